@@ -1,0 +1,6 @@
+# Shared by scripts/run and scripts/test: the compiler cache lives outside
+# the clone so that a fresh clone on the same machine rebuilds fast.
+export CCACHE_DIR="${CCACHE_DIR:-/var/cache/k7soft-ccache}"
+mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/k7soft-ccache"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+K7_JOBS="${K7_JOBS:-$(nproc)}"

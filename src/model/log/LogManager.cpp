@@ -1,0 +1,152 @@
+#include "model/log/LogManager.h"
+
+#include "model/controller/Controller.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+namespace {
+TLogManager *gLogManager = nullptr;
+}
+
+QString SeverityToString(TCompileErrorSeverity severity)
+{
+    switch (severity) {
+    case esHint:
+        return _("[ Hint  ]");
+    case esWarning:
+        return _("[Warning]");
+    case esError:
+        return _("[ Error ]");
+    case esMessage:
+        break;
+    }
+    return QString();
+}
+
+QString TLog::ControllerTag() const
+{
+    return Controller ? QLatin1Char('[') + Controller->Name() + QLatin1Char(']') : QString();
+}
+
+QString TGenericLog::Text() const
+{
+    return ControllerTag() + QStringLiteral("  ") + Msg;
+}
+
+QString TPouLog::Text() const
+{
+    QString text = ControllerTag() + SeverityToString(Severity);
+    if (LineNumber > 0)
+        text += Format(QStringLiteral("[Line %4.4d]"), {LineNumber});
+    return text + QStringLiteral("  ") + Msg;
+}
+
+TLogManager::TLogManager(IMessageSink *sink) : FSink(sink) {}
+
+TLogManager::~TLogManager()
+{
+    Clear();
+}
+
+void TLogManager::SetLogMode(TLogMode mode)
+{
+    if (mode == lmFind)
+        return;
+    FTarget = mode == lmBuild ? TMessageList::Build : TMessageList::Messages;
+    FHasTarget = true;
+    if (FSink)
+        FSink->BringToFront(FTarget);
+}
+
+void TLogManager::Clear()
+{
+    // Lines point at their entries: empty the lists before freeing them.
+    if (FSink) {
+        FSink->ClearList(TMessageList::Messages);
+        FSink->ClearList(TMessageList::Build);
+    }
+    FLogs.clear();
+    Errors = 0;
+    Warnings = 0;
+}
+
+int TLogManager::Show(const QString &text)
+{
+    if (!FSink || !FHasTarget)
+        return -1;
+    FSink->BringToFront(TMessageList::Build);
+    return FSink->AppendLine(FTarget, text);
+}
+
+void TLogManager::ShowEntry(const TLog *entry)
+{
+    const int line = Show(entry->Text());
+    if (line >= 0)
+        FSink->SetLineEntry(FTarget, line, entry);
+}
+
+TGenericLog *TLogManager::Add(const TController *controller, const QString &context, const QString &message)
+{
+    auto entry = std::make_unique<TGenericLog>();
+    entry->Controller = controller;
+    entry->Context = context;
+    entry->Msg = message;
+    TGenericLog *raw = entry.get();
+    FLogs.push_back(std::move(entry));
+    ShowEntry(raw);
+    return raw;
+}
+
+TPouLog *TLogManager::Add(const TController *controller, const QString &message, int lineNumber, const TPOU *pou,
+                          TCompileErrorSeverity severity)
+{
+    auto entry = std::make_unique<TPouLog>();
+    entry->Controller = controller;
+    entry->Msg = message;
+    entry->LineNumber = lineNumber;
+    entry->Pou = pou;
+    entry->Severity = severity;
+    TPouLog *raw = entry.get();
+    FLogs.push_back(std::move(entry));
+    if (severity == esError) {
+        ++Errors;
+        if (FSink)
+            FSink->ShowWindow();
+    } else if (severity == esWarning) {
+        ++Warnings;
+    }
+    ShowEntry(raw);
+    return raw;
+}
+
+void TLogManager::ShowQuantities(const TController *controller)
+{
+    const QString name = controller ? controller->Name() : QString();
+    QString status;
+    if (Errors > 0)
+        status = Format(_("%s has errors"), {name});
+    else if (Warnings > 0)
+        status = Format(_("%s has warnings"), {name});
+    else
+        status = Format(_("%s compiled OK"), {name});
+    Show(Format(_("[%s]  %d errors, %d warnings    %s"), {name, Errors, Warnings, status}));
+}
+
+TLogManager *LogManager()
+{
+    return gLogManager;
+}
+
+void SetLogManager(TLogManager *manager)
+{
+    gLogManager = manager;
+}
+
+void ShowMessageLine(const QString &text)
+{
+    IMessageSink *sink = gLogManager ? gLogManager->Sink() : nullptr;
+    if (!sink)
+        return;
+    sink->AppendLine(TMessageList::Messages, text);
+    sink->BringToFront(TMessageList::Messages);
+}

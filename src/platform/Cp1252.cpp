@@ -1,0 +1,58 @@
+#include "platform/Cp1252.h"
+
+namespace {
+
+// Code points of bytes 0x80..0x9F; 0 marks the five undefined bytes, which
+// map to the C1 control of the same value as Windows itself does.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int Encode(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        const char16_t mapped = kHigh[i] ? kHigh[i] : char16_t(0x80 + i);
+        if (mapped == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QByteArray ToCp1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const int b = Encode(ch.unicode());
+        out.append(char(b < 0 ? '?' : b));
+    }
+    return out;
+}
+
+QString FromCp1252(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char raw : bytes) {
+        const auto b = static_cast<unsigned char>(raw);
+        if (b >= 0x80 && b <= 0x9F)
+            out += QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
+        else
+            out += QChar(char16_t(b));
+    }
+    return out;
+}
+
+bool IsCp1252(const QString &text)
+{
+    for (QChar ch : text)
+        if (Encode(ch.unicode()) < 0)
+            return false;
+    return true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The Windows-1252 code page: the controller's 8-bit texts, archive
+// passwords and everything the original platform kept in the system code
+// page. Characters without a Windows-1252 code become '?'.
+QByteArray ToCp1252(const QString &text);
+QString FromCp1252(const QByteArray &bytes);
+// True when every character of the text has a Windows-1252 code.
+bool IsCp1252(const QString &text);

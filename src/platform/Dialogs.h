@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// The model never opens a window itself: every question, message and
+// prompt goes through this service. The workbench installs one that shows
+// real dialogs; tests and the batch build install a scripted one.
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAll = 1u << 4,
+};
+using TMsgDlgButtons = unsigned;
+
+// What a question returns: the button pressed.
+enum class TModalResult { mrNone, mrYes, mrNo, mrOk, mrCancel, mrAll };
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+
+    // The one question dialog: captioned "Confirm" for a confirmation and
+    // "Atention" otherwise, with the chosen buttons.
+    virtual TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    // A plain message box with an OK button.
+    virtual void ShowMessage(const QString &message) = 0;
+    // Asks for a password; false when the user cancelled.
+    virtual bool InputPassword(const QString &caption, const QString &prompt, QString &password) = 0;
+};
+
+// The caption that the question dialog carries for a dialog type.
+QString MessageDlgCaption(TMsgDlgType type);
+
+// The service in use. Without an installed one, a scripted service with no
+// answers stands in: it answers every question with its default and shows
+// nothing, so no core code ever blocks.
+IDialogs &Dialogs();
+// Installs a service (not owned); nullptr restores the stand-in.
+void SetDialogs(IDialogs *dialogs);
+
+// Answers from a script and records what was asked, for tests and batch runs.
+class TScriptedDialogs : public IDialogs {
+public:
+    struct TShown {
+        QString kind; // "question", "message" or "password"
+        QString caption;
+        QString text;
+        TMsgDlgButtons buttons = 0;
+    };
+
+    // Queues answers; questions take them in order. Without one left, a
+    // question answers `DefaultAnswer` and a password prompt is cancelled.
+    void Answer(TModalResult result) { FAnswers.push_back(result); }
+    void AnswerPassword(const QString &password) { FPasswords.push_back({true, password}); }
+    void CancelPassword() { FPasswords.push_back({false, QString()}); }
+
+    TModalResult DefaultAnswer = TModalResult::mrNo;
+    std::vector<TShown> Shown;
+
+    TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    void ShowMessage(const QString &message) override;
+    bool InputPassword(const QString &caption, const QString &prompt, QString &password) override;
+
+    QStringList Texts() const;
+    int PendingAnswers() const { return int(FAnswers.size() + FPasswords.size()); }
+
+private:
+    std::deque<TModalResult> FAnswers;
+    std::deque<std::pair<bool, QString>> FPasswords;
+};
+
+// Installs a service for the lifetime of a scope and restores the previous.
+class TDialogsScope {
+public:
+    explicit TDialogsScope(IDialogs &dialogs);
+    ~TDialogsScope();
+    TDialogsScope(const TDialogsScope &) = delete;
+    TDialogsScope &operator=(const TDialogsScope &) = delete;
+
+private:
+    IDialogs *FPrevious;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An INI settings file as the workbench keeps config.ini and shortcuts.ini:
+// [sections] of key=value lines, section and key names compared without
+// regard to case, values kept raw (no quoting, no escapes). Writing keeps
+// the order, comments and unknown lines of the file as they were.
+class TIniFile {
+public:
+    TIniFile() = default;
+    explicit TIniFile(const QString &fileName);
+
+    // Reads the file; a missing file is an empty one.
+    bool Load(const QString &fileName);
+    void LoadFromText(const QString &text);
+    // Writes atomically; false when the file cannot be written.
+    bool Save() const;
+    bool SaveAs(const QString &fileName) const;
+    QString ToText() const;
+    const QString &FileName() const { return FFileName; }
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList Sections() const;
+    QStringList Keys(const QString &section) const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // Decimal, or hexadecimal written "0x1F" or "$1F"; the default when the
+    // key is missing or its text is not a number.
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    // "0" is off, any other integer on; the default otherwise.
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+    void DeleteKey(const QString &section, const QString &key);
+    void EraseSection(const QString &section);
+
+    static bool ParseInteger(const QString &text, int &value);
+
+private:
+    struct TLine {
+        QString key; // empty for comments and blank lines
+        QString value;
+        QString raw;
+    };
+    struct TSection {
+        QString name;
+        std::vector<TLine> lines;
+    };
+
+    const TSection *FindSection(const QString &name) const;
+    TSection *FindSection(const QString &name);
+    const TLine *FindLine(const QString &section, const QString &key) const;
+
+    QString FFileName;
+    std::vector<TSection> FSections; // the first holds lines before any [section]
+};

@@ -1,0 +1,169 @@
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/IniFile.h"
+#include "platform/K7Exception.h"
+#include "platform/MoCatalog.h"
+#include "platform/Translate.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void format_data();
+    void format();
+    void cp1252RoundTrip();
+    void iniReadsAndKeepsLayout();
+    void iniIntegers_data();
+    void iniIntegers();
+    void moCatalogRejectsDamage();
+    void translationSwitchesAtRunTime();
+    void scriptedDialogs();
+};
+
+void TestPlatform::format_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line tag") << "[Line %4.4d]" << QVariantList{7} << "[Line 0007]";
+    QTest::newRow("line tag wide") << "[Line %4.4d]" << QVariantList{12345} << "[Line 12345]";
+    QTest::newRow("negative padded") << "%4.4d" << QVariantList{-7} << "-0007";
+    QTest::newRow("strings") << "%s and %s" << QVariantList{"a", "b"} << "a and b";
+    QTest::newRow("percent") << "100%% %d" << QVariantList{1} << "100% 1";
+    QTest::newRow("hex") << "%x %4.4X" << QVariantList{255, 255} << "ff 00FF";
+    QTest::newRow("fixed C locale") << "%.2f" << QVariantList{1.5} << "1.50";
+    QTest::newRow("width") << "[%5s|%-5s]" << QVariantList{"ab", "cd"} << "[   ab|cd   ]";
+    QTest::newRow("missing argument") << "%s %d" << QVariantList{"x"} << "x %d";
+}
+
+void TestPlatform::format()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, expected);
+    QString out;
+    switch (args.size()) {
+    case 1:
+        out = Format(pattern, {args[0]});
+        break;
+    case 2:
+        out = Format(pattern, {args[0], args[1]});
+        break;
+    }
+    QCOMPARE(out, expected);
+}
+
+void TestPlatform::cp1252RoundTrip()
+{
+    const QString text = QStringLiteral("Ação €‚ƒ„ Mèche ÿ");
+    const QByteArray bytes = ToCp1252(text);
+    QCOMPARE(bytes.size(), text.size());
+    QCOMPARE(quint8(bytes.at(text.indexOf(QChar(0x20AC)))), quint8(0x80));
+    QCOMPARE(FromCp1252(bytes), text);
+    QVERIFY(!IsCp1252(QStringLiteral("漢")));
+    QCOMPARE(ToCp1252(QStringLiteral("漢")), QByteArray("?"));
+    // Every byte survives the way back and forth.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QCOMPARE(ToCp1252(FromCp1252(all)), all);
+}
+
+void TestPlatform::iniReadsAndKeepsLayout()
+{
+    TIniFile ini;
+    ini.LoadFromText(QStringLiteral("; comment\r\n[Simulator]\r\nTcpPort = 9003\r\n\r\n[ide]\r\nzoom=80\r\n"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("simulator"), QStringLiteral("tcpport"), 9002), 9003);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("simulator"), QStringLiteral("missing"), 9002), 9002);
+    QCOMPARE(ini.ReadString(QStringLiteral("nosection"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    ini.WriteInteger(QStringLiteral("SIMULATOR"), QStringLiteral("useReadInfo"), 1);
+    ini.WriteString(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v w"));
+    QCOMPARE(ini.ToText(), QStringLiteral("; comment\r\n[Simulator]\r\nTcpPort=9003\r\nuseReadInfo=1\r\n\r\n"
+                                          "[ide]\r\nzoom=80\r\n[new]\r\nk=v w\r\n"));
+    QTemporaryDir dir;
+    QVERIFY(ini.SaveAs(dir.filePath(QStringLiteral("a.ini"))));
+    TIniFile back(dir.filePath(QStringLiteral("a.ini")));
+    QCOMPARE(back.ReadString(QStringLiteral("new"), QStringLiteral("K"), QString()), QStringLiteral("v w"));
+    QVERIFY(!ini.SaveAs(dir.filePath(QStringLiteral("missing/folder/a.ini"))));
+}
+
+void TestPlatform::iniIntegers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("decimal") << "42" << 42;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("dollar hex") << "$FF" << 255;
+    QTest::newRow("0x hex") << "0x1f" << 31;
+    QTest::newRow("32-bit pattern") << "$FF000000" << int(0xFF000000u);
+    QTest::newRow("garbage gives default") << "12a" << -1;
+    QTest::newRow("empty gives default") << "" << -1;
+}
+
+void TestPlatform::iniIntegers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    TIniFile ini;
+    ini.LoadFromText(QStringLiteral("[s]\nk=") + text + QStringLiteral("\n"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("s"), QStringLiteral("k"), -1), expected);
+}
+
+void TestPlatform::moCatalogRejectsDamage()
+{
+    TMoCatalog catalog;
+    QVERIFY(!catalog.LoadFromData(QByteArray()));
+    QVERIFY(!catalog.LoadFromData(QByteArray::fromHex("de120495000000000100000000f0ffff")));
+    QFile real(QStringLiteral(K7_PROGRAM_DIR_BUILD "/locale/pt/default.mo"));
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    QByteArray data = real.readAll();
+    QVERIFY(catalog.LoadFromData(data));
+    QVERIFY(catalog.Count() > 0);
+    // Truncated anywhere: refused or read, never a crash.
+    for (int cut = 0; cut < data.size(); cut += 7)
+        catalog.LoadFromData(data.left(cut));
+}
+
+void TestPlatform::translationSwitchesAtRunTime()
+{
+    QCOMPARE(QString::fromLatin1(setlocale(LC_ALL, nullptr)), QStringLiteral("C"));
+    QVERIFY(SetLanguage(QStringLiteral("pt")));
+    QCOMPARE(_("Confirm"), QStringLiteral("Confirmar"));
+    QCOMPARE(_("a text without translation"), QStringLiteral("a text without translation"));
+    QVERIFY(SetLanguage(QStringLiteral("fr")));
+    QCOMPARE(_("Confirm"), QStringLiteral("Confirmer"));
+    QVERIFY(!SetLanguage(QStringLiteral("xx")));
+    QCOMPARE(CurrentLanguage(), QStringLiteral("fr"));
+    QVERIFY(SetLanguage(QString()));
+    QCOMPARE(_("Confirm"), QStringLiteral("Confirm"));
+}
+
+void TestPlatform::scriptedDialogs()
+{
+    TScriptedDialogs script;
+    TDialogsScope scope(script);
+    script.Answer(TModalResult::mrYes);
+    QCOMPARE(Dialogs().MessageDlg(QStringLiteral("Sure?"), TMsgDlgType::mtConfirmation, mbYes | mbNo),
+             TModalResult::mrYes);
+    QCOMPARE(Dialogs().MessageDlg(QStringLiteral("Again?"), TMsgDlgType::mtWarning, mbYes | mbNo), TModalResult::mrNo);
+    QCOMPARE(script.Shown.at(0).caption, QStringLiteral("Confirm"));
+    QCOMPARE(script.Shown.at(1).caption, QStringLiteral("Atention"));
+    QString password;
+    QVERIFY(!Dialogs().InputPassword(QStringLiteral("c"), QStringLiteral("p"), password));
+    script.AnswerPassword(QStringLiteral("secret"));
+    QVERIFY(Dialogs().InputPassword(QStringLiteral("c"), QStringLiteral("p"), password));
+    QCOMPARE(password, QStringLiteral("secret"));
+    try {
+        throw K7Exception(QStringLiteral("Ação"));
+    } catch (const std::exception &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Ação"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
