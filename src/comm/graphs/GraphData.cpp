@@ -6,11 +6,51 @@
 
 using namespace CommXml;
 
-void TGraphItem::SetModified(bool value)
+namespace {
+
+// A number or switch of an object as its document element holds it.
+template <typename TOwner> struct TField {
+    const char *Name;
+    int TOwner::*Number = nullptr;
+    bool TOwner::*Switch = nullptr;
+};
+
+const TField<TGraphData> GraphFields[] = {
+    {"max", &TGraphData::Maxy},
+    {"min", &TGraphData::Miny},
+    {"backcolor", &TGraphData::BackgroundColor},
+    {"gridcolor", &TGraphData::GridColor},
+    {"enablegrid", nullptr, &TGraphData::EnableGrid},
+    {"interval", &TGraphData::Interval},
+    {"update_time", &TGraphData::UpdateTime},
+};
+const TField<TGraphItem> PenFields[] = {{"color", &TGraphItem::PenColor}, {"enabled", nullptr, &TGraphItem::Enabled}};
+
+template <typename TOwner, size_t N>
+void WriteFields(QDomElement &element, const TOwner &owner, const TField<TOwner> (&fields)[N])
 {
-    if (value)
-        FGraphData->SetModified(true);
+    for (const auto &field : fields) {
+        const QString name = QLatin1String(field.Name);
+        if (field.Number)
+            AddInt(element, name, owner.*field.Number);
+        else
+            AddBool(element, name, owner.*field.Switch);
+    }
 }
+
+template <typename TOwner, size_t N>
+void ReadFields(const QDomElement &element, TOwner &owner, const TField<TOwner> (&fields)[N])
+{
+    for (const auto &field : fields) {
+        const QString name = QLatin1String(field.Name);
+        if (field.Number)
+            ReadInt(element, name, owner.*field.Number);
+        else
+            ReadBool(element, name, owner.*field.Switch);
+    }
+}
+
+} // namespace
 
 TGraphData::TGraphData(TGraphs *owner) : FOwner(owner), FItems(this)
 {
@@ -44,34 +84,21 @@ void TGraphData::SetModified(bool value)
 void TGraphData::GetAsXmlStream(QDomElement &graph) const
 {
     AddText(graph, QStringLiteral("name"), Name);
-    AddInt(graph, QStringLiteral("max"), Maxy);
-    AddInt(graph, QStringLiteral("min"), Miny);
-    AddInt(graph, QStringLiteral("backcolor"), BackgroundColor);
-    AddInt(graph, QStringLiteral("gridcolor"), GridColor);
-    AddBool(graph, QStringLiteral("enablegrid"), EnableGrid);
-    AddInt(graph, QStringLiteral("interval"), Interval);
-    AddInt(graph, QStringLiteral("update_time"), UpdateTime);
+    WriteFields(graph, *this, GraphFields);
     QDomElement items = AddText(graph, QStringLiteral("items"), QString());
     for (int i = 0; i < FItems.Count(); ++i) {
         const TGraphItem *pen = FItems.Item(i);
         QDomElement item = AddText(items, QStringLiteral("item"), QString());
         AddText(item, QStringLiteral("name"), pen->Name);
         AddText(item, QStringLiteral("variable"), pen->VariableName());
-        AddInt(item, QStringLiteral("color"), pen->PenColor);
-        AddBool(item, QStringLiteral("enabled"), pen->Enabled);
+        WriteFields(item, *pen, PenFields);
     }
 }
 
 void TGraphData::SetFromXmlStream(const QDomElement &graph)
 {
     ChildText(graph, QStringLiteral("name"), Name);
-    ReadInt(graph, QStringLiteral("max"), Maxy);
-    ReadInt(graph, QStringLiteral("min"), Miny);
-    ReadInt(graph, QStringLiteral("backcolor"), BackgroundColor);
-    ReadInt(graph, QStringLiteral("gridcolor"), GridColor);
-    ReadBool(graph, QStringLiteral("enablegrid"), EnableGrid);
-    ReadInt(graph, QStringLiteral("interval"), Interval);
-    ReadInt(graph, QStringLiteral("update_time"), UpdateTime);
+    ReadFields(graph, *this, GraphFields);
     const QDomElement items = graph.firstChildElement(QStringLiteral("items"));
     for (QDomElement item = items.firstChildElement(QStringLiteral("item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("item"))) {
@@ -82,7 +109,6 @@ void TGraphData::SetFromXmlStream(const QDomElement &graph)
         QString variable;
         if (ChildText(item, QStringLiteral("variable"), variable))
             pen->SetVariableName(variable);
-        ReadInt(item, QStringLiteral("color"), pen->PenColor);
-        ReadBool(item, QStringLiteral("enabled"), pen->Enabled);
+        ReadFields(item, *pen, PenFields);
     }
 }
