@@ -128,24 +128,25 @@ bool InScope(const TLib &lib, const QString &family)
     return lib.Family.isEmpty() || lib.Family == family;
 }
 
-std::set<QString> TypeNames(const QString &family)
+// The names of every `element` of one document of the libraries a family sees.
+std::set<QString> NamesSeen(const QString &family, const QString &document, const QString &element)
 {
     std::set<QString> names;
     for (const TLib &lib : Libraries())
-        if (InScope(lib, family) && QFile::exists(lib.Path + "/dataTypes.xml"))
-            for (const QDomElement &t : Descendants(LoadRoot(lib.Path + "/dataTypes.xml"), "type"))
-                names.insert(Text(t, "name"));
+        if (InScope(lib, family) && QFile::exists(lib.Path + document))
+            for (const QDomElement &e : Descendants(LoadRoot(lib.Path + document), element))
+                names.insert(Text(e, "name"));
     return names;
+}
+
+std::set<QString> TypeNames(const QString &family)
+{
+    return NamesSeen(family, "/dataTypes.xml", "type");
 }
 
 std::set<QString> GroupNames(const QString &family)
 {
-    std::set<QString> names;
-    for (const TLib &lib : Libraries())
-        if (InScope(lib, family) && QFile::exists(lib.Path + "/groups.xml"))
-            for (const QDomElement &g : Descendants(LoadRoot(lib.Path + "/groups.xml"), "group"))
-                names.insert(Text(g, "name"));
-    return names;
+    return NamesSeen(family, "/groups.xml", "group");
 }
 
 struct TBlock {
