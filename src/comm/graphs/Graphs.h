@@ -1,0 +1,51 @@
+#pragma once
+
+#include "comm/graphs/GraphData.h"
+
+#include <QByteArray>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TController;
+
+// The trend graph definitions of one controller, stored as the archive
+// entry controller name + ".graphs.xml".
+class TGraphs {
+public:
+    static constexpr int MaxGraphs = 16;
+
+    TController *Controller = nullptr;
+    // Called whenever the list or one of its graphs becomes modified, so the
+    // project counts as unsaved.
+    std::function<void()> OnModified;
+
+    // Appends a graph named "Graph " + the new count, sampling every 50 ms,
+    // modified; the 17th is refused with a message and nullptr.
+    TGraphData *Add(int maxy, int miny, int interval, int backgroundColor, int gridColor, bool enableGrid);
+    // Removes and frees the graph; the list becomes modified.
+    void Delete(TGraphData *graph);
+    void Clear() { FGraphs.clear(); }
+    int Count() const { return int(FGraphs.size()); }
+    TGraphData *Item(int index) const { return FGraphs.at(size_t(index)).get(); }
+    int IndexOf(const TGraphData *graph) const;
+
+    // Its own flag or any graph's.
+    bool Modified() const;
+    // Sets the flag of every graph and the list's own.
+    void SetModified(bool value);
+    void NotifyModified();
+
+    // Renames the variable, whatever the case it was stored in, in every pen
+    // (the new name upper-cased).
+    void ReplaceVariable(const QString &oldName, const QString &newName);
+
+    QByteArray GetAsXmlStream();
+    // A document with another root puts prefix + " Graphs data corrupted."
+    // into the message window and leaves the list as it was.
+    void SetFromXmlStream(const QByteArray &text, const QString &prefix = QString());
+
+private:
+    std::vector<std::unique_ptr<TGraphData>> FGraphs;
+    bool FModified = false;
+};

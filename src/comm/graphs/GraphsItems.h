@@ -1,0 +1,28 @@
+#pragma once
+
+#include "comm/graphs/GraphItem.h"
+
+#include <memory>
+#include <vector>
+
+// The pens of one graph, at most MaxItems.
+class TGraphsItems {
+public:
+    static constexpr int MaxItems = 20;
+
+    explicit TGraphsItems(TGraphData *graphData) : FGraphData(graphData) {}
+
+    // Appends a pen; a 21st is refused with a message and nullptr.
+    TGraphItem *Add(const QString &name, const QString &variableName, const TIECReference *reference, int color,
+                    bool enabled);
+    TGraphItem *Find(const QString &name) const;
+    void Delete(TGraphItem *item);
+    void Clear() { FItems.clear(); }
+
+    int Count() const { return int(FItems.size()); }
+    TGraphItem *Item(int index) const { return FItems.at(size_t(index)).get(); }
+
+private:
+    TGraphData *FGraphData;
+    std::vector<std::unique_ptr<TGraphItem>> FItems;
+};

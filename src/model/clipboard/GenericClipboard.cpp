@@ -1,0 +1,139 @@
+#include "model/clipboard/GenericClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString RootName = QStringLiteral("brun_clipboard_data");
+const int Indentation = 2;
+
+// The system clipboard, or nullptr without a GUI application (batch runs).
+QClipboard *SystemClipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+// The clipboard's plain text; false when it offers none.
+bool ClipboardText(QString &text)
+{
+    QClipboard *clipboard = SystemClipboard();
+    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime || !mime->hasText())
+        return false;
+    text = mime->text();
+    return true;
+}
+
+void AppendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
+{
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(value));
+    parent.appendChild(element);
+}
+
+} // namespace
+
+TGenericClipboard::TGenericClipboard(QString projectFileName) : FProjectFileName(std::move(projectFileName))
+{
+}
+
+TGenericClipboard::~TGenericClipboard() = default;
+
+void TGenericClipboard::Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload)
+{
+    struct TFreeOnExit {
+        TGenericClipboard *Owner;
+        ~TFreeOnExit() { Owner->FreeXmlDoc(); }
+    } freeOnExit{this};
+    QDomElement data = CreateXmlDoc(key);
+    writePayload(data);
+    ToClipboard();
+}
+
+QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
+{
+    FDocument = std::make_unique<QDomDocument>();
+    QDomElement root = FDocument->createElement(RootName);
+    FDocument->appendChild(root);
+    AppendTextElement(*FDocument, root, QStringLiteral("version"), QStringLiteral(K7_VERSION));
+    AppendTextElement(*FDocument, root, QStringLiteral("project"), FProjectFileName);
+    AppendTextElement(*FDocument, root, QStringLiteral("key"), key);
+    QDomElement data = FDocument->createElement(QStringLiteral("data"));
+    root.appendChild(data);
+    return data;
+}
+
+void TGenericClipboard::ToClipboard()
+{
+    QClipboard *clipboard = SystemClipboard();
+    if (FDocument && clipboard)
+        clipboard->setText(FDocument->toString(Indentation));
+}
+
+void TGenericClipboard::FreeXmlDoc()
+{
+    FDocument.reset();
+}
+
+bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
+{
+    data = QDomElement();
+    key.clear();
+    QString text;
+    if (!ClipboardText(text))
+        return false;
+    FDocument = std::make_unique<QDomDocument>();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!FDocument->setContent(text))
+        return false;
+    const QDomElement root = FDocument->documentElement();
+    const QDomElement keyElement = root.firstChildElement(QStringLiteral("key"));
+    if (root.tagName() != RootName || keyElement.isNull())
+        return false;
+    key = keyElement.text();
+    data = root.firstChildElement(QStringLiteral("data"));
+    return true;
+}
+
+bool TGenericClipboard::HoldsKey(const QStringList &keys)
+{
+    QDomElement data;
+    QString key;
+    const bool result = FromClipboard(data, key) && keys.contains(key);
+    FreeXmlDoc();
+    return result;
+}
+
+bool TGenericClipboard::IsLadderValid()
+{
+    return HoldsKey({QString::fromLatin1(ClipboardKey::LadderRungs), QString::fromLatin1(ClipboardKey::LadderBlocks)});
+}
+
+bool TGenericClipboard::IsReferencesValid()
+{
+    return HoldsKey({QString::fromLatin1(ClipboardKey::References)});
+}
+
+bool TGenericClipboard::IsScreenValid()
+{
+    return HoldsKey({QString::fromLatin1(ClipboardKey::Screen)});
+}
+
+bool TGenericClipboard::IsScreenWidgetValid()
+{
+    return HoldsKey({QString::fromLatin1(ClipboardKey::ScreenWidget)});
+}
+
+bool TGenericClipboard::IsFrameValid()
+{
+    return HoldsKey({QString::fromLatin1(ClipboardKey::FrameAccessPath)});
+}
+
+bool TGenericClipboard::HasClipboardProjectData(bool ladderEditorHasFocus)
+{
+    QString text;
+    return ladderEditorHasFocus && ClipboardText(text) &&
+           text.startsWith(QLatin1Char('<') + RootName + QLatin1Char('>'));
+}

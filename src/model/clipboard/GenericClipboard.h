@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The payload kinds of the workbench's clipboard documents, compared exactly.
+namespace ClipboardKey {
+inline constexpr const char *LadderRungs = "ladder_rungs";
+inline constexpr const char *LadderBlocks = "ladder_blocks";
+inline constexpr const char *References = "references";
+inline constexpr const char *ScreenWidget = "screen_widget";
+inline constexpr const char *Screen = "screen";
+inline constexpr const char *FrameAccessPath = "frame_access_path";
+} // namespace ClipboardKey
+
+// Copies and pastes the workbench's own objects through the system clipboard
+// as one XML text: an envelope naming the program version, the project file
+// and the payload kind, around a payload that its owner writes and reads.
+class TGenericClipboard {
+public:
+    // The project file named in the envelope of every copy.
+    explicit TGenericClipboard(QString projectFileName = {});
+    ~TGenericClipboard();
+    TGenericClipboard(const TGenericClipboard &) = delete;
+    TGenericClipboard &operator=(const TGenericClipboard &) = delete;
+
+    // Builds the envelope for the key, lets the writer append the payload to
+    // the data element, and puts the text on the clipboard. The document is
+    // freed in every case; an exception of the writer leaves the clipboard as
+    // it was and goes on to the caller.
+    void Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload);
+
+    // The steps of a copy: create or empty the document with the envelope and
+    // return its empty data element; put its text on the clipboard; free it.
+    QDomElement CreateXmlDoc(const QString &key);
+    void ToClipboard();
+    void FreeXmlDoc();
+
+    // Reads the clipboard: true when its text is a clipboard document with a
+    // key; the key text and the data element (null when missing) are given.
+    // The document is held until FreeXmlDoc or destruction.
+    bool FromClipboard(QDomElement &data, QString &key);
+
+    // Whether the clipboard holds a payload of the kind a paste needs.
+    bool IsLadderValid();
+    bool IsReferencesValid();
+    bool IsScreenValid();
+    bool IsScreenWidgetValid();
+    bool IsFrameValid();
+
+    // The main window's Paste entry: the clipboard text starts a clipboard
+    // document and the active ladder editor (as the window tells) has the focus.
+    static bool HasClipboardProjectData(bool ladderEditorHasFocus);
+
+    // The document of the last copy or paste, or nullptr between operations.
+    const QDomDocument *Document() const { return FDocument.get(); }
+
+private:
+    bool HoldsKey(const QStringList &keys);
+
+    QString FProjectFileName;
+    std::unique_ptr<QDomDocument> FDocument;
+};

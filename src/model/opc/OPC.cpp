@@ -1,0 +1,227 @@
+#include "model/opc/OPC.h"
+
+#include "model/log/LogManager.h"
+#include "model/opc/OwnedList.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDomElement>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+const QString NewGroupName = QStringLiteral("Group");
+
+QString CorruptedText(const QString &prefix)
+{
+    return Format(_("%s OPC data corrupted."), {prefix});
+}
+
+[[noreturn]] void ThrowCorrupted(const QString &prefix, const QString &detail)
+{
+    throw K7Exception(CorruptedText(prefix) + QStringLiteral("\r\n") + detail);
+}
+
+void AppendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
+{
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(value));
+    parent.appendChild(element);
+}
+
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// "true" or "false" in any case, or a whole number (zero is false).
+bool ParseBoolean(const QString &text, const QString &prefix)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        ThrowCorrupted(prefix, Format(QStringLiteral("\"%s\""), {text}));
+    return number != 0;
+}
+
+int ParseInteger(const QString &text, const QString &prefix)
+{
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok)
+        ThrowCorrupted(prefix, Format(QStringLiteral("\"%s\""), {text}));
+    return number;
+}
+
+// The text of the named child, when the child exists and holds text.
+bool ChildText(const QDomElement &parent, const QString &name, QString &text)
+{
+    const QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        return false;
+    text = child.text();
+    return !text.isEmpty();
+}
+
+void ReadFlag(const QDomElement &root, const QString &name, bool &flag, const QString &prefix)
+{
+    QString text;
+    if (ChildText(root, name, text))
+        flag = ParseBoolean(text, prefix);
+}
+
+// Every element from the first one of that name on, whatever the names of
+// those that follow it.
+template <typename Visit> void ForEachFrom(const QDomElement &parent, const QString &firstName, Visit visit)
+{
+    for (QDomElement element = parent.firstChildElement(firstName); !element.isNull();
+         element = element.nextSiblingElement())
+        visit(element);
+}
+
+void ReadItemVariable(const QDomElement &itemElement, TOPCItem *item)
+{
+    const QDomElement variable = itemElement.firstChildElement(QStringLiteral("variable"));
+    if (!variable.isNull())
+        item->SetVariable(variable.text());
+}
+
+} // namespace
+
+TOPC::TOPC(TController *controller) : FController(controller)
+{
+}
+
+TOPC::~TOPC() = default;
+
+TOPCGroup *TOPC::AddGroup()
+{
+    FGroups.push_back(std::make_unique<TOPCGroup>(NewGroupName));
+    return FGroups.back().get();
+}
+
+TOPCItem *TOPC::AddItem()
+{
+    FItems.push_back(std::make_unique<TOPCItem>(nullptr, TOPCItem::NewItemVariable()));
+    return FItems.back().get();
+}
+
+void TOPC::Delete(TOPCItem *item)
+{
+    EraseOwned(FItems, item);
+}
+
+void TOPC::Delete(TOPCGroup *group)
+{
+    EraseOwned(FGroups, group);
+}
+
+TOPCGroup *TOPC::FindGroup(const QString &name) const
+{
+    for (const auto &group : FGroups)
+        if (group->Name() == name)
+            return group.get();
+    return nullptr;
+}
+
+TOPCItem *TOPC::FindItem(const QString &) const
+{
+    return nullptr;
+}
+
+void TOPC::ClearGroups()
+{
+    FGroups.clear();
+}
+
+void TOPC::ClearItems()
+{
+    FItems.clear();
+}
+
+namespace {
+
+void WriteItems(QDomDocument &document, QDomElement &parent, int count, const std::function<TOPCItem *(int)> &item)
+{
+    QDomElement items = document.createElement(QStringLiteral("items"));
+    for (int i = 0; i < count; ++i) {
+        QDomElement element = document.createElement(QStringLiteral("item"));
+        AppendTextElement(document, element, QStringLiteral("variable"), item(i)->Variable());
+        items.appendChild(element);
+    }
+    parent.appendChild(items);
+}
+
+} // namespace
+
+QDomDocument TOPC::GetAsXmlStream()
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("opc"));
+    document.appendChild(root);
+    AppendTextElement(document, root, QStringLiteral("exportToFile"), BooleanText(FExportToFile));
+    AppendTextElement(document, root, QStringLiteral("exportToDevice"), BooleanText(FExportToDevice));
+    QDomElement groups = document.createElement(QStringLiteral("groups"));
+    for (const auto &group : FGroups) {
+        QDomElement element = document.createElement(QStringLiteral("group"));
+        AppendTextElement(document, element, QStringLiteral("name"), group->Name());
+        AppendTextElement(document, element, QStringLiteral("rate"), QString::number(group->RefreshRate()));
+        WriteItems(document, element, group->Count(), [&group](int i) { return group->GetItem(i); });
+        groups.appendChild(element);
+    }
+    root.appendChild(groups);
+    WriteItems(document, root, ItemCount(), [this](int i) { return GetItem(i); });
+    FModified = false;
+    return document;
+}
+
+void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
+{
+    struct TUnmodifiedOnExit {
+        bool &Flag;
+        ~TUnmodifiedOnExit() { Flag = false; }
+    } unmodified{FModified};
+
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(xml, &error, &line, &column))
+        ThrowCorrupted(prefix, Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("opc")) {
+        ShowMessageLine(CorruptedText(prefix));
+        return;
+    }
+
+    // Read into a scratch configuration so that a bad value adds nothing.
+    TOPC read(FController);
+    read.FExportToFile = FExportToFile;
+    read.FExportToDevice = FExportToDevice;
+    ReadFlag(root, QStringLiteral("exportToFile"), read.FExportToFile, prefix);
+    ReadFlag(root, QStringLiteral("exportToDevice"), read.FExportToDevice, prefix);
+    ForEachFrom(root.firstChildElement(QStringLiteral("groups")), QStringLiteral("group"), [&](const QDomElement &g) {
+        TOPCGroup *group = read.AddGroup();
+        QString text;
+        if (ChildText(g, QStringLiteral("name"), text))
+            group->SetName(text);
+        if (ChildText(g, QStringLiteral("rate"), text))
+            group->SetRefreshRate(ParseInteger(text, prefix));
+        ForEachFrom(g.firstChildElement(QStringLiteral("items")), QStringLiteral("item"),
+                    [group](const QDomElement &i) { ReadItemVariable(i, group->Add()); });
+    });
+    ForEachFrom(root.firstChildElement(QStringLiteral("items")), QStringLiteral("item"),
+                [&read](const QDomElement &i) { ReadItemVariable(i, read.AddItem()); });
+
+    FExportToFile = read.FExportToFile;
+    FExportToDevice = read.FExportToDevice;
+    std::move(read.FGroups.begin(), read.FGroups.end(), std::back_inserter(FGroups));
+    std::move(read.FItems.begin(), read.FItems.end(), std::back_inserter(FItems));
+}

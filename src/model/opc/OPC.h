@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/opc/OPCGroup.h"
+#include "model/opc/OPCItem.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TController;
+
+// A controller's OPC configuration: the groups of global variables that the
+// build lists in the tag file for an OPC server, each polled at its own rate,
+// and the two switches that say where the tag file goes. Stored in the
+// project archive as the document "<controller>.opc.xml". Owns its groups
+// and its top-level items.
+class TOPC {
+public:
+    explicit TOPC(TController *controller);
+    ~TOPC();
+    TOPC(const TOPC &) = delete;
+    TOPC &operator=(const TOPC &) = delete;
+
+    int GroupCount() const { return int(FGroups.size()); }
+    TOPCGroup *GetGroup(int index) const { return FGroups.at(size_t(index)).get(); }
+    int ItemCount() const { return int(FItems.size()); }
+    TOPCItem *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool modified) { FModified = modified; }
+    TController *Controller() const { return FController; }
+    // Put the tag file into the controller's stored files.
+    bool ExportToDevice() const { return FExportToDevice; }
+    void SetExportToDevice(bool value) { FExportToDevice = value; }
+    // Write the tag file into the project's bin folder.
+    bool ExportToFile() const { return FExportToFile; }
+    void SetExportToFile(bool value) { FExportToFile = value; }
+
+    // Appends a group named "Group" polled every 1000 ms.
+    TOPCGroup *AddGroup();
+    // Appends a top-level item naming "Variable Name".
+    TOPCItem *AddItem();
+    // Remove and free the member when it belongs to the configuration.
+    void Delete(TOPCItem *item);
+    void Delete(TOPCGroup *group);
+    // The first group of exactly that name, or nullptr.
+    TOPCGroup *FindGroup(const QString &name) const;
+    // Items are not looked up by name: always nullptr.
+    TOPCItem *FindItem(const QString &variable) const;
+    void ClearGroups();
+    void ClearItems();
+
+    // The configuration's document; clears Modified (the caller stores it).
+    QDomDocument GetAsXmlStream();
+    // Appends what the document holds. A document of another kind puts
+    // "<prefix> OPC data corrupted." into the message window and reads
+    // nothing; text that is not XML or a value that is not a number or a
+    // Boolean throws K7Exception and reads nothing. Modified is false after.
+    void SetFromXmlStream(const QByteArray &xml, const QString &prefix);
+
+private:
+    std::vector<std::unique_ptr<TOPCGroup>> FGroups;
+    std::vector<std::unique_ptr<TOPCItem>> FItems;
+    bool FModified = false;
+    TController *FController = nullptr;
+    bool FExportToDevice = false;
+    bool FExportToFile = false;
+};

@@ -1,0 +1,126 @@
+#include "comm/scripts/ScriptArchive.h"
+#include "comm/scripts/ScriptEditor.h"
+#include "comm/scripts/SimulatorScripts.h"
+
+#include <QtTest>
+#include <map>
+
+namespace {
+
+class TArchiveStub : public IScriptArchive {
+public:
+    QStringList Names;
+    std::map<QString, QString> Texts;
+
+    QStringList EntryNames() const override { return Names; }
+    void SaveString(const QString &entryName, const QString &text) override
+    {
+        if (!Names.contains(entryName))
+            Names << entryName;
+        Texts[entryName] = text;
+    }
+};
+
+class TEditorStub : public IScriptEditor {
+public:
+    QString Text;
+    QString ScriptText() const override { return Text; }
+};
+
+QStringList Names(const TSimulatorScripts &scripts)
+{
+    QStringList names;
+    for (int i = 0; i < scripts.Count(); ++i)
+        names << scripts.Item(i)->Name;
+    return names;
+}
+
+} // namespace
+
+class TestScripts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nextFreeNameFillsTheFirstGap();
+    void findIsCaseSensitive();
+    void loadScripts_data();
+    void loadScripts();
+    void saveStoresTheEditorTextAndListsItAgain();
+};
+
+void TestScripts::nextFreeNameFillsTheFirstGap()
+{
+    TSimulatorScripts scripts;
+    QCOMPARE(scripts.NextFreeName(), QStringLiteral("Script1"));
+    scripts.Add(QStringLiteral("Script1"));
+    TSimulatorScript *second = scripts.Add(QStringLiteral("Script2"));
+    scripts.Add(QStringLiteral("Script3"));
+    scripts.Delete(second);
+    QCOMPARE(scripts.NextFreeName(), QStringLiteral("Script2"));
+    QCOMPARE(scripts.Count(), 2);
+}
+
+void TestScripts::findIsCaseSensitive()
+{
+    TSimulatorScripts scripts;
+    TSimulatorScript *pump = scripts.Add(QStringLiteral("pump"));
+    QVERIFY(pump->Modified);
+    QVERIFY(!pump->Visible);
+    QCOMPARE(scripts.Find(QStringLiteral("pump")), pump);
+    QCOMPARE(scripts.Find(QStringLiteral("PUMP")), nullptr);
+}
+
+void TestScripts::loadScripts_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("prefix and extension")
+        << QStringList{"C1.pump.py", "C1.PUMP.PY", "C10.x.py", "C1.notes.txt", "C1.app.xml"} << "C1"
+        << QStringList{"pump", "PUMP"};
+    QTest::newRow("dots in the script name") << QStringList{"C1.a.b.py"} << "C1" << QStringList{"a.b"};
+    QTest::newRow("dots in the controller name") << QStringList{"C.1.x.py", "C.y.py"} << "C.1" << QStringList{"x"};
+    QTest::newRow("prefix is case-sensitive") << QStringList{"c1.x.py"} << "C1" << QStringList{};
+    QTest::newRow("no name or no extension")
+        << QStringList{"C1..py", "C1.py", "p", "", "C1.xpy"} << "C1" << QStringList{};
+}
+
+void TestScripts::loadScripts()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    TArchiveStub archive;
+    archive.Names = entries;
+    TSimulatorScripts scripts;
+    scripts.Add(QStringLiteral("stale"));
+    scripts.LoadScripts(prefix, archive);
+    QCOMPARE(Names(scripts), expected);
+    for (int i = 0; i < scripts.Count(); ++i)
+        QVERIFY(scripts.Item(i)->Modified);
+}
+
+void TestScripts::saveStoresTheEditorTextAndListsItAgain()
+{
+    TArchiveStub archive;
+    TSimulatorScripts scripts;
+    TSimulatorScript *script = scripts.Add(QStringLiteral("a.b"));
+    QVERIFY(!script->Save(QStringLiteral("C1"), archive)); // no editor holds its text
+    QVERIFY(script->Modified);
+
+    TEditorStub editor;
+    editor.Text = QStringLiteral("print('pump')\r\n");
+    script->Form = &editor;
+    script->Visible = true;
+    QVERIFY(script->Save(QStringLiteral("C1"), archive));
+    QVERIFY(!script->Modified);
+    QCOMPARE(archive.Names, QStringList{"C1.a.b.py"});
+    QCOMPARE(archive.Texts["C1.a.b.py"], editor.Text);
+
+    TSimulatorScripts again;
+    again.LoadScripts(QStringLiteral("C1"), archive);
+    QCOMPARE(Names(again), QStringList{"a.b"});
+}
+
+QTEST_GUILESS_MAIN(TestScripts)
+#include "tst_scripts.moc"

@@ -1,0 +1,181 @@
+#include "model/clipboard/GenericClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+void SetClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// Two variables as their owner would write them.
+void WriteReferences(QDomElement &data)
+{
+    QDomDocument document = data.ownerDocument();
+    for (const char *name : {"SPEED", "LEVEL"}) {
+        QDomElement reference = document.createElement(QStringLiteral("reference"));
+        reference.appendChild(document.createTextNode(QString::fromLatin1(name)));
+        data.appendChild(reference);
+    }
+}
+
+// The validity tests that accept the clipboard, as a text: "LRSWF" letters.
+QString Accepted(TGenericClipboard &clipboard)
+{
+    QString result;
+    result += clipboard.IsLadderValid() ? QLatin1Char('L') : QLatin1Char('-');
+    result += clipboard.IsReferencesValid() ? QLatin1Char('R') : QLatin1Char('-');
+    result += clipboard.IsScreenValid() ? QLatin1Char('S') : QLatin1Char('-');
+    result += clipboard.IsScreenWidgetValid() ? QLatin1Char('W') : QLatin1Char('-');
+    result += clipboard.IsFrameValid() ? QLatin1Char('F') : QLatin1Char('-');
+    return result;
+}
+
+} // namespace
+
+class TestClipboard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copyWritesEnvelopeAndPasteReadsIt();
+    void clipboardTexts_data();
+    void clipboardTexts();
+    void noTextOnClipboard();
+    void failedCopyLeavesClipboard();
+    void projectDataNeedsFocusedLadderEditor();
+};
+
+void TestClipboard::copyWritesEnvelopeAndPasteReadsIt()
+{
+    TGenericClipboard clipboard(QStringLiteral("/home/u/plant.qrj"));
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), WriteReferences);
+    QVERIFY(!clipboard.Document());
+    const QString text = ClipboardText();
+    QVERIFY2(text.startsWith(QStringLiteral("<brun_clipboard_data>\n  <version>")), qPrintable(text));
+
+    QDomDocument document;
+    QVERIFY(document.setContent(text));
+    QStringList children;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        children << e.tagName();
+    QCOMPARE(children, (QStringList{"version", "project", "key", "data"}));
+    const QDomElement root = document.documentElement();
+    QCOMPARE(root.firstChildElement(QStringLiteral("version")).text(), QStringLiteral(K7_VERSION));
+    QCOMPARE(root.firstChildElement(QStringLiteral("version")).text().split(QLatin1Char('.')).size(), 4);
+    QCOMPARE(root.firstChildElement(QStringLiteral("project")).text(), QStringLiteral("/home/u/plant.qrj"));
+
+    QDomElement data;
+    QString key;
+    QVERIFY(clipboard.FromClipboard(data, key));
+    QCOMPARE(key, QStringLiteral("references"));
+    QVERIFY(clipboard.Document());
+    QCOMPARE(data.childNodes().size(), 2);
+    QCOMPARE(data.firstChildElement(QStringLiteral("reference")).text(), QStringLiteral("SPEED"));
+    QCOMPARE(data.lastChildElement(QStringLiteral("reference")).text(), QStringLiteral("LEVEL"));
+    clipboard.FreeXmlDoc();
+    QVERIFY(!clipboard.Document());
+
+    // A variables payload is no ladder payload.
+    QCOMPARE(Accepted(clipboard), QStringLiteral("-R---"));
+    QVERIFY(!clipboard.Document());
+}
+
+void TestClipboard::clipboardTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<QString>("accepted");
+    QTest::newRow("plain text") << "copied words" << false << "" << false << "-----";
+    QTest::newRow("empty") << "" << false << "" << false << "-----";
+    QTest::newRow("another root") << "<rungs><key>ladder_rungs</key><data/></rungs>" << false << "" << false << "-----";
+    QTest::newRow("no key") << "<brun_clipboard_data><data/></brun_clipboard_data>" << false << "" << false << "-----";
+    QTest::newRow("key nested deeper") << "<brun_clipboard_data><data><key>screen</key></data></brun_clipboard_data>"
+                                       << false << "" << false << "-----";
+    QTest::newRow("cut short") << "<brun_clipboard_data><key>screen</key><data>" << false << "" << false << "-----";
+    QTest::newRow("starts like it only") << "<brun_clipboard_data>" << false << "" << false << "-----";
+    QTest::newRow("key in other case") << "<brun_clipboard_data><key>Ladder_Rungs</key></brun_clipboard_data>" << true
+                                       << "Ladder_Rungs" << false << "-----";
+    QTest::newRow("rungs without data") << "<brun_clipboard_data><key>ladder_rungs</key></brun_clipboard_data>" << true
+                                        << "ladder_rungs" << false << "L----";
+    QTest::newRow("blocks") << "<brun_clipboard_data><key>ladder_blocks</key><data/></brun_clipboard_data>" << true
+                            << "ladder_blocks" << true << "L----";
+    QTest::newRow("screen, windows line breaks")
+        << "<brun_clipboard_data>\r\n  <key>screen</key>\r\n  <data>\r\n  </data>\r\n</brun_clipboard_data>\r\n"
+        << true << "screen" << true << "--S--";
+    QTest::newRow("widget after declaration")
+        << "<?xml version=\"1.0\"?>\n<brun_clipboard_data><key>screen_widget</key><data/></brun_clipboard_data>" << true
+        << "screen_widget" << true << "---W-";
+    QTest::newRow("frame with blank before")
+        << " <brun_clipboard_data><key>frame_access_path</key><data/></brun_clipboard_data>" << true
+        << "frame_access_path" << true << "----F";
+}
+
+void TestClipboard::clipboardTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(QString, key);
+    QFETCH(bool, hasData);
+    QFETCH(QString, accepted);
+    SetClipboardText(text);
+    TGenericClipboard clipboard;
+    QDomElement data = QDomDocument().createElement(QStringLiteral("stale"));
+    QString readKey = QStringLiteral("stale");
+    QCOMPARE(clipboard.FromClipboard(data, readKey), read);
+    QCOMPARE(readKey, key);
+    QCOMPARE(!data.isNull(), hasData);
+    QCOMPARE(Accepted(clipboard), accepted);
+    QCOMPARE(ClipboardText(), text); // reading never changes the clipboard
+}
+
+void TestClipboard::noTextOnClipboard()
+{
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("application/octet-stream"), "<brun_clipboard_data><key>screen</key>");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    TGenericClipboard clipboard;
+    QDomElement data;
+    QString key;
+    QVERIFY(!clipboard.FromClipboard(data, key));
+    QCOMPARE(Accepted(clipboard), QStringLiteral("-----"));
+    QVERIFY(!TGenericClipboard::HasClipboardProjectData(true));
+}
+
+void TestClipboard::failedCopyLeavesClipboard()
+{
+    SetClipboardText(QStringLiteral("kept"));
+    TGenericClipboard clipboard;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             clipboard.Copy(QString::fromLatin1(ClipboardKey::Screen),
+                                            [](QDomElement &) { throw std::runtime_error("writer failed"); }));
+    QVERIFY(!clipboard.Document());
+    QCOMPARE(ClipboardText(), QStringLiteral("kept"));
+}
+
+void TestClipboard::projectDataNeedsFocusedLadderEditor()
+{
+    TGenericClipboard clipboard;
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::LadderRungs), [](QDomElement &) {});
+    QVERIFY(TGenericClipboard::HasClipboardProjectData(true));
+    QVERIFY(!TGenericClipboard::HasClipboardProjectData(false));
+    // Only a text that starts with the envelope's start tag offers project data.
+    SetClipboardText(QStringLiteral("<?xml version=\"1.0\"?><brun_clipboard_data><key>ladder_rungs</key>"
+                                    "</brun_clipboard_data>"));
+    QVERIFY(!TGenericClipboard::HasClipboardProjectData(true));
+    QVERIFY(clipboard.IsLadderValid());
+}
+
+QTEST_MAIN(TestClipboard)
+#include "tst_clipboard.moc"
