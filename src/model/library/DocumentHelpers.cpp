@@ -1,0 +1,73 @@
+#include "model/library/DocumentHelpers.h"
+
+#include <QStringList>
+
+QDomElement FindChildElement(const QDomElement &element, const QString &name)
+{
+    return element.firstChildElement(name);
+}
+
+QDomElement FindDescendantElement(const QDomElement &element, const QString &name)
+{
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == name)
+            return child;
+        const QDomElement found = FindDescendantElement(child, name);
+        if (!found.isNull())
+            return found;
+    }
+    return {};
+}
+
+void ForEachElementNamed(const QDomElement &element, const QString &name,
+                         const std::function<void(const QDomElement &)> &reader)
+{
+    if (element.tagName() == name)
+        reader(element);
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        ForEachElementNamed(child, name, reader);
+}
+
+QDomElement FirstChildElement(const QDomElement &element)
+{
+    return element.firstChildElement();
+}
+
+QDomElement NextSiblingElement(const QDomElement &element)
+{
+    return element.nextSiblingElement();
+}
+
+QString ChildElementValue(const QDomElement &element, const QString &name, const QString &byDefault)
+{
+    const QDomElement child = element.firstChildElement(name);
+    return child.isNull() ? byDefault : child.text();
+}
+
+bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)
+{
+    const QString text = ChildElementValue(element, name).trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok ? number != 0 : byDefault;
+}
+
+int ChildElementInt(const QDomElement &element, const QString &name, int byDefault)
+{
+    bool ok = false;
+    const int value = ChildElementValue(element, name).trimmed().toInt(&ok);
+    return ok ? value : byDefault;
+}
+
+QStringList ChildElementTexts(const QDomElement &element)
+{
+    QStringList texts;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (!child.text().isEmpty())
+            texts << child.text();
+    return texts;
+}

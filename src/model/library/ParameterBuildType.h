@@ -1,0 +1,10 @@
+#pragma once
+
+// What the compiled call passes for an operand.
+enum TParameterBuildType {
+    pbtAddress,
+    pbtLength,
+    pbtAddressAndLength,
+    pbtLengthAndAddress,
+    pbtOtherElementLengthAndAddress
+};

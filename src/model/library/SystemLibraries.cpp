@@ -1,0 +1,120 @@
+#include "model/library/SystemLibraries.h"
+
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/Identifier.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/DocumentHelpers.h"
+#include "model/library/FunctionGroups.h"
+#include "model/library/LibFormat.h"
+#include "model/library/Libraries.h"
+#include "model/library/LibraryReader.h"
+#include "model/project/FamilyChanged.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+const QString BaseLibrary = QStringLiteral("IEC61131");
+
+struct TLoaded {
+    std::unique_ptr<TFunctionGroups> Groups;
+    std::unique_ptr<TAvailableBlocks> Blocks;
+    std::unique_ptr<TLibraries> Libraries;
+};
+
+TLoaded &Loaded()
+{
+    static TLoaded loaded;
+    return loaded;
+}
+
+bool IsFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+void LoadLibrary(const QString &name, const QString &path, const QString &family)
+{
+    TLibrary *library = Libraries()->Add(name, path, family);
+    library->Owner = loSystem;
+    library->IsMandatory = true;
+    TLibraryReader(IECDataTypes(), *FunctionGroups(), *AvailableBlocks()).Load(*library);
+}
+
+// The base library first, then every other folder whose spec marks it
+// mandatory, in name order.
+void LoadLibrariesOf(const QString &folder, const QString &family)
+{
+    if (!IsFolder(folder))
+        return;
+    const QString base = TLibFormat::FindEntry(folder, BaseLibrary);
+    if (IsFolder(base))
+        LoadLibrary(BaseLibrary, base, family);
+    for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (name.compare(BaseLibrary, Qt::CaseInsensitive) != 0 &&
+            IsMandatoryLibraryFolder(folder + QLatin1Char('/') + name))
+            LoadLibrary(name, folder + QLatin1Char('/') + name, family);
+}
+
+} // namespace
+
+TFunctionGroups *FunctionGroups()
+{
+    return Loaded().Groups.get();
+}
+
+TAvailableBlocks *AvailableBlocks()
+{
+    return Loaded().Blocks.get();
+}
+
+TLibraries *Libraries()
+{
+    return Loaded().Libraries.get();
+}
+
+QString SystemLibraryFolder()
+{
+    return ProgramFolder() + QStringLiteral("/lib/system");
+}
+
+bool IsMandatoryLibraryFolder(const QString &folder)
+{
+    QDomDocument document;
+    const QDomElement root = TLibraryReader::LoadDocument(folder + QStringLiteral("/spec"), document);
+    return root.tagName() == QLatin1String("specification") &&
+           !FindChildElement(root, QStringLiteral("mandatory")).isNull();
+}
+
+void FreeSystemLibraries()
+{
+    TLoaded &loaded = Loaded();
+    IECDataTypes().Clear();
+    loaded.Groups.reset();
+    loaded.Blocks.reset();
+    loaded.Libraries.reset();
+}
+
+void LoadSystemLibraries(const QString &family, const QString &libraryFolder)
+{
+    FreeSystemLibraries();
+    TLoaded &loaded = Loaded();
+    loaded.Groups = std::make_unique<TFunctionGroups>();
+    loaded.Blocks = std::make_unique<TAvailableBlocks>();
+    loaded.Libraries = std::make_unique<TLibraries>();
+    SetBlockNameLookup([](const QString &name) { return AvailableBlocks() && AvailableBlocks()->Find(name); });
+    ScanSystemLibraries(family, libraryFolder);
+    SetFamilyChanged(false);
+}
+
+void ScanSystemLibraries(const QString &family, const QString &libraryFolder)
+{
+    Libraries()->Clear();
+    LoadLibrariesOf(TLibFormat::FindEntry(libraryFolder, QStringLiteral("commons")), family);
+    const QString families = TLibFormat::FindEntry(libraryFolder, QStringLiteral("families"));
+    LoadLibrariesOf(TLibFormat::FindEntry(families, family), family);
+}

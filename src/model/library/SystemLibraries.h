@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class TFunctionGroups;
+class TAvailableBlocks;
+class TLibraries;
+
+// The collections of the libraries loaded for the open project's family;
+// nullptr while none are loaded. The data types are the global
+// IECDataTypes(), emptied with them.
+TFunctionGroups *FunctionGroups();
+TAvailableBlocks *AvailableBlocks();
+TLibraries *Libraries();
+
+// The program folder's lib/system.
+QString SystemLibraryFolder();
+
+// Frees what is loaded, creates the collections anew and loads the family's
+// libraries from the folder; clears the family-changed flag. A library
+// document that does not parse raises K7Exception.
+void LoadSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());
+// Frees the data types, groups, blocks and libraries.
+void FreeSystemLibraries();
+void ScanSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());
+// Whether the folder's spec document has a `mandatory` element.
+bool IsMandatoryLibraryFolder(const QString &folder);

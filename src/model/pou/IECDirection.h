@@ -1,0 +1,4 @@
+#pragma once
+
+// Ordinals are stored in documents: never reorder.
+enum TIECDirection { dirNone, dirIn, dirOut };
