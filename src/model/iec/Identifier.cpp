@@ -14,8 +14,8 @@ TBlockNameLookup &BlockLookup()
 // and "A*" would otherwise match other controllers' entries.
 bool IsRefusedChar(QChar c)
 {
-    static const QString refused = QStringLiteral(" !\"#'()+,-.=?@^*/\\:[]%<>|;\t\r\n")
-                                   + QStringLiteral("ÀÁÃÄÇÈÉÌÍÒÓÕÙÚàáãäçéìíòóõùú");
+    static const QString refused =
+        QStringLiteral(" !\"#'()+,-.=?@^*/\\:[]%<>|;\t\r\n") + QStringLiteral("ÀÁÃÄÇÈÉÌÍÒÓÕÙÚàáãäçéìíòóõùú");
     return refused.contains(c) || c.unicode() < 0x20;
 }
 

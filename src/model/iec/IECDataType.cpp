@@ -1,0 +1,246 @@
+#include "model/iec/IECDataType.h"
+
+#include "model/iec/Align.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/log/LogManager.h"
+#include "platform/Translate.h"
+
+#include <QDomDocument>
+#include <algorithm>
+
+namespace {
+
+struct TElementaryName {
+    const char *name;
+    TElementaryDataType type;
+    const char *opcName;
+};
+
+const TElementaryName ElementaryNames[] = {
+    {"BOOL", edtBool, "boolean"},
+    {"INT", edtInt, "int16"},
+    {"UINT", edtUint, "uint16"},
+    {"DINT", edtDInt, "int32"},
+    {"UDINT", edtUDInt, "uint32"},
+    {"REAL", edtReal, "real32"},
+    {"STRING", edtString, "text"},
+    {"BYTE", edtByte, "uint8"},
+    {"WORD", edtWord, "uint16"},
+    {"DWORD", edtDWord, "uint32"},
+    {"TIME", edtTime, "time"},
+    {"DATE", edtDate, "date"},
+    {"TIME_OF_DAY", edtTimeOfDay, "time_of_day"},
+    {"DATE_AND_TIME", edtDateAndTime, "date_and_time"},
+};
+
+const TElementaryName *FindElementary(const TIECDataType &type)
+{
+    if (type.Kind != dtkElementary)
+        return nullptr;
+    for (const TElementaryName &entry : ElementaryNames)
+        if (type.Name == QLatin1String(entry.name))
+            return &entry;
+    return nullptr;
+}
+
+void AddTextElement(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &value)
+{
+    QDomElement element = doc.createElement(tag);
+    element.appendChild(doc.createTextNode(value));
+    parent.appendChild(element);
+}
+
+} // namespace
+
+QString TIECDataTypeMember::ToString() const
+{
+    if (!DataType)
+        return Name;
+    return Name + QStringLiteral(" (") + TIECDataTypes::GetDefinitionString(DataType, VarLength) + QLatin1Char(')');
+}
+
+TElementaryDataType TIECDataType::ElementaryDataType() const
+{
+    const TElementaryName *entry = FindElementary(*this);
+    return entry ? entry->type : edtNone;
+}
+
+TGenericDataType TIECDataType::GenericDataType() const
+{
+    if (Kind != dtkGeneric)
+        return gdtNone;
+    if (Name == QLatin1String("ANY"))
+        return gdtAny;
+    if (Name == QLatin1String("ANY_NUM"))
+        return gdtAnyNum;
+    if (Name == QLatin1String("ANY_BIT"))
+        return gdtAnyBit;
+    if (Name == QLatin1String("ANY_DATE"))
+        return gdtAnyDate;
+    return gdtNone;
+}
+
+bool TIECDataType::IsPlotableDataType() const
+{
+    switch (ElementaryDataType()) {
+    case edtBool:
+    case edtInt:
+    case edtUint:
+    case edtDInt:
+    case edtUDInt:
+    case edtReal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TIECDataType::OPCName() const
+{
+    const TElementaryName *entry = FindElementary(*this);
+    return entry ? QString::fromLatin1(entry->opcName) : QString();
+}
+
+TIECDataTypeMember *TIECDataType::FindMember(const QString &name) const
+{
+    for (const auto &member : FMembers)
+        if (member->Name == name)
+            return member.get();
+    return nullptr;
+}
+
+bool TIECDataType::HasElementaryType(TElementaryDataType type) const
+{
+    return std::any_of(FMembers.begin(), FMembers.end(), [type](const auto &member) {
+        return member->DataType && member->DataType->ElementaryDataType() == type;
+    });
+}
+
+TIECDataTypeMember *TIECDataType::AddMember(const QString &name, TIECDataType *dataType, int length)
+{
+    auto member = std::make_unique<TIECDataTypeMember>();
+    member->Name = name;
+    member->DataType = dataType;
+    member->VarLength = length;
+    FMembers.push_back(std::move(member));
+    Modified = true;
+    RefreshSize();
+    return FMembers.back().get();
+}
+
+void TIECDataType::DeleteMember(TIECDataTypeMember *member)
+{
+    auto it = std::find_if(FMembers.begin(), FMembers.end(), [member](const auto &m) { return m.get() == member; });
+    if (it == FMembers.end())
+        return;
+    FMembers.erase(it);
+    Modified = true;
+    RefreshSize();
+}
+
+bool TIECDataType::OwnsMember(const TIECDataTypeMember *member) const
+{
+    return std::any_of(FMembers.begin(), FMembers.end(), [member](const auto &m) { return m.get() == member; });
+}
+
+QString TIECDataType::NextFreeNameMember() const
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("MEMBER_%1").arg(n);
+        if (!FindMember(name))
+            return name;
+    }
+}
+
+void TIECDataType::RefreshSize()
+{
+    if (Kind != dtkUserDefined)
+        return;
+    uint32_t offset = 0;
+    for (const auto &member : FMembers) {
+        if (!member->DataType)
+            continue;
+        const bool isString = member->DataType->ElementaryDataType() == edtString;
+        const bool isStructure = member->DataType->Kind == dtkUserDefined;
+        const uint32_t size = isString ? uint32_t(member->VarLength + 4) : uint32_t(member->DataType->Size);
+        const uint32_t alignment = (isString || isStructure) ? 4 : std::min<uint32_t>(size, 4);
+        offset = AlignTo(offset, alignment) + size;
+    }
+    Size = int(AlignTo4(offset));
+    Modified = true;
+}
+
+QByteArray TIECDataType::GetAsXmlStream() const
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("data_type"));
+    doc.appendChild(root);
+    AddTextElement(doc, root, QStringLiteral("name"), Name);
+    AddTextElement(doc, root, QStringLiteral("kind"), QString::number(int(Kind)));
+    AddTextElement(doc, root, QStringLiteral("size"), QString::number(Size));
+    AddTextElement(doc, root, QStringLiteral("identifier"), Identifier);
+    AddTextElement(doc, root, QStringLiteral("location"), LocationName);
+    AddTextElement(doc, root, QStringLiteral("scope"), QString::number(int(Scope)));
+    QDomElement members = doc.createElement(QStringLiteral("members"));
+    root.appendChild(members);
+    for (const auto &member : FMembers) {
+        QDomElement element = doc.createElement(QStringLiteral("member"));
+        members.appendChild(element);
+        AddTextElement(doc, element, QStringLiteral("name"), member->Name);
+        AddTextElement(doc, element, QStringLiteral("length"), QString::number(member->VarLength));
+        AddTextElement(doc, element, QStringLiteral("data_type"),
+                       member->DataType ? member->DataType->Name : QString());
+    }
+    return doc.toByteArray(2);
+}
+
+void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
+{
+    QDomDocument doc;
+    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    if (root.tagName() != QLatin1String("data_type")) {
+        // The reader messages are joined from untranslated pieces.
+        ShowMessageLine(prefix + QStringLiteral(" Application data corrupted."));
+        return;
+    }
+    FFileName = entryName;
+    const QDomElement name = root.firstChildElement(QStringLiteral("name"));
+    if (!name.isNull())
+        Name = name.text();
+    const QDomElement kind = root.firstChildElement(QStringLiteral("kind"));
+    bool ok = false;
+    const int kindValue = kind.text().toInt(&ok);
+    if (ok && kindValue >= dtkUnknown && kindValue <= dtkUserDefined)
+        Kind = TDataTypeKind(kindValue);
+    const int size = root.firstChildElement(QStringLiteral("size")).text().toInt(&ok);
+    if (ok)
+        Size = size;
+    FMembers.clear();
+    const QDomElement members = root.firstChildElement(QStringLiteral("members"));
+    for (QDomElement element = members.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        auto member = std::make_unique<TIECDataTypeMember>();
+        member->Name = element.firstChildElement(QStringLiteral("name")).text();
+        member->VarLength = element.firstChildElement(QStringLiteral("length")).text().toInt();
+        member->DataType = IECDataTypes().Find(element.firstChildElement(QStringLiteral("data_type")).text());
+        FMembers.push_back(std::move(member));
+    }
+    RefreshSize();
+}
+
+qint64 MaxValueOfType(const TIECDataType *type)
+{
+    switch (type ? type->ElementaryDataType() : edtNone) {
+    case edtInt:
+        return 32767;
+    case edtUint:
+    case edtWord:
+        return 65535;
+    case edtDInt:
+        return 2147483647;
+    case edtUDInt:
+    case edtDWord:
+        return 4294967295LL;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+class TIECDataType;
+class TIECDataTypes;
+
+namespace K7Test {
+
+// Fills the global data-type collection with the elementary and generic
+// types a system library declares, for the lifetime of the object, and
+// empties it again at the end.
+class TIECTypesScope {
+public:
+    TIECTypesScope();
+    ~TIECTypesScope();
+    TIECTypesScope(const TIECTypesScope &) = delete;
+    TIECTypesScope &operator=(const TIECTypesScope &) = delete;
+
+    TIECDataType *Type(const char *name) const;
+    // A user structure of the application "App" with the given members,
+    // each "TYPE name" or "STRING[n] name".
+    TIECDataType *Structure(const char *name, const char *members) const;
+};
+
+} // namespace K7Test
