@@ -1,0 +1,346 @@
+#include "model/iec/IECReference.h"
+
+#include "model/iec/Align.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/IECReferences.h"
+
+#include <QDomDocument>
+
+namespace {
+
+void AddTextElement(QDomElement &parent, const QString &tag, const QString &value)
+{
+    QDomDocument doc = parent.ownerDocument();
+    QDomElement element = doc.createElement(tag);
+    element.appendChild(doc.createTextNode(value));
+    parent.appendChild(element);
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The five children of a member in the clipboard element.
+void AddMemberElement(QDomElement &parent, const TIECReference &member)
+{
+    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("member"));
+    parent.appendChild(element);
+    AddTextElement(element, QStringLiteral("name"), member.Name());
+    AddTextElement(element, QStringLiteral("description"), member.Description);
+    AddTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
+    AddTextElement(element, QStringLiteral("motorola"), BoolText(member.IsMotorola()));
+    AddTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
+    if (member.Parent() && member.Parent()->VarType() == ivtArray && member.IsStructure()) {
+        QDomElement nested = parent.ownerDocument().createElement(QStringLiteral("members"));
+        element.appendChild(nested);
+        for (int i = 0; i < member.Members().Count(); ++i)
+            AddMemberElement(nested, *member.GetMember(i));
+    }
+}
+
+} // namespace
+
+TIECReference::TIECReference() : FMembers(std::make_unique<TIECReferences>())
+{
+}
+
+TIECReference::~TIECReference() = default;
+
+void TIECReference::SetName(const QString &name)
+{
+    FName = name;
+    if (FVarType == ivtArray)
+        RenameElements();
+}
+
+void TIECReference::RenameElements()
+{
+    for (int i = 0; i < FMembers->Count(); ++i)
+        FMembers->GetItem(i)->FName = FName + QLatin1Char('[') + QString::number(i + FFirstIndex) + QLatin1Char(']');
+}
+
+void TIECReference::SetIOAddress(uint32_t address)
+{
+    FIOAddress = address;
+    LayoutMembers();
+}
+
+// Each member at the next address its kind may start at, after the array
+// header (16-bit count and 16-bit first index) for an array.
+void TIECReference::LayoutMembers()
+{
+    uint32_t running = FIOAddress + (FVarType == ivtArray ? 4 : 0);
+    for (int i = 0; i < FMembers->Count(); ++i) {
+        TIECReference *member = FMembers->GetItem(i);
+        const uint32_t address = AlignDataOffset(*member, running);
+        member->SetIOAddress(address);
+        running = address + member->Size();
+    }
+}
+
+void TIECReference::SetLastIndex(int index)
+{
+    FLastIndex = index;
+    BuildMembers();
+}
+
+TIECAttribute TIECReference::Attribute() const
+{
+    if (FAttribute != atbNone || !FDataType)
+        return FAttribute;
+    return FDataType->ElementaryDataType() == edtBool ? atbNonRetain : atbRetain;
+}
+
+void TIECReference::SetAttribute(TIECAttribute attribute)
+{
+    FAttribute = attribute;
+    if (attribute == atbRetain)
+        FInitialValue.clear();
+    for (int i = 0; i < FMembers->Count(); ++i)
+        FMembers->GetItem(i)->SetAttribute(attribute);
+}
+
+TElementaryDataType TIECReference::ElementaryDataType() const
+{
+    return FDataType ? FDataType->ElementaryDataType() : edtNone;
+}
+
+uint32_t TIECReference::Size() const
+{
+    if (!FDataType)
+        return 0;
+    const uint32_t typeSize = uint32_t(std::max(FDataType->Size, 0));
+    const uint32_t elementSize = IsStructure() ? AlignTo4(typeSize) : typeSize;
+    if (FVarType == ivtSingle)
+        return IsString() ? uint32_t(FVarLength + 4) : elementSize;
+    const uint32_t count = uint32_t(std::max(ArrayQty(), 0));
+    if (IsString()) {
+        if (FMembers->Count() == 0)
+            return 4;
+        // The header, the elements with their alignment and one spare byte.
+        const TIECReference *last = FMembers->GetItem(FMembers->Count() - 1);
+        return last->FIOAddress + uint32_t(FVarLength + 4) - FIOAddress + 1;
+    }
+    return elementSize * count + 4;
+}
+
+uint32_t TIECReference::ElementLength() const
+{
+    if (!FDataType)
+        return 0;
+    if (FVarType == ivtArray) {
+        if (FMembers->Count() >= 2)
+            return FMembers->GetItem(1)->FIOAddress - FMembers->GetItem(0)->FIOAddress;
+        return FMembers->Count() == 1 ? FMembers->GetItem(0)->Size() : 0;
+    }
+    return Size();
+}
+
+QString TIECReference::GetDefaultInitValue() const
+{
+    switch (ElementaryDataType()) {
+    case edtBool:
+        return QStringLiteral("FALSE");
+    case edtInt:
+    case edtUint:
+    case edtDInt:
+    case edtUDInt:
+    case edtWord:
+    case edtDWord:
+    case edtReal:
+    case edtTime:
+    case edtTimeOfDay:
+    case edtByte:
+        return QStringLiteral("0");
+    case edtDate:
+        return QStringLiteral("0001/01/01");
+    case edtDateAndTime:
+        return QStringLiteral("0001/01/01 00:00:00");
+    default:
+        return QString();
+    }
+}
+
+bool TIECReference::IsInitialized() const
+{
+    if (!FInitialValue.isEmpty())
+        return true;
+    for (int i = 0; i < FMembers->Count(); ++i)
+        if (FMembers->GetItem(i)->IsInitialized())
+            return true;
+    return false;
+}
+
+QString TIECReference::GetFullName() const
+{
+    QString name = FName;
+    for (const TIECReference *parent = FParent; parent; parent = parent->FParent)
+        name = parent->FName + QLatin1Char('.') + name;
+    return name;
+}
+
+TIECReference *TIECReference::GetFirstParent()
+{
+    TIECReference *reference = this;
+    while (reference->FParent)
+        reference = reference->FParent;
+    return reference;
+}
+
+QString TIECReference::GetDefinitionString() const
+{
+    if (!FDataType)
+        return QString();
+    QString text;
+    if (FVarType == ivtArray)
+        text = QStringLiteral("ARRAY [%1..%2] OF ").arg(FFirstIndex).arg(FLastIndex);
+    return text + TIECDataTypes::GetDefinitionString(FDataType, FVarLength);
+}
+
+TIECReference *TIECReference::FindMember(const QString &name) const
+{
+    const int index = IndexOfMember(name);
+    return index < 0 ? nullptr : FMembers->GetItem(index);
+}
+
+TIECReference *TIECReference::GetMember(int index) const
+{
+    return FMembers->GetItem(index);
+}
+
+void TIECReference::ClearMembers()
+{
+    while (FMembers->Count() > 0)
+        FMembers->RemoveLast();
+}
+
+void TIECReference::DeleteMember(int index)
+{
+    FMembers->FItems.erase(FMembers->FItems.begin() + index);
+}
+
+void TIECReference::BuildMembers()
+{
+    int count = 0;
+    if (FDataType && FVarType == ivtArray)
+        count = ArrayQty();
+    else if (IsStructure())
+        count = FDataType->MemberCount();
+    if (count <= 0) {
+        ClearMembers();
+        return;
+    }
+    while (FMembers->Count() > count)
+        FMembers->RemoveLast();
+    while (FMembers->Count() < count)
+        FMembers->AddMember();
+    if (FVarType == ivtArray)
+        BuildElements(count);
+    else
+        BuildStructureMembers(count);
+    // One rule places the members, here and whenever the address changes.
+    LayoutMembers();
+}
+
+void TIECReference::BuildElements(int count)
+{
+    const TIECAttribute attribute = Attribute();
+    for (int i = 0; i < count; ++i) {
+        TIECReference *element = FMembers->GetItem(i);
+        element->FParent = this;
+        element->FDataType = FDataType;
+        element->FVarLength = FVarLength;
+        element->FVarType = ivtSingle;
+        element->FName = FName + QLatin1Char('[') + QString::number(i + FFirstIndex) + QLatin1Char(']');
+        element->BuildMembers();
+        element->SetAttribute(attribute);
+    }
+}
+
+// Members of nested structures are built one level deep only.
+void TIECReference::BuildStructureMembers(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const TIECDataTypeMember *typeMember = FDataType->Member(i);
+        TIECReference *member = FMembers->GetItem(i);
+        member->FParent = this;
+        member->FDataType = typeMember->DataType;
+        member->FVarLength = typeMember->VarLength;
+        member->FVarType = ivtSingle;
+        member->FName = typeMember->Name;
+    }
+}
+
+int TIECReference::IndexOfMember(const QString &name) const
+{
+    for (int i = 0; i < FMembers->Count(); ++i)
+        if (FMembers->GetItem(i)->FName == name)
+            return i;
+    return -1;
+}
+
+// Members whose name the type no longer has go first; then every type
+// member is found or created and put at its position in the type, so the
+// members are in the order the type lays them out in.
+void TIECReference::RefreshMembers()
+{
+    if (!IsStructure())
+        return;
+    auto changed = [this] {
+        if (FOwner)
+            FOwner->SetModified();
+    };
+    for (int i = FMembers->Count() - 1; i >= 0; --i)
+        if (!FDataType->FindMember(FMembers->GetItem(i)->FName)) {
+            DeleteMember(i);
+            changed();
+        }
+    for (int i = 0; i < FDataType->MemberCount(); ++i) {
+        const TIECDataTypeMember *typeMember = FDataType->Member(i);
+        int index = IndexOfMember(typeMember->Name);
+        if (index < 0) {
+            TIECReference *member = FMembers->AddMember();
+            member->FName = typeMember->Name;
+            member->FParent = this;
+            index = FMembers->Count() - 1;
+            changed();
+        }
+        TIECReference *member = FMembers->GetItem(index);
+        member->FDataType = typeMember->DataType;
+        member->FVarLength = typeMember->VarLength;
+        FMembers->Move(index, i);
+    }
+}
+
+int TIECReference::CalcModbusAddress() const
+{
+    if (FModbusAddress != 0)
+        return FModbusAddress;
+    return FOwner ? FOwner->ModbusAddressOf(*this) : 0;
+}
+
+void TIECReference::GetAsXmlStream(QDomElement &parent) const
+{
+    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("reference"));
+    parent.appendChild(element);
+    AddTextElement(element, QStringLiteral("name"), FName);
+    AddTextElement(element, QStringLiteral("description"), Description);
+    AddTextElement(element, QStringLiteral("data_type"), FDataType ? FDataType->Name : QString());
+    AddTextElement(element, QStringLiteral("var_type"), QString::number(int(FVarType)));
+    AddTextElement(element, QStringLiteral("length"), QString::number(FVarLength));
+    AddTextElement(element, QStringLiteral("first_index"), QString::number(FFirstIndex));
+    AddTextElement(element, QStringLiteral("last_index"), QString::number(FLastIndex));
+    AddTextElement(element, QStringLiteral("initial_value"), FInitialValue);
+    AddTextElement(element, QStringLiteral("attrib"), QString::number(int(Attribute())));
+    AddTextElement(element, QStringLiteral("motorola"), BoolText(FIsMotorola));
+    QDomElement members = parent.ownerDocument().createElement(QStringLiteral("members"));
+    element.appendChild(members);
+    for (int i = 0; i < FMembers->Count(); ++i)
+        AddMemberElement(members, *FMembers->GetItem(i));
+}
+
+QString TIECReference::MessagePrefix() const
+{
+    return GetFullName() + QLatin1Char(':');
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/iec/IECReference.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A collection of references laid out in one data block. Each kind of
+// declared item specialises it.
+class TIECReferences {
+public:
+    TIECReferences() = default;
+    virtual ~TIECReferences();
+    TIECReferences(const TIECReferences &) = delete;
+    TIECReferences &operator=(const TIECReferences &) = delete;
+
+    // A new reference of the collection's kind, valid, marking it modified.
+    TIECReference *Add();
+    TIECReference *Add(std::unique_ptr<TIECReference> reference);
+    int Count() const { return int(FItems.size()); }
+    TIECReference *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
+    void DeleteReference(int index);
+    int Find(const TIECReference *reference) const;
+    TIECReference *FindVariable(const QString &name) const;
+    void FilterVariables(const QString &filter, QList<TIECReference *> &list) const;
+    int DeleteVariablesOfType(const TIECDataType *type);
+    int RefreshVariablesOfType(const TIECDataType *type);
+    virtual void SetVariablesAddresses(uint32_t initialAddress);
+
+    // The Modbus address of a reference without one of its own.
+    virtual int ModbusAddressOf(const TIECReference &reference) const;
+    // Marks the collection changed (overrides also mark the project).
+    virtual void SetModified() { FModified = true; }
+
+    const QString &SerializedFileName() const { return FFileName; }
+    void SetSerializedFileName(const QString &name) { FFileName = name; }
+    bool Modified() const { return FModified; }
+    void ClearModified() { FModified = false; }
+    uint32_t DataBlockSize() const { return FDataBlockSize; }
+    uint32_t InitialAddress = 0;
+
+protected:
+    // The reference kind the collection holds.
+    virtual std::unique_ptr<TIECReference> CreateItem() const;
+
+private:
+    friend class TIECReference;
+    // Members are added without marking anything.
+    TIECReference *AddMember();
+    void RemoveLast() { FItems.pop_back(); }
+    void Move(int from, int to);
+
+    QString FFileName;
+    bool FModified = false;
+    uint32_t FDataBlockSize = 0;
+    std::vector<std::unique_ptr<TIECReference>> FItems;
+};
