@@ -6,23 +6,9 @@
 
 #include <QtTest>
 
-namespace {
+using K7Test::Declare;
 
-TIECReference *Declare(TIECReferences &references, const QString &name, const QString &declaration,
-                       TIECAttribute attribute = atbNone)
-{
-    TDataTypeText info;
-    IECDataTypes().GetInfo(declaration, info);
-    TIECReference *reference = references.Add();
-    reference->SetName(name);
-    reference->SetVarType(info.varType);
-    reference->SetDataType(info.dataType);
-    reference->SetVarLength(info.Length);
-    reference->SetFirstIndex(info.firstIndex);
-    reference->SetLastIndex(info.lastIndex);
-    reference->SetAttribute(attribute);
-    return reference;
-}
+namespace {
 
 // The bytes as "03 00 01 00", or the message raised.
 template <typename F> QString Outcome(F call)
