@@ -8,23 +8,9 @@
 #include <QDomDocument>
 #include <QtTest>
 
-namespace {
+using K7Test::Declare;
 
-// Declares "name: declaration" the way the variable grids do: type,
-// length, first index, then last index (which builds the members).
-TIECReference *Declare(TIECReferences &references, const QString &name, const QString &declaration)
-{
-    TDataTypeText info;
-    IECDataTypes().GetInfo(declaration, info);
-    TIECReference *reference = references.Add();
-    reference->SetName(name);
-    reference->SetVarType(info.varType);
-    reference->SetDataType(info.dataType);
-    reference->SetVarLength(info.Length);
-    reference->SetFirstIndex(info.firstIndex);
-    reference->SetLastIndex(info.lastIndex);
-    return reference;
-}
+namespace {
 
 QList<uint32_t> MemberAddresses(const TIECReference *reference)
 {

@@ -1,6 +1,7 @@
 #include "support/IECTypes.h"
 
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/IECReferences.h"
 
 #include <QStringList>
 
@@ -45,6 +46,22 @@ TIECDataType *TIECTypesScope::Structure(const char *name, const char *members) c
         type->AddMember(parts.at(1), info.dataType, info.Length);
     }
     return type;
+}
+
+TIECReference *Declare(TIECReferences &references, const QString &name, const QString &declaration,
+                       TIECAttribute attribute)
+{
+    TDataTypeText info;
+    IECDataTypes().GetInfo(declaration, info);
+    TIECReference *reference = references.Add();
+    reference->SetName(name);
+    reference->SetVarType(info.varType);
+    reference->SetDataType(info.dataType);
+    reference->SetVarLength(info.Length);
+    reference->SetFirstIndex(info.firstIndex);
+    reference->SetLastIndex(info.lastIndex);
+    reference->SetAttribute(attribute);
+    return reference;
 }
 
 } // namespace K7Test

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/iec/IECAttribute.h"
+
+#include <QString>
+
 class TIECDataType;
-class TIECDataTypes;
+class TIECReference;
+class TIECReferences;
 
 namespace K7Test {
 
@@ -20,5 +25,10 @@ public:
     // each "TYPE name" or "STRING[n] name".
     TIECDataType *Structure(const char *name, const char *members) const;
 };
+
+// Adds a reference declared as the variable grids do: type, length, first
+// index, then last index (which builds the members), then the attribute.
+TIECReference *Declare(TIECReferences &references, const QString &name, const QString &declaration,
+                       TIECAttribute attribute = atbNone);
 
 } // namespace K7Test

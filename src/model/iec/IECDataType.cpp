@@ -3,6 +3,7 @@
 #include "model/iec/Align.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlText.h"
 #include "platform/Translate.h"
 
 #include <QDomDocument>
@@ -41,13 +42,6 @@ const TElementaryName *FindElementary(const TIECDataType &type)
         if (type.Name == QLatin1String(entry.name))
             return &entry;
     return nullptr;
-}
-
-void AddTextElement(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &value)
-{
-    QDomElement element = doc.createElement(tag);
-    element.appendChild(doc.createTextNode(value));
-    parent.appendChild(element);
 }
 
 } // namespace
@@ -175,21 +169,20 @@ QByteArray TIECDataType::GetAsXmlStream() const
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("data_type"));
     doc.appendChild(root);
-    AddTextElement(doc, root, QStringLiteral("name"), Name);
-    AddTextElement(doc, root, QStringLiteral("kind"), QString::number(int(Kind)));
-    AddTextElement(doc, root, QStringLiteral("size"), QString::number(Size));
-    AddTextElement(doc, root, QStringLiteral("identifier"), Identifier);
-    AddTextElement(doc, root, QStringLiteral("location"), LocationName);
-    AddTextElement(doc, root, QStringLiteral("scope"), QString::number(int(Scope)));
+    AppendTextElement(root, QStringLiteral("name"), Name);
+    AppendTextElement(root, QStringLiteral("kind"), QString::number(int(Kind)));
+    AppendTextElement(root, QStringLiteral("size"), QString::number(Size));
+    AppendTextElement(root, QStringLiteral("identifier"), Identifier);
+    AppendTextElement(root, QStringLiteral("location"), LocationName);
+    AppendTextElement(root, QStringLiteral("scope"), QString::number(int(Scope)));
     QDomElement members = doc.createElement(QStringLiteral("members"));
     root.appendChild(members);
     for (const auto &member : FMembers) {
         QDomElement element = doc.createElement(QStringLiteral("member"));
         members.appendChild(element);
-        AddTextElement(doc, element, QStringLiteral("name"), member->Name);
-        AddTextElement(doc, element, QStringLiteral("length"), QString::number(member->VarLength));
-        AddTextElement(doc, element, QStringLiteral("data_type"),
-                       member->DataType ? member->DataType->Name : QString());
+        AppendTextElement(element, QStringLiteral("name"), member->Name);
+        AppendTextElement(element, QStringLiteral("length"), QString::number(member->VarLength));
+        AppendTextElement(element, QStringLiteral("data_type"), member->DataType ? member->DataType->Name : QString());
     }
     return doc.toByteArray(2);
 }

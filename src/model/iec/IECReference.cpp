@@ -3,18 +3,11 @@
 #include "model/iec/Align.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
+#include "model/xml/XmlText.h"
 
 #include <QDomDocument>
 
 namespace {
-
-void AddTextElement(QDomElement &parent, const QString &tag, const QString &value)
-{
-    QDomDocument doc = parent.ownerDocument();
-    QDomElement element = doc.createElement(tag);
-    element.appendChild(doc.createTextNode(value));
-    parent.appendChild(element);
-}
 
 QString BoolText(bool value)
 {
@@ -26,11 +19,11 @@ void AddMemberElement(QDomElement &parent, const TIECReference &member)
 {
     QDomElement element = parent.ownerDocument().createElement(QStringLiteral("member"));
     parent.appendChild(element);
-    AddTextElement(element, QStringLiteral("name"), member.Name());
-    AddTextElement(element, QStringLiteral("description"), member.Description);
-    AddTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
-    AddTextElement(element, QStringLiteral("motorola"), BoolText(member.IsMotorola()));
-    AddTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
+    AppendTextElement(element, QStringLiteral("name"), member.Name());
+    AppendTextElement(element, QStringLiteral("description"), member.Description);
+    AppendTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
+    AppendTextElement(element, QStringLiteral("motorola"), BoolText(member.IsMotorola()));
+    AppendTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
     if (member.Parent() && member.Parent()->VarType() == ivtArray && member.IsStructure()) {
         QDomElement nested = parent.ownerDocument().createElement(QStringLiteral("members"));
         element.appendChild(nested);
@@ -324,16 +317,16 @@ void TIECReference::GetAsXmlStream(QDomElement &parent) const
 {
     QDomElement element = parent.ownerDocument().createElement(QStringLiteral("reference"));
     parent.appendChild(element);
-    AddTextElement(element, QStringLiteral("name"), FName);
-    AddTextElement(element, QStringLiteral("description"), Description);
-    AddTextElement(element, QStringLiteral("data_type"), FDataType ? FDataType->Name : QString());
-    AddTextElement(element, QStringLiteral("var_type"), QString::number(int(FVarType)));
-    AddTextElement(element, QStringLiteral("length"), QString::number(FVarLength));
-    AddTextElement(element, QStringLiteral("first_index"), QString::number(FFirstIndex));
-    AddTextElement(element, QStringLiteral("last_index"), QString::number(FLastIndex));
-    AddTextElement(element, QStringLiteral("initial_value"), FInitialValue);
-    AddTextElement(element, QStringLiteral("attrib"), QString::number(int(Attribute())));
-    AddTextElement(element, QStringLiteral("motorola"), BoolText(FIsMotorola));
+    AppendTextElement(element, QStringLiteral("name"), FName);
+    AppendTextElement(element, QStringLiteral("description"), Description);
+    AppendTextElement(element, QStringLiteral("data_type"), FDataType ? FDataType->Name : QString());
+    AppendTextElement(element, QStringLiteral("var_type"), QString::number(int(FVarType)));
+    AppendTextElement(element, QStringLiteral("length"), QString::number(FVarLength));
+    AppendTextElement(element, QStringLiteral("first_index"), QString::number(FFirstIndex));
+    AppendTextElement(element, QStringLiteral("last_index"), QString::number(FLastIndex));
+    AppendTextElement(element, QStringLiteral("initial_value"), FInitialValue);
+    AppendTextElement(element, QStringLiteral("attrib"), QString::number(int(Attribute())));
+    AppendTextElement(element, QStringLiteral("motorola"), BoolText(FIsMotorola));
     QDomElement members = parent.ownerDocument().createElement(QStringLiteral("members"));
     element.appendChild(members);
     for (int i = 0; i < FMembers->Count(); ++i)
