@@ -11,6 +11,11 @@ QString TDeviceProfile::GetProperty(const QString &key, const QString &defaultVa
     return MetadataValue(Metadata, key, defaultValue);
 }
 
+int TDeviceProfile::GetPropertyInteger(const QString &key, int defaultValue) const
+{
+    return MetadataInteger(Metadata, key, defaultValue);
+}
+
 TIO *TDeviceProfile::AddIO(int direction, int ioClass, const QString &metadata, const QString &labels,
                            const QString &descriptions, const QString &dataTypes, const QString &prefix, int quantity)
 {

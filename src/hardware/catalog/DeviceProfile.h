@@ -40,6 +40,8 @@ public:
     int Supply33V = 0, Supply5V = 0, Supply15V = 0, Supply12V = 0, SupplyM12V = 0, Supply24V = 0;
 
     QString GetProperty(const QString &key, const QString &defaultValue) const;
+    // The value as an integer; the default when missing or not a number.
+    int GetPropertyInteger(const QString &key, int defaultValue) const;
     TIO *AddIO(int direction, int ioClass, const QString &metadata, const QString &labels, const QString &descriptions,
                const QString &dataTypes, const QString &prefix, int quantity);
     TComm *AddComm(int commClass, const QString &name, const QString &metadata);

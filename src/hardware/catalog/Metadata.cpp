@@ -32,6 +32,13 @@ QString MetadataValue(const QStringList &lines, const QString &key, const QStrin
     return lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1);
 }
 
+int MetadataInteger(const QStringList &lines, const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int v = MetadataValue(lines, key, QString()).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
 void SetMetadataValue(QStringList &lines, const QString &key, const QString &value)
 {
     const int i = IndexOfName(lines, key);

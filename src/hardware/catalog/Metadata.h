@@ -17,6 +17,9 @@ int IndexOfName(const QStringList &lines, const QString &key);
 // that name. A line present with an empty value yields the empty string.
 QString MetadataValue(const QStringList &lines, const QString &key, const QString &defaultValue);
 
+// The value as an integer; the default when missing or not a number.
+int MetadataInteger(const QStringList &lines, const QString &key, int defaultValue);
+
 // Sets the value of the line named key, appending the line when missing.
 void SetMetadataValue(QStringList &lines, const QString &key, const QString &value);
 

@@ -43,9 +43,7 @@ QString TDevice::GetProperty(const QString &group, int number, const QString &de
 
 int TDevice::GetPropertyInteger(const QString &key, int defaultValue) const
 {
-    bool ok = false;
-    const int v = GetProperty(key, QString()).trimmed().toInt(&ok);
-    return ok ? v : defaultValue;
+    return MetadataInteger(Metadata, key, defaultValue);
 }
 
 int TDevice::GetParentChassisNumber() const

@@ -13,18 +13,6 @@ namespace {
 
 constexpr int MAX_MODULES_CFG2 = 16;
 
-int PropertyInt(const TDeviceProfile *p, const char *key, int fallback)
-{
-    bool ok = false;
-    const int v = p->GetProperty(QLatin1String(key), QString::number(fallback)).trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-bool Confirm(const QString &question)
-{
-    return Dialogs().MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
-}
-
 // What an emptied slot device looked like before; put back when the new
 // profile is refused.
 struct TSavedDevice {
@@ -134,10 +122,10 @@ bool TDevices::AreEquivalent(const TDeviceProfile *a, const TDeviceProfile *b)
 bool TDevices::ConfirmRowsShrink(const TDeviceProfile *oldProfile, const TDeviceProfile *newProfile,
                                  const char *question)
 {
-    const int newRows = PropertyInt(newProfile, "rows", 4);
-    if (newRows >= PropertyInt(oldProfile, "rows", 4))
+    const int newRows = newProfile->GetPropertyInteger(QStringLiteral("rows"), 4);
+    if (newRows >= oldProfile->GetPropertyInteger(QStringLiteral("rows"), 4))
         return true;
-    return Confirm(_(question) + QString::number(newRows) + QLatin1Char('?'));
+    return ConfirmYesNo(_(question) + QString::number(newRows) + QLatin1Char('?'));
 }
 
 TDevice *TDevices::ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int max)
@@ -149,7 +137,7 @@ TDevice *TDevices::ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int ma
             return nullptr;
         const QString question =
             c == DC_HMI ? _("Confirm to replace HMI %s to %s ?") : _("Confirm to replace Combo %s to %s ?");
-        if (!Confirm(Format(question, {existing->Profile->Model, profile->Model})))
+        if (!ConfirmYesNo(Format(question, {existing->Profile->Model, profile->Model})))
             return nullptr;
         const bool panelFollows = c == DC_HMI || FamilyProperty(QStringLiteral("hmi_split"), QStringLiteral("false")) ==
                                                      QLatin1String("false");
@@ -161,9 +149,10 @@ TDevice *TDevices::ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int ma
             if (!ConfirmRowsShrink(existing->Profile, profile, rowsQuestion))
                 return nullptr;
             if (FHost)
-                FHost->AdjustDisplay(PropertyInt(profile, "rows", 4), PropertyInt(profile, "columns", 20),
-                                     PropertyInt(existing->Profile, "columns", 20),
-                                     PropertyInt(existing->Profile, "rows", 4));
+                FHost->AdjustDisplay(profile->GetPropertyInteger(QStringLiteral("rows"), 4),
+                                     profile->GetPropertyInteger(QStringLiteral("columns"), 20),
+                                     existing->Profile->GetPropertyInteger(QStringLiteral("columns"), 20),
+                                     existing->Profile->GetPropertyInteger(QStringLiteral("rows"), 4));
         }
         existing->Profile = profile;
         SetModified(true);
@@ -210,7 +199,7 @@ TDevice *TDevices::PlaceInSlot(TDevice *slot, TDevice *parent, TDeviceProfile *p
         return nullptr;
     std::optional<TSavedDevice> replaced;
     if (slot->Profile) {
-        if (!Confirm(_("Target slot is already busy. Confirm to replace existing hardware?")))
+        if (!ConfirmYesNo(_("Target slot is already busy. Confirm to replace existing hardware?")))
             return nullptr;
         // The old device leaves only once the new one is accepted: its
         // variables stay in the I/O area until then.
@@ -262,8 +251,8 @@ TDevice *TDevices::Add(TDevice *slot, TDevice *parent, TDeviceProfile *profile, 
     if (qty >= max)
         return ReplaceAtLimit(slot, profile, max);
     TDevice *result = nullptr;
-    const auto rows = [&] { return PropertyInt(profile, "rows", 4); };
-    const auto columns = [&] { return PropertyInt(profile, "columns", 20); };
+    const auto rows = [&] { return profile->GetPropertyInteger(QStringLiteral("rows"), 4); };
+    const auto columns = [&] { return profile->GetPropertyInteger(QStringLiteral("columns"), 20); };
     switch (profile->DeviceClass) {
     case DC_CHASSIS:
         result = AddChassis(parent, profile, qty);
@@ -337,7 +326,7 @@ bool TDevices::FillAddress(TDevice *device, int physicalSlot, QString &message, 
             CreateDeviceVariables(device, true);
         return true;
     };
-    device->SlotsQty = PropertyInt(profile, "fixed_slots", 1);
+    device->SlotsQty = profile->GetPropertyInteger(QStringLiteral("fixed_slots"), 1);
     if (familyKey("auto_recognize", "false") != QLatin1String("true"))
         return place(0, physicalSlot, physicalSlot);
 
@@ -345,8 +334,8 @@ bool TDevices::FillAddress(TDevice *device, int physicalSlot, QString &message, 
     int n = familyKey("virtual_slots", "16").toInt(&ok);
     if (!ok)
         n = 16;
-    const int g = PropertyInt(profile, "fixed_group", -1);
-    const int s = PropertyInt(profile, "fixed_sel", -1);
+    const int g = profile->GetPropertyInteger(QStringLiteral("fixed_group"), -1);
+    const int s = profile->GetPropertyInteger(QStringLiteral("fixed_sel"), -1);
     const QString deviceProfile = family ? family->GetProperty(QStringLiteral("DEVICE_PROFILE"), QString()) : QString();
     const QString noAddress = _("There is no free hardware address for this device");
     if (g >= 0 && s >= 0) {

@@ -9,18 +9,6 @@
 
 namespace {
 
-int PropertyInt(const TDeviceProfile *p, const char *key, int fallback)
-{
-    bool ok = false;
-    const int v = p->GetProperty(QLatin1String(key), QString::number(fallback)).trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
-bool Confirm(const QString &question)
-{
-    return Dialogs().MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
-}
-
 int SlotCount(const TDeviceProfile *p)
 {
     return p->IOs.empty() ? 0 : p->IOs.front()->Quantity;
@@ -35,15 +23,17 @@ void TDevices::Replace(TDevice *device, TDeviceProfile *profile)
     if (((a == DC_HMI && b == DC_COMBO) || (a == DC_COMBO && b == DC_HMI)) &&
         FamilyProperty(QStringLiteral("hmi_split"), QStringLiteral("false")) == QLatin1String("true"))
         return;
-    if (!Confirm(Format(_("Confirm to replace existing %s by %s ?"), {old->Name, profile->Name})))
+    if (!ConfirmYesNo(Format(_("Confirm to replace existing %s by %s ?"), {old->Name, profile->Name})))
         return;
     const auto adjustDisplay = [&] {
         if (!ConfirmRowsShrink(old, profile,
                                N_("New HMI has less rows than actual. Confirm to erase texts and objects beyond row ")))
             return;
         if (FHost)
-            FHost->AdjustDisplay(PropertyInt(profile, "rows", 4), PropertyInt(profile, "columns", 20),
-                                 PropertyInt(old, "columns", 20), PropertyInt(old, "rows", 4));
+            FHost->AdjustDisplay(profile->GetPropertyInteger(QStringLiteral("rows"), 4),
+                                 profile->GetPropertyInteger(QStringLiteral("columns"), 20),
+                                 old->GetPropertyInteger(QStringLiteral("columns"), 20),
+                                 old->GetPropertyInteger(QStringLiteral("rows"), 4));
     };
     if (a == DC_CHASSIS) {
         if (GetDeviceQty(old) == 2 &&
@@ -60,7 +50,7 @@ void TDevices::Replace(TDevice *device, TDeviceProfile *profile)
                 slot->PhysicalSlot = uint8_t(s);
             }
         } else if (m < n) {
-            if (!Confirm(Format(_("Confirm to delete existing slots from %d to %d"), {m + 1, n})))
+            if (!ConfirmYesNo(Format(_("Confirm to delete existing slots from %d to %d"), {m + 1, n})))
                 return;
             for (int s = n - 1; s >= m; --s)
                 if (TDevice *slot = GetSlotDevice(device, s))

@@ -5,6 +5,7 @@
 #include "hardware/catalog/Metadata.h"
 #include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/IOVariableArea.h"
+#include "platform/Dialogs.h"
 
 #include <algorithm>
 
@@ -281,4 +282,9 @@ void TDevices::ChangeVariables()
         FHost->SetSaveEverything();
     }
     ChangeList.clear();
+}
+
+bool TDevices::ConfirmYesNo(const QString &question)
+{
+    return Dialogs().MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
 }

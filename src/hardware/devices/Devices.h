@@ -91,6 +91,8 @@ public:
     void Exchange(TDevice *a, TDevice *b);
 
 private:
+    // The shared Yes/No confirmation; true on Yes.
+    static bool ConfirmYesNo(const QString &question);
     bool FillAddress(TDevice *device, int physicalSlot, QString &message, const TControllerFamily *family,
                      bool createVariables);
     bool VirtualSlotTaken(int v) const;
