@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Catalog records and placed devices carry name=value lines. These helpers
+// read them the way every record's GetProperty does.
+
+// The lines of a multi-line catalog text (CR LF, LF or CR breaks).
+QStringList SplitLines(const QString &text);
+
+// Position of the first line whose name (the text before '=') equals the
+// key without regard to case; -1 when none. Lines without '=' have no name.
+int IndexOfName(const QStringList &lines, const QString &key);
+
+// The value of the first line named key, or the default when no line has
+// that name. A line present with an empty value yields the empty string.
+QString MetadataValue(const QStringList &lines, const QString &key, const QString &defaultValue);
+
+// The value as an integer; the default when missing or not a number.
+int MetadataInteger(const QStringList &lines, const QString &key, int defaultValue);
+
+// Sets the value of the line named key, appending the line when missing.
+void SetMetadataValue(QStringList &lines, const QString &key, const QString &value);
+
+// Whether a ';'-separated option list holds the entry as a whole entry,
+// compared without regard to case ("client=oem1" in "a;CLIENT=OEM1;b").
+bool OptionsHoldEntry(const QString &options, const QString &entry);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class TController;
+class TControllerFamily;
+class TDevice;
+class IIOVariableArea;
+
+// What a device composition needs of the controller and project that own
+// it. The controller implements it; tests use a small stand-in.
+class IDeviceHost {
+public:
+    virtual ~IDeviceHost() = default;
+
+    virtual TController *Controller() = 0;
+    virtual const TControllerFamily *Family() const = 0;
+    // First bytes of the device input and output images.
+    virtual int InputDevicesAddress() const = 0;
+    virtual int OutputDevicesAddress() const = 0;
+    // The I/O area of the controller's global data; nullptr when absent.
+    virtual IIOVariableArea *IOArea() = 0;
+
+    // The project is unsaved.
+    virtual void SetUnsaved() = 0;
+    // Renames a variable throughout the controller (whole words, global).
+    virtual void ReplaceVariable(const QString &oldName, const QString &newName) = 0;
+    // The next save rewrites every document.
+    virtual void SetSaveEverything() = 0;
+
+    // The panel screens take a new display size.
+    virtual void AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows) = 0;
+    // A device with ports was placed, or a device was emptied in place: the
+    // access path follows.
+    virtual void DevicePortsAdded(TDevice *device) = 0;
+    virtual void DeviceEmptied(TDevice *device) = 0;
+};

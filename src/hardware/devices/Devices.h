@@ -1,0 +1,108 @@
+#pragma once
+
+#include "hardware/devices/Device.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class IDeviceHost;
+class TControllerFamily;
+class TDeviceProfile;
+
+// The devices composed into one controller, in document order.
+class TDevices {
+public:
+    explicit TDevices(IDeviceHost *host);
+    ~TDevices();
+
+    IDeviceHost *Host() const { return FHost; }
+    const TControllerFamily *Family() const;
+    QString FamilyProperty(const QString &key, const QString &defaultValue) const;
+    bool BuildConfig1() const;
+
+    // Collection.
+    TDevice *Add();
+    TDevice *Add(TDeviceProfile *profile);
+    int Count() const { return int(FItems.size()); }
+    TDevice *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
+    TDevice *operator[](int index) const { return GetItem(index); }
+    int IndexOf(const TDevice *device) const;
+    void Delete(TDevice *device);
+    void Clear() { FItems.clear(); }
+    int GenerateDeviceId() const;
+    bool Modified() const { return FModified; }
+    void SetModified(bool value);
+    QStringList ChangeList; // pending renames, one old=new line each
+
+    // Lookups.
+    TDevice *GetFirst(int deviceClass) const;
+    TDevice *GetNext(const TDevice *device) const;
+    TDevice *GetChassis(int chassisNumber) const;
+    TDevice *GetFirstFreeSlot(const TDevice *chassis) const;
+    TDevice *GetSlotDevice(const TDevice *chassis, int slot) const;
+    TDevice *GetDeviceBySlot(int slot) const;
+    TDevice *Find(int id) const;
+    TDevice *Find(int group, int sel) const;
+    TDevice *Find(int group, int sel, int qty) const;
+    TDevice *FindByPosition(int chassisNumber, int slot) const;
+    TDevice *GetDevice(const IIOVariableSet *set) const;
+    int GetTotalPassiveModules() const;
+    void ArrangeDevicesParents();
+
+    // CAN ports.
+    static QString GetCanPortName(const TDevice *device);
+    static void FillCanPortNames(QStringList &list);
+    int GetCanNetworkIndex(const QString &portName) const;
+    int GetNextCanopenFreeNetwork() const;
+    static int GetNextCanopenFreeNetwork(const TDevices &devices);
+
+    // Renames.
+    void ReplaceVariable(const QString &origin, const QString &target);
+    void ChangeVariables();
+
+    // I/O variables.
+    void CreateDeviceVariables(TDevice *device, bool create);
+    void AdjustModbusAddress(TDevice *device);
+    int GetNextValidIOPoint(const TDevice *device, const IIOVariableSet *set, int slotIndex, int point) const;
+    static void refreshModbusAddress(IIOVariableSet *set);
+
+    // Power budget.
+    int GetAnalogVoltage() const;
+    bool GetPowerStatus(QStringList *lines) const;
+
+    // Placement.
+    int GetMaxDeviceClass(const TDeviceProfile *profile) const;
+    int GetDeviceQty(const TDeviceProfile *profile) const;
+    // Places a chassis, panel or CPU with panel (slot nullptr) or a module
+    // into a slot device. The placed or changed device, or nullptr.
+    TDevice *Add(TDevice *slot, TDevice *parent, TDeviceProfile *profile, int physicalSlot);
+    bool FillDeviceProperties(TDevice *device, int physicalSlot);
+    bool FillDeviceProperties(TDevice *device, int physicalSlot, QString &message, const TControllerFamily *family);
+    bool CheckForChassisExpansible(const TDeviceProfile *profile) const;
+    static bool AreEquivalent(const TDeviceProfile *a, const TDeviceProfile *b);
+    // Empties a device in place: variables freed, metadata cleared, jumpers
+    // and virtual slot 0, no profile.
+    void EmptyDevice(TDevice *device);
+
+    // Replacement and exchange.
+    void Replace(TDevice *device, TDeviceProfile *profile);
+    void Exchange(TDevice *a, TDevice *b);
+
+private:
+    // The shared Yes/No confirmation; true on Yes.
+    static bool ConfirmYesNo(const QString &question);
+    bool FillAddress(TDevice *device, int physicalSlot, QString &message, const TControllerFamily *family,
+                     bool createVariables);
+    bool VirtualSlotTaken(int v) const;
+    TDevice *AddChassis(TDevice *parent, TDeviceProfile *profile, int qty);
+    TDevice *PlaceInSlot(TDevice *slot, TDevice *parent, TDeviceProfile *profile, int physicalSlot);
+    TDevice *ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int max);
+    bool ConfirmRowsShrink(const TDeviceProfile *oldProfile, const TDeviceProfile *newProfile, const char *question);
+    void RenameDeviceVariables(TDevice *device);
+
+    IDeviceHost *FHost;
+    std::vector<std::unique_ptr<TDevice>> FItems;
+    bool FModified = true;
+};
