@@ -1,0 +1,24 @@
+#include "model/pou/IECVariable.h"
+
+void TIECVariable::Assign(const TVariableDeclaration &d)
+{
+    SetName(d.Name);
+    LocationType = d.LocationType;
+    SetVarType(d.VarType);
+    SetDataType(d.DataType);
+    SetVarLength(d.Length);
+    SetFirstIndex(d.FirstIndex);
+    SetLastIndex(d.LastIndex);
+    SetAttribute(d.Attribute);
+    SetInitialValue(d.InitialValue);
+    SetIOAddress(d.Address);
+    AccessVariables = d.AccessVariables;
+    Description = d.Description;
+}
+
+void TIECVariable::SetProperties(const TVariableDeclaration &declaration)
+{
+    Assign(declaration);
+    if (IsString() && InitialValue().size() > VarLength())
+        SetInitialValue(InitialValue().left(qMax(0, VarLength())));
+}
