@@ -128,19 +128,22 @@ bool Parse(const QByteArray &xml, QDomDocument &document, QString &error)
 {
     document = QDomDocument();
     QXmlStreamReader reader(xml);
-    QDomNode current = document;
+    // The open element; null at the document level.
+    QDomNode current;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
             QDomElement element = document.createElement(reader.name().toString());
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-            current = current.appendChild(element);
+            current = current.isNull() ? document.appendChild(element) : current.appendChild(element);
             break;
         }
         case QXmlStreamReader::EndElement:
             DropIndentation(current);
             current = current.parentNode();
+            if (!current.isElement())
+                current = QDomNode();
             break;
         case QXmlStreamReader::Characters:
             if (current.isElement())
