@@ -1,5 +1,6 @@
 #include "hardware/panel/PanelXml.h"
 
+#include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -10,10 +11,7 @@ namespace PanelXml {
 
 void AppendText(QDomElement &parent, const QString &name, const QString &value)
 {
-    QDomDocument document = parent.ownerDocument();
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(value));
-    parent.appendChild(element);
+    AppendTextElement(parent, name, value);
 }
 
 void AppendInteger(QDomElement &parent, const QString &name, int value)
