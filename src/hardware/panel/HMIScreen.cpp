@@ -36,48 +36,6 @@ void THMIScreen::SetModified()
         FScreens->SetModified(true);
 }
 
-void THMIScreen::SetName(const QString &name)
-{
-    FName = name;
-    SetModified();
-}
-
-void THMIScreen::SetSecurityAccess(int level)
-{
-    FSecurityAccess = level;
-    SetModified();
-}
-
-void THMIScreen::SetDestinationScreenS1(const QString &name)
-{
-    FDestinationScreenS1 = name;
-    SetModified();
-}
-
-void THMIScreen::SetDestinationScreenS2(const QString &name)
-{
-    FDestinationScreenS2 = name;
-    SetModified();
-}
-
-void THMIScreen::SetComment(const QString &comment)
-{
-    FComment = comment;
-    SetModified();
-}
-
-void THMIScreen::SetTexts(const QStringList &texts)
-{
-    FTexts = texts;
-    SetModified();
-}
-
-void THMIScreen::SetNavigationStyle(TNavigationStyle style)
-{
-    FNavigationStyle = style;
-    SetModified();
-}
-
 QString THMIScreen::GetKeyFTarget(int key) const
 {
     return key >= 1 && key <= KeyFCount ? FKeyFTargets[size_t(key - 1)] : QString();

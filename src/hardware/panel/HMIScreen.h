@@ -34,22 +34,22 @@ public:
     int ScreenId() const { return Index(); }
 
     const QString &Name() const { return FName; }
-    void SetName(const QString &name);
+    void SetName(const QString &name) { Change(FName, name); }
     int SecurityAccess() const { return FSecurityAccess; }
-    void SetSecurityAccess(int level);
+    void SetSecurityAccess(int level) { Change(FSecurityAccess, level); }
     const QString &DestinationScreenS1() const { return FDestinationScreenS1; }
-    void SetDestinationScreenS1(const QString &name);
+    void SetDestinationScreenS1(const QString &name) { Change(FDestinationScreenS1, name); }
     const QString &DestinationScreenS2() const { return FDestinationScreenS2; }
-    void SetDestinationScreenS2(const QString &name);
+    void SetDestinationScreenS2(const QString &name) { Change(FDestinationScreenS2, name); }
     const QString &Comment() const { return FComment; }
-    void SetComment(const QString &comment);
+    void SetComment(const QString &comment) { Change(FComment, comment); }
     // The fixed text, one string per row. Every edit of the display's text
     // (typing, Backspace, Delete, Enter) comes through here and marks the
     // list modified.
     const QStringList &Texts() const { return FTexts; }
-    void SetTexts(const QStringList &texts);
+    void SetTexts(const QStringList &texts) { Change(FTexts, texts); }
     TNavigationStyle NavigationStyle() const { return FNavigationStyle; }
-    void SetNavigationStyle(TNavigationStyle style);
+    void SetNavigationStyle(TNavigationStyle style) { Change(FNavigationStyle, style); }
     // The screen's own targets of the navigation keys F1..F14; out of range
     // reads empty and writes nothing.
     QString GetKeyFTarget(int key) const;
@@ -93,6 +93,11 @@ public:
     void SetFromXmlStream(const QDomElement &screenNode);
 
 private:
+    template <typename T> void Change(T &field, const T &value)
+    {
+        field = value;
+        SetModified();
+    }
     void ReadWidgets(const QDomElement &widgets);
     bool MoveWidget(THMIWidget *widget, int offset);
 

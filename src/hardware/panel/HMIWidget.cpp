@@ -100,30 +100,6 @@ QString THMIWidget::ToString()
     return AdjustVisual();
 }
 
-void THMIWidget::SetColumn(int column)
-{
-    FColumn = column;
-    SetModified();
-}
-
-void THMIWidget::SetRow(int row)
-{
-    FRow = row;
-    SetModified();
-}
-
-void THMIWidget::SetVariable(const QString &variable)
-{
-    FVariable = variable;
-    SetModified();
-}
-
-void THMIWidget::SetDescription(const QString &description)
-{
-    FDescription = description;
-    SetModified();
-}
-
 void THMIWidget::SetSize(int size)
 {
     FSize = size;

@@ -37,13 +37,13 @@ public:
     QString ToString();
 
     int Column() const { return FColumn; }
-    void SetColumn(int column);
+    void SetColumn(int column) { Change(FColumn, column); }
     int Row() const { return FRow; }
-    void SetRow(int row);
+    void SetRow(int row) { Change(FRow, row); }
     const QString &Variable() const { return FVariable; }
-    void SetVariable(const QString &variable);
+    void SetVariable(const QString &variable) { Change(FVariable, variable); }
     const QString &Description() const { return FDescription; }
-    void SetDescription(const QString &description);
+    void SetDescription(const QString &description) { Change(FDescription, description); }
     int Size() const { return FSize; }
     // Stores the width and widens the control; marks nothing.
     void SetSize(int size);

@@ -22,61 +22,6 @@ void THMIWidgetAnimation::ReplaceVariable(const QString &oldName, const QString 
         ReplaceName(*name, oldName, newName);
 }
 
-void THMIWidgetAnimation::SetTextStyle(TParamAnimationType style)
-{
-    Change(FTextStyle, style);
-}
-
-void THMIWidgetAnimation::SetDirectionStyle(TParamAnimationType style)
-{
-    Change(FDirectionStyle, style);
-}
-
-void THMIWidgetAnimation::SetSpeedStyle(TParamAnimationType style)
-{
-    Change(FSpeedStyle, style);
-}
-
-void THMIWidgetAnimation::SetTextValue(const QString &text)
-{
-    Change(FTextValue, text);
-}
-
-void THMIWidgetAnimation::SetDirectionValue(TAnimationDirectionValue direction)
-{
-    Change(FDirectionValue, direction);
-}
-
-void THMIWidgetAnimation::SetSpeedValue(int speed)
-{
-    Change(FSpeedValue, speed);
-}
-
-void THMIWidgetAnimation::SetTextVariable(const QString &name)
-{
-    Change(FTextVariable, name);
-}
-
-void THMIWidgetAnimation::SetEnableVariable(const QString &name)
-{
-    Change(FEnableVariable, name);
-}
-
-void THMIWidgetAnimation::SetStatusVariable(const QString &name)
-{
-    Change(FStatusVariable, name);
-}
-
-void THMIWidgetAnimation::SetDirectionVariable(const QString &name)
-{
-    Change(FDirectionVariable, name);
-}
-
-void THMIWidgetAnimation::SetSpeedVariable(const QString &name)
-{
-    Change(FSpeedVariable, name);
-}
-
 void THMIWidgetAnimation::WriteOwn(QDomElement &node) const
 {
     AppendText(node, QStringLiteral("enable"), FEnableVariable);

@@ -17,28 +17,28 @@ public:
     void ReplaceVariable(const QString &oldName, const QString &newName) override;
 
     TParamAnimationType TextStyle() const { return FTextStyle; }
-    void SetTextStyle(TParamAnimationType style);
+    void SetTextStyle(TParamAnimationType style) { Change(FTextStyle, style); }
     TParamAnimationType DirectionStyle() const { return FDirectionStyle; }
-    void SetDirectionStyle(TParamAnimationType style);
+    void SetDirectionStyle(TParamAnimationType style) { Change(FDirectionStyle, style); }
     TParamAnimationType SpeedStyle() const { return FSpeedStyle; }
-    void SetSpeedStyle(TParamAnimationType style);
+    void SetSpeedStyle(TParamAnimationType style) { Change(FSpeedStyle, style); }
     const QString &TextValue() const { return FTextValue; }
-    void SetTextValue(const QString &text);
+    void SetTextValue(const QString &text) { Change(FTextValue, text); }
     TAnimationDirectionValue DirectionValue() const { return FDirectionValue; }
-    void SetDirectionValue(TAnimationDirectionValue direction);
+    void SetDirectionValue(TAnimationDirectionValue direction) { Change(FDirectionValue, direction); }
     // In units of 100 ms.
     int SpeedValue() const { return FSpeedValue; }
-    void SetSpeedValue(int speed);
+    void SetSpeedValue(int speed) { Change(FSpeedValue, speed); }
     const QString &TextVariable() const { return FTextVariable; }
-    void SetTextVariable(const QString &name);
+    void SetTextVariable(const QString &name) { Change(FTextVariable, name); }
     const QString &EnableVariable() const { return FEnableVariable; }
-    void SetEnableVariable(const QString &name);
+    void SetEnableVariable(const QString &name) { Change(FEnableVariable, name); }
     const QString &StatusVariable() const { return FStatusVariable; }
-    void SetStatusVariable(const QString &name);
+    void SetStatusVariable(const QString &name) { Change(FStatusVariable, name); }
     const QString &DirectionVariable() const { return FDirectionVariable; }
-    void SetDirectionVariable(const QString &name);
+    void SetDirectionVariable(const QString &name) { Change(FDirectionVariable, name); }
     const QString &SpeedVariable() const { return FSpeedVariable; }
-    void SetSpeedVariable(const QString &name);
+    void SetSpeedVariable(const QString &name) { Change(FSpeedVariable, name); }
 
 protected:
     QString Preview() override { return FTextValue; }

@@ -57,24 +57,6 @@ TBargraphStyle THMIWidgetBargraph::StringToStyle(const QString &text)
     return barsContinuousLeftRight;
 }
 
-void THMIWidgetBargraph::SetMin(const QString &min)
-{
-    FMin = min;
-    SetModified();
-}
-
-void THMIWidgetBargraph::SetMax(const QString &max)
-{
-    FMax = max;
-    SetModified();
-}
-
-void THMIWidgetBargraph::SetStyle(TBargraphStyle style)
-{
-    FStyle = style;
-    SetModified();
-}
-
 QString THMIWidgetBargraph::Preview()
 {
     switch (FStyle) {

@@ -23,11 +23,11 @@ public:
     static TBargraphStyle StringToStyle(const QString &text);
 
     const QString &Min() const { return FMin; }
-    void SetMin(const QString &min);
+    void SetMin(const QString &min) { Change(FMin, min); }
     const QString &Max() const { return FMax; }
-    void SetMax(const QString &max);
+    void SetMax(const QString &max) { Change(FMax, max); }
     TBargraphStyle Style() const { return FStyle; }
-    void SetStyle(TBargraphStyle style);
+    void SetStyle(TBargraphStyle style) { Change(FStyle, style); }
 
 protected:
     QString Preview() override;

@@ -56,18 +56,6 @@ void THMIWidgetOnOff::SetText(const QString &text)
     FTextOff = cells.mid(columns / 2 + 1, width);
 }
 
-void THMIWidgetOnOff::SetTextOn(const QString &text)
-{
-    FTextOn = text;
-    SetModified();
-}
-
-void THMIWidgetOnOff::SetTextOff(const QString &text)
-{
-    FTextOff = text;
-    SetModified();
-}
-
 void THMIWidgetOnOff::WriteOwn(QDomElement &node) const
 {
     AppendText(node, QStringLiteral("textOn"), FTextOn);

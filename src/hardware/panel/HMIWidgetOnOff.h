@@ -11,9 +11,9 @@ public:
     QString ClassToString() const override { return QString::fromLatin1(ClassName); }
 
     const QString &TextOn() const { return FTextOn; }
-    void SetTextOn(const QString &text);
+    void SetTextOn(const QString &text) { Change(FTextOn, text); }
     const QString &TextOff() const { return FTextOff; }
-    void SetTextOff(const QString &text);
+    void SetTextOff(const QString &text) { Change(FTextOff, text); }
     // "(" on ")(" off ")", each text cut or padded to the half width.
     QString Text() const;
     // Takes the two texts back from their places in a text of that shape;

@@ -2,12 +2,6 @@
 
 #include "hardware/panel/PanelXml.h"
 
-void THMIWidgetSelector::SetPositions(int positions)
-{
-    FPositions = positions;
-    SetModified();
-}
-
 void THMIWidgetSelector::WriteOwn(QDomElement &node) const
 {
     PanelXml::AppendInteger(node, QStringLiteral("positions"), FPositions);

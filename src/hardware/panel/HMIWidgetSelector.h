@@ -11,7 +11,7 @@ public:
     QString ClassToString() const override { return QString::fromLatin1(ClassName); }
 
     int Positions() const { return FPositions; }
-    void SetPositions(int positions);
+    void SetPositions(int positions) { Change(FPositions, positions); }
 
 protected:
     QString Preview() override { return QStringLiteral("S"); }

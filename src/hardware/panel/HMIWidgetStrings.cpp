@@ -33,24 +33,6 @@ TStringsStyle THMIWidgetStrings::StringToStyle(const QString &text)
     return text == _("Blink") ? strsBlink : strsNormal;
 }
 
-void THMIWidgetStrings::SetQty(int qty)
-{
-    FQty = qty;
-    SetModified();
-}
-
-void THMIWidgetStrings::SetStyle(TStringsStyle style)
-{
-    FStyle = style;
-    SetModified();
-}
-
-void THMIWidgetStrings::SetStringList(const QStringList &strings)
-{
-    FStringList = strings;
-    SetModified();
-}
-
 QString THMIWidgetStrings::Preview()
 {
     if (FStringList.isEmpty())

@@ -19,11 +19,11 @@ public:
     static TStringsStyle StringToStyle(const QString &text);
 
     int Qty() const { return FQty; }
-    void SetQty(int qty);
+    void SetQty(int qty) { Change(FQty, qty); }
     TStringsStyle Style() const { return FStyle; }
-    void SetStyle(TStringsStyle style);
+    void SetStyle(TStringsStyle style) { Change(FStyle, style); }
     const QStringList &StringList() const { return FStringList; }
-    void SetStringList(const QStringList &strings);
+    void SetStringList(const QStringList &strings) { Change(FStringList, strings); }
 
 protected:
     QString Preview() override;

@@ -67,54 +67,6 @@ QString THMIWidgetText::GetNumberFormat() const
     return picture;
 }
 
-void THMIWidgetText::SetPrecision(int precision)
-{
-    FPrecision = precision;
-    SetModified();
-}
-
-void THMIWidgetText::SetMin(const QString &min)
-{
-    FMin = min;
-    SetModified();
-}
-
-void THMIWidgetText::SetMax(const QString &max)
-{
-    FMax = max;
-    SetModified();
-}
-
-void THMIWidgetText::SetEditable(bool editable)
-{
-    FEditable = editable;
-    SetModified();
-}
-
-void THMIWidgetText::SetStyleView(TTextStyleView style)
-{
-    FStyleView = style;
-    SetModified();
-}
-
-void THMIWidgetText::SetDisplayMask(const QString &mask)
-{
-    FDisplayMask = mask;
-    SetModified();
-}
-
-void THMIWidgetText::SetNotation(bool notation)
-{
-    FNotation = notation;
-    SetModified();
-}
-
-void THMIWidgetText::SetPassword(bool password)
-{
-    FPassword = password;
-    SetModified();
-}
-
 void THMIWidgetText::WriteOwn(QDomElement &node) const
 {
     AppendInteger(node, QStringLiteral("precision"), FPrecision);

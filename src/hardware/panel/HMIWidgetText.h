@@ -22,21 +22,21 @@ public:
     QString GetNumberFormat() const;
 
     int Precision() const { return FPrecision; }
-    void SetPrecision(int precision);
+    void SetPrecision(int precision) { Change(FPrecision, precision); }
     const QString &Min() const { return FMin; }
-    void SetMin(const QString &min);
+    void SetMin(const QString &min) { Change(FMin, min); }
     const QString &Max() const { return FMax; }
-    void SetMax(const QString &max);
+    void SetMax(const QString &max) { Change(FMax, max); }
     bool Editable() const { return FEditable; }
-    void SetEditable(bool editable);
+    void SetEditable(bool editable) { Change(FEditable, editable); }
     TTextStyleView StyleView() const { return FStyleView; }
-    void SetStyleView(TTextStyleView style);
+    void SetStyleView(TTextStyleView style) { Change(FStyleView, style); }
     const QString &DisplayMask() const { return FDisplayMask; }
-    void SetDisplayMask(const QString &mask);
+    void SetDisplayMask(const QString &mask) { Change(FDisplayMask, mask); }
     bool Notation() const { return FNotation; }
-    void SetNotation(bool notation);
+    void SetNotation(bool notation) { Change(FNotation, notation); }
     bool Password() const { return FPassword; }
-    void SetPassword(bool password);
+    void SetPassword(bool password) { Change(FPassword, password); }
 
 protected:
     QString Preview() override { return GetFormat(); }
