@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "platform/Translate.h"
 
 #include <QDomDocument>
 #include <QProcess>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void openSecurity_data();
     void openSecurity();
     void openSecurityRejectsPasswordPassingCheckByte();
+    void promptIsTranslated();
     void openSecurityOnDamagedProject();
     void damagedFileRaises();
 
@@ -369,6 +371,23 @@ void TestArchive::openSecurityRejectsPasswordPassingCheckByte()
     QVERIFY(archive.OpenSecurity());
     QCOMPARE(int(dialogs.Shown.size()), 2);
     QCOMPARE(security.Password, QStringLiteral("right"));
+}
+
+void TestArchive::promptIsTranslated()
+{
+    const QString file = Path(QStringLiteral("t.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), QStringLiteral("abc")}});
+    QVERIFY(SetLanguage(QStringLiteral("pt")));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.OpenArchive();
+    const bool opened = archive.OpenSecurity();
+    SetLanguage(QString());
+    QVERIFY(!opened);
+    QCOMPARE(dialogs.Shown.at(0).caption, QStringLiteral("Senha"));
+    QVERIFY(dialogs.Shown.at(0).text.startsWith(QStringLiteral("Este projeto é protegido por senha.")));
 }
 
 void TestArchive::openSecurityOnDamagedProject()
