@@ -777,16 +777,40 @@ void TestArchive::failedSaveKeepsPreviousFile()
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGXFSZ);
     } else {
-        QFile::setPermissions(Path(QStringLiteral("projects")), QFile::ReadOwner | QFile::ExeOwner);
-        const bool writable = QFile(Path(QStringLiteral("projects/probe"))).open(QIODevice::WriteOnly);
-        if (writable) {
-            QFile::remove(Path(QStringLiteral("projects/probe")));
-            QFile::setPermissions(Path(QStringLiteral("projects")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes into read-only folders");
+        // Root writes into any folder, so the save runs in a child process,
+        // as an unprivileged user when the test runs as root.
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(FDir->path(), readOnly | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(Path(QStringLiteral("projects")), readOnly));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                _exit(2);
+            try {
+                // Readable: the failure must come from writing.
+                TArchive reader;
+                reader.SetFileName(file);
+                reader.OpenArchive();
+                reader.CloseArchive();
+            } catch (const K7Exception &) {
+                _exit(3);
+            }
+            try {
+                save();
+            } catch (const K7Exception &) {
+                _exit(0);
+            }
+            _exit(1);
         }
-        QVERIFY_THROWS_EXCEPTION(K7Exception, save());
-        QFile::setPermissions(Path(QStringLiteral("projects")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QFile::setPermissions(Path(QStringLiteral("projects")), readOnly | QFile::WriteOwner);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     QCOMPARE(ReadAll(file), before);
