@@ -1,24 +1,12 @@
 #include "model/archive/KliContainer.h"
 #include "platform/K7Exception.h"
+#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 bool Python(const QString &script, const QStringList &arguments, QByteArray *output = nullptr)
 {
@@ -59,9 +47,9 @@ void TestKli::init()
 void TestKli::createThenReadAndExtract()
 {
     QDir().mkpath(Path(QStringLiteral("functionblocks")));
-    WriteAll(Path(QStringLiteral("functionblocks/TON.xml")), kDocument);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("functionblocks/TON.xml")), kDocument));
     const QString container = Path(QStringLiteral("functionblocks/TON.kli"));
-    WriteAll(container, "an older container is replaced");
+    QVERIFY(K7Test::WriteFile(container, "an older container is replaced"));
     TKliContainer::Create(container, Path(QStringLiteral("functionblocks/TON.xml")));
 
     // A plain ZIP without password, the document under its bare name.
@@ -77,7 +65,7 @@ void TestKli::createThenReadAndExtract()
     QVERIFY(TKliContainer::ReadFirstEntry(container, data));
     QCOMPARE(data, kDocument);
     QVERIFY(TKliContainer::ExtractFirstEntry(container, Path(QStringLiteral("out.xml"))));
-    QCOMPARE(ReadAll(Path(QStringLiteral("out.xml"))), kDocument);
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("out.xml"))), kDocument);
 }
 
 void TestKli::readsFirstEntryOfForeignContainer()
@@ -107,11 +95,11 @@ void TestKli::emptyContainerHasNoEntry()
 void TestKli::damagedOrEncryptedContainerRaises()
 {
     QByteArray data;
-    WriteAll(Path(QStringLiteral("junk.kli")), "PK\x03\x04 but nothing else");
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("junk.kli")), "PK\x03\x04 but nothing else"));
     QVERIFY_THROWS_EXCEPTION(K7Exception, TKliContainer::ReadFirstEntry(Path(QStringLiteral("junk.kli")), data));
     QVERIFY_THROWS_EXCEPTION(K7Exception, TKliContainer::ReadFirstEntry(Path(QStringLiteral("missing.kli")), data));
 
-    WriteAll(Path(QStringLiteral("doc.xml")), kDocument);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("doc.xml")), kDocument));
     QProcess zip;
     zip.setWorkingDirectory(FDir->path());
     zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("pw"),

@@ -1,5 +1,6 @@
 #include "model/project/Recent.h"
 #include "platform/K7Exception.h"
+#include "support/TestSupport.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>
@@ -9,13 +10,6 @@ namespace {
 
 // Escaped so that no "??/" is read as a trigraph.
 const QString kNoDate = QStringLiteral("?\?/?\?/?\?\?\? --:--");
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList Files(const TRecent &recent)
 {
@@ -146,7 +140,7 @@ void TestRecent::loading()
     QFETCH(QStringList, files);
     QFETCH(QStringList, names);
     QDir().mkpath(FDir->filePath(QStringLiteral("web")));
-    WriteAll(Menu(), xml);
+    QVERIFY(K7Test::WriteFile(Menu(), xml));
     TRecent recent(Menu());
     QCOMPARE(Files(recent), files);
     QStringList loadedNames;
@@ -160,7 +154,7 @@ void TestRecent::loading()
 void TestRecent::notWellFormedRaises()
 {
     QDir().mkpath(FDir->filePath(QStringLiteral("web")));
-    WriteAll(Menu(), "<MAIN><PROJECT>");
+    QVERIFY(K7Test::WriteFile(Menu(), "<MAIN><PROJECT>"));
     QVERIFY_THROWS_EXCEPTION(K7Exception, TRecent recent(Menu()));
 }
 
