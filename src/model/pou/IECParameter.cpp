@@ -2,12 +2,7 @@
 
 void TIECParameter::SetProperties(const TParameterDeclaration &d)
 {
-    SetName(d.Name);
-    SetVarType(d.VarType);
-    SetDataType(d.DataType);
-    SetVarLength(d.Length);
-    SetFirstIndex(d.FirstIndex);
-    SetLastIndex(d.LastIndex);
+    ApplyShape(*this, d);
     SetAttribute(d.Attribute);
     Direction = d.Direction;
     Description = d.Description;

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "model/iec/IECReference.h"
+#include "model/pou/DeclaredShape.h"
 #include "model/pou/IECDirection.h"
 
 // What a formal parameter is declared with.
-struct TParameterDeclaration {
-    QString Name;
-    TIECDataType *DataType = nullptr;
-    QString Description;
+struct TParameterDeclaration : TDeclaredShape {
     TIECDirection Direction = dirIn;
     TIECAttribute Attribute = atbNone;
-    int LastIndex = 0;
-    int FirstIndex = 0;
-    int Length = 0;
-    TIECVarType VarType = ivtSingle;
 };
 
 // A formal parameter of a user function or function block.

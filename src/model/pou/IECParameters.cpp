@@ -55,13 +55,7 @@ int TIECParameters::GetInitValuesQty() const
 void TIECParameters::WriteItem(const TIECReference &item, QDomElement &variable) const
 {
     const auto &p = static_cast<const TIECParameter &>(item);
-    AppendTextElement(variable, QStringLiteral("name"), p.Name());
-    AppendTextElement(variable, QStringLiteral("description"), p.Description);
-    AppendTextElement(variable, QStringLiteral("data_type"), p.DataType() ? p.DataType()->Name : QString());
-    AppendTextElement(variable, QStringLiteral("var_type"), QString::number(int(p.VarType())));
-    AppendTextElement(variable, QStringLiteral("length"), QString::number(p.VarLength()));
-    AppendTextElement(variable, QStringLiteral("first_index"), QString::number(p.FirstIndex()));
-    AppendTextElement(variable, QStringLiteral("last_index"), QString::number(p.LastIndex()));
+    AppendShapeElements(variable, p);
     AppendTextElement(variable, QStringLiteral("direction"), QString::number(int(p.Direction)));
     AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(p.Attribute())));
     AppendMemberElements(variable, p, false);
@@ -72,13 +66,7 @@ void TIECParameters::WriteItem(const TIECReference &item, QDomElement &variable)
 void TIECParameters::ReadItem(const QDomElement &e, const QString &)
 {
     TParameterDeclaration d;
-    d.Name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
-    d.Description = TextOr(e, QStringLiteral("description"));
-    d.DataType = ReadVariableType(e, d.Name, false);
-    d.VarType = IntOr(e, QStringLiteral("var_type"), 0) == int(ivtArray) ? ivtArray : ivtSingle;
-    d.Length = IntOr(e, QStringLiteral("length"), 1);
-    d.FirstIndex = IntOr(e, QStringLiteral("first_index"), 0);
-    d.LastIndex = IntOr(e, QStringLiteral("last_index"), 0);
+    static_cast<TDeclaredShape &>(d) = ReadShape(e);
     const int direction = IntOr(e, QStringLiteral("direction"), int(dirIn));
     d.Direction = direction >= dirNone && direction <= dirOut ? TIECDirection(direction) : dirIn;
     d.Attribute = atbNonRetain;

@@ -2,13 +2,8 @@
 
 void TIECVariable::Assign(const TVariableDeclaration &d)
 {
-    SetName(d.Name);
+    ApplyShape(*this, d);
     LocationType = d.LocationType;
-    SetVarType(d.VarType);
-    SetDataType(d.DataType);
-    SetVarLength(d.Length);
-    SetFirstIndex(d.FirstIndex);
-    SetLastIndex(d.LastIndex);
     SetAttribute(d.Attribute);
     SetInitialValue(d.InitialValue);
     SetIOAddress(d.Address);

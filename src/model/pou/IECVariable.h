@@ -1,24 +1,17 @@
 #pragma once
 
-#include "model/iec/IECReference.h"
+#include "model/pou/DeclaredShape.h"
 
 // Ordinals are stored in documents: never reorder.
 enum TIECVarLocType { vltLocal, vltGlobal };
 
 // What a local variable is declared with (the variable grids pass these).
-struct TVariableDeclaration {
+struct TVariableDeclaration : TDeclaredShape {
     TIECVarLocType LocationType = vltLocal;
-    QString Name;
-    QString Description;
     QString AccessVariables;
     uint32_t Address = 0;
     QString InitialValue;
     TIECAttribute Attribute = atbNone;
-    int LastIndex = 0;
-    int FirstIndex = 0;
-    int Length = 0;
-    TIECVarType VarType = ivtSingle;
-    TIECDataType *DataType = nullptr;
 };
 
 // A local variable of a POU (or of the global list an application holds).

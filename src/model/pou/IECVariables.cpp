@@ -81,13 +81,7 @@ int TIECVariables::GetInitValuesQty() const
 void TIECVariables::WriteItem(const TIECReference &item, QDomElement &variable) const
 {
     const auto &v = static_cast<const TIECVariable &>(item);
-    AppendTextElement(variable, QStringLiteral("name"), v.Name());
-    AppendTextElement(variable, QStringLiteral("description"), v.Description);
-    AppendTextElement(variable, QStringLiteral("data_type"), v.DataType() ? v.DataType()->Name : QString());
-    AppendTextElement(variable, QStringLiteral("var_type"), QString::number(int(v.VarType())));
-    AppendTextElement(variable, QStringLiteral("length"), QString::number(v.VarLength()));
-    AppendTextElement(variable, QStringLiteral("first_index"), QString::number(v.FirstIndex()));
-    AppendTextElement(variable, QStringLiteral("last_index"), QString::number(v.LastIndex()));
+    AppendShapeElements(variable, v);
     AppendTextElement(variable, QStringLiteral("location"), QString::number(int(v.LocationType)));
     AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(v.Attribute())));
     AppendTextElement(variable, QStringLiteral("initial_value"), v.InitialValue());
@@ -97,13 +91,7 @@ void TIECVariables::WriteItem(const TIECReference &item, QDomElement &variable) 
 void TIECVariables::ReadItem(const QDomElement &e, const QString &)
 {
     TVariableDeclaration d;
-    d.Name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
-    d.Description = TextOr(e, QStringLiteral("description"));
-    d.DataType = ReadVariableType(e, d.Name, false);
-    d.VarType = IntOr(e, QStringLiteral("var_type"), 0) == int(ivtArray) ? ivtArray : ivtSingle;
-    d.Length = IntOr(e, QStringLiteral("length"), 1);
-    d.FirstIndex = IntOr(e, QStringLiteral("first_index"), 0);
-    d.LastIndex = IntOr(e, QStringLiteral("last_index"), 0);
+    static_cast<TDeclaredShape &>(d) = ReadShape(e);
     d.InitialValue = TextOr(e, QStringLiteral("initial_value"));
     const int attribute = IntOr(e, QStringLiteral("attrib"), int(atbNone));
     d.Attribute = attribute >= atbNone && attribute <= atbNonRetain ? TIECAttribute(attribute) : atbNone;

@@ -140,3 +140,27 @@ void AppendMemberElements(QDomElement &variable, const TIECReference &owner, boo
             AppendMember(inner, *member.GetMember(j), withInitialValue);
     }
 }
+
+void AppendShapeElements(QDomElement &variable, const TIECReference &r)
+{
+    AppendTextElement(variable, QStringLiteral("name"), r.Name());
+    AppendTextElement(variable, QStringLiteral("description"), r.Description);
+    AppendTextElement(variable, QStringLiteral("data_type"), r.DataType() ? r.DataType()->Name : QString());
+    AppendTextElement(variable, QStringLiteral("var_type"), QString::number(int(r.VarType())));
+    AppendTextElement(variable, QStringLiteral("length"), QString::number(r.VarLength()));
+    AppendTextElement(variable, QStringLiteral("first_index"), QString::number(r.FirstIndex()));
+    AppendTextElement(variable, QStringLiteral("last_index"), QString::number(r.LastIndex()));
+}
+
+TDeclaredShape ReadShape(const QDomElement &e)
+{
+    TDeclaredShape shape;
+    shape.Name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
+    shape.Description = TextOr(e, QStringLiteral("description"));
+    shape.DataType = ReadVariableType(e, shape.Name, false);
+    shape.VarType = IntOr(e, QStringLiteral("var_type"), 0) == int(ivtArray) ? ivtArray : ivtSingle;
+    shape.Length = IntOr(e, QStringLiteral("length"), 1);
+    shape.FirstIndex = IntOr(e, QStringLiteral("first_index"), 0);
+    shape.LastIndex = IntOr(e, QStringLiteral("last_index"), 0);
+    return shape;
+}

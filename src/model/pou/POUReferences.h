@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/iec/IECReferences.h"
+#include "model/pou/DeclaredShape.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -47,6 +48,10 @@ int IntOr(const QDomElement &element, const QString &name, int byDefault);
 // the message window (the locals' and parameters' line is joined from
 // untranslated pieces, the externals' is translated).
 TIECDataType *ReadVariableType(const QDomElement &item, const QString &variableName, bool translated);
+// Appends name, description, data_type, var_type, length, first_index and
+// last_index; reads them back with the readers' defaults.
+void AppendShapeElements(QDomElement &variable, const TIECReference &reference);
+TDeclaredShape ReadShape(const QDomElement &variable);
 // Appends `members` with one `member` per element or structure member (name,
 // description and, when asked, initial value); the elements of an array of
 // structures hold their own members the same way.
