@@ -1,0 +1,350 @@
+#include "model/archive/Archive.h"
+
+#include "model/archive/CorruptedProject.h"
+#include "model/archive/FileMask.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kFastestLevel = 1;
+constexpr int kXmlIndent = 2;
+
+QString ProjectEntry()
+{
+    return QStringLiteral("project.xml");
+}
+
+// Entries are stored flat: only the file name part of what is given.
+QString FlatName(const QString &name)
+{
+    const qsizetype slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(slash + 1);
+}
+
+bool AskPassword(QString &typed)
+{
+    typed.clear();
+    return Dialogs().InputPassword(
+        _("Password"), _("This project is password protected. Type the password below to unblock it. "), typed);
+}
+
+} // namespace
+
+TArchive::TArchive(TArchiveSecurity *security) : FSecurity(security ? security : &FOwnSecurity)
+{
+}
+
+TArchive::~TArchive() = default;
+
+void TArchive::Open(bool create)
+{
+    if (Active())
+        CloseArchive();
+    // Exclusive while open. A lock lasts as long as its process: a lock file
+    // left by a process that died is taken over, however old. Where no lock
+    // can be created (a read-only folder), nobody can write the file either.
+    auto lock = std::make_unique<QLockFile>(FFileName + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            throw K7Exception(
+                Format(_("The file %s is in use by another program."), {QDir::toNativeSeparators(FFileName)}));
+        lock.reset();
+    }
+    if (create)
+        FZip.Create(FFileName);
+    else
+        FZip.Open(FFileName);
+    FLock = std::move(lock);
+    FModified = false;
+    FFound = -1;
+}
+
+void TArchive::OpenArchive()
+{
+    Open(false);
+}
+
+void TArchive::CreateArchive()
+{
+    Open(true);
+}
+
+void TArchive::CloseArchive()
+{
+    FStream.clear();
+    FFound = -1;
+    struct TUnlock {
+        std::unique_ptr<QLockFile> &Lock;
+        ~TUnlock() { Lock.reset(); }
+    } unlock{FLock};
+    FZip.Close();
+}
+
+void TArchive::RequireOpen() const
+{
+    if (!Active())
+        throw K7Exception(Format(_("The archive %s is not open."), {QDir::toNativeSeparators(FFileName)}));
+}
+
+qint64 TArchive::FindEntry(const QString &entryName) const
+{
+    RequireOpen();
+    const qint64 index = FZip.Locate(entryName);
+    if (index < 0)
+        throw K7Exception(
+            Format(_("The archive %s has no entry %s."), {QDir::toNativeSeparators(FFileName), entryName}));
+    return index;
+}
+
+void TArchive::Write(const QString &entryName, const QByteArray &data)
+{
+    RequireOpen();
+    FZip.Write(FlatName(entryName), data, ToCp1252(FPassword), kFastestLevel);
+    FModified = true;
+}
+
+void TArchive::SaveXml(const QDomDocument &document, const QString &entryName)
+{
+    SaveXml(document.toByteArray(kXmlIndent), entryName);
+}
+
+void TArchive::SaveXml(const QByteArray &text, const QString &entryName)
+{
+    FStream = text;
+    Write(entryName, FStream);
+    FStream.clear();
+}
+
+void TArchive::SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName)
+{
+    RequireOpen();
+    const qint64 old = FZip.Locate(oldEntryName);
+    if (old >= 0) {
+        FZip.Delete(old);
+        FModified = true;
+    }
+    SaveXml(document, entryName);
+}
+
+const QByteArray &TArchive::LoadXml(const QString &entryName)
+{
+    FStream.clear();
+    FStream = ReadEntry(FindEntry(entryName));
+    return FStream;
+}
+
+void TArchive::SaveString(const QString &entryName, const QString &text)
+{
+    Write(entryName, ToCp1252(text));
+}
+
+void TArchive::LoadToString(const QString &entryName, QString &text)
+{
+    text = FromCp1252(ReadEntry(FindEntry(entryName)));
+}
+
+bool TArchive::FileExists(const QString &name) const
+{
+    RequireOpen();
+    for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
+        const QString entry = FZip.Name(i);
+        if (!entry.isEmpty() && MatchesFileMask(entry, name))
+            return true;
+    }
+    return false;
+}
+
+bool TArchive::FindFirst(QString &name)
+{
+    RequireOpen();
+    FFound = -1;
+    return FindNext(name);
+}
+
+bool TArchive::FindNext(QString &name)
+{
+    RequireOpen();
+    while (++FFound < FZip.Count()) {
+        name = FZip.Name(FFound);
+        if (!name.isEmpty())
+            return true;
+    }
+    name.clear();
+    return false;
+}
+
+void TArchive::RenameFile(const QString &oldName, const QString &newName)
+{
+    FZip.Rename(FindEntry(oldName), FlatName(newName));
+    FModified = true;
+}
+
+void TArchive::DeleteFile(const QString &name)
+{
+    RequireOpen();
+    for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
+        const QString entry = FZip.Name(i);
+        if (!entry.isEmpty() && MatchesFileMask(entry, name)) {
+            FZip.Delete(i);
+            FModified = true;
+        }
+    }
+}
+
+QStringList TArchive::EntriesOfController(const QString &controllerName) const
+{
+    // The literal prefix "<name>.": a controller's name is no mask, and
+    // "A." must not reach the entries of controller "AB".
+    RequireOpen();
+    const QString prefix = controllerName + QLatin1Char('.');
+    QStringList entries;
+    for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
+        const QString entry = FZip.Name(i);
+        if (entry.startsWith(prefix, Qt::CaseInsensitive))
+            entries << entry;
+    }
+    return entries;
+}
+
+void TArchive::DeleteController(const QString &controllerName)
+{
+    for (const QString &entry : EntriesOfController(controllerName)) {
+        FZip.Delete(FZip.Locate(entry));
+        FModified = true;
+    }
+}
+
+void TArchive::RenameController(const QString &oldName, const QString &newName)
+{
+    for (const QString &entry : EntriesOfController(oldName)) {
+        FZip.Rename(FZip.Locate(entry), newName + entry.mid(oldName.size()));
+        FModified = true;
+    }
+}
+
+bool TArchive::ExtractFile(const QString &entryName, const QString &folder)
+{
+    if (!Active())
+        return false;
+    bool extracted = false;
+    try {
+        for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
+            const QString entry = FZip.Name(i);
+            if (entry.isEmpty() || !MatchesFileMask(entry, entryName))
+                continue;
+            // Only the file name part: an entry name never leads outside the folder.
+            QSaveFile file(QDir(folder).filePath(FlatName(entry)));
+            const QByteArray data = ReadEntry(i);
+            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+                return false;
+            extracted = true;
+        }
+    } catch (const K7Exception &) {
+        return false;
+    }
+    return extracted;
+}
+
+void TArchive::AddFile(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw K7Exception(
+            Format(_("Cannot read the file %s: %s"), {QDir::toNativeSeparators(filePath), file.errorString()}));
+    Write(filePath, file.readAll());
+}
+
+bool TArchive::PasswordOpens(qint64 index, const QString &password) const
+{
+    // The whole entry is decrypted and checked against its CRC: the one
+    // check byte of the traditional scheme lets one wrong password in 256
+    // through.
+    QByteArray data;
+    return FZip.Read(index, ToCp1252(password), data);
+}
+
+QByteArray TArchive::ReadEntry(qint64 index)
+{
+    const QString entryName = FZip.Name(index);
+    QByteArray data;
+    if (FZip.Read(index, ToCp1252(FPassword), data))
+        return data;
+    // Each read starts the asking afresh, with the project's password.
+    if (FLastAskedEntry == entryName)
+        FLastAskedEntry.clear();
+    QStringList failed{FPassword};
+    for (;;) {
+        const QString password = NextPassword(index, entryName);
+        if (failed.contains(password))
+            continue;
+        if (FZip.Read(index, ToCp1252(password), data))
+            return data;
+        failed << password;
+    }
+}
+
+QString TArchive::NextPassword(qint64 index, const QString &entryName)
+{
+    // The project's password first, then the default one, then the user is
+    // asked when the project is not protected. A protected project whose
+    // password and the default both fail has nothing more to try.
+    const QString defaultPassword = DefaultArchivePassword();
+    QString answer;
+    if (entryName != FLastAskedEntry)
+        answer = FSecurity->Password;
+    else if (FLastSentPassword != defaultPassword)
+        answer = defaultPassword;
+    else if (FSecurity->Password == defaultPassword)
+        answer = AskPasswordFor(index, entryName);
+    else
+        throw K7Exception(Format(_("The entry %s of %s cannot be opened with the project's password."),
+                                 {entryName, QDir::toNativeSeparators(FFileName)}));
+    FLastAskedEntry = entryName;
+    FLastSentPassword = answer;
+    return answer;
+}
+
+QString TArchive::AskPasswordFor(qint64 index, const QString &entryName)
+{
+    // Cancel fails this one operation: a save or an autosave in progress
+    // must not end the workbench and lose the user's work.
+    QString typed;
+    for (;;) {
+        if (!AskPassword(typed))
+            throw K7Exception(Format(_("The entry %s of %s was not read: no password was given."),
+                                     {entryName, QDir::toNativeSeparators(FFileName)}));
+        if (PasswordOpens(index, typed)) {
+            FSecurity->Password = typed;
+            return typed;
+        }
+    }
+}
+
+bool TArchive::OpenSecurity()
+{
+    try {
+        const qint64 index = FindEntry(ProjectEntry());
+        while (!PasswordOpens(index, FSecurity->Password)) {
+            QString typed;
+            if (!AskPassword(typed))
+                return false;
+            FSecurity->Password = typed;
+        }
+    } catch (const K7Exception &error) {
+        throw K7Exception(CorruptedProjectMessage(error.Message()));
+    }
+    FSecurity->LastUsedPassword = FSecurity->Password;
+    FSecurity->SecurityEnabled = FSecurity->Password != DefaultArchivePassword();
+    return true;
+}

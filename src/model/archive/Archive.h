@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/archive/ArchiveSecurity.h"
+#include "model/archive/ZipFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QDomDocument;
+class QLockFile;
+
+// A project archive (.qrj) and the library exchange files: one ZIP file
+// whose entries are stored flat (file name only), replaced when written
+// again, deflated at the fastest level and encrypted with the traditional
+// PKWARE scheme under a password given to the ZIP layer as Windows-1252
+// bytes. While open the file is held exclusively. Nothing reaches the file
+// before CloseArchive, and CloseArchive replaces the file in one rename: a
+// failed save leaves the previous file as it was.
+//
+// Reading an encrypted entry tries the archive's password, then asks for
+// others in a fixed order (the project's password, the default password,
+// the user), and gives up with an error for that entry rather than asking
+// forever.
+class TArchive {
+public:
+    // A closed archive with the default password. Passwords are asked of and
+    // stored into `security` (the project's settings, not owned); without
+    // one, the archive keeps settings of its own.
+    explicit TArchive(TArchiveSecurity *security = nullptr);
+    // Closes the file without writing changes not yet closed.
+    ~TArchive();
+    TArchive(const TArchive &) = delete;
+    TArchive &operator=(const TArchive &) = delete;
+
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &fileName) { FFileName = fileName; }
+    // The password written entries are encrypted with and the first one
+    // tried for reading.
+    const QString &Password() const { return FPassword; }
+    void SetPassword(const QString &password) { FPassword = password; }
+    bool Modified() const { return FModified; }
+    bool Active() const { return FZip.IsOpen(); }
+
+    void OpenArchive();
+    void CreateArchive();
+    void CloseArchive();
+
+    void SaveXml(const QDomDocument &document, const QString &entryName);
+    // The same for a document already in its text form (indented by two).
+    void SaveXml(const QByteArray &text, const QString &entryName);
+    // Deletes the old entry first (when it exists), then saves.
+    void SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName);
+    // The entry's bytes, valid until the next operation of the archive.
+    const QByteArray &LoadXml(const QString &entryName);
+    // Texts are stored in Windows-1252.
+    void SaveString(const QString &entryName, const QString &text);
+    void LoadToString(const QString &entryName, QString &text);
+
+    // Names are masks: "*" and "?" as in file masks, letter case ignored.
+    bool FileExists(const QString &name) const;
+    bool FindFirst(QString &name);
+    bool FindNext(QString &name);
+    void RenameFile(const QString &oldName, const QString &newName);
+    void DeleteFile(const QString &name);
+    // Every entry whose name begins with the controller's name and ".".
+    void DeleteController(const QString &controllerName);
+    void RenameController(const QString &oldName, const QString &newName);
+    // Extracts the matching entries into the folder; false on any failure
+    // (also when nothing matches).
+    bool ExtractFile(const QString &entryName, const QString &folder);
+    // Stores the file under its file name.
+    void AddFile(const QString &filePath);
+
+    // The password check of a project being opened: asks for the password
+    // until it opens "project.xml", then records it in the project's
+    // settings. False when the user cancelled; a damaged file raises.
+    bool OpenSecurity();
+
+private:
+    void Open(bool create);
+    void RequireOpen() const;
+    QByteArray ReadEntry(qint64 index);
+    bool PasswordOpens(qint64 index, const QString &password) const;
+    QString NextPassword(qint64 index, const QString &entryName);
+    QString AskPasswordFor(qint64 index, const QString &entryName);
+    void Write(const QString &entryName, const QByteArray &data);
+    qint64 FindEntry(const QString &entryName) const;
+    QStringList EntriesOfController(const QString &controllerName) const;
+
+    TArchiveSecurity FOwnSecurity;
+    TArchiveSecurity *FSecurity;
+    TZipFile FZip;
+    std::unique_ptr<QLockFile> FLock;
+    QString FFileName;
+    QString FPassword = DefaultArchivePassword();
+    QByteArray FStream;
+    qint64 FFound = -1; // the entry found by the last FindFirst/FindNext
+    QString FLastAskedEntry;
+    QString FLastSentPassword = DefaultArchivePassword();
+    bool FModified = false;
+};

@@ -1,0 +1,249 @@
+#include "model/archive/ZipFile.h"
+
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdlib>
+#include <cstring>
+#include <zip.h>
+
+namespace {
+
+// No project entry comes near this; a larger one is taken as damage rather
+// than read into memory.
+constexpr qint64 kMaxEntrySize = qint64(1) << 30;
+
+// The failures with which libzip answers a wrong password. Past the one
+// check byte of the traditional scheme, a wrong key only shows as data that
+// does not inflate or does not match its CRC.
+bool IsPasswordError(int code)
+{
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD || code == ZIP_ER_CRC || code == ZIP_ER_ZLIB ||
+           code == ZIP_ER_COMPRESSED_DATA;
+}
+
+void WriteEmptyArchive(const QString &path)
+{
+    // An end-of-central-directory record alone: a valid ZIP without entries.
+    QByteArray record(22, '\0');
+    std::memcpy(record.data(), "PK\x05\x06", 4);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
+        throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), file.errorString()}));
+}
+
+} // namespace
+
+TZipFile::~TZipFile()
+{
+    Discard();
+}
+
+void TZipFile::OpenWith(const QString &path, int flags)
+{
+    Discard();
+    int code = 0;
+    zip *handle = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    if (!handle) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+    }
+    FZip = handle;
+    FPath = path;
+}
+
+void TZipFile::Open(const QString &path)
+{
+    OpenWith(path, 0);
+}
+
+void TZipFile::Create(const QString &path)
+{
+    OpenWith(path, ZIP_CREATE | ZIP_TRUNCATE);
+}
+
+void TZipFile::Close()
+{
+    if (!FZip)
+        return;
+    FWritten.clear();
+    if (zip_close(FZip) != 0) {
+        const QString detail = QString::fromUtf8(zip_strerror(FZip));
+        Discard();
+        Fail(QString(), detail);
+    }
+    FZip = nullptr;
+    if (!QFile::exists(FPath))
+        WriteEmptyArchive(FPath);
+}
+
+void TZipFile::Discard()
+{
+    if (FZip)
+        zip_discard(FZip);
+    FZip = nullptr;
+    FWritten.clear();
+}
+
+qint64 TZipFile::Count() const
+{
+    return FZip ? zip_get_num_entries(FZip, 0) : 0;
+}
+
+QString TZipFile::Name(qint64 index) const
+{
+    const char *name = zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    if (!name) {
+        zip_error_clear(FZip);
+        return QString();
+    }
+    return QString::fromUtf8(name);
+}
+
+qint64 TZipFile::Locate(const QString &name) const
+{
+    if (name.isEmpty())
+        return -1;
+    const qint64 exact = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (exact >= 0)
+        return exact;
+    zip_error_clear(FZip);
+    for (qint64 i = 0, n = Count(); i < n; ++i)
+        if (Name(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) const
+{
+    if (const auto written = FWritten.find(index); written != FWritten.end()) {
+        if (!written->second.Password.isEmpty() && written->second.Password != password)
+            return false;
+        data = written->second.Data;
+        return true;
+    }
+    const QString name = Name(index);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
+        FailZip(name);
+    const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
+        Fail(name, _("the entry is too large"));
+
+    zip_file_t *file =
+        zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
+    if (!file) {
+        if (encrypted && IsPasswordError(zip_error_code_zip(zip_get_error(FZip)))) {
+            zip_error_clear(FZip);
+            return false;
+        }
+        FailZip(name);
+    }
+    data.clear();
+    char chunk[16384];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        if (got < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(file));
+            const QString detail = QString::fromUtf8(zip_file_strerror(file));
+            zip_fclose(file);
+            data.clear();
+            if (encrypted && IsPasswordError(code))
+                return false;
+            Fail(name, detail);
+        }
+        if (got == 0)
+            break;
+        if (data.size() + got > kMaxEntrySize) {
+            zip_fclose(file);
+            Fail(name, _("the entry is too large"));
+        }
+        data.append(chunk, qsizetype(got));
+    }
+    zip_fclose(file);
+    if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(data.size()) != stat.size)
+        Fail(name, _("the entry is shorter than its header says"));
+    return true;
+}
+
+void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
+{
+    // libzip reads the data only when the archive is closed: it gets its own
+    // copy and frees it.
+    void *copy = std::malloc(size_t(qMax<qsizetype>(data.size(), 1)));
+    if (!copy)
+        Fail(name, _("out of memory"));
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *source = zip_source_buffer(FZip, copy, zip_uint64_t(data.size()), 1);
+    if (!source) {
+        std::free(copy);
+        FailZip(name);
+    }
+    qint64 index = Locate(name);
+    if (index >= 0) {
+        if (zip_file_replace(FZip, zip_uint64_t(index), source, 0) != 0) {
+            zip_source_free(source);
+            FailZip(name);
+        }
+        Rename(index, name);
+    } else {
+        index = zip_file_add(FZip, name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS);
+        if (index < 0) {
+            zip_source_free(source);
+            FailZip(name);
+        }
+    }
+    if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
+        FailZip(name);
+    FWritten[index] = {data, password};
+    // Dropping the encryption first frees a password given by an earlier
+    // write of this entry, which libzip would otherwise lose track of.
+    if (zip_file_set_encryption(FZip, zip_uint64_t(index), ZIP_EM_NONE, nullptr) != 0)
+        FailZip(name);
+    const bool encrypt = !password.isEmpty();
+    if (zip_file_set_encryption(FZip, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
+                                encrypt ? password.constData() : nullptr) != 0)
+        FailZip(name);
+}
+
+void TZipFile::Rename(qint64 index, const QString &name)
+{
+    const QString current = Name(index);
+    if (current == name)
+        return;
+    const qint64 other = Locate(name);
+    if (other >= 0 && other != index)
+        Delete(other);
+    if (zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
+        FailZip(current);
+}
+
+void TZipFile::Delete(qint64 index)
+{
+    if (zip_delete(FZip, zip_uint64_t(index)) != 0)
+        FailZip(Name(index));
+    FWritten.erase(index);
+}
+
+void TZipFile::Fail(const QString &entry, const QString &detail) const
+{
+    const QString file = QDir::toNativeSeparators(FPath);
+    if (entry.isEmpty())
+        throw K7Exception(Format(_("Archive error in %s: %s"), {file, detail}));
+    throw K7Exception(Format(_("Archive error in %s, entry %s: %s"), {file, entry, detail}));
+}
+
+void TZipFile::FailZip(const QString &entry) const
+{
+    const QString detail = QString::fromUtf8(zip_strerror(FZip));
+    zip_error_clear(FZip);
+    Fail(entry, detail);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+
+struct zip;
+
+// One ZIP file opened through libzip: the plain operations on its entries,
+// with every libzip failure turned into a K7Exception. Changes are kept
+// until Close, which writes a temporary file beside the archive and renames
+// it over the archive, so a failed or interrupted write leaves the previous
+// file exactly as it was.
+class TZipFile {
+public:
+    TZipFile() = default;
+    ~TZipFile();
+    TZipFile(const TZipFile &) = delete;
+    TZipFile &operator=(const TZipFile &) = delete;
+
+    // Opens an existing archive.
+    void Open(const QString &path);
+    // Starts a new, empty archive; an existing file is replaced at Close.
+    void Create(const QString &path);
+    // Writes the changes and closes. An archive left without entries is
+    // written as an empty ZIP file, so the file exists afterwards. On
+    // failure the changes are dropped and the archive is closed all the same.
+    void Close();
+    // Closes without writing anything.
+    void Discard();
+    bool IsOpen() const { return FZip != nullptr; }
+    const QString &Path() const { return FPath; }
+
+    // Entry slots, deleted ones included; a deleted slot has an empty name.
+    qint64 Count() const;
+    QString Name(qint64 index) const;
+    // The entry of that name, letter case ignored; -1 when there is none.
+    qint64 Locate(const QString &name) const;
+
+    // Reads the whole entry, decrypted with the password (Windows-1252
+    // bytes) and checked against its CRC. False when the password does not
+    // open an encrypted entry; any other failure raises. An entry written
+    // since opening reads back as written, under the password it was given.
+    bool Read(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // Stores the data as the entry, replacing an entry of that name; deflated
+    // at the level (1 fastest .. 9 best) and, with a password, encrypted with
+    // traditional PKWARE encryption.
+    void Write(const QString &name, const QByteArray &data, const QByteArray &password, int level);
+    // Renames an entry, replacing another entry of the new name.
+    void Rename(qint64 index, const QString &name);
+    void Delete(qint64 index);
+
+private:
+    [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
+    [[noreturn]] void FailZip(const QString &entry) const;
+    void OpenWith(const QString &path, int flags);
+
+    // What was written since opening, by entry index: libzip itself cannot
+    // read an entry back before Close.
+    struct TWritten {
+        QByteArray Data;
+        QByteArray Password;
+    };
+
+    zip *FZip = nullptr;
+    QString FPath;
+    std::map<qint64, TWritten> FWritten;
+};

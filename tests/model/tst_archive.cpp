@@ -1,0 +1,801 @@
+#include "model/archive/Archive.h"
+#include "model/archive/FileMask.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+#include "support/TestSupport.h"
+
+#include <QDomDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+const QString kDefault = QStringLiteral("QTW382HB XN47;");
+
+QDomDocument Document(const QString &name)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("project"));
+    QDomElement element = document.createElement(QStringLiteral("name"));
+    element.appendChild(document.createTextNode(name));
+    root.appendChild(element);
+    document.appendChild(root);
+    return document;
+}
+
+QString NameIn(const QByteArray &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return QStringLiteral("<not xml>");
+    return document.documentElement().firstChildElement(QStringLiteral("name")).text();
+}
+
+QStringList Entries(TArchive &archive)
+{
+    QStringList names;
+    QString name;
+    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
+        names << name;
+    names.sort();
+    return names;
+}
+
+// Runs a tool; its standard output, or a null array when it failed.
+QByteArray Run(const QString &program, const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return QByteArray();
+    }
+    QByteArray output = process.readAllStandardOutput();
+    return output.isNull() ? QByteArray("") : output;
+}
+
+void OpenOn(TArchive &archive, const QString &file)
+{
+    archive.SetFileName(file);
+    archive.OpenArchive();
+}
+
+// Writes one archive of entries with TArchive, each under its password.
+void WriteArchive(const QString &path, const QList<std::pair<QString, QString>> &entriesAndPasswords)
+{
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.CreateArchive();
+    for (const auto &[entry, password] : entriesAndPasswords) {
+        archive.SetPassword(password);
+        archive.SaveXml(Document(entry), entry);
+    }
+    archive.CloseArchive();
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void masks_data();
+    void masks();
+
+    void standardToolsReadWhatTArchiveWrites();
+    void passwordHandedOverInWindows1252();
+    void opensZipToolArchives_data();
+    void opensZipToolArchives();
+
+    void openSecurity_data();
+    void openSecurity();
+    void openSecurityRejectsPasswordPassingCheckByte();
+    void promptIsTranslated();
+    void openSecurityOnDamagedProject();
+    void damagedFileRaises();
+
+    void entryTriesProjectThenDefaultPassword();
+    void protectedProjectGivesUpOnForeignPassword();
+    void unprotectedProjectAsksUntilEntryOpens();
+    void cancelFailsOnlyThatOperation();
+
+    void renameControllerLeavesLongerNamesAlone();
+    void deleteController();
+    void fileExistsWithMasks();
+    void writesReplaceAndStayFlat();
+    void renameFileReplacesTarget();
+    void loadingMissingEntryRaises();
+    void extractFile();
+    void extractNeverLeavesFolder();
+    void emptyArchiveStillWritten();
+    void exclusiveWhileOpen();
+
+    void failedSaveKeepsPreviousFile_data();
+    void failedSaveKeepsPreviousFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString Path(const QString &name) const { return FDir->filePath(name); }
+};
+
+void TestArchive::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+}
+
+void TestArchive::masks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("star extension") << "PLC1.Main.py"
+                                    << "*.py" << true;
+    QTest::newRow("case ignored") << "PLC1.Main.PY"
+                                  << "*.py" << true;
+    QTest::newRow("other extension") << "PLC1.Main.pyc"
+                                     << "*.py" << false;
+    QTest::newRow("controller prefix") << "A.app.xml"
+                                       << "A.*" << true;
+    QTest::newRow("longer controller") << "AB.app.xml"
+                                       << "A.*" << false;
+    QTest::newRow("question one char") << "PLC1.app.xml"
+                                       << "PLC?.app.xml" << true;
+    QTest::newRow("question not empty") << "PLC.app.xml"
+                                        << "PLC?.app.xml" << false;
+    QTest::newRow("bracket is plain") << "P.app.xml"
+                                      << "[P].app.xml" << false;
+    QTest::newRow("bracket literal") << "[P].app.xml"
+                                     << "[P].app.xml" << true;
+    QTest::newRow("all with dot") << "project.xml"
+                                  << "*.*" << true;
+    QTest::newRow("all without dot") << "README"
+                                     << "*.*" << true;
+    QTest::newRow("star backtracks") << "a.b.c.xml"
+                                     << "*.c*.xml" << true;
+    QTest::newRow("exact") << "project.xml"
+                           << "project.xml" << true;
+    QTest::newRow("no partial") << "project.xml.bak"
+                                << "project.xml" << false;
+}
+
+void TestArchive::masks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mask);
+    QFETCH(bool, matches);
+    QCOMPARE(MatchesFileMask(name, mask), matches);
+}
+
+void TestArchive::standardToolsReadWhatTArchiveWrites()
+{
+    QDir().mkpath(Path(QStringLiteral("sim")));
+    const QByteArray memory = QByteArray("memory of the simulator ").repeated(50);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("sim/PLC1.sram")), memory));
+
+    const QString file = Path(QStringLiteral("demo.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveXml(Document(QStringLiteral("Demo")), QStringLiteral("folder/project.xml"));
+    archive.SaveString(QStringLiteral("PLC1.Main.py"), QStringLiteral("print('olá')\n"));
+    archive.AddFile(Path(QStringLiteral("sim/PLC1.sram")));
+    QVERIFY(archive.Modified());
+    archive.CloseArchive();
+
+    const QByteArray listing = Run(QStringLiteral("unzip"), {QStringLiteral("-l"), file});
+    QVERIFY(!listing.isNull());
+    for (const char *name : {"project.xml", "PLC1.Main.py", "PLC1.sram"})
+        QVERIFY2(listing.contains(QByteArray("   ") + name + "\n"), listing.constData());
+    QVERIFY(!listing.contains("folder/"));
+    QVERIFY(!listing.contains("sim/"));
+
+    // Without the password unzip gets nothing out; with it, everything.
+    QVERIFY(Run(QStringLiteral("unzip"), {QStringLiteral("-P"), QStringLiteral("wrong"), QStringLiteral("-o"), file,
+                                          QStringLiteral("-d"), Path(QStringLiteral("bad"))})
+                .isNull());
+    QVERIFY(!Run(QStringLiteral("unzip"), {QStringLiteral("-P"), kDefault, QStringLiteral("-o"), file,
+                                           QStringLiteral("-d"), Path(QStringLiteral("out"))})
+                 .isNull());
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("out/project.xml")))), QStringLiteral("Demo"));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("out/PLC1.Main.py"))), ToCp1252(QStringLiteral("print('olá')\n")));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("out/PLC1.sram"))), memory);
+
+    // Python's zipfile: every entry encrypted, deflated at the fastest level
+    // (general purpose bits 1-2 = "fast"), readable with the password.
+    const QString script =
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "for i in z.infolist():\n"
+                       "    data = z.read(i.filename, pwd=sys.argv[2].encode('cp1252'))\n"
+                       "    print(i.filename, i.flag_bits & 1, i.compress_type, i.flag_bits & 6, len(data))\n");
+    const QByteArray report = Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, kDefault});
+    QVERIFY(!report.isNull());
+    QCOMPARE(report.count('\n'), 3);
+    for (const QByteArray &line : report.trimmed().split('\n'))
+        QVERIFY2(line.split(' ').mid(1, 3) == (QList<QByteArray>{"1", "8", "4"}), line.constData());
+    QVERIFY(report.contains(QByteArray("PLC1.sram 1 8 4 ") + QByteArray::number(memory.size())));
+}
+
+void TestArchive::passwordHandedOverInWindows1252()
+{
+    const QString password = QStringLiteral("Senha€ç");
+    const QString file = Path(QStringLiteral("p.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), password}});
+    const QString script =
+        QStringLiteral("import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "sys.stdout.buffer.write(z.read('project.xml', pwd=sys.argv[2].encode('cp1252')))\n");
+    QCOMPARE(NameIn(Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, password})),
+             QStringLiteral("project.xml"));
+
+    TArchiveSecurity security;
+    security.Password = password;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    QVERIFY(archive.OpenSecurity());
+    QVERIFY(security.SecurityEnabled);
+}
+
+void TestArchive::opensZipToolArchives_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("default password") << kDefault;
+    QTest::newRow("user password") << QStringLiteral("s3cret");
+}
+
+void TestArchive::opensZipToolArchives()
+{
+    QFETCH(QString, password);
+    QDomDocument project = Document(QStringLiteral("FromZip"));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("project.xml")), project.toByteArray()));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("PLC1.app.xml")), Document(QStringLiteral("App")).toByteArray()));
+    const QString file = Path(QStringLiteral("tool.qrj"));
+    QVERIFY(!Run(QStringLiteral("zip"),
+                 {QStringLiteral("-q"), QStringLiteral("-P"), password, file, QStringLiteral("project.xml"),
+                  QStringLiteral("PLC1.app.xml")},
+                 FDir->path())
+                 .isNull());
+
+    const bool protectedProject = password != kDefault;
+    TScriptedDialogs dialogs;
+    if (protectedProject)
+        dialogs.AnswerPassword(password);
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    QVERIFY(archive.OpenSecurity());
+    QCOMPARE(int(dialogs.Shown.size()), protectedProject ? 1 : 0);
+    QCOMPARE(security.SecurityEnabled, protectedProject);
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("FromZip"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.app.xml"))), QStringLiteral("App"));
+    QCOMPARE(int(dialogs.Shown.size()), protectedProject ? 1 : 0);
+    archive.CloseArchive();
+}
+
+void TestArchive::openSecurity_data()
+{
+    QTest::addColumn<QString>("savedWith");
+    QTest::addColumn<QStringList>("typed"); // "" in the list stands for Cancel
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<bool>("securityEnabled");
+    QTest::newRow("no user password") << kDefault << QStringList() << true << 0 << false;
+    QTest::newRow("right password") << "abc" << QStringList{"abc"} << true << 1 << true;
+    QTest::newRow("wrong then right") << "abc" << QStringList{"xyz", "abc"} << true << 2 << true;
+    QTest::newRow("cancel stops") << "abc" << QStringList{""} << false << 1 << false;
+    QTest::newRow("wrong then cancel") << "abc" << QStringList{"xyz", ""} << false << 2 << false;
+}
+
+void TestArchive::openSecurity()
+{
+    QFETCH(QString, savedWith);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, opens);
+    QFETCH(int, prompts);
+    QFETCH(bool, securityEnabled);
+    const QString file = Path(QStringLiteral("s.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), savedWith}});
+
+    TScriptedDialogs dialogs;
+    for (const QString &text : typed)
+        text.isEmpty() ? dialogs.CancelPassword() : dialogs.AnswerPassword(text);
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    QCOMPARE(archive.OpenSecurity(), opens);
+    QCOMPARE(int(dialogs.Shown.size()), prompts);
+    QCOMPARE(security.SecurityEnabled, securityEnabled);
+    if (prompts > 0) {
+        QCOMPARE(dialogs.Shown[0].caption, QStringLiteral("Password"));
+        QCOMPARE(dialogs.Shown[0].text,
+                 QStringLiteral("This project is password protected. Type the password below to unblock it. "));
+    }
+    if (opens) {
+        QCOMPARE(security.Password, savedWith);
+        QCOMPARE(security.LastUsedPassword, savedWith);
+    }
+}
+
+void TestArchive::openSecurityRejectsPasswordPassingCheckByte()
+{
+    // A wrong password that gets past the one check byte of the traditional
+    // scheme (one in 256 does) must still be refused.
+    const QString file = Path(QStringLiteral("c.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), QStringLiteral("right")}});
+    zip *za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, nullptr);
+    QVERIFY(za);
+    QString lucky;
+    for (int i = 0; i < 20000 && lucky.isEmpty(); ++i) {
+        const QByteArray candidate = "wrong" + QByteArray::number(i);
+        if (zip_file_t *f = zip_fopen_encrypted(za, "project.xml", 0, candidate.constData())) {
+            zip_fclose(f);
+            lucky = QString::fromLatin1(candidate);
+        }
+    }
+    zip_discard(za);
+    QVERIFY(!lucky.isEmpty());
+
+    TScriptedDialogs dialogs;
+    dialogs.AnswerPassword(lucky);
+    dialogs.AnswerPassword(QStringLiteral("right"));
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    QVERIFY(archive.OpenSecurity());
+    QCOMPARE(int(dialogs.Shown.size()), 2);
+    QCOMPARE(security.Password, QStringLiteral("right"));
+}
+
+void TestArchive::promptIsTranslated()
+{
+    const QString file = Path(QStringLiteral("t.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), QStringLiteral("abc")}});
+    QVERIFY(SetLanguage(QStringLiteral("pt")));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TArchive archive;
+    OpenOn(archive, file);
+    const bool opened = archive.OpenSecurity();
+    SetLanguage(QString());
+    QVERIFY(!opened);
+    QCOMPARE(dialogs.Shown.at(0).caption, QStringLiteral("Senha"));
+    QVERIFY(dialogs.Shown.at(0).text.startsWith(QStringLiteral("Este projeto é protegido por senha.")));
+}
+
+void TestArchive::openSecurityOnDamagedProject()
+{
+    const QString file = Path(QStringLiteral("noproject.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.app.xml"), kDefault}});
+    TArchive archive;
+    OpenOn(archive, file);
+    try {
+        archive.OpenSecurity();
+        QFAIL("no exception");
+    } catch (const K7Exception &error) {
+        QVERIFY2(error.Message().startsWith(QStringLiteral(
+                     "Selected project file is corrupted.\r\nTry opening an existing backup version "
+                     "that may be posted\r\nat the same folder of QRJ file. Error message below:\r\n\r\n")),
+                 qPrintable(error.Message()));
+        QVERIFY(error.Message().contains(QStringLiteral("project.xml")));
+    }
+}
+
+void TestArchive::damagedFileRaises()
+{
+    const QString file = Path(QStringLiteral("d.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    QByteArray bytes = K7Test::ReadFile(file);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("half.qrj")), bytes.left(bytes.size() / 2)));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("head.qrj")), bytes.left(30)));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("text.qrj")), "not an archive at all"));
+    for (const char *name : {"half.qrj", "head.qrj", "text.qrj"}) {
+        TArchive archive;
+        archive.SetFileName(Path(QString::fromLatin1(name)));
+        QVERIFY_THROWS_EXCEPTION(K7Exception, archive.OpenArchive());
+        QVERIFY(!archive.Active());
+    }
+    // Entry data damaged after a valid directory: the entry read fails
+    // cleanly (no crash, no endless asking).
+    const qsizetype data = bytes.indexOf("project.xml") + 11 + 20;
+    for (qsizetype i = data; i < data + 16; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    QVERIFY(K7Test::WriteFile(file, bytes));
+    TArchive archive;
+    OpenOn(archive, file);
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("project.xml")));
+}
+
+void TestArchive::entryTriesProjectThenDefaultPassword()
+{
+    // A protected project whose older entry was still written under the
+    // default password: both open, nobody is asked.
+    const QString file = Path(QStringLiteral("mixed.qrj"));
+    WriteArchive(file,
+                 {{QStringLiteral("project.xml"), QStringLiteral("user")}, {QStringLiteral("PLC1.app.xml"), kDefault}});
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    security.Password = QStringLiteral("user");
+    TArchive archive(&security);
+    archive.SetFileName(file);
+    archive.SetPassword(QStringLiteral("other"));
+    archive.OpenArchive();
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("project.xml"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.app.xml"))), QStringLiteral("PLC1.app.xml"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.app.xml"))), QStringLiteral("PLC1.app.xml"));
+    QVERIFY(dialogs.Shown.empty());
+}
+
+void TestArchive::protectedProjectGivesUpOnForeignPassword()
+{
+    const QString file = Path(QStringLiteral("foreign.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.app.xml"), QStringLiteral("foreign")}});
+    TScriptedDialogs dialogs;
+    dialogs.AnswerPassword(QStringLiteral("foreign"));
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    security.Password = QStringLiteral("user");
+    TArchive archive(&security);
+    archive.SetFileName(file);
+    archive.SetPassword(QStringLiteral("user"));
+    archive.OpenArchive();
+    try {
+        archive.LoadXml(QStringLiteral("PLC1.app.xml"));
+        QFAIL("no exception");
+    } catch (const K7Exception &error) {
+        QVERIFY2(error.Message().contains(QStringLiteral("PLC1.app.xml")), qPrintable(error.Message()));
+    }
+    QVERIFY(dialogs.Shown.empty());
+    QCOMPARE(security.Password, QStringLiteral("user"));
+}
+
+void TestArchive::unprotectedProjectAsksUntilEntryOpens()
+{
+    const QString file = Path(QStringLiteral("ask.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.app.xml"), QStringLiteral("foreign")}});
+    TScriptedDialogs dialogs;
+    dialogs.AnswerPassword(QStringLiteral("guess"));
+    dialogs.AnswerPassword(QStringLiteral("foreign"));
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    QString text;
+    archive.LoadToString(QStringLiteral("PLC1.app.xml"), text);
+    QVERIFY(text.contains(QStringLiteral("<name>PLC1.app.xml</name>")));
+    QCOMPARE(int(dialogs.Shown.size()), 2);
+    QCOMPARE(security.Password, QStringLiteral("foreign"));
+}
+
+void TestArchive::cancelFailsOnlyThatOperation()
+{
+    // A save in progress that meets an entry it cannot read: Cancel fails
+    // that read with a message; the archive and the work written so far stay.
+    const QString file = Path(QStringLiteral("cancel.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.app.xml"), QStringLiteral("foreign")}});
+    TScriptedDialogs dialogs;
+    dialogs.CancelPassword();
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    TArchive archive(&security);
+    OpenOn(archive, file);
+    archive.SaveXml(Document(QStringLiteral("Saved")), QStringLiteral("project.xml"));
+    try {
+        archive.LoadXml(QStringLiteral("PLC1.app.xml"));
+        QFAIL("no exception");
+    } catch (const K7Exception &error) {
+        QVERIFY2(error.Message().contains(QStringLiteral("PLC1.app.xml")), qPrintable(error.Message()));
+    }
+    QCOMPARE(int(dialogs.Shown.size()), 1);
+    QCOMPARE(security.Password, kDefault);
+    QVERIFY(archive.Active());
+    QVERIFY(!archive.ExtractFile(QStringLiteral("PLC1.app.xml"), FDir->path()));
+    archive.CloseArchive();
+
+    archive.OpenArchive();
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("Saved"));
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.app.xml", "project.xml"}));
+}
+
+void TestArchive::renameControllerLeavesLongerNamesAlone()
+{
+    const QString file = Path(QStringLiteral("r.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault},
+                        {QStringLiteral("A.app.xml"), kDefault},
+                        {QStringLiteral("A.pous.programs.Main.xml"), kDefault},
+                        {QStringLiteral("AB.app.xml"), kDefault}});
+    TArchive archive;
+    OpenOn(archive, file);
+    archive.RenameController(QStringLiteral("A"), QStringLiteral("B"));
+    QVERIFY(archive.Modified());
+    archive.CloseArchive();
+
+    archive.OpenArchive();
+    QCOMPARE(Entries(archive), (QStringList{"AB.app.xml", "B.app.xml", "B.pous.programs.Main.xml", "project.xml"}));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("B.app.xml"))), QStringLiteral("A.app.xml"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("AB.app.xml"))), QStringLiteral("AB.app.xml"));
+}
+
+void TestArchive::deleteController()
+{
+    const QString file = Path(QStringLiteral("del.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault},
+                        {QStringLiteral("A.app.xml"), kDefault},
+                        {QStringLiteral("A.Main.py"), kDefault},
+                        {QStringLiteral("AB.app.xml"), kDefault}});
+    const QByteArray before = K7Test::ReadFile(file);
+    TArchive archive;
+    OpenOn(archive, file);
+    archive.DeleteController(QStringLiteral("C"));
+    QVERIFY(!archive.Modified());
+    archive.CloseArchive();
+    QCOMPARE(K7Test::ReadFile(file), before);
+
+    archive.OpenArchive();
+    archive.DeleteController(QStringLiteral("A"));
+    QVERIFY(archive.Modified());
+    QCOMPARE(Entries(archive), (QStringList{"AB.app.xml", "project.xml"}));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(Entries(archive), (QStringList{"AB.app.xml", "project.xml"}));
+}
+
+void TestArchive::fileExistsWithMasks()
+{
+    const QString file = Path(QStringLiteral("m.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveXml(Document(QStringLiteral("P")), QStringLiteral("project.xml"));
+    QVERIFY(!archive.FileExists(QStringLiteral("*.py")));
+    archive.SaveString(QStringLiteral("PLC1.Main.py"), QStringLiteral("x = 1"));
+    QVERIFY(archive.FileExists(QStringLiteral("*.py")));
+    QVERIFY(archive.FileExists(QStringLiteral("plc1.*")));
+    QVERIFY(!archive.FileExists(QStringLiteral("[P]LC1.Main.py")));
+    archive.DeleteFile(QStringLiteral("*.py"));
+    QVERIFY(!archive.FileExists(QStringLiteral("*.py")));
+    QVERIFY(archive.FileExists(QStringLiteral("PROJECT.XML")));
+    archive.CloseArchive();
+}
+
+void TestArchive::writesReplaceAndStayFlat()
+{
+    const QString file = Path(QStringLiteral("w.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveXml(Document(QStringLiteral("one")), QStringLiteral("project.xml"));
+    archive.SaveXml(Document(QStringLiteral("two")), QStringLiteral("x\\y/project.xml"));
+    archive.SaveXml(Document(QStringLiteral("T")), QStringLiteral("PLC1.types.Old.xml"));
+    archive.SaveXml(Document(QStringLiteral("T2")), QStringLiteral("PLC1.types.New.xml"),
+                    QStringLiteral("PLC1.types.Old.xml"));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.types.New.xml", "project.xml"}));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("two"));
+    archive.SaveXml(Document(QStringLiteral("three")).toByteArray(2), QStringLiteral("Project.XML"));
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.types.New.xml", "Project.XML"}));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("three"));
+    archive.CloseArchive();
+}
+
+void TestArchive::renameFileReplacesTarget()
+{
+    const QString file = Path(QStringLiteral("rn.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.pous.programs.Old.xml"), kDefault},
+                        {QStringLiteral("PLC1.pous.programs.New.xml"), kDefault}});
+    TArchive archive;
+    OpenOn(archive, file);
+    archive.RenameFile(QStringLiteral("PLC1.pous.programs.Old.xml"), QStringLiteral("PLC1.pous.programs.New.xml"));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(Entries(archive), QStringList{"PLC1.pous.programs.New.xml"});
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.pous.programs.New.xml"))),
+             QStringLiteral("PLC1.pous.programs.Old.xml"));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.RenameFile(QStringLiteral("missing.xml"), QStringLiteral("x.xml")));
+}
+
+void TestArchive::loadingMissingEntryRaises()
+{
+    const QString file = Path(QStringLiteral("l.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    TArchive archive;
+    archive.SetFileName(file);
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("project.xml")));
+    archive.OpenArchive();
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("PLC1.app.xml")));
+    QString text;
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadToString(QStringLiteral("PLC1.Main.py"), text));
+}
+
+void TestArchive::extractFile()
+{
+    const QString file = Path(QStringLiteral("x.qrj"));
+    WriteArchive(file, {{QStringLiteral("PLC1.sram"), kDefault}, {QStringLiteral("PLC1.Main.py"), kDefault}});
+    QDir().mkpath(Path(QStringLiteral("bin")));
+    TArchive archive;
+    OpenOn(archive, file);
+    QVERIFY(archive.ExtractFile(QStringLiteral("PLC1.*"), Path(QStringLiteral("bin"))));
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("bin/PLC1.sram")))), QStringLiteral("PLC1.sram"));
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("bin/PLC1.Main.py")))), QStringLiteral("PLC1.Main.py"));
+    QVERIFY(!archive.ExtractFile(QStringLiteral("PLC2.sram"), Path(QStringLiteral("bin"))));
+    QVERIFY(!archive.ExtractFile(QStringLiteral("PLC1.sram"), Path(QStringLiteral("no/such/folder"))));
+}
+
+void TestArchive::extractNeverLeavesFolder()
+{
+    const QString file = Path(QStringLiteral("evil.qrj"));
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                          "    z.writestr('../evil.txt', 'outside')\n");
+    QVERIFY(!Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}).isNull());
+    QDir().mkpath(Path(QStringLiteral("in/deep")));
+    TArchive archive;
+    OpenOn(archive, file);
+    QVERIFY(archive.ExtractFile(QStringLiteral("*"), Path(QStringLiteral("in/deep"))));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("in/deep/evil.txt"))), QByteArray("outside"));
+    QVERIFY(!QFile::exists(Path(QStringLiteral("in/evil.txt"))));
+}
+
+void TestArchive::emptyArchiveStillWritten()
+{
+    const QString file = Path(QStringLiteral("empty.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.CloseArchive();
+    QVERIFY(QFile::exists(file));
+    const QString script = QStringLiteral("import sys, zipfile\nprint(len(zipfile.ZipFile(sys.argv[1]).infolist()))\n");
+    QCOMPARE(Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}), QByteArray("0\n"));
+    archive.OpenArchive();
+    QString name;
+    QVERIFY(!archive.FindFirst(name));
+    archive.CloseArchive();
+}
+
+void TestArchive::exclusiveWhileOpen()
+{
+    const QString file = Path(QStringLiteral("e.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    TArchive first;
+    OpenOn(first, file);
+    TArchive second;
+    second.SetFileName(file);
+    QVERIFY_THROWS_EXCEPTION(K7Exception, second.OpenArchive());
+    QVERIFY(!second.Active());
+    first.CloseArchive();
+    second.OpenArchive();
+    QVERIFY(second.FileExists(QStringLiteral("project.xml")));
+}
+
+void TestArchive::failedSaveKeepsPreviousFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no room") << "no room";
+    QTest::newRow("killed process") << "killed";
+    QTest::newRow("read-only folder") << "read-only";
+}
+
+void TestArchive::failedSaveKeepsPreviousFile()
+{
+    QFETCH(QString, how);
+    QDir().mkpath(Path(QStringLiteral("projects")));
+    const QString file = Path(QStringLiteral("projects/keep.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}, {QStringLiteral("PLC1.app.xml"), kDefault}});
+    const QByteArray before = K7Test::ReadFile(file);
+
+    // Data that does not compress, so the new file must grow past the limit.
+    QByteArray noise(4 << 20, '\0');
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+
+    auto save = [&] {
+        TArchive archive;
+        OpenOn(archive, file);
+        archive.SaveXml(Document(QStringLiteral("changed")), QStringLiteral("project.xml"));
+        archive.SaveString(QStringLiteral("PLC1.big.py"), FromCp1252(noise));
+        archive.CloseArchive();
+    };
+    const rlim_t room = rlim_t(before.size() + 65536);
+
+    if (how == QLatin1String("no room")) {
+        // A file size limit stands for a full disk: writes fail with EFBIG.
+        struct rlimit old;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = room;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool failed = false;
+        try {
+            save();
+        } catch (const K7Exception &) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(failed);
+        // The temporary file is gone too.
+        QCOMPARE(QDir(Path(QStringLiteral("projects"))).entryList(QDir::Files), QStringList{"keep.qrj"});
+    } else if (how == QLatin1String("killed")) {
+        // The process dies in the middle of writing the new file.
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limited;
+            getrlimit(RLIMIT_FSIZE, &limited);
+            limited.rlim_cur = room;
+            setrlimit(RLIMIT_FSIZE, &limited);
+            try {
+                save();
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    } else {
+        // Root writes into any folder, so the save runs in a child process,
+        // as an unprivileged user when the test runs as root.
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(FDir->path(), readOnly | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(Path(QStringLiteral("projects")), readOnly));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                _exit(2);
+            try {
+                // Readable: the failure must come from writing.
+                TArchive reader;
+                OpenOn(reader, file);
+                reader.CloseArchive();
+            } catch (const K7Exception &) {
+                _exit(3);
+            }
+            try {
+                save();
+            } catch (const K7Exception &) {
+                _exit(0);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QFile::setPermissions(Path(QStringLiteral("projects")), readOnly | QFile::WriteOwner);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    QCOMPARE(K7Test::ReadFile(file), before);
+    TArchive archive;
+    OpenOn(archive, file);
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("project.xml"));
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.app.xml", "project.xml"}));
+}
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"
