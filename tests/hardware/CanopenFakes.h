@@ -3,6 +3,8 @@
 // Stand-ins for the module, controller and Remote I/O groups around the
 // CANopen model.
 #include "hardware/canopen/CanopenHost.h"
+#include "hardware/canopen/NetLocalCan.h"
+#include "hardware/canopen/NetRemoteCan.h"
 
 #include <QMap>
 #include <QPair>
@@ -126,4 +128,26 @@ public:
     int ParentChassisNumber() const override { return Chassis; }
     int PhysicalSlot() const override { return Slot; }
     ICanRemoteIO *RemoteIO() const override { return Controller; }
+};
+
+// A master port on the module in chassis 1, physical slot 2 (slot number 3)
+// of a controller; the port goes first when the network is freed.
+struct TNetwork {
+    TFakeController Controller;
+    TFakeModule Module;
+    TNetLocalCan Port;
+    TNetwork()
+    {
+        Module.Controller = &Controller;
+        Port.Device = &Module;
+        Port.PortName = QStringLiteral("CAN");
+    }
+    // A new node at the end of the port, with the port's free node id.
+    TNetRemoteCan *AddNode(const QString &name)
+    {
+        auto node = std::make_unique<TNetRemoteCan>();
+        node->Name = name;
+        node->NodeId = Port.GetFreeNodeId();
+        return static_cast<TNetRemoteCan *>(Port.Add(std::move(node)));
+    }
 };

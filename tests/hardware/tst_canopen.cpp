@@ -20,26 +20,6 @@ struct TRecordedMessages {
     ~TRecordedMessages() { SetLogManager(nullptr); }
 };
 
-// A master port on a module of a controller (destroyed port first).
-struct TNetwork {
-    TFakeController Controller;
-    TFakeModule Module;
-    TNetLocalCan Port;
-    TNetwork()
-    {
-        Module.Controller = &Controller;
-        Port.Device = &Module;
-        Port.PortName = QStringLiteral("CAN");
-    }
-    TNetRemoteCan *AddNode(const QString &name)
-    {
-        auto node = std::make_unique<TNetRemoteCan>();
-        node->Name = name;
-        node->NodeId = Port.GetFreeNodeId();
-        return static_cast<TNetRemoteCan *>(Port.Add(std::move(node)));
-    }
-};
-
 // The access path's "netLocal" element with the port's children.
 QByteArray PortDocument(const TNetLocalCan &port)
 {

@@ -9,24 +9,6 @@
 
 namespace {
 
-// A master port of the module in chassis 1, physical slot 2 (slot number 3).
-struct TNetwork {
-    TFakeController Controller;
-    TFakeModule Module;
-    TNetLocalCan Port;
-    TNetwork()
-    {
-        Module.Controller = &Controller;
-        Port.Device = &Module;
-    }
-    TNetRemoteCan *AddNode(const QString &name)
-    {
-        auto node = std::make_unique<TNetRemoteCan>();
-        node->Name = name;
-        return static_cast<TNetRemoteCan *>(Port.Add(std::move(node)));
-    }
-};
-
 TPDOMapping *Map(TPDO *pdo, const QString &name, int index, int subIndex, int bits, TCanDataType type)
 {
     TPDOMapping *mapping = pdo->AddPdoMapping(name, index, bits, subIndex);

@@ -2,6 +2,8 @@
 
 #include <QDomElement>
 #include <QString>
+#include <initializer_list>
+#include <variant>
 
 // Element-text values of the CANopen network elements: integers and
 // ordinals in decimal, Booleans "true"/"false", strings as they are. A
@@ -27,6 +29,38 @@ template <typename Visit> void ForEachChild(const QDomElement &parent, const QSt
     const QDomElement list = parent.firstChildElement(name);
     for (QDomElement child = list.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         visit(child);
+}
+
+// One value of an object stored as the text of an element.
+template <typename T> struct TField {
+    const char *Element;
+    std::variant<int T::*, bool T::*, QString T::*> Member;
+};
+
+template <typename T> void WriteFields(QDomElement &parent, const T &object, std::initializer_list<TField<T>> fields)
+{
+    for (const TField<T> &field : fields) {
+        const QString name = QLatin1String(field.Element);
+        if (const auto *number = std::get_if<int T::*>(&field.Member))
+            AppendInt(parent, name, object.*(*number));
+        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
+            AppendBool(parent, name, object.*(*flag));
+        else
+            AppendText(parent, name, object.*std::get<QString T::*>(field.Member));
+    }
+}
+
+template <typename T> void ReadFields(const QDomElement &parent, T &object, std::initializer_list<TField<T>> fields)
+{
+    for (const TField<T> &field : fields) {
+        const QString name = QLatin1String(field.Element);
+        if (const auto *number = std::get_if<int T::*>(&field.Member))
+            ReadInt(parent, name, object.*(*number));
+        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
+            ReadBool(parent, name, object.*(*flag));
+        else
+            ReadString(parent, name, object.*std::get<QString T::*>(field.Member));
+    }
 }
 
 } // namespace CanXml

@@ -62,16 +62,24 @@ int TNetLocalCan::GetFreeNodeId() const
     return id;
 }
 
+namespace {
+
+const std::initializer_list<TField<TNetLocalCan>> PortFields = {
+    {"nodeId", &TNetLocalCan::NodeId},
+    {"baud", &TNetLocalCan::BaudRate},
+    {"enableHB", &TNetLocalCan::EnableHeartBeat},
+    {"nodeIdHB", &TNetLocalCan::HeartBeatNodeId},
+    {"timeHB", &TNetLocalCan::HeartBeatTime},
+    {"enableSync", &TNetLocalCan::EnableSyncGeneration},
+    {"syncCiclePeriod", &TNetLocalCan::SyncCiclePeriod},
+    {"syncCOBId", &TNetLocalCan::SyncCobId},
+};
+
+} // namespace
+
 void TNetLocalCan::GetAsXmlStream(QDomElement &element) const
 {
-    AppendInt(element, QStringLiteral("nodeId"), NodeId);
-    AppendInt(element, QStringLiteral("baud"), BaudRate);
-    AppendBool(element, QStringLiteral("enableHB"), EnableHeartBeat);
-    AppendInt(element, QStringLiteral("nodeIdHB"), HeartBeatNodeId);
-    AppendInt(element, QStringLiteral("timeHB"), HeartBeatTime);
-    AppendBool(element, QStringLiteral("enableSync"), EnableSyncGeneration);
-    AppendInt(element, QStringLiteral("syncCiclePeriod"), SyncCiclePeriod);
-    AppendInt(element, QStringLiteral("syncCOBId"), SyncCobId);
+    WriteFields(element, *this, PortFields);
     QDomElement remotes = AppendElement(element, QStringLiteral("netRemotes"));
     for (int i = 0; i < Count(); ++i) {
         QDomElement remote = AppendElement(remotes, QStringLiteral("netRemote"));
@@ -81,14 +89,7 @@ void TNetLocalCan::GetAsXmlStream(QDomElement &element) const
 
 void TNetLocalCan::SetFromXmlStream(const QDomElement &element)
 {
-    ReadInt(element, QStringLiteral("nodeId"), NodeId);
-    ReadInt(element, QStringLiteral("baud"), BaudRate);
-    ReadBool(element, QStringLiteral("enableHB"), EnableHeartBeat);
-    ReadInt(element, QStringLiteral("nodeIdHB"), HeartBeatNodeId);
-    ReadInt(element, QStringLiteral("timeHB"), HeartBeatTime);
-    ReadBool(element, QStringLiteral("enableSync"), EnableSyncGeneration);
-    ReadInt(element, QStringLiteral("syncCiclePeriod"), SyncCiclePeriod);
-    ReadInt(element, QStringLiteral("syncCOBId"), SyncCobId);
+    ReadFields(element, *this, PortFields);
     ForEachChild(element, QStringLiteral("netRemotes"), [this](const QDomElement &remote) {
         Add(std::make_unique<TNetRemoteCan>())->SetFromXmlStream(remote);
     });

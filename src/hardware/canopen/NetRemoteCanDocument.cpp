@@ -32,20 +32,38 @@ QString ConsumerElement(const char *name, int n)
     return QLatin1String(name) + QString::number(n);
 }
 
+// The children that an SDO and a mapped object share, in the order written
+// ("bitlength" is the caller's: an SDO derives it, a mapping stores it).
+template <typename T> void WriteObject(QDomElement &element, const T &object, int bitLength)
+{
+    AppendText(element, QStringLiteral("name"), object.Name);
+    AppendInt(element, QStringLiteral("index"), object.Index);
+    AppendInt(element, QStringLiteral("subIndex"), object.SubIndex);
+    AppendInt(element, QStringLiteral("bitlength"), bitLength);
+    AppendText(element, QStringLiteral("accessType"), object.AccessType);
+    AppendInt(element, QStringLiteral("dataType"), object.DataType);
+    AppendInt(element, QStringLiteral("defaultValue"), object.DefaultValue);
+    AppendBool(element, QStringLiteral("hasDefault"), object.HasDefaultValue);
+}
+
+template <typename T> void ReadObject(const QDomElement &element, T &object)
+{
+    ReadString(element, QStringLiteral("name"), object.Name);
+    ReadInt(element, QStringLiteral("index"), object.Index);
+    ReadInt(element, QStringLiteral("subIndex"), object.SubIndex);
+    ReadString(element, QStringLiteral("accessType"), object.AccessType);
+    ReadRange(element, QStringLiteral("dataType"), CanDataType::None, CanDataType::Byte, object.DataType);
+    ReadInt64(element, QStringLiteral("defaultValue"), object.DefaultValue);
+    ReadBool(element, QStringLiteral("hasDefault"), object.HasDefaultValue);
+}
+
 void WriteSdos(QDomElement &parent, const QString &name, const TSDOCollection &list)
 {
     QDomElement sdos = AppendElement(parent, name);
     for (int i = 0; i < list.Count(); ++i) {
         const TSDO *sdo = list.GetItem(i);
         QDomElement element = AppendElement(sdos, QStringLiteral("sdo"));
-        AppendText(element, QStringLiteral("name"), sdo->Name);
-        AppendInt(element, QStringLiteral("index"), sdo->Index);
-        AppendInt(element, QStringLiteral("subIndex"), sdo->SubIndex);
-        AppendInt(element, QStringLiteral("bitlength"), sdo->BitLength());
-        AppendText(element, QStringLiteral("accessType"), sdo->AccessType);
-        AppendInt(element, QStringLiteral("dataType"), sdo->DataType);
-        AppendInt(element, QStringLiteral("defaultValue"), sdo->DefaultValue);
-        AppendBool(element, QStringLiteral("hasDefault"), sdo->HasDefaultValue);
+        WriteObject(element, *sdo, sdo->BitLength());
         AppendBool(element, QStringLiteral("abortIfError"), sdo->AbortIfError);
     }
 }
@@ -54,13 +72,7 @@ void ReadSdos(const QDomElement &parent, const QString &name, TSDOCollection &li
 {
     ForEachChild(parent, name, [&list](const QDomElement &element) {
         TSDO *sdo = list.Add();
-        ReadString(element, QStringLiteral("name"), sdo->Name);
-        ReadInt(element, QStringLiteral("index"), sdo->Index);
-        ReadInt(element, QStringLiteral("subIndex"), sdo->SubIndex);
-        ReadString(element, QStringLiteral("accessType"), sdo->AccessType);
-        ReadRange(element, QStringLiteral("dataType"), CanDataType::None, CanDataType::Byte, sdo->DataType);
-        ReadInt64(element, QStringLiteral("defaultValue"), sdo->DefaultValue);
-        ReadBool(element, QStringLiteral("hasDefault"), sdo->HasDefaultValue);
+        ReadObject(element, *sdo);
         ReadBool(element, QStringLiteral("abortIfError"), sdo->AbortIfError);
     });
 }
@@ -68,29 +80,28 @@ void ReadSdos(const QDomElement &parent, const QString &name, TSDOCollection &li
 void WriteMapping(QDomElement &mappings, const TPDOMapping &mapping)
 {
     QDomElement element = AppendElement(mappings, QStringLiteral("mapping"));
-    AppendText(element, QStringLiteral("name"), mapping.Name);
-    AppendInt(element, QStringLiteral("index"), mapping.Index);
-    AppendInt(element, QStringLiteral("subIndex"), mapping.SubIndex);
-    AppendInt(element, QStringLiteral("bitlength"), mapping.BitLength);
-    AppendText(element, QStringLiteral("accessType"), mapping.AccessType);
-    AppendInt(element, QStringLiteral("dataType"), mapping.DataType);
-    AppendInt(element, QStringLiteral("defaultValue"), mapping.DefaultValue);
-    AppendBool(element, QStringLiteral("hasDefault"), mapping.HasDefaultValue);
+    WriteObject(element, mapping, mapping.BitLength);
     AppendText(element, QStringLiteral("iecName"), mapping.IECName);
 }
 
 void ReadMapping(const QDomElement &element, TPDOMapping &mapping)
 {
-    ReadString(element, QStringLiteral("name"), mapping.Name);
-    ReadInt(element, QStringLiteral("index"), mapping.Index);
-    ReadInt(element, QStringLiteral("subIndex"), mapping.SubIndex);
+    ReadObject(element, mapping);
     ReadInt(element, QStringLiteral("bitlength"), mapping.BitLength);
-    ReadString(element, QStringLiteral("accessType"), mapping.AccessType);
-    ReadRange(element, QStringLiteral("dataType"), CanDataType::None, CanDataType::Byte, mapping.DataType);
-    ReadInt64(element, QStringLiteral("defaultValue"), mapping.DefaultValue);
-    ReadBool(element, QStringLiteral("hasDefault"), mapping.HasDefaultValue);
     ReadString(element, QStringLiteral("iecName"), mapping.IECName);
 }
+
+const std::initializer_list<TField<TPDO>> PdoFields = {
+    {"name", &TPDO::Name},
+    {"index", &TPDO::Index},
+    {"inhibitTime", &TPDO::InhibitTime},
+    {"transmissionType", &TPDO::TransmissionType},
+    {"numberOfSyncs", &TPDO::NumberOfSyncs},
+    {"eventTime", &TPDO::EventTime},
+    {"enabled", &TPDO::Enabled},
+    {"allowChangeMapping", &TPDO::AllowChangeMapping},
+    {"allowMark", &TPDO::AllowMark},
+};
 
 void WritePdos(QDomElement &parent, const QString &name, int count, const std::function<TPDO *(int)> &pdoAt)
 {
@@ -98,15 +109,7 @@ void WritePdos(QDomElement &parent, const QString &name, int count, const std::f
     for (int i = 0; i < count; ++i) {
         const TPDO *pdo = pdoAt(i);
         QDomElement element = AppendElement(pdos, QStringLiteral("pdo"));
-        AppendText(element, QStringLiteral("name"), pdo->Name);
-        AppendInt(element, QStringLiteral("index"), pdo->Index);
-        AppendInt(element, QStringLiteral("inhibitTime"), pdo->InhibitTime);
-        AppendInt(element, QStringLiteral("transmissionType"), pdo->TransmissionType);
-        AppendInt(element, QStringLiteral("numberOfSyncs"), pdo->NumberOfSyncs);
-        AppendInt(element, QStringLiteral("eventTime"), pdo->EventTime);
-        AppendBool(element, QStringLiteral("enabled"), pdo->Enabled);
-        AppendBool(element, QStringLiteral("allowChangeMapping"), pdo->AllowChangeMapping);
-        AppendBool(element, QStringLiteral("allowMark"), pdo->AllowMark);
+        WriteFields(element, *pdo, PdoFields);
         QDomElement mappings = AppendElement(element, QStringLiteral("mappings"));
         for (int k = 0; k < pdo->GetCount(); ++k)
             WriteMapping(mappings, *pdo->GetItem(k));
@@ -117,40 +120,41 @@ void ReadPdos(const QDomElement &parent, const QString &name, const std::functio
 {
     ForEachChild(parent, name, [&addPdo](const QDomElement &element) {
         TPDO *pdo = addPdo();
-        ReadString(element, QStringLiteral("name"), pdo->Name);
-        ReadInt(element, QStringLiteral("index"), pdo->Index);
-        ReadInt(element, QStringLiteral("inhibitTime"), pdo->InhibitTime);
-        ReadInt(element, QStringLiteral("transmissionType"), pdo->TransmissionType);
-        ReadInt(element, QStringLiteral("numberOfSyncs"), pdo->NumberOfSyncs);
-        ReadInt(element, QStringLiteral("eventTime"), pdo->EventTime);
-        ReadBool(element, QStringLiteral("enabled"), pdo->Enabled);
-        ReadBool(element, QStringLiteral("allowChangeMapping"), pdo->AllowChangeMapping);
-        ReadBool(element, QStringLiteral("allowMark"), pdo->AllowMark);
+        ReadFields(element, *pdo, PdoFields);
         ForEachChild(element, QStringLiteral("mappings"), [pdo](const QDomElement &mapping) {
             ReadMapping(mapping, *pdo->AddPdoMapping(QString(), 0, 0, 0));
         });
     });
 }
 
+// The node's values before and after "varsId" and "edspath".
+const std::initializer_list<TField<TNetRemoteCan>> IdentityFields = {
+    {"name", &TNetRemoteCan::Name},
+    {"mandatory", &TNetRemoteCan::Mandatory},
+    {"deviceType", &TNetRemoteCan::DeviceType},
+};
+
+const std::initializer_list<TField<TNetRemoteCan>> SettingFields = {
+    {"nodeId", &TNetRemoteCan::NodeId},
+    {"enableSyncProducer", &TNetRemoteCan::EnableSyncProducer},
+    {"enableNodeGuarding", &TNetRemoteCan::EnableNodeGuarding},
+    {"guardTime", &TNetRemoteCan::GuardTime},
+    {"lifeTimeFactor", &TNetRemoteCan::LifeTimeFactor},
+    {"enableEmergency", &TNetRemoteCan::EnableEmergency},
+    {"emergencyCobId", &TNetRemoteCan::EmergencyCobId},
+    {"hasEmergency", &TNetRemoteCan::HasEmergency},
+    {"enableHeartbeatGeneration", &TNetRemoteCan::EnableHeartbeatGeneration},
+    {"heartbeatProducerTime", &TNetRemoteCan::HeartbeatProducerTime},
+};
+
 } // namespace
 
 void TNetRemoteCan::GetAsXmlStream(QDomElement &element) const
 {
-    AppendText(element, QStringLiteral("name"), Name);
-    AppendBool(element, QStringLiteral("mandatory"), Mandatory);
-    AppendText(element, QStringLiteral("deviceType"), DeviceType);
+    WriteFields(element, *this, IdentityFields);
     AppendText(element, QStringLiteral("varsId"), Variables ? QString::number(Variables->Id()) : QString());
     AppendText(element, QStringLiteral("edspath"), EDSPath());
-    AppendInt(element, QStringLiteral("nodeId"), NodeId);
-    AppendBool(element, QStringLiteral("enableSyncProducer"), EnableSyncProducer);
-    AppendBool(element, QStringLiteral("enableNodeGuarding"), EnableNodeGuarding);
-    AppendInt(element, QStringLiteral("guardTime"), GuardTime);
-    AppendInt(element, QStringLiteral("lifeTimeFactor"), LifeTimeFactor);
-    AppendBool(element, QStringLiteral("enableEmergency"), EnableEmergency);
-    AppendText(element, QStringLiteral("emergencyCobId"), EmergencyCobId);
-    AppendBool(element, QStringLiteral("hasEmergency"), HasEmergency);
-    AppendBool(element, QStringLiteral("enableHeartbeatGeneration"), EnableHeartbeatGeneration);
-    AppendInt(element, QStringLiteral("heartbeatProducerTime"), HeartbeatProducerTime);
+    WriteFields(element, *this, SettingFields);
     AppendInt(element, QStringLiteral("heartbeatConsumerQty"), FHeartbeatConsumerQty);
     for (int n = 1; n <= FHeartbeatConsumerQty; ++n) {
         AppendBool(element, ConsumerElement("heartbeatConsumerEnabled", n), GetHeartbeatConsumerEnabled(n));
@@ -174,20 +178,9 @@ void TNetRemoteCan::GetAsXmlStream(QDomElement &element) const
 
 void TNetRemoteCan::SetFromXmlStream(const QDomElement &element)
 {
-    ReadString(element, QStringLiteral("name"), Name);
-    ReadBool(element, QStringLiteral("mandatory"), Mandatory);
-    ReadString(element, QStringLiteral("deviceType"), DeviceType);
+    ReadFields(element, *this, IdentityFields);
     ReadString(element, QStringLiteral("edspath"), FEDSPath);
-    ReadInt(element, QStringLiteral("nodeId"), NodeId);
-    ReadBool(element, QStringLiteral("enableSyncProducer"), EnableSyncProducer);
-    ReadBool(element, QStringLiteral("enableNodeGuarding"), EnableNodeGuarding);
-    ReadInt(element, QStringLiteral("guardTime"), GuardTime);
-    ReadInt(element, QStringLiteral("lifeTimeFactor"), LifeTimeFactor);
-    ReadBool(element, QStringLiteral("enableEmergency"), EnableEmergency);
-    ReadBool(element, QStringLiteral("hasEmergency"), HasEmergency);
-    ReadString(element, QStringLiteral("emergencyCobId"), EmergencyCobId);
-    ReadBool(element, QStringLiteral("enableHeartbeatGeneration"), EnableHeartbeatGeneration);
-    ReadInt(element, QStringLiteral("heartbeatProducerTime"), HeartbeatProducerTime);
+    ReadFields(element, *this, SettingFields);
     int quantity = FHeartbeatConsumerQty;
     ReadInt(element, QStringLiteral("heartbeatConsumerQty"), quantity);
     SetHeartbeatConsumerQty(quantity);
