@@ -3,6 +3,7 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/log/LogManager.h"
 #include "platform/K7Exception.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -11,14 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// A log manager whose message window is recorded for the test's lifetime.
-struct TRecordedMessages {
-    TRecordingMessageSink Sink;
-    TLogManager Log{&Sink};
-    TRecordedMessages() { SetLogManager(&Log); }
-    ~TRecordedMessages() { SetLogManager(nullptr); }
-};
 
 // The access path's "netLocal" element with the port's children.
 QByteArray PortDocument(const TNetLocalCan &port)
@@ -61,7 +54,7 @@ void FillNode(TNetRemoteCan *node)
     TSDO *sdo = node->SDOSConfig()->Add();
     sdo->Name = QStringLiteral("COB-ID Emergency Object");
     sdo->Index = 0x1014;
-    sdo->DataType = CanDataType::UDInt;
+    sdo->DataType = edtUDInt;
     sdo->DefaultValue = 2147483648LL;
     sdo->HasDefaultValue = true;
     sdo->AccessType = QStringLiteral("RW");
@@ -78,7 +71,7 @@ void FillNode(TNetRemoteCan *node)
     rpdo->TransmissionType = 1;
     rpdo->NumberOfSyncs = 10;
     TPDOMapping *out = rpdo->AddPdoMapping(QStringLiteral("Outputs"), 0x6200, 8, 1);
-    out->DataType = CanDataType::Byte;
+    out->DataType = edtByte;
     out->AccessType = QStringLiteral("RWW");
     TPDO *tpdo = pdos->AddPdoSend(QStringLiteral("TPDO1"), 0x1800);
     tpdo->InhibitTime = 20;
@@ -86,7 +79,7 @@ void FillNode(TNetRemoteCan *node)
     tpdo->AllowMark = false;
     tpdo->AllowChangeMapping = false;
     TPDOMapping *in = tpdo->AddPdoMapping(QStringLiteral("Analog"), 0x6401, 16, 2);
-    in->DataType = CanDataType::Int;
+    in->DataType = edtInt;
     in->DefaultValue = 7;
     in->HasDefaultValue = true;
 }
@@ -254,9 +247,9 @@ void TestCanopen::sdoFindAndLength()
     QCOMPARE(list.Find(0x1016, 2), sub2);
     QCOMPARE(list.Find(0x1017, 0), nullptr);
 
-    const QList<QPair<TCanDataType, int>> lengths = {
-        {CanDataType::Bool, 8},   {CanDataType::Byte, 8},  {CanDataType::Int, 16},   {CanDataType::Word, 16},
-        {CanDataType::UDInt, 32}, {CanDataType::Real, 32}, {CanDataType::String, 0}, {CanDataType::None, 0}};
+    const QList<QPair<TElementaryDataType, int>> lengths = {{edtBool, 8},   {edtByte, 8},   {edtInt, 16},
+                                                            {edtWord, 16},  {edtUDInt, 32}, {edtReal, 32},
+                                                            {edtString, 0}, {edtNone, 0}};
     for (const auto &[type, bits] : lengths) {
         object->DataType = type;
         QCOMPARE(object->BitLength(), bits);
@@ -336,7 +329,7 @@ void TestCanopen::edsPathFallback()
 
 void TestCanopen::heartbeatConsumersAreClamped()
 {
-    TRecordedMessages messages;
+    K7Test::TRecordedMessages messages;
     TNetRemoteCan node;
     node.Name = QStringLiteral("Drive");
     node.SetHeartbeatConsumerQty(25);
@@ -491,7 +484,7 @@ void TestCanopen::readerAppendsNodes()
 
 void TestCanopen::documentConsumerQuantityIsClamped()
 {
-    TRecordedMessages messages;
+    K7Test::TRecordedMessages messages;
     TNetwork net;
     QByteArray consumers;
     for (int n = 1; n <= 22; ++n)

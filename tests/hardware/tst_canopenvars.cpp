@@ -9,7 +9,7 @@
 
 namespace {
 
-TPDOMapping *Map(TPDO *pdo, const QString &name, int index, int subIndex, int bits, TCanDataType type)
+TPDOMapping *Map(TPDO *pdo, const QString &name, int index, int subIndex, int bits, TElementaryDataType type)
 {
     TPDOMapping *mapping = pdo->AddPdoMapping(name, index, bits, subIndex);
     mapping->DataType = type;
@@ -26,10 +26,10 @@ TPDO *EnabledPdo(TPDO *pdo)
 void MapOutputsAndInput(TNetRemoteCan *node)
 {
     TPDO *rx = EnabledPdo(node->PDOCollection()->AddPdoRec(QStringLiteral("RPDO1"), 0x1400));
-    Map(rx, QStringLiteral("Out 1"), 0x6200, 1, 8, CanDataType::Byte);
-    Map(rx, QStringLiteral("Out 2"), 0x6200, 2, 8, CanDataType::Byte);
+    Map(rx, QStringLiteral("Out 1"), 0x6200, 1, 8, edtByte);
+    Map(rx, QStringLiteral("Out 2"), 0x6200, 2, 8, edtByte);
     TPDO *tx = EnabledPdo(node->PDOCollection()->AddPdoSend(QStringLiteral("TPDO1"), 0x1800));
-    Map(tx, QStringLiteral("Speed"), 0x6401, 1, 16, CanDataType::Int);
+    Map(tx, QStringLiteral("Speed"), 0x6401, 1, 16, edtInt);
 }
 
 QStringList IECNames(const ICanRemoteGroup *group)
@@ -85,8 +85,8 @@ void TestCanopenVars::transmitOnlyNode()
     net.Module.Slot = 0;
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Sensor"));
     TPDO *tx = EnabledPdo(node->PDOCollection()->AddPdoSend(QStringLiteral("TPDO1"), 0x1800));
-    TPDOMapping *status = Map(tx, QStringLiteral("Status"), 0x6000, 1, 8, CanDataType::Byte);
-    TPDOMapping *value = Map(tx, QStringLiteral("Value"), 0x6401, 1, 16, CanDataType::Int);
+    TPDOMapping *status = Map(tx, QStringLiteral("Status"), 0x6000, 1, 8, edtByte);
+    TPDOMapping *value = Map(tx, QStringLiteral("Value"), 0x6401, 1, 16, edtInt);
     node->PDOCollection()->AddPdoRec(QStringLiteral("RPDO1"), 0x1400); // disabled, no mapping
 
     node->CreateVariables(nullptr);
@@ -114,7 +114,7 @@ void TestCanopenVars::numbersRunOverReceiveThenTransmit()
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Second"));
     MapOutputsAndInput(node);
     TPDO *off = node->PDOCollection()->AddPdoRec(QStringLiteral("RPDO2"), 0x1401);
-    TPDOMapping *stale = Map(off, QStringLiteral("Old"), 0x6200, 3, 8, CanDataType::Byte);
+    TPDOMapping *stale = Map(off, QStringLiteral("Old"), 0x6200, 3, 8, edtByte);
     stale->IECName = QStringLiteral("%QB1.3.2.9");
 
     node->CreateVariables(nullptr);
@@ -143,9 +143,9 @@ void TestCanopenVars::relationsCarryNamesOver()
     // The new mapping widens the first output to 32 bits; the input stays.
     auto pdos = std::make_unique<TPDOCollection>();
     TPDO *rx = EnabledPdo(pdos->AddPdoRec(QStringLiteral("RPDO1"), 0x1400));
-    Map(rx, QStringLiteral("Out 1 wide"), 0x6200, 1, 32, CanDataType::DWord);
+    Map(rx, QStringLiteral("Out 1 wide"), 0x6200, 1, 32, edtDWord);
     TPDO *tx = EnabledPdo(pdos->AddPdoSend(QStringLiteral("TPDO1"), 0x1800));
-    Map(tx, QStringLiteral("Speed"), 0x6401, 1, 16, CanDataType::Int);
+    Map(tx, QStringLiteral("Speed"), 0x6401, 1, 16, edtInt);
     node->SetPdoCollection(std::move(pdos));
     node->CreateVariables(relations.get());
 
@@ -186,10 +186,10 @@ void TestCanopenVars::relationChoice()
     TNetwork net;
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Twice"));
     TPDO *rx = EnabledPdo(node->PDOCollection()->AddPdoRec(QStringLiteral("RPDO1"), 0x1400));
-    Map(rx, QStringLiteral("first"), 0x6200, 1, 8, CanDataType::Byte);
-    Map(rx, QStringLiteral("again"), 0x6200, 1, 8, CanDataType::Byte);
-    Map(rx, QStringLiteral("third"), 0x6200, 1, 8, CanDataType::Byte);
-    Map(rx, QStringLiteral("plain"), 0x6200, 6, 8, CanDataType::Byte);
+    Map(rx, QStringLiteral("first"), 0x6200, 1, 8, edtByte);
+    Map(rx, QStringLiteral("again"), 0x6200, 1, 8, edtByte);
+    Map(rx, QStringLiteral("third"), 0x6200, 1, 8, edtByte);
+    Map(rx, QStringLiteral("plain"), 0x6200, 6, 8, edtByte);
     relations.Add(0x6200, 6, controller, QStringLiteral("%QB1.3.1.6"));
     node->CreateVariables(&relations);
     auto *group = static_cast<TFakeGroup *>(node->Variables);
@@ -248,13 +248,13 @@ void TestCanopenVars::oversizedMappingIsRefused()
     TNetwork net;
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Big"));
     TPDO *rx = EnabledPdo(node->PDOCollection()->AddPdoRec(QStringLiteral("RPDO1"), 0x1400));
-    Map(rx, QStringLiteral("Byte"), 0x6200, 1, 8, CanDataType::Byte);
+    Map(rx, QStringLiteral("Byte"), 0x6200, 1, 8, edtByte);
     node->CreateVariables(nullptr);
     ICanRemoteGroup *kept = node->Variables;
 
     // 1 byte, then 32 double words from an aligned address: 4 + 128 bytes.
     for (int k = 0; k < 32; ++k)
-        Map(EnabledPdo(rx), QStringLiteral("Long"), 0x6300, k + 1, 32, CanDataType::UDInt);
+        Map(EnabledPdo(rx), QStringLiteral("Long"), 0x6300, k + 1, 32, edtUDInt);
     try {
         node->CreateVariables(nullptr);
         QFAIL("no exception");
@@ -270,7 +270,7 @@ void TestCanopenVars::oversizedMappingIsRefused()
     // Exactly 128 bytes fit.
     rx->Clear();
     for (int k = 0; k < 32; ++k)
-        Map(rx, QStringLiteral("Long"), 0x6300, k + 1, 32, CanDataType::UDInt);
+        Map(rx, QStringLiteral("Long"), 0x6300, k + 1, 32, edtUDInt);
     node->CreateVariables(nullptr);
     QCOMPARE(node->Variables->Count(), 32);
 }
@@ -280,7 +280,7 @@ void TestCanopenVars::untypedMappingIsRefused()
     TNetwork net;
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Odd"));
     TPDO *tx = EnabledPdo(node->PDOCollection()->AddPdoSend(QStringLiteral("TPDO1"), 0x1800));
-    Map(tx, QStringLiteral("Packed"), 0x2001, 3, 24, CanDataType::None);
+    Map(tx, QStringLiteral("Packed"), 0x2001, 3, 24, edtNone);
     try {
         node->CreateVariables(nullptr);
         QFAIL("no exception");

@@ -1,5 +1,6 @@
 #include "hardware/canopen/CanXml.h"
 
+#include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -40,7 +41,7 @@ QDomElement CanXml::AppendElement(QDomElement &parent, const QString &name)
 
 void CanXml::AppendText(QDomElement &parent, const QString &name, const QString &value)
 {
-    AppendElement(parent, name).appendChild(parent.ownerDocument().createTextNode(value));
+    AppendTextElement(parent, name, value);
 }
 
 void CanXml::AppendInt(QDomElement &parent, const QString &name, qint64 value)

@@ -2,7 +2,7 @@
 
 #include <array>
 
-QString CanDataType::Name(TCanDataType type)
+QString CanDataType::Name(TElementaryDataType type)
 {
     static const std::array<const char *, 15> names = {"",      "BOOL", "INT",   "UINT",          "DINT",
                                                        "UDINT", "WORD", "DWORD", "REAL",          "STRING",

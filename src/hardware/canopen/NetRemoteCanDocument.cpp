@@ -52,7 +52,9 @@ template <typename T> void ReadObject(const QDomElement &element, T &object)
     ReadInt(element, QStringLiteral("index"), object.Index);
     ReadInt(element, QStringLiteral("subIndex"), object.SubIndex);
     ReadString(element, QStringLiteral("accessType"), object.AccessType);
-    ReadRange(element, QStringLiteral("dataType"), CanDataType::None, CanDataType::Byte, object.DataType);
+    int type = object.DataType;
+    ReadRange(element, QStringLiteral("dataType"), edtNone, edtByte, type);
+    object.DataType = TElementaryDataType(type);
     ReadInt64(element, QStringLiteral("defaultValue"), object.DefaultValue);
     ReadBool(element, QStringLiteral("hasDefault"), object.HasDefaultValue);
 }

@@ -5,6 +5,7 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "hardware/canopen/RemoteIECName.h"
+#include "model/iec/Align.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -12,15 +13,6 @@
 #include <functional>
 
 namespace {
-
-// The offset rounded up to a multiple of n, made even when n is above 1.
-int AlignTo(int offset, int n)
-{
-    if (n <= 1)
-        return offset;
-    int aligned = (offset + n - 1) / n * n;
-    return aligned % 2 ? aligned + 1 : aligned;
-}
 
 // Every mapping of the enabled PDOs of one list, in order.
 void ForEachEnabledMapping(int count, const std::function<TPDO *(int)> &pdo,
@@ -51,7 +43,7 @@ std::vector<TNetRemoteCan::TPlannedVariable> TNetRemoteCan::PlanVariables(const 
                 throw K7Exception(Format(_("The object \"%s\" (index %4.4X, sub-index %d) of remote device %s has "
                                            "no data type that a variable can take."),
                                          {mapping->Name, mapping->Index, mapping->SubIndex, Name}));
-            address = AlignTo(address, size);
+            address = int(AlignTo(uint32_t(address), uint32_t(size)));
             const QString prefix = mapping->GetPrefix(initialPrefix);
             plan.push_back({mapping, prefix, VariableIECName(prefix, int(plan.size()) + 1), type, size, address});
             address += size;

@@ -15,7 +15,7 @@ public:
     int BitLength = 0;
     // As the EDS writes it, such as "RO", "RW", "RWW".
     QString AccessType;
-    TCanDataType DataType = CanDataType::None;
+    TElementaryDataType DataType = edtNone;
     qint64 DefaultValue = 0;
     bool HasDefaultValue = false;
     // The direct address of the remote I/O variable made for this mapping.

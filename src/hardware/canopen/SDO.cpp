@@ -3,17 +3,17 @@
 int TSDO::BitLength() const
 {
     switch (DataType) {
-    case CanDataType::Bool:
-    case CanDataType::Byte:
+    case edtBool:
+    case edtByte:
         return 8;
-    case CanDataType::Int:
-    case CanDataType::Uint:
-    case CanDataType::Word:
+    case edtInt:
+    case edtUint:
+    case edtWord:
         return 16;
-    case CanDataType::DInt:
-    case CanDataType::UDInt:
-    case CanDataType::DWord:
-    case CanDataType::Real:
+    case edtDInt:
+    case edtUDInt:
+    case edtDWord:
+    case edtReal:
         return 32;
     default:
         return 0;

@@ -11,7 +11,7 @@ public:
     int Index = 0;
     int SubIndex = 0;
     QString AccessType;
-    TCanDataType DataType = CanDataType::None;
+    TElementaryDataType DataType = edtNone;
     // The value to write.
     qint64 DefaultValue = 0;
     bool HasDefaultValue = false;
