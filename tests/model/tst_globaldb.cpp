@@ -3,6 +3,7 @@
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/IOAreaAdapter.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
@@ -509,6 +510,29 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, valid);
         QCOMPARE(FBlock->IsValidFixedAddress(name), valid);
+    }
+
+    void devicesReachTheIOArea()
+    {
+        TIOAreaAdapter adapter(FBlock->IOArea);
+        IIOVariableSet *set = adapter.AddVariables(2, 600, 1, 0, QStringLiteral("%I"), 1);
+        adapter.AddDataType(set, QStringLiteral("BOOL"));
+        for (int i = 0; i < 2; ++i) {
+            TIOPoint point;
+            point.DataType = QStringLiteral("BOOL");
+            point.IECName = QStringLiteral("%I0.%1").arg(i);
+            point.Offset = i;
+            point.IOAddress = 600 + i;
+            adapter.AddVariable(set, point);
+        }
+        set->SetName(1, QStringLiteral("Door"));
+        QCOMPARE(FBlock->FindVariable(QStringLiteral("door")), adapter.Group(set)->GetItem(1));
+        FHost.ConfigOne = true; // slots counted from 0, as this set's
+        QCOMPARE(FBlock->FindVariable(QStringLiteral("%I0.1")), adapter.Group(set)->GetItem(1));
+        FHost.ConfigOne = false;
+        QVERIFY(!FBlock->FindVariable(QStringLiteral("%I0.1")));
+        adapter.DeleteGlobalVariables(set);
+        QCOMPARE(FBlock->IOArea.Count(), 0);
     }
 
     void newFreeVariableName()
