@@ -45,6 +45,8 @@ public:
 protected:
     // The reference kind the collection holds.
     virtual std::unique_ptr<TIECReference> CreateItem() const;
+    // For collections laid out by a rule of their own.
+    void SetDataBlockSize(uint32_t size) { FDataBlockSize = size; }
 
 private:
     friend class TIECReference;

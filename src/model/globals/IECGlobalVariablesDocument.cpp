@@ -1,0 +1,202 @@
+// Reading one group's element of a memory-area document and of a family's
+// default variable descriptions.
+#include "model/globals/GlobalTypeLookup.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/log/LogManager.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QDomElement>
+
+namespace {
+
+// The child's text when it is there and not empty.
+bool ChildText(const QDomElement &node, const char *name, QString &text)
+{
+    const QDomElement child = node.firstChildElement(QLatin1String(name));
+    if (child.isNull() || child.text().isEmpty())
+        return false;
+    text = child.text();
+    return true;
+}
+
+template <typename T> void ReadNumber(const QDomElement &node, const char *name, T &field)
+{
+    QString text;
+    bool ok = false;
+    const qlonglong value = ChildText(node, name, text) ? text.trimmed().toLongLong(&ok) : 0;
+    if (ok)
+        field = T(value);
+}
+
+int NumberOr(const QDomElement &node, const char *name, int byDefault)
+{
+    ReadNumber(node, name, byDefault);
+    return byDefault;
+}
+
+void ReadBool(const QDomElement &node, const char *name, bool &field)
+{
+    QString text;
+    if (ChildText(node, name, text))
+        field = text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+TIECAttribute AttributeOf(const QDomElement &node)
+{
+    const int value = NumberOr(node, "attrib", int(atbNone));
+    return value >= atbNone && value <= atbNonRetain ? TIECAttribute(value) : atbNone;
+}
+
+// The largest element count and STRING length the controller stores (both
+// are 16-bit counts).
+constexpr int MaxCount = 65535;
+
+bool ValidDeclaration(const TGlobalVariableProperties &p)
+{
+    if (p.Length < 0 || p.Length > MaxCount)
+        return false;
+    return p.VarType != ivtArray || (p.LastIndex >= p.FirstIndex && qint64(p.LastIndex) - p.FirstIndex < MaxCount);
+}
+
+// The member values a document keeps: the rest is rebuilt from the type.
+void ReadMember(const QDomElement &node, TIECReference &member)
+{
+    QString text;
+    if (ChildText(node, "description", text))
+        member.Description = text;
+    if (ChildText(node, "initial_value", text))
+        member.SetInitialValue(text);
+    bool motorola = member.IsMotorola();
+    ReadBool(node, "motorola", motorola);
+    member.SetIsMotorola(motorola);
+    int modbus = member.ModbusAddress();
+    ReadNumber(node, "mod_add", modbus);
+    member.SetModbusAddress(modbus);
+}
+
+void ReadMembers(const QDomElement &members, TIECReference &owner, bool arrayOfStructures)
+{
+    int index = 0;
+    for (QDomElement child = members.firstChildElement(); !child.isNull() && index < owner.Members().Count();
+         child = child.nextSiblingElement(), ++index) {
+        TIECReference &member = *owner.GetMember(index);
+        ReadMember(child, member);
+        if (arrayOfStructures)
+            ReadMembers(child.firstChildElement(QStringLiteral("members")), member, false);
+    }
+}
+
+} // namespace
+
+void TIECGlobalVariables::SetFromXmlStream(const QDomElement &node, bool loadDataTypes)
+{
+    ReadNumber(node, "id", Id);
+    qint64 address = InitialAddress;
+    ReadNumber(node, "address", address);
+    InitialAddress = uint32_t(address);
+    ReadNumber(node, "length", Length);
+    ReadNumber(node, "default_length", DefaultLength);
+    ReadNumber(node, "retentive_length", RetentiveLength);
+    ReadNumber(node, "retentive_default_length", RetentiveDefaultLength);
+    ReadNumber(node, "var_length", VarLength);
+    ReadBool(node, "is_free", IsFree);
+    ChildText(node, "prefix", Prefix);
+    ReadNumber(node, "slot", Slot);
+    Rack = NumberOr(node, "rack", 1);
+    NodeId = NumberOr(node, "nodeId", 0);
+    if (loadDataTypes) {
+        const QDomElement types = node.firstChildElement(QStringLiteral("data_types"));
+        for (QDomElement child = types.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            TIECDataType *type = FindApplicationDataType(child.text());
+            if (type && !SupportsDataType(type))
+                AddDataType(type);
+        }
+    }
+    const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        ReadVariable(child);
+    SetVariablesAddresses(InitialAddress);
+    ClearModified();
+}
+
+void TIECGlobalVariables::ReadVariable(const QDomElement &item)
+{
+    TGlobalVariableProperties p;
+    ChildText(item, "name", p.Name);
+    ChildText(item, "desc", p.Description);
+    if (Prefix == QLatin1String("%I") || Prefix == QLatin1String("%Q"))
+        p.Description = _(p.Description);
+    p.Attribute = AttributeOf(item);
+    ChildText(item, "initial_value", p.InitialValue);
+    qint64 address = 0;
+    ReadNumber(item, "address", address);
+    p.Address = uint32_t(address);
+    const int modbus = NumberOr(item, "mod_add", 0);
+    p.Offset = NumberOr(item, "offset", 0);
+    if (IsFree && !Prefix.isEmpty())
+        p.IECName = Prefix + QString::number(p.Offset);
+    else
+        ChildText(item, "iec_name", p.IECName);
+    p.VarType = NumberOr(item, "var_type", 0) == 1 ? ivtArray : ivtSingle;
+    p.Length = NumberOr(item, "length", 0);
+    p.FirstIndex = NumberOr(item, "first_index", 0);
+    p.LastIndex = NumberOr(item, "last_index", 0);
+    bool motorola = false;
+    ReadBool(item, "motorola", motorola);
+    const QDomElement typeNode = item.firstChildElement(QStringLiteral("data_type"));
+    if (typeNode.isNull())
+        return;
+    if (!typeNode.text().isEmpty()) {
+        p.DataType = FindApplicationDataType(typeNode.text());
+        if (!p.DataType) {
+            ShowMessageLine(Format(_("Global variable %s has an unknown data type %s"), {p.IECName, typeNode.text()}));
+            return;
+        }
+    }
+    if (!ValidDeclaration(p)) {
+        ShowMessageLine(Format(_("Global variable %s has an invalid declaration and was not read."), {p.IECName}));
+        return;
+    }
+    TIECGlobalVariable *variable = Add(p);
+    variable->SetIsMotorola(motorola);
+    variable->SetModbusAddress(modbus);
+    const bool arrayOfStructures = variable->VarType() == ivtArray && variable->IsStructure();
+    ReadMembers(item.firstChildElement(QStringLiteral("members")), *variable, arrayOfStructures);
+}
+
+void TIECGlobalVariables::LoadDescriptions(const QDomElement &node)
+{
+    const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        ReadDescription(child);
+    SetVariablesAddresses(InitialAddress);
+}
+
+void TIECGlobalVariables::ReadDescription(const QDomElement &item)
+{
+    TGlobalVariableProperties p;
+    ChildText(item, "name", p.Name);
+    if (ChildText(item, "desc", p.Description))
+        p.Description = _(p.Description);
+    p.Attribute = AttributeOf(item);
+    ChildText(item, "initial_value", p.InitialValue);
+    p.Offset = NumberOr(item, "offset", 0);
+    p.Length = NumberOr(item, "length", 0);
+    ChildText(item, "iec_name", p.IECName);
+    p.Address = InitialAddress;
+    const QDomElement typeNode = item.firstChildElement(QStringLiteral("data_type"));
+    if (typeNode.isNull())
+        return;
+    if (!typeNode.text().isEmpty()) {
+        p.DataType = FindApplicationDataType(typeNode.text());
+        if (!p.DataType) {
+            // Joined from untranslated pieces, as the family documents are ours.
+            ShowMessageLine(QStringLiteral("Global variable ") + p.IECName +
+                            QStringLiteral(" has an unknown data type ") + typeNode.text());
+            return;
+        }
+    }
+    if (ValidDeclaration(p))
+        Add(p);
+}
