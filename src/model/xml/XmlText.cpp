@@ -1,11 +1,145 @@
 #include "model/xml/XmlText.h"
 
-#include <QDomDocument>
+#include "platform/Format.h"
+
+#include <QXmlStreamReader>
 
 void AppendTextElement(QDomElement &parent, const QString &name, const QString &value)
 {
-    QDomDocument document = parent.ownerDocument();
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(value));
+    QDomElement element = AppendElement(parent, name);
+    element.appendChild(parent.ownerDocument().createTextNode(value));
+}
+
+QDomElement AppendShortTextElement(QDomElement &parent, const QString &name, const QString &value)
+{
+    QDomElement element = AppendElement(parent, name);
+    if (!value.isEmpty())
+        element.appendChild(parent.ownerDocument().createTextNode(value));
+    return element;
+}
+
+QDomElement AppendElement(QDomElement &parent, const QString &name)
+{
+    QDomElement element = parent.ownerDocument().createElement(name);
     parent.appendChild(element);
+    return element;
+}
+
+void AppendIntegerElement(QDomElement &parent, const QString &name, qint64 value)
+{
+    AppendTextElement(parent, name, QString::number(value));
+}
+
+void AppendBooleanElement(QDomElement &parent, const QString &name, bool value)
+{
+    AppendTextElement(parent, name, BooleanText(value));
+}
+
+QString BooleanText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString JoinLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (normal.isEmpty())
+        return lines;
+    lines = normal.split(QLatin1Char('\n'));
+    if (normal.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    return lines;
+}
+
+QDomDocument NewDeclaredDocument(const QString &root)
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    document.appendChild(document.createElement(root));
+    return document;
+}
+
+QByteArray IndentedText(const QDomDocument &document)
+{
+    return document.toByteArray(2);
+}
+
+QDomDocument ParsedDocument(const QByteArray &text)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        return QDomDocument();
+    return document;
+}
+
+namespace {
+
+bool HasChildElement(const QDomNode &node)
+{
+    return !node.firstChildElement().isNull();
+}
+
+// Indentation between elements: blank text next to child elements.
+void DropIndentation(QDomNode &element)
+{
+    if (!HasChildElement(element))
+        return;
+    QDomNode child = element.firstChild();
+    while (!child.isNull()) {
+        QDomNode next = child.nextSibling();
+        if (child.isText() && child.nodeValue().trimmed().isEmpty())
+            element.removeChild(child);
+        child = next;
+    }
+}
+
+} // namespace
+
+bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &error)
+{
+    document = QDomDocument();
+    QXmlStreamReader reader(xml);
+    // The open element; null at the document level.
+    QDomNode current;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement element = document.createElement(reader.name().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            current = current.isNull() ? document.appendChild(element) : current.appendChild(element);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            DropIndentation(current);
+            current = current.parentNode();
+            if (!current.isElement())
+                current = QDomNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (current.isElement())
+                current.appendChild(document.createTextNode(reader.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        error =
+            Format(QStringLiteral("%s (%d:%d)"), {reader.errorString(), reader.lineNumber(), reader.columnNumber()});
+        document = QDomDocument();
+        return false;
+    }
+    return true;
 }

@@ -6,41 +6,107 @@
 
 namespace XmlValues {
 
-void ThrowBadValue(const QString &context, const QString &text)
-{
-    throw K7Exception(context + QStringLiteral("\r\n") + Format(_("\"%s\" is not a valid value."), {text}));
-}
-
 bool ChildText(const QDomElement &parent, const QString &name, QString &text)
 {
-    const QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
+    const QString value = parent.firstChildElement(name).text();
+    if (value.isEmpty())
         return false;
-    text = child.text();
-    return !text.isEmpty();
+    text = value;
+    return true;
 }
 
-int ToInteger(const QString &text, const QString &context)
+std::optional<qint64> ParseInteger(const QString &text)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
-        ThrowBadValue(context, text);
+        return std::nullopt;
     return value;
 }
 
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const QString &context)
+std::optional<bool> ParseBoolean(const QString &text, bool numbers)
+{
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (!numbers)
+        return std::nullopt;
+    const std::optional<qint64> number = ParseInteger(text);
+    if (!number)
+        return std::nullopt;
+    return *number != 0;
+}
+
+namespace {
+
+// The child's text read by the parser; the bad-value handler hears of a text
+// that does not read.
+template <typename T, typename TParse>
+std::optional<T> ReadChild(const QDomElement &parent, const QString &name, const TBadValue &bad, TParse parse)
+{
+    QString text;
+    if (!ChildText(parent, name, text))
+        return std::nullopt;
+    const std::optional<T> value = parse(text);
+    if (!value && bad)
+        bad(name, text);
+    return value;
+}
+
+} // namespace
+
+bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad)
+{
+    const std::optional<qint64> number = ReadChild<qint64>(parent, name, bad, ParseInteger);
+    if (number)
+        value = *number;
+    return number.has_value();
+}
+
+bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
+               const TBadValue &bad)
 {
     QString text;
     if (!ChildText(parent, name, text))
         return false;
-    value = ToInteger(text, context);
+    const std::optional<qint64> number = ParseInteger(text);
+    if (!number || *number < first || *number > last) {
+        if (bad)
+            bad(name, text);
+        return false;
+    }
+    value = int(*number);
     return true;
 }
 
-bool ReadText(const QDomElement &parent, const QString &name, QString &value)
+bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad)
 {
-    return ChildText(parent, name, value);
+    return ReadRange(parent, name, INT_MIN, INT_MAX, value, bad);
+}
+
+bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)
+{
+    int ordinal = 0;
+    if (!ReadInteger(parent, name, ordinal, bad))
+        return false;
+    if (ordinal < 0 || ordinal > last) {
+        if (bad)
+            bad(name, QString::number(ordinal));
+        return false;
+    }
+    value = ordinal;
+    return true;
+}
+
+bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers)
+{
+    const auto parse = [numbers](const QString &text) { return ParseBoolean(text, numbers); };
+    const std::optional<bool> flag = ReadChild<bool>(parent, name, bad, parse);
+    if (flag)
+        value = *flag;
+    return flag.has_value();
 }
 
 bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)
@@ -52,9 +118,36 @@ bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)
     return true;
 }
 
-QString BooleanText(bool value)
+void ThrowBadValue(const QString &context, const QString &text)
 {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    throw K7Exception(context + QStringLiteral("\r\n") + Format(_("\"%s\" is not a valid value."), {text}));
+}
+
+TBadValue InContext(const QString &context)
+{
+    return [context](const QString &, const QString &text) { ThrowBadValue(context, text); };
+}
+
+int ToInteger(const QString &text, const QString &context)
+{
+    const std::optional<qint64> value = ParseInteger(text);
+    if (!value || *value < INT_MIN || *value > INT_MAX)
+        ThrowBadValue(context, text);
+    return int(*value);
+}
+
+bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const QString &context)
+{
+    return ReadInteger(parent, name, value, InContext(context));
+}
+
+bool ReadText(const QDomElement &parent, const QString &name, QString &value)
+{
+    const QDomElement child = parent.firstChildElement(name);
+    if (child.isNull())
+        return false;
+    value = child.text();
+    return !value.isEmpty();
 }
 
 } // namespace XmlValues
