@@ -1,20 +1,17 @@
 #pragma once
 
+#include "model/xml/XmlText.h"
+
 #include <QDomElement>
 #include <QString>
 #include <initializer_list>
 #include <variant>
 
-// Element-text values of the CANopen network elements: integers and
-// ordinals in decimal, Booleans "true"/"false", strings as they are. A
-// reader leaves the value as it is when the element is missing or empty, and
-// throws K7Exception when its text is no value of the expected kind.
+// Element-text values of the CANopen network elements, written with the
+// shared writers. A reader leaves the value as it is when the element is
+// missing or empty, and throws K7Exception naming the element when its text
+// is no value of the expected kind (a Boolean may also be a number).
 namespace CanXml {
-
-QDomElement AppendElement(QDomElement &parent, const QString &name);
-void AppendText(QDomElement &parent, const QString &name, const QString &value);
-void AppendInt(QDomElement &parent, const QString &name, qint64 value);
-void AppendBool(QDomElement &parent, const QString &name, bool value);
 
 void ReadString(const QDomElement &parent, const QString &name, QString &value);
 void ReadInt(const QDomElement &parent, const QString &name, int &value);
@@ -42,11 +39,11 @@ template <typename T> void WriteFields(QDomElement &parent, const T &object, std
     for (const TField<T> &field : fields) {
         const QString name = QLatin1String(field.Element);
         if (const auto *number = std::get_if<int T::*>(&field.Member))
-            AppendInt(parent, name, object.*(*number));
+            AppendIntegerElement(parent, name, object.*(*number));
         else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
-            AppendBool(parent, name, object.*(*flag));
+            AppendBooleanElement(parent, name, object.*(*flag));
         else
-            AppendText(parent, name, object.*std::get<QString T::*>(field.Member));
+            AppendTextElement(parent, name, object.*std::get<QString T::*>(field.Member));
     }
 }
 

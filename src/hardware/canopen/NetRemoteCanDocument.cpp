@@ -36,14 +36,14 @@ QString ConsumerElement(const char *name, int n)
 // ("bitlength" is the caller's: an SDO derives it, a mapping stores it).
 template <typename T> void WriteObject(QDomElement &element, const T &object, int bitLength)
 {
-    AppendText(element, QStringLiteral("name"), object.Name);
-    AppendInt(element, QStringLiteral("index"), object.Index);
-    AppendInt(element, QStringLiteral("subIndex"), object.SubIndex);
-    AppendInt(element, QStringLiteral("bitlength"), bitLength);
-    AppendText(element, QStringLiteral("accessType"), object.AccessType);
-    AppendInt(element, QStringLiteral("dataType"), object.DataType);
-    AppendInt(element, QStringLiteral("defaultValue"), object.DefaultValue);
-    AppendBool(element, QStringLiteral("hasDefault"), object.HasDefaultValue);
+    AppendTextElement(element, QStringLiteral("name"), object.Name);
+    AppendIntegerElement(element, QStringLiteral("index"), object.Index);
+    AppendIntegerElement(element, QStringLiteral("subIndex"), object.SubIndex);
+    AppendIntegerElement(element, QStringLiteral("bitlength"), bitLength);
+    AppendTextElement(element, QStringLiteral("accessType"), object.AccessType);
+    AppendIntegerElement(element, QStringLiteral("dataType"), object.DataType);
+    AppendIntegerElement(element, QStringLiteral("defaultValue"), object.DefaultValue);
+    AppendBooleanElement(element, QStringLiteral("hasDefault"), object.HasDefaultValue);
 }
 
 template <typename T> void ReadObject(const QDomElement &element, T &object)
@@ -66,7 +66,7 @@ void WriteSdos(QDomElement &parent, const QString &name, const TSDOCollection &l
         const TSDO *sdo = list.GetItem(i);
         QDomElement element = AppendElement(sdos, QStringLiteral("sdo"));
         WriteObject(element, *sdo, sdo->BitLength());
-        AppendBool(element, QStringLiteral("abortIfError"), sdo->AbortIfError);
+        AppendBooleanElement(element, QStringLiteral("abortIfError"), sdo->AbortIfError);
     }
 }
 
@@ -83,7 +83,7 @@ void WriteMapping(QDomElement &mappings, const TPDOMapping &mapping)
 {
     QDomElement element = AppendElement(mappings, QStringLiteral("mapping"));
     WriteObject(element, mapping, mapping.BitLength);
-    AppendText(element, QStringLiteral("iecName"), mapping.IECName);
+    AppendTextElement(element, QStringLiteral("iecName"), mapping.IECName);
 }
 
 void ReadMapping(const QDomElement &element, TPDOMapping &mapping)
@@ -154,23 +154,23 @@ const std::initializer_list<TField<TNetRemoteCan>> SettingFields = {
 void TNetRemoteCan::GetAsXmlStream(QDomElement &element) const
 {
     WriteFields(element, *this, IdentityFields);
-    AppendText(element, QStringLiteral("varsId"), Variables ? QString::number(Variables->Id()) : QString());
-    AppendText(element, QStringLiteral("edspath"), EDSPath());
+    AppendTextElement(element, QStringLiteral("varsId"), Variables ? QString::number(Variables->Id()) : QString());
+    AppendTextElement(element, QStringLiteral("edspath"), EDSPath());
     WriteFields(element, *this, SettingFields);
-    AppendInt(element, QStringLiteral("heartbeatConsumerQty"), FHeartbeatConsumerQty);
+    AppendIntegerElement(element, QStringLiteral("heartbeatConsumerQty"), FHeartbeatConsumerQty);
     for (int n = 1; n <= FHeartbeatConsumerQty; ++n) {
-        AppendBool(element, ConsumerElement("heartbeatConsumerEnabled", n), GetHeartbeatConsumerEnabled(n));
-        AppendInt(element, ConsumerElement("heartbeatConsumerNodeId", n), GetHeartbeatConsumerNodeId(n));
-        AppendInt(element, ConsumerElement("heartbeatConsumerTime", n), GetHeartbeatConsumerTime(n));
+        AppendBooleanElement(element, ConsumerElement("heartbeatConsumerEnabled", n), GetHeartbeatConsumerEnabled(n));
+        AppendIntegerElement(element, ConsumerElement("heartbeatConsumerNodeId", n), GetHeartbeatConsumerNodeId(n));
+        AppendIntegerElement(element, ConsumerElement("heartbeatConsumerTime", n), GetHeartbeatConsumerTime(n));
     }
     for (const TCtrlSpecField &flag : CtrlSpecFields)
-        AppendInt(element, QLatin1String(flag.Element), this->*flag.Field);
+        AppendIntegerElement(element, QLatin1String(flag.Element), this->*flag.Field);
     WriteSdos(element, QStringLiteral("configSdos"), *FSDOSConfig);
     WriteSdos(element, QStringLiteral("commSdos"), *FSDOSComm);
     WriteSdos(element, QStringLiteral("userSdos"), *FSDOSUser);
     QDomElement pdos = AppendElement(element, QStringLiteral("pdoCollection"));
-    AppendInt(pdos, QStringLiteral("maxSend"), FPDOCollection->MaxSend);
-    AppendInt(pdos, QStringLiteral("maxReceive"), FPDOCollection->MaxReceive);
+    AppendIntegerElement(pdos, QStringLiteral("maxSend"), FPDOCollection->MaxSend);
+    AppendIntegerElement(pdos, QStringLiteral("maxReceive"), FPDOCollection->MaxReceive);
     const TPDOCollection *collection = FPDOCollection.get();
     WritePdos(pdos, QStringLiteral("sendPDOs"), collection->CountSend(),
               [collection](int i) { return collection->GetSendPDO(i); });

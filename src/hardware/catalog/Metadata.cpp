@@ -1,19 +1,5 @@
 #include "hardware/catalog/Metadata.h"
 
-#include <QRegularExpression>
-
-QStringList SplitLines(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(breaks);
-    // A trailing break ends the last line rather than opening an empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 int IndexOfName(const QStringList &lines, const QString &key)
 {
     for (int i = 0; i < lines.size(); ++i) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "model/xml/XmlText.h"
+
 #include <QString>
 #include <QStringList>
 
 // Catalog records and placed devices carry name=value lines. These helpers
 // read them the way every record's GetProperty does.
 
-// The lines of a multi-line catalog text (CR LF, LF or CR breaks).
-QStringList SplitLines(const QString &text);
+// The lines of a multi-line catalog text come from SplitLines (CR LF, LF or
+// CR breaks), shared with the documents.
 
 // Position of the first line whose name (the text before '=') equals the
 // key without regard to case; -1 when none. Lines without '=' have no name.

@@ -130,22 +130,22 @@ QDomDocument THMI::GetAsXmlStream()
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("hmi"));
     document.appendChild(root);
-    AppendInteger(root, QStringLiteral("language"), FLanguage);
-    AppendBoolean(root, QStringLiteral("enableRecipes"), FEnableRecipes);
-    AppendText(root, QStringLiteral("firstAlarmVariable"), FFirstAlarmVariable);
-    AppendText(root, QStringLiteral("firstAlarmScreen"), FFirstAlarmScreen);
-    AppendInteger(root, QStringLiteral("alarmQty"), FAlarmQty);
-    AppendInteger(root, QStringLiteral("timeAlarmON"), FTimeAlarmON);
-    AppendInteger(root, QStringLiteral("timeAlarmOFF"), FTimeAlarmOFF);
-    AppendInteger(root, QStringLiteral("timeout"), FAlarmTimeout);
-    AppendText(root, QStringLiteral("KeyESC"), FKeyEscTarget);
-    AppendInteger(root, QStringLiteral("navDir"), FNavigationDirection);
+    AppendIntegerElement(root, QStringLiteral("language"), FLanguage);
+    AppendBooleanElement(root, QStringLiteral("enableRecipes"), FEnableRecipes);
+    AppendTextElement(root, QStringLiteral("firstAlarmVariable"), FFirstAlarmVariable);
+    AppendTextElement(root, QStringLiteral("firstAlarmScreen"), FFirstAlarmScreen);
+    AppendIntegerElement(root, QStringLiteral("alarmQty"), FAlarmQty);
+    AppendIntegerElement(root, QStringLiteral("timeAlarmON"), FTimeAlarmON);
+    AppendIntegerElement(root, QStringLiteral("timeAlarmOFF"), FTimeAlarmOFF);
+    AppendIntegerElement(root, QStringLiteral("timeout"), FAlarmTimeout);
+    AppendTextElement(root, QStringLiteral("KeyESC"), FKeyEscTarget);
+    AppendIntegerElement(root, QStringLiteral("navDir"), FNavigationDirection);
     for (int key = 1; key <= KeyKCount; ++key)
-        AppendText(root, QStringLiteral("K") + QString::number(key), GetKeyKTarget(key));
+        AppendTextElement(root, QStringLiteral("K") + QString::number(key), GetKeyKTarget(key));
     for (int key = 1; key <= KeyFCount; ++key)
-        AppendText(root, QStringLiteral("F") + QString::number(key), GetKeyFTarget(key));
+        AppendTextElement(root, QStringLiteral("F") + QString::number(key), GetKeyFTarget(key));
     for (int index = 0; index < PasswordCount; ++index)
-        AppendText(root, QStringLiteral("Password") + QString::number(index), GetPassword(index));
+        AppendTextElement(root, QStringLiteral("Password") + QString::number(index), GetPassword(index));
     FModified = false;
     return document;
 }
@@ -194,7 +194,7 @@ void THMI::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     QDomDocument document;
     QString error;
     try {
-        if (!Parse(xml, document, error))
+        if (!ParseKeepingBlanks(xml, document, error))
             throw K7Exception(error);
         const QDomElement root = document.documentElement();
         if (root.tagName() != QLatin1String("hmi"))

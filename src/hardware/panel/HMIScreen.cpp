@@ -184,16 +184,16 @@ TNavigationStyle THMIScreen::GetNavigationStyle(const QString &text)
 void THMIScreen::GetAsXmlStream(QDomElement &screensNode) const
 {
     QDomElement screen = screensNode.ownerDocument().createElement(QStringLiteral("screen"));
-    AppendInteger(screen, QStringLiteral("id"), ScreenId());
-    AppendText(screen, QStringLiteral("name"), FName);
-    AppendInteger(screen, QStringLiteral("security"), FSecurityAccess);
-    AppendText(screen, QStringLiteral("targetS1"), FDestinationScreenS1);
-    AppendText(screen, QStringLiteral("targetS2"), FDestinationScreenS2);
+    AppendIntegerElement(screen, QStringLiteral("id"), ScreenId());
+    AppendTextElement(screen, QStringLiteral("name"), FName);
+    AppendIntegerElement(screen, QStringLiteral("security"), FSecurityAccess);
+    AppendTextElement(screen, QStringLiteral("targetS1"), FDestinationScreenS1);
+    AppendTextElement(screen, QStringLiteral("targetS2"), FDestinationScreenS2);
     for (int key = 1; key <= KeyFCount; ++key)
-        AppendText(screen, KeyFElement(key), GetKeyFTarget(key));
-    AppendText(screen, QStringLiteral("comment"), FComment);
-    AppendText(screen, QStringLiteral("texts"), JoinLines(FTexts));
-    AppendInteger(screen, QStringLiteral("navigation_style"), FNavigationStyle);
+        AppendTextElement(screen, KeyFElement(key), GetKeyFTarget(key));
+    AppendTextElement(screen, QStringLiteral("comment"), FComment);
+    AppendTextElement(screen, QStringLiteral("texts"), JoinLines(FTexts));
+    AppendIntegerElement(screen, QStringLiteral("navigation_style"), FNavigationStyle);
     QDomElement widgets = screen.ownerDocument().createElement(QStringLiteral("widgets"));
     for (const auto &widget : FWidgets) {
         QDomElement element = screen.ownerDocument().createElement(QStringLiteral("widget"));

@@ -198,7 +198,7 @@ void THMIScreens::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     QDomDocument document;
     QString error;
     try {
-        if (!PanelXml::Parse(xml, document, error))
+        if (!ParseKeepingBlanks(xml, document, error))
             throw K7Exception(error);
         const QDomElement root = document.documentElement();
         if (root.tagName() != QLatin1String("screens"))

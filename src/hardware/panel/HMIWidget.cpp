@@ -52,12 +52,12 @@ QString THMIWidget::AdjustVisual()
 
 void THMIWidget::GetAsXmlStream(QDomElement &node) const
 {
-    AppendInteger(node, QStringLiteral("column"), FColumn);
-    AppendInteger(node, QStringLiteral("row"), FRow);
-    AppendText(node, QStringLiteral("variable"), FVariable);
-    AppendText(node, QStringLiteral("description"), FDescription);
-    AppendInteger(node, QStringLiteral("size"), FSize);
-    AppendText(node, QStringLiteral("type"), ClassToString());
+    AppendIntegerElement(node, QStringLiteral("column"), FColumn);
+    AppendIntegerElement(node, QStringLiteral("row"), FRow);
+    AppendTextElement(node, QStringLiteral("variable"), FVariable);
+    AppendTextElement(node, QStringLiteral("description"), FDescription);
+    AppendIntegerElement(node, QStringLiteral("size"), FSize);
+    AppendTextElement(node, QStringLiteral("type"), ClassToString());
     WriteOwn(node);
 }
 

@@ -24,17 +24,17 @@ void THMIWidgetAnimation::ReplaceVariable(const QString &oldName, const QString 
 
 void THMIWidgetAnimation::WriteOwn(QDomElement &node) const
 {
-    AppendText(node, QStringLiteral("enable"), FEnableVariable);
-    AppendText(node, QStringLiteral("status"), FStatusVariable);
-    AppendInteger(node, QStringLiteral("textStyle"), FTextStyle);
-    AppendText(node, QStringLiteral("textValue"), FTextValue);
-    AppendText(node, QStringLiteral("textVariable"), FTextVariable);
-    AppendInteger(node, QStringLiteral("directionStyle"), FDirectionStyle);
-    AppendInteger(node, QStringLiteral("directionValue"), FDirectionValue);
-    AppendText(node, QStringLiteral("directionVariable"), FDirectionVariable);
-    AppendInteger(node, QStringLiteral("speedStyle"), FSpeedStyle);
-    AppendInteger(node, QStringLiteral("speedValue"), FSpeedValue);
-    AppendText(node, QStringLiteral("speedVariable"), FSpeedVariable);
+    AppendTextElement(node, QStringLiteral("enable"), FEnableVariable);
+    AppendTextElement(node, QStringLiteral("status"), FStatusVariable);
+    AppendIntegerElement(node, QStringLiteral("textStyle"), FTextStyle);
+    AppendTextElement(node, QStringLiteral("textValue"), FTextValue);
+    AppendTextElement(node, QStringLiteral("textVariable"), FTextVariable);
+    AppendIntegerElement(node, QStringLiteral("directionStyle"), FDirectionStyle);
+    AppendIntegerElement(node, QStringLiteral("directionValue"), FDirectionValue);
+    AppendTextElement(node, QStringLiteral("directionVariable"), FDirectionVariable);
+    AppendIntegerElement(node, QStringLiteral("speedStyle"), FSpeedStyle);
+    AppendIntegerElement(node, QStringLiteral("speedValue"), FSpeedValue);
+    AppendTextElement(node, QStringLiteral("speedVariable"), FSpeedVariable);
 }
 
 void THMIWidgetAnimation::ReadOwn(const QDomElement &node)

@@ -74,9 +74,9 @@ QString THMIWidgetBargraph::Preview()
 
 void THMIWidgetBargraph::WriteOwn(QDomElement &node) const
 {
-    AppendText(node, QStringLiteral("min"), FMin);
-    AppendText(node, QStringLiteral("max"), FMax);
-    AppendInteger(node, QStringLiteral("style"), FStyle);
+    AppendTextElement(node, QStringLiteral("min"), FMin);
+    AppendTextElement(node, QStringLiteral("max"), FMax);
+    AppendIntegerElement(node, QStringLiteral("style"), FStyle);
 }
 
 void THMIWidgetBargraph::ReadOwn(const QDomElement &node)

@@ -58,8 +58,8 @@ void THMIWidgetOnOff::SetText(const QString &text)
 
 void THMIWidgetOnOff::WriteOwn(QDomElement &node) const
 {
-    AppendText(node, QStringLiteral("textOn"), FTextOn);
-    AppendText(node, QStringLiteral("textOff"), FTextOff);
+    AppendTextElement(node, QStringLiteral("textOn"), FTextOn);
+    AppendTextElement(node, QStringLiteral("textOff"), FTextOff);
 }
 
 void THMIWidgetOnOff::ReadOwn(const QDomElement &node)

@@ -4,7 +4,7 @@
 
 void THMIWidgetSelector::WriteOwn(QDomElement &node) const
 {
-    PanelXml::AppendInteger(node, QStringLiteral("positions"), FPositions);
+    AppendIntegerElement(node, QStringLiteral("positions"), FPositions);
 }
 
 void THMIWidgetSelector::ReadOwn(const QDomElement &node)

@@ -42,9 +42,9 @@ QString THMIWidgetStrings::Preview()
 
 void THMIWidgetStrings::WriteOwn(QDomElement &node) const
 {
-    AppendInteger(node, QStringLiteral("qty"), FQty);
-    AppendInteger(node, QStringLiteral("style"), FStyle);
-    AppendText(node, QStringLiteral("strings"), JoinLines(FStringList));
+    AppendIntegerElement(node, QStringLiteral("qty"), FQty);
+    AppendIntegerElement(node, QStringLiteral("style"), FStyle);
+    AppendTextElement(node, QStringLiteral("strings"), JoinLines(FStringList));
 }
 
 void THMIWidgetStrings::ReadOwn(const QDomElement &node)

@@ -69,13 +69,13 @@ QString THMIWidgetText::GetNumberFormat() const
 
 void THMIWidgetText::WriteOwn(QDomElement &node) const
 {
-    AppendInteger(node, QStringLiteral("precision"), FPrecision);
-    AppendText(node, QStringLiteral("min"), FMin);
-    AppendText(node, QStringLiteral("max"), FMax);
-    AppendBoolean(node, QStringLiteral("editable"), FEditable);
-    AppendText(node, QStringLiteral("displayMask"), FDisplayMask);
-    AppendBoolean(node, QStringLiteral("notation"), FNotation);
-    AppendBoolean(node, QStringLiteral("password"), FPassword);
+    AppendIntegerElement(node, QStringLiteral("precision"), FPrecision);
+    AppendTextElement(node, QStringLiteral("min"), FMin);
+    AppendTextElement(node, QStringLiteral("max"), FMax);
+    AppendBooleanElement(node, QStringLiteral("editable"), FEditable);
+    AppendTextElement(node, QStringLiteral("displayMask"), FDisplayMask);
+    AppendBooleanElement(node, QStringLiteral("notation"), FNotation);
+    AppendBooleanElement(node, QStringLiteral("password"), FPassword);
 }
 
 void THMIWidgetText::ReadOwn(const QDomElement &node)
