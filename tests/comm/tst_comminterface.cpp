@@ -1,6 +1,6 @@
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
-#include "comm/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 
 #include <QtTest>
 
@@ -9,16 +9,16 @@ namespace {
 // The controller's `comm_interface` element as the project document holds it.
 QByteArray Written(const TCommInterface &commInterface)
 {
-    QDomDocument document = CommXml::NewDocument(QStringLiteral("comm_interface"));
+    QDomDocument document = NewDeclaredDocument(QStringLiteral("comm_interface"));
     QDomElement root = document.documentElement();
     commInterface.GetAsXmlStream(root);
-    return CommXml::ToText(document);
+    return IndentedText(document);
 }
 
 QDomElement Element(const QByteArray &text)
 {
     static QDomDocument document; // keeps the element's document alive
-    document = CommXml::Parse(text);
+    document = ParsedDocument(text);
     return document.documentElement();
 }
 

@@ -1,10 +1,10 @@
 #include "comm/graphs/GraphData.h"
 
 #include "comm/graphs/Graphs.h"
-#include "comm/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Translate.h"
 
-using namespace CommXml;
+using namespace XmlValues;
 
 namespace {
 
@@ -32,9 +32,9 @@ void WriteFields(QDomElement &element, const TOwner &owner, const TField<TOwner>
     for (const auto &field : fields) {
         const QString name = QLatin1String(field.Name);
         if (field.Number)
-            AddInt(element, name, owner.*field.Number);
+            AppendIntegerElement(element, name, owner.*field.Number);
         else
-            AddBool(element, name, owner.*field.Switch);
+            AppendBooleanElement(element, name, owner.*field.Switch);
     }
 }
 
@@ -44,9 +44,9 @@ void ReadFields(const QDomElement &element, TOwner &owner, const TField<TOwner> 
     for (const auto &field : fields) {
         const QString name = QLatin1String(field.Name);
         if (field.Number)
-            ReadInt(element, name, owner.*field.Number);
+            ReadInteger(element, name, owner.*field.Number, KeepValue);
         else
-            ReadBool(element, name, owner.*field.Switch);
+            ReadFlag(element, name, owner.*field.Switch, KeepValue, false);
     }
 }
 
@@ -83,14 +83,14 @@ void TGraphData::SetModified(bool value)
 
 void TGraphData::GetAsXmlStream(QDomElement &graph) const
 {
-    AddText(graph, QStringLiteral("name"), Name);
+    AppendShortTextElement(graph, QStringLiteral("name"), Name);
     WriteFields(graph, *this, GraphFields);
-    QDomElement items = AddText(graph, QStringLiteral("items"), QString());
+    QDomElement items = AppendElement(graph, QStringLiteral("items"));
     for (int i = 0; i < FItems.Count(); ++i) {
         const TGraphItem *pen = FItems.Item(i);
-        QDomElement item = AddText(items, QStringLiteral("item"), QString());
-        AddText(item, QStringLiteral("name"), pen->Name);
-        AddText(item, QStringLiteral("variable"), pen->VariableName());
+        QDomElement item = AppendElement(items, QStringLiteral("item"));
+        AppendShortTextElement(item, QStringLiteral("name"), pen->Name);
+        AppendShortTextElement(item, QStringLiteral("variable"), pen->VariableName());
         WriteFields(item, *pen, PenFields);
     }
 }

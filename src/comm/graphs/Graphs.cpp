@@ -1,13 +1,13 @@
 #include "comm/graphs/Graphs.h"
 
-#include "comm/xml/XmlText.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 
 #include <algorithm>
 
-using namespace CommXml;
+using namespace XmlValues;
 
 TGraphData *TGraphs::Add(int maxy, int miny, int interval, int backgroundColor, int gridColor, bool enableGrid)
 {
@@ -77,20 +77,20 @@ void TGraphs::ReplaceVariable(const QString &oldName, const QString &newName)
 
 QByteArray TGraphs::GetAsXmlStream()
 {
-    QDomDocument document = NewDocument(QStringLiteral("graph_config"));
+    QDomDocument document = NewDeclaredDocument(QStringLiteral("graph_config"));
     QDomElement root = document.documentElement();
-    QDomElement graphs = AddText(root, QStringLiteral("graphs"), QString());
+    QDomElement graphs = AppendElement(root, QStringLiteral("graphs"));
     for (const auto &graph : FGraphs) {
-        QDomElement element = AddText(graphs, QStringLiteral("graph"), QString());
+        QDomElement element = AppendElement(graphs, QStringLiteral("graph"));
         graph->GetAsXmlStream(element);
     }
     SetModified(false);
-    return ToText(document);
+    return IndentedText(document);
 }
 
 void TGraphs::SetFromXmlStream(const QByteArray &text, const QString &prefix)
 {
-    const QDomElement root = Parse(text).documentElement();
+    const QDomElement root = ParsedDocument(text).documentElement();
     if (root.tagName() != QLatin1String("graph_config")) {
         ShowMessageLine(prefix + _(" Graphs data corrupted."));
         return;

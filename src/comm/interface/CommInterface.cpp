@@ -2,9 +2,9 @@
 
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
-#include "comm/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 
-using namespace CommXml;
+using namespace XmlValues;
 
 TCommInterfaceType CommInterfaceTypeFromText(const QString &text)
 {
@@ -13,16 +13,16 @@ TCommInterfaceType CommInterfaceTypeFromText(const QString &text)
 
 void TCommInterface::GetAsXmlStream(QDomElement &commInterface) const
 {
-    AddInt(commInterface, QStringLiteral("netId"), FProtocol.NetId);
-    AddInt(commInterface, QStringLiteral("blockSize"), FProtocol.MaxBlockLength);
-    AddInt(commInterface, QStringLiteral("type"), GetType() == citTcp ? 1 : 0);
+    AppendIntegerElement(commInterface, QStringLiteral("netId"), FProtocol.NetId);
+    AppendIntegerElement(commInterface, QStringLiteral("blockSize"), FProtocol.MaxBlockLength);
+    AppendIntegerElement(commInterface, QStringLiteral("type"), GetType() == citTcp ? 1 : 0);
     WritePort(commInterface);
 }
 
 void TCommInterface::SetFromXmlStream(const QDomElement &commInterface)
 {
-    ReadInt(commInterface, QStringLiteral("netId"), FProtocol.NetId);
-    ReadInt(commInterface, QStringLiteral("blockSize"), FProtocol.MaxBlockLength);
+    ReadInteger(commInterface, QStringLiteral("netId"), FProtocol.NetId, KeepValue);
+    ReadInteger(commInterface, QStringLiteral("blockSize"), FProtocol.MaxBlockLength, KeepValue);
     ReadPort(commInterface);
 }
 
@@ -35,7 +35,7 @@ void TCommInterface::CopyProtocolTo(TCommInterface &clone) const
 void ReadCommInterface(const QDomElement &commInterface, std::unique_ptr<TCommInterface> &target)
 {
     int type = -1;
-    ReadInt(commInterface, QStringLiteral("type"), type);
+    ReadInteger(commInterface, QStringLiteral("type"), type, KeepValue);
     if (type == 1 && (!target || target->GetType() != citTcp))
         target = std::make_unique<TCommTcp>();
     else if (type == 0 && (!target || target->GetType() != citSerial))

@@ -1,8 +1,8 @@
 #include "comm/interface/CommTcp.h"
 
-#include "comm/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 
-using namespace CommXml;
+using namespace XmlValues;
 
 std::unique_ptr<TCommInterface> TCommTcp::Clone() const
 {
@@ -20,16 +20,16 @@ QString TCommTcp::ToString() const
 
 void TCommTcp::WritePort(QDomElement &commInterface) const
 {
-    AddText(commInterface, QStringLiteral("ip"), FCommPort.HostIP);
-    AddInt(commInterface, QStringLiteral("port"), FCommPort.HostPort());
-    AddInt(commInterface, QStringLiteral("timeout"), FCommPort.Timeout);
+    AppendShortTextElement(commInterface, QStringLiteral("ip"), FCommPort.HostIP);
+    AppendIntegerElement(commInterface, QStringLiteral("port"), FCommPort.HostPort());
+    AppendIntegerElement(commInterface, QStringLiteral("timeout"), FCommPort.Timeout);
 }
 
 void TCommTcp::ReadPort(const QDomElement &commInterface)
 {
     ChildText(commInterface, QStringLiteral("ip"), FCommPort.HostIP);
     int port = 0;
-    if (ReadInt(commInterface, QStringLiteral("port"), port))
+    if (ReadInteger(commInterface, QStringLiteral("port"), port, KeepValue))
         FCommPort.SetHostPort(port);
-    ReadInt(commInterface, QStringLiteral("timeout"), FCommPort.Timeout);
+    ReadInteger(commInterface, QStringLiteral("timeout"), FCommPort.Timeout, KeepValue);
 }

@@ -1,12 +1,12 @@
 #include "comm/watch/WatchList.h"
 
 #include "comm/watch/WatchServices.h"
-#include "comm/xml/XmlText.h"
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Translate.h"
 
-using namespace CommXml;
+using namespace XmlValues;
 
 TWatchVariable *TWatchController::Find(const QString &variableName) const
 {
@@ -88,22 +88,22 @@ void TWatchList::SetModified(bool value)
 
 QByteArray TWatchList::GetAsXmlStream()
 {
-    QDomDocument document = NewDocument(QStringLiteral("watch"));
+    QDomDocument document = NewDeclaredDocument(QStringLiteral("watch"));
     QDomElement root = document.documentElement();
     for (const auto &group : FControllers) {
-        QDomElement controller = AddText(root, QStringLiteral("controller"), QString());
-        AddText(controller, QStringLiteral("name"), group->Controller->Name());
-        QDomElement variables = AddText(controller, QStringLiteral("variables"), QString());
+        QDomElement controller = AppendElement(root, QStringLiteral("controller"));
+        AppendShortTextElement(controller, QStringLiteral("name"), group->Controller->Name());
+        QDomElement variables = AppendElement(controller, QStringLiteral("variables"));
         for (const auto &variable : group->FVariables)
-            AddText(variables, QStringLiteral("var"), variable->VariableName);
+            AppendShortTextElement(variables, QStringLiteral("var"), variable->VariableName);
     }
     FModified = false;
-    return ToText(document);
+    return IndentedText(document);
 }
 
 void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &services)
 {
-    const QDomDocument document = Parse(text);
+    const QDomDocument document = ParsedDocument(text);
     if (document.isNull())
         return; // an entry that cannot be parsed is ignored
     const QDomElement root = document.documentElement();
