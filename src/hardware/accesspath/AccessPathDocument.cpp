@@ -17,34 +17,22 @@ QString Corrupted(const QString &controllerName)
     return controllerName + QLatin1Char(' ') + _("AccessPath data corrupted.");
 }
 
-void AppendInteger(QDomElement &parent, const QString &name, int value)
-{
-    AppendTextElement(parent, name, QString::number(value));
-}
-
-QDomElement AppendElement(QDomElement &parent, const QString &name)
-{
-    QDomElement element = parent.ownerDocument().createElement(name);
-    parent.appendChild(element);
-    return element;
-}
-
 void WriteFrameset(QDomElement &framesets, const TFramesetContainer &f)
 {
     QDomElement e = AppendElement(framesets, QStringLiteral("frameset"));
-    AppendInteger(e, QStringLiteral("deviceId"), f.Device ? f.Device->Id : 0);
+    AppendIntegerElement(e, QStringLiteral("deviceId"), f.Device ? f.Device->Id : 0);
     AppendTextElement(e, QStringLiteral("port"), f.PortName);
-    AppendInteger(e, QStringLiteral("protocol"), f.ActiveProtocol());
-    AppendInteger(e, QStringLiteral("commMode"), f.ActivityCommMode);
-    AppendInteger(e, QStringLiteral("timeout"), f.Timeout);
-    AppendInteger(e, QStringLiteral("timeBetweenFrames"), f.TimeBetweenFrames);
+    AppendIntegerElement(e, QStringLiteral("protocol"), f.ActiveProtocol());
+    AppendIntegerElement(e, QStringLiteral("commMode"), f.ActivityCommMode);
+    AppendIntegerElement(e, QStringLiteral("timeout"), f.Timeout);
+    AppendIntegerElement(e, QStringLiteral("timeBetweenFrames"), f.TimeBetweenFrames);
     AppendTextElement(e, QStringLiteral("initialAlarm"), f.InitialAlarm);
     AppendTextElement(e, QStringLiteral("lastError"), f.LastErrorVariable);
-    AppendInteger(e, QStringLiteral("alarmsQty"), f.AlarmsQty);
-    AppendInteger(e, QStringLiteral("refreshVariablesQty"), f.RefreshVariablesQty);
+    AppendIntegerElement(e, QStringLiteral("alarmsQty"), f.AlarmsQty);
+    AppendIntegerElement(e, QStringLiteral("refreshVariablesQty"), f.RefreshVariablesQty);
     AppendTextElement(e, QStringLiteral("initialRefreshVariable"), f.InitialRefreshVariable);
-    AppendInteger(e, QStringLiteral("realComm"), f.RealCommMode);
-    AppendInteger(e, QStringLiteral("decodeMode"), f.DecodeMode);
+    AppendIntegerElement(e, QStringLiteral("realComm"), f.RealCommMode);
+    AppendIntegerElement(e, QStringLiteral("decodeMode"), f.DecodeMode);
     AppendTextElement(e, QStringLiteral("profibusVar1"), f.ProfibusVar1);
     QDomElement frames = AppendElement(e, QStringLiteral("frames"));
     for (int i = 0; i < f.Count(); ++i)
@@ -76,7 +64,7 @@ QDomDocument TAccessPath::GetAsXmlStream()
     QDomElement netLocals = AppendElement(root, QStringLiteral("netLocals"));
     for (const auto &port : FNetLocalList) {
         QDomElement e = AppendElement(netLocals, QStringLiteral("netLocal"));
-        AppendInteger(e, QStringLiteral("deviceId"), port->Device() ? port->Device()->Id : 0);
+        AppendIntegerElement(e, QStringLiteral("deviceId"), port->Device() ? port->Device()->Id : 0);
         AppendTextElement(e, QStringLiteral("port"), port->PortName());
         port->GetAsXmlStream(e);
     }

@@ -14,11 +14,6 @@ QString Context()
     return _("AccessPath data corrupted.");
 }
 
-void AppendInteger(QDomElement &parent, const QString &name, int value)
-{
-    AppendTextElement(parent, name, QString::number(value));
-}
-
 void ReadInt(const QDomElement &frame, const char *name, int &value)
 {
     ReadInteger(frame, QLatin1String(name), value, Context());
@@ -56,7 +51,7 @@ QDomElement TAccessPathFrame::NewFrameElement(QDomElement &frames) const
 {
     QDomElement frame = frames.ownerDocument().createElement(QStringLiteral("frame"));
     frames.appendChild(frame);
-    AppendInteger(frame, QStringLiteral("style"), Style());
+    AppendIntegerElement(frame, QStringLiteral("style"), Style());
     return frame;
 }
 
@@ -64,11 +59,11 @@ void TAccessPathFrameLnk05::GetAsXmlStream(QDomElement &frames) const
 {
     QDomElement frame = NewFrameElement(frames);
     AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendInteger(frame, QStringLiteral("variableQty"), VariableQty);
-    AppendInteger(frame, QStringLiteral("remoteAddress"), RemoteAddress);
-    AppendInteger(frame, QStringLiteral("remoteNetId"), RemoteNetId);
-    AppendInteger(frame, QStringLiteral("direction"), AccessPathDirection);
-    AppendInteger(frame, QStringLiteral("refreshTime"), RefreshTime);
+    AppendIntegerElement(frame, QStringLiteral("variableQty"), VariableQty);
+    AppendIntegerElement(frame, QStringLiteral("remoteAddress"), RemoteAddress);
+    AppendIntegerElement(frame, QStringLiteral("remoteNetId"), RemoteNetId);
+    AppendIntegerElement(frame, QStringLiteral("direction"), AccessPathDirection);
+    AppendIntegerElement(frame, QStringLiteral("refreshTime"), RefreshTime);
     AppendTextElement(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
 }
 
@@ -86,15 +81,15 @@ void TAccessPathFrameLnk05::SetFromXmlStream(const QDomElement &frame)
 void TAccessPathFrameModbus::GetAsXmlStream(QDomElement &frames) const
 {
     QDomElement frame = NewFrameElement(frames);
-    AppendInteger(frame, QStringLiteral("refreshTime"), RefreshTime);
+    AppendIntegerElement(frame, QStringLiteral("refreshTime"), RefreshTime);
     AppendTextElement(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
     AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendInteger(frame, QStringLiteral("variableQty"), VariableQty);
-    AppendInteger(frame, QStringLiteral("remoteAddress"), RemoteAddress);
-    AppendInteger(frame, QStringLiteral("baseTyped"), BaseTyped);
-    AppendInteger(frame, QStringLiteral("remoteNetId"), RemoteNetId);
-    AppendInteger(frame, QStringLiteral("function"), ModbusFunction);
-    AppendInteger(frame, QStringLiteral("realComm"), RealCommMode);
+    AppendIntegerElement(frame, QStringLiteral("variableQty"), VariableQty);
+    AppendIntegerElement(frame, QStringLiteral("remoteAddress"), RemoteAddress);
+    AppendIntegerElement(frame, QStringLiteral("baseTyped"), BaseTyped);
+    AppendIntegerElement(frame, QStringLiteral("remoteNetId"), RemoteNetId);
+    AppendIntegerElement(frame, QStringLiteral("function"), ModbusFunction);
+    AppendIntegerElement(frame, QStringLiteral("realComm"), RealCommMode);
 }
 
 void TAccessPathFrameModbus::SetFromXmlStream(const QDomElement &frame)
@@ -118,10 +113,10 @@ void TAccessPathFrameProfibusDP::GetAsXmlStream(QDomElement &frames) const
 {
     QDomElement frame = NewFrameElement(frames);
     AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendInteger(frame, QStringLiteral("bytesQty"), BytesQty);
+    AppendIntegerElement(frame, QStringLiteral("bytesQty"), BytesQty);
     AppendTextElement(frame, QStringLiteral("selectedByWords"), BooleanText(SelectedByWords));
-    AppendInteger(frame, QStringLiteral("direction"), Direction);
-    AppendInteger(frame, QStringLiteral("realComm"), RealCommMode);
+    AppendIntegerElement(frame, QStringLiteral("direction"), Direction);
+    AppendIntegerElement(frame, QStringLiteral("realComm"), RealCommMode);
 }
 
 void TAccessPathFrameProfibusDP::SetFromXmlStream(const QDomElement &frame)

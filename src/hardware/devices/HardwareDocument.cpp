@@ -28,15 +28,7 @@ QString Corrupted(const QString &controllerName)
 
 void AppendInteger(QDomElement &parent, const char *name, int value)
 {
-    AppendTextElement(parent, QLatin1String(name), QString::number(value));
-}
-
-QString MetadataText(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
+    AppendIntegerElement(parent, QLatin1String(name), value);
 }
 
 // The parser hands line ends back as LF alone.
@@ -61,7 +53,7 @@ void WriteDevice(QDomElement &root, const TDevice &d)
     AppendInteger(e, "group_jumper", d.GroupJumper);
     AppendInteger(e, "sel_jumper", d.SelJumper);
     AppendInteger(e, "virtual_slot", d.VirtualSlot);
-    AppendTextElement(e, QStringLiteral("metadata"), MetadataText(d.Metadata));
+    AppendTextElement(e, QStringLiteral("metadata"), JoinLines(d.Metadata));
     QDomElement variables = e.ownerDocument().createElement(QStringLiteral("variables"));
     e.appendChild(variables);
     if (d.Profile)

@@ -1,5 +1,7 @@
 #include "model/clipboard/GenericClipboard.h"
 
+#include "model/xml/XmlText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -26,13 +28,6 @@ bool ClipboardText(QString &text)
     return true;
 }
 
-void AppendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
-{
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(value));
-    parent.appendChild(element);
-}
-
 } // namespace
 
 TGenericClipboard::TGenericClipboard(QString projectFileName) : FProjectFileName(std::move(projectFileName))
@@ -57,9 +52,9 @@ QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
     FDocument = std::make_unique<QDomDocument>();
     QDomElement root = FDocument->createElement(RootName);
     FDocument->appendChild(root);
-    AppendTextElement(*FDocument, root, QStringLiteral("version"), QStringLiteral(K7_VERSION));
-    AppendTextElement(*FDocument, root, QStringLiteral("project"), FProjectFileName);
-    AppendTextElement(*FDocument, root, QStringLiteral("key"), key);
+    AppendTextElement(root, QStringLiteral("version"), QStringLiteral(K7_VERSION));
+    AppendTextElement(root, QStringLiteral("project"), FProjectFileName);
+    AppendTextElement(root, QStringLiteral("key"), key);
     QDomElement data = FDocument->createElement(QStringLiteral("data"));
     root.appendChild(data);
     return data;

@@ -3,6 +3,7 @@
 #include "model/globals/GlobalTypeLookup.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -13,19 +14,13 @@ namespace {
 // The child's text when it is there and not empty.
 bool ChildText(const QDomElement &node, const char *name, QString &text)
 {
-    const QDomElement child = node.firstChildElement(QLatin1String(name));
-    if (child.isNull() || child.text().isEmpty())
-        return false;
-    text = child.text();
-    return true;
+    return XmlValues::ChildText(node, QLatin1String(name), text);
 }
 
 template <typename T> void ReadNumber(const QDomElement &node, const char *name, T &field)
 {
-    QString text;
-    bool ok = false;
-    const qlonglong value = ChildText(node, name, text) ? text.trimmed().toLongLong(&ok) : 0;
-    if (ok)
+    qint64 value = 0;
+    if (XmlValues::ReadInteger(node, QLatin1String(name), value, XmlValues::KeepValue))
         field = T(value);
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString BoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The five children of a member in the clipboard element.
 void AddMemberElement(QDomElement &parent, const TIECReference &member)
 {
@@ -22,7 +17,7 @@ void AddMemberElement(QDomElement &parent, const TIECReference &member)
     AppendTextElement(element, QStringLiteral("name"), member.Name());
     AppendTextElement(element, QStringLiteral("description"), member.Description);
     AppendTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
-    AppendTextElement(element, QStringLiteral("motorola"), BoolText(member.IsMotorola()));
+    AppendTextElement(element, QStringLiteral("motorola"), BooleanText(member.IsMotorola()));
     AppendTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
     if (member.Parent() && member.Parent()->VarType() == ivtArray && member.IsStructure()) {
         QDomElement nested = parent.ownerDocument().createElement(QStringLiteral("members"));
@@ -326,7 +321,7 @@ void TIECReference::GetAsXmlStream(QDomElement &parent) const
     AppendTextElement(element, QStringLiteral("last_index"), QString::number(FLastIndex));
     AppendTextElement(element, QStringLiteral("initial_value"), FInitialValue);
     AppendTextElement(element, QStringLiteral("attrib"), QString::number(int(Attribute())));
-    AppendTextElement(element, QStringLiteral("motorola"), BoolText(FIsMotorola));
+    AppendTextElement(element, QStringLiteral("motorola"), BooleanText(FIsMotorola));
     QDomElement members = parent.ownerDocument().createElement(QStringLiteral("members"));
     element.appendChild(members);
     for (int i = 0; i < FMembers->Count(); ++i)

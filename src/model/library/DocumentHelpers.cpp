@@ -1,5 +1,7 @@
 #include "model/library/DocumentHelpers.h"
 
+#include "model/xml/XmlValues.h"
+
 #include <QStringList>
 
 QDomElement FindChildElement(const QDomElement &element, const QString &name)
@@ -46,21 +48,19 @@ QString ChildElementValue(const QDomElement &element, const QString &name, const
 
 bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)
 {
-    const QString text = ChildElementValue(element, name).trimmed();
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
+    const QString text = ChildElementValue(element, name);
+    if (const std::optional<bool> word = XmlValues::ParseBoolean(text, false))
+        return *word;
+    // Library documents may hold any number here, not only whole ones.
     bool ok = false;
-    const double number = text.toDouble(&ok);
+    const double number = text.trimmed().toDouble(&ok);
     return ok ? number != 0 : byDefault;
 }
 
 int ChildElementInt(const QDomElement &element, const QString &name, int byDefault)
 {
-    bool ok = false;
-    const int value = ChildElementValue(element, name).trimmed().toInt(&ok);
-    return ok ? value : byDefault;
+    XmlValues::ReadInteger(element, name, byDefault, XmlValues::KeepValue);
+    return byDefault;
 }
 
 QStringList ChildElementTexts(const QDomElement &element)

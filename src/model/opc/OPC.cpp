@@ -2,6 +2,7 @@
 
 #include "model/log/LogManager.h"
 #include "model/opc/OwnedList.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -25,56 +26,12 @@ QString CorruptedText(const QString &prefix)
     throw K7Exception(CorruptedText(prefix) + QStringLiteral("\r\n") + detail);
 }
 
-void AppendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
+// A value that does not read spoils the whole configuration.
+XmlValues::TBadValue Refuse(const QString &prefix)
 {
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(value));
-    parent.appendChild(element);
-}
-
-QString BooleanText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// "true" or "false" in any case, or a whole number (zero is false).
-bool ParseBoolean(const QString &text, const QString &prefix)
-{
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const qlonglong number = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    return [prefix](const QString &, const QString &text) {
         ThrowCorrupted(prefix, Format(QStringLiteral("\"%s\""), {text}));
-    return number != 0;
-}
-
-int ParseInteger(const QString &text, const QString &prefix)
-{
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (!ok)
-        ThrowCorrupted(prefix, Format(QStringLiteral("\"%s\""), {text}));
-    return number;
-}
-
-// The text of the named child, when the child exists and holds text.
-bool ChildText(const QDomElement &parent, const QString &name, QString &text)
-{
-    const QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
-        return false;
-    text = child.text();
-    return !text.isEmpty();
-}
-
-void ReadFlag(const QDomElement &root, const QString &name, bool &flag, const QString &prefix)
-{
-    QString text;
-    if (ChildText(root, name, text))
-        flag = ParseBoolean(text, prefix);
+    };
 }
 
 // Every element from the first one of that name on, whatever the names of
@@ -153,7 +110,7 @@ void WriteItems(QDomDocument &document, QDomElement &parent, int count, const st
     QDomElement items = document.createElement(QStringLiteral("items"));
     for (int i = 0; i < count; ++i) {
         QDomElement element = document.createElement(QStringLiteral("item"));
-        AppendTextElement(document, element, QStringLiteral("variable"), item(i)->Variable());
+        AppendTextElement(element, QStringLiteral("variable"), item(i)->Variable());
         items.appendChild(element);
     }
     parent.appendChild(items);
@@ -166,13 +123,13 @@ QDomDocument TOPC::GetAsXmlStream()
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("opc"));
     document.appendChild(root);
-    AppendTextElement(document, root, QStringLiteral("exportToFile"), BooleanText(FExportToFile));
-    AppendTextElement(document, root, QStringLiteral("exportToDevice"), BooleanText(FExportToDevice));
+    AppendBooleanElement(root, QStringLiteral("exportToFile"), FExportToFile);
+    AppendBooleanElement(root, QStringLiteral("exportToDevice"), FExportToDevice);
     QDomElement groups = document.createElement(QStringLiteral("groups"));
     for (const auto &group : FGroups) {
         QDomElement element = document.createElement(QStringLiteral("group"));
-        AppendTextElement(document, element, QStringLiteral("name"), group->Name());
-        AppendTextElement(document, element, QStringLiteral("rate"), QString::number(group->RefreshRate()));
+        AppendTextElement(element, QStringLiteral("name"), group->Name());
+        AppendIntegerElement(element, QStringLiteral("rate"), group->RefreshRate());
         WriteItems(document, element, group->Count(), [&group](int i) { return group->GetItem(i); });
         groups.appendChild(element);
     }
@@ -205,15 +162,16 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     TOPC read(FController);
     read.FExportToFile = FExportToFile;
     read.FExportToDevice = FExportToDevice;
-    ReadFlag(root, QStringLiteral("exportToFile"), read.FExportToFile, prefix);
-    ReadFlag(root, QStringLiteral("exportToDevice"), read.FExportToDevice, prefix);
+    XmlValues::ReadFlag(root, QStringLiteral("exportToFile"), read.FExportToFile, Refuse(prefix));
+    XmlValues::ReadFlag(root, QStringLiteral("exportToDevice"), read.FExportToDevice, Refuse(prefix));
     ForEachFrom(root.firstChildElement(QStringLiteral("groups")), QStringLiteral("group"), [&](const QDomElement &g) {
         TOPCGroup *group = read.AddGroup();
-        QString text;
-        if (ChildText(g, QStringLiteral("name"), text))
-            group->SetName(text);
-        if (ChildText(g, QStringLiteral("rate"), text))
-            group->SetRefreshRate(ParseInteger(text, prefix));
+        QString name;
+        if (XmlValues::ChildText(g, QStringLiteral("name"), name))
+            group->SetName(name);
+        int rate = 0;
+        if (XmlValues::ReadInteger(g, QStringLiteral("rate"), rate, Refuse(prefix)))
+            group->SetRefreshRate(rate);
         ForEachFrom(g.firstChildElement(QStringLiteral("items")), QStringLiteral("item"),
                     [group](const QDomElement &i) { ReadItemVariable(i, group->Add()); });
     });
