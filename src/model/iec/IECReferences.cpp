@@ -48,6 +48,12 @@ void TIECReferences::DeleteReference(int index)
     SetModified();
 }
 
+void TIECReferences::Clear()
+{
+    while (Count() > 0)
+        DeleteReference(Count() - 1);
+}
+
 int TIECReferences::Find(const TIECReference *reference) const
 {
     for (int i = 0; i < Count(); ++i)

@@ -23,6 +23,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TIECReference *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
     void DeleteReference(int index);
+    // Deletes every reference, the last first (each deletion marks the
+    // collection modified, an empty one is left as it is).
+    void Clear();
     int Find(const TIECReference *reference) const;
     TIECReference *FindVariable(const QString &name) const;
     void FilterVariables(const QString &filter, QList<TIECReference *> &list) const;

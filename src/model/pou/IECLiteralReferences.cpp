@@ -10,9 +10,3 @@ TIECLiteralReference *TIECLiteralReferences::Add(const QString &base, const QStr
         literal->SetVarLength(int(value.size()));
     return literal;
 }
-
-void TIECLiteralReferences::Clear()
-{
-    while (Count() > 0)
-        DeleteReference(Count() - 1);
-}

@@ -12,7 +12,6 @@ public:
     {
         return static_cast<TIECLiteralReference *>(TIECReferences::GetItem(index));
     }
-    void Clear();
 
 protected:
     std::unique_ptr<TIECReference> CreateItem() const override { return std::make_unique<TIECLiteralReference>(); }

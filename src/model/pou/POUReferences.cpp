@@ -10,12 +10,6 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-void TPOUReferences::Clear()
-{
-    while (Count() > 0)
-        DeleteReference(Count() - 1);
-}
-
 QDomDocument TPOUReferences::BuildDocument() const
 {
     QDomDocument doc;

@@ -12,7 +12,6 @@ class TArchive;
 // the project archive: root `variables`, one `variable` per item.
 class TPOUReferences : public TIECReferences {
 public:
-    void Clear();
     // The document, indented.
     QByteArray GetAsXmlStream() const;
     // Writes the document under the entry name; the entry last written is
