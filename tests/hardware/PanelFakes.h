@@ -4,6 +4,7 @@
 #include "hardware/panel/PanelDisplay.h"
 #include "hardware/panel/PanelServices.h"
 #include "model/log/LogManager.h"
+#include "support/TestSupport.h"
 
 #include <QMap>
 #include <QStringList>
@@ -67,10 +68,4 @@ private:
     int FColumns;
 };
 
-// A log manager whose message window is recorded for the test's lifetime.
-struct TRecordedMessages {
-    TRecordingMessageSink Sink;
-    TLogManager Log{&Sink};
-    TRecordedMessages() { SetLogManager(&Log); }
-    ~TRecordedMessages() { SetLogManager(nullptr); }
-};
+using K7Test::TRecordedMessages;

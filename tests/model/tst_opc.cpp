@@ -3,6 +3,7 @@
 #include "model/opc/OPC.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "support/TestSupport.h"
 
 #include <QtTest>
 
@@ -26,13 +27,7 @@ void Fill(TOPC &opc)
     opc.AddItem()->SetVariable(QStringLiteral("LOOSE"));
 }
 
-// A log manager whose message window is recorded for the test's lifetime.
-struct TRecordedMessages {
-    TRecordingMessageSink Sink;
-    TLogManager Log{&Sink};
-    TRecordedMessages() { SetLogManager(&Log); }
-    ~TRecordedMessages() { SetLogManager(nullptr); }
-};
+using K7Test::TRecordedMessages;
 
 } // namespace
 
