@@ -1,15 +1,31 @@
-#include "platform/Translate.h"
+#include "model/settings/Globals.h"
+#include "platform/CrashHandler.h"
+#include "platform/Dialogs.h"
+#include "platform/K7Exception.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    InstallCrashHandler();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
-    // The main window comes with the workbench shell; until then the
-    // program runs its start-up and ends.
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    try {
+        InitializeGlobals();
+        // The main window comes with the workbench shell; until then the
+        // program runs its start-up and ends.
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        const int result = app.exec();
+        FinalizeGlobals();
+        return result;
+    } catch (const K7Exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Dialogs().ShowMessage(e.Message());
+    } catch (...) {
+        HandleUncaughtException(std::current_exception());
+    }
+    return 1;
 }

@@ -22,6 +22,23 @@ QString MessageDlgCaption(TMsgDlgType type)
     return type == TMsgDlgType::mtConfirmation ? _("Confirm") : _("Atention");
 }
 
+QString MessageDlgButtonCaption(TMsgDlgBtn button)
+{
+    switch (button) {
+    case mbYes:
+        return _("Yes");
+    case mbNo:
+        return _("No");
+    case mbAll:
+        return _("All");
+    case mbCancel:
+        return _("Cancel");
+    case mbOK:
+        break;
+    }
+    return QString();
+}
+
 IDialogs &Dialogs()
 {
     return gInstalled ? *gInstalled : StandIn();

@@ -38,6 +38,9 @@ public:
 
 // The caption that the question dialog carries for a dialog type.
 QString MessageDlgCaption(TMsgDlgType type);
+// The translated caption of a Yes, No, All or Cancel button; the null
+// string for the others, which keep the platform's own caption.
+QString MessageDlgButtonCaption(TMsgDlgBtn button);
 
 // The service in use. Without an installed one, a scripted service with no
 // answers stands in: it answers every question with its default and shows

@@ -3,6 +3,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "platform/Translate.h"
+#include "support/TestSupport.h"
 
 #include <QDomDocument>
 #include <QProcess>
@@ -38,19 +40,6 @@ QString NameIn(const QByteArray &xml)
     return document.documentElement().firstChildElement(QStringLiteral("name")).text();
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QStringList Entries(TArchive &archive)
 {
     QStringList names;
@@ -74,6 +63,12 @@ QByteArray Run(const QString &program, const QStringList &arguments, const QStri
     }
     QByteArray output = process.readAllStandardOutput();
     return output.isNull() ? QByteArray("") : output;
+}
+
+void OpenOn(TArchive &archive, const QString &file)
+{
+    archive.SetFileName(file);
+    archive.OpenArchive();
 }
 
 // Writes one archive of entries with TArchive, each under its password.
@@ -108,6 +103,7 @@ private Q_SLOTS:
     void openSecurity_data();
     void openSecurity();
     void openSecurityRejectsPasswordPassingCheckByte();
+    void promptIsTranslated();
     void openSecurityOnDamagedProject();
     void damagedFileRaises();
 
@@ -188,7 +184,7 @@ void TestArchive::standardToolsReadWhatTArchiveWrites()
 {
     QDir().mkpath(Path(QStringLiteral("sim")));
     const QByteArray memory = QByteArray("memory of the simulator ").repeated(50);
-    WriteAll(Path(QStringLiteral("sim/PLC1.sram")), memory);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("sim/PLC1.sram")), memory));
 
     const QString file = Path(QStringLiteral("demo.qrj"));
     TArchive archive;
@@ -214,9 +210,9 @@ void TestArchive::standardToolsReadWhatTArchiveWrites()
     QVERIFY(!Run(QStringLiteral("unzip"), {QStringLiteral("-P"), kDefault, QStringLiteral("-o"), file,
                                            QStringLiteral("-d"), Path(QStringLiteral("out"))})
                  .isNull());
-    QCOMPARE(NameIn(ReadAll(Path(QStringLiteral("out/project.xml")))), QStringLiteral("Demo"));
-    QCOMPARE(ReadAll(Path(QStringLiteral("out/PLC1.Main.py"))), ToCp1252(QStringLiteral("print('olá')\n")));
-    QCOMPARE(ReadAll(Path(QStringLiteral("out/PLC1.sram"))), memory);
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("out/project.xml")))), QStringLiteral("Demo"));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("out/PLC1.Main.py"))), ToCp1252(QStringLiteral("print('olá')\n")));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("out/PLC1.sram"))), memory);
 
     // Python's zipfile: every entry encrypted, deflated at the fastest level
     // (general purpose bits 1-2 = "fast"), readable with the password.
@@ -249,8 +245,7 @@ void TestArchive::passwordHandedOverInWindows1252()
     TArchiveSecurity security;
     security.Password = password;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY(archive.OpenSecurity());
     QVERIFY(security.SecurityEnabled);
 }
@@ -266,8 +261,8 @@ void TestArchive::opensZipToolArchives()
 {
     QFETCH(QString, password);
     QDomDocument project = Document(QStringLiteral("FromZip"));
-    WriteAll(Path(QStringLiteral("project.xml")), project.toByteArray());
-    WriteAll(Path(QStringLiteral("PLC1.app.xml")), Document(QStringLiteral("App")).toByteArray());
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("project.xml")), project.toByteArray()));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("PLC1.app.xml")), Document(QStringLiteral("App")).toByteArray()));
     const QString file = Path(QStringLiteral("tool.qrj"));
     QVERIFY(!Run(QStringLiteral("zip"),
                  {QStringLiteral("-q"), QStringLiteral("-P"), password, file, QStringLiteral("project.xml"),
@@ -282,8 +277,7 @@ void TestArchive::opensZipToolArchives()
     TDialogsScope scope(dialogs);
     TArchiveSecurity security;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY(archive.OpenSecurity());
     QCOMPARE(int(dialogs.Shown.size()), protectedProject ? 1 : 0);
     QCOMPARE(security.SecurityEnabled, protectedProject);
@@ -323,8 +317,7 @@ void TestArchive::openSecurity()
     TDialogsScope scope(dialogs);
     TArchiveSecurity security;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QCOMPARE(archive.OpenSecurity(), opens);
     QCOMPARE(int(dialogs.Shown.size()), prompts);
     QCOMPARE(security.SecurityEnabled, securityEnabled);
@@ -364,11 +357,26 @@ void TestArchive::openSecurityRejectsPasswordPassingCheckByte()
     TDialogsScope scope(dialogs);
     TArchiveSecurity security;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY(archive.OpenSecurity());
     QCOMPARE(int(dialogs.Shown.size()), 2);
     QCOMPARE(security.Password, QStringLiteral("right"));
+}
+
+void TestArchive::promptIsTranslated()
+{
+    const QString file = Path(QStringLiteral("t.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), QStringLiteral("abc")}});
+    QVERIFY(SetLanguage(QStringLiteral("pt")));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TArchive archive;
+    OpenOn(archive, file);
+    const bool opened = archive.OpenSecurity();
+    SetLanguage(QString());
+    QVERIFY(!opened);
+    QCOMPARE(dialogs.Shown.at(0).caption, QStringLiteral("Senha"));
+    QVERIFY(dialogs.Shown.at(0).text.startsWith(QStringLiteral("Este projeto é protegido por senha.")));
 }
 
 void TestArchive::openSecurityOnDamagedProject()
@@ -376,8 +384,7 @@ void TestArchive::openSecurityOnDamagedProject()
     const QString file = Path(QStringLiteral("noproject.qrj"));
     WriteArchive(file, {{QStringLiteral("PLC1.app.xml"), kDefault}});
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     try {
         archive.OpenSecurity();
         QFAIL("no exception");
@@ -394,10 +401,10 @@ void TestArchive::damagedFileRaises()
 {
     const QString file = Path(QStringLiteral("d.qrj"));
     WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
-    QByteArray bytes = ReadAll(file);
-    WriteAll(Path(QStringLiteral("half.qrj")), bytes.left(bytes.size() / 2));
-    WriteAll(Path(QStringLiteral("head.qrj")), bytes.left(30));
-    WriteAll(Path(QStringLiteral("text.qrj")), "not an archive at all");
+    QByteArray bytes = K7Test::ReadFile(file);
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("half.qrj")), bytes.left(bytes.size() / 2)));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("head.qrj")), bytes.left(30)));
+    QVERIFY(K7Test::WriteFile(Path(QStringLiteral("text.qrj")), "not an archive at all"));
     for (const char *name : {"half.qrj", "head.qrj", "text.qrj"}) {
         TArchive archive;
         archive.SetFileName(Path(QString::fromLatin1(name)));
@@ -409,10 +416,9 @@ void TestArchive::damagedFileRaises()
     const qsizetype data = bytes.indexOf("project.xml") + 11 + 20;
     for (qsizetype i = data; i < data + 16; ++i)
         bytes[i] = char(bytes[i] ^ 0x5A);
-    WriteAll(file, bytes);
+    QVERIFY(K7Test::WriteFile(file, bytes));
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("project.xml")));
 }
 
@@ -470,8 +476,7 @@ void TestArchive::unprotectedProjectAsksUntilEntryOpens()
     TDialogsScope scope(dialogs);
     TArchiveSecurity security;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QString text;
     archive.LoadToString(QStringLiteral("PLC1.app.xml"), text);
     QVERIFY(text.contains(QStringLiteral("<name>PLC1.app.xml</name>")));
@@ -490,8 +495,7 @@ void TestArchive::cancelFailsOnlyThatOperation()
     TDialogsScope scope(dialogs);
     TArchiveSecurity security;
     TArchive archive(&security);
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     archive.SaveXml(Document(QStringLiteral("Saved")), QStringLiteral("project.xml"));
     try {
         archive.LoadXml(QStringLiteral("PLC1.app.xml"));
@@ -518,8 +522,7 @@ void TestArchive::renameControllerLeavesLongerNamesAlone()
                         {QStringLiteral("A.pous.programs.Main.xml"), kDefault},
                         {QStringLiteral("AB.app.xml"), kDefault}});
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     archive.RenameController(QStringLiteral("A"), QStringLiteral("B"));
     QVERIFY(archive.Modified());
     archive.CloseArchive();
@@ -537,14 +540,13 @@ void TestArchive::deleteController()
                         {QStringLiteral("A.app.xml"), kDefault},
                         {QStringLiteral("A.Main.py"), kDefault},
                         {QStringLiteral("AB.app.xml"), kDefault}});
-    const QByteArray before = ReadAll(file);
+    const QByteArray before = K7Test::ReadFile(file);
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     archive.DeleteController(QStringLiteral("C"));
     QVERIFY(!archive.Modified());
     archive.CloseArchive();
-    QCOMPARE(ReadAll(file), before);
+    QCOMPARE(K7Test::ReadFile(file), before);
 
     archive.OpenArchive();
     archive.DeleteController(QStringLiteral("A"));
@@ -588,7 +590,7 @@ void TestArchive::writesReplaceAndStayFlat()
     archive.OpenArchive();
     QCOMPARE(Entries(archive), (QStringList{"PLC1.types.New.xml", "project.xml"}));
     QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("two"));
-    archive.SaveXml(Document(QStringLiteral("three")), QStringLiteral("Project.XML"));
+    archive.SaveXml(Document(QStringLiteral("three")).toByteArray(2), QStringLiteral("Project.XML"));
     QCOMPARE(Entries(archive), (QStringList{"PLC1.types.New.xml", "Project.XML"}));
     QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("three"));
     archive.CloseArchive();
@@ -600,8 +602,7 @@ void TestArchive::renameFileReplacesTarget()
     WriteArchive(file, {{QStringLiteral("PLC1.pous.programs.Old.xml"), kDefault},
                         {QStringLiteral("PLC1.pous.programs.New.xml"), kDefault}});
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     archive.RenameFile(QStringLiteral("PLC1.pous.programs.Old.xml"), QStringLiteral("PLC1.pous.programs.New.xml"));
     archive.CloseArchive();
     archive.OpenArchive();
@@ -630,11 +631,10 @@ void TestArchive::extractFile()
     WriteArchive(file, {{QStringLiteral("PLC1.sram"), kDefault}, {QStringLiteral("PLC1.Main.py"), kDefault}});
     QDir().mkpath(Path(QStringLiteral("bin")));
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY(archive.ExtractFile(QStringLiteral("PLC1.*"), Path(QStringLiteral("bin"))));
-    QCOMPARE(NameIn(ReadAll(Path(QStringLiteral("bin/PLC1.sram")))), QStringLiteral("PLC1.sram"));
-    QCOMPARE(NameIn(ReadAll(Path(QStringLiteral("bin/PLC1.Main.py")))), QStringLiteral("PLC1.Main.py"));
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("bin/PLC1.sram")))), QStringLiteral("PLC1.sram"));
+    QCOMPARE(NameIn(K7Test::ReadFile(Path(QStringLiteral("bin/PLC1.Main.py")))), QStringLiteral("PLC1.Main.py"));
     QVERIFY(!archive.ExtractFile(QStringLiteral("PLC2.sram"), Path(QStringLiteral("bin"))));
     QVERIFY(!archive.ExtractFile(QStringLiteral("PLC1.sram"), Path(QStringLiteral("no/such/folder"))));
 }
@@ -648,10 +648,9 @@ void TestArchive::extractNeverLeavesFolder()
     QVERIFY(!Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}).isNull());
     QDir().mkpath(Path(QStringLiteral("in/deep")));
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QVERIFY(archive.ExtractFile(QStringLiteral("*"), Path(QStringLiteral("in/deep"))));
-    QCOMPARE(ReadAll(Path(QStringLiteral("in/deep/evil.txt"))), QByteArray("outside"));
+    QCOMPARE(K7Test::ReadFile(Path(QStringLiteral("in/deep/evil.txt"))), QByteArray("outside"));
     QVERIFY(!QFile::exists(Path(QStringLiteral("in/evil.txt"))));
 }
 
@@ -676,8 +675,7 @@ void TestArchive::exclusiveWhileOpen()
     const QString file = Path(QStringLiteral("e.qrj"));
     WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
     TArchive first;
-    first.SetFileName(file);
-    first.OpenArchive();
+    OpenOn(first, file);
     TArchive second;
     second.SetFileName(file);
     QVERIFY_THROWS_EXCEPTION(K7Exception, second.OpenArchive());
@@ -701,7 +699,7 @@ void TestArchive::failedSaveKeepsPreviousFile()
     QDir().mkpath(Path(QStringLiteral("projects")));
     const QString file = Path(QStringLiteral("projects/keep.qrj"));
     WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}, {QStringLiteral("PLC1.app.xml"), kDefault}});
-    const QByteArray before = ReadAll(file);
+    const QByteArray before = K7Test::ReadFile(file);
 
     // Data that does not compress, so the new file must grow past the limit.
     QByteArray noise(4 << 20, '\0');
@@ -710,8 +708,7 @@ void TestArchive::failedSaveKeepsPreviousFile()
 
     auto save = [&] {
         TArchive archive;
-        archive.SetFileName(file);
-        archive.OpenArchive();
+        OpenOn(archive, file);
         archive.SaveXml(Document(QStringLiteral("changed")), QStringLiteral("project.xml"));
         archive.SaveString(QStringLiteral("PLC1.big.py"), FromCp1252(noise));
         archive.CloseArchive();
@@ -758,22 +755,44 @@ void TestArchive::failedSaveKeepsPreviousFile()
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGXFSZ);
     } else {
-        QFile::setPermissions(Path(QStringLiteral("projects")), QFile::ReadOwner | QFile::ExeOwner);
-        const bool writable = QFile(Path(QStringLiteral("projects/probe"))).open(QIODevice::WriteOnly);
-        if (writable) {
-            QFile::remove(Path(QStringLiteral("projects/probe")));
-            QFile::setPermissions(Path(QStringLiteral("projects")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes into read-only folders");
+        // Root writes into any folder, so the save runs in a child process,
+        // as an unprivileged user when the test runs as root.
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(FDir->path(), readOnly | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(Path(QStringLiteral("projects")), readOnly));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const uid_t nobody = 65534;
+            if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                _exit(2);
+            try {
+                // Readable: the failure must come from writing.
+                TArchive reader;
+                OpenOn(reader, file);
+                reader.CloseArchive();
+            } catch (const K7Exception &) {
+                _exit(3);
+            }
+            try {
+                save();
+            } catch (const K7Exception &) {
+                _exit(0);
+            }
+            _exit(1);
         }
-        QVERIFY_THROWS_EXCEPTION(K7Exception, save());
-        QFile::setPermissions(Path(QStringLiteral("projects")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QFile::setPermissions(Path(QStringLiteral("projects")), readOnly | QFile::WriteOwner);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
-    QCOMPARE(ReadAll(file), before);
+    QCOMPARE(K7Test::ReadFile(file), before);
     TArchive archive;
-    archive.SetFileName(file);
-    archive.OpenArchive();
+    OpenOn(archive, file);
     QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("project.xml"));
     QCOMPARE(Entries(archive), (QStringList{"PLC1.app.xml", "project.xml"}));
 }

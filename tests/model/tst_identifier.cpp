@@ -52,7 +52,8 @@ void TestIdentifier::rule()
 
 void TestIdentifier::libraryBlockNamesAreTaken()
 {
-    SetBlockNameLookup([](const QString &name) { return name.compare(QLatin1String("TON"), Qt::CaseInsensitive) == 0; });
+    SetBlockNameLookup(
+        [](const QString &name) { return name.compare(QLatin1String("TON"), Qt::CaseInsensitive) == 0; });
     QVERIFY(!IsValidIdentifier(QStringLiteral("ton")));
     QVERIFY(IsValidIdentifier(QStringLiteral("TON1")));
     SetBlockNameLookup({});

@@ -3,6 +3,7 @@
 #include "platform/Translate.h"
 
 #include <QtTest>
+#include <stdexcept>
 
 class TestLog : public QObject {
     Q_OBJECT
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void summary();
     void beforeAnyModeNothingIsShown();
     void findModeChangesNothing();
+    void failingWindowLosesLinesNotCounts();
 };
 
 void TestLog::lineTexts_data()
@@ -97,6 +99,30 @@ void TestLog::findModeChangesNothing()
     QCOMPARE(sink.Front, TMessageList::Messages);
     log.Add(nullptr, QString(), QStringLiteral("m"));
     QCOMPARE(sink.Messages, QStringList{QStringLiteral("  m")});
+}
+
+namespace {
+
+// A message window whose lists fail on every change.
+class TFailingSink : public TRecordingMessageSink {
+public:
+    int AppendLine(TMessageList, const QString &) override { throw std::runtime_error("list"); }
+    void ClearList(TMessageList) override { throw std::runtime_error("list"); }
+};
+
+} // namespace
+
+void TestLog::failingWindowLosesLinesNotCounts()
+{
+    TFailingSink sink;
+    TLogManager log(&sink);
+    log.SetLogMode(lmBuild);
+    QVERIFY(log.Add(nullptr, QStringLiteral("e"), 3, nullptr, esError));
+    QVERIFY(log.Add(nullptr, QStringLiteral("w"), 3, nullptr, esWarning));
+    QCOMPARE(log.Errors + log.Warnings, 2);
+    QCOMPARE(log.Show(QStringLiteral("x")), -1);
+    log.Clear();
+    QCOMPARE(log.Errors + log.Warnings + log.Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLog)

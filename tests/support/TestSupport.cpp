@@ -1,12 +1,25 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace K7Test {
 
 QString Fixture(const QString &relative)
 {
     return QDir(QStringLiteral(K7_FIXTURES)).filePath(relative);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 TDocumentsFolder::TDocumentsFolder() : FPrevious(qgetenv("K7SOFT_DOCUMENTS"))

@@ -116,7 +116,12 @@ void TArchive::Write(const QString &entryName, const QByteArray &data)
 
 void TArchive::SaveXml(const QDomDocument &document, const QString &entryName)
 {
-    FStream = document.toByteArray(kXmlIndent);
+    SaveXml(document.toByteArray(kXmlIndent), entryName);
+}
+
+void TArchive::SaveXml(const QByteArray &text, const QString &entryName)
+{
+    FStream = text;
     Write(entryName, FStream);
     FStream.clear();
 }

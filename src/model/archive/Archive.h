@@ -47,6 +47,8 @@ public:
     void CloseArchive();
 
     void SaveXml(const QDomDocument &document, const QString &entryName);
+    // The same for a document already in its text form (indented by two).
+    void SaveXml(const QByteArray &text, const QString &entryName);
     // Deletes the old entry first (when it exists), then saves.
     void SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName);
     // The entry's bytes, valid until the next operation of the archive.

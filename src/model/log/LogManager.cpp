@@ -61,9 +61,13 @@ void TLogManager::SetLogMode(TLogMode mode)
 void TLogManager::Clear()
 {
     // Lines point at their entries: empty the lists before freeing them.
+    // A window that fails to empty a list must not keep the counts alive.
     if (FSink) {
-        FSink->ClearList(TMessageList::Messages);
-        FSink->ClearList(TMessageList::Build);
+        try {
+            FSink->ClearList(TMessageList::Messages);
+            FSink->ClearList(TMessageList::Build);
+        } catch (...) {
+        }
     }
     FLogs.clear();
     Errors = 0;
@@ -74,15 +78,24 @@ int TLogManager::Show(const QString &text)
 {
     if (!FSink || !FHasTarget)
         return -1;
-    FSink->BringToFront(TMessageList::Build);
-    return FSink->AppendLine(FTarget, text);
+    // A line that cannot be shown is lost; its entry stays counted.
+    try {
+        FSink->BringToFront(TMessageList::Build);
+        return FSink->AppendLine(FTarget, text);
+    } catch (...) {
+        return -1;
+    }
 }
 
 void TLogManager::ShowEntry(const TLog *entry)
 {
     const int line = Show(entry->Text());
-    if (line >= 0)
+    if (line < 0)
+        return;
+    try {
         FSink->SetLineEntry(FTarget, line, entry);
+    } catch (...) {
+    }
 }
 
 TGenericLog *TLogManager::Add(const TController *controller, const QString &context, const QString &message)

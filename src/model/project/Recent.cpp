@@ -1,5 +1,6 @@
 #include "model/project/Recent.h"
 
+#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -37,13 +38,9 @@ QString ChildText(const QDomElement &parent, const QString &tag, const QString &
 void AppendProject(QDomDocument &document, QDomElement &root, const TRecentEntry &entry)
 {
     QDomElement project = document.createElement(QStringLiteral("PROJECT"));
-    const std::pair<const char *, QString> fields[] = {
-        {"NAME", entry.Name}, {"MODIFIED", entry.Date}, {"SOURCE", entry.FileName}};
-    for (const auto &[tag, value] : fields) {
-        QDomElement element = document.createElement(QString::fromLatin1(tag));
-        element.appendChild(document.createTextNode(value));
-        project.appendChild(element);
-    }
+    AppendTextElement(project, QStringLiteral("NAME"), entry.Name);
+    AppendTextElement(project, QStringLiteral("MODIFIED"), entry.Date);
+    AppendTextElement(project, QStringLiteral("SOURCE"), entry.FileName);
     root.appendChild(project);
 }
 

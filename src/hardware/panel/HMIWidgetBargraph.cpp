@@ -1,0 +1,87 @@
+#include "hardware/panel/HMIWidgetBargraph.h"
+
+#include "hardware/panel/PanelXml.h"
+
+#include <algorithm>
+
+using namespace PanelXml;
+
+namespace {
+
+const int DefaultSize = 20;
+// The display font's full block.
+const QChar Block(0x81);
+const QChar Filled(QLatin1Char('~'));
+
+QString Repeated(QChar character, int count)
+{
+    return QString(std::max(0, count), character);
+}
+
+// A run of dashes with one end marked as the bar.
+QString Differential(int size, bool markLast)
+{
+    QString text = Repeated(QLatin1Char('-'), size);
+    if (!text.isEmpty())
+        text[markLast ? text.size() - 1 : 0] = Filled;
+    return text;
+}
+
+} // namespace
+
+THMIWidgetBargraph::THMIWidgetBargraph() : THMIWidget(DefaultSize)
+{
+}
+
+QString THMIWidgetBargraph::StyleToString(TBargraphStyle style)
+{
+    switch (style) {
+    case barsContinuousLeftRight:
+        return Repeated(Block, 4) + QStringLiteral("____");
+    case barsContinuousRightLeft:
+        return QStringLiteral("____") + Repeated(Block, 4);
+    case barsDiferentialLeftRight:
+        return Block + QStringLiteral("------");
+    case barsDiferentialRightLeft:
+        return QStringLiteral("------") + Block;
+    }
+    return {};
+}
+
+TBargraphStyle THMIWidgetBargraph::StringToStyle(const QString &text)
+{
+    for (TBargraphStyle style :
+         {barsContinuousLeftRight, barsContinuousRightLeft, barsDiferentialLeftRight, barsDiferentialRightLeft})
+        if (StyleToString(style) == text)
+            return style;
+    return barsContinuousLeftRight;
+}
+
+QString THMIWidgetBargraph::Preview()
+{
+    switch (FStyle) {
+    case barsContinuousLeftRight:
+        return Repeated(Filled, FSize - 1) + QLatin1Char('_');
+    case barsContinuousRightLeft:
+        return QLatin1Char('_') + Repeated(Filled, FSize - 1);
+    case barsDiferentialLeftRight:
+        return Differential(FSize, false);
+    case barsDiferentialRightLeft:
+        return Differential(FSize, true);
+    }
+    return {};
+}
+
+void THMIWidgetBargraph::WriteOwn(QDomElement &node) const
+{
+    AppendText(node, QStringLiteral("min"), FMin);
+    AppendText(node, QStringLiteral("max"), FMax);
+    AppendInteger(node, QStringLiteral("style"), FStyle);
+}
+
+void THMIWidgetBargraph::ReadOwn(const QDomElement &node)
+{
+    ChildText(node, QStringLiteral("min"), FMin);
+    ChildText(node, QStringLiteral("max"), FMax);
+    ReadEnum(node, QStringLiteral("style"), barsDiferentialRightLeft, FStyle);
+}

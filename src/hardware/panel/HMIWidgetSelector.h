@@ -1,0 +1,24 @@
+#pragma once
+
+#include "hardware/panel/HMIWidget.h"
+
+// A selector of a few positions, one cell wide.
+class THMIWidgetSelector : public THMIWidget {
+public:
+    static constexpr const char *ClassName = "THMIWidgetSelector";
+    THMIWidgetSelector() : THMIWidget(1) {}
+
+    QString ClassToString() const override { return QString::fromLatin1(ClassName); }
+
+    int Positions() const { return FPositions; }
+    void SetPositions(int positions) { Change(FPositions, positions); }
+
+protected:
+    QString Preview() override { return QStringLiteral("S"); }
+    void SizeForControl() override { SetSize(1); }
+    void WriteOwn(QDomElement &node) const override;
+    void ReadOwn(const QDomElement &node) override;
+
+private:
+    int FPositions = 4;
+};

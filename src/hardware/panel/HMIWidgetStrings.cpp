@@ -1,0 +1,57 @@
+#include "hardware/panel/HMIWidgetStrings.h"
+
+#include "hardware/panel/PanelXml.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+
+using namespace PanelXml;
+
+namespace {
+
+const int DefaultSize = 10;
+
+} // namespace
+
+THMIWidgetStrings::THMIWidgetStrings() : THMIWidget(DefaultSize)
+{
+}
+
+QString THMIWidgetStrings::StyleToString(TStringsStyle style)
+{
+    switch (style) {
+    case strsNormal:
+        return _("Normal");
+    case strsBlink:
+        return _("Blink");
+    }
+    return {};
+}
+
+TStringsStyle THMIWidgetStrings::StringToStyle(const QString &text)
+{
+    return text == _("Blink") ? strsBlink : strsNormal;
+}
+
+QString THMIWidgetStrings::Preview()
+{
+    if (FStringList.isEmpty())
+        return QString(std::max(0, FSize), QLatin1Char('S'));
+    return FStringList.first().leftJustified(FSize, QLatin1Char(' '));
+}
+
+void THMIWidgetStrings::WriteOwn(QDomElement &node) const
+{
+    AppendInteger(node, QStringLiteral("qty"), FQty);
+    AppendInteger(node, QStringLiteral("style"), FStyle);
+    AppendText(node, QStringLiteral("strings"), JoinLines(FStringList));
+}
+
+void THMIWidgetStrings::ReadOwn(const QDomElement &node)
+{
+    ReadInteger(node, QStringLiteral("qty"), FQty);
+    ReadEnum(node, QStringLiteral("style"), strsBlink, FStyle);
+    QString text;
+    if (ChildText(node, QStringLiteral("strings"), text))
+        FStringList = SplitLines(text);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+class TGenericClipboard;
+class THMIScreen;
+class THMIWidget;
+
+// Puts screens on the clipboard under the key "screen", one "screen"
+// element each, in the given order.
+void CopyScreens(TGenericClipboard &clipboard, const std::vector<const THMIScreen *> &screens);
+// Puts one field on the clipboard under the key "screen_widget", its
+// elements written straight into the data element.
+void CopyScreenWidget(TGenericClipboard &clipboard, const THMIWidget &widget);

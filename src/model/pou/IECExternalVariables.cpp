@@ -1,0 +1,36 @@
+#include "model/pou/IECExternalVariables.h"
+
+#include "model/log/LogManager.h"
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+TIECExternalVariable *TIECExternalVariables::Add(const QString &name, TIECDataType *dataType,
+                                                 const QString &description, TIECAttribute attribute)
+{
+    auto *variable = static_cast<TIECExternalVariable *>(TIECReferences::Add());
+    variable->SetProperties(name, dataType, description, attribute);
+    return variable;
+}
+
+void TIECExternalVariables::WriteItem(const TIECReference &v, QDomElement &variable) const
+{
+    AppendTextElement(variable, QStringLiteral("name"), v.Name());
+    AppendTextElement(variable, QStringLiteral("description"), v.Description);
+    AppendTextElement(variable, QStringLiteral("data_type"), v.DataType() ? v.DataType()->Name : QString());
+    AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(v.Attribute())));
+}
+
+void TIECExternalVariables::ReadItem(const QDomElement &e, const QString &)
+{
+    const QString name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
+    TIECDataType *type = ReadVariableType(e, name, true);
+    const int attribute = IntOr(e, QStringLiteral("attrib"), int(atbNone));
+    Add(name, type, TextOr(e, QStringLiteral("description")),
+        attribute >= atbNone && attribute <= atbNonRetain ? TIECAttribute(attribute) : atbNone);
+}
+
+QString TIECExternalVariables::CorruptedMessage(const QString &prefix) const
+{
+    return Format(_("%s data corrupted"), {prefix});
+}

@@ -1,0 +1,56 @@
+#include "model/pou/IECFunctionBlockInstances.h"
+
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+TIECFunctionBlockInstance *TIECFunctionBlockInstances::Add(const QString &name, const QString &fbType,
+                                                           const QString &guid, const QString &description,
+                                                           int instanceIndex)
+{
+    auto *instance = static_cast<TIECFunctionBlockInstance *>(TIECReferences::Add());
+    instance->SetProperties(name, fbType, description, instanceIndex);
+    instance->SetGuid(guid);
+    return instance;
+}
+
+TIECFunctionBlockInstance *TIECFunctionBlockInstances::Find(const QString &fbType, const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        TIECFunctionBlockInstance *instance = GetItem(i);
+        if (instance->Name().compare(name, Qt::CaseInsensitive) == 0 &&
+            (fbType.isEmpty() || instance->FBType.compare(fbType, Qt::CaseInsensitive) == 0))
+            return instance;
+    }
+    return nullptr;
+}
+
+TIECFunctionBlockInstance *TIECFunctionBlockInstances::Find(const QString &guid) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i)->Guid() == guid)
+            return GetItem(i);
+    return nullptr;
+}
+
+void TIECFunctionBlockInstances::WriteItem(const TIECReference &item, QDomElement &variable) const
+{
+    const auto &instance = static_cast<const TIECFunctionBlockInstance &>(item);
+    AppendTextElement(variable, QStringLiteral("name"), instance.Name());
+    AppendTextElement(variable, QStringLiteral("description"), instance.Description);
+    AppendTextElement(variable, QStringLiteral("fb_type"), instance.FBType);
+    AppendTextElement(variable, QStringLiteral("instance_index"), QString::number(instance.InstanceIndex));
+    AppendTextElement(variable, QStringLiteral("guid"), instance.Guid());
+}
+
+void TIECFunctionBlockInstances::ReadItem(const QDomElement &e, const QString &)
+{
+    Add(TextOr(e, QStringLiteral("name"), QStringLiteral("????")), TextOr(e, QStringLiteral("fb_type")),
+        TextOr(e, QStringLiteral("guid")), TextOr(e, QStringLiteral("description")),
+        IntOr(e, QStringLiteral("instance_index"), 0));
+}
+
+QString TIECFunctionBlockInstances::CorruptedMessage(const QString &prefix) const
+{
+    return Format(_("%s data corrupted"), {prefix});
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/pou/DeclaredShape.h"
+#include "model/pou/IECDirection.h"
+
+// What a formal parameter is declared with.
+struct TParameterDeclaration : TDeclaredShape {
+    TIECDirection Direction = dirIn;
+    TIECAttribute Attribute = atbNone;
+};
+
+// A formal parameter of a user function or function block.
+class TIECParameter : public TIECReference {
+public:
+    TIECDirection Direction = dirNone;
+
+    void SetProperties(const TParameterDeclaration &declaration);
+};

@@ -1,0 +1,102 @@
+#include "model/pou/IECParameters.h"
+
+#include "model/log/LogManager.h"
+#include "model/xml/XmlText.h"
+
+namespace {
+
+int StringMembers(const TIECReference &owner)
+{
+    int count = 0;
+    for (int i = 0; i < owner.Members().Count(); ++i)
+        count += owner.GetMember(i)->IsString() ? 1 : 0;
+    return count;
+}
+
+int RecordsOf(const TIECParameter &p)
+{
+    if (!p.DataType() || p.Direction != dirOut)
+        return 0;
+    const bool isArray = p.VarType() == ivtArray;
+    int count = isArray || p.IsString() ? 1 : 0;
+    if (isArray != p.IsStructure())
+        count += StringMembers(p);
+    if (isArray && p.IsStructure())
+        for (int i = 0; i < p.Members().Count(); ++i)
+            count += StringMembers(*p.GetMember(i));
+    return count;
+}
+
+} // namespace
+
+TIECParameter *TIECParameters::Add(const TParameterDeclaration &declaration)
+{
+    auto *parameter = static_cast<TIECParameter *>(TIECReferences::Add());
+    parameter->SetProperties(declaration);
+    return parameter;
+}
+
+int TIECParameters::GetParamTypeCount(TIECDirection direction) const
+{
+    int count = 0;
+    for (int i = 0; i < Count(); ++i)
+        count += GetItem(i)->Direction == direction ? 1 : 0;
+    return count;
+}
+
+int TIECParameters::GetInitValuesQty() const
+{
+    int count = 0;
+    for (int i = 0; i < Count(); ++i)
+        count += RecordsOf(*GetItem(i));
+    return count;
+}
+
+void TIECParameters::WriteItem(const TIECReference &item, QDomElement &variable) const
+{
+    const auto &p = static_cast<const TIECParameter &>(item);
+    AppendShapeElements(variable, p);
+    AppendTextElement(variable, QStringLiteral("direction"), QString::number(int(p.Direction)));
+    AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(p.Attribute())));
+    AppendMemberElements(variable, p, false);
+}
+
+// The stored attribute is not read: the parameter grid offers none, so
+// every parameter and member is NON RETAIN.
+void TIECParameters::ReadItem(const QDomElement &e, const QString &)
+{
+    TParameterDeclaration d;
+    static_cast<TDeclaredShape &>(d) = ReadShape(e);
+    const int direction = IntOr(e, QStringLiteral("direction"), int(dirIn));
+    d.Direction = direction >= dirNone && direction <= dirOut ? TIECDirection(direction) : dirIn;
+    d.Attribute = atbNonRetain;
+    TIECParameter *parameter = Add(d);
+    if (!parameter->DataType())
+        return;
+    const bool nested = parameter->VarType() == ivtArray && parameter->IsStructure();
+    int i = 0;
+    const QDomElement members = e.firstChildElement(QStringLiteral("members"));
+    for (QDomElement m = members.firstChildElement(QStringLiteral("member"));
+         !m.isNull() && i < parameter->Members().Count(); m = m.nextSiblingElement(QStringLiteral("member")), ++i) {
+        TIECReference &member = *parameter->GetMember(i);
+        if (!m.firstChildElement(QStringLiteral("description")).isNull())
+            member.Description = m.firstChildElement(QStringLiteral("description")).text();
+        if (!nested)
+            continue;
+        int j = 0;
+        const QDomElement inner = m.firstChildElement(QStringLiteral("members"));
+        for (QDomElement n = inner.firstChildElement(QStringLiteral("member"));
+             !n.isNull() && j < member.Members().Count(); n = n.nextSiblingElement(QStringLiteral("member")), ++j) {
+            TIECReference &field = *member.GetMember(j);
+            if (!n.firstChildElement(QStringLiteral("description")).isNull())
+                field.Description = n.firstChildElement(QStringLiteral("description")).text();
+            if (!n.firstChildElement(QStringLiteral("initial_value")).isNull())
+                field.SetInitialValue(n.firstChildElement(QStringLiteral("initial_value")).text());
+        }
+    }
+}
+
+QString TIECParameters::CorruptedMessage(const QString &prefix) const
+{
+    return prefix + QStringLiteral(" data corrupted.");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+class TController;
+class TProject;
+
+// The open project and the controller the windows and services act on.
+// Both are none while no project is open.
+TProject *CurrentProject();
+void SetCurrentProject(TProject *project);
+
+TController *CurrentController();
+// Makes the controller (or none) current and refreshes the library window.
+void SetCurrentController(TController *controller);
+// The open project's first controller becomes current, or none when there
+// is no project or it has no controller.
+void SelectFirstController();
+
+// The project model answers which controller comes first in a project.
+using TFirstControllerLookup = std::function<TController *(TProject *project)>;
+void SetFirstControllerLookup(TFirstControllerLookup lookup);

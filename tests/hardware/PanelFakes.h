@@ -1,0 +1,76 @@
+#pragma once
+
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/PanelDisplay.h"
+#include "hardware/panel/PanelServices.h"
+#include "model/log/LogManager.h"
+
+#include <QMap>
+#include <QStringList>
+
+// The project around the panel, as the tests set it up: variable types, the
+// current controller's panel columns, and a count of unsaved marks.
+class TFakePanelServices : public IPanelServices {
+public:
+    TFakePanelServices() { SetPanelServices(this); }
+    ~TFakePanelServices() override { SetPanelServices(nullptr); }
+
+    QMap<QString, QString> Types;
+    std::optional<int> Columns;
+    int UnsavedMarks = 0;
+
+    void MarkProjectUnsaved() override { ++UnsavedMarks; }
+    QString GlobalVariableType(const QString &name) override { return Types.value(name.toUpper()); }
+    std::optional<int> CurrentPanelColumns() override { return Columns; }
+    void DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget) override { AskDeleteScreenWidget(screen, widget); }
+};
+
+// A field control that records what the field told it.
+class TFakeFieldControl : public IPanelFieldControl {
+public:
+    int Columns = 0;
+    QString ShownText;
+    int Column = 0;
+    int Row = 0;
+    bool Selected = false;
+    void SetColumns(int columns) override { Columns = columns; }
+    void SetText(const QString &text) override { ShownText = text; }
+    QString Text() const override { return ShownText; }
+    void MoveTo(int column, int row) override
+    {
+        Column = column;
+        Row = row;
+    }
+    void SetSelected(bool selected) override { Selected = selected; }
+    void BringToFront() override {}
+    void Repaint() override {}
+};
+
+class TFakeDisplay : public IPanelDisplay {
+public:
+    TFakeDisplay(int rows, int columns) : FRows(rows), FColumns(columns) {}
+    int Rows() const override { return FRows; }
+    int Columns() const override { return FColumns; }
+    void Resize(int rows, int columns) override
+    {
+        FRows = rows;
+        FColumns = columns;
+    }
+    void Repaint() override {}
+    std::unique_ptr<IPanelFieldControl> CreateFieldControl(THMIWidget *) override
+    {
+        return std::make_unique<TFakeFieldControl>();
+    }
+
+private:
+    int FRows;
+    int FColumns;
+};
+
+// A log manager whose message window is recorded for the test's lifetime.
+struct TRecordedMessages {
+    TRecordingMessageSink Sink;
+    TLogManager Log{&Sink};
+    TRecordedMessages() { SetLogManager(&Log); }
+    ~TRecordedMessages() { SetLogManager(nullptr); }
+};
