@@ -1,14 +1,13 @@
 #pragma once
 
 #include "hardware/panel/HMIScreens.h"
+#include "hardware/panel/PanelEnums.h"
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
 #include <array>
 
-enum THMILanguage { hmilPortuguese, hmilEnglish, hmilSpanish };
-enum TNavigationDirection { ndUpDown, ndDownUp };
 
 // A controller's operator-panel settings and its screens. Screens, key
 // targets and the first alarm screen are named, never pointed at. The

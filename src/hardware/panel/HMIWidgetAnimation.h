@@ -1,9 +1,8 @@
 #pragma once
 
 #include "hardware/panel/HMIWidget.h"
+#include "hardware/panel/PanelEnums.h"
 
-enum TParamAnimationType { patVariable, patConstant };
-enum TAnimationDirectionValue { advLeftToRight, advRightToLeft };
 
 // A scrolling text. Text, direction and speed each come from a constant or
 // from a variable, as their styles say; an enable variable starts it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hardware/accesspath/RealDtCommMode.h"
-#include "hardware/hmi/PanelEnums.h"
+#include "hardware/panel/PanelEnums.h"
 #include "model/pou/PouLanguage.h"
 #include "model/task/TaskType.h"
 
