@@ -127,7 +127,8 @@ void TestPanel::settingsDocument()
                                "  <K1></K1>\n"));
     QVERIFY(written.contains("  <K10>Main</K10>\n  <F1>Navigation</F1>\n"));
     QVERIFY(written.endsWith("  <F14>Setup</F14>\n  <Password0>1234ABCD</Password0>\n  <Password1></Password1>\n"
-                             "  <Password2></Password2>\n  <Password3></Password3>\n  <Password4></Password4>\n  <Password5></Password5>\n  <Password6></Password6>\n"
+                             "  <Password2></Password2>\n  <Password3></Password3>\n  <Password4></Password4>\n  "
+                             "<Password5></Password5>\n  <Password6></Password6>\n"
                              "  <Password7>FF</Password7>\n</hmi>\n"));
 
     THMI read;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/log/LogManager.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,6 +28,17 @@ public:
 private:
     QTemporaryDir FDir;
     QByteArray FPrevious;
+};
+
+// A log manager whose message window is recorded, installed for the
+// object's lifetime.
+struct TRecordedMessages {
+    TRecordingMessageSink Sink;
+    TLogManager Log{&Sink};
+    TRecordedMessages() { SetLogManager(&Log); }
+    ~TRecordedMessages() { SetLogManager(nullptr); }
+    TRecordedMessages(const TRecordedMessages &) = delete;
+    TRecordedMessages &operator=(const TRecordedMessages &) = delete;
 };
 
 } // namespace K7Test

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "hardware/canopen/CanopenTypes.h"
+#include "hardware/canopen/NetRemote.h"
+#include "hardware/canopen/PDOCollection.h"
+#include "hardware/canopen/SDOCollection.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TPDOMapping;
+
+// A remote CANopen node of a master port: its network settings, its PDOs
+// with the mapped objects, and the SDO lists the master writes to it when
+// the network starts.
+class TNetRemoteCan : public TNetRemote {
+public:
+    // Entries of the heartbeat consumer arrays, numbered 1..MaxHeartbeatConsumers.
+    static constexpr int MaxHeartbeatConsumers = 20;
+    static constexpr int DefaultConsumerNodeId = 127;
+    static constexpr int DefaultConsumerTime = 300;
+    // Bytes of a node's group of remote I/O variables.
+    static constexpr int VariablesGroupLength = 128;
+
+    TNetRemoteCan();
+    ~TNetRemoteCan() override;
+
+    // The stored path when a file exists there; otherwise the file of the
+    // same name in the program's catalog/canopen folder.
+    QString EDSPath() const;
+    const QString &StoredEDSPath() const { return FEDSPath; }
+    void SetEDSPath(const QString &path) { FEDSPath = path; }
+
+    TPDOCollection *PDOCollection() const { return FPDOCollection.get(); }
+    TSDOCollection *SDOSConfig() const { return FSDOSConfig.get(); }
+    TSDOCollection *SDOSComm() const { return FSDOSComm.get(); }
+    TSDOCollection *SDOSUser() const { return FSDOSUser.get(); }
+    void SetPdoCollection(std::unique_ptr<TPDOCollection> collection);
+    void SetSdosConfig(std::unique_ptr<TSDOCollection> list);
+    void SetSdosComm(std::unique_ptr<TSDOCollection> list);
+    void SetSdosUser(std::unique_ptr<TSDOCollection> list);
+
+    int NodeId = 1;
+    bool EnableSyncProducer = false;
+    bool EnableNodeGuarding = false;
+    // Milliseconds.
+    int GuardTime = 0;
+    int LifeTimeFactor = 0;
+    // The emergency COB-ID object is writable (a configuration SDO is made).
+    bool HasEmergency = false;
+    bool EnableEmergency = true;
+    QString EmergencyCobId = QStringLiteral("$NODEID+16#80");
+    bool EnableHeartbeatGeneration = true;
+    // Milliseconds.
+    int HeartbeatProducerTime = 200;
+    // The node must be present when the network starts.
+    bool Mandatory = true;
+    // Whether the CANopen dialog lets the user edit each setting.
+    TCtrlSpec CtrlGenNodeId = ctsNone;
+    TCtrlSpec CtrlGenSyncProducer = ctsNone;
+    TCtrlSpec CtrlGenMandatory = ctsNone;
+    TCtrlSpec CtrlNGEnable = ctsNone;
+    TCtrlSpec CtrlNGGuardTime = ctsNone;
+    TCtrlSpec CtrlNGLifeTime = ctsNone;
+    TCtrlSpec CtrlEmEnable = ctsNone;
+    TCtrlSpec CtrlEmCobId = ctsNone;
+    TCtrlSpec CtrlHBEnable = ctsNone;
+    TCtrlSpec CtrlHBProducerTime = ctsNone;
+
+    // Heartbeat consumer entries in use, 0..MaxHeartbeatConsumers. A larger
+    // quantity (from an EDS or a device specification) is clamped to the
+    // entries the node has, and the message window says so.
+    int HeartbeatConsumerQty() const { return FHeartbeatConsumerQty; }
+    void SetHeartbeatConsumerQty(int quantity);
+    // Entry n, 1..MaxHeartbeatConsumers; another n reads the defaults of an
+    // unused entry and writes nothing.
+    bool GetHeartbeatConsumerEnabled(int n) const;
+    int GetHeartbeatConsumerNodeId(int n) const;
+    int GetHeartbeatConsumerTime(int n) const;
+    void SetHeartbeatConsumerEnabled(int n, bool value);
+    void SetHeartbeatConsumerNodeId(int n, int value);
+    void SetHeartbeatConsumerTime(int n, int value);
+
+    // The first mapping, receive PDOs first, enabled or not, with exactly
+    // that IEC name; nullptr when none.
+    TPDOMapping *GetMapping(const QString &iecName) const;
+
+    void GetAsXmlStream(QDomElement &element) const override;
+    void SetFromXmlStream(const QDomElement &element) override;
+
+    // Rebuilds the node's group of remote I/O variables from the mappings
+    // of its enabled PDOs. Throws K7Exception, and keeps the current group,
+    // when a mapping has no type that a variable can take or when the data
+    // do not fit the group's 128 bytes.
+    void CreateVariables(const TRelationPDOVariables *relations) override;
+    void ChangeVariables() override;
+    // The names and descriptions of the variables of the enabled PDOs'
+    // mappings, to carry them over a rebuild; owned by the caller.
+    std::unique_ptr<TRelationPDOVariables> GetRelationPDOVariables(const ICanRemoteIO &io) const;
+    // The I/O address of the variable of the PDO's first mapping; -1 when
+    // the PDO has no mapping or the group has no such variable.
+    int GetVariablesAddress(const TPDO *pdo) const;
+
+private:
+    struct TConsumer {
+        bool Enabled = false;
+        int NodeId = DefaultConsumerNodeId;
+        int Time = DefaultConsumerTime;
+    };
+    struct TPlannedVariable {
+        TPDOMapping *Mapping;
+        QString Prefix;
+        QString IECName;
+        QString DataType;
+        int Size;
+        int Address;
+    };
+
+    void ResetHeartbeatConsumers();
+    TConsumer *Consumer(int n);
+    const TConsumer *Consumer(int n) const;
+    void ReadVariables(const QDomElement &element);
+    // The variables the enabled PDOs' mappings need, laid out from address.
+    std::vector<TPlannedVariable> PlanVariables(const ICanRemoteIO &io, int address) const;
+    // The direct address of the node's variable of that number (the node is
+    // in a port of a module).
+    QString VariableIECName(const QString &prefix, int number) const;
+
+    QString FEDSPath;
+    std::unique_ptr<TPDOCollection> FPDOCollection;
+    std::unique_ptr<TSDOCollection> FSDOSConfig;
+    std::unique_ptr<TSDOCollection> FSDOSComm;
+    std::unique_ptr<TSDOCollection> FSDOSUser;
+    int FHeartbeatConsumerQty = 1;
+    std::array<TConsumer, MaxHeartbeatConsumers> FConsumers;
+};
