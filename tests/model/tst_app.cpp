@@ -19,17 +19,6 @@ using namespace K7Test;
 
 namespace {
 
-TAvailableBlock *SystemBlock(const QString &name, int maximumId, int maximum)
-{
-    TBlockDeclaration d;
-    d.Name = name;
-    d.Kind = bkFunctionBlock;
-    d.MaximumId = maximumId;
-    d.Maximum = maximum;
-    d.Owner = loSystem;
-    return AvailableBlocks()->Add(d);
-}
-
 TTestPou *Test(TPOU *pou)
 {
     return static_cast<TTestPou *>(pou);
@@ -125,7 +114,7 @@ private slots:
 
     void nextFreeFunctionBlockInstance()
     {
-        TAvailableBlock *block = SystemBlock(QStringLiteral("NFB"), 62, 4);
+        TAvailableBlock *block = AddSystemBlock(QStringLiteral("NFB"), 62, 4);
         TTestPou *program = Test(Add(kinProgram, QStringLiteral("Main")));
         program->AddBox(block, 1);
         program->AddBox(block, 3);
@@ -146,7 +135,7 @@ private slots:
     void nextFreeInstanceBeyondFirstThousand()
     {
         // Indexes above 1024 are as taken as the ones below.
-        TAvailableBlock *block = SystemBlock(QStringLiteral("BIGFB"), 63, 1026);
+        TAvailableBlock *block = AddSystemBlock(QStringLiteral("BIGFB"), 63, 1026);
         TTestPou *program = Test(Add(kinProgram, QStringLiteral("Main")));
         for (int index = 1; index <= 1026; ++index)
             if (index != 1025)
@@ -182,7 +171,7 @@ private slots:
         QCOMPARE(index, 7);
 
         // A limited system block without room refuses the paste.
-        TAvailableBlock *one = SystemBlock(QStringLiteral("ONEFB"), 60, 1);
+        TAvailableBlock *one = AddSystemBlock(QStringLiteral("ONEFB"), 60, 1);
         program->AddBox(one, 1, QStringLiteral("X1"));
         name = QStringLiteral("X1");
         index = 1;
@@ -193,8 +182,8 @@ private slots:
 
     void statistics()
     {
-        TAvailableBlock *a = SystemBlock(QStringLiteral("STATA"), 59, 10);
-        SystemBlock(QStringLiteral("STATB"), 59, 10);
+        TAvailableBlock *a = AddSystemBlock(QStringLiteral("STATA"), 59, 10);
+        AddSystemBlock(QStringLiteral("STATB"), 59, 10);
         TTestPou *program = Test(Add(kinProgram, QStringLiteral("Main")));
         program->AddBox(a, 1);
         TTestPou *fb = Test(Add(kinFunctionBlock, QStringLiteral("Pair")));

@@ -37,17 +37,6 @@ TVariableDeclaration Local(const QString &name, const char *type, const QString 
     return d;
 }
 
-TAvailableBlock *SystemBlock(const QString &name, int maximumId, int maximum)
-{
-    TBlockDeclaration d;
-    d.Name = name;
-    d.Kind = bkFunctionBlock;
-    d.MaximumId = maximumId;
-    d.Maximum = maximum;
-    d.Owner = loSystem;
-    return AvailableBlocks()->Add(d);
-}
-
 class TRecordingView : public IPouEditorView {
 public:
     TPouVariablesPage Active = TPouVariablesPage::LocalVariables;
@@ -270,7 +259,7 @@ private slots:
 
     void updateFBInstances()
     {
-        TAvailableBlock *block = SystemBlock(QStringLiteral("UPDFB"), 61, 2);
+        TAvailableBlock *block = AddSystemBlock(QStringLiteral("UPDFB"), 61, 2);
         TTestPou program(kinProgram, &FController, ownUser);
         program.FBInstances()->Add(QStringLiteral("F1"), QStringLiteral("UPDFB"), QString(), QString(), 1);
         program.FBInstances()->Add(QStringLiteral("F2"), QStringLiteral("UPDFB"), QString(), QString(), 1);

@@ -1,7 +1,8 @@
 #include "support/TestPou.h"
 
 #include "model/archive/Archive.h"
-#include "model/library/AvailableBlock.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/InstanceMap.h"
 #include "model/pou/POUFactory.h"
@@ -148,6 +149,17 @@ void TTestPou::ClearReferences(const TAvailableBlock *block)
     for (TTestBox &box : Boxes)
         if (box.Block == block)
             box.Block = nullptr;
+}
+
+TAvailableBlock *AddSystemBlock(const QString &name, int maximumId, int maximum)
+{
+    TBlockDeclaration d;
+    d.Name = name;
+    d.Kind = bkFunctionBlock;
+    d.MaximumId = maximumId;
+    d.Maximum = maximum;
+    d.Owner = loSystem;
+    return AvailableBlocks()->Add(d);
 }
 
 TTestPouFactoryScope::TTestPouFactoryScope()

@@ -91,6 +91,10 @@ private:
     bool IsInstanceOf(const TTestBox &box, const TAvailableBlock *block) const;
 };
 
+// Appends a system function block with that maximum id and maximum to the
+// loaded libraries' blocks.
+TAvailableBlock *AddSystemBlock(const QString &name, int maximumId, int maximum);
+
 // Installs TTestPou as the class applications create, for the object's
 // lifetime.
 struct TTestPouFactoryScope {

@@ -60,7 +60,6 @@ QByteArray TApp::BuildOnlineDifferences() const
 void TApp::ResetOnlineDifferences()
 {
     for (const auto &pou : FPOUs)
-        for (TIECVariables *locals : {pou->LocalVariables(), pou->GlobalVariables()})
-            for (int i = 0; locals && i < locals->Count(); ++i)
-                locals->GetItem(i)->IsNew = false;
+        for (int i = 0; i < pou->LocalVariables()->Count(); ++i)
+            pou->LocalVariables()->GetItem(i)->IsNew = false;
 }
