@@ -1,6 +1,9 @@
 # Shared by scripts/run and scripts/test: the compiler cache lives outside
-# the clone so that a fresh clone on the same machine rebuilds fast.
+# the clone so that a fresh clone on the same machine rebuilds fast; paths
+# are hashed relative to the clone so that its folder does not matter.
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/k7soft-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/k7soft-ccache"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
 K7_JOBS="${K7_JOBS:-$(nproc)}"

@@ -11,6 +11,7 @@
 #include "model/library/Libraries.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/FamilyChanged.h"
+#include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
 #include "support/TestSupport.h"
 
@@ -107,7 +108,7 @@ class TestLibrariesLoader : public QObject {
 private slots:
     void init()
     {
-        SetAdditionalOptionCheck({});
+        Settings().environmentOptions.additionalOptions.clear();
         LoadSystemLibraries(QStringLiteral("FAM"), Tree());
     }
 
@@ -378,6 +379,7 @@ private slots:
         QTest::newRow("abc") << "client=abc" << QStringList{"FOR_ABC", "FOR_ABC_XYZ", "FOR_ANYONE"};
         QTest::newRow("xyz") << "client=xyz" << QStringList{"FOR_ABC_XYZ", "FOR_ANYONE"};
         QTest::newRow("upper case entry") << "CLIENT=XYZ" << QStringList{"FOR_ABC_XYZ", "FOR_ANYONE"};
+        QTest::newRow("blank after separator") << "client=def; client=abc" << QStringList{"FOR_ANYONE"};
         QTest::newRow("other") << "client=def" << QStringList{"FOR_ANYONE"};
     }
 
@@ -385,8 +387,7 @@ private slots:
     {
         QFETCH(QString, options);
         QFETCH(QStringList, loaded);
-        SetAdditionalOptionCheck(
-            [options](const QString &entry) { return options.toLower().split(';').contains(entry.toLower()); });
+        Settings().environmentOptions.additionalOptions = options;
         LoadSystemLibraries(QStringLiteral("FAM"), Tree());
         QStringList found;
         for (const char *name : {"FOR_ABC", "FOR_ABC_XYZ", "FOR_ANYONE"})

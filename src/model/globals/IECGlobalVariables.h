@@ -55,6 +55,9 @@ public:
     void DeleteVariable(int index);
     // Offsets and IEC names become the positions counted from 1.
     void AdjustIECName();
+    // The IEC name of a variable appended to a free group: the group's own
+    // prefix and the next position.
+    QString NewIECName() const { return Prefix + QString::number(Count() + 1); }
     void Clear();
     void SetVariablesAddresses(uint32_t initialAddress) override;
     int ModbusAddressOf(const TIECReference &reference) const override;

@@ -1,29 +1,13 @@
 #include "model/library/ClientFilter.h"
 
-namespace {
-
-TAdditionalOptionCheck &Check()
-{
-    static TAdditionalOptionCheck check;
-    return check;
-}
-
-} // namespace
-
-void SetAdditionalOptionCheck(TAdditionalOptionCheck check)
-{
-    Check() = std::move(check);
-}
+#include "model/services/AdditionalOptions.h"
 
 bool ClientsAllowed(const QStringList &clients)
 {
     if (clients.isEmpty())
         return true;
-    const TAdditionalOptionCheck &check = Check();
-    if (!check)
-        return false;
     for (const QString &client : clients)
-        if (check(QStringLiteral("client=") + client.toLower()))
+        if (HasAdditionalOption(QStringLiteral("client=") + client.toLower()))
             return true;
     return false;
 }

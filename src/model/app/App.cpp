@@ -1,0 +1,203 @@
+#include "model/app/App.h"
+
+#include "model/controller/Controller.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
+#include "model/pou/POU.h"
+#include "model/pou/POUFactory.h"
+#include "model/services/LibraryWindow.h"
+#include "model/services/NewGuid.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+TApp::TApp(TController *controller) : FController(controller)
+{
+}
+
+TApp::~TApp()
+{
+    while (!FPOUs.empty())
+        DeletePOU(FPOUs.back().get());
+}
+
+void TApp::SetModified(bool value)
+{
+    FModified = value;
+    if (value)
+        FController->SetProjectUnsaved();
+}
+
+void TApp::AddDataType(TIECDataType *type)
+{
+    FDataTypes.push_back(type);
+    SetModified(true);
+}
+
+TPOU *TApp::GetItem(int index) const
+{
+    return index >= 0 && index < GetPOUCount() ? FPOUs[size_t(index)].get() : nullptr;
+}
+
+TPOU *TApp::GetPOU(const QString &name) const
+{
+    const QString upper = name.toUpper();
+    for (const auto &pou : FPOUs)
+        if (pou->Name().toUpper() == upper)
+            return pou.get();
+    return nullptr;
+}
+
+TPOU *TApp::Find(const QString &name, TPOUKind kind) const
+{
+    const QString upper = name.toUpper();
+    for (const auto &pou : FPOUs)
+        if (pou->Kind() == kind && pou->Name().toUpper() == upper)
+            return pou.get();
+    return nullptr;
+}
+
+QString TApp::GetNextFreeName(TPOUKind kind) const
+{
+    QString base;
+    switch (kind) {
+    case kinFunction:
+        base = _("Function");
+        break;
+    case kinFunctionBlock:
+        base = _("FunctionBlock");
+        break;
+    case kinProgram:
+        base = _("Program");
+        break;
+    case kinApplication:
+        base = QStringLiteral("Application");
+        break;
+    default:
+        base = QStringLiteral("POU");
+    }
+    for (int n = 1;; ++n)
+        if (!GetPOU(base + QString::number(n)))
+            return base + QString::number(n);
+}
+
+TPOU *TApp::AddPOU(TPOUKind kind, TPOULanguage, bool loading)
+{
+    const QString name = GetNextFreeName(kind);
+    FPOUs.push_back(CreatePOU(kind, FController, ownUser));
+    TPOU *pou = FPOUs.back().get();
+    pou->SetGuid(NewGuidText());
+    pou->SetName(name);
+    if (TAvailableBlock *block = pou->Block()) {
+        block->Name = name;
+        block->LocationName = FName;
+        RefreshLibraryWindow(FController, true);
+    }
+    if (!loading && kind == kinFunction) {
+        TParameterDeclaration result;
+        result.Name = name;
+        result.Direction = dirOut;
+        result.Attribute = atbNone;
+        pou->Parameters()->Add(result);
+        if (pou->Block())
+            pou->Block()->ConvertIECParameter(*pou->Parameters());
+    }
+    SetModified(true);
+    return pou;
+}
+
+void TApp::DeletePOU(TPOU *pou)
+{
+    for (auto it = FPOUs.begin(); it != FPOUs.end(); ++it)
+        if (it->get() == pou) {
+            // Out of the list before it is freed: its destructor may look at
+            // the application.
+            auto owned = std::move(*it);
+            FPOUs.erase(it);
+            owned.reset();
+            SetModified(true);
+            return;
+        }
+}
+
+int TApp::GetFBCounter(int id) const
+{
+    return id >= 0 && id < FBCounterCount ? FFBInstanceCounter[size_t(id)] : 0;
+}
+
+void TApp::SetFBCounter(int id, int value)
+{
+    if (id < 0 || id >= FBCounterCount)
+        throw K7Exception(Format(_("Function block id %d is out of range (0 to %d)"), {id, FBCounterCount - 1}));
+    FFBInstanceCounter[size_t(id)] = value;
+    SetModified(true);
+}
+
+void TApp::ResetPousAddress()
+{
+    for (const auto &pou : FPOUs)
+        pou->BinCodeAddress = 0;
+}
+
+void TApp::UpdateFBInstances()
+{
+    for (const auto &pou : FPOUs)
+        if (pou->Kind() == kinProgram && !pou->UpdateFBInstances()) {
+            ReindexSystemFBInstances();
+            return;
+        }
+}
+
+void TApp::ReindexSystemFBInstances()
+{
+    if (CloseProjectTabs)
+        CloseProjectTabs();
+    if (AvailableBlocks())
+        AvailableBlocks()->ResetIndexes();
+    for (const auto &pou : FPOUs)
+        pou->ReindexSystemFBInstances();
+}
+
+void TApp::GetAllFBInstances(QStringList &lines, QList<int> &fatIndexes, const QString &fbType) const
+{
+    for (const auto &pou : FPOUs) {
+        if (pou->Kind() != kinProgram || !pou->FBInstances())
+            continue;
+        for (int i = 0; i < pou->FBInstances()->Count(); ++i) {
+            const TIECFunctionBlockInstance *instance = pou->FBInstances()->GetItem(i);
+            if (instance->FBType != fbType)
+                continue;
+            lines << pou->Name() + QLatin1Char('.') + instance->Name();
+            fatIndexes << instance->FatIndex;
+        }
+    }
+}
+
+bool TApp::ExistsUsedBlock(const QString &blockName) const
+{
+    for (const auto &pou : FPOUs)
+        if (pou->ExistsUsedBlock(blockName))
+            return true;
+    return false;
+}
+
+void TApp::RemadeFBGuid(TPOU *functionBlock)
+{
+    functionBlock->SetGuid(NewGuidText());
+    functionBlock->SetInitialGuid(functionBlock->Guid());
+    for (const auto &pou : FPOUs)
+        if (pou->Kind() == kinProgram || pou->Kind() == kinFunctionBlock)
+            pou->RemadeFBGuid(functionBlock);
+}
+
+void TApp::ClearReferences(const TAvailableBlock *block)
+{
+    for (const auto &pou : FPOUs)
+        pou->ClearReferences(block);
+}
+
+void TApp::AdjustHexaConstantFormat()
+{
+    for (const auto &pou : FPOUs)
+        pou->AdjustHexaConstantFormat();
+}

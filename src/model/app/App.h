@@ -1,0 +1,129 @@
+#pragma once
+
+#include "comm/scripts/SimulatorScripts.h"
+#include "model/app/FBUseStatistic.h"
+#include "model/library/Library.h"
+#include "model/pou/PouInstanceInfo.h"
+#include "model/pou/PouKind.h"
+#include "model/pou/PouLanguage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDomElement;
+class TArchive;
+class TAvailableBlock;
+class TController;
+class TIECDataType;
+class TPOU;
+
+// A controller's application: its POUs, its user data types, its simulator
+// scripts, where the last build placed every POU instance, and the
+// bookkeeping of the system function-block instance indexes. Stored as the
+// document <controller>.app.xml, which refers to one document per POU and
+// per data type.
+class TApp {
+public:
+    static constexpr int FBCounterCount = 64;
+    static constexpr int CounterChannels = 8;
+    // Positions of the instance map of a system function block.
+    static constexpr int InstanceMapSize = 2048;
+
+    explicit TApp(TController *controller);
+    ~TApp();
+    TApp(const TApp &) = delete;
+    TApp &operator=(const TApp &) = delete;
+
+    const QString &Name() const { return FName; }
+    TController *Controller() const { return FController; }
+    bool Modified() const { return FModified; }
+    // True also marks the project unsaved.
+    void SetModified(bool value);
+    TSimulatorScripts &SimulatorScripts() { return FSimulatorScripts; }
+    TPouInstancesInfo &InstancesInfo() { return FInstancesInfo; }
+
+    const std::vector<TIECDataType *> &DataTypes() const { return FDataTypes; }
+    void AddDataType(TIECDataType *type);
+
+    int GetPOUCount() const { return int(FPOUs.size()); }
+    // nullptr when the index is out of range.
+    TPOU *GetItem(int index) const;
+    // Ignoring letter case.
+    TPOU *GetPOU(const QString &name) const;
+    TPOU *Find(const QString &name) const { return GetPOU(name); }
+    TPOU *Find(const QString &name, TPOUKind kind) const;
+    QString GetNextFreeName(TPOUKind kind) const;
+    TPOU *AddPOU(TPOUKind kind, TPOULanguage language, bool loading);
+    void DeletePOU(TPOU *pou);
+
+    // Counters of the highest instance index met per maximum id; an id
+    // outside 0..63 reads 0 and raises when written.
+    int GetFBCounter(int id) const;
+    void SetFBCounter(int id, int value);
+    void ResetFBInstanceCounter() { FFBInstanceCounter.fill(0); }
+    void ResetPousAddress();
+
+    void UpdateFBInstances();
+    // Closes the project's editor pages first (the main window sets it).
+    void ReindexSystemFBInstances();
+    std::function<void()> CloseProjectTabs;
+    // The index a new box of the system block gets; -1 when the block's
+    // maximum is reached (the user function blocks' inner instances count).
+    int NextFreeFunctionBlockInstance(const TAvailableBlock *block);
+    // Makes a pasted box's instance name and index unique in the POU; false
+    // when no index of a system block is free.
+    bool AdjustPastedFBProperties(const TAvailableBlock *block, TLibraryOwner owner, TPOU *pou, QString &instanceName,
+                                  int &instanceIndex);
+    std::vector<TFBUseStatistic> GetFBUseStatistcs();
+    // Program.instance lines of every instance of that block type, with their
+    // FAT indexes.
+    void GetAllFBInstances(QStringList &lines, QList<int> &fatIndexes, const QString &fbType) const;
+    bool ExistsUsedBlock(const QString &blockName) const;
+    void RemadeFBGuid(TPOU *functionBlock);
+    void ClearReferences(const TAvailableBlock *block);
+    void AdjustHexaConstantFormat();
+
+    // The data block of an online change: the initial values of the
+    // variables declared while online.
+    QByteArray BuildOnlineDifferences() const;
+    void ResetOnlineDifferences();
+
+    // Writes the document (when modified or everything is saved) and, after
+    // each reference, the POU's or data type's own document.
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // A wrong root is reported with the prefix and nothing is read.
+    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+
+    // Special functions of the CPU board the compiled code uses.
+    std::array<bool, CounterChannels> HasCpuCounter{};
+    std::array<bool, CounterChannels> HasAngleCounter{};
+    std::array<bool, CounterChannels> HasHSCounter{};
+    std::array<bool, CounterChannels> HasPto{};
+    std::array<bool, CounterChannels> HasPwm{};
+    std::array<int, CounterChannels> CounterPrecisionRequired{};
+    QStringList FirLowPass;
+    bool HasCpuCounterZ = false;
+    bool HasHiCounterPrecision = false;
+
+private:
+    struct TInnerUse;
+    std::vector<TInnerUse> InnerInstances(const TAvailableBlock *block) const;
+    void WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const;
+    void WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const;
+    void ReadDataTypes(const QDomElement &root, TArchive &archive);
+    void ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive);
+
+    bool FModified = true;
+    QString FName = QStringLiteral("Application");
+    TSimulatorScripts FSimulatorScripts;
+    std::vector<TIECDataType *> FDataTypes;
+    TController *FController;
+    std::array<int, FBCounterCount> FFBInstanceCounter{};
+    TPouInstancesInfo FInstancesInfo;
+    std::vector<std::unique_ptr<TPOU>> FPOUs;
+};

@@ -1,0 +1,132 @@
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/log/LogManager.h"
+#include "model/pou/POU.h"
+#include "model/project/SaveEverything.h"
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QDomDocument>
+
+namespace {
+
+// An entry name less its extension: the prefix of the part's own entries.
+QString PrefixOf(const QString &entryName)
+{
+    return entryName.left(entryName.size() - 3);
+}
+
+QString EntryPrefixOf(const QString &entryName)
+{
+    return entryName.left(entryName.size() - 4);
+}
+
+} // namespace
+
+void TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const
+{
+    struct TGroup {
+        TPOUKind Kind;
+        const char *Group;
+        const char *Reference;
+        const char *Folder;
+    };
+    static const TGroup groups[] = {
+        {kinProgram, "programs", "program_reference", "programs"},
+        {kinFunction, "functions", "function_reference", "functions"},
+        {kinFunctionBlock, "function_blocks", "function_block_reference", "function_blocks"}};
+    QDomDocument doc = pous.ownerDocument();
+    for (const TGroup &group : groups) {
+        QDomElement element = doc.createElement(QLatin1String(group.Group));
+        pous.appendChild(element);
+        for (const auto &pou : FPOUs) {
+            if (pou->Kind() != group.Kind)
+                continue;
+            const QString entry = prefix + QStringLiteral(".pous.") + QLatin1String(group.Folder) + QLatin1Char('.') +
+                                  pou->Name() + QStringLiteral(".xml");
+            AppendTextElement(element, QLatin1String(group.Reference), entry);
+            pou->GetAsXmlStream(folder, entry, archive, EntryPrefixOf(entry));
+        }
+    }
+}
+
+void TApp::WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const
+{
+    QDomElement types = root.ownerDocument().createElement(QStringLiteral("data_types"));
+    root.appendChild(types);
+    for (TIECDataType *type : FDataTypes) {
+        const QString entry = prefix + QStringLiteral(".data_types.") + type->Name + QStringLiteral(".xml");
+        AppendTextElement(types, QStringLiteral("data_type_reference"), entry);
+        if (!type->Modified && !SaveEverything() && type->SerializedFileName() == entry)
+            continue;
+        const QString old = type->SerializedFileName();
+        if (!old.isEmpty() && old != entry && archive.FileExists(old))
+            archive.DeleteFile(old);
+        archive.SaveXml(type->GetAsXmlStream(), entry);
+        type->SetSerializedFileName(entry);
+        type->Modified = false;
+    }
+}
+
+void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("app"));
+    doc.appendChild(root);
+    QDomElement pous = doc.createElement(QStringLiteral("pous"));
+    root.appendChild(pous);
+    WritePOUs(pous, archive, prefix, folder);
+    WriteDataTypes(root, archive, prefix);
+    if (!FModified && !SaveEverything())
+        return;
+    archive.SaveXml(doc, entryName);
+    FModified = false;
+}
+
+void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
+{
+    const QDomElement types = root.firstChildElement(QStringLiteral("data_types"));
+    for (QDomElement item = types.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        const QString entry = item.text();
+        TIECDataType *type = IECDataTypes().Add(QString(), dtkUserDefined, FName, scApplication, nullptr, QString(), 0);
+        if (archive.FileExists(entry))
+            type->SetFromXmlStream(archive.LoadXml(entry), entry, PrefixOf(entry));
+        FDataTypes.push_back(type);
+    }
+}
+
+void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive)
+{
+    const QDomElement pous = root.firstChildElement(QStringLiteral("pous"));
+    for (QDomElement group = pous.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
+        TPOUKind kind = kinProgram;
+        if (group.tagName() == QLatin1String("functions"))
+            kind = kinFunction;
+        else if (group.tagName() == QLatin1String("function_blocks"))
+            kind = kinFunctionBlock;
+        for (QDomElement item = group.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+            const QString entry = item.text();
+            TPOU *pou = AddPOU(kind, lagLadder, true);
+            pou->SetFromXmlStream(folder, entry, archive, PrefixOf(entry));
+            if (pou->Block())
+                pou->UpdateAvailableBlock();
+        }
+    }
+}
+
+void TApp::SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    QDomDocument doc;
+    const bool parsed = archive.FileExists(entryName) && doc.setContent(archive.LoadXml(entryName));
+    const QDomElement root = parsed ? doc.documentElement() : QDomElement();
+    if (root.tagName() != QLatin1String("app")) {
+        ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
+        FModified = false;
+        return;
+    }
+    ReadDataTypes(root, archive);
+    ReadPOUs(root, folder, archive);
+    FModified = false;
+}

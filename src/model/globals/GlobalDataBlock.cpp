@@ -1,0 +1,167 @@
+#include "model/globals/GlobalDataBlock.h"
+
+#include "model/globals/DataBlockModbus.h"
+#include "model/globals/GlobalDataBlockHost.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/DocumentHelpers.h"
+#include "model/library/LibraryReader.h"
+#include "model/library/SystemLibraries.h"
+#include "model/services/IecAddress.h"
+
+#include <QDomDocument>
+
+namespace {
+
+// The next variable of an I/O variable's group, for NextIECName.
+QString NextInGroup(const TIECGlobalVariable *variable)
+{
+    const TIECGlobalVariables *group = variable ? variable->GlobalVariables() : nullptr;
+    if (!group)
+        return QString();
+    const int index = group->TIECReferences::Find(variable);
+    return index >= 0 && index + 1 < group->Count() ? group->GetItem(index + 1)->IECName : QString();
+}
+
+void ReadSet(TMemoryArea &area, const QDomElement &set, int &areaOffset)
+{
+    const int length = ChildElementInt(set, QStringLiteral("length"), 256);
+    TIECGlobalVariables *group = area.AddVariables(
+        length, uint32_t(areaOffset), 1, 0, ChildElementValue(set, QStringLiteral("prefix"), QStringLiteral("%")),
+        ChildElementBool(set, QStringLiteral("is_free"), false),
+        ChildElementInt(set, QStringLiteral("dataTypeLength"), 1));
+    group->DefaultLength = length;
+    group->MaxLength = ChildElementInt(set, QStringLiteral("max_length"), -1);
+    group->RetentiveLength = ChildElementInt(set, QStringLiteral("retentive_length"), 0);
+    group->RetentiveDefaultLength = group->RetentiveLength;
+    group->ModbusAddress = ChildElementInt(set, QStringLiteral("modbusAddress"), 0);
+    group->MaxModbusAddress = ChildElementInt(set, QStringLiteral("max_modbusAdd"), -1);
+    group->Name = ChildElementValue(set, QStringLiteral("name"));
+    const QDomElement types = FindChildElement(set, QStringLiteral("dataTypes"));
+    for (QDomElement type = FirstChildElement(types); !type.isNull(); type = NextSiblingElement(type))
+        if (TIECDataType *found = IECDataTypes().Find(type.text()))
+            group->AddDataType(found);
+    group->ClearModified();
+    areaOffset += length;
+}
+
+} // namespace
+
+TGlobalDataBlock::TGlobalDataBlock(IGlobalDataBlockHost *host) : FHost(host)
+{
+    SetNextInGroupLookup(NextInGroup);
+    for (TMemoryArea *area : {&SystemArea, &UserArea, &IOArea, &RemoteIOArea, &IOTempArea})
+        area->OnUnsaved = [this] {
+            if (FHost)
+                FHost->SetUnsaved();
+        };
+}
+
+void TGlobalDataBlock::SetModified(bool modified)
+{
+    FModified = modified;
+    if (modified && FHost)
+        FHost->SetUnsaved();
+}
+
+void TGlobalDataBlock::InitializeDB(const QString &family, const QString &libraryFolder)
+{
+    const QString folder =
+        (libraryFolder.isEmpty() ? SystemLibraryFolder() : libraryFolder) + QStringLiteral("/families/") + family;
+    QDomDocument document;
+    const QDomElement root = TLibraryReader::LoadDocument(folder + QStringLiteral("/spec"), document);
+    if (root.isNull())
+        return;
+    const QDomElement areas = root.tagName() == QLatin1String("memoryAreas")
+                                  ? root
+                                  : FindDescendantElement(root, QStringLiteral("memoryAreas"));
+    for (QDomElement area = FirstChildElement(areas); !area.isNull(); area = NextSiblingElement(area))
+        ReadAreaSpec(area);
+    SystemArea.LoadDescriptions(folder + QStringLiteral("/db_global_system_area"));
+}
+
+void TGlobalDataBlock::ReadAreaSpec(const QDomElement &areaNode)
+{
+    const QString type = ChildElementValue(areaNode, QStringLiteral("type"));
+    TMemoryArea *area = type == QLatin1String("remoteIO") ? &RemoteIOArea
+                        : type == QLatin1String("system") ? &SystemArea
+                        : type == QLatin1String("user")   ? &UserArea
+                                                          : nullptr;
+    if (!area)
+        return;
+    AreaOffset = 0;
+    area->Address = ChildElementInt(areaNode, QStringLiteral("address"), area->Address);
+    if (!FindChildElement(areaNode, QStringLiteral("address")).isNull())
+        AreaOffset = area->Address;
+    area->MaxLength = ChildElementInt(areaNode, QStringLiteral("max_length"), area->MaxLength);
+    const QDomElement sets = FindChildElement(areaNode, QStringLiteral("sets"));
+    for (QDomElement set = FirstChildElement(sets); !set.isNull(); set = NextSiblingElement(set))
+        ReadSet(*area, set, AreaOffset);
+}
+
+void TGlobalDataBlock::SetFromXmlStream(const QString & /*folder*/, TArchive &archive, const QString &prefix)
+{
+    const QString entry = prefix + QStringLiteral(".global_db.memory_area_");
+    const QString messagePrefix = prefix + QStringLiteral(".global_db");
+    IOTempArea.SetFromXmlStream(entry + QStringLiteral("io.xml"), true, false, true, archive, messagePrefix);
+    RemoteIOArea.SetFromXmlStream(entry + QStringLiteral("remoteio.xml"), false, true, true, archive, messagePrefix);
+    UserArea.SetFromXmlStream(entry + QStringLiteral("user.xml"), true, true, false, archive, messagePrefix);
+    AdjustDataBlockModbus();
+}
+
+void TGlobalDataBlock::GetAsXmlStream(const QString &folder, const QString & /*entryName*/, TArchive &archive,
+                                      const QString &prefix)
+{
+    const bool everything = FHost && FHost->SaveEverything();
+    const struct {
+        TMemoryArea *area;
+        const char *suffix;
+    } stored[] = {{&IOArea, ".memory_area_io.xml"},
+                  {&RemoteIOArea, ".memory_area_remoteio.xml"},
+                  {&UserArea, ".memory_area_user.xml"}};
+    for (const auto &entry : stored)
+        if (everything || entry.area->Modified())
+            entry.area->GetAsXmlStream(folder, prefix + QLatin1String(entry.suffix), archive, prefix);
+    FModified = false;
+}
+
+void TGlobalDataBlock::AdjustDataBlockModbus()
+{
+    for (int i = 0; i < UserArea.Count(); ++i)
+        if (UserArea.GetItem(i)->IsFree)
+            RefreshModbusAddress(*UserArea.GetItem(i));
+}
+
+void TGlobalDataBlock::filterVariables(const QString &filter, QList<TIECReference *> &ioList,
+                                       QList<TIECReference *> &systemList, QList<TIECReference *> &userList) const
+{
+    const struct {
+        const TMemoryArea *area;
+        QList<TIECReference *> *list;
+    } searched[] = {{&IOArea, &ioList}, {&SystemArea, &systemList}, {&UserArea, &userList}};
+    for (const auto &entry : searched)
+        for (int i = 0; i < entry.area->Count(); ++i)
+            entry.area->GetItem(i)->FilterVariables(filter, *entry.list);
+}
+
+void TGlobalDataBlock::AdjustHexaConstantFormat()
+{
+    for (int g = 0; g < UserArea.Count(); ++g) {
+        TIECGlobalVariables &group = *UserArea.GetItem(g);
+        auto bitString = [](TElementaryDataType type) {
+            return type == edtWord || type == edtDWord || type == edtByte;
+        };
+        const bool accepts = std::any_of(group.DataTypes.begin(), group.DataTypes.end(), [&](const TIECDataType *t) {
+            return t && bitString(t->ElementaryDataType());
+        });
+        if (!accepts)
+            continue;
+        for (int i = 0; i < group.Count(); ++i) {
+            TIECGlobalVariable &variable = *group.GetItem(i);
+            bool ok = false;
+            if (bitString(variable.ElementaryDataType()) && variable.InitialValue().toLongLong(&ok, 16) > 0 && ok) {
+                variable.SetInitialValue(QStringLiteral("16#") + variable.InitialValue());
+                group.SetModified();
+            }
+        }
+    }
+}

@@ -1,0 +1,213 @@
+#include "model/globals/MemoryArea.h"
+
+#include "model/library/LibraryReader.h"
+#include "model/log/LogManager.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QDomDocument>
+
+TMemoryArea::TMemoryArea(const QString &name, TGlobalMemGroup group) : Name(name), GlobalMemGroup(group)
+{
+}
+
+TMemoryArea::~TMemoryArea()
+{
+    DestroyVariables();
+}
+
+bool TMemoryArea::Modified() const
+{
+    if (FModified)
+        return true;
+    for (const auto &group : FGroups)
+        if (group->Modified())
+            return true;
+    return false;
+}
+
+void TMemoryArea::SetModified(bool modified)
+{
+    FModified = modified;
+    if (modified && OnUnsaved)
+        OnUnsaved();
+}
+
+int TMemoryArea::IndexOf(const TIECGlobalVariables *group) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetItem(i) == group)
+            return i;
+    return -1;
+}
+
+void TMemoryArea::DestroyVariables()
+{
+    FGroups.clear();
+}
+
+TIECGlobalVariables *TMemoryArea::AddVariables(int length, uint32_t initialAddress, int rack, int slot,
+                                               const QString &prefix, bool isFree, int varLength)
+{
+    auto group = std::make_unique<TIECGlobalVariables>();
+    group->SetProperties(length, initialAddress, rack, slot, prefix, isFree, varLength);
+    group->Id = GenerateGlobalVariablesId();
+    group->NodeId = 0;
+    FGroups.push_back(std::move(group));
+    return FGroups.back().get();
+}
+
+void TMemoryArea::DeleteGlobalVariables(TIECGlobalVariables *group)
+{
+    const int index = IndexOf(group);
+    if (index < 0)
+        return;
+    FGroups.erase(FGroups.begin() + index);
+    SetModified(true);
+}
+
+int TMemoryArea::GenerateGlobalVariablesId() const
+{
+    int id = 1;
+    while (FindGlobalVariables(id))
+        ++id;
+    return id;
+}
+
+int TMemoryArea::GetSize() const
+{
+    int size = 0;
+    for (const auto &group : FGroups)
+        size += group->Length;
+    return size;
+}
+
+TIECGlobalVariable *TMemoryArea::FindVariable(const QString &iecName) const
+{
+    TIECGlobalVariable *found = nullptr;
+    for (const auto &group : FGroups)
+        for (int i = 0; i < group->Count(); ++i)
+            if (group->GetItem(i)->IECName == iecName)
+                found = group->GetItem(i);
+    return found;
+}
+
+TIECGlobalVariables *TMemoryArea::FindGlobalVariables(const QString &prefix, int slot, int nodeId, int rack) const
+{
+    TIECGlobalVariables *found = nullptr;
+    for (const auto &group : FGroups)
+        if (group->Prefix == prefix && group->Slot == slot && group->Rack == rack && group->NodeId == nodeId)
+            found = group.get();
+    return found;
+}
+
+TIECGlobalVariables *TMemoryArea::FindGlobalVariables(const QString &prefix) const
+{
+    for (const auto &group : FGroups)
+        if (group->Prefix == prefix)
+            return group.get();
+    return nullptr;
+}
+
+TIECGlobalVariables *TMemoryArea::FindGlobalVariables(int id) const
+{
+    for (const auto &group : FGroups)
+        if (group->Id == id)
+            return group.get();
+    return nullptr;
+}
+
+void TMemoryArea::Translate()
+{
+    for (const auto &group : FGroups)
+        for (int i = 0; i < group->Count(); ++i)
+            group->GetItem(i)->Description = _(group->GetItem(i)->Description);
+}
+
+void TMemoryArea::RefreshVariablesOfType(const TIECDataType *type)
+{
+    for (const auto &group : FGroups) {
+        if (!group->IsFree || group->RefreshVariablesOfType(type) == 0)
+            continue;
+        group->SetVariablesAddresses(group->InitialAddress);
+        group->SetModified();
+        SetModified(true);
+    }
+}
+
+void TMemoryArea::DeleteVariablesOfType(const TIECDataType *type)
+{
+    for (const auto &group : FGroups)
+        if (group->IsFree && group->DeleteVariablesOfType(type) > 0)
+            group->SetVariablesAddresses(group->InitialAddress);
+}
+
+bool TMemoryArea::ValidateChange()
+{
+    int sum = 0;
+    for (const auto &group : FGroups) {
+        if (group->MaxLength >= 0 && group->ChangingLength > group->MaxLength) {
+            Msg = group->VarLength <= 0 ? Format(_("Invalid quantity of variables for %s"), {group->Prefix})
+                                        : Format(_("Max. quantity of variables for %s is %d"),
+                                                 {group->Prefix, group->MaxLength / group->VarLength});
+            return false;
+        }
+        sum += group->ChangingLength;
+    }
+    if (MaxLength > 0 && sum > MaxLength) {
+        Msg = Format(_("Max. area size is %d"), {MaxLength});
+        return false;
+    }
+    return true;
+}
+
+bool TMemoryArea::MakeChange()
+{
+    SetModified(true);
+    if (!ValidateChange())
+        return false;
+    if (FGroups.empty())
+        return true;
+    uint32_t start = FGroups.front()->InitialAddress;
+    for (const auto &group : FGroups) {
+        group->Length = group->ChangingLength;
+        if (group->RetentiveLength > 0)
+            group->RetentiveLength = group->RetentiveChangingLength;
+        group->SetVariablesAddresses(start);
+        start += uint32_t(group->ChangingLength);
+    }
+    return true;
+}
+
+void TMemoryArea::DiscoverGlobalVarsAdd(TIECGlobalVariables *group)
+{
+    const int index = IndexOf(group);
+    if (index <= 0)
+        return;
+    const TIECGlobalVariables *previous = GetItem(index - 1);
+    group->SetVariablesAddresses(previous->InitialAddress + uint32_t(previous->Length));
+}
+
+void TMemoryArea::LoadDescriptions(const QString &fileName)
+{
+    QDomDocument document;
+    const QDomElement root = TLibraryReader::LoadDocument(fileName, document);
+    if (root.tagName() != QLatin1String("area"))
+        return;
+    const QDomElement list = root.firstChildElement(QStringLiteral("global_variables_list"));
+    for (QDomElement node = list.firstChildElement(); node.tagName() == QLatin1String("global_variables");
+         node = node.nextSiblingElement()) {
+        const QString prefix = node.firstChildElement(QStringLiteral("prefix")).text();
+        bool slotOk = false;
+        const int slot = node.firstChildElement(QStringLiteral("slot")).text().toInt(&slotOk);
+        if (prefix.isEmpty() || !slotOk)
+            continue;
+        bool ok = false;
+        int rack = node.firstChildElement(QStringLiteral("rack")).text().toInt(&ok);
+        rack = ok ? rack : 1;
+        int nodeId = node.firstChildElement(QStringLiteral("nodeId")).text().toInt(&ok);
+        nodeId = ok ? nodeId : 0;
+        if (TIECGlobalVariables *group = FindGlobalVariables(prefix, slot, nodeId, rack))
+            group->LoadDescriptions(node);
+    }
+}

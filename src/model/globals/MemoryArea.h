@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/globals/IECGlobalVariables.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDomDocument;
+class TArchive;
+class TController;
+
+// Ordinals are stored in documents: never reorder.
+enum TGlobalMemGroup { mgIO, mgRemoteIO, mgSystem, mgUser };
+
+// A named list of global variable groups of a controller: System, User, I/O,
+// Remote I/O or I/O Temp.
+class TMemoryArea {
+public:
+    TMemoryArea(const QString &name, TGlobalMemGroup group);
+    ~TMemoryArea();
+    TMemoryArea(const TMemoryArea &) = delete;
+    TMemoryArea &operator=(const TMemoryArea &) = delete;
+
+    QString Name;
+    TGlobalMemGroup GlobalMemGroup;
+    int Address = 0;
+    int MinLength = 0;
+    int MaxLength = 0; // 0 or less: no limit
+    // The message of the last failed ValidateChange.
+    QString Msg;
+    // Marks the project unsaved; set by the owner.
+    std::function<void()> OnUnsaved;
+
+    // The area's flag or any group's.
+    bool Modified() const;
+    void SetModified(bool modified);
+
+    int Count() const { return int(FGroups.size()); }
+    TIECGlobalVariables *GetItem(int index) const { return FGroups.at(size_t(index)).get(); }
+    int IndexOf(const TIECGlobalVariables *group) const;
+
+    void DestroyVariables();
+    // A new group appended with a new id and node id 0.
+    TIECGlobalVariables *AddVariables(int length, uint32_t initialAddress, int rack, int slot, const QString &prefix,
+                                      bool isFree, int varLength);
+    void DeleteGlobalVariables(TIECGlobalVariables *group);
+    int GenerateGlobalVariablesId() const;
+    int GetSize() const;
+    // The last variable of any group with exactly that IEC name.
+    TIECGlobalVariable *FindVariable(const QString &iecName) const;
+    // The last group with exactly these values.
+    TIECGlobalVariables *FindGlobalVariables(const QString &prefix, int slot, int nodeId, int rack) const;
+    // The first group with exactly that prefix.
+    TIECGlobalVariables *FindGlobalVariables(const QString &prefix) const;
+    TIECGlobalVariables *FindGlobalVariables(int id) const;
+    void Translate();
+    void RefreshVariablesOfType(const TIECDataType *type);
+    void DeleteVariablesOfType(const TIECDataType *type);
+
+    // The build's checks of the variables, logged for the controller; false
+    // when an error was logged. The Modbus range warnings only with
+    // modbusCheck.
+    bool CheckGlobalVars(const TController *controller, bool modbusCheck);
+    // Whether the groups' working lengths fit; the failure's text in Msg.
+    bool ValidateChange();
+    // Applies the working lengths and lays the groups out one after another.
+    bool MakeChange();
+    // Default names, descriptions and attributes from a family document.
+    void LoadDescriptions(const QString &fileName);
+    // Places the group right after its predecessor.
+    void DiscoverGlobalVarsAdd(TIECGlobalVariables *group);
+
+    // The memory-area document in the project archive.
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    void SetFromXmlStream(const QString &entryName, bool mandatory, bool discoverAddresses, bool loadDataTypes,
+                          TArchive &archive, const QString &prefix);
+    // The same document without an archive.
+    QDomDocument GetAsXmlDocument();
+    void SetFromXmlDocument(const QByteArray &document, bool discoverAddresses, bool loadDataTypes,
+                            const QString &prefix);
+
+private:
+    TIECGlobalVariables *GroupForDocument(const QDomElement &node, bool discoverAddresses);
+
+    bool FModified = true;
+    std::vector<std::unique_ptr<TIECGlobalVariables>> FGroups;
+};

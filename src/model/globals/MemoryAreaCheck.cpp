@@ -1,0 +1,64 @@
+// The build's checks of a memory area's variables.
+#include "model/globals/MemoryArea.h"
+#include "model/log/LogManager.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+namespace {
+
+void Log(const TController *controller, const QString &message, TCompileErrorSeverity severity)
+{
+    if (TLogManager *log = LogManager())
+        log->Add(controller, message, 0, nullptr, severity);
+}
+
+void WarnModbus(const TController *controller, const QString &where)
+{
+    Log(controller, Format(_("Not all variables at %s have modbus address to communicate."), {where}), esWarning);
+}
+
+// The registers a fixed group needs do not all fit below its largest one.
+bool FixedGroupOutOfModbusRange(const TIECGlobalVariables &group)
+{
+    if (group.VarLength <= 0)
+        return false;
+    int count = group.Length / group.VarLength;
+    if (group.VarLength > 3)
+        count *= 2;
+    return qint64(group.ModbusAddress) + count > group.MaxModbusAddress;
+}
+
+} // namespace
+
+bool TMemoryArea::CheckGlobalVars(const TController *controller, bool modbusCheck)
+{
+    bool result = true;
+    auto error = [&](const char *text, const TIECGlobalVariable &variable) {
+        Log(controller, Format(_(text), {variable.IECName}), esError);
+        result = false;
+    };
+    for (const auto &group : FGroups) {
+        if (!group->IsFree && modbusCheck && FixedGroupOutOfModbusRange(*group))
+            WarnModbus(controller, group->Prefix);
+        bool warned = false;
+        for (int i = 0; i < group->Count(); ++i) {
+            const TIECGlobalVariable &variable = *group->GetItem(i);
+            if (group->IsFree && modbusCheck && !warned && variable.ModbusAddress() > group->MaxModbusAddress) {
+                WarnModbus(controller, QStringLiteral("DataBlock"));
+                warned = true;
+            }
+            const TIECDataType *type = variable.DataType();
+            if (!type) {
+                error(N_("Variable %s does not have a defined data type"), variable);
+                continue;
+            }
+            if (group->IsFree && (type->Kind == dtkUserDefined || variable.VarType() == ivtArray))
+                continue;
+            if (!group->SupportsDataType(type))
+                error(N_("Variable %s has a defined data type that is not supported inside its group."), variable);
+            if (variable.Attribute() == atbConstant && variable.InitialValue().isEmpty() && !variable.IsString())
+                error(N_("Variable %s has a constant attribute but no initial value defined."), variable);
+        }
+    }
+    return result;
+}

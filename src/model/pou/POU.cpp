@@ -1,0 +1,257 @@
+#include "model/pou/POU.h"
+
+#include "model/controller/Controller.h"
+#include "model/iec/Literals.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
+#include "model/log/LogManager.h"
+#include "model/pou/GlobalVariableResolver.h"
+#include "model/services/LibraryWindow.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+
+TPOU::TPOU(TPOUKind kind, TController *controller, TPOUOwner owner)
+    : FKind(kind), FOwner(owner), FController(controller)
+{
+    FLocalVariables = std::make_unique<TIECVariables>();
+    if (kind == kinApplication)
+        FGlobalVariables = std::make_unique<TIECVariables>();
+    if (kind == kinFunctionBlock || kind == kinProgram)
+        FFBInstances = std::make_unique<TIECFunctionBlockInstances>();
+    if (kind == kinFunction || kind == kinFunctionBlock) {
+        FParameters = std::make_unique<TIECParameters>();
+        CreateOwnBlock();
+        RefreshLibraryWindow(FController, true);
+    }
+}
+
+TPOU::~TPOU()
+{
+    TAvailableBlocks *blocks = AvailableBlocks();
+    if (FBlock && blocks) {
+        const int index = blocks->Find(FBlock);
+        if (index >= 0) {
+            blocks->Delete(index);
+            RefreshLibraryWindow(FController, true);
+        }
+    }
+}
+
+void TPOU::CreateOwnBlock()
+{
+    TAvailableBlocks *blocks = AvailableBlocks();
+    if (!blocks)
+        return;
+    TBlockDeclaration d;
+    d.Kind = FKind == kinFunction ? bkFunction : bkFunctionBlock;
+    d.MaximumId = -1;
+    d.Maximum = -1;
+    d.Owner = loUser;
+    d.AutoEnable = laeAuto;
+    d.HasENOVariable = false;
+    d.ConstantBytes = 4;
+    d.AcceptConstant = false;
+    d.Scope = scApplication;
+    FBlock = blocks->Add(d);
+}
+
+void TPOU::SetName(const QString &name)
+{
+    if (name == FName)
+        return;
+    for (TIECReferences *collection :
+         std::initializer_list<TIECReferences *>{FLocalVariables.get(), FGlobalVariables.get(),
+                                                 FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
+        if (collection)
+            collection->SetModified();
+    FName = name;
+}
+
+namespace {
+
+// Gives the new name to every item of exactly the old name; true when any.
+bool RenameIn(TIECReferences *collection, const QString &oldName, const QString &newName)
+{
+    bool renamed = false;
+    for (int i = 0; collection && i < collection->Count(); ++i) {
+        TIECReference *item = collection->GetItem(i);
+        if (item->Name() == oldName) {
+            item->SetName(newName);
+            renamed = true;
+        }
+    }
+    return renamed;
+}
+
+} // namespace
+
+void TPOU::RenameVariable(const QString &oldName, const QString &newName)
+{
+    if (RenameIn(FLocalVariables.get(), oldName, newName))
+        RefreshPage(TPouVariablesPage::LocalVariables);
+    if (RenameIn(FParameters.get(), oldName, newName))
+        RefreshPage(TPouVariablesPage::Parameters);
+}
+
+void TPOU::RefreshPage(TPouVariablesPage page) const
+{
+    if (FForm && FForm->IsPageActive(page))
+        FForm->ShowVariables(page);
+}
+
+void TPOU::AddVisibleVariable(TTag *tag)
+{
+    if (std::find(FVisibleVariables.begin(), FVisibleVariables.end(), tag) == FVisibleVariables.end())
+        FVisibleVariables.push_back(tag);
+}
+
+QString TPOU::BaseFileName() const
+{
+    return FController->GetBaseCompiledFileName() + FName;
+}
+
+TIECReference *TPOU::FindLocalVariable(const QString &name) const
+{
+    return FLocalVariables ? FLocalVariables->FindVariable(name) : nullptr;
+}
+
+TIECReference *TPOU::FindVariable(const QString &name) const
+{
+    for (const TIECReferences *collection : std::initializer_list<const TIECReferences *>{
+             FLocalVariables.get(), FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
+        if (collection)
+            if (TIECReference *found = collection->FindVariable(name))
+                return found;
+    return nullptr;
+}
+
+TIECReference *TPOU::FindVariableReference(const QString &name) const
+{
+    if (name.isEmpty() || IsNumericLiteral(name))
+        return nullptr;
+    const bool direct = name.startsWith(QLatin1Char('%'));
+    if (!direct)
+        if (TIECReference *found = FindVariable(name))
+            return found;
+    if (FKind == kinFunction || !FController->GlobalDB())
+        return nullptr;
+    return FController->GlobalDB()->FindVariable(name);
+}
+
+void TPOU::BuildDataBlock(uint32_t initialAddress)
+{
+    FDataBlockAddress = initialAddress;
+    FDataBlockSize = 0;
+    if (FParameters) {
+        FParameters->SetVariablesAddresses(initialAddress);
+        FDataBlockSize += FParameters->DataBlockSize();
+    }
+    if (FLocalVariables) {
+        FLocalVariables->SetVariablesAddresses(FDataBlockAddress + FDataBlockSize);
+        FDataBlockSize += FLocalVariables->DataBlockSize();
+    }
+}
+
+void TPOU::UpdateAvailableBlock()
+{
+    if (!FBlock)
+        return;
+    FBlock->Name = FName;
+    if (FParameters)
+        FBlock->ConvertIECParameter(*FParameters);
+}
+
+void TPOU::RefreshVariablesOfType(const TIECDataType *type)
+{
+    if (FLocalVariables && FLocalVariables->RefreshVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::LocalVariables);
+    if (FExternalVariables && FExternalVariables->RefreshVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::ExternalVariables);
+    if (FParameters && FParameters->RefreshVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::Parameters);
+}
+
+void TPOU::DeleteVariablesOfType(const TIECDataType *type)
+{
+    if (FLocalVariables && FLocalVariables->DeleteVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::LocalVariables);
+    if (FExternalVariables && FExternalVariables->DeleteVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::ExternalVariables);
+    if (FParameters && FParameters->DeleteVariablesOfType(type) > 0)
+        RefreshPage(TPouVariablesPage::Parameters);
+    SetModified(true);
+}
+
+void TPOU::Log(const QString &text) const
+{
+    try {
+        ShowMessageLine(text);
+    } catch (...) {
+        // The message window failing must not break the operation that logs.
+    }
+}
+
+void TPOU::GotoDeclaration(const QString &name) const
+{
+    if (name.isEmpty() || IsNumericLiteral(name) || !FController->GlobalDB())
+        return;
+    FController->GlobalDB()->GotoDeclaration(name);
+}
+
+bool TPOU::UpdateFBInstances()
+{
+    bool result = true;
+    TAvailableBlocks *blocks = AvailableBlocks();
+    for (int i = 0; blocks && FFBInstances && i < FFBInstances->Count(); ++i) {
+        TIECFunctionBlockInstance *instance = FFBInstances->GetItem(i);
+        TAvailableBlock *block = blocks->Find(instance->FBType, scLibrary, QString());
+        if (!block || block->Owner == loUser)
+            continue;
+        if (FKind == kinProgram) {
+            if (!block->AddInstanceIndex(instance->InstanceIndex))
+                result = false;
+            continue;
+        }
+        const int index = block->GetFreeIndex();
+        if (IsMaximumReached(block->FMaximum, index - 1))
+            throw K7Exception(
+                Format(_("Block %s reached more than %d possible instances"), {block->Name, block->FMaximum}));
+        block->AddInstanceIndex(index);
+        instance->InstanceIndex = index;
+        UpdateBlockInstance(instance);
+    }
+    return result;
+}
+
+void TPOU::AdjustHexaConstantFormat()
+{
+    bool changed = false;
+    for (int i = 0; FLocalVariables && i < FLocalVariables->Count(); ++i) {
+        TIECVariable *variable = FLocalVariables->GetItem(i);
+        const TElementaryDataType type = variable->ElementaryDataType();
+        if (type != edtWord && type != edtDWord && type != edtByte)
+            continue;
+        bool ok = false;
+        const qulonglong value = variable->InitialValue().toULongLong(&ok, 16);
+        if (ok && value > 0) {
+            variable->SetInitialValue(QStringLiteral("16#") + variable->InitialValue());
+            changed = true;
+        }
+    }
+    if (changed)
+        FLocalVariables->SetModified();
+}
+
+void TPOU::GetDataTypesDependencies(std::vector<TIECDataType *> &types) const
+{
+    for (const TIECReferences *collection :
+         std::initializer_list<const TIECReferences *>{FLocalVariables.get(), FParameters.get()})
+        for (int i = 0; collection && i < collection->Count(); ++i) {
+            TIECDataType *type = collection->GetItem(i)->DataType();
+            if (type && type->Kind == dtkUserDefined && std::find(types.begin(), types.end(), type) == types.end())
+                types.push_back(type);
+        }
+}

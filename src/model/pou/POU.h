@@ -1,0 +1,203 @@
+#pragma once
+
+#include "model/pou/IECExternalVariables.h"
+#include "model/pou/IECFunctionBlockInstances.h"
+#include "model/pou/IECParameters.h"
+#include "model/pou/IECVariables.h"
+#include "model/pou/PouEditorView.h"
+#include "model/pou/PouKind.h"
+#include "model/pou/PouLanguage.h"
+#include "model/pou/PouSearch.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TArchive;
+class TAvailableBlock;
+class TController;
+class TIECDataType;
+class TInstanceMap;
+class TTag;
+
+// A program organization unit of a controller's application: a program,
+// function, function block or the application's own global unit. It owns
+// its declarations and, for functions and function blocks, its entry in
+// the list of available blocks. Whatever depends on the POU's language is
+// an abstract operation that the language's POU class implements.
+class TPOU {
+public:
+    TPOU(TPOUKind kind, TController *controller, TPOUOwner owner);
+    virtual ~TPOU();
+    TPOU(const TPOU &) = delete;
+    TPOU &operator=(const TPOU &) = delete;
+
+    // --- the language's operations ---
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void SetForDeletion() = 0;
+    virtual void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                                const QString &prefix) = 0;
+    virtual void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                                  const QString &prefix) = 0;
+    // Marks the indexes of the boxes whose block has the block's maximum id.
+    virtual void FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block) = 0;
+    // A user block: boxes bound to that very block; a system block: boxes
+    // of the same maximum id.
+    virtual int GetUsedFBInstanceCount(const TAvailableBlock *block) = 0;
+    // Sets (never clears) the flags for a box of that index or that name.
+    virtual void HasSpecificFBInstance(int instanceIndex, const QString &instanceName, bool &hasName,
+                                       bool &hasIndex) = 0;
+    virtual void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
+                                   const QString &newName) = 0;
+    virtual void RenameFBInstances(const QString &instanceGuid, const QString &newName) = 0;
+    virtual void RefreshVisibleVariables() = 0;
+    virtual void PaintOnline() = 0;
+    virtual void Paint() = 0;
+    virtual void GetUsedFunctionsNames(QStringList &names) = 0;
+    virtual void SpaceBarPressed() = 0;
+    virtual void Help() = 0;
+    // True also marks the project unsaved.
+    virtual void SetModified(bool value) = 0;
+    virtual bool Search(const QString &text, TWhatToFind whatToFind, bool wholeWord) = 0;
+    virtual bool SearchNext(const QString &text, TWhatToFind whatToFind, bool wholeWord) = 0;
+    virtual void MouseWheelDown() = 0;
+    virtual void MouseWheelUp() = 0;
+    virtual void GotoCurrentVariableDeclaration() = 0;
+    // The smallest index up to the block's maximum no box of this POU uses
+    // (a map of 1024 positions); -1 when none.
+    virtual int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) = 0;
+    virtual void SearchOutput() = 0;
+    virtual void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) = 0;
+    virtual void RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName) = 0;
+    virtual void ValidateBlocksReferences() = 0;
+    virtual bool HasSelection() = 0;
+    virtual bool HasDeleteSelection() = 0;
+    virtual void ClipboardCopy() = 0;
+    virtual void ClipboardCut() = 0;
+    virtual void ClipboardPaste() = 0;
+    virtual void DeleteSelection() = 0;
+    virtual void GetCurrentVariableName(QString &text) = 0;
+    virtual bool SelectionIsEmpty() = 0;
+    // Marks the collections modified when the name changes (case counts).
+    virtual void SetName(const QString &name);
+    virtual void ReindexSystemFBInstances() = 0;
+    virtual bool ExistsUsedBlock(const QString &blockName) = 0;
+    virtual void RemadeFBGuid(TPOU *functionBlock) = 0;
+    virtual void ModifyGuid() = 0;
+    virtual void ClearReferences(const TAvailableBlock *block) = 0;
+    // Renames the locals and the parameters of exactly that name.
+    virtual void RenameVariable(const QString &oldName, const QString &newName);
+    virtual void ForceBoolean(bool state) = 0;
+    virtual void ReplaceVariable(const QString &origin, const QString &target, bool wholeWord,
+                                 TIECReference *globalVariable, TReplaceVariableStyle style,
+                                 const TReplaceLog &log) = 0;
+    virtual void ReplaceContactStyle(const QString &variable, bool openToClosed, TIECReference *globalVariable,
+                                     TReplaceVariableStyle style, const TReplaceLog &log, bool negativeToPositive,
+                                     bool positiveToNegative, bool closedToOpen) = 0;
+
+    // --- what every POU shares ---
+    const QString &Name() const { return FName; }
+    TPOUKind Kind() const { return FKind; }
+    TPOUOwner Owner() const { return FOwner; }
+    TPOULanguage Language() const { return FLanguage; }
+    TController *Controller() const { return FController; }
+    bool Modified() const { return FModified; }
+    IPouEditorView *Form() const { return FForm; }
+    void SetForm(IPouEditorView *form) { FForm = form; }
+    const QString &SerializedFileName() const { return FFileName; }
+    void SetSerializedFileName(const QString &name) { FFileName = name; }
+
+    TIECVariables *LocalVariables() const { return FLocalVariables.get(); }
+    TIECVariables *GlobalVariables() const { return FGlobalVariables.get(); }
+    TIECExternalVariables *ExternalVariables() const { return FExternalVariables.get(); }
+    TIECFunctionBlockInstances *FBInstances() const { return FFBInstances.get(); }
+    TIECParameters *Parameters() const { return FParameters.get(); }
+    // The POU's own entry in the available blocks, or nullptr.
+    TAvailableBlock *Block() const { return FBlock; }
+
+    const QString &Guid() const { return FGuid; }
+    void SetGuid(const QString &guid) { FGuid = guid; }
+    const QString &InitialGuid() const { return FInitialGuid; }
+    void SetInitialGuid(const QString &guid) { FInitialGuid = guid; }
+    bool HadGuidOnOpenning() const { return FHadGuidOnOpenning; }
+    void SetHadGuidOnOpenning(bool value) { FHadGuidOnOpenning = value; }
+
+    // Set by the build.
+    uint32_t BinHeaderAddress = 0;
+    uint32_t BinCodeAddress = 0;
+    int BinCodeSize = 0;
+    int BinHeaderSize = 0;
+    int CurrentFatIndex = -1;
+    bool mustRedraw = false;
+    uint32_t DataBlockAddress() const { return FDataBlockAddress; }
+    uint32_t DataBlockSize() const { return FDataBlockSize; }
+    // Filled by the compiler.
+    std::vector<TIECReference *> UsedLocalVariables;
+    std::vector<TIECReference *> LocalVariablesAsOutput;
+
+    // Supervision tags of the operands in view.
+    const std::vector<TTag *> &VisibleVariables() const { return FVisibleVariables; }
+    void ClearVisibleVariables() { FVisibleVariables.clear(); }
+    void AddVisibleVariable(TTag *tag);
+
+    QString BaseFileName() const;
+    QString BinCodeFileName() const { return BaseFileName() + QStringLiteral(".bin"); }
+    QString BinHeaderFileName() const { return BaseFileName() + QStringLiteral(".hea"); }
+    QString BilFileName() const { return BaseFileName() + QStringLiteral(".bil"); }
+    QString LinkInfoFileName() const { return BaseFileName() + QStringLiteral(".lnkinfo"); }
+
+    TIECReference *FindLocalVariable(const QString &name) const;
+    // Locals, externals, instances, then parameters.
+    TIECReference *FindVariable(const QString &name) const;
+    // Also the global data block, except for a function.
+    TIECReference *FindVariableReference(const QString &name) const;
+
+    // Parameters first, locals right after them.
+    void BuildDataBlock(uint32_t initialAddress);
+    void UpdateAvailableBlock();
+    void RefreshVariablesOfType(const TIECDataType *type);
+    void DeleteVariablesOfType(const TIECDataType *type);
+    void Log(const QString &text) const;
+    void GotoDeclaration(const QString &name) const;
+    // Registers (program) or hands out (other kinds) the indexes of the
+    // system function-block instances; false when a program holds an index
+    // twice.
+    bool UpdateFBInstances();
+    void AdjustHexaConstantFormat();
+    // The user data types of the locals and parameters, once each.
+    void GetDataTypesDependencies(std::vector<TIECDataType *> &types) const;
+
+protected:
+    void SetLanguage(TPOULanguage language) { FLanguage = language; }
+    // Stores the flag only; SetModified implementations call it.
+    void StoreModified(bool value) { FModified = value; }
+    void StoreName(const QString &name) { FName = name; }
+
+private:
+    void CreateOwnBlock();
+    void RefreshPage(TPouVariablesPage page) const;
+
+    QString FFileName;
+    bool FModified = false;
+    QString FName;
+    TPOUKind FKind;
+    TPOUOwner FOwner;
+    TPOULanguage FLanguage = lagNone;
+    IPouEditorView *FForm = nullptr;
+    std::unique_ptr<TIECVariables> FLocalVariables;
+    std::unique_ptr<TIECVariables> FGlobalVariables;
+    std::unique_ptr<TIECExternalVariables> FExternalVariables;
+    std::unique_ptr<TIECFunctionBlockInstances> FFBInstances;
+    std::unique_ptr<TIECParameters> FParameters;
+    TAvailableBlock *FBlock = nullptr;
+    TController *FController;
+    std::vector<TTag *> FVisibleVariables;
+    uint32_t FDataBlockAddress = 0;
+    uint32_t FDataBlockSize = 0;
+    QString FGuid;
+    QString FInitialGuid;
+    bool FHadGuidOnOpenning = true;
+};

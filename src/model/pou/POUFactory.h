@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/pou/PouKind.h"
+
+#include <functional>
+#include <memory>
+
+class TController;
+class TPOU;
+
+// Makes the POU objects of applications: the ladder POU installs itself
+// here (tests install a POU class of their own).
+using TPOUFactory = std::function<std::unique_ptr<TPOU>(TPOUKind kind, TController *controller, TPOUOwner owner)>;
+
+void SetPOUFactory(TPOUFactory factory);
+// Raises std::logic_error when no factory is installed.
+std::unique_ptr<TPOU> CreatePOU(TPOUKind kind, TController *controller, TPOUOwner owner);

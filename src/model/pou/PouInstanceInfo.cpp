@@ -1,0 +1,61 @@
+#include "model/pou/PouInstanceInfo.h"
+
+#include "model/pou/POU.h"
+
+#include <functional>
+
+void TPouInstanceInfo::CopyDataFromPou(TPOU *source)
+{
+    pou = source;
+    fatIndex = 0;
+    dbAddress = uint16_t(source->DataBlockAddress() & 0xFFFF);
+    codeAddress = source->BinCodeAddress;
+    headerAddress = source->BinHeaderAddress;
+    dbSize = int(source->DataBlockSize());
+    codeSize = source->BinCodeSize;
+    headerSize = source->BinHeaderSize;
+    instanceName = source->Name();
+    strId = source->Name();
+    task = nullptr;
+    guid = source->Guid();
+}
+
+TPouInstanceInfo *TPouInstancesInfo::Add()
+{
+    FItems.push_back(std::make_unique<TPouInstanceInfo>());
+    return FItems.back().get();
+}
+
+namespace {
+
+TPouInstanceInfo *FindFirst(const std::vector<std::unique_ptr<TPouInstanceInfo>> &items,
+                            const std::function<bool(const TPouInstanceInfo &)> &matches)
+{
+    for (const auto &item : items)
+        if (matches(*item))
+            return item.get();
+    return nullptr;
+}
+
+} // namespace
+
+bool TPouInstancesInfo::ExistsInstance(const TPOU *pou) const
+{
+    return FindFirst(FItems, [pou](const TPouInstanceInfo &i) { return i.pou == pou; }) != nullptr;
+}
+
+TPouInstanceInfo *TPouInstancesInfo::Find(const QString &guid) const
+{
+    return FindFirst(FItems, [&guid](const TPouInstanceInfo &i) { return i.guid == guid; });
+}
+
+TPouInstanceInfo *TPouInstancesInfo::Find(const TPOU *pou, const TTask *task) const
+{
+    return FindFirst(FItems, [pou, task](const TPouInstanceInfo &i) { return i.pou == pou && i.task == task; });
+}
+
+TPouInstanceInfo *TPouInstancesInfo::Find(const TPOU *pou, int fatIndex) const
+{
+    return FindFirst(FItems,
+                     [pou, fatIndex](const TPouInstanceInfo &i) { return i.pou == pou && i.fatIndex == fatIndex; });
+}

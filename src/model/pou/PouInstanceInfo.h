@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TPOU;
+class TTask;
+
+// Where the last build placed one instance of a program, function or
+// function block.
+class TPouInstanceInfo {
+public:
+    TPOU *pou = nullptr;
+    int fatIndex = 0;
+    uint16_t dbAddress = 0;
+    uint32_t codeAddress = 0;
+    uint32_t headerAddress = 0;
+    int dbSize = 0;
+    int codeSize = 0;
+    int headerSize = 0;
+    QString instanceName;
+    QString strId;
+    TTask *task = nullptr;
+    QString guid;
+
+    // Addresses, sizes, names and GUID of the POU; no task, FAT index 0.
+    void CopyDataFromPou(TPOU *source);
+};
+
+// The instances of the last built image; not stored in the project.
+class TPouInstancesInfo {
+public:
+    TPouInstanceInfo *Add();
+    TPouInstanceInfo *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
+    int Count() const { return int(FItems.size()); }
+    void Clear() { FItems.clear(); }
+
+    bool ExistsInstance(const TPOU *pou) const;
+    // Exactly that GUID text.
+    TPouInstanceInfo *Find(const QString &guid) const;
+    // A task of nullptr finds the record placed without a task.
+    TPouInstanceInfo *Find(const TPOU *pou, const TTask *task) const;
+    TPouInstanceInfo *Find(const TPOU *pou, int fatIndex) const;
+
+private:
+    std::vector<std::unique_ptr<TPouInstanceInfo>> FItems;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/recipes/RecipeFrame.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TArchive;
+class TController;
+
+// The recipe frames of a controller with the limits of its family, stored
+// as the document <controller>.recipes.xml.
+class TRecipes {
+public:
+    explicit TRecipes(TController *controller) : FController(controller) {}
+
+    // Set by the build.
+    uint16_t LoadTag = 0;
+    uint16_t StoreTag = 0;
+    uint16_t BusyTag = 0;
+    uint16_t InvalidTag = 0;
+    uint16_t IndexVariable = 0;
+    bool EnabledByHmi = false;
+    bool EnabledByProgram = false;
+    int BinSize = 0;
+    // The family's limits.
+    int MaxFrames = 0;
+    int MaxFirmwareRecipes = 0;
+    // The number of recipes the user wants.
+    int MaxUserDefinedRecipes = 64;
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool value);
+
+    int Count() const { return int(FItems.size()); }
+    TRecipeFrame *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
+    // An empty frame, unchecked.
+    TRecipeFrame *Add();
+    // Within the family's limit; the names are validated (and may be
+    // rewritten to IEC names).
+    TRecipeFrame *Add(const QString &initVar, const QString &endVar);
+    void Clear() { FItems.clear(); }
+    void Validate(QString &initVar, QString &endVar) const;
+    void ValidateAll();
+    void ReplaceVariable(const QString &origin, const QString &target);
+
+    QByteArray GetAsXmlStream() const;
+    void GetAsXmlStream(const QString &entryName, TArchive &archive);
+    // A wrong root is reported with the prefix and nothing is read.
+    void SetFromXmlStream(const QByteArray &document, const QString &prefix);
+    // Nothing changes when the archive has no such entry.
+    void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
+
+private:
+    TController *FController;
+    bool FModified = false;
+    std::vector<std::unique_ptr<TRecipeFrame>> FItems;
+};

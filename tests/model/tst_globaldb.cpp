@@ -1,0 +1,547 @@
+// Memory areas and the global data block on the shipped families.
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDBEditor.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/IOAreaAdapter.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/SystemLibraries.h"
+#include "model/log/LogManager.h"
+#include "support/IECTypes.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+namespace {
+
+class THostStub : public IGlobalDataBlockHost {
+public:
+    TController FController;
+    bool Compile = false, Unused = true, ConfigOne = false;
+    QList<const TIECReference *> UsedList;
+    int Unsaved = 0;
+    std::vector<const TIECGlobalVariables *> DeviceGroups;
+    const TIECGlobalVariables *CpuGroup = nullptr;
+
+    const TController *Controller() const override { return &FController; }
+    bool BuildConfigurationIsOne() const override { return ConfigOne; }
+    bool Compiling() const override { return Compile; }
+    void AddUsedVariable(TIECReference *variable) override
+    {
+        for (const TIECReference *v : {variable, variable->Parent()})
+            if (v && !UsedList.contains(v))
+                UsedList.append(v);
+    }
+    bool IsUsedVariable(const TIECReference *variable) const override { return UsedList.contains(variable); }
+    bool UnusedVariablesWarning() const override { return Unused; }
+    bool SaveEverything() const override { return false; }
+    void SetUnsaved() override { ++Unsaved; }
+    int DeviceIndexBySlot(int slot) const override { return slot; }
+    int DeviceClassOf(const TIECGlobalVariables *group) const override { return group == CpuGroup ? 1 : 5; }
+    std::vector<const TIECGlobalVariables *> DeviceIOGroups() const override { return DeviceGroups; }
+};
+
+class TEditorStub : public IGlobalDBEditor {
+public:
+    QStringList Calls;
+    void ShowController(const TController *) override { Calls << QStringLiteral("show"); }
+    void SelectArea(int index) override { Calls << QStringLiteral("area %1").arg(index); }
+    int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 7; }
+    int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 8; }
+    void SelectGroup(int index) override { Calls << QStringLiteral("group %1").arg(index); }
+    void GotoNode(int index, const QString &name) override
+    {
+        Calls << QStringLiteral("node %1 %2").arg(index).arg(name);
+    }
+};
+
+TIECGlobalVariable *AddFree(TIECGlobalVariables &group, const QString &name, const QString &declaration)
+{
+    TDataTypeText info;
+    IECDataTypes().GetInfo(declaration, info);
+    TGlobalVariableProperties p;
+    p.Name = name;
+    p.DataType = info.dataType;
+    p.VarType = info.varType;
+    p.Length = info.Length;
+    p.FirstIndex = info.firstIndex;
+    p.LastIndex = info.lastIndex;
+    p.Offset = group.Count() + 1;
+    p.IECName = group.Prefix + QString::number(p.Offset);
+    return group.Add(p);
+}
+
+TIECGlobalVariables &Group(TMemoryArea &area, const char *prefix)
+{
+    return *area.FindGlobalVariables(QString::fromLatin1(prefix));
+}
+
+} // namespace
+
+class TestGlobalDB : public QObject {
+    Q_OBJECT
+
+    TRecordingMessageSink FSink;
+    TLogManager FLog{&FSink};
+    THostStub FHost;
+    std::unique_ptr<TGlobalDataBlock> FBlock;
+
+    // A K7M block whose data block %MA holds one variable of every shape.
+    void Populate(TGlobalDataBlock &block)
+    {
+        TIECGlobalVariables &ma = Group(block.UserArea, "%MA");
+        AddFree(ma, QStringLiteral("Count"), QStringLiteral("INT"));
+        AddFree(ma, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT"))->GetMember(1)->Description =
+            QStringLiteral("middle");
+        AddFree(ma, QStringLiteral("Label"), QStringLiteral("STRING[5]"))->SetInitialValue(QStringLiteral("abc"));
+        AddFree(ma, QStringLiteral("Pos"), QStringLiteral("POINT"));
+        AddFree(ma, QStringLiteral("Path"), QStringLiteral("ARRAY [0..1] OF POINT"));
+        ma.SetVariablesAddresses(ma.InitialAddress);
+        TIECGlobalVariable *word = static_cast<TIECGlobalVariable *>(block.FindVariable(QStringLiteral("%MW5")));
+        word->SetName(QStringLiteral("Speed"));
+        word->SetInitialValue(QStringLiteral("12"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetLogManager(&FLog);
+        FLog.SetLogMode(lmBuild);
+    }
+    void cleanupTestCase()
+    {
+        FreeSystemLibraries();
+        SetLogManager(nullptr);
+    }
+    void init()
+    {
+        // Loading libraries frees every type: the application's structure
+        // comes back each time.
+        LoadSystemLibraries(QStringLiteral("K7M"));
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("POINT"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        point->AddMember(QStringLiteral("Flag"), IECDataTypes().Find(QStringLiteral("BOOL")), 0);
+        point->RefreshSize();
+        FSink.Messages.clear();
+        FSink.Build.clear();
+        FLog.Clear();
+        FHost.UsedList.clear();
+        FHost.Compile = false;
+        FBlock = std::make_unique<TGlobalDataBlock>(&FHost);
+        FBlock->InitializeDB(QStringLiteral("K7M"));
+    }
+
+    void shippedFamilies_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"K7M", "K7S", "K7R", "K7H", "K7C"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    void shippedFamilies()
+    {
+        QFETCH(QString, family);
+        LoadSystemLibraries(family);
+        TGlobalDataBlock block(&FHost);
+        block.InitializeDB(family);
+        QVERIFY(block.SystemArea.FindGlobalVariables(QStringLiteral("%SA")));
+        QVERIFY(block.UserArea.Count() > 0);
+        bool hasFree = false;
+        for (TMemoryArea *area : {&block.SystemArea, &block.UserArea})
+            for (int g = 0; g < area->Count(); ++g) {
+                const TIECGlobalVariables &group = *area->GetItem(g);
+                QVERIFY2(!group.DataTypes.empty(), qPrintable(group.Prefix));
+                QVERIFY(group.VarLength > 0 && group.Length > 0);
+                hasFree |= group.IsFree;
+                if (g > 0) // the groups follow one another
+                    QCOMPARE(group.InitialAddress,
+                             area->GetItem(g - 1)->InitialAddress + uint32_t(area->GetItem(g - 1)->Length));
+            }
+        QVERIFY(hasFree);
+        QCOMPARE(Group(block.UserArea, "%MW").VarLength, 2);
+        // The family's system variables are named and typed as their group.
+        const TIECGlobalVariables &sx = Group(block.SystemArea, "%SX");
+        QVERIFY(sx.Count() > 0);
+        for (int i = 0; i < sx.Count(); ++i) {
+            QVERIFY(!sx.GetItem(i)->Name().isEmpty());
+            QVERIFY(sx.SupportsDataType(sx.GetItem(i)->DataType()));
+            QCOMPARE(block.FindVariable(sx.GetItem(i)->Name()), sx.GetItem(i));
+            QCOMPARE(block.FindVariable(sx.GetItem(i)->IECName), sx.GetItem(i));
+        }
+        QVERIFY(block.SystemArea.CheckGlobalVars(&FHost.FController, true));
+        QVERIFY(block.UserArea.CheckGlobalVars(&FHost.FController, true));
+        QVERIFY(FSink.Messages.isEmpty());
+        QVERIFY(FSink.Build.isEmpty());
+    }
+
+    void everyNameOfADataBlockResolves()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        Populate(block);
+        const TIECGlobalVariables &ma = Group(block.UserArea, "%MA");
+        int checked = 0;
+        for (int i = 0; i < ma.Count(); ++i) {
+            TIECGlobalVariable *variable = ma.GetItem(i);
+            QCOMPARE(block.FindVariable(variable->IECName), variable);
+            QCOMPARE(block.FindVariable(variable->Name().toLower()), variable);
+            for (int m = 0; m < variable->Members().Count(); ++m) {
+                TIECReference *member = variable->GetMember(m);
+                const bool element = variable->VarType() == ivtArray;
+                const QString suffix =
+                    element ? member->Name().mid(variable->Name().size()) : QLatin1Char('.') + member->Name();
+                QCOMPARE(block.FindVariable(variable->IECName + suffix), member);
+                QCOMPARE(block.FindVariable(variable->Name() + suffix), member);
+                ++checked;
+                for (int s = 0; s < member->Members().Count(); ++s) {
+                    const QString leaf = suffix + QLatin1Char('.') + member->GetMember(s)->Name();
+                    QCOMPARE(block.FindVariable(variable->IECName + leaf), member->GetMember(s));
+                    QCOMPARE(block.FindVariable(variable->Name() + leaf), member->GetMember(s));
+                    ++checked;
+                }
+            }
+        }
+        QCOMPARE(checked, 3 + 2 + 2 + 4);
+        QVERIFY(!block.FindVariable(QStringLiteral("%MA2[9]")));
+        QVERIFY(!block.FindVariable(QStringLiteral("%MA4.Nope")));
+        QVERIFY(!block.FindVariable(QStringLiteral("%XX1")));
+        QVERIFY(!block.FindVariable(QString()));
+        QCOMPARE(block.FindVariable(QStringLiteral("speed")), block.FindVariable(QStringLiteral("%MW5")));
+    }
+
+    void fixedGroupRange()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables &mw = Group(block.UserArea, "%MW");
+        mw.Length = 20;
+        TIECReference *third = block.FindVariable(QStringLiteral("%mw3"));
+        QVERIFY(third);
+        QCOMPARE(third->IOAddress(), mw.InitialAddress + 4);
+        QCOMPARE(third->DataType(), mw.DefaultDataType());
+        QVERIFY(block.FindVariable(QStringLiteral("%MW10")));
+        QVERIFY(!block.FindVariable(QStringLiteral("%MW11")));
+        QVERIFY(!block.FindVariable(QStringLiteral("%MW0")));
+        TMemoryArea *area = nullptr;
+        TIECGlobalVariables *group = nullptr;
+        int variableIndex = 0, groupIndex = 0;
+        QVERIFY(!block.FindVariable(QStringLiteral("%MW11"), area, group, variableIndex, groupIndex));
+        QCOMPARE(block.FindVariable(QStringLiteral("%MW10"), area, group, variableIndex, groupIndex),
+                 block.FindVariable(QStringLiteral("%MW10")));
+        QCOMPARE(area, &block.UserArea);
+        QCOMPARE(group, &mw);
+        QCOMPARE(variableIndex, 9);
+        QCOMPARE(groupIndex, block.UserArea.IndexOf(&mw));
+    }
+
+    void systemNameWinsAndUsedVariables()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables &ma = Group(block.UserArea, "%MA");
+        AddFree(ma, QStringLiteral("FIRST_SCAN"), QStringLiteral("BOOL"));
+        AddFree(ma, QStringLiteral("Unused"), QStringLiteral("INT"));
+        AddFree(ma, QStringLiteral("Table"), QStringLiteral("ARRAY [1..2] OF INT"));
+        TIECReference *system = block.FindVariable(QStringLiteral("first_scan"));
+        QVERIFY(system);
+        QCOMPARE(static_cast<TIECGlobalVariable *>(system)->IECName, QStringLiteral("%SX1"));
+        FHost.Compile = true;
+        block.FindVariable(QStringLiteral("Table[2]"));
+        QCOMPARE(FHost.UsedList.size(), 2); // the element and its array
+        block.GenerateNotUsedVariablesWarning();
+        const QStringList expected{QStringLiteral("Global variable %MA1:FIRST_SCAN was declared but never used"),
+                                   QStringLiteral("Global variable %MA2:Unused was declared but never used")};
+        for (const QString &text : expected)
+            QVERIFY2(FSink.Build.filter(text).size() == 1, qPrintable(FSink.Build.join(QLatin1Char('\n'))));
+        QCOMPARE(FLog.Warnings, 2);
+        FHost.Unused = false;
+        block.GenerateNotUsedVariablesWarning();
+        FHost.Unused = true;
+        QCOMPARE(FLog.Warnings, 2);
+    }
+
+    void checkGlobalVars()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables &mw = Group(block.UserArea, "%MW");
+        mw.MaxModbusAddress = mw.ModbusAddress + 10; // 2048 words do not fit
+        TIECGlobalVariable *untyped = static_cast<TIECGlobalVariable *>(block.FindVariable(QStringLiteral("%MW1")));
+        untyped->SetDataType(nullptr);
+        TIECGlobalVariable *real = static_cast<TIECGlobalVariable *>(block.FindVariable(QStringLiteral("%MW2")));
+        real->SetDataType(IECDataTypes().Find(QStringLiteral("REAL")));
+        TIECGlobalVariable *constant = static_cast<TIECGlobalVariable *>(block.FindVariable(QStringLiteral("%MW3")));
+        constant->SetAttribute(atbConstant);
+        TIECGlobalVariables &mb = Group(block.UserArea, "%MB");
+        AddFree(mb, QStringLiteral("Text"), QStringLiteral("STRING[4]"))->SetAttribute(atbConstant);
+        AddFree(mb, QStringLiteral("Far"), QStringLiteral("STRING[4]"))->SetModbusAddress(mb.MaxModbusAddress + 1);
+        AddFree(mb, QStringLiteral("Farther"), QStringLiteral("STRING[4]"))->SetModbusAddress(mb.MaxModbusAddress + 2);
+        QVERIFY(!block.UserArea.CheckGlobalVars(&FHost.FController, true));
+        const QStringList expected{
+            QStringLiteral("Not all variables at %MW have modbus address to communicate."),
+            QStringLiteral("Variable %MW1 does not have a defined data type"),
+            QStringLiteral("Variable %MW2 has a defined data type that is not supported inside its group."),
+            QStringLiteral("Variable %MW3 has a constant attribute but no initial value defined."),
+            QStringLiteral("Not all variables at DataBlock have modbus address to communicate.")};
+        QCOMPARE(FSink.Build.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(FSink.Build.at(i).contains(expected.at(i)), qPrintable(FSink.Build.at(i)));
+        QCOMPARE(FLog.Errors, 3);
+        QCOMPARE(FLog.Warnings, 2);
+        FSink.Build.clear();
+        untyped->SetDataType(mw.DefaultDataType());
+        real->SetDataType(mw.DefaultDataType());
+        constant->SetInitialValue(QStringLiteral("1"));
+        QVERIFY(block.UserArea.CheckGlobalVars(&FHost.FController, false));
+        QVERIFY(FSink.Build.isEmpty());
+    }
+
+    void fixedModbusRange_data()
+    {
+        QTest::addColumn<int>("maxModbus");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("needs 20 registers") << 15 << true;
+        QTest::newRow("fits") << 20 << false;
+    }
+
+    void fixedModbusRange()
+    {
+        QFETCH(int, maxModbus);
+        QFETCH(bool, warns);
+        TMemoryArea area(QStringLiteral("User"), mgUser);
+        TIECGlobalVariables *group = area.AddVariables(40, 0, 1, 0, QStringLiteral("%MD"), false, 4);
+        group->MaxModbusAddress = maxModbus;
+        QVERIFY(area.CheckGlobalVars(nullptr, true));
+        QCOMPARE(FLog.Warnings, warns ? 1 : 0);
+    }
+
+    void validateChange_data()
+    {
+        QTest::addColumn<int>("varLength");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<int>("working");
+        QTest::addColumn<int>("areaMax");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too many") << 4 << 100 << 104 << 0 << "Max. quantity of variables for %MD is 25";
+        QTest::newRow("no variable length") << 0 << 100 << 104 << 0 << "Invalid quantity of variables for %MD";
+        QTest::newRow("area too big") << 4 << 100 << 100 << 150 << "Max. area size is 150";
+        QTest::newRow("no area limit") << 4 << 100 << 100 << 0 << "";
+        QTest::newRow("no group limit") << 4 << -1 << 4000 << 0 << "";
+    }
+
+    void validateChange()
+    {
+        QFETCH(int, varLength);
+        QFETCH(int, maxLength);
+        QFETCH(int, working);
+        QFETCH(int, areaMax);
+        QFETCH(QString, message);
+        TMemoryArea area(QStringLiteral("User"), mgUser);
+        area.MaxLength = areaMax;
+        TIECGlobalVariables *first = area.AddVariables(16, 1000, 1, 0, QStringLiteral("%MD"), false, varLength);
+        first->MaxLength = maxLength;
+        first->ChangingLength = working;
+        TIECGlobalVariables *second = area.AddVariables(16, 1016, 1, 0, QStringLiteral("%MR"), false, 4);
+        second->MaxLength = 100;
+        second->ChangingLength = 100;
+        QCOMPARE(area.ValidateChange(), message.isEmpty());
+        QCOMPARE(area.Msg, message);
+        QCOMPARE(area.MakeChange(), message.isEmpty());
+        QCOMPARE(first->Length, message.isEmpty() ? working : 16); // a refusal changes nothing
+    }
+
+    void makeChange()
+    {
+        TMemoryArea area(QStringLiteral("User"), mgUser);
+        TIECGlobalVariables *first = area.AddVariables(8, 1000, 1, 0, QStringLiteral("%MW"), false, 2);
+        TIECGlobalVariables *second = area.AddVariables(8, 1008, 1, 0, QStringLiteral("%MD"), false, 4);
+        first->MaxLength = second->MaxLength = -1;
+        first->ChangingLength = 16;
+        first->RetentiveLength = 4;
+        first->RetentiveChangingLength = 8;
+        second->ChangingLength = 32;
+        second->RetentiveChangingLength = 8;
+        QVERIFY(area.MakeChange());
+        QCOMPARE(first->InitialAddress, 1000u);
+        QCOMPARE(second->InitialAddress, 1016u);
+        QCOMPARE(second->Length, 32);
+        QCOMPARE(first->RetentiveLength, 8);
+        QCOMPARE(second->RetentiveLength, 0);
+        QVERIFY(TMemoryArea(QStringLiteral("Empty"), mgUser).MakeChange());
+    }
+
+    void groupIds()
+    {
+        TMemoryArea area(QStringLiteral("I/O"), mgIO);
+        area.AddVariables(1, 0, 1, 0, QStringLiteral("%I"), false, 1);
+        TIECGlobalVariables *second = area.AddVariables(1, 0, 1, 0, QStringLiteral("%I"), false, 1);
+        area.AddVariables(1, 0, 1, 0, QStringLiteral("%Q"), false, 1);
+        area.GetItem(2)->Id = 4;
+        QCOMPARE(area.GenerateGlobalVariablesId(), 3);
+        area.DeleteGlobalVariables(second);
+        QCOMPARE(area.GenerateGlobalVariablesId(), 2);
+        QCOMPARE(area.FindGlobalVariables(QStringLiteral("%Q")), area.GetItem(1));
+    }
+
+    void areaDocumentRoundTrip()
+    {
+        Populate(*FBlock);
+        FBlock->AdjustDataBlockModbus();
+        const QByteArray first = FBlock->UserArea.GetAsXmlDocument().toByteArray(2);
+        QVERIFY(!FBlock->UserArea.GetItem(0)->Modified());
+        TGlobalDataBlock copy(&FHost);
+        copy.InitializeDB(QStringLiteral("K7M"));
+        copy.UserArea.SetFromXmlDocument(first, true, false, QStringLiteral("C1.global_db"));
+        copy.AdjustDataBlockModbus();
+        QVERIFY(!copy.UserArea.Modified());
+        const QByteArray second = copy.UserArea.GetAsXmlDocument().toByteArray(2);
+        QCOMPARE(QString::fromUtf8(second), QString::fromUtf8(first));
+        QCOMPARE(copy.FindVariable(QStringLiteral("Table[2]"))->Description, QStringLiteral("middle"));
+        QCOMPARE(copy.FindVariable(QStringLiteral("speed"))->InitialValue(), QStringLiteral("12"));
+    }
+
+    void areaDocumentErrors()
+    {
+        TMemoryArea area(QStringLiteral("User"), mgUser);
+        area.AddVariables(8, 0, 1, 0, QStringLiteral("%MW"), false, 2);
+        area.SetFromXmlDocument("<wrong/>", true, false, QStringLiteral("C1.global_db"));
+        QCOMPARE(FSink.Messages, QStringList{QStringLiteral("C1.global_db.User data corrupted")});
+        QCOMPARE(area.Count(), 1);
+        QVERIFY(!area.Modified());
+        // The list ends at the first child of another name.
+        area.SetFromXmlDocument("<area><global_variables_list><other/><global_variables><prefix>%MD</prefix>"
+                                "<slot>0</slot></global_variables></global_variables_list></area>",
+                                false, false, QStringLiteral("C1"));
+        QCOMPARE(area.Count(), 1);
+        QVERIFY(!area.FindGlobalVariables(QStringLiteral("%MD")));
+    }
+
+    void modbusToPhysical()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        Populate(block);
+        const TIECGlobalVariables &ma = Group(block.UserArea, "%MA");
+        const TIECGlobalVariable *second = ma.GetItem(1);
+        const int modbus = ma.ModbusAddress + int(second->IOAddress() - ma.InitialAddress) / 2;
+        QCOMPARE(block.ModbusToPhisicalAdd(modbus), int(second->IOAddress()));
+        const TIECGlobalVariables &sw = Group(block.SystemArea, "%SW");
+        QCOMPARE(block.ModbusToPhisicalAdd(sw.ModbusAddress + 3), int(sw.InitialAddress) + 6);
+        const TIECGlobalVariables &md = Group(block.UserArea, "%MD");
+        QCOMPARE(block.ModbusToPhisicalAdd(md.ModbusAddress + 4), int(md.InitialAddress) + 8);
+        QCOMPARE(block.ModbusToPhisicalAdd(-5), -1);
+    }
+
+    void sequencesAndRanges()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECReference *first = block.FindVariable(QStringLiteral("%MW7"));
+        QList<TIECReference *> list;
+        block.GetListOfSequences(first, 2, true, list);
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(static_cast<TIECGlobalVariable *>(list.at(2))->IECName, QStringLiteral("%MW9"));
+        QString message;
+        QVERIFY(block.CheckRangeOfVariables(first, 3, message, edtInt));
+        QVERIFY(!block.CheckRangeOfVariables(first, 3, message, edtReal));
+        QCOMPARE(message, QStringLiteral("Must have 3 variables of the same type"));
+        TIECGlobalVariables &mb = Group(block.UserArea, "%MB");
+        TIECReference *text = AddFree(mb, QStringLiteral("Text"), QStringLiteral("STRING[4]"));
+        QVERIFY(!block.CheckRangeOfVariables(text, 5, message, edtString));
+        QCOMPARE(message, QStringLiteral("Variable is a string of size 4"));
+        QVERIFY(block.CheckRangeOfVariables(text, 4, message, edtString));
+        QVERIFY(block.CheckRangeOfVariables(nullptr, 1, message, edtInt));
+        QVERIFY(!block.CheckRangeOfVariables(nullptr, 2, message, edtInt));
+    }
+
+    void incrementVarName()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables &ma = Group(block.UserArea, "%MA");
+        QCOMPARE(block.IncrementVarName(QStringLiteral("Pump")), QStringLiteral("Pump1"));
+        AddFree(ma, QStringLiteral("Pump1"), QStringLiteral("INT"));
+        QCOMPARE(block.IncrementVarName(QStringLiteral("Pump")), QStringLiteral("Pump2"));
+        QCOMPARE(block.IncrementVarName(QStringLiteral("Motor9")), QStringLiteral("Motor10"));
+        QCOMPARE(block.IncrementVarName(QString()), QString());
+    }
+
+    void cpuQuestions()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables *id = block.IOArea.AddVariables(20, 0, 1, 0, QStringLiteral("%ID"), false, 4);
+        for (int i = 0; i < 5; ++i) {
+            TGlobalVariableProperties p;
+            p.IECName = QStringLiteral("%ID0.%1").arg(i);
+            p.Offset = i;
+            id->Add(p);
+        }
+        FHost.CpuGroup = id;
+        QCOMPARE(block.GetCpuCounterIndex(id->GetItem(2), dirIn), 6);
+        QCOMPARE(block.GetCpuCounterIndex(id->GetItem(4), dirIn), -1);
+        QCOMPARE(block.GetCpuCounterIndex(id->GetItem(2), dirOut), -1);
+        QVERIFY(!block.IsCpuOutput(id->GetItem(0)));
+        FHost.CpuGroup = nullptr;
+        QCOMPARE(block.GetCpuCounterIndex(id->GetItem(2), dirIn), -1);
+    }
+
+    void gotoDeclaration()
+    {
+        TEditorStub editor;
+        SetGlobalDBEditor(&editor);
+        FBlock->GotoDeclaration(QStringLiteral("FIRST_SCAN"));
+        SetGlobalDBEditor(nullptr);
+        const int group = FBlock->SystemArea.IndexOf(&Group(FBlock->SystemArea, "%SX"));
+        QCOMPARE(editor.Calls,
+                 (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group %1").arg(group),
+                              QStringLiteral("node 0 FIRST_SCAN")}));
+    }
+
+    void fixedAddressCheck_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("word") << "%MW12" << true;
+        QTest::newRow("lower case") << "%mw12" << true;
+        QTest::newRow("only %M") << "%M12" << false;
+        QTest::newRow("other letter") << "%MQ12" << false;
+        QTest::newRow("free group") << "%MA1" << false;
+        QTest::newRow("beyond group") << "%MW2049" << false;
+        QTest::newRow("zero") << "%MW0" << false;
+        QTest::newRow("system") << "%SW3" << true;
+    }
+
+    void fixedAddressCheck()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(FBlock->IsValidFixedAddress(name), valid);
+    }
+
+    void devicesReachTheIOArea()
+    {
+        TIOAreaAdapter adapter(FBlock->IOArea);
+        IIOVariableSet *set = adapter.AddVariables(2, 600, 1, 0, QStringLiteral("%I"), 1);
+        adapter.AddDataType(set, QStringLiteral("BOOL"));
+        for (int i = 0; i < 2; ++i) {
+            TIOPoint point;
+            point.DataType = QStringLiteral("BOOL");
+            point.IECName = QStringLiteral("%I0.%1").arg(i);
+            point.Offset = i;
+            point.IOAddress = 600 + i;
+            adapter.AddVariable(set, point);
+        }
+        set->SetName(1, QStringLiteral("Door"));
+        QCOMPARE(FBlock->FindVariable(QStringLiteral("door")), adapter.Group(set)->GetItem(1));
+        FHost.ConfigOne = true; // slots counted from 0, as this set's
+        QCOMPARE(FBlock->FindVariable(QStringLiteral("%I0.1")), adapter.Group(set)->GetItem(1));
+        FHost.ConfigOne = false;
+        QVERIFY(!FBlock->FindVariable(QStringLiteral("%I0.1")));
+        adapter.DeleteGlobalVariables(set);
+        QCOMPARE(FBlock->IOArea.Count(), 0);
+    }
+
+    void newFreeVariableName()
+    {
+        TIECGlobalVariables &mb = Group(FBlock->UserArea, "%MB");
+        AddFree(mb, QStringLiteral("A"), QStringLiteral("STRING[4]"));
+        QCOMPARE(mb.NewIECName(), QStringLiteral("%MB2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlobalDB)
+#include "tst_globaldb.moc"

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "model/controller/Controller.h"
+#include "model/pou/GlobalVariableResolver.h"
+#include "model/pou/POU.h"
+
+#include <QMap>
+#include <QStringList>
+#include <vector>
+
+class TIECGlobalVariables;
+class TTasks;
+
+namespace K7Test {
+
+// A function or function-block box of a test POU.
+struct TTestBox {
+    const TAvailableBlock *Block = nullptr; // the block it is bound to
+    int InstanceIndex = 0;
+    QString InstanceName;
+    QString Guid;
+};
+
+// A POU class that implements the language operations as far as the model
+// needs them without a language: boxes are a plain list, the document holds
+// the name, the GUID and the boxes' instance names, and the operations of
+// an editor only record that they were asked for.
+class TTestPou : public TPOU {
+public:
+    TTestPou(TPOUKind kind, TController *controller, TPOUOwner owner);
+
+    std::vector<TTestBox> Boxes;
+    QStringList Calls; // the editor operations asked for, in order
+
+    TTestBox &AddBox(const TAvailableBlock *block, int instanceIndex, const QString &instanceName = QString());
+
+    void Show() override { Calls << QStringLiteral("Show"); }
+    void Hide() override { Calls << QStringLiteral("Hide"); }
+    void SetForDeletion() override { Calls << QStringLiteral("SetForDeletion"); }
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                        const QString &prefix) override;
+    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                          const QString &prefix) override;
+    void FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block) override;
+    int GetUsedFBInstanceCount(const TAvailableBlock *block) override;
+    void HasSpecificFBInstance(int instanceIndex, const QString &instanceName, bool &hasName, bool &hasIndex) override;
+    void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
+                           const QString &newName) override;
+    void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
+    void RefreshVisibleVariables() override {}
+    void PaintOnline() override {}
+    void Paint() override { Calls << QStringLiteral("Paint"); }
+    void GetUsedFunctionsNames(QStringList &) override {}
+    void SpaceBarPressed() override {}
+    void Help() override {}
+    void SetModified(bool value) override;
+    bool Search(const QString &, TWhatToFind, bool) override { return false; }
+    bool SearchNext(const QString &, TWhatToFind, bool) override { return false; }
+    void MouseWheelDown() override {}
+    void MouseWheelUp() override {}
+    void GotoCurrentVariableDeclaration() override {}
+    int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
+    void SearchOutput() override {}
+    void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
+    void RenameBlocks(TPOU *, const QString &, const QString &) override {}
+    void ValidateBlocksReferences() override {}
+    bool HasSelection() override { return false; }
+    bool HasDeleteSelection() override { return false; }
+    void ClipboardCopy() override {}
+    void ClipboardCut() override {}
+    void ClipboardPaste() override {}
+    void DeleteSelection() override {}
+    void GetCurrentVariableName(QString &text) override { text.clear(); }
+    bool SelectionIsEmpty() override { return true; }
+    void ReindexSystemFBInstances() override;
+    bool ExistsUsedBlock(const QString &blockName) override;
+    void RemadeFBGuid(TPOU *) override {}
+    void ModifyGuid() override;
+    void ClearReferences(const TAvailableBlock *block) override;
+    void ForceBoolean(bool) override {}
+    void ReplaceVariable(const QString &, const QString &, bool, TIECReference *, TReplaceVariableStyle,
+                         const TReplaceLog &) override
+    {
+    }
+    void ReplaceContactStyle(const QString &, bool, TIECReference *, TReplaceVariableStyle, const TReplaceLog &, bool,
+                             bool, bool) override
+    {
+    }
+
+private:
+    // Boxes of the block, or of its maximum id for a system block.
+    bool IsInstanceOf(const TTestBox &box, const TAvailableBlock *block) const;
+};
+
+// Installs TTestPou as the class applications create, for the object's
+// lifetime.
+struct TTestPouFactoryScope {
+    TTestPouFactoryScope();
+    ~TTestPouFactoryScope();
+};
+
+// Global variables held in groups, resolved as the global data block does
+// for symbolic names and IEC names (without areas).
+class TTestGlobals : public IGlobalVariableResolver {
+public:
+    std::vector<TIECGlobalVariables *> Groups; // not owned
+    QStringList Declarations;                  // names GotoDeclaration was asked for
+
+    TIECReference *FindVariable(const QString &name) override;
+    TIECReference *FindVariable(const QString &name, TIECGlobalVariables *&group) override;
+    void GotoDeclaration(const QString &name) override { Declarations << name; }
+};
+
+// A controller whose family properties, interrupt inputs and parts are set
+// by the test; it counts how often the project became unsaved.
+class TTestController : public TController {
+public:
+    TApp *Application = nullptr;
+    TTasks *Tasks = nullptr;
+    IGlobalVariableResolver *Globals = nullptr;
+    QMap<QString, QString> Properties;
+    QStringList InterruptInputs;
+    int UnsavedCount = 0;
+
+    TApp *App() const override { return Application; }
+    IGlobalVariableResolver *GlobalDB() const override { return Globals; }
+    QString GetFamilyProperty(const QString &key, const QString &byDefault) const override
+    {
+        return Properties.value(key, byDefault);
+    }
+    void GetInterruptInputs(QStringList &list) const override { list << InterruptInputs; }
+    void GetFreeInterruptInputs(const TTask *task, QStringList &list) const override;
+    void SetProjectUnsaved() override { ++UnsavedCount; }
+};
+
+} // namespace K7Test
