@@ -118,6 +118,13 @@ void TLadderBlocks::DeleteBlockAndMakeDependencies(TLadderBlock *b)
                 Link(bottom, &TLadderBlock::FRightFromBlock, rf);
         }
     }
+    // A damaged rung can link the element from places the steps above do
+    // not look at: no link may be left pointing at the freed element.
+    for (TLadderBlock *block : FItems)
+        for (TLadderBlock *TLadderBlock::*field : {&TLadderBlock::FLeftFromBlock, &TLadderBlock::FLeftToBlock,
+                                                   &TLadderBlock::FRightFromBlock, &TLadderBlock::FRightToBlock})
+            if (block->*field == b)
+                block->*field = nullptr;
     DeleteBlock(b);
 }
 
