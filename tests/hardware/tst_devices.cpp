@@ -135,7 +135,7 @@ private slots:
         const auto *period = Stub(meter->Variables[1]);
         QCOMPARE(period->Vars[0].Point.DataType, QStringLiteral("UDINT"));
         QCOMPARE(period->Vars[1].Point.DataType, QStringLiteral("DINT"));
-        QCOMPARE(period->DataTypes, QStringList({"UDINT"}));
+        QCOMPARE(period->FDataTypes, QStringList({"UDINT"}));
     }
 
     void twoSlotDescriptions()

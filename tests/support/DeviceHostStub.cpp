@@ -15,6 +15,7 @@ IIOVariableSet *TIOAreaStub::AddVariables(int length, int initialAddress, int ra
                                           int varLength)
 {
     auto set = std::make_unique<TIOVariableSetStub>();
+    set->FId = ++LastId;
     set->Length = length;
     set->FInitialAddress = initialAddress;
     set->FRack = rack;
@@ -32,7 +33,7 @@ void TIOAreaStub::AddVariable(IIOVariableSet *set, const TIOPoint &point)
 
 void TIOAreaStub::AddDataType(IIOVariableSet *set, const QString &typeName)
 {
-    static_cast<TIOVariableSetStub *>(set)->DataTypes.append(typeName);
+    static_cast<TIOVariableSetStub *>(set)->FDataTypes.append(typeName);
 }
 
 void TIOAreaStub::DeleteGlobalVariables(IIOVariableSet *set)

@@ -20,14 +20,17 @@ public:
     };
     QString FPrefix;
     int FVarLength = 1, FInitialAddress = 0, FSlot = 0, FRack = 0, FModbus = -1, Length = 0;
-    QStringList DataTypes;
+    QStringList FDataTypes;
     std::vector<TVar> Vars;
 
+    int FId = 0;
+    int Id() const override { return FId; }
     QString Prefix() const override { return FPrefix; }
     int VarLength() const override { return FVarLength; }
     int InitialAddress() const override { return FInitialAddress; }
     int Slot() const override { return FSlot; }
     void SetSlot(int slot) override { FSlot = slot; }
+    int Rack() const override { return FRack; }
     void SetRack(int rack) override { FRack = rack; }
     int ModbusAddress() const override { return FModbus; }
     void SetModbusAddress(int address) override { FModbus = address; }
@@ -43,11 +46,15 @@ public:
     QString InitialValue(int i) const override { return Vars.at(size_t(i)).Point.InitialValue; }
     void SetInitialValue(int i, const QString &v) override { Vars.at(size_t(i)).Point.InitialValue = v; }
     void SetVariableModbusAddress(int i, int a) override { Vars.at(size_t(i)).ModbusAddress = a; }
+    QStringList DataTypes() const override { return FDataTypes; }
+    QString DataType(int i) const override { return Vars.at(size_t(i)).Point.DataType; }
+    void SetDataType(int i, const QString &t) override { Vars.at(size_t(i)).Point.DataType = t; }
 };
 
 class TIOAreaStub : public IIOVariableArea {
 public:
     std::vector<std::unique_ptr<TIOVariableSetStub>> Sets;
+    int LastId = 0;
 
     IIOVariableSet *AddVariables(int length, int initialAddress, int rack, int slot, const QString &prefix,
                                  int varLength) override;

@@ -33,6 +33,12 @@ public:
     int Id = 0;
     int SlotsQty = 1;
     TDeviceProfile *Profile = nullptr;
+    // The profile code read from a project when the catalog has no such
+    // profile: the device stays an empty slot, but keeps what the project
+    // said of it and writes it back unchanged. 0 otherwise.
+    int UnknownProfileCode = 0;
+    // The I/O variable groups such a device had, by id.
+    std::vector<int> UnknownVariableIds;
     QStringList Metadata;
     uint8_t GroupJumper = 0;
     uint8_t SelJumper = 0;

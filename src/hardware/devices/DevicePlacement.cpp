@@ -216,6 +216,13 @@ TDevice *TDevices::PlaceInSlot(TDevice *slot, TDevice *parent, TDeviceProfile *p
             slot->Profile = nullptr;
         return nullptr;
     };
+    if (slot->UnknownProfileCode) {
+        // What a project said of a device the catalog did not know gives way
+        // to the device placed now.
+        slot->UnknownProfileCode = 0;
+        slot->UnknownVariableIds.clear();
+        slot->Metadata.clear();
+    }
     if (!BuildConfig1() && GetTotalPassiveModules() >= MAX_MODULES_CFG2) {
         Dialogs().ShowMessage(_("This PLC family allows up to 16 modules in one composition."));
         return refuse();
@@ -410,6 +417,8 @@ void TDevices::EmptyDevice(TDevice *device)
     device->Metadata.clear();
     device->GroupJumper = device->SelJumper = device->VirtualSlot = 0;
     device->Profile = nullptr;
+    device->UnknownProfileCode = 0;
+    device->UnknownVariableIds.clear();
     if (FHost)
         FHost->DeviceEmptied(device);
     SetModified(true);

@@ -2,14 +2,29 @@
 
 #include "hardware/devices/Device.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
 class IDeviceHost;
+class ISavedIOArea;
+class QDomDocument;
+class QDomElement;
 class TControllerFamily;
 class TDeviceProfile;
+class TDevicesProfiles;
+
+// What reading a hardware document needs besides the document.
+struct THardwareReadContext {
+    QString ControllerName;
+    // The build number of the workbench that wrote the project.
+    int BuildVersion = 300;
+    const TDevicesProfiles *Profiles = nullptr;
+    // The I/O variables saved with the project; nullptr when none.
+    ISavedIOArea *SavedArea = nullptr;
+};
 
 // The devices composed into one controller, in document order.
 class TDevices {
@@ -86,6 +101,21 @@ public:
     // and virtual slot 0, no profile.
     void EmptyDevice(TDevice *device);
 
+    // Hardware document. Writing fills the document and tells whether the
+    // archive entry must be rewritten (changes, or every document is saved);
+    // Modified is false after.
+    bool GetAsXmlStream(QDomDocument &document, bool saveEverything);
+    // Rebuilds the composition. A document of another kind puts "<controller>
+    // hardware data corrupted." into the message window and reads nothing;
+    // text that is not XML or a value that is not a number throws
+    // K7Exception (the devices read so far stay). In every case Modified is
+    // false after and the saved I/O variables are freed.
+    void SetFromXmlStream(const QByteArray &xml, const THardwareReadContext &context);
+    // Gives a device's fresh variables their saved attributes.
+    void SearchProjectVariableNames(TDevice *device, const ISavedIOArea &area);
+    // Profile codes that projects of builds below 300 stored.
+    static int MapOldProfileCode(int code, int buildVersion);
+
     // Replacement and exchange.
     void Replace(TDevice *device, TDeviceProfile *profile);
     void Exchange(TDevice *a, TDevice *b);
@@ -101,6 +131,8 @@ private:
     TDevice *ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int max);
     bool ConfirmRowsShrink(const TDeviceProfile *oldProfile, const TDeviceProfile *newProfile, const char *question);
     void RenameDeviceVariables(TDevice *device);
+    void ReadDevice(const QDomElement &element, const THardwareReadContext &context);
+    void ReadProfile(TDevice *device, const QDomElement &element, const THardwareReadContext &context);
 
     IDeviceHost *FHost;
     std::vector<std::unique_ptr<TDevice>> FItems;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The device I/O variables live in the controller's I/O area as global
 // variable groups. The device composition reaches them only through these
@@ -11,11 +12,14 @@ class IIOVariableSet {
 public:
     virtual ~IIOVariableSet() = default;
 
+    // Unique within the area; the hardware document records it.
+    virtual int Id() const = 0;
     virtual QString Prefix() const = 0;
     virtual int VarLength() const = 0;      // bytes per point
     virtual int InitialAddress() const = 0; // I/O address of the first point
     virtual int Slot() const = 0;
     virtual void SetSlot(int slot) = 0;
+    virtual int Rack() const = 0;
     virtual void SetRack(int rack) = 0;
     virtual int ModbusAddress() const = 0; // -1 while not set
     virtual void SetModbusAddress(int address) = 0;
@@ -33,6 +37,11 @@ public:
     virtual QString InitialValue(int index) const = 0;
     virtual void SetInitialValue(int index, const QString &value) = 0;
     virtual void SetVariableModbusAddress(int index, int address) = 0;
+    // The types the set's variables may take (the first is the default),
+    // and the type of one variable.
+    virtual QStringList DataTypes() const = 0;
+    virtual QString DataType(int index) const = 0;
+    virtual void SetDataType(int index, const QString &typeName) = 0;
 };
 
 // One point of a new set.

@@ -8,11 +8,13 @@ public:
     explicit TSet(TIECGlobalVariables &group) : G(group) {}
     TIECGlobalVariables &G;
 
+    int Id() const override { return G.Id; }
     QString Prefix() const override { return G.Prefix; }
     int VarLength() const override { return G.VarLength; }
     int InitialAddress() const override { return int(G.InitialAddress); }
     int Slot() const override { return G.Slot; }
     void SetSlot(int slot) override { G.Slot = slot; }
+    int Rack() const override { return G.Rack; }
     void SetRack(int rack) override { G.Rack = rack; }
     int ModbusAddress() const override { return G.ModbusAddress; }
     void SetModbusAddress(int address) override { G.ModbusAddress = address; }
@@ -28,6 +30,22 @@ public:
     QString InitialValue(int index) const override { return G.GetItem(index)->InitialValue(); }
     void SetInitialValue(int index, const QString &value) override { G.GetItem(index)->SetInitialValue(value); }
     void SetVariableModbusAddress(int index, int address) override { G.GetItem(index)->SetModbusAddress(address); }
+    QStringList DataTypes() const override
+    {
+        QStringList names;
+        for (const TIECDataType *type : G.DataTypes)
+            names << type->Name;
+        return names;
+    }
+    QString DataType(int index) const override
+    {
+        const TIECDataType *type = G.GetItem(index)->DataType();
+        return type ? type->Name : QString();
+    }
+    void SetDataType(int index, const QString &typeName) override
+    {
+        G.GetItem(index)->SetDataType(typeName.isEmpty() ? nullptr : IECDataTypes().Find(typeName));
+    }
 };
 
 TIOAreaAdapter::TIOAreaAdapter(TMemoryArea &area) : FArea(area)

@@ -1,0 +1,217 @@
+#include "hardware/accesspath/FramesetContainer.h"
+
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "model/clipboard/GenericClipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+
+TFramesetContainer::~TFramesetContainer() = default;
+
+void TFramesetContainer::SetModified()
+{
+    if (FAccessPath)
+        FAccessPath->SetModified(true);
+}
+
+std::unique_ptr<TAccessPathFrame> TFramesetContainer::NewFrame(TAccessPathProtocol protocol)
+{
+    switch (protocol) {
+    case appLnk05:
+        return std::make_unique<TAccessPathFrameLnk05>(this);
+    case appModbus:
+        return std::make_unique<TAccessPathFrameModbus>(this);
+    case appProfibusDP:
+        return std::make_unique<TAccessPathFrameProfibusDP>(this);
+    case appNone:
+        break;
+    }
+    return nullptr;
+}
+
+TAccessPathFrame *TFramesetContainer::Add(bool interactive)
+{
+    if (Count() >= MaxFramesPerMaster) {
+        if (interactive)
+            Dialogs().ShowMessage(_("Maximum 1000 frames per master are allowed"));
+        return nullptr;
+    }
+    auto frame = NewFrame(FActiveProtocol);
+    if (!frame)
+        return nullptr;
+    SetModified();
+    FList.push_back(std::move(frame));
+    return FList.back().get();
+}
+
+void TFramesetContainer::Delete(TAccessPathFrame *frame)
+{
+    std::erase_if(FList, [frame](const auto &f) { return f.get() == frame; });
+    SetModified();
+}
+
+void TFramesetContainer::Delete(const std::vector<TAccessPathFrame *> &frames)
+{
+    std::erase_if(FList, [&frames](const auto &f) { return std::ranges::find(frames, f.get()) != frames.end(); });
+    SetModified();
+}
+
+int TFramesetContainer::IndexOf(const TAccessPathFrame *frame) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FList[size_t(i)].get() == frame)
+            return i;
+    return -1;
+}
+
+namespace {
+
+template <typename TFrom, typename TTo> void CopyCommon(const TFrom &from, TTo &to)
+{
+    to.LocalVariable = from.LocalVariable;
+    to.VariableQty = from.VariableQty;
+    to.RemoteAddress = from.RemoteAddress;
+    to.RemoteNetId = from.RemoteNetId;
+    to.RealCommMode = from.RealCommMode;
+    to.RefreshTime = from.RefreshTime;
+    to.RefreshEventVariable = from.RefreshEventVariable;
+}
+
+} // namespace
+
+void TFramesetContainer::ConvertFrames(TAccessPathProtocol protocol)
+{
+    if (protocol == FActiveProtocol)
+        return;
+    if (protocol == appNone) {
+        FList.clear();
+        return;
+    }
+    const bool lnkToModbus = FActiveProtocol == appLnk05 && protocol == appModbus;
+    const bool modbusToLnk = FActiveProtocol == appModbus && protocol == appLnk05;
+    if (!lnkToModbus && !modbusToLnk)
+        return;
+    for (auto &frame : FList) {
+        if (lnkToModbus) {
+            auto converted = std::make_unique<TAccessPathFrameModbus>(this);
+            CopyCommon(static_cast<const TAccessPathFrameLnk05 &>(*frame), *converted);
+            frame = std::move(converted);
+        } else {
+            auto converted = std::make_unique<TAccessPathFrameLnk05>(this);
+            CopyCommon(static_cast<const TAccessPathFrameModbus &>(*frame), *converted);
+            converted->AccessPathDirection = apdSend;
+            frame = std::move(converted);
+        }
+    }
+}
+
+void TFramesetContainer::CopyFrames(const std::vector<TAccessPathFrame *> &frames, const QString &projectFileName)
+{
+    TGenericClipboard clipboard(projectFileName);
+    clipboard.Copy(QLatin1String(ClipboardKey::FrameAccessPath), [&frames](QDomElement &data) {
+        for (const TAccessPathFrame *frame : frames)
+            frame->GetAsXmlStream(data);
+    });
+}
+
+void TFramesetContainer::Paste(const std::function<void(TAccessPathFrame *)> &added)
+{
+    TGenericClipboard clipboard;
+    QDomElement data;
+    QString key;
+    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::FrameAccessPath))
+        return;
+    PasteFrom(data, added);
+}
+
+namespace {
+
+// The frame elements of a clipboard payload with their "style" text.
+template <typename Visit> void ForEachStyledFrame(const QDomElement &data, Visit visit)
+{
+    for (QDomElement frame = data.firstChildElement(QStringLiteral("frame")); !frame.isNull();
+         frame = frame.nextSiblingElement(QStringLiteral("frame"))) {
+        const QString style = frame.firstChildElement(QStringLiteral("style")).text();
+        if (!style.isEmpty() && !visit(frame, style))
+            return;
+    }
+}
+
+} // namespace
+
+void TFramesetContainer::PasteFrom(const QDomElement &data, const std::function<void(TAccessPathFrame *)> &added)
+{
+    const QString active = QString::number(FActiveProtocol);
+    int counted = 0;
+    bool mixed = false;
+    ForEachStyledFrame(data, [&](const QDomElement &, const QString &style) {
+        ++counted;
+        mixed = style != active;
+        return !mixed;
+    });
+    if (mixed) {
+        Dialogs().ShowMessage(_("It's not possible to paste frames of different protocols."));
+        return;
+    }
+    const int limit = MaxFrames();
+    if (Count() + counted > limit) {
+        Dialogs().ShowMessage(Format(_("Up to %d frames are allowed"), {limit}));
+        return;
+    }
+    ForEachStyledFrame(data, [&](const QDomElement &element, const QString &) {
+        // A device limit above what a master may send: the refusal is shown
+        // once and the remaining frames are skipped.
+        TAccessPathFrame *frame = Add();
+        if (!frame)
+            return false;
+        frame->SetFromXmlStream(element);
+        if (added)
+            added(frame);
+        SetModified();
+        return true;
+    });
+}
+
+bool TFramesetContainer::ReplaceVariable(const QString &oldName, const QString &newName)
+{
+    const QString from = oldName.toUpper();
+    const QString to = newName.toUpper();
+    bool changed = false;
+    for (const auto &frame : FList)
+        changed = frame->ReplaceVariable(from, to) || changed;
+    for (QString *own : {&InitialAlarm, &LastErrorVariable, &InitialRefreshVariable, &ProfibusVar1})
+        if (own->compare(from, Qt::CaseInsensitive) == 0) {
+            *own = to;
+            changed = true;
+        }
+    return changed;
+}
+
+bool TFramesetContainer::FlexibleFrame() const
+{
+    return Device && Device->Profile &&
+           Device->Profile->GetProperty(QStringLiteral("flexible_frame"), QStringLiteral("false")) ==
+               QLatin1String("true");
+}
+
+int TFramesetContainer::MaxFrames() const
+{
+    return Device && Device->Profile ? Device->Profile->GetPropertyInteger(QStringLiteral("max_frames"), 100) : 100;
+}
+
+QString TFramesetContainer::ToString() const
+{
+    if (!Device || !Device->Profile)
+        return QStringLiteral("????");
+    const TDeviceProfile *profile = Device->Profile;
+    QString port = PortName;
+    if (profile->DeviceClass == DC_COMM &&
+        profile->GetProperty(QStringLiteral("fieldbus"), QString()) == QLatin1String("canopen"))
+        port = TDevices::GetCanPortName(Device);
+    return profile->Model + QLatin1Char(' ') + Device->GetSlotDescription() + QLatin1Char(' ') + port;
+}
