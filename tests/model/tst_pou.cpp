@@ -2,7 +2,8 @@
 // file names, data-block layout, instance indexes of system function
 // blocks, and the build's instance registries.
 
-#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/GlobalDBEditor.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -10,6 +11,7 @@
 #include "model/pou/PouEditorView.h"
 #include "model/pou/PouInstanceInfo.h"
 #include "model/pou/VarsInstanceDesc.h"
+#include "model/services/IecAddress.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
 #include "support/TestPou.h"
@@ -52,6 +54,17 @@ public:
     QList<TPouVariablesPage> Shown;
     bool IsPageActive(TPouVariablesPage page) const override { return page == Active; }
     void ShowVariables(TPouVariablesPage page) override { Shown << page; }
+};
+
+class TRecordingGlobalEditor : public IGlobalDBEditor {
+public:
+    QStringList Nodes;
+    void ShowController(const TController *) override {}
+    void SelectArea(int) override {}
+    int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    void SelectGroup(int) override {}
+    void GotoNode(int, const QString &name) override { Nodes << name; }
 };
 
 } // namespace
@@ -121,16 +134,15 @@ private slots:
 
     void findVariableReference()
     {
-        TIECGlobalVariables inputs;
-        inputs.SetProperties(8, 0, 1, 0, QStringLiteral("%I0."), false, 1);
+        TGlobalDataBlock globals;
+        const TIECAddressParts parts = ParseIECAddress(QStringLiteral("%I0.2"), false);
+        TIECGlobalVariables *inputs = globals.IOArea.AddVariables(8, 0, parts.Rack, parts.Slot, parts.Prefix, false, 1);
         TGlobalVariableProperties input;
         input.IECName = QStringLiteral("%I0.2");
         input.Name = QStringLiteral("Start");
         input.DataType = Type("BOOL");
         input.Offset = 1;
-        TIECGlobalVariable *start = inputs.Add(input);
-        TTestGlobals globals;
-        globals.Groups = {&inputs};
+        TIECGlobalVariable *start = inputs->Add(input);
         FController.Globals = &globals;
 
         TTestPou program(kinProgram, &FController, ownUser);
@@ -147,9 +159,12 @@ private slots:
         TIECVariable *local = program.LocalVariables()->Add(Local(QStringLiteral("START"), "BOOL"));
         QCOMPARE(program.FindVariableReference(QStringLiteral("Start")), local);
 
+        TRecordingGlobalEditor editor;
+        SetGlobalDBEditor(&editor);
         program.GotoDeclaration(QStringLiteral("%I0.2"));
         program.GotoDeclaration(QStringLiteral("10"));
-        QCOMPARE(globals.Declarations, QStringList{QStringLiteral("%I0.2")});
+        SetGlobalDBEditor(nullptr);
+        QCOMPARE(editor.Nodes, QStringList{QStringLiteral("%I0.2")});
         FController.Globals = nullptr;
     }
 

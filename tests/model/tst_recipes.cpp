@@ -2,7 +2,7 @@
 // renaming, frame texts and the recipes document.
 
 #include "model/archive/Archive.h"
-#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/recipes/Recipes.h"
@@ -35,9 +35,7 @@ class TestRecipes : public QObject {
 
     TRecordedMessages FMessages;
     TTestController FController;
-    TTestGlobals FGlobals;
-    TIECGlobalVariables FWords;
-    TIECGlobalVariables FOthers;
+    TGlobalDataBlock FGlobals;
     std::unique_ptr<TRecipes> FRecipes;
 
     QString Refusal(const QString &init, const QString &end)
@@ -54,12 +52,11 @@ private slots:
     void initTestCase()
     {
         LoadSystemLibraries(QStringLiteral("K7M"));
-        FWords.SetProperties(40, 1000, 1, 0, QStringLiteral("%MW"), false, 2);
-        FOthers.SetProperties(40, 2000, 1, 0, QStringLiteral("%MX"), false, 2);
+        TIECGlobalVariables *words = FGlobals.UserArea.AddVariables(40, 1000, 1, 0, QStringLiteral("%MW"), false, 2);
+        TIECGlobalVariables *others = FGlobals.UserArea.AddVariables(40, 2000, 1, 0, QStringLiteral("%MD"), false, 2);
         for (int number = 1; number <= 10; ++number)
-            Declare(FWords, number == 2 ? QStringLiteral("Speed") : QString(), number);
-        Declare(FOthers, QStringLiteral("Other"), 1);
-        FGlobals.Groups = {&FWords, &FOthers};
+            Declare(*words, number == 2 ? QStringLiteral("Speed") : QString(), number);
+        Declare(*others, QStringLiteral("Other"), 1);
         FController.Globals = &FGlobals;
     }
     void cleanupTestCase() { FreeSystemLibraries(); }

@@ -1,7 +1,6 @@
 #include "support/TestPou.h"
 
 #include "model/archive/Archive.h"
-#include "model/globals/IECGlobalVariables.h"
 #include "model/library/AvailableBlock.h"
 #include "model/log/LogManager.h"
 #include "model/pou/InstanceMap.h"
@@ -161,23 +160,6 @@ TTestPouFactoryScope::TTestPouFactoryScope()
 TTestPouFactoryScope::~TTestPouFactoryScope()
 {
     SetPOUFactory(nullptr);
-}
-
-TIECReference *TTestGlobals::FindVariable(const QString &name)
-{
-    TIECGlobalVariables *group = nullptr;
-    return FindVariable(name, group);
-}
-
-TIECReference *TTestGlobals::FindVariable(const QString &name, TIECGlobalVariables *&group)
-{
-    for (TIECGlobalVariables *candidate : Groups)
-        if (TIECReference *found = candidate->FindVariable(name)) {
-            group = candidate;
-            return found;
-        }
-    group = nullptr;
-    return nullptr;
 }
 
 void TTestController::GetFreeInterruptInputs(const TTask *task, QStringList &list) const

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "model/controller/Controller.h"
-#include "model/pou/GlobalVariableResolver.h"
 #include "model/pou/POU.h"
 
 #include <QMap>
 #include <QStringList>
 #include <vector>
 
-class TIECGlobalVariables;
+class TGlobalDataBlock;
 class TTasks;
 
 namespace K7Test {
@@ -99,31 +98,19 @@ struct TTestPouFactoryScope {
     ~TTestPouFactoryScope();
 };
 
-// Global variables held in groups, resolved as the global data block does
-// for symbolic names and IEC names (without areas).
-class TTestGlobals : public IGlobalVariableResolver {
-public:
-    std::vector<TIECGlobalVariables *> Groups; // not owned
-    QStringList Declarations;                  // names GotoDeclaration was asked for
-
-    TIECReference *FindVariable(const QString &name) override;
-    TIECReference *FindVariable(const QString &name, TIECGlobalVariables *&group) override;
-    void GotoDeclaration(const QString &name) override { Declarations << name; }
-};
-
 // A controller whose family properties, interrupt inputs and parts are set
 // by the test; it counts how often the project became unsaved.
 class TTestController : public TController {
 public:
     TApp *Application = nullptr;
     TTasks *Tasks = nullptr;
-    IGlobalVariableResolver *Globals = nullptr;
+    TGlobalDataBlock *Globals = nullptr;
     QMap<QString, QString> Properties;
     QStringList InterruptInputs;
     int UnsavedCount = 0;
 
     TApp *App() const override { return Application; }
-    IGlobalVariableResolver *GlobalDB() const override { return Globals; }
+    TGlobalDataBlock *GlobalDB() const override { return Globals; }
     QString GetFamilyProperty(const QString &key, const QString &byDefault) const override
     {
         return Properties.value(key, byDefault);

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-class IGlobalVariableResolver;
 class TApp;
+class TGlobalDataBlock;
 class TTask;
 
 // A controller of the project with everything it owns.
@@ -21,8 +21,8 @@ public:
 
     // The application with the POUs, or nullptr.
     virtual TApp *App() const { return nullptr; }
-    // The global variables by symbolic name or direct address, or nullptr.
-    virtual IGlobalVariableResolver *GlobalDB() const { return nullptr; }
+    // The global variables, or nullptr.
+    virtual TGlobalDataBlock *GlobalDB() const { return nullptr; }
     // A value of the family's catalog metadata (key ignoring letter case).
     virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const
     {

@@ -5,7 +5,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
-#include "model/pou/GlobalVariableResolver.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/services/LibraryWindow.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"

@@ -2,9 +2,9 @@
 
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/log/LogManager.h"
-#include "model/pou/GlobalVariableResolver.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -46,10 +46,13 @@ TRecipeFrame *TRecipes::Add(const QString &initVar, const QString &endVar)
 
 namespace {
 
-TIECReference *Resolve(IGlobalVariableResolver *globals, const QString &name, TIECGlobalVariables *&group)
+TIECReference *Resolve(TGlobalDataBlock *globals, const QString &name, TIECGlobalVariables *&group)
 {
     group = nullptr;
-    TIECReference *found = globals ? globals->FindVariable(name, group) : nullptr;
+    TMemoryArea *area = nullptr;
+    int variableIndex = -1;
+    int groupIndex = -1;
+    TIECReference *found = globals ? globals->FindVariable(name, area, group, variableIndex, groupIndex) : nullptr;
     if (!found)
         throw K7Exception(Format(_("Variable %s not found"), {name}));
     return found;
@@ -68,7 +71,7 @@ void TRecipes::Validate(QString &initVar, QString &endVar) const
     for (QString *name : {&initVar, &endVar})
         if (name->contains(QLatin1Char('%')))
             *name = name->toUpper();
-    IGlobalVariableResolver *globals = FController->GlobalDB();
+    TGlobalDataBlock *globals = FController->GlobalDB();
     TIECGlobalVariables *initGroup = nullptr;
     TIECGlobalVariables *endGroup = nullptr;
     const TIECReference *init = Resolve(globals, initVar, initGroup);

@@ -4,7 +4,7 @@
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
-#include "model/pou/GlobalVariableResolver.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/pou/POU.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
@@ -92,7 +92,7 @@ void TTasks::ReplaceVariable(const QString &origin, const QString &target)
 
 TTask *TTasks::GetPreemptiveTaskAssociatedToEvent(const TIECReference *reference) const
 {
-    IGlobalVariableResolver *globals = FParent->GlobalDB();
+    TGlobalDataBlock *globals = FParent->GlobalDB();
     if (!reference || !globals)
         return nullptr;
     for (const auto &task : FItems)
