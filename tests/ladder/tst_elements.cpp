@@ -51,14 +51,6 @@ QStringList ConnectorNames(const TLadderConnectors &connectors)
     return names;
 }
 
-struct TLoadedLibraries {
-    TLoadedLibraries()
-    {
-        LoadSystemLibraries(QStringLiteral("K7M"), QStringLiteral(K7_PROGRAM_DIR_BUILD "/lib/system"));
-    }
-    ~TLoadedLibraries() { FreeSystemLibraries(); }
-};
-
 } // namespace
 
 class TstElements : public QObject {

@@ -19,14 +19,6 @@ using namespace K7Test;
 
 namespace {
 
-struct TLoadedLibraries {
-    TLoadedLibraries()
-    {
-        LoadSystemLibraries(QStringLiteral("K7M"), QStringLiteral(K7_PROGRAM_DIR_BUILD "/lib/system"));
-    }
-    ~TLoadedLibraries() { FreeSystemLibraries(); }
-};
-
 TLadderFunctionBlock *AddTimer(TLadderBlocks &blocks, const QString &instance, const QString &guid)
 {
     auto *fb = static_cast<TLadderFunctionBlock *>(blocks.Add(lbsFunctionBlock));

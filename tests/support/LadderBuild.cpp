@@ -1,8 +1,19 @@
 #include "support/LadderBuild.h"
 
+#include "model/library/SystemLibraries.h"
 #include "platform/Format.h"
 
 namespace K7Test {
+
+TLoadedLibraries::TLoadedLibraries()
+{
+    LoadSystemLibraries(QStringLiteral("K7M"), QStringLiteral(K7_PROGRAM_DIR_BUILD "/lib/system"));
+}
+
+TLoadedLibraries::~TLoadedLibraries()
+{
+    FreeSystemLibraries();
+}
 
 void Series(TLadderBlock *a, TLadderBlock *b)
 {

@@ -18,6 +18,15 @@ void BranchJoin(TLadderBlock *t, TLadderBlock *x);
 TLadderContact *AddContact(TLadderBlocks &blocks, const QString &variable, TIECContactStyle style = csOpenContact);
 TLadderCoil *AddCoil(TLadderBlocks &blocks, const QString &variable, TIECCoilStyle style = csCoil);
 
+// The shipped system libraries of the K7M family, loaded for the object's
+// lifetime.
+struct TLoadedLibraries {
+    TLoadedLibraries();
+    ~TLoadedLibraries();
+    TLoadedLibraries(const TLoadedLibraries &) = delete;
+    TLoadedLibraries &operator=(const TLoadedLibraries &) = delete;
+};
+
 // Every relation of the list holds on both sides: a broken pair (or a link
 // to an element outside the list, or to itself) is described, else empty.
 QString CheckLinks(const TLadderBlocks &blocks);

@@ -249,11 +249,11 @@ void TPOULadder::HasSpecificFBInstance(int instanceIndex, const QString &instanc
     });
 }
 
-void TPOULadder::RenameFBInstances(const QString &fbType, int, const QString &oldName, const QString &newName)
+void TPOULadder::RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName)
 {
     bool changed = false;
     ForEachFunctionBlock([&](TLadderFunctionBlock &box) {
-        if (box.Name == fbType && box.InstanceName == oldName) {
+        if (matches(box)) {
             box.InstanceName = newName;
             changed = true;
         }
@@ -262,17 +262,15 @@ void TPOULadder::RenameFBInstances(const QString &fbType, int, const QString &ol
         Paint();
 }
 
+void TPOULadder::RenameFBInstances(const QString &fbType, int, const QString &oldName, const QString &newName)
+{
+    RenameBoxes([&](const TLadderFunctionBlock &box) { return box.Name == fbType && box.InstanceName == oldName; },
+                newName);
+}
+
 void TPOULadder::RenameFBInstances(const QString &instanceGuid, const QString &newName)
 {
-    bool changed = false;
-    ForEachFunctionBlock([&](TLadderFunctionBlock &box) {
-        if (box.Guid == instanceGuid) {
-            box.InstanceName = newName;
-            changed = true;
-        }
-    });
-    if (changed)
-        Paint();
+    RenameBoxes([&](const TLadderFunctionBlock &box) { return box.Guid == instanceGuid; }, newName);
 }
 
 void TPOULadder::SetModified(bool value)

@@ -6,6 +6,7 @@
 #include "ladder/segments/LadderSegments.h"
 #include "model/pou/POU.h"
 
+#include <functional>
 #include <memory>
 
 class TLadderComplexBlock;
@@ -119,6 +120,8 @@ private:
     // Calls the visitor for every function-block box of every rung.
     template <class Visit> void ForEachFunctionBlock(Visit visit) const;
     bool IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const;
+    // Gives the instance name to the matching boxes; repaints when any.
+    void RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName);
     void ShowFBVariables() const;
     void CloseEditor();
 
