@@ -41,6 +41,9 @@ public:
     virtual QString GetBaseCompiledFileName() const { return QStringLiteral("bin/") + FName + QLatin1Char('.'); }
     // Marks the project unsaved (which also drops the build checksums).
     virtual void SetProjectUnsaved() {}
+    // Queues an archive entry in the project's list of entries deleted at
+    // the next save.
+    virtual void DeleteEntryAtNextSave(const QString &entryName) { (void)entryName; }
 
 protected:
     QString FName;

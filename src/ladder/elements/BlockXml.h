@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/library/DocumentHelpers.h"
+
+#include <QDomElement>
+
+// Readers of the code document's values: an element that is missing or
+// empty, or that does not read, leaves the field as it is.
+namespace BlockXml {
+
+inline void ReadText(const QDomElement &parent, const char *name, QString &value)
+{
+    const QString text = ChildElementValue(parent, QLatin1String(name));
+    if (!text.isEmpty())
+        value = text;
+}
+
+inline void ReadInt(const QDomElement &parent, const char *name, int &value)
+{
+    value = ChildElementInt(parent, QLatin1String(name), value);
+}
+
+inline void ReadBool(const QDomElement &parent, const char *name, bool &value)
+{
+    value = ChildElementBool(parent, QLatin1String(name), value);
+}
+
+// An ordinal of an enumeration with `count` values.
+template <class Enum> void ReadOrdinal(const QDomElement &parent, const char *name, Enum &value, int count)
+{
+    const int ordinal = ChildElementInt(parent, QLatin1String(name), -1);
+    if (ordinal >= 0 && ordinal < count)
+        value = Enum(ordinal);
+}
+
+inline QString Bool(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace BlockXml

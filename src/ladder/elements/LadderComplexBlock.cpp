@@ -1,0 +1,408 @@
+#include "ladder/elements/LadderComplexBlock.h"
+
+#include "ladder/elements/BlockXml.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
+#include "model/project/RepairedGuid.h"
+#include "model/services/NewGuid.h"
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QStringList>
+
+using namespace BlockXml;
+
+namespace {
+
+int DefinitionCount(const TAvailableBlock &prototype)
+{
+    return prototype.Params ? prototype.Params->DefinitionCount() : 0;
+}
+
+TParameterDefinition *DefinitionAt(const TAvailableBlock &prototype, int index)
+{
+    return index >= 0 && index < DefinitionCount(prototype) ? prototype.Params->Definition(index) : nullptr;
+}
+
+TParameterDefinition *DefinitionNamed(const TAvailableBlock &prototype, const QString &name)
+{
+    return prototype.Params ? prototype.Params->GetDefinition(name) : nullptr;
+}
+
+// An application block first, then a library block.
+TAvailableBlock *RequirePrototype(const QString &name)
+{
+    TAvailableBlocks *blocks = AvailableBlocks();
+    TAvailableBlock *prototype = nullptr;
+    if (blocks) {
+        prototype = blocks->Find(name, scApplication, QStringLiteral("APPLICATION"));
+        if (!prototype)
+            prototype = blocks->Find(name, scLibrary, QString());
+    }
+    if (!prototype)
+        throw K7Exception(Format(_("Function/FB %s prototype not found"), {name}));
+    return prototype;
+}
+
+QString ConnectorNames(const TLadderConnectors &connectors)
+{
+    QStringList names;
+    for (int i = 0; i < connectors.Count(); ++i)
+        names << connectors.Items(i)->FParamName;
+    return names.join('/');
+}
+
+QString DefinitionNames(const TAvailableBlock &prototype)
+{
+    QStringList names;
+    for (int i = 0; i < DefinitionCount(prototype); ++i)
+        names << prototype.Params->Definition(i)->FName;
+    return names.join('/');
+}
+
+bool MatchesDefinitions(const TLadderConnectors &connectors, const TAvailableBlock &prototype)
+{
+    if (connectors.Count() != DefinitionCount(prototype))
+        return false;
+    for (int i = 0; i < connectors.Count(); ++i) {
+        const TLadderConnector *connector = connectors.Items(i);
+        const TParameterDefinition *definition = prototype.Params->Definition(i);
+        if (connector->FParamName != definition->FName || connector->FParamDirection != definition->FDirection)
+            return false;
+    }
+    return true;
+}
+
+void CarryOperands(const TLadderConnectors &from, TLadderConnectors &to)
+{
+    const bool sameShape = from.GetConnectorsCount(dirIn) == to.GetConnectorsCount(dirIn) &&
+                           from.GetConnectorsCount(dirOut) == to.GetConnectorsCount(dirOut);
+    for (int i = 0; i < to.Count(); ++i) {
+        TLadderConnector *target = to.Items(i);
+        const TLadderConnector *source =
+            sameShape ? (i < from.Count() ? from.Items(i) : nullptr) : from.Find(target->FParamName);
+        if (source) {
+            target->FVarName = source->FVarName;
+            target->FParamRect = source->FParamRect;
+        } else if (i < from.Count())
+            target->FVarName = from.Items(i)->FVarName;
+    }
+}
+
+void WriteConnector(QDomElement &parent, const TLadderConnector &connector)
+{
+    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("connector"));
+    AppendTextElement(element, QStringLiteral("param_name"), connector.FParamName);
+    AppendTextElement(element, QStringLiteral("param_direction"), QString::number(connector.FParamDirection));
+    AppendTextElement(element, QStringLiteral("var_name"), connector.FVarName);
+    AppendTextElement(element, QStringLiteral("multiple"), Bool(connector.FIsMultiple));
+    AppendTextElement(element, QStringLiteral("null"), Bool(connector.FAcceptNull));
+    AppendTextElement(element, QStringLiteral("systemObject"), QString::number(connector.FSystemObjectType));
+    parent.appendChild(element);
+}
+
+bool HasChild(const QDomElement &element, const char *name)
+{
+    return !element.firstChildElement(QLatin1String(name)).isNull();
+}
+
+// A connector of a box whose prototype is known needs its pin's name and
+// direction; one without them is left out.
+TLadderConnector *AddBoundConnector(TLadderConnectors &connectors, const QDomElement &element)
+{
+    if (!HasChild(element, "param_name") || !HasChild(element, "param_direction"))
+        return nullptr;
+    TIECDirection direction = dirNone;
+    ReadOrdinal(element, "param_direction", direction, 3);
+    TLadderConnector *connector =
+        connectors.Add(ChildElementValue(element, QStringLiteral("param_name")), QString(), direction);
+    ReadText(element, "var_name", connector->FVarName);
+    return connector;
+}
+
+void ReadSystemObject(const QDomElement &element, TLadderConnector &connector)
+{
+    ReadOrdinal(element, "systemObject", connector.FSystemObjectType, 3);
+}
+
+template <class Reader> void ForEachConnector(const QDomElement &connectors, Reader read)
+{
+    for (QDomElement element = connectors.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement())
+        read(element);
+}
+
+} // namespace
+
+int TLadderComplexBlock::CalcWidth(const QString &topName, const TTextWidth &textWidth, int cellWidth) const
+{
+    if (textWidth(topName) + 12 >= 2 * cellWidth)
+        return 6;
+    for (int i = 0; i < Connectors.Count(); ++i)
+        if (textWidth(Connectors.Items(i)->FParamName) > cellWidth)
+            return 6;
+    return 4;
+}
+
+void TLadderComplexBlock::AdjustInstanceToPrototype()
+{
+    const TAvailableBlock *prototype = RequirePrototype(Name);
+    if (prototype->HasMultipleParameter())
+        return;
+    TLadderConnectors rebuilt;
+    for (int i = 0; i < DefinitionCount(*prototype); ++i) {
+        const TParameterDefinition *definition = prototype->Params->Definition(i);
+        TLadderConnector *connector = rebuilt.Add(definition->FName, QString(), definition->FDirection);
+        // As a new box has them: an optional input stays "null" in the
+        // compiler's text and a system object keeps its prefix.
+        connector->FAcceptNull = definition->FAcceptNull;
+        connector->FSystemObjectType = definition->FSystemObjectType;
+    }
+    Validated = false;
+    CarryOperands(Connectors, rebuilt);
+    Connectors = std::move(rebuilt);
+}
+
+void TLadderComplexBlock::ValidatePrototype(bool &prototypeExists)
+{
+    prototypeExists = false;
+    TAvailableBlock *prototype = RequirePrototype(Name);
+    prototypeExists = true;
+    if (prototype->HasMultipleParameter() || prototype->FAutoEnable == laeUserChoice)
+        return;
+    if (!MatchesDefinitions(Connectors, *prototype)) {
+        Validated = false;
+        const QString detail =
+            _("Instance:") + ConnectorNames(Connectors) + _("  Prototype:") + DefinitionNames(*prototype);
+        throw K7Exception(Format(_("Block %s differs from its prototype. %s"), {Name, detail}));
+    }
+    Block = prototype;
+}
+
+TParameterDefinition *TLadderComplexBlock::GetDefinition(int index) const
+{
+    if (!Block || !Block->Params)
+        return nullptr;
+    const TInterfaceParameters &params = *Block->Params;
+    const int c = Connectors.Count();
+    if (Block->HasMultipleParameter()) {
+        const int m = params.GetFirstMultipleIndex();
+        const int p = params.GetMultiplePairsCount();
+        const int q = params.GetNotMultipleParamCount();
+        const int firstAfterGroup = c - q + m;
+        if (index < m)
+            return DefinitionAt(*Block, index);
+        // Each connector after the repeated group has a pin of its own.
+        if (index >= firstAfterGroup)
+            return DefinitionAt(*Block, m + p + (index - firstAfterGroup));
+        return p > 0 ? DefinitionAt(*Block, m + (index - m) % p) : nullptr;
+    }
+    if (Block->FAutoEnable == laeUserChoice && c < params.DefinitionCount()) {
+        // EN and ENO are left out: the first is the second pin, and the
+        // outputs skip ENO too.
+        int inputs = 0;
+        for (int i = 0; i < params.DefinitionCount(); ++i)
+            inputs += params.Definition(i)->FDirection == dirIn;
+        if (index == 0)
+            return DefinitionAt(*Block, 1);
+        return DefinitionAt(*Block, index < inputs - 1 ? index + 1 : index + 2);
+    }
+    return DefinitionAt(*Block, index);
+}
+
+void TLadderComplexBlock::Clone(const TLadderBlock &source)
+{
+    const auto &box = static_cast<const TLadderComplexBlock &>(source);
+    Block = box.Block;
+    Name = box.Name;
+    Scope = box.Scope;
+    LocationName = box.LocationName;
+    AutoEnable = box.AutoEnable;
+    EnableIn = box.EnableIn;
+    EnableOut = box.EnableOut;
+    Owner = box.Owner;
+    for (int i = 0; i < box.Connectors.Count(); ++i) {
+        const TLadderConnector *from = box.Connectors.Items(i);
+        TLadderConnector *to = Connectors.Add(from->FParamName, from->FVarName, from->FParamDirection);
+        to->FIsMultiple = from->FIsMultiple;
+        to->FAcceptNull = from->FAcceptNull;
+        to->FSystemObjectType = from->FSystemObjectType;
+    }
+}
+
+QString TLadderComplexBlock::BoxText(const QString &head) const
+{
+    QString text = head + QStringLiteral(" (");
+    for (int i = 0; i < Connectors.Count(); ++i)
+        text += ' ' + Connectors.Items(i)->OperandText();
+    return text + QStringLiteral(" )");
+}
+
+void TLadderComplexBlock::WriteHead(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("block_name"), Name);
+    AppendTextElement(block, QStringLiteral("scope"), QString::number(Scope));
+    AppendTextElement(block, QStringLiteral("location"), LocationName);
+}
+
+void TLadderComplexBlock::WriteTail(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("auto_enable"), Bool(AutoEnable));
+    AppendTextElement(block, QStringLiteral("enable_in"), EnableIn);
+    AppendTextElement(block, QStringLiteral("enable_out"), EnableOut);
+    AppendTextElement(block, QStringLiteral("owner"), QString::number(Owner));
+    QDomElement connectors = block.ownerDocument().createElement(QStringLiteral("connectors"));
+    for (int i = 0; i < Connectors.Count(); ++i)
+        WriteConnector(connectors, *Connectors.Items(i));
+    block.appendChild(connectors);
+}
+
+void TLadderComplexBlock::WriteContent(QDomElement &block) const
+{
+    WriteHead(block);
+    WriteTail(block);
+}
+
+void TLadderComplexBlock::ReadHead(const QDomElement &block)
+{
+    ReadText(block, "block_name", Name);
+    ReadOrdinal(block, "scope", Scope, 2);
+    ReadText(block, "location", LocationName);
+}
+
+void TLadderComplexBlock::ReadTail(const QDomElement &block)
+{
+    ReadBool(block, "auto_enable", AutoEnable);
+    ReadText(block, "enable_in", EnableIn);
+    ReadText(block, "enable_out", EnableOut);
+    ReadOrdinal(block, "owner", Owner, 2);
+}
+
+TAvailableBlock *TLadderComplexBlock::FindStoredPrototype() const
+{
+    TAvailableBlocks *blocks = AvailableBlocks();
+    return blocks ? blocks->Find(Name, Scope, QString()) : nullptr;
+}
+
+void TLadderComplexBlock::ReadUnboundConnectors(const QDomElement &connectors)
+{
+    ForEachConnector(connectors, [&](const QDomElement &element) {
+        QString name = QString::fromLatin1(EmptyOperand);
+        TIECDirection direction = dirIn;
+        ReadText(element, "param_name", name);
+        ReadOrdinal(element, "param_direction", direction, 3);
+        TLadderConnector *connector = Connectors.Add(name, QString(), direction);
+        ReadText(element, "var_name", connector->FVarName);
+        ReadSystemObject(element, *connector);
+        // Kept although no prototype can check them, so that saving a
+        // project whose library is missing loses nothing.
+        ReadBool(element, "null", connector->FAcceptNull);
+        ReadBool(element, "multiple", connector->FIsMultiple);
+    });
+}
+
+void TLadderComplexBlock::ReadContent(const QDomElement &block)
+{
+    ReadHead(block);
+    ReadTail(block);
+}
+
+QString TLadderFunction::ToString() const
+{
+    return BoxText(LocationName + '.' + Name);
+}
+
+void TLadderFunction::ReadContent(const QDomElement &block)
+{
+    TLadderComplexBlock::ReadContent(block);
+    const QDomElement connectors = block.firstChildElement(QStringLiteral("connectors"));
+    Block = FindStoredPrototype();
+    if (!Block) {
+        ReadUnboundConnectors(connectors);
+        return;
+    }
+    ForEachConnector(connectors, [&](const QDomElement &element) {
+        TLadderConnector *connector = AddBoundConnector(Connectors, element);
+        if (!connector)
+            return;
+        ReadBool(element, "null", connector->FAcceptNull);
+        ReadSystemObject(element, *connector);
+        if (!ChildElementValue(element, QStringLiteral("multiple")).isEmpty()) {
+            ReadBool(element, "multiple", connector->FIsMultiple);
+            VerifyParameter(*Block, *connector);
+        }
+    });
+}
+
+QString TLadderFunctionBlock::ToString() const
+{
+    return BoxText(LocationName + '.' + Name + '.' + InstanceName);
+}
+
+void TLadderFunctionBlock::Clone(const TLadderBlock &source)
+{
+    TLadderComplexBlock::Clone(source);
+    const auto &box = static_cast<const TLadderFunctionBlock &>(source);
+    MaximumId = box.MaximumId;
+    InstanceName = box.InstanceName;
+    InstanceIndex = box.InstanceIndex;
+    Guid = box.Guid;
+}
+
+void TLadderFunctionBlock::WriteContent(QDomElement &block) const
+{
+    WriteHead(block);
+    AppendTextElement(block, QStringLiteral("instance_name"), InstanceName);
+    AppendTextElement(block, QStringLiteral("guid"), Guid);
+    AppendTextElement(block, QStringLiteral("instance_index"), QString::number(InstanceIndex));
+    WriteTail(block);
+}
+
+void TLadderFunctionBlock::ReadContent(const QDomElement &block)
+{
+    ReadHead(block);
+    ReadText(block, "instance_name", InstanceName);
+    ReadInt(block, "instance_index", InstanceIndex);
+    ReadText(block, "guid", Guid);
+    ReadTail(block);
+    if (ChildElementValue(block, QStringLiteral("guid")).isEmpty()) {
+        // The next save writes the instances and the code again.
+        Guid = NewGuidText();
+        SetRepairedGuid(true);
+    }
+    const QDomElement connectors = block.firstChildElement(QStringLiteral("connectors"));
+    Block = FindStoredPrototype();
+    if (!Block) {
+        ReadUnboundConnectors(connectors);
+        return;
+    }
+    MaximumId = Block->FMaximumId;
+    ForEachConnector(connectors, [&](const QDomElement &element) {
+        TLadderConnector *connector = AddBoundConnector(Connectors, element);
+        if (!connector)
+            return;
+        ReadBool(element, "multiple", connector->FIsMultiple);
+        if (const TParameterDefinition *definition = DefinitionNamed(*Block, connector->FParamName)) {
+            connector->FAcceptNull = definition->FAcceptNull;
+            connector->FSystemObjectType = definition->FSystemObjectType;
+        } else {
+            ReadBool(element, "null", connector->FAcceptNull);
+            ReadSystemObject(element, *connector);
+        }
+    });
+}
+
+void VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector)
+{
+    QString name = connector.FParamName;
+    for (int i = 0; i < name.size(); ++i)
+        if (name.at(i) >= QLatin1Char('0') && name.at(i) <= QLatin1Char('9')) {
+            name.truncate(i);
+            break;
+        }
+    const TParameterDefinition *definition = DefinitionNamed(prototype, name + '#');
+    if (definition && definition->FDirection == connector.FParamDirection)
+        connector.FIsMultiple = definition->FMultiple;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ladder/elements/LadderBlock.h"
+#include "ladder/elements/LadderConnector.h"
+#include "model/iec/IECDataType.h"
+#include "model/library/Library.h"
+
+#include <functional>
+
+class TAvailableBlock;
+
+// The pixel width of a text in the ladder's font.
+using TTextWidth = std::function<int(const QString &)>;
+
+// A function or function-block box: a block of the libraries or of the
+// application, with one connector per pin.
+class TLadderComplexBlock : public TLadderBlock {
+public:
+    using TLadderBlock::TLadderBlock;
+
+    TAvailableBlock *Block = nullptr; // the prototype; nullptr while unbound
+    QString Name;
+    TScope Scope = scLibrary;
+    QString LocationName;
+    TLadderConnectors Connectors;
+    bool AutoEnable = false; // the connectors include EN and ENO
+    QString EnableIn;
+    QString EnableOut;
+    TLibraryOwner Owner = loSystem;
+    // Cleared when the connectors were rebuilt from the prototype or no
+    // longer match it, until the user confirms the box.
+    bool Validated = true;
+
+    // Columns of the box's body, without its parameter-name areas.
+    int CalcWidth(const QString &topName, const TTextWidth &textWidth, int cellWidth) const;
+    // Rebuilds the connectors after the prototype changed, keeping the
+    // operands. Raises K7Exception when the prototype is gone.
+    void AdjustInstanceToPrototype();
+    // Compares the connectors with the prototype's pins and binds the
+    // prototype when they match. Raises K7Exception when the prototype is
+    // gone or differs.
+    void ValidatePrototype(bool &prototypeExists);
+    // The pin that connector number `index` stands for, or nullptr.
+    TParameterDefinition *GetDefinition(int index) const;
+
+    void Clone(const TLadderBlock &source) override;
+    void WriteContent(QDomElement &block) const override;
+    void ReadContent(const QDomElement &block) override;
+
+protected:
+    // The box's text: the head, then " (", every operand and " )".
+    QString BoxText(const QString &head) const;
+    void WriteHead(QDomElement &block) const;
+    void WriteTail(QDomElement &block) const;
+    void ReadHead(const QDomElement &block);
+    void ReadTail(const QDomElement &block);
+    // The library block of that name and scope, in any location.
+    TAvailableBlock *FindStoredPrototype() const;
+    // Reads the connectors of a box whose prototype is not loaded.
+    void ReadUnboundConnectors(const QDomElement &connectors);
+};
+
+class TLadderFunction : public TLadderComplexBlock {
+public:
+    TLadderFunction() : TLadderComplexBlock(lbsFunction) {}
+    QString ToString() const override;
+    void ReadContent(const QDomElement &block) override;
+};
+
+class TLadderFunctionBlock : public TLadderComplexBlock {
+public:
+    TLadderFunctionBlock() : TLadderComplexBlock(lbsFunctionBlock) {}
+
+    QString InstanceName;
+    int InstanceIndex = -1; // -1 for a user function block
+    int MaximumId = -1;
+    QString Guid;
+
+    QString ToString() const override;
+    void Clone(const TLadderBlock &source) override;
+    void WriteContent(QDomElement &block) const override;
+    void ReadContent(const QDomElement &block) override;
+};
+
+// Whether a connector of a repeated group belongs to the pin group of the
+// prototype: the name up to its first digit, followed by "#", names a pin of
+// the same direction.
+void VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector);

@@ -1,0 +1,131 @@
+#include "ladder/elements/LadderSimpleBlocks.h"
+
+#include "ladder/elements/BlockXml.h"
+#include "model/xml/XmlText.h"
+
+#include <QDomElement>
+#include <iterator>
+
+namespace {
+
+const char *const ContactTexts[] = {"opened_contact", "closed_contact", "positive_transition_contact",
+                                    "negative_transition_contact"};
+const char *const CoilTexts[] = {"coil",
+                                 "negated_coil",
+                                 "set_coil",
+                                 "reset_coil",
+                                 "positive_transition_coil",
+                                 "negative_transition_coil",
+                                 "retentive_coil",
+                                 "set_retentive_coil",
+                                 "reset_retentive_coil",
+                                 "set_reset_coil"};
+
+template <size_t N> QString StyleText(const char *const (&texts)[N], int style, const char *unknown)
+{
+    return QLatin1String(style >= 0 && style < int(N) ? texts[style] : unknown);
+}
+
+// A jump or call that ends its row is written with the "_end" form.
+QString TransferText(const TLadderBlock &block, const char *word, const QString &target)
+{
+    const QString head = QLatin1String(word) + (block.FRightToBlock ? QString() : QStringLiteral("_end"));
+    return head + ' ' + OperandText(target);
+}
+
+} // namespace
+
+using namespace BlockXml;
+
+QString OperandText(const QString &operand)
+{
+    return operand.isEmpty() ? QString::fromLatin1(EmptyOperand) : operand;
+}
+
+QString TLadderContact::ToString() const
+{
+    return StyleText(ContactTexts, ContactStyle, "unknown_contact") + ' ' + OperandText(Variable);
+}
+
+void TLadderContact::Clone(const TLadderBlock &source)
+{
+    const auto &contact = static_cast<const TLadderContact &>(source);
+    Variable = contact.Variable;
+    ContactStyle = contact.ContactStyle;
+}
+
+void TLadderContact::WriteContent(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("contact_style"), QString::number(ContactStyle));
+    AppendTextElement(block, QStringLiteral("variable"), Variable);
+}
+
+void TLadderContact::ReadContent(const QDomElement &block)
+{
+    ReadOrdinal(block, "contact_style", ContactStyle, int(std::size(ContactTexts)));
+    ReadText(block, "variable", Variable);
+}
+
+QString TLadderCoil::ToString() const
+{
+    return StyleText(CoilTexts, CoilStyle, "unknown_coil") + ' ' + OperandText(Variable);
+}
+
+void TLadderCoil::Clone(const TLadderBlock &source)
+{
+    const auto &coil = static_cast<const TLadderCoil &>(source);
+    Variable = coil.Variable;
+    CoilStyle = coil.CoilStyle;
+}
+
+void TLadderCoil::WriteContent(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("coil_style"), QString::number(CoilStyle));
+    AppendTextElement(block, QStringLiteral("variable"), Variable);
+}
+
+void TLadderCoil::ReadContent(const QDomElement &block)
+{
+    ReadOrdinal(block, "coil_style", CoilStyle, int(std::size(CoilTexts)));
+    ReadText(block, "variable", Variable);
+}
+
+QString TLadderJump::ToString() const
+{
+    return TransferText(*this, "jump", FLabelName);
+}
+
+void TLadderJump::Clone(const TLadderBlock &source)
+{
+    FLabelName = static_cast<const TLadderJump &>(source).FLabelName;
+}
+
+void TLadderJump::WriteContent(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("label"), FLabelName);
+}
+
+void TLadderJump::ReadContent(const QDomElement &block)
+{
+    ReadText(block, "label", FLabelName);
+}
+
+QString TLadderCall::ToString() const
+{
+    return TransferText(*this, "call", FPouName);
+}
+
+void TLadderCall::Clone(const TLadderBlock &source)
+{
+    FPouName = static_cast<const TLadderCall &>(source).FPouName;
+}
+
+void TLadderCall::WriteContent(QDomElement &block) const
+{
+    AppendTextElement(block, QStringLiteral("pou_name"), FPouName);
+}
+
+void TLadderCall::ReadContent(const QDomElement &block)
+{
+    ReadText(block, "pou_name", FPouName);
+}

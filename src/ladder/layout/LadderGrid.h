@@ -1,0 +1,6 @@
+#pragma once
+
+// The grid every ladder POU is laid out on.
+inline constexpr int RungColumns = 14; // columns of a rung; coils stand in the last but one
+inline constexpr int RungSpacing = 2;  // rows between two rungs
+inline constexpr int SeriesGap = 0;    // columns between two elements in series

@@ -1,0 +1,474 @@
+#include "ladder/pou/POULadder.h"
+
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/layout/LadderGrid.h"
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/controller/Controller.h"
+#include "model/library/AvailableBlock.h"
+#include "model/log/LogManager.h"
+#include "model/pou/InstanceMap.h"
+#include "model/pou/POUFactory.h"
+#include "model/project/RepairedGuid.h"
+#include "model/project/SaveEverything.h"
+#include "model/services/NewGuid.h"
+#include "model/settings/Settings.h"
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QDomDocument>
+
+namespace {
+
+// A part document of the POU: its reference element, its entry suffix and
+// its collection.
+struct TPart {
+    const char *Reference;
+    const char *Suffix;
+    TPOUReferences *List;
+};
+
+} // namespace
+
+TPOULadder::TPOULadder(TPOUKind kind, TController *controller, const QString &name, TPOUOwner owner)
+    : TPOU(kind, controller, owner)
+{
+    SetLanguage(lagLadder);
+    StoreName(name);
+    FZoom = Settings().ide.zoom;
+    StoreModified(true);
+}
+
+TPOULadder::~TPOULadder()
+{
+    // The window's close handler still reaches the rungs and the cursor.
+    CloseEditor();
+}
+
+void TPOULadder::CloseEditor()
+{
+    if (!FEditor)
+        return;
+    ILadderEditorView *editor = FEditor;
+    FEditor = nullptr;
+    SetForm(nullptr);
+    if (ILadderWindows *windows = LadderWindows())
+        windows->CloseTabForm(*editor);
+}
+
+void TPOULadder::CreateForm()
+{
+    ILadderWindows *windows = LadderWindows();
+    if (!windows)
+        return;
+    FEditor = windows->CreateTab(*this);
+    SetForm(FEditor);
+    if (FEditor)
+        FEditor->SetCaption(Name());
+    if (FCurrentRung && !Cursor.FLadderBlock) {
+        Cursor.FLeftLadderBlock = nullptr;
+        Cursor.FRightLadderBlock = FCurrentRung->GetFirstBlock();
+    }
+    Paint();
+}
+
+void TPOULadder::Show()
+{
+    if (FEditor) {
+        if (ILadderWindows *windows = LadderWindows())
+            windows->ShowTabForm(*FEditor);
+    } else
+        CreateForm();
+    Paint();
+    FRungPartSelection = rpsNone;
+}
+
+void TPOULadder::Hide()
+{
+    CloseEditor();
+}
+
+void TPOULadder::SetForDeletion()
+{
+    TController *controller = Controller();
+    if (!controller)
+        return;
+    for (const TPOUReferences *list : std::initializer_list<const TPOUReferences *>{
+             LocalVariables(), ExternalVariables(), FBInstances(), Parameters()})
+        if (list && !list->SerializedFileName().isEmpty())
+            controller->DeleteEntryAtNextSave(list->SerializedFileName());
+    if (!Rungs.SerializedFileName().isEmpty())
+        controller->DeleteEntryAtNextSave(Rungs.SerializedFileName());
+    if (!SerializedFileName().isEmpty())
+        controller->DeleteEntryAtNextSave(SerializedFileName());
+}
+
+void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    // The entries of the name last stored stay when another POU now bears
+    // that name.
+    QString storedName = SerializedFileName();
+    if (storedName.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        storedName.chop(4);
+    storedName = storedName.section(QLatin1Char('.'), -1);
+    const TApp *app = Controller() ? Controller()->App() : nullptr;
+    const TPOU *bearer = app && !storedName.isEmpty() ? app->Find(storedName) : nullptr;
+    const bool keepOld = bearer && bearer != this;
+
+    const bool everything = SaveEverything();
+    const bool repaired = !HadGuidOnOpenning() || RepairedGuid();
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("pou"));
+    document.appendChild(root);
+    AppendTextElement(root, QStringLiteral("name"), Name());
+    AppendTextElement(root, QStringLiteral("kind"), QString::number(Kind()));
+    AppendTextElement(root, QStringLiteral("owner"), QString::number(Owner()));
+    AppendTextElement(root, QStringLiteral("language"), QString::number(Language()));
+    AppendTextElement(root, QStringLiteral("guid"), Guid());
+    QDomElement variables = document.createElement(QStringLiteral("variables"));
+    root.appendChild(variables);
+    const TPart parts[] = {
+        {"local_variables_reference", ".variables.local", LocalVariables()},
+        {"external_variables_reference", ".variables.external", ExternalVariables()},
+        {"fb_variables_reference", ".variables.fbinstance", FBInstances()},
+        {"parameters_reference", ".variables.parameters", Parameters()},
+    };
+    for (const TPart &part : parts) {
+        const QString reference = prefix + QLatin1String(part.Suffix) + QStringLiteral(".xml");
+        AppendTextElement(variables, QLatin1String(part.Reference), reference);
+        const bool isInstances = part.List && part.List == FBInstances();
+        const bool isExternals = part.List && part.List == ExternalVariables();
+        if (part.List && (everything || part.List->Modified() || isExternals || (isInstances && repaired)))
+            part.List->GetAsXmlStream(reference, keepOld, archive);
+    }
+    const QString code = CodeEntryName(prefix);
+    AppendTextElement(root, QStringLiteral("code_reference"), code);
+    if (everything || Modified() || repaired)
+        Rungs.GetAsXmlStream(code, keepOld, archive);
+
+    const QString &old = SerializedFileName();
+    if (!archive.FileExists(old) || entryName != old || !HadGuidOnOpenning() || Modified() || everything) {
+        if (entryName != old && !old.isEmpty() && !keepOld)
+            archive.SaveXml(document, entryName, old);
+        else
+            archive.SaveXml(document, entryName);
+    }
+    SetHadGuidOnOpenning(true);
+    SetSerializedFileName(entryName);
+    StoreModified(false);
+}
+
+void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    QDomDocument document;
+    const bool loaded = archive.FileExists(entryName) && document.setContent(archive.LoadXml(entryName));
+    const QDomElement root = loaded ? document.documentElement() : QDomElement();
+    if (root.tagName() != QLatin1String("pou")) {
+        ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
+        return;
+    }
+    SetSerializedFileName(entryName);
+    const QString name = root.firstChildElement(QStringLiteral("name")).text();
+    if (!name.isEmpty())
+        TPOU::SetName(name);
+    bool ok = false;
+    const int language = root.firstChildElement(QStringLiteral("language")).text().toInt(&ok);
+    if (ok && language >= lagNone && language <= lagIL)
+        SetLanguage(TPOULanguage(language));
+    const QString guid = root.firstChildElement(QStringLiteral("guid")).text();
+    SetHadGuidOnOpenning(!guid.isEmpty());
+    SetGuid(guid.isEmpty() ? NewGuidText() : guid);
+    SetInitialGuid(Guid());
+
+    const QDomElement variables = root.firstChildElement(QStringLiteral("variables"));
+    const std::pair<const char *, TPOUReferences *> lists[] = {
+        {"local_variables_reference", LocalVariables()},
+        {"external_variables_reference", ExternalVariables()},
+        {"fb_variables_reference", FBInstances()},
+        {"parameters_reference", Parameters()},
+    };
+    for (const auto &[reference, list] : lists) {
+        const QDomElement element = variables.firstChildElement(QLatin1String(reference));
+        if (!element.isNull() && list)
+            list->SetFromXmlStream(element.text(), archive,
+                                   element.text().chopped(std::min<qsizetype>(4, element.text().size())));
+    }
+    const QDomElement code = root.firstChildElement(QStringLiteral("code_reference"));
+    if (!code.isNull()) {
+        Rungs.SetFromXmlStream(code.text(), archive, prefix);
+        if (Rungs.Count() > 0) {
+            FCurrentRung = FReferenceRung = Rungs.Items(0);
+            Cursor.FLadderBlock = nullptr;
+            Cursor.FLeftLadderBlock = nullptr;
+            Cursor.FRightLadderBlock =
+                FCurrentRung->LadderBlocks.Count() > 0 ? FCurrentRung->LadderBlocks.Items(0) : nullptr;
+        }
+    }
+    StoreModified(false);
+}
+
+template <class Visit> void TPOULadder::ForEachFunctionBlock(Visit visit) const
+{
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (TLadderBlock *block : Rungs.Items(i)->LadderBlocks)
+            if (block->Style() == lbsFunctionBlock)
+                visit(*static_cast<TLadderFunctionBlock *>(block));
+}
+
+bool TPOULadder::IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const
+{
+    if (!box.Block || !block)
+        return false;
+    if (block->Owner == loUser)
+        return box.Block == block;
+    return box.MaximumId == block->FMaximumId;
+}
+
+void TPOULadder::FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block)
+{
+    ForEachFunctionBlock([&](const TLadderFunctionBlock &box) {
+        if (box.Block && box.MaximumId == block->FMaximumId)
+            map.Mark(box.InstanceIndex);
+    });
+}
+
+int TPOULadder::GetUsedFBInstanceCount(const TAvailableBlock *block)
+{
+    int count = 0;
+    ForEachFunctionBlock([&](const TLadderFunctionBlock &box) { count += IsInstanceOf(box, block) ? 1 : 0; });
+    return count;
+}
+
+void TPOULadder::HasSpecificFBInstance(int instanceIndex, const QString &instanceName, bool &hasName, bool &hasIndex)
+{
+    ForEachFunctionBlock([&](const TLadderFunctionBlock &box) {
+        hasIndex = hasIndex || box.InstanceIndex == instanceIndex;
+        hasName = hasName || box.InstanceName == instanceName;
+    });
+}
+
+void TPOULadder::RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName)
+{
+    bool changed = false;
+    ForEachFunctionBlock([&](TLadderFunctionBlock &box) {
+        if (matches(box)) {
+            box.InstanceName = newName;
+            changed = true;
+        }
+    });
+    if (changed)
+        Paint();
+}
+
+void TPOULadder::RenameFBInstances(const QString &fbType, int, const QString &oldName, const QString &newName)
+{
+    RenameBoxes([&](const TLadderFunctionBlock &box) { return box.Name == fbType && box.InstanceName == oldName; },
+                newName);
+}
+
+void TPOULadder::RenameFBInstances(const QString &instanceGuid, const QString &newName)
+{
+    RenameBoxes([&](const TLadderFunctionBlock &box) { return box.Guid == instanceGuid; }, newName);
+}
+
+void TPOULadder::SetModified(bool value)
+{
+    StoreModified(value);
+    if (value && Controller())
+        Controller()->SetProjectUnsaved();
+}
+
+int TPOULadder::NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block)
+{
+    TInstanceMap map(1024);
+    FillUsedFBInstance(map, block);
+    return map.FirstFree(block->FMaximum);
+}
+
+void TPOULadder::UpdateBlockInstance(const TIECFunctionBlockInstance *instance)
+{
+    ForEachFunctionBlock([&](TLadderFunctionBlock &box) {
+        if (box.InstanceName == instance->Name() && box.Name == instance->FBType)
+            box.InstanceIndex = instance->InstanceIndex;
+    });
+}
+
+void TPOULadder::GetCurrentVariableName(QString &text)
+{
+    text.clear();
+    const TLadderBlock *block = FCurrentRung ? Cursor.FLadderBlock : nullptr;
+    if (!block)
+        return;
+    if (block->Style() == lbsContact || block->Style() == lbsCoil) {
+        text = static_cast<const TLadderSimpleBlock *>(block)->Variable;
+        return;
+    }
+    const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
+    // A box without connectors has no operand to show.
+    if (!box || box->Connectors.Count() == 0)
+        return;
+    if (box->Style() == lbsFunctionBlock && FLastBlockCommentIndex < 0)
+        return;
+    int index = 0;
+    if (FIsEditingParam)
+        index = IndexEditParam >= 0 && IndexEditParam < box->Connectors.Count() ? IndexEditParam : 0;
+    else {
+        if (block == FLastBlockComment && FLastBlockCommentIndex >= 0 &&
+            FLastBlockCommentIndex < box->Connectors.Count())
+            index = FLastBlockCommentIndex;
+        FLastBlockCommentIndex = index;
+    }
+    text = box->Connectors.Items(index)->FVarName;
+}
+
+void TPOULadder::SetName(const QString &name)
+{
+    TPOU::SetName(name);
+    SetModified(true);
+}
+
+bool TPOULadder::ExistsUsedBlock(const QString &blockName)
+{
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks)
+            if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block); box && box->Name == blockName)
+                return true;
+    return false;
+}
+
+void TPOULadder::ModifyGuid()
+{
+    SetModified(true);
+    TApp *app = Controller() ? Controller()->App() : nullptr;
+    if (Kind() == kinFunctionBlock && app)
+        app->RemadeFBGuid(this);
+    else
+        SetGuid(NewGuidText());
+}
+
+void TPOULadder::ClearReferences(const TAvailableBlock *block)
+{
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (TLadderBlock *element : Rungs.Items(i)->LadderBlocks)
+            if (auto *box = dynamic_cast<TLadderComplexBlock *>(element); box && box->Block == block)
+                box->Block = nullptr;
+}
+
+void TPOULadder::RenameVariable(const QString &oldName, const QString &newName)
+{
+    TPOU::RenameVariable(oldName, newName);
+}
+
+void TPOULadder::ShowFBVariables() const
+{
+    if (FEditor)
+        FEditor->ShowFBVariables();
+}
+
+void TPOULadder::CreateFBInstancesOfRung(const TRung &rung)
+{
+    TIECFunctionBlockInstances *instances = FBInstances();
+    if (!instances)
+        return;
+    for (const TLadderBlock *block : rung.LadderBlocks) {
+        if (block->Style() != lbsFunctionBlock)
+            continue;
+        const auto &box = static_cast<const TLadderFunctionBlock &>(*block);
+        instances->Add(box.InstanceName, box.Block ? box.Block->Name : box.Name, box.Guid, QString(),
+                       box.InstanceIndex);
+        ShowFBVariables();
+    }
+}
+
+void TPOULadder::DeleteFBInstancesOfRung(const TRung &rung)
+{
+    SetModified(true);
+    TIECFunctionBlockInstances *instances = FBInstances();
+    if (!instances)
+        return;
+    for (const TLadderBlock *block : rung.LadderBlocks) {
+        if (block->Style() != lbsFunctionBlock)
+            continue;
+        const QString &guid = static_cast<const TLadderFunctionBlock *>(block)->Guid;
+        for (int i = 0; i < instances->Count(); ++i)
+            if (instances->GetItem(i)->Guid() == guid) {
+                instances->DeleteReference(i);
+                break;
+            }
+        ShowFBVariables();
+    }
+}
+
+void TPOULadder::RefreshHeight()
+{
+    if (FIsPaintingOnline)
+        return;
+    FHeight = FHeightUp = FHeightDown = 0;
+    if (FReferenceRung) {
+        for (int i = 0; i < Rungs.Count(); ++i) {
+            if (Rungs.Items(i) == FReferenceRung)
+                FHeightUp = FHeight;
+            FHeight += Rungs.Items(i)->Height + RungSpacing;
+        }
+        FHeightDown = FHeight - FReferenceRung->Height - FHeightUp;
+    }
+    SetVerticalScrollPosition();
+}
+
+void TPOULadder::SetVerticalScrollPosition()
+{
+    if (!FEditor)
+        return;
+    TLadderScrollBar &bar = FEditor->VerticalScrollBar();
+    bar.PageSize = 0;
+    bar.Max = FHeight;
+    const int visibleRows = Stepy > 0 ? bar.PixelHeight / Stepy : 0;
+    bar.LargeChange = visibleRows;
+    bar.PageSize = visibleRows >= FHeight ? bar.Max : visibleRows;
+    bar.Position = FHeightUp - RlPosition;
+}
+
+int TPOULadder::VerticalScroll(int requested)
+{
+    if (!FEditor)
+        return 0;
+    TLadderScrollBar &bar = FEditor->VerticalScrollBar();
+    if (!FReferenceRung)
+        return bar.Position;
+    if (bar.Position + bar.PageSize - 1 >= bar.Max && requested > bar.Position)
+        requested = bar.Position;
+    const int delta = requested - bar.Position;
+    RlPosition -= delta;
+    int index = Rungs.IndexOf(FReferenceRung);
+    if (delta > 0) {
+        while (index < Rungs.Count() - 1 && RlPosition + Rungs.Items(index)->Height + RungSpacing <= 0) {
+            RlPosition += Rungs.Items(index)->Height + RungSpacing;
+            ++index;
+        }
+    } else if (delta < 0) {
+        while (RlPosition > 0) {
+            if (index == 0) {
+                RlPosition = 0;
+                break;
+            }
+            --index;
+            RlPosition -= Rungs.Items(index)->Height + RungSpacing;
+        }
+    }
+    FReferenceRung = Rungs.Items(index);
+    Paint();
+    return requested;
+}
+
+void TPOULadder::HorizontalScroll()
+{
+}
+
+void InstallLadderPOUFactory()
+{
+    SetPOUFactory([](TPOUKind kind, TController *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
+        return std::make_unique<TPOULadder>(kind, controller, QString(), owner);
+    });
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ladder/elements/CursorLadder.h"
+#include "ladder/pou/LadderEditorView.h"
+#include "ladder/rungs/Rungs.h"
+#include "ladder/segments/LadderSegments.h"
+#include "model/pou/POU.h"
+
+#include <functional>
+#include <memory>
+
+class TLadderComplexBlock;
+class TLadderFunctionBlock;
+
+// Which part of the current rung is selected.
+enum TRungPartSelection { rpsNone, rpsLabel, rpsComment, rpsLadder };
+
+// A program, function or function block written in ladder diagram: its
+// rungs and the state of its editor page. The page itself is opened through
+// the ladder windows interface, so the POU works without any window.
+class TPOULadder : public TPOU {
+public:
+    TPOULadder(TPOUKind kind, TController *controller, const QString &name, TPOUOwner owner);
+    ~TPOULadder() override;
+
+    TRungs Rungs;
+    TCursorLadder Cursor;
+    TLadderSegments FSegments;     // for the editing rules
+    TLadderSegments FDrawSegments; // for the layout
+    int FHeight = 0;
+    int FHeightUp = 0;
+    int FHeightDown = 0;
+    int FZoom = 100;
+    int PageWidth = 0;
+    int ClPosition = 0;
+    int RlPosition = 0;
+    int HScrollPos = 1;
+    int Stepy = 1; // pixels of a grid row, loaded with the drawing metrics
+    bool FIsPaintingOnline = false;
+    bool FIsEditingParam = false;
+    int IndexEditParam = 0;
+    TLadderBlock *FLastBlockComment = nullptr;
+    int FLastBlockCommentIndex = 0;
+    TRungPartSelection FRungPartSelection = rpsNone;
+
+    TRung *CurrentRung() const { return FCurrentRung; }
+    void SetCurrentRung(TRung *rung) { FCurrentRung = rung; }
+    TRung *ReferenceRung() const { return FReferenceRung; }
+    void SetReferenceRung(TRung *rung) { FReferenceRung = rung; }
+    ILadderEditorView *Editor() const { return FEditor; }
+
+    // The archive entries of the POU's documents for the entry prefix.
+    static QString CodeEntryName(const QString &prefix) { return prefix + QStringLiteral(".code.xml"); }
+
+    void CreateForm();
+    void CreateFBInstancesOfRung(const TRung &rung);
+    void DeleteFBInstancesOfRung(const TRung &rung);
+    void RefreshHeight();
+    void SetVerticalScrollPosition();
+    // Returns the scroll bar position to use for the requested one.
+    int VerticalScroll(int requested);
+    void HorizontalScroll();
+
+    void Show() override;
+    void Hide() override;
+    void SetForDeletion() override;
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                        const QString &prefix) override;
+    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
+                          const QString &prefix) override;
+    void FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block) override;
+    int GetUsedFBInstanceCount(const TAvailableBlock *block) override;
+    void HasSpecificFBInstance(int instanceIndex, const QString &instanceName, bool &hasName, bool &hasIndex) override;
+    void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
+                           const QString &newName) override;
+    void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
+    void RefreshVisibleVariables() override {}
+    void PaintOnline() override {}
+    void Paint() override {}
+    void GetUsedFunctionsNames(QStringList &) override {}
+    void SpaceBarPressed() override {}
+    void Help() override {}
+    void SetModified(bool value) override;
+    bool Search(const QString &, TWhatToFind, bool) override { return false; }
+    bool SearchNext(const QString &, TWhatToFind, bool) override { return false; }
+    void MouseWheelDown() override {}
+    void MouseWheelUp() override {}
+    void GotoCurrentVariableDeclaration() override {}
+    int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
+    void SearchOutput() override {}
+    void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
+    void RenameBlocks(TPOU *, const QString &, const QString &) override {}
+    void ValidateBlocksReferences() override {}
+    bool HasSelection() override { return false; }
+    bool HasDeleteSelection() override { return FCurrentRung != nullptr; }
+    void ClipboardCopy() override {}
+    void ClipboardCut() override {}
+    void ClipboardPaste() override {}
+    void DeleteSelection() override {}
+    void GetCurrentVariableName(QString &text) override;
+    bool SelectionIsEmpty() override { return false; }
+    void SetName(const QString &name) override;
+    void ReindexSystemFBInstances() override {}
+    bool ExistsUsedBlock(const QString &blockName) override;
+    void RemadeFBGuid(TPOU *) override {}
+    void ModifyGuid() override;
+    void ClearReferences(const TAvailableBlock *block) override;
+    void RenameVariable(const QString &oldName, const QString &newName) override;
+    void ForceBoolean(bool) override {}
+    void ReplaceVariable(const QString &, const QString &, bool, TIECReference *, TReplaceVariableStyle,
+                         const TReplaceLog &) override
+    {
+    }
+    void ReplaceContactStyle(const QString &, bool, TIECReference *, TReplaceVariableStyle, const TReplaceLog &, bool,
+                             bool, bool) override
+    {
+    }
+
+private:
+    // Calls the visitor for every function-block box of every rung.
+    template <class Visit> void ForEachFunctionBlock(Visit visit) const;
+    bool IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const;
+    // Gives the instance name to the matching boxes; repaints when any.
+    void RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName);
+    void ShowFBVariables() const;
+    void CloseEditor();
+
+    TRung *FCurrentRung = nullptr;
+    TRung *FReferenceRung = nullptr;
+    ILadderEditorView *FEditor = nullptr;
+};
+
+// Makes the applications' POUs ladder POUs.
+void InstallLadderPOUFactory();

@@ -1,0 +1,240 @@
+#include "ladder/rungs/Rung.h"
+
+#include "ladder/elements/BlockXml.h"
+#include "ladder/elements/LadderWalk.h"
+#include "model/xml/XmlText.h"
+
+#include <QRegularExpression>
+
+using namespace BlockXml;
+
+namespace {
+
+struct TLinkField {
+    const char *Name;
+    TLadderBlock *TLadderBlock::*Field;
+};
+
+// The four links in the order the document writes them.
+const TLinkField LinkFields[] = {{"left_from", &TLadderBlock::FLeftFromBlock},
+                                 {"left_to", &TLadderBlock::FLeftToBlock},
+                                 {"right_from", &TLadderBlock::FRightFromBlock},
+                                 {"right_to", &TLadderBlock::FRightToBlock}};
+
+QString CommentText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList CommentLines(const QString &text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteBlock(QDomElement &blocks, const TLadderBlock &block)
+{
+    QDomElement element = blocks.ownerDocument().createElement(QStringLiteral("block"));
+    AppendTextElement(element, QStringLiteral("id"), QString::number(block.Number));
+    AppendTextElement(element, QStringLiteral("selected"), Bool(block.FSelected));
+    AppendTextElement(element, QStringLiteral("height"), QString::number(block.Height));
+    AppendTextElement(element, QStringLiteral("width"), QString::number(block.Width));
+    AppendTextElement(element, QStringLiteral("style"), QString::number(block.Style()));
+    block.WriteContent(element);
+    for (const TLinkField &link : LinkFields)
+        if (const TLadderBlock *target = block.*link.Field)
+            AppendTextElement(element, QLatin1String(link.Name), QString::number(target->Number));
+    blocks.appendChild(element);
+}
+
+// The style of a `block`, or -1 when it has none that reads.
+int StyleOf(const QDomElement &block)
+{
+    const int style = ChildElementInt(block, QStringLiteral("style"), -1);
+    return style >= lbsContact && style <= lbsReturn ? style : -1;
+}
+
+} // namespace
+
+void TRung::GetAsXmlStream(QDomElement &parent) const
+{
+    QDomElement rung = parent.ownerDocument().createElement(QStringLiteral("rung"));
+    AppendTextElement(rung, QStringLiteral("comment"), CommentText(FComment));
+    AppendTextElement(rung, QStringLiteral("label"), FLabelName);
+    AppendTextElement(rung, QStringLiteral("height"), QString::number(Height));
+    QDomElement blocks = parent.ownerDocument().createElement(QStringLiteral("blocks"));
+    for (const TLadderBlock *block : LadderBlocks)
+        WriteBlock(blocks, *block);
+    rung.appendChild(blocks);
+    parent.appendChild(rung);
+}
+
+void TRung::SetFromXmlStream(const QDomElement &rung)
+{
+    FMustRefreshBlocksWidth = true;
+    const QString comment = ChildElementValue(rung, QStringLiteral("comment"));
+    if (!comment.isEmpty())
+        FComment = CommentLines(comment);
+    ReadText(rung, "label", FLabelName);
+    ReadInt(rung, "height", Height);
+    const QDomElement blocks = rung.firstChildElement(QStringLiteral("blocks"));
+    for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const int style = StyleOf(child);
+        TLadderBlock *block = style < 0 ? nullptr : LadderBlocks.Add(TLadderBlockStyle(style));
+        if (!block)
+            continue;
+        block->ReadContent(child);
+        ReadInt(child, "id", block->Number);
+        ReadBool(child, "selected", block->FSelected);
+        ReadInt(child, "height", block->Height);
+        ReadInt(child, "width", block->Width);
+    }
+    for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        bool ok = false;
+        const int id = ChildElementValue(child, QStringLiteral("id")).trimmed().toInt(&ok);
+        TLadderBlock *block = ok ? LadderBlocks.Find(id) : nullptr;
+        if (!block)
+            continue;
+        for (const TLinkField &link : LinkFields) {
+            const QString target = ChildElementValue(child, QLatin1String(link.Name)).trimmed();
+            if (target.isEmpty())
+                continue;
+            bool valid = false;
+            TLadderBlock *linked = LadderBlocks.Find(target.toInt(&valid));
+            // A damaged document may link an element to itself: dropped.
+            block->*link.Field = valid && linked != block ? linked : nullptr;
+        }
+    }
+    InvalidateBlocksPositions();
+}
+
+void TRung::PrepareBlocksToSave()
+{
+    for (int i = 0; i < LadderBlocks.Count(); ++i)
+        LadderBlocks.Items(i)->Number = i;
+}
+
+TLadderBlock *TRung::CloneBlock(const TLadderBlock &source)
+{
+    TLadderBlock *block = LadderBlocks.Add(source.Style());
+    if (!block)
+        return nullptr;
+    block->Number = source.Number;
+    block->Height = source.Height;
+    block->Width = source.Width;
+    block->Clone(source);
+    return block;
+}
+
+void TRung::CloneBlocksConnections(const TRung &source)
+{
+    for (TLadderBlock *block : LadderBlocks) {
+        const TLadderBlock *counterpart = source.LadderBlocks.Find(block->Number);
+        if (!counterpart)
+            continue;
+        for (const TLinkField &link : LinkFields)
+            if (const TLadderBlock *target = counterpart->*link.Field)
+                block->*link.Field = LadderBlocks.Find(target->Number);
+    }
+}
+
+void TRung::InvalidateBlocksId()
+{
+    for (int i = 0; i < LadderBlocks.Count(); ++i)
+        LadderBlocks.Items(i)->Number = -(i + 1);
+}
+
+void TRung::InvalidateNonSelectedBlocks()
+{
+    for (TLadderBlock *block : LadderBlocks)
+        if (!block->FSelected)
+            block->Number = -1;
+}
+
+TLadderBlock *TRung::FindLastSelectedParallelBlock(const TLadderBlock *block) const
+{
+    TLadderBlock *last = nullptr;
+    WalkLinks(
+        block,
+        [](const TLadderBlock *current) -> const TLadderBlock * {
+            const TLadderBlock *below = current->FRightFromBlock;
+            return below && below->FSelected ? below : nullptr;
+        },
+        [&](const TLadderBlock *current) {
+            if (current != block)
+                last = const_cast<TLadderBlock *>(current);
+            return false;
+        });
+    return last;
+}
+
+TLadderBlock *TRung::GetMostRightParallel(const TLadderBlock *block) const
+{
+    TLadderBlock *top = block->GetTopMostRightParallel();
+    TLadderBlock *best = top;
+    const auto rightOf = [](const TLadderBlock *b) { return b->ConnectionRect.x() + b->ConnectionRect.width(); };
+    WalkLinks(
+        top,
+        [](TLadderBlock *current) -> TLadderBlock * {
+            TLadderBlock *below = current->FRightFromBlock;
+            return below && below->FRightToBlock == current ? below : nullptr;
+        },
+        [&](TLadderBlock *current) {
+            if (rightOf(current) > rightOf(best))
+                best = current;
+            return false;
+        });
+    return best;
+}
+
+int TRung::CalcHeightByBlocks() const
+{
+    int height = 1;
+    for (const TLadderBlock *block : LadderBlocks)
+        height = std::max(height, block->y + block->Height);
+    return height;
+}
+
+bool TRung::HasOpenParallel() const
+{
+    return std::any_of(LadderBlocks.begin(), LadderBlocks.end(),
+                       [](const TLadderBlock *block) { return block->Style() == lbsNode; });
+}
+
+TLadderBlock *TRung::LastBlock() const
+{
+    for (TLadderBlock *block : LadderBlocks)
+        if (!block->FRightToBlock && block->Style() != lbsNode)
+            return block;
+    return nullptr;
+}
+
+TLadderBlock *TRung::GetFirstBlock() const
+{
+    for (TLadderBlock *block : LadderBlocks)
+        if (!block->FLeftFromBlock)
+            return block;
+    return nullptr;
+}
+
+bool TRung::BlocksPositionsAreAllValid() const
+{
+    return std::all_of(LadderBlocks.begin(), LadderBlocks.end(),
+                       [](const TLadderBlock *block) { return block->IsPositioned(); });
+}
+
+void TRung::InvalidateBlocksPositions()
+{
+    for (TLadderBlock *block : LadderBlocks)
+        block->x = block->y = -1;
+}
+
+bool TRung::CheckIsInside(int x, int y) const
+{
+    return x >= Rect.x() && x <= Rect.x() + Rect.width() && y >= Rect.y() && y <= Rect.y() + Rect.height();
+}

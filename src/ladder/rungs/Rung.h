@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ladder/elements/LadderBlocks.h"
+
+#include <QRect>
+#include <QStringList>
+
+class QDomElement;
+
+// One rung of a ladder POU: its comment, its label (the target of jumps)
+// and its elements.
+class TRung {
+public:
+    TRung() = default;
+    TRung(const TRung &) = delete;
+    TRung &operator=(const TRung &) = delete;
+
+    QStringList FComment;
+    QString FLabelName;
+    QRect Rect;
+    QRect FCommentRect;
+    QRect FLabelRect;
+    int yPosition = 0;
+    int FCommentHeight = 0;
+    int FLabelHeight = 0;
+    int FLastx = 0;
+    bool FSelected = false;
+    // The element widths must be measured again before the next layout.
+    bool FMustRefreshBlocksWidth = false;
+    int Height = 1;
+    TLadderBlocks LadderBlocks;
+
+    // Appends one `rung` element to the parent. Callers renumber first
+    // (PrepareBlocksToSave).
+    void GetAsXmlStream(QDomElement &parent) const;
+    // Reads one `rung` element into this empty rung.
+    void SetFromXmlStream(const QDomElement &rung);
+    // Numbers the elements 0..n-1 in list order.
+    void PrepareBlocksToSave();
+
+    TLadderBlock *NewLadderBlock(TLadderBlockStyle style) { return LadderBlocks.Add(style); }
+    // Adds a copy of an element of another rung, keeping its id and size.
+    TLadderBlock *CloneBlock(const TLadderBlock &source);
+    // Gives this rung's elements the links of their counterparts (same id)
+    // in the source rung.
+    void CloneBlocksConnections(const TRung &source);
+    void InvalidateBlocksId();
+    void InvalidateNonSelectedBlocks();
+
+    // On a rung read from the clipboard: whether its selected elements form
+    // one run open on the left and on the right, and which elements those
+    // ends are. Branch links to unselected elements are cut.
+    bool TestForTwoConnectionPoints(TLadderBlock *&left, TLadderBlock *&right);
+    // Links the pasted elements (ids >= 0) into this rung at the cursor
+    // between `leftBlock` and `rightBlock` (see the paste operation).
+    void ConnectPastedBlocks(int leftId, int rightId, bool beforeNode, TLadderBlock *rightBlock,
+                             TLadderBlock *leftBlock, const TRung &source);
+
+    TLadderBlock *FindLastSelectedParallelBlock(const TLadderBlock *block) const;
+    TLadderBlock *GetTopMostRightParallel(const TLadderBlock *block) const { return block->GetTopMostRightParallel(); }
+    TLadderBlock *GetTopMostLeftParallel(const TLadderBlock *block) const { return block->GetTopMostLeftParallel(); }
+    // Of the branches joining where the element's branch joins, the element
+    // drawn furthest right.
+    TLadderBlock *GetMostRightParallel(const TLadderBlock *block) const;
+    int CalcHeightByBlocks() const;
+    bool HasOpenParallel() const;
+    TLadderBlock *LastBlock() const;
+    TLadderBlock *GetFirstBlock() const;
+    bool BlocksPositionsAreAllValid() const;
+    void InvalidateBlocksPositions();
+    bool CheckIsInside(int x, int y) const;
+};

@@ -1,0 +1,98 @@
+#include "ladder/rungs/Rungs.h"
+
+#include "model/archive/Archive.h"
+#include "model/log/LogManager.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+#include <QDomDocument>
+
+int TRungs::IndexOf(const TRung *rung) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i) == rung)
+            return i;
+    return -1;
+}
+
+TRung *TRungs::Add()
+{
+    return Insert(Count());
+}
+
+TRung *TRungs::Insert(int index)
+{
+    index = std::clamp(index, 0, Count());
+    return FItems.insert(FItems.begin() + index, std::make_unique<TRung>())->get();
+}
+
+void TRungs::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        FItems.erase(FItems.begin() + index);
+}
+
+TRung *TRungs::Clone(TRung &source)
+{
+    source.PrepareBlocksToSave();
+    TRung *rung = Add();
+    rung->FLabelName = source.FLabelName;
+    rung->FComment = source.FComment;
+    rung->FSelected = source.FSelected;
+    rung->FMustRefreshBlocksWidth = source.FMustRefreshBlocksWidth;
+    rung->FCommentHeight = source.FCommentHeight;
+    rung->FLabelHeight = source.FLabelHeight;
+    rung->FCommentRect = source.FCommentRect;
+    rung->FLabelRect = source.FLabelRect;
+    rung->FLastx = source.FLastx;
+    for (const TLadderBlock *block : source.LadderBlocks)
+        rung->CloneBlock(*block);
+    rung->CloneBlocksConnections(source);
+    return rung;
+}
+
+QDomDocument TRungs::BuildDocument()
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("rungs"));
+    document.appendChild(root);
+    for (const auto &rung : FItems) {
+        rung->PrepareBlocksToSave();
+        rung->GetAsXmlStream(root);
+    }
+    return document;
+}
+
+QByteArray TRungs::GetAsXmlStream()
+{
+    return BuildDocument().toByteArray(2);
+}
+
+void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive)
+{
+    if (entryName == FFileName || FFileName.isEmpty() || keepOld)
+        archive.SaveXml(BuildDocument(), entryName);
+    else
+        archive.SaveXml(BuildDocument(), entryName, FFileName);
+    FFileName = entryName;
+}
+
+void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
+{
+    QDomDocument doc;
+    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    if (root.tagName() != QLatin1String("rungs")) {
+        ShowMessageLine(Format(_("%s user code corrupted."), {prefix}));
+        return;
+    }
+    FFileName = entryName;
+    for (QDomElement rung = root.firstChildElement(); !rung.isNull(); rung = rung.nextSiblingElement())
+        Add()->SetFromXmlStream(rung);
+}
+
+void TRungs::SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    // A missing entry is as damaged as a wrong root.
+    const QByteArray document = archive.FileExists(entryName) ? archive.LoadXml(entryName) : QByteArray();
+    SetFromXmlStream(document, entryName, prefix);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ladder/rungs/Rung.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+class TArchive;
+class QDomDocument;
+
+// The rungs of a ladder POU, stored as its code document (root `rungs`).
+class TRungs {
+public:
+    int Count() const { return int(FItems.size()); }
+    TRung *Items(int index) const { return FItems.at(size_t(index)).get(); }
+    int IndexOf(const TRung *rung) const;
+    TRung *Add();
+    TRung *Insert(int index);
+    void Delete(int index);
+    void Clear() { FItems.clear(); }
+    // Appends a copy of the rung (which is renumbered first).
+    TRung *Clone(TRung &source);
+
+    // The archive entry the code was last read from or written to.
+    const QString &SerializedFileName() const { return FFileName; }
+    void SetSerializedFileName(const QString &name) { FFileName = name; }
+
+    // The document, indented; renumbers every rung.
+    QByteArray GetAsXmlStream();
+    // Writes the document under the entry name; the entry last written is
+    // removed when the name changed, unless keepOld is set.
+    void GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive);
+    // Appends the rungs of the document; a wrong root is reported in the
+    // message window with the prefix and changes nothing.
+    void SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix);
+    void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
+
+private:
+    QDomDocument BuildDocument();
+
+    std::vector<std::unique_ptr<TRung>> FItems;
+    QString FFileName;
+};
