@@ -7,9 +7,23 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+// Without any display (a build server, a remote shell) the program still
+// starts, on Qt's offscreen platform, instead of aborting in QApplication.
+void ChoosePlatformWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     InstallCrashHandler();
+    ChoosePlatformWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
