@@ -129,3 +129,9 @@ void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &
     }
     FModified = false;
 }
+
+void TWatchList::DeleteController(const TController *controller)
+{
+    if (std::erase_if(FControllers, [controller](const auto &group) { return group->Controller == controller; }) > 0)
+        SetModified(true);
+}

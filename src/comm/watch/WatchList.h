@@ -54,6 +54,8 @@ public:
     void DeleteVariable(TWatchController *group, int index);
     void DeleteAllVariables(TWatchController *group);
     void Clear();
+    // Drops the controller's group (the controller is being deleted).
+    void DeleteController(const TController *controller);
 
     // Set when the list changes; setting it also marks the project unsaved
     // through OnModified.

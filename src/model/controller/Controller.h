@@ -1,50 +1,259 @@
 #pragma once
 
+#include "model/library/ParameterDefinition.h"
+#include "model/pou/PouSearch.h"
+
+#include <QFile>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
+class IHMIEditor;
+class ITaskDialog;
+class TAccessPath;
+class ICanRemoteIO;
 class TApp;
+class TCommInterface;
+class TControllerCommTaskList;
+class TControllerDeviceHost;
+class TControllerFamily;
+class TControllerGlobalDBHost;
+class TControllerRemoteIO;
+class TControllers;
+class TDevice;
+class TDevices;
+class TForcedTags;
 class TGlobalDataBlock;
+class TGraphs;
+class THMI;
+class TIECReference;
+class TLibraries;
+class TLibrary;
+class TNetRemote;
+class TOPC;
+class TProject;
+class TRecipes;
 class TTask;
+class TTasks;
+class TVariablesToWrite;
+class TVarsInstanceDesc;
 
-// A controller of the project with everything it owns.
-// (Grows with the model; only what other parts already need is here. The
-// questions below answer neutrally until the controller owns the parts
-// they come from.)
+// A programmable controller of the project with everything it owns: its
+// hardware, networks and operator panel, its application, tasks, global
+// variables and recipes, its graphs and OPC export, its two communication
+// interfaces and its online state. It also answers what the build, the
+// inspector and the online services ask of it.
+//
+// The questions other parts ask through a controller pointer are virtual,
+// so that tests can answer them without a whole controller.
 class TController {
 public:
-    TController() = default;
-    virtual ~TController() = default;
+    // A controller of no collection (a stand-alone one in tests) has no
+    // project to mark.
+    explicit TController(TControllers *collection = nullptr);
+    virtual ~TController();
+    TController(const TController &) = delete;
+    TController &operator=(const TController &) = delete;
 
+    TControllers *Collection() const { return FCollection; }
+    // The project of the collection, or nullptr.
+    TProject *Project() const;
+
+    // Name; setting it marks the project modified (not the controller).
     const QString &Name() const { return FName; }
-    void SetName(const QString &name) { FName = name; }
+    void SetName(const QString &name);
+    // The name under which the controller's documents were read from or
+    // last written to the project archive; empty while never saved.
+    QString SerializedFileName;
 
-    // The application with the POUs, or nullptr.
-    virtual TApp *App() const { return nullptr; }
-    // The global variables, or nullptr.
-    virtual TGlobalDataBlock *GlobalDB() const { return nullptr; }
-    // A value of the family's catalog metadata (key ignoring letter case).
-    virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const
-    {
-        (void)key;
-        return byDefault;
-    }
-    // The inputs that can trigger an interrupt.
-    virtual void GetInterruptInputs(QStringList &list) const { (void)list; }
+    bool Modified() const { return FModified; }
+    // True also marks the collection modified and the project unsaved and
+    // modified.
+    void SetModified(bool value);
+
+    // Family and what comes with it.
+    const TControllerFamily *Family() const { return FFamily; }
+    void SetFamily(const TControllerFamily *family);
+    QString FamilyName() const;
+    int BuildConfig = 1;
+    int MemoryInitialInputDevicesAddress = 0;
+    int MemoryInitialOutputDevicesAddress = 512;
+    QStringList Firmwares;
+    // Reads the family's spec (recipe limits) and firmware list.
+    void InitializeProperties(const QString &libraryFolder = QString());
+
+    // Owned parts.
+    virtual TApp *App() const { return FApp.get(); }
+    TTasks *Tasks() const { return FTasks.get(); }
+    TDevices *Devices() const { return FDevices.get(); }
+    TAccessPath *AccessPath() const { return FAccessPath.get(); }
+    virtual TGlobalDataBlock *GlobalDB() const { return FGlobalDB.get(); }
+    TRecipes *Recipes() const { return FRecipes.get(); }
+    THMI *HMI() const { return FHMI.get(); }
+    TGraphs *Graphs() const { return FGraphs.get(); }
+    TOPC *OPC() const { return FOPC.get(); }
+    TForcedTags *ForcedTags() const { return FForcedTags.get(); }
+    TVariablesToWrite *VariablesToWrite() const { return FVariablesToWrite.get(); }
+    TControllerCommTaskList *CommTaskList() const { return FCommTaskList.get(); }
+    TVarsInstanceDesc *VarsInstanceDesc() const { return FVarsInstanceDesc.get(); }
+    TVarsInstanceDesc *VarsLocalInstanceDesc() const { return FVarsLocalInstanceDesc.get(); }
+    TCommInterface *CommInterface() const { return FCommInterface.get(); }
+    TCommInterface *CommInterfaceSimulation() const { return FCommInterfaceSimulation.get(); }
+    // The controller's side of its parts' interfaces.
+    TControllerDeviceHost &DeviceHost() const { return *FDeviceHost; }
+    ICanRemoteIO *RemoteIO() const;
+
+    // Renames a variable throughout the controller: every POU (with the
+    // global variable of the old name, when there is one), then the devices,
+    // recipes, tasks, access path, operator panel and graphs.
+    void ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style, const TReplaceLog &log,
+                         const QString &newName);
+
+    // Frees the configured interface and creates one of that kind
+    // (TCommInterfaceType) with its defaults.
+    void SetCommInterface(int interfaceType);
+
+    // Online state.
+    bool Online = false;
+    bool Simulating = false;
+    bool DownloadedOnline = false;
+    bool KeepPrjInDevice = false;
+    bool IsProgrammingOnline() const { return FIsProgrammingOnline; }
+    void SetIsProgrammingOnline(bool value);
+    uint32_t ProjectCRC = 0;
+    uint32_t LastAllocatedAddress = 0;
+    int UserBinSize = 0;
+    int HMIBinSize = 0;
+    QString Guid;
+    // Held while the controller's editors paint online values.
+    QMutex PaintCS;
+    // The open operator-panel editor of this controller, or nullptr.
+    IHMIEditor *HMIEditor = nullptr;
+    // The global variables that lookups found since the build started.
+    std::vector<TIECReference *> UsedGlobalVariables;
+
+    // Libraries the controller uses (the loaded libraries own them).
+    void ClearLibraries() { FLibraries.clear(); }
+    void AddLibrary(TLibrary *library) { FLibraries.push_back(library); }
+    int LibraryCount() const { return int(FLibraries.size()); }
+    TLibrary *GetLibrary(int index) const;
+    TLibrary *GetLibrary(const QString &name) const;
+    // Every mandatory loaded library of the controller's family (and the
+    // libraries shared by every family), in the collection's order.
+    void RefreshLibrariesFromGlobal(const TLibraries *loaded);
+
+    // The shell's hooks (none in tests): a task was added through the
+    // dialog; the access path lost framesets or ports.
+    std::function<void(TTask *)> OnTaskCreated;
+    std::function<void()> OnAccessPathChanged;
+
+    // Default content of the first controller of a new project.
+    void AddDefaultItems();
+    // Asks for a task through the dialog; the new task, or nullptr.
+    TTask *CreateTask(ITaskDialog &dialog);
+
+    // Hardware.
+    void DeleteDevice(TDevice *device);
+    void DestroyDeviceChildren(TDevice *device);
+    // Rebuilds the hardware for the new family from the devices of the old.
+    void ChangeFamily(const TControllerFamily *oldFamily, const TControllerFamily *newFamily);
+    // The columns of the operator panel; 0 without one.
+    int GetHMIColumns() const;
+    uint32_t GetDataBlockAddress() const;
+
+    // A value of the family's catalog metadata.
+    virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const;
+    // Interrupt inputs.
+    virtual void GetInterruptInputs(QStringList &list) const;
+    void GetFreeInterruptInputs(QStringList &list) const { GetFreeInterruptInputs(nullptr, list); }
     // The interrupt inputs no preemptive event task but the given one uses.
-    virtual void GetFreeInterruptInputs(const TTask *task, QStringList &list) const
-    {
-        (void)task;
-        (void)list;
-    }
-    // The stem of the build outputs: project folder/bin/<name>.
-    virtual QString GetBaseCompiledFileName() const { return QStringLiteral("bin/") + FName + QLatin1Char('.'); }
+    virtual void GetFreeInterruptInputs(const TTask *task, QStringList &list) const;
+    bool ValidInterruptionInput(const QString &variableName, bool preemptive) const;
+
+    // Network-related system objects (remote nodes, CAN ports).
+    void RefreshSysObjectsNames();
+    bool SysObjectNameExists(const QString &name) const;
+    const QStringList &SysObjectsNames() const { return FSysObjectsNames; }
+    // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
+    // position (-1 when none) in `networkIndex`. False for other kinds.
+    TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
+    bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
+    int GetNetworkId(const TNetRemote *remote) const;
+    void ValidateVariablesNames() const;
+    int GetNextAddressForRemotes() const;
+
+    // The initialization log of a build (only with debug.saveInitialization).
+    void OpenInitializationLog();
+    void CloseInitializationLog();
+    void LogInitialization(const QString &text);
+    void LogInitialization(const TIECReference *reference, const QByteArray &bytes, int count);
+    // The line LogInitialization writes for a reference.
+    static QString InitializationLine(const TIECReference *reference, const QByteArray &bytes, int count);
+
+    // Build output names.
+    virtual QString GetBaseCompiledFileName() const;
+    QString GetBinRecipesFileName() const;
+    QString BuildConfig2SlavesFileName() const;
+    QString GlobalDBInitFileName() const;
+    QString GetInitLogFileName() const;
+    QString OPCFileName() const;
+    QString MotorolaFileName() const;
+    QString CpuIOFileName() const;
+    QString FSTableFileName() const;
+    QString ScreensSerializedFileName() const;
+
     // Marks the project unsaved (which also drops the build checksums).
-    virtual void SetProjectUnsaved() {}
-    // Queues an archive entry in the project's list of entries deleted at
-    // the next save.
-    virtual void DeleteEntryAtNextSave(const QString &entryName) { (void)entryName; }
+    virtual void SetProjectUnsaved();
+    // Queues an archive entry for deletion at the next save.
+    virtual void DeleteEntryAtNextSave(const QString &entryName);
+    // The project's folder; empty without project.
+    QString ProjectFolder() const;
 
 protected:
     QString FName;
+
+private:
+    QString BinFileName(const QString &suffix) const;
+    void MigrateHardware(const TControllerFamily *oldFamily, const TControllerFamily *newFamily, TDevices &old);
+    TDevice *MigrateDevice(TDevice *target, TDevice *source, const TControllerFamily *oldFamily);
+    TDevice *MigrateCpu(TDevices &old, int deviceClass, const TControllerFamily *oldFamily);
+    void MigrateComboToSplit(TDevices &old, const TControllerFamily *oldFamily);
+    void MigrateModules(TDevices &old, const TControllerFamily *oldFamily);
+    void CloneInto(TDevice *target, TDevice *source);
+
+    TControllers *FCollection;
+    bool FModified = false;
+    bool FIsProgrammingOnline = false;
+    const TControllerFamily *FFamily = nullptr;
+    QStringList FSysObjectsNames;
+    std::vector<TLibrary *> FLibraries;
+    std::unique_ptr<QFile> FInitLog;
+
+    std::unique_ptr<TControllerGlobalDBHost> FGlobalDBHost;
+    std::unique_ptr<TControllerDeviceHost> FDeviceHost;
+    std::unique_ptr<TControllerRemoteIO> FRemoteIO;
+
+    std::unique_ptr<TCommInterface> FCommInterface;
+    std::unique_ptr<TCommInterface> FCommInterfaceSimulation;
+    std::unique_ptr<TControllerCommTaskList> FCommTaskList;
+    std::unique_ptr<THMI> FHMI;
+    std::unique_ptr<TForcedTags> FForcedTags;
+    std::unique_ptr<TVariablesToWrite> FVariablesToWrite;
+    std::unique_ptr<TVarsInstanceDesc> FVarsInstanceDesc;
+    std::unique_ptr<TVarsInstanceDesc> FVarsLocalInstanceDesc;
+    std::unique_ptr<TGraphs> FGraphs;
+    std::unique_ptr<TOPC> FOPC;
+    // Declared last of the parts: the devices free their variables into the
+    // global data block, and the access path's ports free their nodes'
+    // variables, so these go first.
+    std::unique_ptr<TGlobalDataBlock> FGlobalDB;
+    std::unique_ptr<TRecipes> FRecipes;
+    std::unique_ptr<TApp> FApp;
+    std::unique_ptr<TTasks> FTasks;
+    std::unique_ptr<TDevices> FDevices;
+    std::unique_ptr<TAccessPath> FAccessPath;
 };

@@ -11,5 +11,6 @@ public:
     QString Path;
     TLibraryOwner Owner = loSystem;
     bool IsMandatory = false;
-    QString FamilyName; // the controller family it was loaded for
+    QString FamilyName;  // the controller family it was loaded for
+    bool Shared = false; // from the libraries every family uses
 };

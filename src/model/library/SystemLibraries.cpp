@@ -37,27 +37,34 @@ bool IsFolder(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-void LoadLibrary(const QString &name, const QString &path, const QString &family)
+void LoadLibrary(const QString &name, const QString &path, const QString &family, bool shared)
 {
     TLibrary *library = Libraries()->Add(name, path, family);
     library->Owner = loSystem;
     library->IsMandatory = true;
+    library->Shared = shared;
     TLibraryReader(IECDataTypes(), *FunctionGroups(), *AvailableBlocks()).Load(*library);
 }
 
 // The base library first, then every other folder whose spec marks it
 // mandatory, in name order.
-void LoadLibrariesOf(const QString &folder, const QString &family)
+void LoadLibrariesOf(const QString &folder, const QString &family, bool shared)
 {
     if (!IsFolder(folder))
         return;
     const QString base = TLibFormat::FindEntry(folder, BaseLibrary);
     if (IsFolder(base))
-        LoadLibrary(BaseLibrary, base, family);
+        LoadLibrary(BaseLibrary, base, family, shared);
     for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (name.compare(BaseLibrary, Qt::CaseInsensitive) != 0 &&
             IsMandatoryLibraryFolder(folder + QLatin1Char('/') + name))
-            LoadLibrary(name, folder + QLatin1Char('/') + name, family);
+            LoadLibrary(name, folder + QLatin1Char('/') + name, family, shared);
+}
+
+void LoadFamilyFolder(const QString &family, const QString &libraryFolder)
+{
+    const QString families = TLibFormat::FindEntry(libraryFolder, QStringLiteral("families"));
+    LoadLibrariesOf(TLibFormat::FindEntry(families, family), family, false);
 }
 
 } // namespace
@@ -114,7 +121,18 @@ void LoadSystemLibraries(const QString &family, const QString &libraryFolder)
 void ScanSystemLibraries(const QString &family, const QString &libraryFolder)
 {
     Libraries()->Clear();
-    LoadLibrariesOf(TLibFormat::FindEntry(libraryFolder, QStringLiteral("commons")), family);
-    const QString families = TLibFormat::FindEntry(libraryFolder, QStringLiteral("families"));
-    LoadLibrariesOf(TLibFormat::FindEntry(families, family), family);
+    LoadLibrariesOf(TLibFormat::FindEntry(libraryFolder, QStringLiteral("commons")), family, true);
+    LoadFamilyFolder(family, libraryFolder);
+}
+
+void AddSystemLibraries(const QString &family, const QString &libraryFolder)
+{
+    if (!Libraries()) {
+        LoadSystemLibraries(family, libraryFolder);
+        return;
+    }
+    for (int i = 0; i < Libraries()->Count(); ++i)
+        if (Libraries()->Items(i)->FamilyName == family && !Libraries()->Items(i)->Shared)
+            return;
+    LoadFamilyFolder(family, libraryFolder);
 }

@@ -20,6 +20,11 @@ QString SystemLibraryFolder();
 // libraries from the folder; clears the family-changed flag. A library
 // document that does not parse raises K7Exception.
 void LoadSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());
+// Adds the family's own libraries to what is loaded, freeing nothing, so
+// that the controllers of the families already loaded keep their types and
+// blocks; nothing when they are loaded already. Loads everything as
+// LoadSystemLibraries when nothing is loaded.
+void AddSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());
 // Frees the data types, groups, blocks and libraries.
 void FreeSystemLibraries();
 void ScanSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());

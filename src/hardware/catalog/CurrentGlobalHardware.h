@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TGlobalHardware;
+
+// The hardware catalog of the run, which controllers place devices from
+// and migrate hardware through; nullptr while none is installed.
+TGlobalHardware *GlobalHardware();
+// Installs the catalog (not owned); nullptr removes it.
+void SetGlobalHardware(TGlobalHardware *hardware);
+// Opens the catalog database of that file and reads its families, device
+// profiles and temperature tables; client-reserved rows follow the
+// additionalOptions setting.
+std::unique_ptr<TGlobalHardware> CreateGlobalHardware(const QString &fileName);

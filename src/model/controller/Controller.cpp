@@ -1,0 +1,158 @@
+#include "model/controller/Controller.h"
+
+#include "comm/graphs/Graphs.h"
+#include "comm/interface/CommSerial.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/supervision/ControllerCommTaskList.h"
+#include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/VariablesToWrite.h"
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/panel/HMI.h"
+#include "model/app/App.h"
+#include "model/controller/ControllerHosts.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/opc/OPC.h"
+#include "model/pou/POU.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/project/Project.h"
+#include "model/recipes/Recipes.h"
+#include "model/services/NewGuid.h"
+#include "model/task/Tasks.h"
+
+namespace {
+
+std::unique_ptr<TCommInterface> SimulatorConnection()
+{
+    auto tcp = std::make_unique<TCommTcp>();
+    tcp->CommPort().HostIP = QStringLiteral("localhost");
+    tcp->CommPort().SetHostPort(9002);
+    tcp->CommPort().Timeout = 1000;
+    return tcp;
+}
+
+} // namespace
+
+TController::TController(TControllers *collection) : FCollection(collection)
+{
+    FGlobalDBHost = std::make_unique<TControllerGlobalDBHost>(*this);
+    FGlobalDB = std::make_unique<TGlobalDataBlock>(FGlobalDBHost.get());
+    FDeviceHost = std::make_unique<TControllerDeviceHost>(*this, FGlobalDB->IOArea);
+    FRemoteIO = std::make_unique<TControllerRemoteIO>(*this);
+    FAccessPath = std::make_unique<TAccessPath>(FDeviceHost.get());
+    FTasks = std::make_unique<TTasks>(this);
+    FDevices = std::make_unique<TDevices>(FDeviceHost.get());
+    FApp = std::make_unique<TApp>(this);
+    FCommInterface = std::make_unique<TCommSerial>();
+    FCommInterfaceSimulation = SimulatorConnection();
+    FCommTaskList = std::make_unique<TControllerCommTaskList>();
+    FHMI = std::make_unique<THMI>();
+    FForcedTags = std::make_unique<TForcedTags>();
+    FForcedTags->Controller = this;
+    FVariablesToWrite = std::make_unique<TVariablesToWrite>();
+    FVariablesToWrite->Controller = this;
+    FRecipes = std::make_unique<TRecipes>(this);
+    FVarsInstanceDesc = std::make_unique<TVarsInstanceDesc>();
+    FVarsLocalInstanceDesc = std::make_unique<TVarsInstanceDesc>();
+    FGraphs = std::make_unique<TGraphs>();
+    FGraphs->Controller = this;
+    FGraphs->OnModified = [this] { SetProjectUnsaved(); };
+    FOPC = std::make_unique<TOPC>(this);
+    Guid = NewGuidText();
+}
+
+TController::~TController()
+{
+    CloseInitializationLog();
+    // The access path's ports free their nodes' variables, and the devices
+    // theirs, into the global data block: both go while it exists.
+    FAccessPath.reset();
+    FDevices.reset();
+}
+
+TProject *TController::Project() const
+{
+    return FCollection ? FCollection->Project() : nullptr;
+}
+
+void TController::SetName(const QString &name)
+{
+    FName = name;
+    if (TProject *project = Project())
+        project->Modified = true;
+}
+
+void TController::SetModified(bool value)
+{
+    FModified = value;
+    if (!value)
+        return;
+    if (FCollection)
+        FCollection->SetModified(true);
+    if (TProject *project = Project()) {
+        project->SetSaved(false);
+        project->Modified = true;
+    }
+}
+
+void TController::SetIsProgrammingOnline(bool value)
+{
+    FIsProgrammingOnline = value;
+    DownloadedOnline = false;
+}
+
+ICanRemoteIO *TController::RemoteIO() const
+{
+    return FRemoteIO.get();
+}
+
+void TController::SetCommInterface(int interfaceType)
+{
+    FCommInterface.reset();
+    if (interfaceType == citTcp)
+        FCommInterface = std::make_unique<TCommTcp>();
+    else
+        FCommInterface = std::make_unique<TCommSerial>();
+}
+
+void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style,
+                                  const TReplaceLog &log, const QString &newName)
+{
+    TIECReference *global = FGlobalDB->FindVariable(oldName);
+    for (int i = 0; i < FApp->GetPOUCount(); ++i)
+        FApp->GetItem(i)->ReplaceVariable(oldName, newName, wholeWord, global, style, log);
+    FDevices->ReplaceVariable(oldName, newName);
+    FRecipes->ReplaceVariable(oldName, newName);
+    FTasks->ReplaceVariable(oldName, newName);
+    FAccessPath->ReplaceVariable(oldName, newName);
+    FHMI->ReplaceVariable(oldName, newName);
+    FGraphs->ReplaceVariable(oldName, newName);
+}
+
+void TController::SetProjectUnsaved()
+{
+    if (TProject *project = Project())
+        project->SetSaved(false);
+}
+
+void TController::DeleteEntryAtNextSave(const QString &entryName)
+{
+    TProject *project = Project();
+    if (!project)
+        return;
+    // Entries live in the archive under the name the controller was saved
+    // with, which a rename since then has not changed yet.
+    QString entry = entryName;
+    const QString prefix = FName + QLatin1Char('.');
+    if (!SerializedFileName.isEmpty() && entry.startsWith(prefix))
+        entry = SerializedFileName + QLatin1Char('.') + entry.mid(prefix.size());
+    if (!project->FilesToDelete.contains(entry))
+        project->FilesToDelete << entry;
+}
+
+QString TController::ProjectFolder() const
+{
+    const TProject *project = Project();
+    return project ? project->Folder : QString();
+}

@@ -1,0 +1,254 @@
+// The controller's family: its properties, spec and firmware documents,
+// libraries, interrupt inputs and build output names.
+#include "hardware/catalog/ControllerFamily.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECReference.h"
+#include "model/library/DocumentHelpers.h"
+#include "model/library/LibFormat.h"
+#include "model/library/Libraries.h"
+#include "model/library/LibraryReader.h"
+#include "model/library/SystemLibraries.h"
+#include "model/recipes/Recipes.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
+
+#include <QDomDocument>
+
+namespace {
+
+// The root of a family document (spec, firmware), or a null element.
+QDomElement FamilyDocument(const QString &libraryFolder, const QString &family, const QString &name,
+                           QDomDocument &document)
+{
+    const QString folder =
+        TLibFormat::FindEntry(TLibFormat::FindEntry(libraryFolder.isEmpty() ? SystemLibraryFolder() : libraryFolder,
+                                                    QStringLiteral("families")),
+                              family);
+    if (folder.isEmpty())
+        return QDomElement();
+    return TLibraryReader::LoadDocument(folder + QLatin1Char('/') + name, document);
+}
+
+void ReadInteger(const QDomElement &parent, const QString &name, int &value)
+{
+    const QDomElement element = parent.firstChildElement(name);
+    bool ok = false;
+    const int read = element.text().trimmed().toInt(&ok);
+    if (!element.isNull() && ok)
+        value = read;
+}
+
+} // namespace
+
+void TController::SetFamily(const TControllerFamily *family)
+{
+    FFamily = family;
+    if (!family) {
+        MemoryInitialInputDevicesAddress = 0;
+        MemoryInitialOutputDevicesAddress = 512;
+        return;
+    }
+    BuildConfig = family->GetProperty(QStringLiteral("build_config"), QStringLiteral("1")).toInt();
+    MemoryInitialInputDevicesAddress =
+        family->GetProperty(QStringLiteral("inputs_initial_address"), QStringLiteral("0")).toInt();
+    MemoryInitialOutputDevicesAddress =
+        family->GetProperty(QStringLiteral("outputs_initial_address"), QStringLiteral("512")).toInt();
+}
+
+QString TController::FamilyName() const
+{
+    return FFamily ? FFamily->Name : QString();
+}
+
+QString TController::GetFamilyProperty(const QString &key, const QString &byDefault) const
+{
+    return FFamily ? FFamily->GetProperty(key, byDefault) : byDefault;
+}
+
+void TController::InitializeProperties(const QString &libraryFolder)
+{
+    Firmwares.clear();
+    if (!FFamily)
+        return;
+    QDomDocument spec;
+    const QDomElement specRoot = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("spec"), spec);
+    const QDomElement recipes = specRoot.firstChildElement(QStringLiteral("recipes"));
+    if (!recipes.isNull()) {
+        ReadInteger(recipes, QStringLiteral("maxFrames"), FRecipes->MaxFrames);
+        ReadInteger(recipes, QStringLiteral("maxRecipes"), FRecipes->MaxFirmwareRecipes);
+    }
+    QDomDocument firmware;
+    const QDomElement firmwareRoot = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("firmware"), firmware);
+    for (QDomElement e = firmwareRoot.firstChildElement(QStringLiteral("version")); !e.isNull();
+         e = e.nextSiblingElement())
+        Firmwares << e.text();
+}
+
+TLibrary *TController::GetLibrary(int index) const
+{
+    return index >= 0 && index < LibraryCount() ? FLibraries[size_t(index)] : nullptr;
+}
+
+TLibrary *TController::GetLibrary(const QString &name) const
+{
+    for (TLibrary *library : FLibraries)
+        if (library->Name == name)
+            return library;
+    return nullptr;
+}
+
+void TController::RefreshLibrariesFromGlobal(const TLibraries *loaded)
+{
+    ClearLibraries();
+    if (!loaded)
+        return;
+    // Several families' libraries may be loaded at once: a controller uses
+    // the shared ones and its own family's.
+    for (int i = 0; i < loaded->Count(); ++i) {
+        TLibrary *library = loaded->Items(i);
+        if (library->IsMandatory && (library->Shared || library->FamilyName == FamilyName()))
+            AddLibrary(library);
+    }
+}
+
+void TController::GetInterruptInputs(QStringList &list) const
+{
+    const QString config = GetFamilyProperty(QStringLiteral("build_config"), QStringLiteral("1"));
+    if (config == QLatin1String("1")) {
+        list << QStringLiteral("%I0.2");
+        return;
+    }
+    if (config != QLatin1String("2"))
+        return;
+    for (int i = 0; i < FDevices->Count(); ++i) {
+        const TDevice *device = FDevices->GetItem(i);
+        const int deviceClass = device->DeviceClass();
+        if (deviceClass != DC_CPU && deviceClass != DC_COMBO)
+            continue;
+        for (const auto &group : device->Profile->IOs) {
+            if (group->Direction != iodInput || group->IOClass != 1)
+                continue;
+            for (int j = 1; j <= group->Quantity; ++j)
+                if (device->GetProperty(QStringLiteral("i%1.config").arg(j), QStringLiteral("normal")) ==
+                    QLatin1String("interruption"))
+                    list << QStringLiteral("%I") + device->GetSlotPosition() + QLatin1Char('.') + QString::number(j);
+        }
+    }
+}
+
+void TController::GetFreeInterruptInputs(const TTask *task, QStringList &list) const
+{
+    QStringList inputs;
+    GetInterruptInputs(inputs);
+    for (const QString &input : std::as_const(inputs)) {
+        bool used = false;
+        for (int i = 0; i < FTasks->Count() && !used; ++i) {
+            const TTask *other = FTasks->GetItem(i);
+            used = other != task && other->TaskType == ttPreemptive && other->TriggerType == TriggerEvent &&
+                   other->TriggerValue().toUpper() == input.toUpper();
+        }
+        if (!used)
+            list << input;
+    }
+}
+
+bool TController::ValidInterruptionInput(const QString &variableName, bool preemptive) const
+{
+    if (!preemptive) {
+        const TIECReference *variable = FGlobalDB->FindVariable(variableName);
+        return variable && variable->DataType() && variable->DataType()->ElementaryDataType() == edtBool;
+    }
+    const QString config = GetFamilyProperty(QStringLiteral("build_config"), QStringLiteral("1"));
+    if (config == QLatin1String("1"))
+        return variableName.toLower() == QLatin1String("%i0.2");
+    if (config != QLatin1String("2"))
+        return false;
+    QStringList inputs;
+    GetInterruptInputs(inputs);
+    for (const QString &input : std::as_const(inputs))
+        if (input.toLower() == variableName.toLower())
+            return true;
+    return false;
+}
+
+int TController::GetHMIColumns() const
+{
+    const TDevice *panel = FDevices->GetFirst(DC_HMI);
+    if (!panel || !panel->Profile)
+        return 0;
+    return panel->Profile->GetProperty(QStringLiteral("columns"), QStringLiteral("20")).toInt();
+}
+
+uint32_t TController::GetDataBlockAddress() const
+{
+    const TMemoryArea &user = FGlobalDB->UserArea;
+    uint32_t address = uint32_t(user.Address);
+    if (user.Count() > 0)
+        address += uint32_t(user.GetItem(user.Count() - 1)->Length);
+    address += 256;
+    return (address + 3) / 4 * 4;
+}
+
+// Build output names.
+
+QString TController::BinFileName(const QString &suffix) const
+{
+    const QString folder = ProjectFolder();
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("bin/") + FName + suffix;
+}
+
+QString TController::GetBaseCompiledFileName() const
+{
+    return BinFileName(QStringLiteral("."));
+}
+
+QString TController::GetBinRecipesFileName() const
+{
+    return BinFileName(QStringLiteral(".recipes.bin"));
+}
+
+QString TController::BuildConfig2SlavesFileName() const
+{
+    return BinFileName(QStringLiteral(".slaves2.bin"));
+}
+
+QString TController::GlobalDBInitFileName() const
+{
+    return BinFileName(QStringLiteral(".dbInit.bin"));
+}
+
+QString TController::GetInitLogFileName() const
+{
+    return BinFileName(QStringLiteral(".init.txt"));
+}
+
+QString TController::OPCFileName() const
+{
+    return BinFileName(QStringLiteral(".tagsOPC.xml"));
+}
+
+QString TController::MotorolaFileName() const
+{
+    return BinFileName(QStringLiteral(".motorola.bin"));
+}
+
+QString TController::CpuIOFileName() const
+{
+    return BinFileName(QStringLiteral(".cpuio.bin"));
+}
+
+QString TController::FSTableFileName() const
+{
+    return BinFileName(QStringLiteral(".fst.bin"));
+}
+
+QString TController::ScreensSerializedFileName() const
+{
+    return FName + QStringLiteral(".hmi_screens.xml");
+}

@@ -1,0 +1,63 @@
+#include "model/controller/Controllers.h"
+
+#include "model/controller/Controller.h"
+#include "model/project/Project.h"
+
+TControllers::TControllers(TProject *project) : FProject(project)
+{
+}
+
+TControllers::~TControllers() = default;
+
+TController *TControllers::Add()
+{
+    FItems.push_back(std::make_unique<TController>(this));
+    SetModified(true);
+    return FItems.back().get();
+}
+
+TController *TControllers::Add(const TControllerFamily *family)
+{
+    TController *controller = Add();
+    controller->SetFamily(family);
+    SetModified(true);
+    return controller;
+}
+
+void TControllers::Delete(TController *controller)
+{
+    const int index = IndexOf(controller);
+    if (index < 0)
+        return;
+    FItems.erase(FItems.begin() + index);
+    SetModified(true);
+}
+
+int TControllers::IndexOf(const TController *controller) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)].get() == controller)
+            return i;
+    return -1;
+}
+
+TController *TControllers::Find(const QString &name) const
+{
+    for (const auto &controller : FItems)
+        if (controller->Name() == name)
+            return controller.get();
+    return nullptr;
+}
+
+void TControllers::SetModified(bool value)
+{
+    FModified = value;
+    if (value && FProject)
+        FProject->SetSaved(false);
+}
+
+void TControllers::RefreshLibrariesFromGlobal(const TLibraries *loaded)
+{
+    for (const auto &controller : FItems)
+        controller->RefreshLibrariesFromGlobal(loaded);
+}

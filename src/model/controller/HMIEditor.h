@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class THMIScreen;
+
+// The open operator-panel editor of a controller as the model reaches it:
+// the screen its display shows and the caption above it.
+class IHMIEditor {
+public:
+    virtual ~IHMIEditor() = default;
+    virtual THMIScreen *Screen() const = 0;
+    virtual void SetScreen(THMIScreen *screen) = 0;
+    virtual void SetCaption(const QString &caption) = 0;
+};

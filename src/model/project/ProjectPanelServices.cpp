@@ -1,0 +1,34 @@
+#include "model/project/ProjectPanelServices.h"
+
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECReference.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+
+void TProjectPanelServices::MarkProjectUnsaved()
+{
+    FProject.SetSaved(false);
+}
+
+QString TProjectPanelServices::GlobalVariableType(const QString &name)
+{
+    TController *controller = CurrentController();
+    const TIECReference *variable = controller ? controller->GlobalDB()->FindVariable(name) : nullptr;
+    const TIECDataType *type = variable ? variable->DataType() : nullptr;
+    return type && type->Kind == dtkElementary ? type->Name : QString();
+}
+
+std::optional<int> TProjectPanelServices::CurrentPanelColumns()
+{
+    TController *controller = CurrentController();
+    if (!controller)
+        return std::nullopt;
+    return controller->GetHMIColumns();
+}
+
+void TProjectPanelServices::DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget)
+{
+    AskDeleteScreenWidget(screen, widget);
+}
