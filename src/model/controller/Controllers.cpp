@@ -7,7 +7,17 @@ TControllers::TControllers(TProject *project) : FProject(project)
 {
 }
 
-TControllers::~TControllers() = default;
+TControllers::~TControllers()
+{
+    Clear();
+}
+
+void TControllers::Clear()
+{
+    std::vector<std::unique_ptr<TController>> doomed;
+    doomed.swap(FItems);
+    doomed.clear();
+}
 
 TController *TControllers::Add()
 {
@@ -29,7 +39,11 @@ void TControllers::Delete(TController *controller)
     const int index = IndexOf(controller);
     if (index < 0)
         return;
+    // Out of the list before it goes: its parts may still mark the project,
+    // which walks the list.
+    std::unique_ptr<TController> doomed = std::move(FItems[size_t(index)]);
     FItems.erase(FItems.begin() + index);
+    doomed.reset();
     SetModified(true);
 }
 

@@ -25,7 +25,7 @@ public:
     TController *Add(const TControllerFamily *family);
     // Removes and frees the controller.
     void Delete(TController *controller);
-    void Clear() { FItems.clear(); }
+    void Clear();
     int Count() const { return int(FItems.size()); }
     TController *GetItem(int index) const { return FItems.at(size_t(index)).get(); }
     TController *operator[](int index) const { return GetItem(index); }

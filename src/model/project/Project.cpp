@@ -64,7 +64,10 @@ TProject::~TProject()
     }
     SetPanelServices(nullptr);
     FWatchList.reset();
-    FControllers.reset();
+    // Parts of controllers being freed may still mark the project unsaved:
+    // the project no longer lists them by then.
+    std::unique_ptr<TControllers> controllers = std::move(FControllers);
+    controllers.reset();
     // The project held the libraries of its controllers' families.
     FreeSystemLibraries();
 }
@@ -72,7 +75,7 @@ TProject::~TProject()
 void TProject::SetSaved(bool value)
 {
     FSaved = value;
-    if (value)
+    if (value || !FControllers)
         return;
     for (int i = 0; i < FControllers->Count(); ++i)
         FControllers->GetItem(i)->ProjectCRC = 0;
