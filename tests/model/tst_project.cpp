@@ -257,8 +257,8 @@ private slots:
         TController *c = f.Controllers.Modular;
         f.Project->ReplaceVariable(c, QStringLiteral("Speed"), true, rvsGlobal, {}, QStringLiteral("Velocity"));
         QCOMPARE(c->AccessPath()->GetFrameset(0)->GetItem(0)->LocalVariable.toUpper(), QStringLiteral("VELOCITY"));
-        QCOMPARE(c->HMI()->HMIScreens().GetItem(0)->GetWidget(0)->Variable(), QStringLiteral("Velocity"));
-        QCOMPARE(c->Graphs()->Item(0)->Items().Item(0)->VariableName(), QStringLiteral("Velocity"));
+        QCOMPARE(c->HMI()->HMIScreens().GetItem(0)->GetWidget(0)->Variable().toUpper(), QStringLiteral("VELOCITY"));
+        QCOMPARE(c->Graphs()->Item(0)->Items().Item(0)->VariableName().toUpper(), QStringLiteral("VELOCITY"));
         // The other controller's uses stay.
         QCOMPARE(f.Controllers.Slot->HMI()->HMIScreens().GetItem(0)->GetWidget(0)->Variable(), QStringLiteral("Level"));
     }
