@@ -138,6 +138,30 @@ private slots:
         second.CloseArchive();
     }
 
+    // The owner comes from the document; a kind other than the one the POU
+    // was created with is reported and not taken, so the POU keeps the
+    // collections of its kind.
+    void readsOwnerAndChecksKind()
+    {
+        QTemporaryDir dir;
+        TArchive archive;
+        archive.SetFileName(dir.filePath("p.qrj"));
+        archive.CreateArchive();
+        archive.SaveXml(QByteArray("<pou><name>P</name><kind>2</kind><owner>0</owner></pou>"), "C.P.xml");
+        archive.SaveXml(QByteArray("<pou><name>Q</name><kind>0</kind><owner>1</owner></pou>"), "C.Q.xml");
+        TRecordedMessages messages;
+        TPOULadder pou(kinProgram, nullptr, "X", ownUser);
+        pou.SetFromXmlStream(QString(), "C.P.xml", archive, "C.P");
+        QCOMPARE(pou.Owner(), ownSystem);
+        QVERIFY(messages.Sink.Messages.isEmpty());
+        pou.SetFromXmlStream(QString(), "C.Q.xml", archive, "C.Q");
+        QCOMPARE(pou.Owner(), ownUser);
+        QCOMPARE(pou.Kind(), kinProgram);
+        QVERIFY(pou.FBInstances());
+        QCOMPARE(messages.Sink.Messages, QStringList{"Q is stored as another kind of POU; it is kept as listed."});
+        archive.CloseArchive();
+    }
+
     void wrongRootKeepsThePou()
     {
         QTemporaryDir dir;
