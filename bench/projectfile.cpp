@@ -13,6 +13,8 @@
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryArea.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
 #include "platform/K7Exception.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kPousPerController = 150;
 constexpr int kRungsPerPou = 12;
+constexpr int kGlobalsPerController = 2000;
 
 void AddRungs(TPOULadder &pou, int count)
 {
@@ -46,18 +49,25 @@ void AddRungs(TPOULadder &pou, int count)
     }
 }
 
-int NameGlobals(TController &controller, int first)
+// Declares named variables in the fixed groups of the User area.
+int NameGlobals(TController &controller, int first, int wanted)
 {
     int named = 0;
     TMemoryArea &area = controller.GlobalDB()->UserArea;
-    for (int g = 0; g < area.Count(); ++g)
-        for (int v = 0; v < area.GetItem(g)->Count(); ++v) {
-            TIECGlobalVariable *variable = area.GetItem(g)->GetItem(v);
-            if (variable->Name().isEmpty()) {
-                variable->SetName(QStringLiteral("G%1").arg(first + named));
-                ++named;
-            }
+    for (int g = 0; g < area.Count() && named < wanted; ++g) {
+        TIECGlobalVariables &group = *area.GetItem(g);
+        if (group.IsFree || !group.DefaultDataType())
+            continue;
+        for (int k = 1; k <= group.Length && named < wanted; ++k) {
+            TGlobalVariableProperties properties;
+            properties.Name = QStringLiteral("G%1").arg(first + named);
+            properties.DataType = group.DefaultDataType();
+            properties.IECName = group.Prefix + QString::number(k);
+            properties.Offset = k;
+            group.Add(properties);
+            ++named;
         }
+    }
     return named;
 }
 
@@ -78,7 +88,7 @@ TSize Enlarge(TProject &project)
             ++size.Pous;
             size.Rungs += kRungsPerPou;
         }
-        size.Globals += NameGlobals(c, size.Globals);
+        size.Globals += NameGlobals(c, size.Globals, kGlobalsPerController);
     }
     return size;
 }
