@@ -10,6 +10,7 @@
 #include "model/project/ExampleProject.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/Recent.h"
+#include "model/project/RepairedGuid.h"
 #include "model/project/SaveEverything.h"
 #include "model/services/ProgramVersion.h"
 #include "model/settings/Folders.h"
@@ -449,6 +450,7 @@ private slots:
         QVERIFY(f.Save());
         const QByteArray saved = K7Test::ReadFile(f.File());
         f.Change();
+        SetRepairedGuid(true);
         {
             // The disk fills up while the archive is written.
             TDiskFull full(4096);
@@ -457,6 +459,7 @@ private slots:
         QCOMPARE(K7Test::ReadFile(f.File()), saved);
         QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1"))));
         QVERIFY(SaveEverything());
+        QVERIFY(RepairedGuid());
         QVERIFY(!f.Project->Saved());
 
         // A part fails: the project folder cannot be made (a file is in its way).
@@ -483,6 +486,7 @@ private slots:
         // The next save writes every document again.
         QVERIFY(f.Save());
         QVERIFY(!SaveEverything());
+        QVERIFY(!RepairedGuid());
         QCOMPARE(CompareEntries(ReadEntries(f.File()), ReadEntries(f.Path(QStringLiteral("plant.~bk")))).isEmpty(),
                  false);
     }

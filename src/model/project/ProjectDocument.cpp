@@ -117,7 +117,7 @@ QString Child(const QDomElement &element, const char *name, const QString &byDef
     return child.isNull() ? byDefault : child.text();
 }
 
-void ReadCommInterface(TController &c, const QDomElement &comm)
+void ReadControllerInterface(TController &c, const QDomElement &comm)
 {
     if (comm.isNull())
         return;
@@ -212,7 +212,7 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
         c->Guid = guid;
     else
         SetSaveEverything(true);
-    ReadCommInterface(*c, element.firstChildElement(QStringLiteral("comm_interface")));
+    ReadControllerInterface(*c, element.firstChildElement(QStringLiteral("comm_interface")));
     try {
         ReadParts(project, *c, element, archive);
     } catch (const K7Exception &error) {
