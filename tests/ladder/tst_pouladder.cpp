@@ -87,6 +87,13 @@ QByteArray Entry(TArchive &archive, const QString &name)
     return archive.FileExists(name) ? archive.LoadXml(name) : QByteArray();
 }
 
+// A new archive in the folder, open for writing.
+void CreateArchiveIn(TArchive &archive, const QTemporaryDir &dir)
+{
+    archive.SetFileName(dir.filePath("p.qrj"));
+    archive.CreateArchive();
+}
+
 } // namespace
 
 class TstPouLadder : public QObject {
@@ -145,8 +152,7 @@ private slots:
     {
         QTemporaryDir dir;
         TArchive archive;
-        archive.SetFileName(dir.filePath("p.qrj"));
-        archive.CreateArchive();
+        CreateArchiveIn(archive, dir);
         archive.SaveXml(QByteArray("<pou><name>P</name><kind>2</kind><owner>0</owner></pou>"), "C.P.xml");
         archive.SaveXml(QByteArray("<pou><name>Q</name><kind>0</kind><owner>1</owner></pou>"), "C.Q.xml");
         TRecordedMessages messages;
@@ -166,8 +172,7 @@ private slots:
     {
         QTemporaryDir dir;
         TArchive archive;
-        archive.SetFileName(dir.filePath("p.qrj"));
-        archive.CreateArchive();
+        CreateArchiveIn(archive, dir);
         archive.SaveXml(QByteArray("<rungs/>"), "C.pous.programs.P.xml");
         TRecordedMessages messages;
         TPOULadder pou(kinProgram, nullptr, "P", ownUser);
@@ -185,8 +190,7 @@ private slots:
     {
         QTemporaryDir dir;
         TArchive archive;
-        archive.SetFileName(dir.filePath("p.qrj"));
-        archive.CreateArchive();
+        CreateArchiveIn(archive, dir);
         TRecordingController controller;
         TPOULadder pou(kinProgram, &controller, "Main", ownUser);
         pou.GetAsXmlStream(QString(), "C.pous.programs.Main.xml", archive, "C.pous.programs.Main");
