@@ -370,6 +370,22 @@ private slots:
         QCOMPARE(Locked(f.File(), DefaultArchivePassword()), QStringList());
     }
 
+    void fileInUseIsNotCorrupted()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        TArchive holder;
+        holder.SetFileName(f.File());
+        holder.OpenArchive();
+        try {
+            f.Open(f.File());
+            QFAIL("a project held by another program opened");
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().contains(QStringLiteral("in use by another program")), qPrintable(error.Message()));
+            QVERIFY(!error.Message().contains(QStringLiteral("corrupted")));
+        }
+    }
+
     void damagedFile_data()
     {
         QTest::addColumn<int>("damage");

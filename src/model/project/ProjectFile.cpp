@@ -458,6 +458,8 @@ bool TProjectFile::OpenProject()
     archive->SetPassword(FProject.LastUsedPassword);
     try {
         archive->OpenArchive();
+    } catch (const TArchiveInUse &) {
+        throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }
