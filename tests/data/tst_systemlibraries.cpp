@@ -3,6 +3,8 @@
 // controller, build) trusts them, so a typo here would surface as a wrong
 // opcode or a missing variable group far from its cause.
 
+#include "platform/Translate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -605,6 +607,38 @@ private slots:
 
         const QDomElement firmware = LoadRoot(LibRoot + "/families/" + family + "/firmware.xml");
         QVERIFY(!firmware.firstChildElement("version").text().isEmpty());
+    }
+
+    // The loader passes captions, descriptions and help texts through the
+    // translation: a shipped text without its Portuguese and French entries
+    // would show in English in a translated workbench. Portuguese differs
+    // from the English text everywhere but in the names of networks, so a
+    // missing entry shows.
+    void shippedTextsAreTranslated()
+    {
+        std::set<QString> texts;
+        for (const QString &file : XmlFiles(LibRoot)) {
+            QString error;
+            const QDomDocument doc = Load(file, error);
+            for (const char *tag : {"caption", "description", "help"}) {
+                const QDomNodeList nodes = doc.elementsByTagName(QLatin1String(tag));
+                for (int i = 0; i < nodes.count(); ++i)
+                    if (!nodes.at(i).toElement().text().trimmed().isEmpty())
+                        texts.insert(nodes.at(i).toElement().text().trimmed());
+            }
+        }
+        QVERIFY(texts.size() > 50);
+        QVERIFY(SetLanguage(QStringLiteral("pt")));
+        const QStringList names = {QStringLiteral("CANopen"), QStringLiteral("PROFIBUS")};
+        QStringList missing;
+        for (const QString &text : texts)
+            if (_(text) == text && !names.contains(text))
+                missing << text;
+        QVERIFY(SetLanguage(QStringLiteral("fr")));
+        const QString french = _(QStringLiteral("On-delay timer"));
+        SetLanguage(QString());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        QCOMPARE(french, QStringLiteral("Temporisation à l'enclenchement"));
     }
 
     void systemVariables_data() { familySpecs_data(); }

@@ -1,9 +1,12 @@
+#include "model/archive/Archive.h"
 #include "model/iec/DeclarationParser.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/library/Libraries.h"
 #include "model/log/LogManager.h"
 #include "platform/Dialogs.h"
 #include "support/IECTypes.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestIECDataTypes : public QObject {
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void lookups();
     void documentRoundTrip();
     void documentWrongRoot();
+    void documentThroughArchive();
 
 private:
     std::unique_ptr<K7Test::TIECTypesScope> FTypes;
@@ -199,6 +203,15 @@ void TestIECDataTypes::lookups()
     QCOMPARE(types.Find(QStringLiteral("S"), QStringLiteral("App"), loaded), mine);
     QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), loaded), lib);
     QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), {}), nullptr);
+    TLibraries libraries;
+    TLibrary *timers = libraries.Add(QStringLiteral("Timers"), QStringLiteral("/lib/Timers"), QStringLiteral("F"));
+    QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), &libraries), lib);
+    QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), static_cast<const TLibraries *>(nullptr)),
+             nullptr);
+    QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), std::vector<TLibrary *>{timers}), lib);
+    QCOMPARE(types.Find(QStringLiteral("TON_T"), QStringLiteral("App"), std::vector<TLibrary *>{}), nullptr);
+    QCOMPARE(TIECDataTypes::GetLibrary({timers}, QStringLiteral("Timers")), timers);
+    QCOMPARE(TIECDataTypes::GetLibrary({timers}, QStringLiteral("timers")), nullptr);
     lib->ParentData = mine;
     mine->ParentData = other;
     QVERIFY(TIECDataTypes::IsParent(other, lib));
@@ -241,6 +254,38 @@ void TestIECDataTypes::documentWrongRoot()
     QCOMPARE(sink.Messages, QStringList({"PLC1 Application data corrupted."}));
     type->SetFromXmlStream("not xml at all", QStringLiteral("e.xml"), QStringLiteral("PLC1"));
     QCOMPARE(type->Name, QStringLiteral("S"));
+    SetLogManager(nullptr);
+}
+
+// The archive pair stores a changed type, replaces the entry it had before a
+// rename, and reports a missing entry without touching the type.
+void TestIECDataTypes::documentThroughArchive()
+{
+    TRecordingMessageSink sink;
+    TLogManager log(&sink);
+    SetLogManager(&log);
+    QTemporaryDir folder;
+    TArchive archive;
+    archive.SetFileName(folder.filePath(QStringLiteral("p.qrj")));
+    archive.CreateArchive();
+    TIECDataType *type = FTypes->Structure("STRUCT_1", "BOOL a, DINT b");
+    type->GetAsXmlStream(folder.path(), QStringLiteral("P.App.data_types.STRUCT_1.xml"), archive, QStringLiteral("P"));
+    QVERIFY(!type->Modified);
+    QCOMPARE(type->SerializedFileName(), QStringLiteral("P.App.data_types.STRUCT_1.xml"));
+    type->Name = QStringLiteral("MOTOR");
+    type->GetAsXmlStream(folder.path(), QStringLiteral("P.App.data_types.MOTOR.xml"), archive, QStringLiteral("P"));
+    QVERIFY(!archive.FileExists(QStringLiteral("P.App.data_types.STRUCT_1.xml")));
+    QVERIFY(archive.FileExists(QStringLiteral("P.App.data_types.MOTOR.xml")));
+
+    TIECDataType *read =
+        IECDataTypes().Add(QString(), dtkUserDefined, QStringLiteral("App"), scApplication, nullptr, QString(), 0);
+    read->SetFromXmlStream(QStringLiteral("P.App.data_types.MOTOR.xml"), archive, QStringLiteral("P"));
+    QCOMPARE(read->Name, QStringLiteral("MOTOR"));
+    QCOMPARE(read->Size, 8);
+    QCOMPARE(read->SerializedFileName(), QStringLiteral("P.App.data_types.MOTOR.xml"));
+    read->SetFromXmlStream(QStringLiteral("P.App.data_types.GONE.xml"), archive, QStringLiteral("P"));
+    QCOMPARE(read->Name, QStringLiteral("MOTOR"));
+    QCOMPARE(sink.Messages, QStringList({"P Application data corrupted."}));
     SetLogManager(nullptr);
 }
 

@@ -59,14 +59,7 @@ void TApp::WriteDataTypes(QDomElement &root, TArchive &archive, const QString &p
     for (TIECDataType *type : FDataTypes) {
         const QString entry = prefix + QStringLiteral(".data_types.") + type->Name + QStringLiteral(".xml");
         AppendTextElement(types, QStringLiteral("data_type_reference"), entry);
-        if (!type->Modified && !SaveEverything() && type->SerializedFileName() == entry)
-            continue;
-        const QString old = type->SerializedFileName();
-        if (!old.isEmpty() && old != entry && archive.FileExists(old))
-            archive.DeleteFile(old);
-        archive.SaveXml(type->GetAsXmlStream(), entry);
-        type->SetSerializedFileName(entry);
-        type->Modified = false;
+        type->GetAsXmlStream(QString(), entry, archive, PrefixOf(entry));
     }
 }
 
@@ -91,8 +84,7 @@ void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
     for (QDomElement item = types.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         const QString entry = item.text();
         TIECDataType *type = IECDataTypes().Add(QString(), dtkUserDefined, FName, scApplication, nullptr, QString(), 0);
-        if (archive.FileExists(entry))
-            type->SetFromXmlStream(archive.LoadXml(entry), entry, PrefixOf(entry));
+        type->SetFromXmlStream(entry, archive, PrefixOf(entry));
         FDataTypes.push_back(type);
     }
 }

@@ -6,7 +6,5 @@
 
 TIECDataType *FindApplicationDataType(const QString &name)
 {
-    return IECDataTypes().Find(name, QStringLiteral("Application"), [](const QString &library) {
-        return Libraries() && Libraries()->Find(library, QString()) != nullptr;
-    });
+    return IECDataTypes().Find(name, QStringLiteral("Application"), Libraries());
 }

@@ -1,8 +1,10 @@
 #include "model/iec/IECDataType.h"
 
+#include "model/archive/Archive.h"
 #include "model/iec/Align.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
+#include "model/project/SaveEverything.h"
 #include "model/xml/XmlText.h"
 #include "platform/Translate.h"
 
@@ -164,7 +166,7 @@ void TIECDataType::RefreshSize()
     Modified = true;
 }
 
-QByteArray TIECDataType::GetAsXmlStream() const
+QDomDocument TIECDataType::BuildDocument() const
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("data_type"));
@@ -184,7 +186,30 @@ QByteArray TIECDataType::GetAsXmlStream() const
         AppendTextElement(element, QStringLiteral("length"), QString::number(member->VarLength));
         AppendTextElement(element, QStringLiteral("data_type"), member->DataType ? member->DataType->Name : QString());
     }
-    return doc.toByteArray(2);
+    return doc;
+}
+
+QByteArray TIECDataType::GetAsXmlStream() const
+{
+    return BuildDocument().toByteArray(2);
+}
+
+void TIECDataType::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &)
+{
+    if (!Modified && !SaveEverything() && FFileName == entryName)
+        return;
+    if (!FFileName.isEmpty() && FFileName != entryName)
+        archive.SaveXml(BuildDocument(), entryName, FFileName);
+    else
+        archive.SaveXml(BuildDocument(), entryName);
+    Modified = false;
+    FFileName = entryName;
+}
+
+void TIECDataType::SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix)
+{
+    // A missing entry reads like a damaged one: reported, the type kept.
+    SetFromXmlStream(archive.FileExists(entryName) ? archive.LoadXml(entryName) : QByteArray(), entryName, prefix);
 }
 
 void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class QDomDocument;
+class TArchive;
 class TIECDataType;
 
 // Ordinals are stored in documents: never reorder.
@@ -83,8 +85,16 @@ public:
     // root through the message window with the prefix and keeps the type.
     QByteArray GetAsXmlStream() const;
     void SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix);
+    // The same through the project archive. The document is stored when the
+    // type changed, the project saves everything or the entry name is new
+    // (a renamed type must not leave its list pointing at nothing); an older
+    // entry of the type is replaced. Modified is then cleared.
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
 
 private:
+    QDomDocument BuildDocument() const;
+
     QString FFileName;
     std::vector<std::unique_ptr<TIECDataTypeMember>> FMembers;
 };

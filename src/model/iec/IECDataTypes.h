@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class TLibrary;
+class TLibraries;
+
 // What a declaration text means: the type, the STRING length and the
 // array bounds.
 struct TDataTypeText {
@@ -39,6 +42,11 @@ public:
     // The first type of that name visible to the application: its own user
     // types and the types of the libraries the callback accepts.
     TIECDataType *Find(const QString &name, const QString &applicationName, const TLibraryVisible &libraryLoaded) const;
+    // The same with the loaded libraries, as a collection or a plain list.
+    TIECDataType *Find(const QString &name, const QString &applicationName, const TLibraries *libraries) const;
+    TIECDataType *Find(const QString &name, const QString &applicationName,
+                       const std::vector<TLibrary *> &libraries) const;
+    static TLibrary *GetLibrary(const std::vector<TLibrary *> &libraries, const QString &libraryName);
     void GetAll(QStringList &names) const;
     static bool IsParent(const TIECDataType *parent, const TIECDataType *child);
     TIECDataType *GetDataTypeParent(const TIECDataTypeMember *member) const;

@@ -71,9 +71,7 @@ void TPOUReferences::SetFromXmlStream(const QString &entryName, TArchive &archiv
 
 TIECDataType *FindVariableType(const QString &name)
 {
-    return IECDataTypes().Find(name, QStringLiteral("Application"), [](const QString &library) {
-        return Libraries() && Libraries()->Find(library, QString());
-    });
+    return IECDataTypes().Find(name, QStringLiteral("Application"), Libraries());
 }
 
 QString TextOr(const QDomElement &element, const QString &name, const QString &byDefault)
