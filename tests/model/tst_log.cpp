@@ -121,6 +121,9 @@ void TestLog::failingWindowLosesLinesNotCounts()
     QVERIFY(log.Add(nullptr, QStringLiteral("w"), 3, nullptr, esWarning));
     QCOMPARE(log.Errors + log.Warnings, 2);
     QCOMPARE(log.Show(QStringLiteral("x")), -1);
+    SetLogManager(&log);
+    ShowMessageLine(QStringLiteral("console")); // lost, not thrown
+    SetLogManager(nullptr);
     log.Clear();
     QCOMPARE(log.Errors + log.Warnings + log.Count(), 0);
 }

@@ -160,6 +160,11 @@ void ShowMessageLine(const QString &text)
     IMessageSink *sink = gLogManager ? gLogManager->Sink() : nullptr;
     if (!sink)
         return;
-    sink->AppendLine(TMessageList::Messages, text);
-    sink->BringToFront(TMessageList::Messages);
+    // As with the build's lines: a window that fails loses the line, and
+    // the caller (the simulator's console reader) goes on.
+    try {
+        sink->AppendLine(TMessageList::Messages, text);
+        sink->BringToFront(TMessageList::Messages);
+    } catch (...) {
+    }
 }

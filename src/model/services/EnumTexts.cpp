@@ -1,5 +1,6 @@
 #include "model/services/EnumTexts.h"
 
+#include "model/services/TextHelpers.h"
 #include "platform/Translate.h"
 
 #include <array>
@@ -139,7 +140,7 @@ QString SecurityLevelToText(int level)
 
 int TextToSecurityLevel(const QString &text)
 {
-    if (text.isEmpty() || text.at(0) < QLatin1Char('0') || text.at(0) > QLatin1Char('9'))
+    if (text.isEmpty() || !IsDigitChar(text.at(0)))
         return 0;
     return text.at(0).unicode() - '0';
 }

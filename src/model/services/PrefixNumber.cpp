@@ -1,9 +1,11 @@
 #include "model/services/PrefixNumber.h"
 
+#include "model/services/TextHelpers.h"
+
 void SplitPrefixNumber(const QString &text, QString &prefix, int &number)
 {
     int digit = 0;
-    while (digit < text.size() && !(text.at(digit) >= QLatin1Char('0') && text.at(digit) <= QLatin1Char('9')))
+    while (digit < text.size() && !IsDigitChar(text.at(digit)))
         ++digit;
     prefix += text.left(digit);
     number = -1;

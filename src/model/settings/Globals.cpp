@@ -1,5 +1,6 @@
 #include "model/settings/Globals.h"
 
+#include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
@@ -55,6 +56,7 @@ void ArmAutoSaveTimer()
 void InitializeGlobals(std::unique_ptr<IEnvironment> environment)
 {
     SetCurrentProject(nullptr);
+    FreeSystemLibraries();
     SetFolders(TFolders::Under(ProgramFolder(), GetMyDocumentsFolder()));
     CopySettingsTemplates();
     SetCrashReportFolder(Folders().SettingsFolder);

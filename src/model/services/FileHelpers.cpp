@@ -1,0 +1,51 @@
+#include "model/services/FileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The owner's write permission, not access(): a test run as root must see
+// the same answer as the user.
+bool OwnerMayWrite(const QFileInfo &info)
+{
+    return info.permission(QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+std::int64_t FileSizeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+void DeleteFolderFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &file : files)
+        QFile::remove(dir.filePath(file));
+}
+
+void ForceFileFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+}
+
+bool IsReadOnlyFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !OwnerMayWrite(info);
+}
+
+bool IsReadOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !OwnerMayWrite(info);
+}
