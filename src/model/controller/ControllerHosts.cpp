@@ -8,6 +8,7 @@
 #include "model/controller/NetLocalCanPort.h"
 #include "model/controller/RemoteIOGroup.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/services/UsedVariables.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/PouSearch.h"
@@ -36,9 +37,7 @@ bool TControllerGlobalDBHost::Compiling() const
 
 void TControllerGlobalDBHost::AddUsedVariable(TIECReference *variable)
 {
-    for (TIECReference *used : {variable, variable ? variable->Parent() : nullptr})
-        if (used && !IsUsedVariable(used))
-            C.UsedGlobalVariables.push_back(used);
+    ::AddUsedVariable(C.UsedGlobalVariables, variable);
 }
 
 bool TControllerGlobalDBHost::IsUsedVariable(const TIECReference *variable) const
