@@ -43,7 +43,7 @@ void Reload(TController &c, const QByteArray &hardware)
     db.IOTempArea.SetFromXmlDocument(db.IOArea.GetAsXmlDocument().toByteArray(), false, true, QString());
     c.AccessPath()->Clear();
     c.Devices()->Clear();
-    TSavedIOAreaAdapter saved(db.IOTempArea, db.IOArea);
+    TSavedIOAreaAdapter saved(db.IOTempArea, db.IOArea, c.Name());
     THardwareReadContext context;
     context.ControllerName = c.Name();
     context.Profiles = &K7Test::ShippedCatalog().DevicesProfiles;

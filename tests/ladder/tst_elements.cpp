@@ -5,6 +5,7 @@
 #include "ladder/elements/LadderBlocks.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/rungs/Rung.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "platform/K7Exception.h"
@@ -351,6 +352,22 @@ private slots:
         QCOMPARE(added->FVarName, QStringLiteral("X"));
         QCOMPARE(added->FParamDirection, dirIn);
         QCOMPARE(added->FSystemObjectType, sobjCanDevice);
+    }
+
+    // A read connector belongs to the repeated group named by its name up
+    // to the first digit, when that pin has its direction.
+    void verifyParameterFindsRepeatedPin()
+    {
+        auto prototype = Prototype("MUX", {Pin("EN", dirIn), Pin("IN#", dirIn, true), Pin("OUT", dirOut)});
+        TLadderConnectors connectors;
+        TLadderConnector *in12 = connectors.Add("IN12", "", dirIn);
+        TLadderConnector *wrongDirection = connectors.Add("IN3", "", dirOut);
+        TLadderConnector *enable = connectors.Add("EN", "", dirIn);
+        for (int i = 0; i < connectors.Count(); ++i)
+            TRung::VerifyParameter(*prototype, *connectors.Items(i));
+        QVERIFY(in12->FIsMultiple);
+        QVERIFY(!wrongDirection->FIsMultiple);
+        QVERIFY(!enable->FIsMultiple);
     }
 
     void getDefinitionWithRepeatedGroup()

@@ -87,6 +87,13 @@ QByteArray Entry(TArchive &archive, const QString &name)
     return archive.FileExists(name) ? archive.LoadXml(name) : QByteArray();
 }
 
+// A new archive in the folder, open for writing.
+void CreateArchiveIn(TArchive &archive, const QTemporaryDir &dir)
+{
+    archive.SetFileName(dir.filePath("p.qrj"));
+    archive.CreateArchive();
+}
+
 } // namespace
 
 class TstPouLadder : public QObject {
@@ -138,12 +145,34 @@ private slots:
         second.CloseArchive();
     }
 
+    // The owner comes from the document; a kind other than the one the POU
+    // was created with is reported and not taken, so the POU keeps the
+    // collections of its kind.
+    void readsOwnerAndChecksKind()
+    {
+        QTemporaryDir dir;
+        TArchive archive;
+        CreateArchiveIn(archive, dir);
+        archive.SaveXml(QByteArray("<pou><name>P</name><kind>2</kind><owner>0</owner></pou>"), "C.P.xml");
+        archive.SaveXml(QByteArray("<pou><name>Q</name><kind>0</kind><owner>1</owner></pou>"), "C.Q.xml");
+        TRecordedMessages messages;
+        TPOULadder pou(kinProgram, nullptr, "X", ownUser);
+        pou.SetFromXmlStream(QString(), "C.P.xml", archive, "C.P");
+        QCOMPARE(pou.Owner(), ownSystem);
+        QVERIFY(messages.Sink.Messages.isEmpty());
+        pou.SetFromXmlStream(QString(), "C.Q.xml", archive, "C.Q");
+        QCOMPARE(pou.Owner(), ownUser);
+        QCOMPARE(pou.Kind(), kinProgram);
+        QVERIFY(pou.FBInstances());
+        QCOMPARE(messages.Sink.Messages, QStringList{"Q is stored as another kind of POU; it is kept as listed."});
+        archive.CloseArchive();
+    }
+
     void wrongRootKeepsThePou()
     {
         QTemporaryDir dir;
         TArchive archive;
-        archive.SetFileName(dir.filePath("p.qrj"));
-        archive.CreateArchive();
+        CreateArchiveIn(archive, dir);
         archive.SaveXml(QByteArray("<rungs/>"), "C.pous.programs.P.xml");
         TRecordedMessages messages;
         TPOULadder pou(kinProgram, nullptr, "P", ownUser);
@@ -161,8 +190,7 @@ private slots:
     {
         QTemporaryDir dir;
         TArchive archive;
-        archive.SetFileName(dir.filePath("p.qrj"));
-        archive.CreateArchive();
+        CreateArchiveIn(archive, dir);
         TRecordingController controller;
         TPOULadder pou(kinProgram, &controller, "Main", ownUser);
         pou.GetAsXmlStream(QString(), "C.pous.programs.Main.xml", archive, "C.pous.programs.Main");

@@ -270,6 +270,33 @@ private slots:
         QCOMPARE(FApp->BuildOnlineDifferences(), QByteArray(4, '\0'));
     }
 
+    // One change carries at most 128 new locals per POU and 512 bytes per
+    // initial value; beyond that it is refused, not sent short.
+    void onlineDifferenceLimits()
+    {
+        TPOU *program = Add(kinProgram, QStringLiteral("Main"));
+        TVariableDeclaration d;
+        d.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        for (int i = 0; i < 128; ++i) {
+            d.Name = QStringLiteral("v%1").arg(i);
+            program->LocalVariables()->Add(d)->IsNew = true;
+        }
+        program->BuildDataBlock(0);
+        QCOMPARE(FApp->BuildOnlineDifferences().size(), 4 + 128 * 6);
+        d.Name = QStringLiteral("one_more");
+        program->LocalVariables()->Add(d)->IsNew = true;
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences());
+        FApp->ResetOnlineDifferences();
+
+        d.Name = QStringLiteral("table");
+        d.VarType = ivtArray;
+        d.LastIndex = 299;
+        d.InitialValue = QStringLiteral("1");
+        program->LocalVariables()->Add(d)->IsNew = true;
+        program->BuildDataBlock(0);
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences());
+    }
+
     void documentRoundTrip()
     {
         Add(kinProgram, QStringLiteral("Main"));

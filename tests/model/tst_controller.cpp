@@ -17,6 +17,7 @@
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
 #include "support/SampleProject.h"
+#include "support/TestPou.h"
 
 #include <QtTest>
 
@@ -116,6 +117,17 @@ private slots:
         QVERIFY(c->BinaryValueOfSystemObject(QStringLiteral("CAN_PORT_A"), sobjCanNetwork, value));
         QCOMPARE(value, QByteArray::fromHex("0000"));
         QVERIFY(!c->BinaryValueOfSystemObject(QStringLiteral("x"), sobjNone, value));
+
+        // A POU asks its controller.
+        K7Test::TTestPou pou(kinProgram, c, ownUser);
+        QVERIFY(pou.FindSystemObject(QStringLiteral("Drive1"), sobjCanDevice));
+        QVERIFY(!pou.FindSystemObject(QStringLiteral("Drive2"), sobjCanDevice));
+        QVERIFY(!pou.FindSystemObject(QStringLiteral("Drive1"), sobjNone));
+        int network = -2;
+        pou.FindSystemObject(QStringLiteral("CAN_PORT_A"), sobjCanNetwork, &network);
+        QCOMPARE(network, 0);
+        pou.FindSystemObject(QStringLiteral("CAN_PORT_B"), sobjCanNetwork, &network);
+        QCOMPARE(network, -1);
 
         static_cast<TIECGlobalVariable *>(c->GlobalDB()->FindVariable(QStringLiteral("%MW7")))
             ->SetName(QStringLiteral("drive1"));

@@ -1,6 +1,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 
 #include "ladder/elements/BlockXml.h"
+#include "ladder/rungs/Rung.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/RepairedGuid.h"
@@ -331,7 +332,7 @@ void TLadderFunction::ReadContent(const QDomElement &block)
         ReadSystemObject(element, *connector);
         if (!ChildElementValue(element, QStringLiteral("multiple")).isEmpty()) {
             ReadBool(element, "multiple", connector->FIsMultiple);
-            VerifyParameter(*Block, *connector);
+            TRung::VerifyParameter(*Block, *connector);
         }
     });
 }
@@ -392,17 +393,4 @@ void TLadderFunctionBlock::ReadContent(const QDomElement &block)
             ReadSystemObject(element, *connector);
         }
     });
-}
-
-void VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector)
-{
-    QString name = connector.FParamName;
-    for (int i = 0; i < name.size(); ++i)
-        if (name.at(i) >= QLatin1Char('0') && name.at(i) <= QLatin1Char('9')) {
-            name.truncate(i);
-            break;
-        }
-    const TParameterDefinition *definition = DefinitionNamed(prototype, name + '#');
-    if (definition && definition->FDirection == connector.FParamDirection)
-        connector.FIsMultiple = definition->FMultiple;
 }

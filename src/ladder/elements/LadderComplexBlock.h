@@ -81,8 +81,3 @@ public:
     void WriteContent(QDomElement &block) const override;
     void ReadContent(const QDomElement &block) override;
 };
-
-// Whether a connector of a repeated group belongs to the pin group of the
-// prototype: the name up to its first digit, followed by "#", names a pin of
-// the same direction.
-void VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector);

@@ -160,6 +160,22 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
     StoreModified(false);
 }
 
+void TPOULadder::ReadKindAndOwner(const QDomElement &root)
+{
+    bool ok = false;
+    const int owner = root.firstChildElement(QStringLiteral("owner")).text().toInt(&ok);
+    if (ok && owner >= ownSystem && owner <= ownUser)
+        StoreOwner(TPOUOwner(owner));
+    // The kind is fixed when the application creates the POU from the group
+    // that lists it, with the variable collections and the available block
+    // of that kind. A document that names another kind cannot change it
+    // without leaving the POU without the collections its kind needs; it is
+    // reported and the POU stays what its group says.
+    const int kind = root.firstChildElement(QStringLiteral("kind")).text().toInt(&ok);
+    if (ok && kind != Kind())
+        ShowMessageLine(Format(_("%s is stored as another kind of POU; it is kept as listed."), {Name()}));
+}
+
 void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
 {
     QDomDocument document;
@@ -173,6 +189,7 @@ void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TAr
     const QString name = root.firstChildElement(QStringLiteral("name")).text();
     if (!name.isEmpty())
         TPOU::SetName(name);
+    ReadKindAndOwner(root);
     bool ok = false;
     const int language = root.firstChildElement(QStringLiteral("language")).text().toInt(&ok);
     if (ok && language >= lagNone && language <= lagIL)

@@ -117,6 +117,7 @@ public:
     }
 
 private:
+    void ReadKindAndOwner(const QDomElement &root);
     // Calls the visitor for every function-block box of every rung.
     template <class Visit> void ForEachFunctionBlock(Visit visit) const;
     bool IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const;

@@ -1,7 +1,9 @@
 #include "ladder/rungs/Rung.h"
 
 #include "ladder/elements/BlockXml.h"
+#include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderWalk.h"
+#include "model/library/AvailableBlock.h"
 #include "model/xml/XmlText.h"
 
 #include <QRegularExpression>
@@ -237,4 +239,19 @@ void TRung::InvalidateBlocksPositions()
 bool TRung::CheckIsInside(int x, int y) const
 {
     return x >= Rect.x() && x <= Rect.x() + Rect.width() && y >= Rect.y() && y <= Rect.y() + Rect.height();
+}
+
+void TRung::VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector)
+{
+    if (!prototype.Params)
+        return;
+    QString name = connector.FParamName;
+    for (int i = 0; i < name.size(); ++i)
+        if (name.at(i) >= QLatin1Char('0') && name.at(i) <= QLatin1Char('9')) {
+            name.truncate(i);
+            break;
+        }
+    const TParameterDefinition *definition = prototype.Params->GetDefinition(name + '#');
+    if (definition && definition->FDirection == connector.FParamDirection)
+        connector.FIsMultiple = definition->FMultiple;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class QDomElement;
+class TAvailableBlock;
+class TLadderConnector;
 
 // One rung of a ladder POU: its comment, its label (the target of jumps)
 // and its elements.
@@ -55,6 +57,12 @@ public:
     // between `leftBlock` and `rightBlock` (see the paste operation).
     void ConnectPastedBlocks(int leftId, int rightId, bool beforeNode, TLadderBlock *rightBlock,
                              TLadderBlock *leftBlock, const TRung &source);
+
+    // Whether a connector of a repeated group belongs to the pin group of
+    // the prototype: the name up to its first digit, followed by "#", names
+    // a pin of the same direction; the connector then takes that pin's
+    // Multiple.
+    static void VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector);
 
     TLadderBlock *FindLastSelectedParallelBlock(const TLadderBlock *block) const;
     TLadderBlock *GetTopMostRightParallel(const TLadderBlock *block) const { return block->GetTopMostRightParallel(); }

@@ -1,6 +1,7 @@
 #include "model/app/App.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/POU.h"
+#include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -8,17 +9,44 @@
 
 namespace {
 
+// What one online change carries: the controller reserves room for so many
+// new locals per POU and so many bytes per initial value. Beyond that the
+// change is refused rather than sent without those values.
+constexpr int MaxNewVariablesPerPou = 128;
+constexpr int MaxInitialValueSize = 512;
+
 void AppendWord(QByteArray &stream, uint32_t value)
 {
     const quint16 word = qToLittleEndian(quint16(value & 0xFFFF));
     stream.append(reinterpret_cast<const char *>(&word), 2);
 }
 
-void AppendEntry(QByteArray &stream, const TIECVariable &variable, uint32_t address)
+void AppendEntry(QByteArray &stream, const TIECVariable &variable, const QByteArray &value, uint32_t address)
 {
     AppendWord(stream, address);
     AppendWord(stream, variable.Size());
-    stream.append(EncodeInitialValue(variable));
+    stream.append(value);
+}
+
+// The encoded initial value of a new variable, refused when too long.
+QByteArray NewVariableValue(const TPOU &pou, const TIECVariable &variable)
+{
+    QByteArray value = EncodeInitialValue(variable);
+    if (value.size() > MaxInitialValueSize)
+        throw K7Exception(
+            Format(_("The initial value of %s.%s is too long for an online change"), {pou.Name(), variable.Name()}));
+    return value;
+}
+
+void CheckNewVariablesCount(const TPOU &pou)
+{
+    const TIECVariables *locals = pou.LocalVariables();
+    int count = 0;
+    for (int i = 0; i < locals->Count(); ++i)
+        count += locals->GetItem(i)->IsNew ? 1 : 0;
+    if (count > MaxNewVariablesPerPou)
+        throw K7Exception(
+            Format(_("%s has more than %d new variables for one online change"), {pou.Name(), MaxNewVariablesPerPou}));
 }
 
 } // namespace
@@ -30,13 +58,15 @@ QByteArray TApp::BuildOnlineDifferences() const
     for (const auto &pou : FPOUs) {
         if (pou->Kind() != kinProgram && pou->Kind() != kinFunctionBlock)
             continue;
+        CheckNewVariablesCount(*pou);
         const TIECVariables *locals = pou->LocalVariables();
         for (int i = 0; i < locals->Count(); ++i) {
             const TIECVariable &variable = *locals->GetItem(i);
             if (!variable.IsNew)
                 continue;
+            const QByteArray value = NewVariableValue(*pou, variable);
             if (pou->Kind() == kinProgram) {
-                AppendEntry(entries, variable, variable.DataBlockOffset() + locals->InitialAddress);
+                AppendEntry(entries, variable, value, variable.DataBlockOffset() + locals->InitialAddress);
                 ++count;
                 continue;
             }
@@ -44,7 +74,7 @@ QByteArray TApp::BuildOnlineDifferences() const
                 const TPouInstanceInfo *instance = FInstancesInfo.GetItem(j);
                 if (instance->pou != pou.get())
                     continue;
-                AppendEntry(entries, variable, variable.DataBlockOffset() + instance->dbAddress);
+                AppendEntry(entries, variable, value, variable.DataBlockOffset() + instance->dbAddress);
                 ++count;
             }
         }

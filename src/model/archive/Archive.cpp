@@ -57,7 +57,7 @@ void TArchive::Open(bool create)
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
-            throw K7Exception(
+            throw TArchiveInUse(
                 Format(_("The file %s is in use by another program."), {QDir::toNativeSeparators(FFileName)}));
         lock.reset();
     }

@@ -2,6 +2,7 @@
 
 #include "model/archive/ArchiveSecurity.h"
 #include "model/archive/ZipFile.h"
+#include "platform/K7Exception.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +23,13 @@ class QLockFile;
 // others in a fixed order (the project's password, the default password,
 // the user), and gives up with an error for that entry rather than asking
 // forever.
+// The archive is held open by another program (or another workbench): not
+// a damaged file, and the user must be told so.
+class TArchiveInUse : public K7Exception {
+public:
+    using K7Exception::K7Exception;
+};
+
 class TArchive {
 public:
     // A closed archive with the default password. Passwords are asked of and

@@ -66,22 +66,6 @@ void TMemoryArea::DeleteGlobalVariables(TIECGlobalVariables *group)
     SetModified(true);
 }
 
-std::unique_ptr<TIECGlobalVariables> TMemoryArea::Release(TIECGlobalVariables *group)
-{
-    const int index = IndexOf(group);
-    if (index < 0)
-        return nullptr;
-    std::unique_ptr<TIECGlobalVariables> released = std::move(FGroups[size_t(index)]);
-    FGroups.erase(FGroups.begin() + index);
-    return released;
-}
-
-void TMemoryArea::Append(std::unique_ptr<TIECGlobalVariables> group)
-{
-    FGroups.push_back(std::move(group));
-    SetModified(true);
-}
-
 int TMemoryArea::GenerateGlobalVariablesId() const
 {
     int id = 1;

@@ -47,10 +47,6 @@ public:
     TIECGlobalVariables *AddVariables(int length, uint32_t initialAddress, int rack, int slot, const QString &prefix,
                                       bool isFree, int varLength);
     void DeleteGlobalVariables(TIECGlobalVariables *group);
-    // Takes a group out of the area (nullptr when it is not here), and
-    // appends a group as it is.
-    std::unique_ptr<TIECGlobalVariables> Release(TIECGlobalVariables *group);
-    void Append(std::unique_ptr<TIECGlobalVariables> group);
     int GenerateGlobalVariablesId() const;
     int GetSize() const;
     // The last variable of any group with exactly that IEC name.

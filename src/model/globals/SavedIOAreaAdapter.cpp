@@ -1,31 +1,33 @@
 #include "model/globals/SavedIOAreaAdapter.h"
 
+#include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
-#include "model/iec/IECDataTypes.h"
+#include "model/iec/IECDataType.h"
 
+#include <QDomDocument>
 #include <algorithm>
 
 namespace {
 
-TSavedIOVariable Saved(const TIECGlobalVariable &v)
+TSavedIOVariable SavedVariable(const TIECGlobalVariable &variable)
 {
-    const TIECDataType *type = v.DataType();
-    return {v.IECName, v.Name(), v.Description, v.InitialValue(), type ? type->Name : QString()};
+    return {variable.IECName, variable.Name(), variable.Description, variable.InitialValue(),
+            variable.DataType() ? variable.DataType()->Name : QString()};
 }
 
 } // namespace
 
 class TSavedIOAreaAdapter::TSet : public ISavedIOSet {
 public:
-    explicit TSet(const TIECGlobalVariables &group) : G(group) {}
-    int Count() const override { return G.Count(); }
-    TSavedIOVariable Item(int index) const override { return Saved(*G.GetItem(index)); }
-
-private:
-    const TIECGlobalVariables &G;
+    explicit TSet(const TIECGlobalVariables &group) : Group(group) {}
+    int Count() const override { return Group.Count(); }
+    TSavedIOVariable Item(int index) const override { return SavedVariable(*Group.GetItem(index)); }
+    const TIECGlobalVariables &Group;
 };
 
-TSavedIOAreaAdapter::TSavedIOAreaAdapter(TMemoryArea &saved, TMemoryArea &ioArea) : FSaved(saved), FIOArea(ioArea)
+TSavedIOAreaAdapter::TSavedIOAreaAdapter(TMemoryArea &saved, TMemoryArea &ioArea, const QString &prefix)
+    : FSaved(saved), FIOArea(ioArea), FPrefix(prefix)
 {
 }
 
@@ -36,30 +38,45 @@ const ISavedIOSet *TSavedIOAreaAdapter::FindGlobalVariables(const QString &prefi
     const TIECGlobalVariables *group = FSaved.FindGlobalVariables(prefix, slot, 0, rack);
     if (!group)
         return nullptr;
-    std::unique_ptr<TSet> &set = FSets[group];
-    if (!set)
-        set = std::make_unique<TSet>(*group);
-    return set.get();
+    for (const auto &set : FSets)
+        if (&set->Group == group)
+            return set.get();
+    FSets.push_back(std::make_unique<TSet>(*group));
+    return FSets.back().get();
 }
 
 bool TSavedIOAreaAdapter::FindVariable(const QString &iecName, TSavedIOVariable &variable) const
 {
     const TIECGlobalVariable *found = FSaved.FindVariable(iecName);
     if (found)
-        variable = Saved(*found);
+        variable = SavedVariable(*found);
     return found != nullptr;
 }
 
 void TSavedIOAreaAdapter::DestroyVariables(const std::vector<int> &keepIds)
 {
+    if (!keepIds.empty())
+        MoveToIOArea(keepIds);
     FSets.clear();
-    for (int id : keepIds)
-        if (TIECGlobalVariables *group = FSaved.FindGlobalVariables(id)) {
-            std::unique_ptr<TIECGlobalVariables> kept = FSaved.Release(group);
-            // The set keeps its id unless a device's fresh set took it.
-            if (FIOArea.FindGlobalVariables(kept->Id))
-                kept->Id = FIOArea.GenerateGlobalVariablesId();
-            FIOArea.Append(std::move(kept));
-        }
     FSaved.DestroyVariables();
+}
+
+void TSavedIOAreaAdapter::MoveToIOArea(const std::vector<int> &keepIds)
+{
+    // The kept groups travel through their own document, so that the I/O
+    // area reads them exactly as it reads a saved project; the area's own
+    // address and lengths stay.
+    QDomDocument document = FSaved.GetAsXmlDocument();
+    QDomElement root = document.documentElement();
+    for (const char *own : {"address", "min_length", "max_length"})
+        root.removeChild(root.firstChildElement(QLatin1String(own)));
+    QDomElement list = root.firstChildElement(QStringLiteral("global_variables_list"));
+    for (QDomElement group = list.firstChildElement(); !group.isNull();) {
+        const QDomElement next = group.nextSiblingElement();
+        const int id = group.firstChildElement(QStringLiteral("id")).text().toInt();
+        if (std::find(keepIds.begin(), keepIds.end(), id) == keepIds.end())
+            list.removeChild(group);
+        group = next;
+    }
+    FIOArea.SetFromXmlDocument(document.toByteArray(), false, true, FPrefix);
 }

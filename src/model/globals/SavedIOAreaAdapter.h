@@ -2,17 +2,20 @@
 
 #include "hardware/devices/SavedIOArea.h"
 
-#include <map>
+#include <QString>
 #include <memory>
+#include <vector>
 
 class TMemoryArea;
-class TIECGlobalVariables;
 
-// Serves the I/O variables saved with the project (the I/O Temp area) to the
-// hardware document reader; the sets it keeps move into the I/O area.
+// Serves the I/O variables that the global variables reader left in the
+// I/O Temp area to the hardware reader, which gives the devices' fresh
+// variables their saved names. The sets of devices the catalog does not
+// know go over to the I/O area as they were read.
 class TSavedIOAreaAdapter : public ISavedIOArea {
 public:
-    TSavedIOAreaAdapter(TMemoryArea &saved, TMemoryArea &ioArea);
+    // `prefix` names the controller in messages of the I/O area's reader.
+    TSavedIOAreaAdapter(TMemoryArea &saved, TMemoryArea &ioArea, const QString &prefix);
     ~TSavedIOAreaAdapter() override;
 
     const ISavedIOSet *FindGlobalVariables(const QString &prefix, int slot, int rack) const override;
@@ -21,8 +24,10 @@ public:
 
 private:
     class TSet;
+    void MoveToIOArea(const std::vector<int> &keepIds);
 
     TMemoryArea &FSaved;
     TMemoryArea &FIOArea;
-    mutable std::map<const TIECGlobalVariables *, std::unique_ptr<TSet>> FSets;
+    QString FPrefix;
+    mutable std::vector<std::unique_ptr<TSet>> FSets;
 };

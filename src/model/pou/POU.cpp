@@ -1,11 +1,11 @@
 #include "model/pou/POU.h"
 
 #include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Literals.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
-#include "model/globals/GlobalDataBlock.h"
 #include "model/services/LibraryWindow.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -139,6 +139,15 @@ TIECReference *TPOU::FindVariableReference(const QString &name) const
     if (FKind == kinFunction || !FController->GlobalDB())
         return nullptr;
     return FController->GlobalDB()->FindVariable(name);
+}
+
+TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex) const
+{
+    if (FController)
+        return FController->GetSystemObject(name, kind, networkIndex);
+    if (networkIndex)
+        *networkIndex = -1;
+    return nullptr;
 }
 
 void TPOU::BuildDataBlock(uint32_t initialAddress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/library/ParameterDefinition.h"
 #include "model/pou/IECExternalVariables.h"
 #include "model/pou/IECFunctionBlockInstances.h"
 #include "model/pou/IECParameters.h"
@@ -20,6 +21,7 @@ class TAvailableBlock;
 class TController;
 class TIECDataType;
 class TInstanceMap;
+class TNetRemote;
 class TTag;
 
 // A program organization unit of a controller's application: a program,
@@ -155,6 +157,12 @@ public:
     // Also the global data block, except for a function.
     TIECReference *FindVariableReference(const QString &name) const;
 
+    // The controller's network object of that name and kind: the remote
+    // node of a CAN device (nullptr when none), or for a CAN network its
+    // position among the controller's networks in `networkIndex` (-1 when
+    // none).
+    TNetRemote *FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
+
     // Parameters first, locals right after them.
     void BuildDataBlock(uint32_t initialAddress);
     void UpdateAvailableBlock();
@@ -175,6 +183,7 @@ protected:
     // Stores the flag only; SetModified implementations call it.
     void StoreModified(bool value) { FModified = value; }
     void StoreName(const QString &name) { FName = name; }
+    void StoreOwner(TPOUOwner owner) { FOwner = owner; }
 
 private:
     void CreateOwnBlock();

@@ -1,0 +1,534 @@
+#include "model/project/ProjectFile.h"
+
+#include "comm/scripts/ScriptArchive.h"
+#include "comm/scripts/SimulatorScripts.h"
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/archive/CorruptedProject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/library/SystemLibraries.h"
+#include "model/log/LogManager.h"
+#include "model/project/FamilyChanged.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectDocument.h"
+#include "model/project/Recent.h"
+#include "model/project/RepairedGuid.h"
+#include "model/project/SaveEverything.h"
+#include "model/services/CurrentController.h"
+#include "model/services/Environment.h"
+#include "model/services/LibraryWindow.h"
+#include "model/services/MessageDlg.h"
+#include "model/services/ProgramVersion.h"
+#include "model/settings/Folders.h"
+#include "model/settings/LogDebug.h"
+#include "model/settings/Settings.h"
+#include "model/xml/XmlText.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Marked read-only: the owner may not write it.
+bool MarkedReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+// Copies the file over the target in one step: the target is either the
+// old copy or the complete new one, never a partial file or none.
+bool CopyReplacing(const QString &source, const QString &target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    // A copy takes the source's permissions; a backup must stay replaceable.
+    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error)
+        QFile::remove(part);
+    return !error;
+}
+
+QString BackupFailed(const QString &file)
+{
+    return Format(_("The backup copy %s could not be written."), {Native(file)});
+}
+
+// The simulator scripts' view of the project archive.
+class TScriptArchive : public IScriptArchive {
+public:
+    explicit TScriptArchive(TArchive &archive) : FArchive(archive) {}
+    QStringList EntryNames() const override
+    {
+        QStringList names;
+        QString name;
+        for (bool found = FArchive.FindFirst(name); found; found = FArchive.FindNext(name))
+            names << name;
+        return names;
+    }
+    void SaveString(const QString &entryName, const QString &text) override { FArchive.SaveString(entryName, text); }
+
+private:
+    TArchive &FArchive;
+};
+
+void SaveIndependentFiles(TProject &project, TArchive &archive)
+{
+    TScriptArchive scripts(archive);
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        TController *c = project.Controllers()[i];
+        TSimulatorScripts &list = c->App()->SimulatorScripts();
+        for (int s = 0; s < list.Count(); ++s)
+            if (list.Item(s)->Visible && list.Item(s)->Modified)
+                list.Item(s)->Save(c->Name(), scripts);
+    }
+}
+
+void OpenIndependentFiles(TProject &project, TArchive &archive)
+{
+    TScriptArchive scripts(archive);
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        TController *c = project.Controllers()[i];
+        c->App()->SimulatorScripts().LoadScripts(c->Name(), scripts);
+    }
+}
+
+// Puts the file first in the recent projects list; the list is a
+// convenience, so a failure to write it costs only a line in the log.
+void RefreshRecent(const TProject &project)
+{
+    try {
+        if (Environment()) {
+            Environment()->RefreshRecent(&project);
+        } else if (!Folders().SettingsFolder.isEmpty()) {
+            TRecent recent(TRecent::FileIn(Folders().SettingsFolder));
+            recent.Insert(project.FileName);
+            recent.Save();
+        }
+    } catch (const K7Exception &error) {
+        ShowMessageLine(error.Message());
+    }
+}
+
+// What the autosave must leave for the save of the project file: the
+// pending deletions and the names the controllers' entries are stored
+// under in that file.
+struct TPendingChanges {
+    QStringList FilesToDelete;
+    QStringList ControllersToDelete;
+    std::map<TController *, QString> SerializedNames;
+
+    explicit TPendingChanges(TProject &project)
+        : FilesToDelete(project.FilesToDelete), ControllersToDelete(project.ControllersToDelete)
+    {
+        for (int i = 0; i < project.Controllers().Count(); ++i)
+            SerializedNames[project.Controllers()[i]] = project.Controllers()[i]->SerializedFileName;
+    }
+    void Restore(TProject &project) const
+    {
+        project.FilesToDelete = FilesToDelete;
+        project.ControllersToDelete = ControllersToDelete;
+        for (const auto &[controller, name] : SerializedNames)
+            controller->SerializedFileName = name;
+    }
+};
+
+} // namespace
+
+TProjectFile::TProjectFile(TProject &project) : FProject(project)
+{
+}
+
+TProjectFile::~TProjectFile() = default;
+
+QString TProjectFile::BuildFileName(const QString &ending) const
+{
+    return QDir(FProject.Folder).filePath(QFileInfo(FProject.FileName).completeBaseName() + ending);
+}
+
+QString TProjectFile::Caption() const
+{
+    return QStringLiteral("Brun K7 Soft - ") + FProject.FileName;
+}
+
+void TProjectFile::Marker(const QString &text, bool restart) const
+{
+    LogDebug(FProject.Folder, restart, text);
+}
+
+std::unique_ptr<TArchive> TProjectFile::NewArchive(const QString &fileName)
+{
+    FSecurity.Password = FProject.Password;
+    FSecurity.LastUsedPassword = FProject.LastUsedPassword;
+    FSecurity.SecurityEnabled = FProject.SecurityEnabled;
+    auto archive = std::make_unique<TArchive>(&FSecurity);
+    archive->SetFileName(fileName);
+    return archive;
+}
+
+bool TProjectFile::CheckFolder(const QString &folder, bool tell) const
+{
+    QString message;
+    if (!QDir().mkpath(folder))
+        message = Format(_("Impossible to create directory %s"), {Native(folder)});
+    else if (MarkedReadOnly(folder))
+        message = Format(_("Directory %s is marked as read-only"), {Native(folder)});
+    if (!message.isEmpty() && tell)
+        Dialogs().ShowMessage(message);
+    return message.isEmpty();
+}
+
+void TProjectFile::SetWritePassword(TArchive &archive) const
+{
+    archive.SetPassword(FProject.SecurityEnabled ? FProject.Password : DefaultArchivePassword());
+}
+
+void TProjectFile::ReEncrypt(TArchive &archive, const QString &oldPassword) const
+{
+    // Every entry, also those no part writes (scripts, the simulator's
+    // memory), goes under the new password: none may stay readable only
+    // with the password the user replaced.
+    const QString newPassword = archive.Password();
+    QStringList names;
+    QString name;
+    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
+        names << name;
+    for (const QString &entry : std::as_const(names)) {
+        archive.SetPassword(oldPassword);
+        const QByteArray data = archive.LoadXml(entry);
+        archive.SetPassword(newPassword);
+        archive.SaveXml(data, entry);
+    }
+}
+
+void TProjectFile::WriteDocuments(TArchive &archive)
+{
+    SetWritePassword(archive);
+    if (archive.Password() != FProject.LastUsedPassword)
+        ReEncrypt(archive, FProject.LastUsedPassword);
+    FProject.VerifyDeletionsToDo(archive);
+    ProjectDocument::GetAsXmlStream(FProject, archive);
+    SaveIndependentFiles(FProject, archive);
+}
+
+void TProjectFile::BackupProject()
+{
+    const QString file = FProject.FileName;
+    const QString backup = BuildFileName(QStringLiteral(".~bk"));
+    if (QFileInfo::exists(file) && !CopyReplacing(file, backup))
+        throw K7Exception(BackupFailed(backup));
+}
+
+void TProjectFile::DoBackup()
+{
+    const QString latest = BuildFileName(QStringLiteral(".~bk"));
+    if (!Settings().backup.enableBackupProc || !QFileInfo::exists(latest))
+        return;
+    const auto numbered = [this](int n) { return BuildFileName(QStringLiteral(".bk") + QString::number(n)); };
+    for (int k = Settings().backup.backupFilesQty; k >= 2; --k) {
+        if (QFileInfo::exists(numbered(k - 1))) {
+            if (!CopyReplacing(numbered(k - 1), numbered(k)))
+                ShowMessageLine(BackupFailed(numbered(k)));
+        } else {
+            QFile::remove(numbered(k));
+        }
+    }
+    if (!CopyReplacing(latest, numbered(1)))
+        ShowMessageLine(BackupFailed(numbered(1)));
+}
+
+bool TProjectFile::SaveProject(bool force)
+{
+    const QString file = FProject.FileName;
+    if (!CheckFolder(QFileInfo(file).absolutePath(), true))
+        return false;
+    if (force || FProject.ChangedSecurity || FamilyChanged() || SaveEverything())
+        SetSaveEverything(true);
+    Marker(QStringLiteral("1"), true);
+    if (SaveEverything())
+        FProject.Modified = true;
+    std::unique_ptr<TArchive> archive = NewArchive(file);
+    const bool exists = QFileInfo::exists(file);
+    if (exists && MarkedReadOnly(file)) {
+        Dialogs().ShowMessage(Format(_("File %s already exists and is marked as read-only."), {Native(file)}));
+        Marker(QStringLiteral("6"));
+        Marker(QStringLiteral("7"));
+        return false;
+    }
+    bool written = false;
+    try {
+        if (exists) {
+            BackupProject();
+            archive->SetPassword(FProject.LastUsedPassword);
+            archive->OpenArchive();
+        } else {
+            Marker(QStringLiteral("2"));
+            archive->CreateArchive();
+            Marker(QStringLiteral("3"));
+        }
+        WriteDocuments(*archive);
+        written = archive->Modified();
+        Marker(QStringLiteral("4"));
+        archive->CloseArchive();
+        Marker(QStringLiteral("5"));
+    } catch (...) {
+        // The file stays as it was; the parts may have cleared their
+        // switches, so the next save writes everything again.
+        Marker(QStringLiteral("4"));
+        archive.reset();
+        Marker(QStringLiteral("5"));
+        Marker(QStringLiteral("6"));
+        Marker(QStringLiteral("7"));
+        SetSaveEverything(true);
+        FProject.Modified = true;
+        FProject.SetSaved(false);
+        throw;
+    }
+    FProject.ChangedSecurity = false;
+    FProject.LastUsedPassword = archive->Password();
+    archive.reset();
+    FProject.SetSaved(true);
+    FProject.Modified = false;
+    if (written)
+        DoBackup();
+    QFile::remove(file + QStringLiteral(".tmp"));
+    Marker(QStringLiteral("6"));
+    RefreshRecent(FProject);
+    Marker(QStringLiteral("7"));
+    SetRepairedGuid(false);
+    SetSaveEverything(false);
+    return true;
+}
+
+bool TProjectFile::SaveProjectAs(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!CheckFolder(info.absolutePath(), true))
+        return false;
+    FProject.FileName = info.absoluteFilePath();
+    FProject.Folder = info.absolutePath();
+    FProject.Name = info.completeBaseName();
+    return SaveProject(true);
+}
+
+void TProjectFile::DoAutoSave()
+{
+    const QString file = FProject.FileName;
+    const QString copy = file + QStringLiteral(".tmp");
+    if (!CheckFolder(QFileInfo(copy).absolutePath(), false))
+        return;
+    QFile::remove(copy);
+    if (QFileInfo::exists(file) && !QFile::copy(file, copy))
+        return;
+    if (FProject.ChangedSecurity || FamilyChanged() || SaveEverything()) {
+        SetSaveEverything(true);
+        FProject.Modified = true;
+    }
+    std::unique_ptr<TArchive> archive = NewArchive(copy);
+    const bool exists = QFileInfo::exists(copy);
+    if (exists && MarkedReadOnly(copy))
+        return;
+    // The save of the project file still owes it the deletions, the renames
+    // and the password change the copy gets now.
+    const TPendingChanges pending(FProject);
+    const QString lastUsedPassword = FProject.LastUsedPassword;
+    bool written = false;
+    try {
+        if (exists) {
+            archive->SetPassword(FProject.LastUsedPassword);
+            archive->OpenArchive();
+        } else {
+            archive->CreateArchive();
+        }
+        WriteDocuments(*archive);
+        written = archive->Modified();
+        archive->CloseArchive();
+    } catch (...) {
+        archive.reset();
+        pending.Restore(FProject);
+        QFile::remove(copy);
+        SetSaveEverything(true);
+        throw;
+    }
+    pending.Restore(FProject);
+    FProject.LastUsedPassword = lastUsedPassword;
+    if (written)
+        SetSaveEverything(true);
+    else
+        QFile::remove(copy);
+    if (!QFileInfo::exists(copy))
+        SetSaveEverything(true);
+}
+
+TArchive &TProjectFile::CreateArchive()
+{
+    CloseArchive();
+    FArchive = NewArchive(FProject.FileName);
+    FArchive->SetPassword(FProject.LastUsedPassword);
+    if (QFileInfo::exists(FProject.FileName))
+        FArchive->OpenArchive();
+    else
+        FArchive->CreateArchive();
+    SetWritePassword(*FArchive);
+    return *FArchive;
+}
+
+void TProjectFile::CloseArchive()
+{
+    if (!FArchive)
+        return;
+    std::unique_ptr<TArchive> archive = std::move(FArchive);
+    archive->CloseArchive();
+}
+
+QString TProjectFile::SetAsideName(const QString &fileName)
+{
+    for (int n = 1;; ++n) {
+        const QString name = fileName + QLatin1Char('.') + Format(QStringLiteral("%4.4d"), {n});
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+QString TProjectFile::RecoveryQuestion(const QString &setAsideName)
+{
+    return QStringList{_("Selected project has a temporary file generated"),
+                       _("by autosave feature. It may indicate that some crash has occoured during last edition."),
+                       _("Do you want to open temporary file instead of .QRJ file?"),
+                       _("Current .QRJ file will be renamed to ") + setAsideName}
+        .join(QStringLiteral("\r\n"));
+}
+
+void TProjectFile::ChooseFileToOpen(const QString &file)
+{
+    const QString copy = file + QStringLiteral(".tmp");
+    const bool fileExists = QFileInfo::exists(file);
+    const bool copyExists = QFileInfo::exists(copy);
+    if (fileExists && copyExists) {
+        const QString aside = SetAsideName(file);
+        const TModalResult answer =
+            TranslatedMessageDlg(RecoveryQuestion(aside), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == TModalResult::mrCancel)
+            throw K7Exception(_("Operation canceled by user"));
+        if (answer != TModalResult::mrYes)
+            return;
+        if (!QFile::rename(file, aside))
+            throw K7Exception(Format(_("Impossible to rename %s to %s"), {Native(file), Native(aside)}));
+        if (!QFile::rename(copy, file)) {
+            QFile::rename(aside, file);
+            throw K7Exception(Format(_("Impossible to rename %s to %s"), {Native(copy), Native(file)}));
+        }
+    } else if (!fileExists) {
+        if (!copyExists)
+            throw K7Exception(Format(_("File %s does not exist."), {Native(file)}));
+        if (!QFile::copy(copy, file))
+            throw K7Exception(Format(_("Impossible to copy %s to %s"), {Native(copy), Native(file)}));
+    }
+}
+
+bool TProjectFile::OpenProject()
+{
+    SetSaveEverything(false);
+    SetRepairedGuid(false);
+    if (LogManager())
+        LogManager()->Clear();
+    FreeSystemLibraries();
+    const QString file = FProject.FileName;
+    FProject.Folder = QFileInfo(file).absolutePath();
+    ChooseFileToOpen(file);
+
+    std::unique_ptr<TArchive> archive = NewArchive(file);
+    archive->SetPassword(FProject.LastUsedPassword);
+    try {
+        archive->OpenArchive();
+    } catch (const TArchiveInUse &) {
+        throw;
+    } catch (const K7Exception &error) {
+        throw K7Exception(CorruptedProjectMessage(error.Message()));
+    }
+    const bool unlocked = archive->OpenSecurity();
+    FProject.Password = FSecurity.Password;
+    FProject.LastUsedPassword = FSecurity.LastUsedPassword;
+    FProject.SecurityEnabled = FSecurity.SecurityEnabled;
+    if (!unlocked) {
+        archive.reset();
+        SetOpenedState(QString());
+        return false;
+    }
+    archive->SetPassword(FSecurity.Password);
+    try {
+        ReadProject(*archive);
+        archive->CloseArchive();
+    } catch (...) {
+        archive.reset();
+        SetOpenedState(FProject.IdeVersion());
+        throw;
+    }
+    SetOpenedState(FProject.IdeVersion());
+    return true;
+}
+
+void TProjectFile::ReadProject(TArchive &archive)
+{
+    QDomDocument document;
+    try {
+        QString error;
+        if (!document.setContent(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), &error))
+            throw K7Exception(error);
+    } catch (const K7Exception &error) {
+        throw K7Exception(CorruptedProjectMessage(error.Message()));
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("project"))
+        throw K7Exception(_("Initial project entry stream is invalid"));
+    const QDomElement version = root.firstChildElement(QStringLiteral("ide_version"));
+    if (!version.isNull())
+        FProject.SetIdeVersion(version.text());
+    FProject.Name = QFileInfo(FProject.FileName).completeBaseName();
+
+    // Reading a controller's parts marks the project unsaved, which drops
+    // the build checksums of the controllers read before: they are given
+    // back once all are read.
+    std::vector<std::pair<TController *, uint32_t>> checksums;
+    const QDomElement list = root.firstChildElement(QStringLiteral("controllers"));
+    for (QDomElement element = list.firstChildElement(QStringLiteral("controller")); !element.isNull();
+         element = element.nextSiblingElement(QStringLiteral("controller")))
+        if (TController *c = ProjectDocument::AddController(FProject, element, archive))
+            checksums.emplace_back(c, c->ProjectCRC);
+    for (const auto &[c, crc] : checksums)
+        c->ProjectCRC = crc;
+
+    TController *first = FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr;
+    SetCurrentController(first);
+    FProject.AdjustVersionDifferences(version.isNull() ? QString() : version.text());
+    OpenIndependentFiles(FProject, archive);
+    RefreshRecent(FProject);
+    RefreshLibraryWindow(first, true);
+}
+
+void TProjectFile::SetOpenedState(const QString &fileVersion)
+{
+    FProject.SetSaved(true);
+    FProject.Modified = false;
+    if (fileVersion != GetProgramVersionText() || SaveEverything()) {
+        FProject.SetSaved(false);
+        FProject.Modified = true;
+    }
+}

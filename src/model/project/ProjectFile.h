@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/archive/ArchiveSecurity.h"
+
+#include <QString>
+#include <memory>
+
+class TArchive;
+class TProject;
+
+// The project's file F (the project's FileName): saving it with its
+// `.~bk` copy and numbered backups, the autosave copy F + ".tmp", and
+// opening it, with the recovery of an autosave copy left behind.
+//
+// A save never leaves F half written: the archive writes a new file and
+// puts it in place of F only when everything was written; on any failure F
+// stays as it was, the project stays unsaved and the next save writes every
+// document again.
+class TProjectFile {
+public:
+    explicit TProjectFile(TProject &project);
+    ~TProjectFile();
+    TProjectFile(const TProjectFile &) = delete;
+    TProjectFile &operator=(const TProjectFile &) = delete;
+
+    TProject &Project() const { return FProject; }
+
+    // Saves into F: the documents that need writing, or all with `force`.
+    // False when a message told the user that nothing could be saved (folder
+    // or file unusable); a failure while writing raises K7Exception.
+    bool SaveProject(bool force);
+    // Saves under a new file name, every document written.
+    bool SaveProjectAs(const QString &fileName);
+    // Writes the autosave copy F + ".tmp"; the project stays as it is.
+    void DoAutoSave();
+    // Copies F to the `.~bk` file, replacing it, when F exists.
+    void BackupProject();
+    // Rotates the numbered backups after a save that wrote something.
+    void DoBackup();
+    // Project folder + "/" + project base name + ending.
+    QString BuildFileName(const QString &ending) const;
+
+    // Opens F into the (new, empty) project. False when the user cancelled
+    // the password: the caller closes the project. Raises K7Exception when
+    // the file cannot be read.
+    bool OpenProject();
+
+    // An archive on F, opened when F exists and created otherwise, for the
+    // simulator's memory and scripts; CloseArchive writes it.
+    TArchive &CreateArchive();
+    void CloseArchive();
+
+    // The main window's caption for the project (the shell shows it).
+    QString Caption() const;
+
+    // The text of the autosave recovery question with its set-aside name.
+    static QString RecoveryQuestion(const QString &setAsideName);
+    // The first F + "." + four digits that does not exist.
+    static QString SetAsideName(const QString &fileName);
+
+private:
+    std::unique_ptr<TArchive> NewArchive(const QString &fileName);
+    void SetWritePassword(TArchive &archive) const;
+    void ReEncrypt(TArchive &archive, const QString &oldPassword) const;
+    void WriteDocuments(TArchive &archive);
+    bool CheckFolder(const QString &folder, bool tell) const;
+    void ChooseFileToOpen(const QString &fileName);
+    void ReadProject(TArchive &archive);
+    void SetOpenedState(const QString &fileVersion);
+    void Marker(const QString &text, bool restart = false) const;
+
+    TProject &FProject;
+    TArchiveSecurity FSecurity;
+    std::unique_ptr<TArchive> FArchive;
+};

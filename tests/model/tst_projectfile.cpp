@@ -1,0 +1,512 @@
+// The project file: the example project round trip, the entries a save
+// writes, backups, the autosave copy and its recovery, passwords, damaged
+// files and saves that fail.
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/archive/ZipFile.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/ExampleProject.h"
+#include "model/project/ProjectFile.h"
+#include "model/project/Recent.h"
+#include "model/project/RepairedGuid.h"
+#include "model/project/SaveEverything.h"
+#include "model/services/ProgramVersion.h"
+#include "model/settings/Folders.h"
+#include "model/settings/Settings.h"
+#include "platform/Cp1252.h"
+#include "platform/K7Exception.h"
+#include "support/SampleProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+using TEntries = std::map<QString, QByteArray>;
+
+// Every entry of an archive with its content, read with the password.
+TEntries ReadEntries(const QString &fileName, const QString &password = DefaultArchivePassword())
+{
+    TArchiveSecurity security;
+    security.Password = password;
+    TArchive archive(&security);
+    archive.SetFileName(fileName);
+    archive.SetPassword(password);
+    archive.OpenArchive();
+    QStringList names;
+    QString name;
+    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
+        names << name;
+    TEntries entries;
+    for (const QString &entry : std::as_const(names))
+        entries[entry] = archive.LoadXml(entry);
+    return entries;
+}
+
+// The entries that a password does not open.
+QStringList Locked(const QString &fileName, const QString &password)
+{
+    TZipFile zip;
+    zip.Open(fileName);
+    QStringList locked;
+    for (qint64 i = 0; i < zip.Count(); ++i) {
+        QByteArray data;
+        if (!zip.Name(i).isEmpty() && !zip.Read(i, ToCp1252(password), data))
+            locked << zip.Name(i);
+    }
+    zip.Discard();
+    return locked;
+}
+
+QString CompareEntries(const TEntries &expected, const TEntries &actual)
+{
+    for (const auto &[name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            return name + QStringLiteral(" missing");
+        if (found->second != bytes)
+            return name + QStringLiteral(" differs:\n") + QString::fromUtf8(bytes) + QStringLiteral("\n---\n") +
+                   QString::fromUtf8(found->second);
+    }
+    for (const auto &[name, bytes] : actual)
+        if (!expected.count(name))
+            return name + QStringLiteral(" unexpected");
+    return {};
+}
+
+// An example project in a temporary folder, with recorded messages and
+// scripted dialogs.
+struct TProjectFixture {
+    K7Test::TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope DialogsScope{Dialogs};
+    QTemporaryDir Dir;
+    std::unique_ptr<TProject> Project = std::make_unique<TProject>();
+
+    explicit TProjectFixture(bool example = true)
+    {
+        if (example)
+            BuildExampleProject(*Project, K7Test::ShippedCatalog());
+        else
+            BuildSampleProject(*Project, K7Test::ShippedCatalog());
+        SetFile(QStringLiteral("plant.qrj"));
+    }
+    QString Path(const QString &name) const { return Dir.filePath(name); }
+    QString File() const { return Project->FileName; }
+    void SetFile(const QString &name)
+    {
+        Project->FileName = Path(name);
+        Project->Folder = Dir.path();
+        Project->Name = QFileInfo(name).completeBaseName();
+    }
+    bool Save(bool force = false) { return TProjectFile(*Project).SaveProject(force); }
+    // A fresh project reading the file.
+    bool Open(const QString &file)
+    {
+        Project.reset();
+        Project = std::make_unique<TProject>();
+        Project->FileName = file;
+        return TProjectFile(*Project).OpenProject();
+    }
+    // A change the next save must write.
+    void Change()
+    {
+        Project->Controllers()[0]->Guid = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
+        Project->Modified = true;
+        Project->SetSaved(false);
+    }
+};
+
+// A limit on the size of files this process writes, as a full disk would
+// stop the save; lifted again when the object goes.
+struct TDiskFull {
+    rlimit Previous{};
+    explicit TDiskFull(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &Previous);
+        rlimit limit = Previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TDiskFull() { setrlimit(RLIMIT_FSIZE, &Previous); }
+};
+
+} // namespace
+
+class TestProjectFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Settings().backup = decltype(TSettings::backup){};
+        SetSaveEverything(false);
+    }
+
+    void exampleSavedOpenedSavedAgainKeepsEveryEntry()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save(true));
+        const TEntries first = ReadEntries(f.File());
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        QVERIFY(f.Project->Saved());
+        QVERIFY(!f.Project->Modified);
+        f.Project->Name = QStringLiteral("plant");
+        QVERIFY(TProjectFile(*f.Project).SaveProjectAs(f.Path(QStringLiteral("again.qrj"))));
+        TEntries second = ReadEntries(f.Path(QStringLiteral("again.qrj")));
+        // The project document names the project after its file.
+        QVERIFY(second[QStringLiteral("project.xml")].contains("<name>again</name>"));
+        second[QStringLiteral("project.xml")].replace("<name>again</name>", "<name>plant</name>");
+        QCOMPARE(CompareEntries(first, second), QString());
+    }
+
+    void saveWritesTheEntryTable()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save(true));
+        const TEntries entries = ReadEntries(f.File());
+        const QString c = f.Project->Controllers()[1]->Name() + QLatin1Char('.');
+        for (const char *suffix :
+             {"tasks.xml", "app.xml", "global_db.memory_area_io.xml", "global_db.memory_area_user.xml", "hardware.xml",
+              "hmi.xml", "hmi_screens.xml", "recipes.xml", "access_path.xml", "graphs.xml", "opc.xml"})
+            QVERIFY2(entries.count(c + QLatin1String(suffix)), suffix);
+        QVERIFY(entries.count(QStringLiteral("watch.xml")));
+        const QByteArray project = entries.at(QStringLiteral("project.xml"));
+        QVERIFY(project.contains("<ide_version>" + GetProgramVersionText().toUtf8() + "</ide_version>"));
+        QVERIFY(project.contains("<library_reference>" + c.toUtf8() + "library.xml</library_reference>"));
+        QVERIFY(!entries.count(c + QStringLiteral("library.xml")));
+    }
+
+    void exampleFileMatchesTheModel()
+    {
+        K7Test::TRecordedMessages messages;
+        QTemporaryDir dir;
+        const QString generated = dir.filePath(QStringLiteral("sample.qrj"));
+        WriteExampleProject(generated, K7Test::ShippedCatalog());
+        const QString shipped = QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj");
+        QVERIFY2(QFile::exists(shipped), "examples/sample.qrj is missing: run k7example to write it");
+        QCOMPARE(CompareEntries(ReadEntries(shipped), ReadEntries(generated)), QString());
+    }
+
+    void firstSaveOfANewFileWritesEveryMarkerAndNoBackup()
+    {
+        TProjectFixture f;
+        SetFolders({QString(), QString(), f.Path(QStringLiteral("settings")), QString(), QString()});
+        QVERIFY(f.Save());
+        SetFolders({});
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("logdebug.txt"))),
+                 QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"));
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.~bk"))));
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1"))));
+        QVERIFY(f.Project->Saved());
+        TRecent recent(TRecent::FileIn(f.Path(QStringLiteral("settings"))));
+        QCOMPARE(recent.Items(0).FileName, f.File());
+        // A save of an existing file takes the .~bk copy first.
+        f.Change();
+        QVERIFY(f.Save());
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("logdebug.txt"))), QByteArray("1\r\n4\r\n5\r\n6\r\n7\r\n"));
+        QVERIFY(QFile::exists(f.Path(QStringLiteral("plant.~bk"))));
+    }
+
+    void numberedBackupsRotate()
+    {
+        TProjectFixture f;
+        Settings().backup.backupFilesQty = 3;
+        QByteArray versions[4];
+        for (int i = 0; i < 4; ++i) {
+            f.Change();
+            f.Project->Controllers()[0]->Guid = QString(32, QLatin1Char('A' + i));
+            QVERIFY(f.Save());
+            versions[i] = K7Test::ReadFile(f.File());
+        }
+        for (int n = 1; n <= 3; ++n)
+            QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk%1").arg(n))), versions[3 - n]);
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk4"))));
+        // A save that wrote nothing rotates nothing.
+        QVERIFY(f.Save());
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk1"))), versions[2]);
+    }
+
+    void autosaveCopyAndRecovery_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asideTaken");
+        QTest::newRow("yes") << int(TModalResult::mrYes) << false;
+        QTest::newRow("yes, .0001 taken") << int(TModalResult::mrYes) << true;
+        QTest::newRow("no") << int(TModalResult::mrNo) << false;
+        QTest::newRow("cancel") << int(TModalResult::mrCancel) << false;
+    }
+
+    void autosaveCopyAndRecovery()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, asideTaken);
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray saved = K7Test::ReadFile(f.File());
+        f.Change();
+        TProjectFile(*f.Project).DoAutoSave();
+        const QString copy = f.File() + QStringLiteral(".tmp");
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(K7Test::ReadFile(f.File()), saved);
+        QVERIFY(!f.Project->Saved());
+        const QByteArray autosaved = K7Test::ReadFile(copy);
+        if (asideTaken)
+            QVERIFY(K7Test::WriteFile(f.File() + QStringLiteral(".0001"), "older"));
+        const QString aside = f.File() + (asideTaken ? QStringLiteral(".0002") : QStringLiteral(".0001"));
+
+        f.Dialogs.Answer(TModalResult(answer));
+        if (TModalResult(answer) == TModalResult::mrCancel) {
+            try {
+                f.Open(f.File());
+                QFAIL("no error");
+            } catch (const K7Exception &error) {
+                QCOMPARE(error.Message(), QStringLiteral("Operation canceled by user"));
+            }
+        } else {
+            QVERIFY(f.Open(f.File()));
+        }
+        QVERIFY(f.Dialogs.Texts().join(QString()).contains(QStringLiteral("renamed to ") + aside));
+        if (TModalResult(answer) == TModalResult::mrYes) {
+            QCOMPARE(K7Test::ReadFile(aside), saved);
+            QCOMPARE(K7Test::ReadFile(f.File()), autosaved);
+            QVERIFY(!QFile::exists(copy));
+            QCOMPARE(f.Project->Controllers()[0]->Guid, QStringLiteral("ABCDEF0123456789ABCDEF0123456789"));
+        } else {
+            QCOMPARE(K7Test::ReadFile(f.File()), saved);
+            QCOMPARE(K7Test::ReadFile(copy), autosaved);
+            QVERIFY(!QFile::exists(aside));
+        }
+    }
+
+    void autosaveLeavesRenamesToTheSave()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        TController *c = f.Project->Controllers()[0];
+        const QString old = c->Name();
+        c->SetName(QStringLiteral("Press"));
+        TProjectFile(*f.Project).DoAutoSave();
+        QVERIFY(f.Save());
+        for (const auto &[name, bytes] : ReadEntries(f.File()))
+            QVERIFY2(!name.startsWith(old + QLatin1Char('.')), qPrintable(name));
+        QVERIFY(ReadEntries(f.File()).count(QStringLiteral("Press.app.xml")));
+        QVERIFY(!QFile::exists(f.File() + QStringLiteral(".tmp")));
+    }
+
+    void autosaveWithNothingToWriteDeletesTheCopy()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        TProjectFile(*f.Project).DoAutoSave();
+        QVERIFY(!QFile::exists(f.File() + QStringLiteral(".tmp")));
+    }
+
+    void openingWithoutFile()
+    {
+        TProjectFixture f;
+        // Only the autosave copy: it becomes the project file.
+        QVERIFY(f.Save());
+        QVERIFY(QFile::rename(f.File(), f.File() + QStringLiteral(".tmp")));
+        QVERIFY(f.Open(f.File()));
+        QVERIFY(QFile::exists(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        try {
+            f.Open(f.Path(QStringLiteral("none.qrj")));
+            QFAIL("no error");
+        } catch (const K7Exception &error) {
+            QVERIFY(error.Message().startsWith(QStringLiteral("File ")));
+            QVERIFY(error.Message().endsWith(QStringLiteral(" does not exist.")));
+        }
+    }
+
+    void protectedProject()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        {
+            // A script the save does not write itself.
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            archive.SaveString(f.Project->Controllers()[0]->Name() + QStringLiteral(".Script1.py"), "print(1)");
+            archive.CloseArchive();
+        }
+        f.Project->Password = QStringLiteral("s3cret");
+        f.Project->SecurityEnabled = true;
+        f.Project->ChangedSecurity = true;
+        QVERIFY(f.Save());
+        QCOMPARE(Locked(f.File(), QStringLiteral("s3cret")), QStringList());
+        QCOMPARE(Locked(f.File(), DefaultArchivePassword()).size(), int(ReadEntries(f.File(), "s3cret").size()));
+
+        f.Dialogs.CancelPassword();
+        QVERIFY(!f.Open(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 0);
+
+        f.Dialogs.AnswerPassword(QStringLiteral("wrong"));
+        f.Dialogs.AnswerPassword(QStringLiteral("s3cret"));
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        QVERIFY(f.Project->SecurityEnabled);
+        QCOMPARE(f.Project->Controllers()[0]->App()->SimulatorScripts().Count(), 1);
+        f.Change();
+        QVERIFY(f.Save());
+        QCOMPARE(Locked(f.File(), QStringLiteral("s3cret")), QStringList());
+
+        // Back to the default password: every entry follows.
+        f.Project->Password = DefaultArchivePassword();
+        f.Project->SecurityEnabled = false;
+        f.Project->ChangedSecurity = true;
+        QVERIFY(f.Save());
+        QCOMPARE(Locked(f.File(), DefaultArchivePassword()), QStringList());
+    }
+
+    void fileInUseIsNotCorrupted()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        TArchive holder;
+        holder.SetFileName(f.File());
+        holder.OpenArchive();
+        try {
+            f.Open(f.File());
+            QFAIL("a project held by another program opened");
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().contains(QStringLiteral("in use by another program")), qPrintable(error.Message()));
+            QVERIFY(!error.Message().contains(QStringLiteral("corrupted")));
+        }
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("message");
+        const QString corrupted = QStringLiteral("Selected project file is corrupted.");
+        QTest::newRow("not a zip") << 0 << corrupted;
+        QTest::newRow("truncated") << 1 << corrupted;
+        QTest::newRow("project.xml not xml") << 2 << corrupted;
+        QTest::newRow("part not xml") << 3 << corrupted;
+        QTest::newRow("wrong root") << 4 << QStringLiteral("Initial project entry stream is invalid");
+    }
+
+    void damagedFile()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, message);
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray good = K7Test::ReadFile(f.File());
+        const QString c = f.Project->Controllers()[0]->Name();
+        auto replaceEntry = [&](const QString &entry, const QByteArray &bytes) {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            archive.SaveXml(bytes, entry);
+            archive.CloseArchive();
+        };
+        switch (damage) {
+        case 0:
+            QVERIFY(K7Test::WriteFile(f.File(), "this is no archive"));
+            break;
+        case 1:
+            QVERIFY(K7Test::WriteFile(f.File(), good.left(good.size() / 2)));
+            break;
+        case 2:
+            replaceEntry(QStringLiteral("project.xml"), "<project><name>");
+            break;
+        case 3:
+            replaceEntry(c + QStringLiteral(".hardware.xml"), "<devices><device>");
+            break;
+        case 4:
+            replaceEntry(QStringLiteral("project.xml"), "<other/>");
+            break;
+        }
+        const QByteArray before = K7Test::ReadFile(f.File());
+        try {
+            f.Open(f.File());
+            QFAIL("no error");
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().startsWith(message), qPrintable(error.Message()));
+        }
+        QCOMPARE(K7Test::ReadFile(f.File()), before);
+    }
+
+    void unknownFamilySkipsTheController()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString c = f.Project->Controllers()[0]->Name();
+        {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            QByteArray project = archive.LoadXml(QStringLiteral("project.xml"));
+            project.replace("<family>K7M</family>", "<family>K9X</family>");
+            project.replace("<family>K7S</family>", "");
+            archive.SaveXml(project, QStringLiteral("project.xml"));
+            archive.CloseArchive();
+        }
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 0);
+        QCOMPARE(f.Messages.Sink.Messages, QStringList{QStringLiteral("Controller family K9X was not foud.")});
+    }
+
+    void failedSavesLeaveTheFile()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray saved = K7Test::ReadFile(f.File());
+        f.Change();
+        SetRepairedGuid(true);
+        {
+            // The disk fills up while the archive is written.
+            TDiskFull full(4096);
+            QVERIFY_THROWS_EXCEPTION(K7Exception, f.Save());
+        }
+        QCOMPARE(K7Test::ReadFile(f.File()), saved);
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1"))));
+        QVERIFY(SaveEverything());
+        QVERIFY(RepairedGuid());
+        QVERIFY(!f.Project->Saved());
+
+        // A part fails: the project folder cannot be made (a file is in its way).
+        const QString folder = f.Project->Folder;
+        f.Project->Folder = f.File();
+        QVERIFY_THROWS_EXCEPTION(K7Exception, f.Save());
+        f.Project->Folder = folder;
+        QCOMPARE(K7Test::ReadFile(f.File()), saved);
+        QVERIFY(SaveEverything());
+
+        // The user is told when the file or its folder is marked read-only.
+        QFile::setPermissions(f.File(), QFileDevice::ReadOwner);
+        QVERIFY(!f.Save());
+        QFile::setPermissions(f.File(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(f.Dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY(!f.Save());
+        QFile::setPermissions(f.Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QStringList texts = f.Dialogs.Texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].endsWith(QStringLiteral("already exists and is marked as read-only.")));
+        QVERIFY(texts[1].endsWith(QStringLiteral("is marked as read-only")));
+        QCOMPARE(K7Test::ReadFile(f.File()), saved);
+
+        // The next save writes every document again.
+        QVERIFY(f.Save());
+        QVERIFY(!SaveEverything());
+        QVERIFY(!RepairedGuid());
+        QCOMPARE(CompareEntries(ReadEntries(f.File()), ReadEntries(f.Path(QStringLiteral("plant.~bk")))).isEmpty(),
+                 false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
