@@ -1,6 +1,7 @@
 -- Controller families. NAME is also a folder name (lib/system/families/<NAME>,
 -- simulator/<NAME>): short, no blanks.
---   K7M  build configuration 1, expansible racks, modules addressed by slot
+--   K7M  build configuration 1, expansible racks, modules addressed by slot,
+--        CANopen
 --   K7S  build configuration 2, chassis and slots, CANopen
 --   K7R  build configuration 2, modules recognised by group/select jumpers
 --   K7H  build configuration 1, panel kept apart from the CPU, one rack only

@@ -4,7 +4,7 @@
 INSERT INTO RELATION_DEVICES_FAMILIES (DEVICE_CODE, FAMILY_CODE)
 SELECT CODE, 1 FROM DEVICES WHERE CODE IN
   (101, 102, 108, 109, 201, 202, 203, 204, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,
-   401, 402, 410, 411, 412, 501, 502, 601, 602, 603, 604, 706, 801, 808, 809, 810, 901, 902, 1001);
+   401, 402, 410, 411, 412, 501, 502, 601, 602, 603, 604, 605, 706, 801, 808, 809, 810, 901, 902, 1001);
 
 INSERT INTO RELATION_DEVICES_FAMILIES (DEVICE_CODE, FAMILY_CODE)
 SELECT CODE, 2 FROM DEVICES WHERE CODE IN
@@ -38,6 +38,7 @@ INSERT INTO compatibility (origin_family, origin_device, target_family, target_d
 (1, 402, 2, 402),
 (1, 603, 2, 601),
 (1, 604, 2, 601),
+(1, 605, 2, 605),
 (2, 103, 1, 101),
 (2, 104, 1, 102),
 (2, 211, 1, 201),
@@ -47,4 +48,5 @@ INSERT INTO compatibility (origin_family, origin_device, target_family, target_d
 (2, 215, 1, 203),
 (2, 301, 1, 301),
 (2, 303, 1, 303),
+(2, 605, 1, 605),
 (2, 1203, 1, 305);

@@ -1,6 +1,7 @@
 #include "hardware/accesspath/AccessPath.h"
 
 #include "hardware/accesspath/AccessPathHost.h"
+#include "hardware/canopen/NetRemote.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 
@@ -216,6 +217,14 @@ void TAccessPath::ReplaceVariable(const QString &oldName, const QString &newName
     for (const auto &frameset : FList)
         frameset->ReplaceVariable(oldName, newName);
     SetModified(true);
+}
+
+void TAccessPath::ChangeNetRemoteVariables(const TDevice *device)
+{
+    for (const auto &port : FNetLocalList)
+        if (port->Device() == device)
+            for (int i = 0; i < port->RemoteCount(); ++i)
+                port->Remote(i)->ChangeVariables();
 }
 
 void TAccessPath::FillNetRemoteNames(QStringList &list) const

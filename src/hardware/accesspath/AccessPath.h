@@ -58,6 +58,9 @@ public:
     void SetRealCommMode(const TDevice *device, TRealDtCommMode mode);
     // Renames a global variable in every frameset.
     void ReplaceVariable(const QString &oldName, const QString &newName);
+    // The remote nodes of the device's network ports name their variables
+    // after the device's slot again (after it moved).
+    void ChangeNetRemoteVariables(const TDevice *device);
 
     // Remote nodes across all network ports, names compared case-insensitively.
     void FillNetRemoteNames(QStringList &list) const;

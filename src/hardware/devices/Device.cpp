@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <algorithm>
+
 TDevice::~TDevice()
 {
     FreeVariables();
@@ -146,6 +148,24 @@ void TDevice::SetVariableProperties(const std::vector<TVariableProperties> &list
     }
 }
 
+void TDevice::CloneVariables(const TDevice &source)
+{
+    IDeviceHost *host = FCollection ? FCollection->Host() : nullptr;
+    const size_t sets = std::min(Variables.size(), source.Variables.size());
+    for (size_t s = 0; s < sets; ++s) {
+        IIOVariableSet *own = Variables[s];
+        const IIOVariableSet *from = source.Variables[s];
+        own->SetModified();
+        for (int i = 0; i < std::min(own->Count(), from->Count()); ++i) {
+            own->SetDescription(i, from->Description(i));
+            own->SetInitialValue(i, from->InitialValue(i));
+            own->SetName(i, from->Name(i));
+            if (host && from->IECName(i) != own->IECName(i))
+                host->ReplaceVariable(from->IECName(i), own->IECName(i));
+        }
+    }
+}
+
 void TDevice::FreeVariables()
 {
     IIOVariableArea *area = FCollection && FCollection->Host() ? FCollection->Host()->IOArea() : nullptr;
@@ -164,4 +184,5 @@ void TDevice::ChangeSlotVariablesTo(int physicalSlot)
     FCollection->ChangeList.clear();
     FCollection->CreateDeviceVariables(this, false);
     FCollection->ChangeVariables();
+    FCollection->ChangeNetRemoteVariables(this);
 }

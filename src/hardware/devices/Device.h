@@ -70,6 +70,10 @@ public:
     IIOVariableSet *FindVariable(const QString &name, int *index = nullptr) const;
     std::vector<TVariableProperties> GetVariableProperties() const;
     void SetVariableProperties(const std::vector<TVariableProperties> &list);
+    // Takes the user names, descriptions and initial values of the device
+    // it stands in for, position by position, and the controller's uses of
+    // the source's direct addresses move to this device's.
+    void CloneVariables(const TDevice &source);
     // Removes the device's sets from the I/O area.
     void FreeVariables();
     // Re-addresses the device from its physical slot and renames its

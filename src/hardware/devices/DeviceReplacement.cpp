@@ -1,6 +1,8 @@
+#include "hardware/accesspath/AccessPath.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/Devices.h"
+#include "model/controller/Controller.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
@@ -81,6 +83,13 @@ void TDevices::RenameDeviceVariables(TDevice *device)
     CreateDeviceVariables(device, false);
 }
 
+void TDevices::ChangeNetRemoteVariables(const TDevice *device)
+{
+    TController *controller = FHost ? FHost->Controller() : nullptr;
+    if (device->Profile && device->Profile->IsCanopenMaster() && controller && controller->AccessPath())
+        controller->AccessPath()->ChangeNetRemoteVariables(device);
+}
+
 void TDevices::Exchange(TDevice *a, TDevice *b)
 {
     const int ia = IndexOf(a), ib = IndexOf(b);
@@ -97,6 +106,8 @@ void TDevices::Exchange(TDevice *a, TDevice *b)
         RenameDeviceVariables(a);
         RenameDeviceVariables(b);
         ChangeVariables();
+        ChangeNetRemoteVariables(a);
+        ChangeNetRemoteVariables(b);
     }
     SetModified(true);
 }

@@ -15,6 +15,7 @@ class QDomElement;
 class TControllerFamily;
 class TDeviceProfile;
 class TDevicesProfiles;
+class TIO;
 
 // What reading a hardware document needs besides the document.
 struct THardwareReadContext {
@@ -64,6 +65,10 @@ public:
     TDevice *FindByPosition(int chassisNumber, int slot) const;
     TDevice *GetDevice(const IIOVariableSet *set) const;
     int GetTotalPassiveModules() const;
+    // False when the global variables mapped to the device's group (through
+    // its "outputVariable" setting) are also mapped to another device's
+    // group without variables of its own.
+    bool CheckCoincidentVariables(const TDevice *device, const TIO *io) const;
     void ArrangeDevicesParents();
 
     // CAN ports.
@@ -76,6 +81,9 @@ public:
     // Renames.
     void ReplaceVariable(const QString &origin, const QString &target);
     void ChangeVariables();
+    // The nodes of a CANopen master carry the module's slot in their names:
+    // they follow it after the module moved.
+    void ChangeNetRemoteVariables(const TDevice *device);
 
     // I/O variables.
     void CreateDeviceVariables(TDevice *device, bool create);
