@@ -45,6 +45,11 @@ public:
     {
         Variables.push_back(std::make_unique<TFakeVariable>(variable));
     }
+    void SetRackSlot(int rack, int slot) override
+    {
+        Rack = rack;
+        Slot = slot;
+    }
     TFakeVariable *Var(int index) const { return Variables.at(size_t(index)).get(); }
 
     int FId;

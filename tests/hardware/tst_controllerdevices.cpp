@@ -10,7 +10,9 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/controller/Controller.h"
+#include "model/controller/RemoteIOGroup.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/globals/SavedIOAreaAdapter.h"
 #include "support/SampleProject.h"
 
@@ -92,6 +94,12 @@ private slots:
         QCOMPARE(node->Variables->Item(0)->IECName(), QStringLiteral("%QW1.2.1.1"));
         QCOMPARE(node->Variables->Item(1)->IECName(), QStringLiteral("%IW1.2.1.2"));
         QCOMPARE(input->GetProperty(QStringLiteral("outputVariable"), QString()), QStringLiteral("%QW1.2.1.1"));
+        // The node's group moved with the master: the new addresses find it.
+        TRemoteIOGroup *group = dynamic_cast<TRemoteIOGroup *>(node->Variables);
+        QVERIFY(group);
+        QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("%QW1.2.1.1")), group->Group().GetItem(0));
+        QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("%IW1.2.1.2")), group->Group().GetItem(1));
+        QVERIFY(!c.GlobalDB()->FindVariable(QStringLiteral("%QW1.3.1.1")));
     }
 
     void coincidentVariables_data()

@@ -41,6 +41,9 @@ public:
     // By IEC name when the name begins with "%", else by variable name.
     virtual ICanRemoteVariable *FindVariable(const QString &name) const = 0;
     virtual void Add(const TRemoteVariableSpec &variable) = 0;
+    // The chassis and physical slot of the master module, which direct
+    // addresses of the group's variables are looked up by.
+    virtual void SetRackSlot(int rack, int slot) = 0;
 };
 
 // A global variable of the controller as a relation list records it.

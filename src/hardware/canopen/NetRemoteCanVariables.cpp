@@ -104,6 +104,10 @@ void TNetRemoteCan::ChangeVariables()
     ICanRemoteIO *io = RemoteIO();
     if (!io || !Variables)
         return;
+    // The master may have moved: the group follows it, so that the new
+    // addresses find their variables.
+    const ICanPortDevice *device = NetLocal->Device;
+    Variables->SetRackSlot(device->ParentChassisNumber(), device->PhysicalSlot());
     for (int i = 0; i < Variables->Count(); ++i) {
         ICanRemoteVariable *variable = Variables->Item(i);
         const QString oldName = variable->IECName();

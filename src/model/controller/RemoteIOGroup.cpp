@@ -80,3 +80,9 @@ void TRemoteIOGroup::Add(const TRemoteVariableSpec &variable)
     p.Attribute = atbNonRetain;
     FGroup.Add(p);
 }
+
+void TRemoteIOGroup::SetRackSlot(int rack, int slot)
+{
+    FGroup.Rack = rack;
+    FGroup.Slot = slot;
+}

@@ -22,6 +22,7 @@ public:
     ICanRemoteVariable *Item(int index) const override;
     ICanRemoteVariable *FindVariable(const QString &name) const override;
     void Add(const TRemoteVariableSpec &variable) override;
+    void SetRackSlot(int rack, int slot) override;
 
 private:
     class TVariable;
