@@ -180,8 +180,8 @@ public:
     const QStringList &SysObjectsNames() const { return FSysObjectsNames; }
     // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
     // position (-1 when none) in `networkIndex`. False for other kinds.
-    TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
-    bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
+    virtual TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
+    virtual bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
     int GetNetworkId(const TNetRemote *remote) const;
     void ValidateVariablesNames() const;
     int GetNextAddressForRemotes() const;
@@ -223,7 +223,6 @@ private:
     TDevice *MigrateCpu(TDevices &old, int deviceClass, const TControllerFamily *oldFamily);
     void MigrateComboToSplit(TDevices &old, const TControllerFamily *oldFamily);
     void MigrateModules(TDevices &old, const TControllerFamily *oldFamily);
-    void CloneInto(TDevice *target, TDevice *source);
 
     TControllers *FCollection;
     bool FModified = false;
