@@ -67,27 +67,14 @@ void TController::DestroyDeviceChildren(TDevice *device)
     }
 }
 
-void TController::CloneInto(TDevice *target, TDevice *source)
-{
-    const size_t sets = std::min(target->Variables.size(), source->Variables.size());
-    for (size_t s = 0; s < sets; ++s) {
-        IIOVariableSet *to = target->Variables[s];
-        const IIOVariableSet *from = source->Variables[s];
-        for (int i = 0; i < std::min(to->Count(), from->Count()); ++i) {
-            to->SetName(i, from->Name(i));
-            to->SetDescription(i, from->Description(i));
-            to->SetInitialValue(i, from->InitialValue(i));
-        }
-    }
-}
-
-// The new device takes variables of its own, the old device's user names,
-// and the old device's place in the access path.
+// The new device takes variables of its own, the old device's user names
+// (the controller's uses of the old addresses follow them), and the old
+// device's place in the access path.
 TDevice *TController::MigrateDevice(TDevice *target, TDevice *source, const TControllerFamily *oldFamily)
 {
     (void)oldFamily;
     FDevices->CreateDeviceVariables(target, true);
-    CloneInto(target, source);
+    target->CloneVariables(*source);
     FAccessPath->ChangeDevice(source, target);
     return target;
 }
