@@ -4,6 +4,7 @@
 #include "comm/interface/CommTcp.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/catalog/ControllerFamily.h"
+#include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
@@ -214,13 +215,22 @@ private slots:
     }
 
     // K7M to K7S: rack and CPU change, modules and the panel stay; the CPU's
-    // variable names and its serial ports' frames follow.
+    // variable names, the uses of its direct addresses and its serial ports'
+    // frames follow.
     void changeFamilyMigratesHardware()
     {
         K7Test::TSampleProjectFixture f;
         TController *c = f.Controllers.Modular;
         TDevice *cpu = c->Devices()->GetFirst(DC_CPU);
         cpu->Variables[0]->SetName(0, QStringLiteral("StartButton"));
+        QCOMPARE(cpu->Variables[0]->IECName(0), QStringLiteral("%I0.0"));
+        const auto inputModule = [](TDevices &devices) {
+            for (int i = 0; i < devices.Count(); ++i)
+                if (devices.GetItem(i)->Profile && devices.GetItem(i)->Profile->Code == 301)
+                    return devices.GetItem(i);
+            return static_cast<TDevice *>(nullptr);
+        };
+        inputModule(*c->Devices())->Metadata << QStringLiteral("outputVariable=%I0.0");
         const int frames = c->AccessPath()->Count();
         const TControllerFamily *k7s = K7Test::ShippedCatalog().Families.Find(QStringLiteral("K7S"));
         f.Project->ChangeFamily(c->Family(), k7s);
@@ -230,6 +240,9 @@ private slots:
         TDevice *newCpu = devices.GetFirst(DC_CPU);
         QCOMPARE(newCpu->Profile->Code, 103);
         QCOMPARE(newCpu->Variables[0]->Name(0), QStringLiteral("StartButton"));
+        QCOMPARE(newCpu->Variables[0]->IECName(0), QStringLiteral("%I1.1.1"));
+        QCOMPARE(inputModule(devices)->GetProperty(QStringLiteral("outputVariable"), QString()),
+                 QStringLiteral("%I1.1.1"));
         QVERIFY(devices.GetFirst(DC_HMI));
         QCOMPARE(c->AccessPath()->Count(), frames);
         for (int i = 0; i < c->AccessPath()->Count(); ++i)

@@ -223,6 +223,7 @@ private:
     TDevice *MigrateCpu(TDevices &old, int deviceClass, const TControllerFamily *oldFamily);
     void MigrateComboToSplit(TDevices &old, const TControllerFamily *oldFamily);
     void MigrateModules(TDevices &old, const TControllerFamily *oldFamily);
+    void MigrateSlots(TDevices &old, const TControllerFamily *oldFamily);
 
     TControllers *FCollection;
     bool FModified = false;

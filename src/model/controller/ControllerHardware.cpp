@@ -10,7 +10,9 @@
 #include "model/controller/ControllerHosts.h"
 #include "model/log/LogManager.h"
 
-#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,12 +146,19 @@ void TController::MigrateModules(TDevices &old, const TControllerFamily *oldFami
     }
     if (const TDevice *panel = old.GetFirst(DC_HMI))
         FDevices->Add(panel->Profile)->Metadata = panel->Metadata;
+    MigrateSlots(old, oldFamily);
+}
 
+// Every slot of the new chassis takes the device at the same place.
+void TController::MigrateSlots(TDevices &old, const TControllerFamily *oldFamily)
+{
+    // Every device takes its metadata before any variable moves: a device's
+    // settings that name another device's address are renamed with it.
+    std::vector<std::pair<TDevice *, TDevice *>> moves;
     for (int i = 0; i < FDevices->Count(); ++i) {
         TDevice *target = FDevices->GetItem(i);
-        if (!target->Parent)
-            continue;
-        TDevice *source = old.FindByPosition(target->GetParentChassisNumber(), target->PhysicalSlot);
+        TDevice *source =
+            target->Parent ? old.FindByPosition(target->GetParentChassisNumber(), target->PhysicalSlot) : nullptr;
         if (!source || !source->Profile)
             continue;
         target->Metadata = source->Metadata;
@@ -157,8 +166,10 @@ void TController::MigrateModules(TDevices &old, const TControllerFamily *oldFami
         target->SelJumper = source->SelJumper;
         target->VirtualSlot = source->VirtualSlot;
         target->Profile = Compatible(oldFamily, FFamily, source->Profile);
-        if (!target->Profile)
-            continue;
+        if (target->Profile)
+            moves.emplace_back(target, source);
+    }
+    for (auto [target, source] : moves) {
         QString message;
         if (FDevices->FillDeviceProperties(target, target->PhysicalSlot, message, FFamily)) {
             MigrateDevice(target, source, oldFamily);
