@@ -70,9 +70,10 @@ private slots:
     {
         K7Test::TSampleProjectFixture f;
         TController &c = *f.Controllers.Modular;
-        TDevice *master = PlaceInSlot(c, 605, 2);
+        // The sample places the master in the rack's third slot.
+        TDevice *master = FirstOfCode(*c.Devices(), 605);
         QVERIFY(master);
-        QCOMPARE(master->Profile->Code, 605);
+        QCOMPARE(int(master->PhysicalSlot), 2);
         QVERIFY(c.AccessPath()->FindNetLocal(master));
         QCOMPARE(master->GetProperty(QStringLiteral("canNetwork"), QString()), QStringLiteral("0"));
     }
@@ -126,8 +127,8 @@ private slots:
         QFETCH(bool, expected);
         K7Test::TSampleProjectFixture f;
         TController &c = *f.Controllers.Modular;
-        TDevice *a = PlaceInSlot(c, 308, 2);
-        TDevice *b = PlaceInSlot(c, 308, 3);
+        TDevice *a = PlaceInSlot(c, 308, 3);
+        TDevice *b = PlaceInSlot(c, 308, 4);
         QVERIFY(a && b);
         QVERIFY(a->Variables.empty());
         if (!first.isEmpty())
@@ -143,7 +144,7 @@ private slots:
         TDevice *source = FirstOfCode(*c.Devices(), 301);
         source->Variables.front()->SetName(1, QStringLiteral("Door"));
         source->Variables.front()->SetDescription(1, QStringLiteral("Door closed"));
-        TDevice *target = PlaceInSlot(c, 301, 2);
+        TDevice *target = PlaceInSlot(c, 301, 3);
         QVERIFY(target);
         const QString from = source->Variables.front()->IECName(1);
         const QString to = target->Variables.front()->IECName(1);

@@ -93,14 +93,15 @@ void AddContent(TProject &project, TController &controller, const QString &varia
     project.WatchList().AddTagInformed(&controller, reference, 1, variable, project);
 }
 
-// A node with one receive and one transmit PDO on the first CANopen port.
+// A node with one receive and one transmit PDO on the controller's first
+// CANopen port.
 void AddCanopenNode(TController &controller)
 {
     auto *port = controller.AccessPath()->CountNetLocal() > 0
                      ? dynamic_cast<TNetLocalCanPort *>(controller.AccessPath()->GetNetLocal(0))
                      : nullptr;
     if (!port)
-        throw K7Exception(QStringLiteral("The chassis controller has no CANopen port."));
+        throw K7Exception(QStringLiteral("The controller has no CANopen port."));
     auto node = std::make_unique<TNetRemoteCan>();
     node->Name = QStringLiteral("Drive1");
     node->NodeId = port->Port().GetFreeNodeId();
@@ -123,8 +124,9 @@ TSampleControllers BuildSampleProject(TProject &project, TGlobalHardware &hardwa
     TSampleControllers sample;
 
     sample.Modular = project.AddController(Family(hardware, "K7M"));
-    PlaceDevices(*sample.Modular, hardware, 202, {101, 301});
+    PlaceDevices(*sample.Modular, hardware, 202, {101, 301, 605});
     AddContent(project, *sample.Modular, QStringLiteral("Speed"));
+    AddCanopenNode(*sample.Modular);
 
     sample.Slot = project.AddController(Family(hardware, "K7S"));
     PlaceDevices(*sample.Slot, hardware, 214, {103, 301, 605});

@@ -6,7 +6,7 @@ class TProject;
 
 // The two controllers of a sample project.
 struct TSampleControllers {
-    TController *Modular = nullptr; // K7M: rack, CPU, input module, panel
+    TController *Modular = nullptr; // K7M: rack, CPU, input and CANopen modules, panel
     TController *Slot = nullptr;    // K7S: chassis, CPU, input and CANopen modules, panel
 };
 
@@ -14,7 +14,7 @@ struct TSampleControllers {
 // with devices, a task with a ladder program and a function block, named
 // global variables, a recipe, an access-path frame, a panel screen with a
 // field, an OPC group, a graph, a simulator script and a watched variable;
-// the chassis controller's CANopen port gets a node with mapped PDOs. Needs
+// each controller's CANopen port gets a node with mapped PDOs. Needs
 // the shipped catalog and system libraries, and installs the ladder POUs.
 // Throws K7Exception when the catalog lacks what it places.
 TSampleControllers BuildSampleProject(TProject &project, TGlobalHardware &hardware);
