@@ -82,12 +82,7 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
     } unmodified{FModified};
 
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(xml, &error, &line, &column))
-        throw K7Exception(Corrupted(controllerName) + QStringLiteral("\r\n") +
-                          Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
+    ParseOrThrow(xml, document, Corrupted(controllerName));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("accessPath")) {
         ShowMessageLine(Corrupted(controllerName));

@@ -191,17 +191,6 @@ void THMI::ReadSettings(const QDomElement &root)
 
 void THMI::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
 {
-    QDomDocument document;
-    QString error;
-    try {
-        if (!ParseKeepingBlanks(xml, document, error))
-            throw K7Exception(error);
-        const QDomElement root = document.documentElement();
-        if (root.tagName() != QLatin1String("hmi"))
-            ShowMessageLine(CorruptedText(prefix));
-        else
-            ReadSettings(root);
-    } catch (const K7Exception &e) {
-        ShowMessageLine(CorruptedText(prefix) + QLatin1Char(' ') + e.Message());
-    }
+    PanelXml::ReadDocument(xml, QStringLiteral("hmi"), CorruptedText(prefix),
+                           [this](const QDomElement &root) { ReadSettings(root); });
 }

@@ -195,18 +195,7 @@ QDomDocument THMIScreens::GetAsXmlStream()
 
 void THMIScreens::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
 {
-    QDomDocument document;
-    QString error;
-    try {
-        if (!ParseKeepingBlanks(xml, document, error))
-            throw K7Exception(error);
-        const QDomElement root = document.documentElement();
-        if (root.tagName() != QLatin1String("screens"))
-            ShowMessageLine(CorruptedText(prefix));
-        else
-            AddFromElements(root);
-    } catch (const K7Exception &e) {
-        ShowMessageLine(CorruptedText(prefix) + QLatin1Char(' ') + e.Message());
-    }
+    PanelXml::ReadDocument(xml, QStringLiteral("screens"), CorruptedText(prefix),
+                           [this](const QDomElement &root) { AddFromElements(root); });
     FModified = false;
 }

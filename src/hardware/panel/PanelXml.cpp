@@ -1,5 +1,6 @@
 #include "hardware/panel/PanelXml.h"
 
+#include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -14,6 +15,24 @@ namespace {
 }
 
 } // namespace
+
+void ReadDocument(const QByteArray &xml, const QString &rootName, const QString &corrupted,
+                  const std::function<void(const QDomElement &root)> &read)
+{
+    QDomDocument document;
+    QString error;
+    try {
+        if (!ParseKeepingBlanks(xml, document, error))
+            throw K7Exception(error);
+        const QDomElement root = document.documentElement();
+        if (root.tagName() != rootName)
+            ShowMessageLine(corrupted);
+        else
+            read(root);
+    } catch (const K7Exception &e) {
+        ShowMessageLine(corrupted + QLatin1Char(' ') + e.Message());
+    }
+}
 
 bool ReadInteger(const QDomElement &parent, const QString &name, int &value)
 {

@@ -3,6 +3,8 @@
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 
+#include <functional>
+
 // The panel documents read their element-text values with the shared
 // readers; a number that does not read, or an ordinal out of range, throws
 // K7Exception naming the element.
@@ -22,5 +24,11 @@ template <typename TEnum> bool ReadEnum(const QDomElement &parent, const QString
     value = TEnum(ordinal);
     return true;
 }
+
+// Reads a panel document (keeping all-blank texts): a root other than
+// `rootName`, text that is not XML or a value that does not read is reported
+// in the message window with the `corrupted` text and reads nothing more.
+void ReadDocument(const QByteArray &xml, const QString &rootName, const QString &corrupted,
+                  const std::function<void(const QDomElement &root)> &read);
 
 } // namespace PanelXml

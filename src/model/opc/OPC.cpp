@@ -2,6 +2,7 @@
 
 #include "model/log/LogManager.h"
 #include "model/opc/OwnedList.h"
+#include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -147,11 +148,7 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     } unmodified{FModified};
 
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(xml, &error, &line, &column))
-        ThrowCorrupted(prefix, Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
+    ParseOrThrow(xml, document, CorruptedText(prefix));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("opc")) {
         ShowMessageLine(CorruptedText(prefix));

@@ -1,6 +1,7 @@
 #include "model/xml/XmlText.h"
 
 #include "platform/Format.h"
+#include "platform/K7Exception.h"
 
 #include <QXmlStreamReader>
 
@@ -142,4 +143,14 @@ bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &
         return false;
     }
     return true;
+}
+
+void ParseOrThrow(const QByteArray &xml, QDomDocument &document, const QString &corrupted)
+{
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(xml, &error, &line, &column))
+        throw K7Exception(corrupted + QStringLiteral("\r\n") +
+                          Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
 }

@@ -39,3 +39,7 @@ QDomDocument ParsedDocument(const QByteArray &text);
 // indentation between elements is not kept. False with a reason when the
 // bytes are not well-formed XML.
 bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &error);
+
+// Parses a document; text that is not XML throws K7Exception with the
+// `corrupted` text, a line break and the parser's message with its position.
+void ParseOrThrow(const QByteArray &xml, QDomDocument &document, const QString &corrupted);
