@@ -17,6 +17,7 @@
 #include "model/recipes/Recipes.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
+#include "platform/K7Exception.h"
 #include "support/SampleProject.h"
 #include "support/TestPou.h"
 
@@ -180,6 +181,12 @@ private slots:
         QCOMPARE(c->OPCFileName(), QStringLiteral("/p/bin/Controller1.tagsOPC.xml"));
         QCOMPARE(c->ScreensSerializedFileName(), QStringLiteral("Controller1.hmi_screens.xml"));
         QCOMPARE(c->GetHMIColumns(), 20);
+        // A catalog value that is no number is reported, not read as 0.
+        TDeviceProfile *panel = c->Devices()->GetFirst(DC_HMI)->Profile;
+        const QStringList metadata = panel->Metadata;
+        panel->Metadata.prepend(QStringLiteral("columns=forty"));
+        QVERIFY_THROWS_EXCEPTION(K7Exception, c->GetHMIColumns());
+        panel->Metadata = metadata;
     }
 
     void defaultItemsAndTasks()

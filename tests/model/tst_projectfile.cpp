@@ -1,6 +1,7 @@
 // The project file: the example project round trip, the entries a save
 // writes, backups, the autosave copy and its recovery, passwords, damaged
 // files and saves that fail.
+#include "comm/interface/CommSerial.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
@@ -370,6 +371,68 @@ private slots:
         QCOMPARE(Locked(f.File(), DefaultArchivePassword()), QStringList());
     }
 
+    // Scripts and the simulator's memory live only in the project file: a
+    // save under a new name takes them along, under the new password and
+    // the controller's new name.
+    void saveAsKeepsEntriesNoPartWrites()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString first = f.File();
+        const QString c = f.Project->Controllers()[0]->Name();
+        {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            archive.SaveString(c + QStringLiteral(".Script1.py"), "print(1)");
+            archive.SaveXml(QByteArray("\x01\x02memory", 8), c + QStringLiteral(".K7M.simulator.sram"));
+            archive.CloseArchive();
+        }
+        f.Project->Controllers()[0]->SetName(QStringLiteral("Press"));
+        f.Project->Password = QStringLiteral("s3cret");
+        f.Project->SecurityEnabled = true;
+        f.Project->ChangedSecurity = true;
+        QDir(f.Dir.path()).mkdir(QStringLiteral("other"));
+        const QString other = f.Path(QStringLiteral("other/copy.qrj"));
+        QVERIFY(TProjectFile(*f.Project).SaveProjectAs(other));
+        QCOMPARE(Locked(other, QStringLiteral("s3cret")), QStringList());
+        const TEntries entries = ReadEntries(other, QStringLiteral("s3cret"));
+        QVERIFY(entries.count(QStringLiteral("Press.Script1.py")));
+        QVERIFY(entries.count(QStringLiteral("Press.K7M.simulator.sram")));
+        QCOMPARE(entries.at(QStringLiteral("Press.Script1.py")), QByteArray("print(1)"));
+        QCOMPARE(entries.at(QStringLiteral("Press.K7M.simulator.sram")), QByteArray("\x01\x02memory", 8));
+        for (const auto &[name, bytes] : entries)
+            QVERIFY2(!name.startsWith(c + QLatin1Char('.')), qPrintable(name));
+        // No backup of a file that did not exist.
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("other/copy.~bk"))));
+        // The first file is left as it was.
+        QVERIFY(ReadEntries(first).count(c + QStringLiteral(".Script1.py")));
+    }
+
+    // An interface of no known kind stays as created: only the protocol's
+    // settings are taken, the port settings mean nothing without a kind.
+    void interfaceWithoutKindStaysAsCreated()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        QString xml = QString::fromUtf8(ReadEntries(f.File()).at(QStringLiteral("project.xml")));
+        xml.replace(QRegularExpression(QStringLiteral("<type>\\d+</type>")), QString());
+        xml.replace(QRegularExpression(QStringLiteral("<netId>-?\\d+</netId>")), QStringLiteral("<netId>7</netId>"));
+        xml.replace(QRegularExpression(QStringLiteral("<port>\\d+</port>")), QStringLiteral("<port>9</port>"));
+        {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            archive.SaveXml(xml.toUtf8(), QStringLiteral("project.xml"));
+            archive.CloseArchive();
+        }
+        QVERIFY(f.Open(f.File()));
+        const TCommInterface *comm = f.Project->Controllers()[0]->CommInterface();
+        QCOMPARE(comm->GetType(), citSerial);
+        QCOMPARE(comm->ToString(), TCommSerial().ToString());
+        QCOMPARE(comm->Protocol().NetId, 7);
+    }
+
     void fileInUseIsNotCorrupted()
     {
         TProjectFixture f;
@@ -381,7 +444,8 @@ private slots:
             f.Open(f.File());
             QFAIL("a project held by another program opened");
         } catch (const K7Exception &error) {
-            QVERIFY2(error.Message().contains(QStringLiteral("in use by another program")), qPrintable(error.Message()));
+            QVERIFY2(error.Message().contains(QStringLiteral("in use by another program")),
+                     qPrintable(error.Message()));
             QVERIFY(!error.Message().contains(QStringLiteral("corrupted")));
         }
     }

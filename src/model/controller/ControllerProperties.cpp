@@ -9,6 +9,7 @@
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
+#include "model/iec/Literals.h"
 #include "model/library/DocumentHelpers.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
@@ -182,7 +183,9 @@ int TController::GetHMIColumns() const
     const TDevice *panel = FDevices->GetFirst(DC_HMI);
     if (!panel || !panel->Profile)
         return 0;
-    return panel->Profile->GetProperty(QStringLiteral("columns"), QStringLiteral("20")).toInt();
+    // A catalog value that is no number is the catalog's fault: it is
+    // reported, not read as a panel without columns.
+    return int(StrToInt64(panel->Profile->GetProperty(QStringLiteral("columns"), QStringLiteral("20")).trimmed()));
 }
 
 uint32_t TController::GetDataBlockAddress() const

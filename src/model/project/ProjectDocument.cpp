@@ -25,6 +25,7 @@
 #include "model/services/ProgramVersion.h"
 #include "model/task/Tasks.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -123,7 +124,15 @@ void ReadControllerInterface(TController &c, const QDomElement &comm)
         return;
     bool ok = false;
     const int type = comm.firstChildElement(QStringLiteral("type")).text().trimmed().toInt(&ok);
-    if (ok && (type == citSerial || type == citTcp) && c.CommInterface()->GetType() != type)
+    if (!ok || (type != citSerial && type != citTcp)) {
+        // No kind of interface: the port settings mean nothing, the
+        // interface stays as created but for the protocol's settings.
+        TProtocolSettings &protocol = c.CommInterface()->Protocol();
+        XmlValues::ReadInteger(comm, QStringLiteral("netId"), protocol.NetId, XmlValues::KeepValue);
+        XmlValues::ReadInteger(comm, QStringLiteral("blockSize"), protocol.MaxBlockLength, XmlValues::KeepValue);
+        return;
+    }
+    if (c.CommInterface()->GetType() != type)
         c.SetCommInterface(type);
     c.CommInterface()->SetFromXmlStream(comm);
 }

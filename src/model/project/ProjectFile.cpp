@@ -218,11 +218,34 @@ void TProjectFile::ReEncrypt(TArchive &archive, const QString &oldPassword) cons
     }
 }
 
+// The simulator scripts and memory live only in the project file: no part
+// writes them again. Saved under a new name, the new file takes every entry
+// of the previous one first; the pending deletions and renames and the
+// forced writing of every document then apply to it as to the old file.
+void TProjectFile::CarryOverEntries(TArchive &archive)
+{
+    const QString previous = FPreviousFile;
+    if (previous.isEmpty() || !QFileInfo::exists(previous) ||
+        QFileInfo(previous).absoluteFilePath() == QFileInfo(FProject.FileName).absoluteFilePath())
+        return;
+    std::unique_ptr<TArchive> source = NewArchive(previous);
+    source->SetPassword(FProject.LastUsedPassword);
+    source->OpenArchive();
+    QStringList names;
+    QString name;
+    for (bool found = source->FindFirst(name); found; found = source->FindNext(name))
+        names << name;
+    for (const QString &entry : std::as_const(names))
+        archive.SaveXml(source->LoadXml(entry), entry);
+    source->CloseArchive();
+}
+
 void TProjectFile::WriteDocuments(TArchive &archive)
 {
     SetWritePassword(archive);
     if (archive.Password() != FProject.LastUsedPassword)
         ReEncrypt(archive, FProject.LastUsedPassword);
+    CarryOverEntries(archive);
     FProject.VerifyDeletionsToDo(archive);
     ProjectDocument::GetAsXmlStream(FProject, archive);
     SaveIndependentFiles(FProject, archive);
@@ -269,6 +292,7 @@ bool TProjectFile::SaveProject(bool force)
     if (exists && MarkedReadOnly(file)) {
         Dialogs().ShowMessage(Format(_("File %s already exists and is marked as read-only."), {Native(file)}));
         Marker(QStringLiteral("6"));
+        RefreshRecent(FProject);
         Marker(QStringLiteral("7"));
         return false;
     }
@@ -295,6 +319,8 @@ bool TProjectFile::SaveProject(bool force)
         archive.reset();
         Marker(QStringLiteral("5"));
         Marker(QStringLiteral("6"));
+        if (exists)
+            RefreshRecent(FProject);
         Marker(QStringLiteral("7"));
         SetSaveEverything(true);
         FProject.Modified = true;
@@ -322,9 +348,14 @@ bool TProjectFile::SaveProjectAs(const QString &fileName)
     const QFileInfo info(fileName);
     if (!CheckFolder(info.absolutePath(), true))
         return false;
+    FPreviousFile = FProject.FileName;
     FProject.FileName = info.absoluteFilePath();
     FProject.Folder = info.absolutePath();
     FProject.Name = info.completeBaseName();
+    struct TForget {
+        QString &File;
+        ~TForget() { File.clear(); }
+    } forget{FPreviousFile};
     return SaveProject(true);
 }
 

@@ -63,6 +63,7 @@ private:
     void SetWritePassword(TArchive &archive) const;
     void ReEncrypt(TArchive &archive, const QString &oldPassword) const;
     void WriteDocuments(TArchive &archive);
+    void CarryOverEntries(TArchive &archive);
     bool CheckFolder(const QString &folder, bool tell) const;
     void ChooseFileToOpen(const QString &fileName);
     void ReadProject(TArchive &archive);
@@ -72,4 +73,7 @@ private:
     TProject &FProject;
     TArchiveSecurity FSecurity;
     std::unique_ptr<TArchive> FArchive;
+    // While saving under a new name: the previous file, whose entries the
+    // new file takes before the save writes its documents.
+    QString FPreviousFile;
 };
