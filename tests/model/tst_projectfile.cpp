@@ -2,6 +2,8 @@
 // writes, backups, the autosave copy and its recovery, passwords, damaged
 // files and saves that fail.
 #include "comm/interface/CommSerial.h"
+#include "comm/scripts/ScriptEditor.h"
+#include "comm/scripts/SimulatorScripts.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
@@ -522,6 +524,35 @@ private slots:
         QVERIFY(f.Open(f.File()));
         QCOMPARE(f.Project->Controllers().Count(), 0);
         QCOMPARE(f.Messages.Sink.Messages, QStringList{QStringLiteral("Controller family K9X was not foud.")});
+    }
+
+    // A failed save leaves the file as it was, so the renames and deletions
+    // it owed the file are still owed to the next save.
+    void failedSaveKeepsRenamesAndDeletionsPending()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString renamed = f.Project->Controllers()[0]->Name();
+        const QString deleted = f.Project->Controllers()[1]->Name();
+        f.Project->Controllers()[0]->SetName(QStringLiteral("Press"));
+        f.Project->DeleteController(f.Project->Controllers()[1]);
+        // An open script whose editor fails, after the documents were written.
+        struct TFailingEditor : IScriptEditor {
+            QString ScriptText() const override { throw K7Exception(QStringLiteral("editor gone")); }
+        } editor;
+        TSimulatorScript *script = f.Project->Controllers()[0]->App()->SimulatorScripts().Item(0);
+        script->Visible = true;
+        script->Form = &editor;
+        QVERIFY_THROWS_EXCEPTION(K7Exception, f.Save());
+        script->Visible = false;
+        script->Form = nullptr;
+        QVERIFY(f.Save());
+        const TEntries entries = ReadEntries(f.File());
+        QVERIFY(entries.count(QStringLiteral("Press.app.xml")));
+        for (const auto &[name, bytes] : entries) {
+            QVERIFY2(!name.startsWith(renamed + QLatin1Char('.')), qPrintable(name));
+            QVERIFY2(!name.startsWith(deleted + QLatin1Char('.')), qPrintable(name));
+        }
     }
 
     void failedSavesLeaveTheFile()

@@ -296,6 +296,9 @@ bool TProjectFile::SaveProject(bool force)
         Marker(QStringLiteral("7"));
         return false;
     }
+    // A save that fails leaves the file as it was: the deletions and renames
+    // it owed the file stay owed.
+    const TPendingChanges pending(FProject);
     bool written = false;
     try {
         if (exists) {
@@ -317,6 +320,7 @@ bool TProjectFile::SaveProject(bool force)
         // switches, so the next save writes everything again.
         Marker(QStringLiteral("4"));
         archive.reset();
+        pending.Restore(FProject);
         Marker(QStringLiteral("5"));
         Marker(QStringLiteral("6"));
         if (exists)
