@@ -34,6 +34,13 @@ class TestDevices : public QObject {
 
     TDeviceProfile *Profile(int code) { return FHw->DevicesProfiles.FindProfile(code); }
 
+    // Places the composition's first chassis with its empty slots.
+    TDevice *PlaceChassis(TDevices &devices, int code)
+    {
+        devices.Add(nullptr, nullptr, Profile(code), 0);
+        return devices.GetFirst(DC_CHASSIS);
+    }
+
     // A composition of the named family with the host stub around it.
     struct TSetup {
         TDeviceHostStub Host;
@@ -481,8 +488,7 @@ private slots:
         TDialogsScope scope(dialogs);
         auto s = Setup("K7R");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(221), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 221);
         QVERIFY(devices.Add(devices.GetSlotDevice(chassis, 1), chassis, Profile(307), 1));
         TDevice *unknown = devices.GetSlotDevice(chassis, 2);
         unknown->UnknownProfileCode = 9999;
@@ -506,8 +512,7 @@ private slots:
         TDialogsScope scope(dialogs);
         auto s = Setup("K7S");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(214), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 214);
         for (int slot = 0; slot < 2; ++slot) {
             TDevice *d = devices.Add(devices.GetSlotDevice(chassis, slot), chassis, Profile(605), slot);
             QVERIFY(d);
@@ -558,8 +563,7 @@ private slots:
         TDialogsScope scope(dialogs);
         auto s = Setup("K7M");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(203), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 203);
         dialogs.Answer(TModalResult::mrYes);
         dialogs.Answer(TModalResult::mrNo);
         devices.Replace(chassis, Profile(202));
@@ -606,8 +610,7 @@ private slots:
         TDialogsScope scope(dialogs);
         auto s = Setup("K7R");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(221), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 221);
         TDevice *a = devices.GetSlotDevice(chassis, 0);
         TDevice *b = devices.GetSlotDevice(chassis, 1);
         devices.Add(a, chassis, Profile(301), 0);
@@ -627,8 +630,7 @@ private slots:
         QCOMPARE(a->FindVariable(QStringLiteral("start")), a->Variables[0]);
 
         auto m = Setup("K7M"); // not recognising: names stay
-        m->Devices.Add(nullptr, nullptr, Profile(202), 0);
-        TDevice *rack = m->Devices.GetFirst(DC_CHASSIS);
+        TDevice *rack = PlaceChassis(m->Devices, 202);
         TDevice *x = m->Devices.Add(m->Devices.GetSlotDevice(rack, 0), rack, Profile(301), 0);
         TDevice *y = m->Devices.Add(m->Devices.GetSlotDevice(rack, 1), rack, Profile(303), 1);
         m->Devices.Exchange(x, y);
