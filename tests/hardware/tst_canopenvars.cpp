@@ -1,9 +1,20 @@
 #include "CanopenFakes.h"
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/accesspath/AccessPathFrame.h"
+#include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "hardware/canopen/RemoteIECName.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "model/controller/Controller.h"
+#include "model/controller/NetLocalCanPort.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/project/SaveEverything.h"
 #include "platform/K7Exception.h"
+#include "support/SampleProject.h"
 
 #include <QtTest>
 
@@ -53,6 +64,7 @@ private Q_SLOTS:
     void relationsCarryNamesOver();
     void relationChoice();
     void deletingFirstNodeRenumbersSecond();
+    void deletedNodeRenamesUsesThroughoutController();
     void variablesAddress();
     void oversizedMappingIsRefused();
     void untypedMappingIsRefused();
@@ -227,6 +239,46 @@ void TestCanopenVars::deletingFirstNodeRenumbersSecond()
     net.Controller.Replaced.clear();
     net.Port.SortRemoteList();
     QVERIFY(net.Controller.Replaced.isEmpty());
+}
+
+// The sample controller's master sits in chassis 1, physical slot 2, and
+// holds one node; a second node's output is used by a device and a frame.
+void TestCanopenVars::deletedNodeRenamesUsesThroughoutController()
+{
+    K7Test::TSampleProjectFixture f;
+    TController &c = *f.Controllers.Slot;
+    auto *port = dynamic_cast<TNetLocalCanPort *>(c.AccessPath()->GetNetLocal(0));
+    QVERIFY(port && port->Port().Count() == 1);
+    TNetLocalCan &net = port->Port();
+    auto added = std::make_unique<TNetRemoteCan>();
+    added->Name = QStringLiteral("Valve");
+    added->NodeId = net.GetFreeNodeId();
+    auto *second = static_cast<TNetRemoteCan *>(net.Add(std::move(added)));
+    TPDO *rx = EnabledPdo(second->PDOCollection()->AddPdoRec(QStringLiteral("RPDO1"), 0x1400));
+    TPDOMapping *open = Map(rx, QStringLiteral("Open"), 0x6200, 1, 8, edtByte);
+    second->CreateVariables(nullptr);
+    QCOMPARE(open->IECName, QStringLiteral("%QB1.3.2.1"));
+
+    TDevice *user = nullptr;
+    for (int i = 0; i < c.Devices()->Count() && !user; ++i)
+        if ((*c.Devices())[i]->Profile && (*c.Devices())[i]->Profile->Code == 301)
+            user = (*c.Devices())[i];
+    QVERIFY(user);
+    user->Metadata << QStringLiteral("outputVariable=%QB1.3.2.1");
+    TAccessPathFrame *frame = c.AccessPath()->GetFrameset(0)->GetItem(0);
+    frame->LocalVariable = QStringLiteral("%QB1.3.2.1");
+    SetSaveEverything(false);
+
+    net.Remove(net.GetItem(0)).reset();
+    net.SortRemoteList();
+    QCOMPARE(second->Variables->Item(0)->IECName(), QStringLiteral("%QB1.3.1.1"));
+    QCOMPARE(open->IECName, QStringLiteral("%QB1.3.1.1"));
+    QCOMPARE(user->GetProperty(QStringLiteral("outputVariable"), QString()), QStringLiteral("%QB1.3.1.1"));
+    QCOMPARE(frame->LocalVariable.toUpper(), QStringLiteral("%QB1.3.1.1"));
+    QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("%QB1.3.1.1")));
+    QVERIFY(!c.GlobalDB()->FindVariable(QStringLiteral("%QB1.3.2.1")));
+    QVERIFY(SaveEverything());
+    SetSaveEverything(false);
 }
 
 void TestCanopenVars::variablesAddress()

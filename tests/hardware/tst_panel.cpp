@@ -1,7 +1,9 @@
 #include "hardware/PanelFakes.h"
 #include "hardware/panel/HMI.h"
 #include "hardware/panel/PanelClipboard.h"
+#include "model/archive/Archive.h"
 #include "model/clipboard/GenericClipboard.h"
+#include "model/xml/XmlText.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void settingsPartialDocument();
     void keyAccessors();
     void screensDocument();
+    void archiveRoundTrip();
     void screensDamaged_data();
     void screensDamaged();
     void modifiedMarksProject();
@@ -99,6 +102,8 @@ private Q_SLOTS:
     void namesAndOrder();
     void paste_data();
     void paste();
+    void pasteNamesEachScreenInTurn();
+    void pasteOfDamagedScreensPastesNothing();
     void renameScreen();
     void retire();
     void adjustDisplay();
@@ -235,6 +240,38 @@ void TestPanel::screensDocument()
     QCOMPARE(Text(noIds), written);
 }
 
+void TestPanel::archiveRoundTrip()
+{
+    // Both documents, with blank rows and every kind of field, come back
+    // from the project archive byte for byte.
+    THMI hmi;
+    Fill(hmi);
+    FillScreens(hmi.HMIScreens());
+    THMIScreen *all = hmi.HMIScreens().Add();
+    for (const char *kind : {"THMIWidgetText", "THMIWidgetBargraph", "THMIWidgetStrings", "THMIWidgetSelector",
+                             "THMIWidgetOnOff", "THMIWidgetAnimation"})
+        all->AddWidget(QString::fromLatin1(kind))->SetDescription(QStringLiteral("  "));
+    QTemporaryDir dir;
+    TArchive archive;
+    archive.SetFileName(dir.filePath(QStringLiteral("p.qrj")));
+    archive.CreateArchive();
+    archive.SaveXml(hmi.GetAsXmlStream(), QStringLiteral("C.hmi.xml"));
+    archive.SaveXml(hmi.HMIScreens().GetAsXmlStream(), QStringLiteral("C.hmi_screens.xml"));
+
+    TRecordedMessages messages;
+    THMI read;
+    read.SetFromXmlStream(archive.LoadXml(QStringLiteral("C.hmi.xml")), QStringLiteral("C"));
+    read.HMIScreens().SetFromXmlStream(archive.LoadXml(QStringLiteral("C.hmi_screens.xml")), QStringLiteral("C"));
+    QVERIFY(messages.Sink.Messages.isEmpty());
+    QCOMPARE(read.HMIScreens().Count(), 3);
+    archive.SaveXml(read.GetAsXmlStream(), QStringLiteral("D.hmi.xml"));
+    archive.SaveXml(read.HMIScreens().GetAsXmlStream(), QStringLiteral("D.hmi_screens.xml"));
+    for (const QString &document : {QStringLiteral("hmi.xml"), QStringLiteral("hmi_screens.xml")}) {
+        const QByteArray first = archive.LoadXml(QStringLiteral("C.") + document);
+        QCOMPARE(archive.LoadXml(QStringLiteral("D.") + document), first);
+    }
+}
+
 void TestPanel::screensDamaged_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -363,6 +400,44 @@ void TestPanel::paste()
     QCOMPARE(pasted.front()->Name(), QStringLiteral("Screen0"));
     QCOMPARE(pasted.front()->DestinationScreenS1(), QStringLiteral("Elsewhere"));
     QCOMPARE(pasted.back()->WidgetCount(), 1);
+}
+
+void TestPanel::pasteNamesEachScreenInTurn()
+{
+    // The second copied screen's own name is the free name the first one
+    // would take if both were read before either was named.
+    THMIScreens source;
+    AddNamed(source, QStringLiteral("Main"))->SetComment(QStringLiteral("was Main"));
+    AddNamed(source, QStringLiteral("Screen0"))->SetComment(QStringLiteral("was Screen0"));
+    TGenericClipboard clipboard;
+    CopyScreens(clipboard, {source.GetItem(0), source.GetItem(1)});
+
+    THMIScreens screens;
+    AddNamed(screens, QStringLiteral("Main"));
+    screens.Paste(nullptr, false);
+    QCOMPARE(Names(screens), QStringList({"Main", "Screen0", "Screen1"}));
+    QCOMPARE(screens.GetItem(1)->Comment(), QStringLiteral("was Main"));
+    QCOMPARE(screens.GetItem(2)->Comment(), QStringLiteral("was Screen0"));
+}
+
+void TestPanel::pasteOfDamagedScreensPastesNothing()
+{
+    TRecordedMessages messages;
+    TGenericClipboard clipboard;
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::Screen), [](QDomElement &data) {
+        QDomElement good = data.ownerDocument().createElement(QStringLiteral("screen"));
+        AppendTextElement(good, QStringLiteral("name"), QStringLiteral("Good"));
+        data.appendChild(good);
+        QDomElement bad = data.ownerDocument().createElement(QStringLiteral("screen"));
+        AppendTextElement(bad, QStringLiteral("security"), QStringLiteral("high"));
+        data.appendChild(bad);
+    });
+    THMIScreens screens;
+    AddNamed(screens, QStringLiteral("First"));
+    AddNamed(screens, QStringLiteral("Second"));
+    // Pasting above the first has already moved the good screen in front.
+    QVERIFY_THROWS_EXCEPTION(K7Exception, screens.Paste(screens.GetItem(0), false));
+    QCOMPARE(Names(screens), QStringList({"First", "Second"}));
 }
 
 void TestPanel::renameScreen()

@@ -108,9 +108,9 @@ QString THMIScreens::NextFreeName() const
     }
 }
 
-std::vector<THMIScreen *> THMIScreens::AddFromElements(const QDomElement &parent)
+std::vector<THMIScreen *> THMIScreens::AddFromElements(const QDomElement &parent,
+                                                       const std::function<void(THMIScreen *)> &placed)
 {
-    const int count = Count();
     std::vector<THMIScreen *> added;
     try {
         for (QDomElement element = parent.firstChildElement(); !element.isNull();
@@ -118,9 +118,13 @@ std::vector<THMIScreen *> THMIScreens::AddFromElements(const QDomElement &parent
             THMIScreen *screen = Add();
             added.push_back(screen);
             screen->SetFromXmlStream(element);
+            if (placed)
+                placed(screen);
         }
     } catch (const K7Exception &) {
-        FList.resize(size_t(count));
+        // Placed screens may stand anywhere: remove them one by one.
+        for (THMIScreen *screen : added)
+            FList.erase(FList.begin() + IndexOf(screen));
         throw;
     }
     return added;
@@ -136,20 +140,20 @@ std::vector<THMIScreen *> THMIScreens::Paste(THMIScreen *baseScreen, bool after)
     if (IndexOf(baseScreen) < 0)
         baseScreen = nullptr;
     int position = baseScreen ? baseScreen->Index() : 0;
-    const std::vector<THMIScreen *> pasted = AddFromElements(data);
-    for (THMIScreen *screen : pasted) {
+    // Each screen is named before the next one is read, so that a later
+    // screen's own name wins over a free name taken for an earlier one.
+    return AddFromElements(data, [&](THMIScreen *screen) {
         if (Find(screen->Name()) != screen)
             screen->SetName(NextFreeName());
         if (!baseScreen)
-            continue;
+            return;
         if (!after) {
             Move(screen, position);
             ++position;
         } else if (screen->Index() != ++position) {
             Move(screen, position);
         }
-    }
-    return pasted;
+    });
 }
 
 void THMIScreens::DeleteRowsBelow(THMIScreen *screen, int newRows, int oldRows)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,8 +66,10 @@ public:
     void SetFromXmlStream(const QByteArray &xml, const QString &prefix);
 
 private:
-    // Reads screens from the elements; on failure removes those it added.
-    std::vector<THMIScreen *> AddFromElements(const QDomElement &parent);
+    // Reads screens from the elements, each handed to `placed` (when given)
+    // before the next is read; on failure removes those it added.
+    std::vector<THMIScreen *> AddFromElements(const QDomElement &parent,
+                                              const std::function<void(THMIScreen *)> &placed = {});
     void DeleteRowsBelow(THMIScreen *screen, int newRows, int oldRows);
 
     std::vector<std::unique_ptr<THMIScreen>> FList;
