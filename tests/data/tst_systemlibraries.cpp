@@ -539,7 +539,7 @@ private slots:
         QTest::addColumn<bool>("remoteIO");
         QTest::newRow("K7M") << "K7M" << true;
         QTest::newRow("K7S") << "K7S" << true;
-        QTest::newRow("K7R") << "K7R" << false;
+        QTest::newRow("K7R") << "K7R" << true; // the catalog lets it take a CANopen master
         QTest::newRow("K7H") << "K7H" << false;
         QTest::newRow("K7C") << "K7C" << false;
     }

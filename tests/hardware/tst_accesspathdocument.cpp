@@ -172,6 +172,25 @@ private slots:
         QCOMPARE(frame->RealCommMode, rdtIntel);
     }
 
+    // A change of protocol that keeps the frames: they are written with the
+    // frameset's protocol as their style, and read back as its frames.
+    void styleIsTheFramesetsProtocol()
+    {
+        TPlc c;
+        TFramesetContainer *com1 = c.Port("COM1");
+        com1->Add()->LocalVariable = QStringLiteral("LEVEL");
+        com1->ConvertFrames(appProfibusDP);
+        com1->SetActiveProtocol(appProfibusDP);
+        const QByteArray text = Text(c.Path);
+        QVERIFY(text.contains("<frame>\n     <style>3</style>\n     <localVariable>LEVEL</localVariable>"));
+
+        TPlc read;
+        read.Path.SetFromXmlStream(text, QStringLiteral("PLC1"));
+        auto *frame = dynamic_cast<TAccessPathFrameProfibusDP *>(read.Port("COM1")->GetItem(0));
+        QVERIFY(frame);
+        QCOMPARE(frame->LocalVariable, QStringLiteral("LEVEL"));
+    }
+
     void wrongRootKeepsTheHardwareState()
     {
         TPlc c;

@@ -34,6 +34,13 @@ class TestDevices : public QObject {
 
     TDeviceProfile *Profile(int code) { return FHw->DevicesProfiles.FindProfile(code); }
 
+    // Places the composition's first chassis with its empty slots.
+    TDevice *PlaceChassis(TDevices &devices, int code)
+    {
+        devices.Add(nullptr, nullptr, Profile(code), 0);
+        return devices.GetFirst(DC_CHASSIS);
+    }
+
     // A composition of the named family with the host stub around it.
     struct TSetup {
         TDeviceHostStub Host;
@@ -50,6 +57,8 @@ private slots:
     void initTestCase()
     {
         FHw = std::make_unique<TGlobalHardware>(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
+        // The combo-only family is reserved for a client.
+        FHw->HasAdditionalOption = [](const QString &entry) { return entry == QLatin1String("client=oem1"); };
         FHw->BuildControllerFamilies();
         FHw->BuildDevicesProfiles();
         FHw->BuildTemperature();
@@ -262,6 +271,47 @@ private slots:
         QCOMPARE(empty->Devices.GetAnalogVoltage(), 15);
     }
 
+    // The analog rail decides which rails are checked and in which order
+    // their states are listed.
+    void powerBudgetRails_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("cpu");
+        QTest::addColumn<int>("outputs");
+        QTest::addColumn<int>("voltage");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("states");
+        QTest::newRow("15 V covered") << "K7S" << 103 << 5 << 15 << true
+                                      << QStringList({"status15=OK", "statusM12=OK", "status12=OK", "status24=OK"});
+        QTest::newRow("15 V short") << "K7S" << 103 << 6 << 15 << false
+                                    << QStringList({"status15=Deficit", "statusM12=OK", "status12=OK", "status24=OK"});
+        QTest::newRow("24 V short") << "K7S" << 104 << 7 << 24 << false
+                                    << QStringList({"status24=Deficit", "statusM12=OK", "status15=OK", "status12=OK"});
+    }
+    void powerBudgetRails()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, cpu);
+        QFETCH(int, outputs);
+        QFETCH(int, voltage);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, states);
+        auto s = Setup(qPrintable(family));
+        s->Devices.Add(Profile(cpu));
+        s->Devices.Add(Profile(801)); // a panel draws on the 3.3 V rail here
+        for (int i = 0; i < outputs; ++i)
+            s->Devices.Add(Profile(402));
+        QCOMPARE(s->Devices.GetAnalogVoltage(), voltage);
+        QStringList lines;
+        QCOMPARE(s->Devices.GetPowerStatus(&lines), ok);
+        QCOMPARE(s->Devices.GetPowerStatus(nullptr), ok);
+        QCOMPARE(lines.size(), 18);
+        QCOMPARE(lines.mid(14), states);
+        QVERIFY(lines.contains(QStringLiteral("cons5=%1").arg((cpu == 103 ? 300 : 350) + outputs * 50)));
+        QVERIFY(lines.contains(QStringLiteral("cons33=%1").arg((cpu == 103 ? 150 : 200) + 90)));
+        QCOMPARE(lines.mid(12, 2), QStringList({"status33=OK", "status5=OK"}));
+    }
+
     void autoRecognizeAddresses()
     {
         TScriptedDialogs dialogs;
@@ -347,14 +397,173 @@ private slots:
         QCOMPARE(int(s->Host.Area.Sets.size()), 15);
     }
 
+    // A second panel or CPU with panel replaces the first after the
+    // questions; the display follows only when every question was answered
+    // Yes.
+    void panelAtLimit()
+    {
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        auto s = Setup("K7M");
+        TDevices &devices = s->Devices;
+        TDevice *panel = devices.Add(nullptr, nullptr, Profile(801), 0);
+        QCOMPARE(panel->GetProperty(QStringLiteral("CHASSIS_NR"), QString()), QStringLiteral("0"));
+        dialogs.Answer(TModalResult::mrYes);
+        QVERIFY(!devices.Add(nullptr, nullptr, Profile(809), 0));
+        QCOMPARE(dialogs.Texts(), QStringList({"Confirm to replace HMI 7500.420 to 7500.440 ?"}));
+        QCOMPARE(panel->Profile, Profile(809));
+        QCOMPARE(s->Host.Displays, QStringList({"4x20 from 4x20", "4x40 from 4x20"}));
+
+        dialogs.Answer(TModalResult::mrYes);
+        dialogs.Answer(TModalResult::mrNo);
+        QVERIFY(!devices.Add(nullptr, nullptr, Profile(810), 0));
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("New HMI has less rows than actual. Confirm to erase texts and objects beyond row 2?"));
+        QCOMPARE(panel->Profile, Profile(809)); // refused: nothing changes
+        QCOMPARE(s->Host.Displays.size(), 2);
+        QCOMPARE(devices.Count(), 1);
+
+        auto c = Setup("K7C");
+        TDevice *combo = c->Devices.Add(nullptr, nullptr, Profile(1101), 0);
+        QVERIFY(combo);
+        QCOMPARE(int(combo->PhysicalSlot), 0);
+        QCOMPARE(combo->GetProperty(QStringLiteral("CHASSIS_NR"), QString()), QStringLiteral("0"));
+        dialogs.Answer(TModalResult::mrYes);
+        dialogs.Answer(TModalResult::mrYes);
+        QVERIFY(!c->Devices.Add(nullptr, nullptr, Profile(1102), 0));
+        QCOMPARE(dialogs.Texts().mid(3), QStringList({"Confirm to replace Combo 7700.420 to 7700.216 ?",
+                                                      "New Combo HMI has less rows than actual. Confirm to erase "
+                                                      "texts and objects beyond row 2?"}));
+        QCOMPARE(combo->Profile, Profile(1102));
+        QCOMPARE(c->Host.Displays, QStringList({"4x20 from 4x20", "2x16 from 4x20"}));
+        QCOMPARE(c->Devices.Count(), 1);
+    }
+
+    void placementRefusals()
+    {
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        // A family that allows no chassis expansion.
+        auto r = Setup("K7R");
+        QVERIFY(r->Devices.Add(nullptr, nullptr, Profile(221), 0));
+        QVERIFY(!r->Devices.Add(nullptr, nullptr, Profile(221), 0));
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("This PLC family does not allow expanding chassis."));
+        // Chassis that cannot be expanded.
+        auto m = Setup("K7M");
+        TDevices &devices = m->Devices;
+        TDevice *last = devices.Add(nullptr, nullptr, Profile(204), 0);
+        QCOMPARE(int(last->PhysicalSlot), 1); // the last slot is the result
+        TDevice *rack = last->Parent;
+        QVERIFY(!devices.Add(nullptr, nullptr, Profile(201), 0));
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("New and existing chassis must be expansible."));
+        QCOMPARE(devices.Count(), 3);
+
+        // The CPU: a second one replaces an equivalent one in place, and is
+        // refused elsewhere.
+        TDevice *slot0 = devices.GetSlotDevice(rack, 0);
+        QCOMPARE(devices.Add(slot0, rack, Profile(101), 0), slot0);
+        QVERIFY(!devices.Add(devices.GetSlotDevice(rack, 1), rack, Profile(102), 1));
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("Maximum of 1 allowed"));
+        const int shown = int(dialogs.Shown.size());
+        QVERIFY(!devices.Add(slot0, rack, Profile(108), 0));
+        QCOMPARE(int(dialogs.Shown.size()), shown); // nothing asked
+        QCOMPARE(slot0->Profile, Profile(108));
+
+        // An occupied slot: No keeps what is there.
+        TDevice *slot1 = devices.GetSlotDevice(rack, 1);
+        QCOMPARE(devices.Add(slot1, rack, Profile(301), 1), slot1);
+        const auto variables = slot1->Variables;
+        QVERIFY(!devices.Add(slot1, rack, Profile(303), 1));
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("Target slot is already busy. Confirm to replace existing hardware?"));
+        QCOMPARE(slot1->Profile, Profile(301));
+        QCOMPARE(slot1->Variables, variables);
+    }
+
+    // A slot holding a device the catalog did not know keeps what the
+    // project said of it when the device placed there is refused.
+    void refusedPlacementKeepsUnknownDevice()
+    {
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        auto s = Setup("K7R");
+        TDevices &devices = s->Devices;
+        TDevice *chassis = PlaceChassis(devices, 221);
+        QVERIFY(devices.Add(devices.GetSlotDevice(chassis, 1), chassis, Profile(307), 1));
+        TDevice *unknown = devices.GetSlotDevice(chassis, 2);
+        unknown->UnknownProfileCode = 9999;
+        unknown->UnknownVariableIds = {7, 8};
+        unknown->Metadata << QStringLiteral("in0.range=3");
+        QVERIFY(!devices.Add(unknown, chassis, Profile(307), 2));
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("Hardware address B / C is busy."));
+        QCOMPARE(unknown->UnknownProfileCode, 9999);
+        QCOMPARE(unknown->UnknownVariableIds, std::vector<int>({7, 8}));
+        QCOMPARE(unknown->Metadata, QStringList({"in0.range=3"}));
+        QVERIFY(!unknown->Profile);
+        // An accepted device takes the slot over.
+        QCOMPARE(devices.Add(unknown, chassis, Profile(301), 2), unknown);
+        QCOMPARE(unknown->UnknownProfileCode, 0);
+        QVERIFY(unknown->Metadata.isEmpty());
+    }
+
+    void canopenNetworks()
+    {
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        auto s = Setup("K7S");
+        TDevices &devices = s->Devices;
+        TDevice *chassis = PlaceChassis(devices, 214);
+        for (int slot = 0; slot < 2; ++slot) {
+            TDevice *d = devices.Add(devices.GetSlotDevice(chassis, slot), chassis, Profile(605), slot);
+            QVERIFY(d);
+            QCOMPARE(d->GetProperty(QStringLiteral("canNetwork"), QString()), QString::number(slot));
+        }
+        QVERIFY(!devices.Add(devices.GetSlotDevice(chassis, 2), chassis, Profile(605), 2));
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("Maximum of 2 allowed"));
+        // Other communication modules are not counted with the masters.
+        QVERIFY(devices.Add(devices.GetSlotDevice(chassis, 2), chassis, Profile(601), 2));
+    }
+
+    void noFreeHardwareAddress_data()
+    {
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<int>("firstTaken");
+        QTest::addColumn<int>("lastTaken");
+        QTest::newRow("digital") << 301 << 1 << 15;
+        QTest::newRow("analog") << 401 << 1 << 15;
+        QTest::newRow("communication") << 603 << -1 << -1;
+    }
+    void noFreeHardwareAddress()
+    {
+        QFETCH(int, profile);
+        QFETCH(int, firstTaken);
+        QFETCH(int, lastTaken);
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        auto s = Setup("K7R");
+        TDevices &devices = s->Devices;
+        for (int v = firstTaken; v >= 0 && v <= lastTaken; ++v)
+            devices.Add(Profile(301))->VirtualSlot = uint8_t(v);
+        // Communication modules: every select jumper of the family's limit.
+        for (int j = 0; firstTaken < 0 && j < devices.GetMaxDeviceClass(Profile(603)); ++j)
+            devices.Add(Profile(604))->SelJumper = uint8_t(j);
+        TDevice *d = devices.Add(Profile(profile));
+        QVERIFY(!devices.FillDeviceProperties(d, 3));
+        QCOMPARE(dialogs.Texts(), QStringList({"There is no free hardware address for this device"}));
+        // The family change's overload returns the message instead.
+        QString message;
+        QVERIFY(!devices.FillDeviceProperties(d, 3, message, s->Host.FFamily));
+        QCOMPARE(message, QStringLiteral("There is no free hardware address for this device"));
+        QCOMPARE(int(dialogs.Shown.size()), 1);
+    }
+
     void replaceChassis()
     {
         TScriptedDialogs dialogs;
         TDialogsScope scope(dialogs);
         auto s = Setup("K7M");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(203), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 203);
         dialogs.Answer(TModalResult::mrYes);
         dialogs.Answer(TModalResult::mrNo);
         devices.Replace(chassis, Profile(202));
@@ -401,8 +610,7 @@ private slots:
         TDialogsScope scope(dialogs);
         auto s = Setup("K7R");
         TDevices &devices = s->Devices;
-        devices.Add(nullptr, nullptr, Profile(221), 0);
-        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *chassis = PlaceChassis(devices, 221);
         TDevice *a = devices.GetSlotDevice(chassis, 0);
         TDevice *b = devices.GetSlotDevice(chassis, 1);
         devices.Add(a, chassis, Profile(301), 0);
@@ -422,8 +630,7 @@ private slots:
         QCOMPARE(a->FindVariable(QStringLiteral("start")), a->Variables[0]);
 
         auto m = Setup("K7M"); // not recognising: names stay
-        m->Devices.Add(nullptr, nullptr, Profile(202), 0);
-        TDevice *rack = m->Devices.GetFirst(DC_CHASSIS);
+        TDevice *rack = PlaceChassis(m->Devices, 202);
         TDevice *x = m->Devices.Add(m->Devices.GetSlotDevice(rack, 0), rack, Profile(301), 0);
         TDevice *y = m->Devices.Add(m->Devices.GetSlotDevice(rack, 1), rack, Profile(303), 1);
         m->Devices.Exchange(x, y);

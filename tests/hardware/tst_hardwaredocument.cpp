@@ -277,6 +277,43 @@ private slots:
         QCOMPARE(second->Name(3), QStringLiteral("LEVEL_HIGH"));
         QCOMPARE(second->Description(3), QStringLiteral("Tank"));
     }
+
+    // A saved type is taken only when the set allows it other than as its
+    // default; a device whose groups repeat a prefix matches by IEC name
+    // alone, without types, whatever the saved set of its slot holds.
+    void savedTypesAndRepeatedPrefixes()
+    {
+        auto s = Setup();
+        TSavedAreaStub::TSet analog;
+        analog.Prefix = QStringLiteral("%ID");
+        analog.Slot = 4;
+        analog.Vars = {{QStringLiteral("%ID4.0"), QStringLiteral("LEVEL"), {}, {}, QStringLiteral("UINT")},
+                       {QStringLiteral("%ID4.1"), QStringLiteral("FLOW"), {}, {}, QStringLiteral("REAL")}};
+        TSavedAreaStub::TSet inputs;
+        inputs.Prefix = QStringLiteral("%I");
+        inputs.Slot = 5;
+        inputs.Vars = {{QStringLiteral("%I5.1"), QStringLiteral("SECOND"), {}, {}, {}},
+                       {QStringLiteral("%I5.0"), QStringLiteral("FIRST"), QStringLiteral("Door"), {}, {}}};
+        s->Saved.Sets = {analog, inputs};
+        const QByteArray document = "<devices>"
+                                    "<device><id>1</id><profile_code>401</profile_code><virtual_slot>4</virtual_slot>"
+                                    "</device>"
+                                    "<device><id>2</id><profile_code>309</profile_code><virtual_slot>5</virtual_slot>"
+                                    "</device></devices>";
+        s->Devices.SetFromXmlStream(document, s->Context);
+        const IIOVariableSet *ai = s->Devices.Find(1)->Variables.at(0);
+        QCOMPARE(ai->IECName(0), QStringLiteral("%ID4.0"));
+        QCOMPARE(ai->Name(0), QStringLiteral("LEVEL"));
+        QCOMPARE(ai->DataType(0), QStringLiteral("UINT"));
+        QCOMPARE(ai->Name(1), QStringLiteral("FLOW"));
+        QCOMPARE(ai->DataType(1), QStringLiteral("INT"));
+        const IIOVariableSet *di = s->Devices.Find(2)->Variables.at(0);
+        QCOMPARE(di->IECName(0), QStringLiteral("%I5.0"));
+        QCOMPARE(di->Name(0), QStringLiteral("FIRST"));
+        QCOMPARE(di->Description(0), QStringLiteral("Door"));
+        QCOMPARE(di->IECName(1), QStringLiteral("%I5.1"));
+        QCOMPARE(di->Name(1), QStringLiteral("SECOND"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHardwareDocument)

@@ -1,4 +1,8 @@
 #include "model/clipboard/GenericClipboard.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/SystemLibraries.h"
+#include "model/pou/IECVariables.h"
+#include "model/project/Project.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -53,6 +57,7 @@ private Q_SLOTS:
     void noTextOnClipboard();
     void failedCopyLeavesClipboard();
     void projectDataNeedsFocusedLadderEditor();
+    void variablesOfOpenProject();
 };
 
 void TestClipboard::copyWritesEnvelopeAndPasteReadsIt()
@@ -175,6 +180,40 @@ void TestClipboard::projectDataNeedsFocusedLadderEditor()
                                     "</brun_clipboard_data>"));
     QVERIFY(!TGenericClipboard::HasClipboardProjectData(true));
     QVERIFY(clipboard.IsLadderValid());
+}
+
+// Variables copied with no project file given name the open project's file
+// and come back as one reference element each, in list order.
+void TestClipboard::variablesOfOpenProject()
+{
+    LoadSystemLibraries(QStringLiteral("K7M"));
+    TIECVariables locals;
+    std::vector<const TIECReference *> copied;
+    for (const char *name : {"LEVEL", "SPEED"}) {
+        TVariableDeclaration declaration;
+        declaration.Name = QString::fromLatin1(name);
+        declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        copied.insert(copied.begin(), locals.Add(declaration));
+    }
+    {
+        TProject project;
+        project.FileName = QStringLiteral("/home/u/plant.qrj");
+        TGenericClipboard clipboard;
+        clipboard.CopyVariables(copied);
+    }
+    FreeSystemLibraries();
+
+    TGenericClipboard paste;
+    QDomElement data;
+    QString key;
+    QVERIFY(paste.FromClipboard(data, key));
+    QCOMPARE(key, QStringLiteral("references"));
+    QCOMPARE(paste.Document()->documentElement().firstChildElement(QStringLiteral("project")).text(),
+             QStringLiteral("/home/u/plant.qrj"));
+    QStringList names;
+    for (QDomElement e = data.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        names << e.tagName() + QLatin1Char(':') + e.firstChildElement(QStringLiteral("name")).text();
+    QCOMPARE(names, (QStringList{"reference:SPEED", "reference:LEVEL"}));
 }
 
 QTEST_MAIN(TestClipboard)

@@ -7,9 +7,11 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
+#include "model/settings/Settings.h"
 #include "support/IECTypes.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -76,6 +78,27 @@ TIECGlobalVariables &Group(TMemoryArea &area, const char *prefix)
     return *area.FindGlobalVariables(QString::fromLatin1(prefix));
 }
 
+// The data-type names the family's layout lists, set after set: a name the
+// libraries do not know would be dropped without a word.
+QList<int> ListedTypeCounts(const QString &family)
+{
+    QFile file(SystemLibraryFolder() + QStringLiteral("/families/") + family + QStringLiteral("/spec.xml"));
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return {};
+    QList<int> counts;
+    const QDomNodeList sets = document.elementsByTagName(QStringLiteral("set"));
+    for (int i = 0; i < sets.size(); ++i)
+        counts << sets.at(i).firstChildElement(QStringLiteral("dataTypes")).childNodes().size();
+    return counts;
+}
+
+// The controller memory an area may take: from its address up to its largest size.
+struct TFrame {
+    const TMemoryArea *Area;
+    qint64 Begin, End;
+};
+
 } // namespace
 
 class TestGlobalDB : public QObject {
@@ -135,13 +158,18 @@ private slots:
     void shippedFamilies_data()
     {
         QTest::addColumn<QString>("family");
-        for (const char *family : {"K7M", "K7S", "K7R", "K7H", "K7C"})
-            QTest::newRow(family) << QString::fromLatin1(family);
+        QTest::addColumn<bool>("canopen"); // the catalog lets it take a CANopen master
+        QTest::newRow("K7M") << "K7M" << true;
+        QTest::newRow("K7S") << "K7S" << true;
+        QTest::newRow("K7R") << "K7R" << true;
+        QTest::newRow("K7H") << "K7H" << false;
+        QTest::newRow("K7C") << "K7C" << false;
     }
 
     void shippedFamilies()
     {
         QFETCH(QString, family);
+        QFETCH(bool, canopen);
         LoadSystemLibraries(family);
         TGlobalDataBlock block(&FHost);
         block.InitializeDB(family);
@@ -159,6 +187,25 @@ private slots:
                              area->GetItem(g - 1)->InitialAddress + uint32_t(area->GetItem(g - 1)->Length));
             }
         QVERIFY(hasFree);
+        // Every listed type exists, and the areas' frames hold their groups
+        // without overlapping one another.
+        QList<int> loaded;
+        for (TMemoryArea *area : {&block.SystemArea, &block.UserArea})
+            for (int g = 0; g < area->Count(); ++g)
+                loaded << int(area->GetItem(g)->DataTypes.size());
+        QCOMPARE(loaded, ListedTypeCounts(family));
+        QCOMPARE(block.RemoteIOArea.MaxLength > 0, canopen);
+        QList<TFrame> frames;
+        for (const TMemoryArea *area : {&block.RemoteIOArea, &block.SystemArea, &block.UserArea}) {
+            if (area->MaxLength <= 0)
+                continue;
+            QVERIFY2(area->GetSize() <= area->MaxLength, qPrintable(area->Name));
+            frames.append({area, area->Address, qint64(area->Address) + area->MaxLength});
+        }
+        for (int a = 0; a < frames.size(); ++a)
+            for (int b = a + 1; b < frames.size(); ++b)
+                QVERIFY2(frames[a].End <= frames[b].Begin || frames[b].End <= frames[a].Begin,
+                         qPrintable(frames[a].Area->Name + QLatin1Char('/') + frames[b].Area->Name));
         QCOMPARE(Group(block.UserArea, "%MW").VarLength, 2);
         // The family's system variables are named and typed as their group.
         const TIECGlobalVariables &sx = Group(block.SystemArea, "%SX");
@@ -308,7 +355,11 @@ private slots:
         TMemoryArea area(QStringLiteral("User"), mgUser);
         TIECGlobalVariables *group = area.AddVariables(40, 0, 1, 0, QStringLiteral("%MD"), false, 4);
         group->MaxModbusAddress = maxModbus;
-        QVERIFY(area.CheckGlobalVars(nullptr, true));
+        QVERIFY(area.CheckGlobalVars(nullptr)); // the configuration's switch is on
+        QCOMPARE(FLog.Warnings, warns ? 1 : 0);
+        Settings().compilerWarnings.modbusRange = false;
+        QVERIFY(area.CheckGlobalVars(nullptr));
+        Settings().compilerWarnings.modbusRange = true;
         QCOMPARE(FLog.Warnings, warns ? 1 : 0);
     }
 

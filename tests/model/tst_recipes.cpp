@@ -197,6 +197,11 @@ private slots:
         QCOMPARE(read.GetItem(0)->InitVar, QStringLiteral("%mw1")); // as it is
         QCOMPARE(read.GetItem(0)->EndVar, QString());
 
+        for (const char *max : {"<max>-3</max>", "<max>0</max>", "<max>many</max>"}) {
+            read.SetFromXmlStream(QByteArray("<recipes>") + max + "</recipes>", QStringLiteral("PLC1"));
+            QCOMPARE(read.MaxUserDefinedRecipes, 64);
+        }
+
         read.SetFromXmlStream(QByteArray("<tasks/>"), QStringLiteral("PLC1"));
         QCOMPARE(FMessages.Sink.Messages.last(), QStringLiteral("PLC1 Recipe data corrupted."));
         QCOMPARE(read.Count(), 1);

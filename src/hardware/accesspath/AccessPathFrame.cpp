@@ -51,7 +51,9 @@ QDomElement TAccessPathFrame::NewFrameElement(QDomElement &frames) const
 {
     QDomElement frame = frames.ownerDocument().createElement(QStringLiteral("frame"));
     frames.appendChild(frame);
-    AppendIntegerElement(frame, QStringLiteral("style"), Style());
+    // The frameset's protocol: after a change of protocol that keeps the
+    // frames, they travel as frames of the new one.
+    AppendIntegerElement(frame, QStringLiteral("style"), FParent ? FParent->ActiveProtocol() : Style());
     return frame;
 }
 

@@ -41,7 +41,8 @@ public:
     QString ToString() const;
 
 protected:
-    // The "frame" element under `frames`, with its "style" child.
+    // The "frame" element under `frames`, with its "style" child: the
+    // owning frameset's protocol.
     QDomElement NewFrameElement(QDomElement &frames) const;
     static bool Rename(QString &variable, const QString &oldName, const QString &newName);
 

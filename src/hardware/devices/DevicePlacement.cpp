@@ -21,11 +21,25 @@ struct TSavedDevice {
     uint8_t GroupJumper, SelJumper, VirtualSlot, PhysicalSlot;
     int SlotsQty;
     std::vector<IIOVariableSet *> Variables;
+    int UnknownProfileCode;
+    std::vector<int> UnknownVariableIds;
 
     explicit TSavedDevice(TDevice *d)
         : Profile(d->Profile), Metadata(d->Metadata), GroupJumper(d->GroupJumper), SelJumper(d->SelJumper),
-          VirtualSlot(d->VirtualSlot), PhysicalSlot(d->PhysicalSlot), SlotsQty(d->SlotsQty), Variables(d->Variables)
+          VirtualSlot(d->VirtualSlot), PhysicalSlot(d->PhysicalSlot), SlotsQty(d->SlotsQty), Variables(d->Variables),
+          UnknownProfileCode(d->UnknownProfileCode), UnknownVariableIds(d->UnknownVariableIds)
     {
+    }
+    // Leaves the slot empty while the new device is checked; its variables
+    // stay in the I/O area until then.
+    static void Clear(TDevice *d)
+    {
+        d->Variables.clear();
+        d->Profile = nullptr;
+        d->Metadata.clear();
+        d->GroupJumper = d->SelJumper = d->VirtualSlot = 0;
+        d->UnknownProfileCode = 0;
+        d->UnknownVariableIds.clear();
     }
     void Restore(TDevice *d) const
     {
@@ -37,6 +51,8 @@ struct TSavedDevice {
         d->PhysicalSlot = PhysicalSlot;
         d->SlotsQty = SlotsQty;
         d->Variables = Variables;
+        d->UnknownProfileCode = UnknownProfileCode;
+        d->UnknownVariableIds = UnknownVariableIds;
     }
 };
 
@@ -44,7 +60,11 @@ struct TSavedDevice {
 
 int TDevices::GetMaxDeviceClass(const TDeviceProfile *profile) const
 {
-    const QString column = FamilyProperty(QStringLiteral("DEVICE_PROFILE"), QString());
+    return MaxDeviceClass(profile, FamilyProperty(QStringLiteral("DEVICE_PROFILE"), QString()));
+}
+
+int TDevices::MaxDeviceClass(const TDeviceProfile *profile, const QString &column)
+{
     const int c = profile->DeviceClass;
     const bool multiplex = c == 3 && profile->DeviceSubClass == 8;
     const bool canopen = profile->IsCanopenMaster();
@@ -197,33 +217,24 @@ TDevice *TDevices::PlaceInSlot(TDevice *slot, TDevice *parent, TDeviceProfile *p
 {
     if (!slot)
         return nullptr;
-    std::optional<TSavedDevice> replaced;
-    if (slot->Profile) {
-        if (!ConfirmYesNo(_("Target slot is already busy. Confirm to replace existing hardware?")))
-            return nullptr;
-        // The old device leaves only once the new one is accepted: its
-        // variables stay in the I/O area until then.
-        replaced.emplace(slot);
-        slot->Variables.clear();
-        slot->Profile = nullptr;
-        slot->Metadata.clear();
-        slot->GroupJumper = slot->SelJumper = slot->VirtualSlot = 0;
+    if (slot->Profile && !ConfirmYesNo(_("Target slot is already busy. Confirm to replace existing hardware?")))
+        return nullptr;
+    // The old device (or what a project said of a device the catalog does
+    // not know) leaves only once the new one is accepted.
+    std::optional<TSavedDevice> before;
+    if (slot->Profile || slot->UnknownProfileCode) {
+        before.emplace(slot);
+        TSavedDevice::Clear(slot);
     }
     const auto refuse = [&]() -> TDevice * {
-        if (replaced)
-            replaced->Restore(slot);
+        if (before)
+            before->Restore(slot);
         else
             slot->Profile = nullptr;
         return nullptr;
     };
-    if (slot->UnknownProfileCode) {
-        // What a project said of a device the catalog did not know gives way
-        // to the device placed now.
-        slot->UnknownProfileCode = 0;
-        slot->UnknownVariableIds.clear();
-        slot->Metadata.clear();
-    }
-    if (!BuildConfig1() && GetTotalPassiveModules() >= MAX_MODULES_CFG2) {
+    if (FamilyProperty(QStringLiteral("build_config"), QStringLiteral("1")) == QLatin1String("2") &&
+        GetTotalPassiveModules() >= MAX_MODULES_CFG2) {
         Dialogs().ShowMessage(_("This PLC family allows up to 16 modules in one composition."));
         return refuse();
     }
@@ -232,9 +243,9 @@ TDevice *TDevices::PlaceInSlot(TDevice *slot, TDevice *parent, TDeviceProfile *p
     slot->ParentId = parent ? parent->Id : 0;
     if (!FillDeviceProperties(slot, physicalSlot))
         return refuse();
-    if (replaced) {
+    if (before && before->Profile) {
         IIOVariableArea *area = FHost ? FHost->IOArea() : nullptr;
-        for (IIOVariableSet *set : replaced->Variables)
+        for (IIOVariableSet *set : before->Variables)
             if (area)
                 area->DeleteGlobalVariables(set);
         if (FHost)
@@ -389,7 +400,7 @@ bool TDevices::FillAddress(TDevice *device, int physicalSlot, QString &message, 
         return place(0, v, v);
     }
     case 6: {
-        const int max = GetMaxDeviceClass(profile);
+        const int max = MaxDeviceClass(profile, deviceProfile);
         for (int j = 0; j < max; ++j) {
             bool used = false;
             for (int i = 0; i < Count(); ++i)

@@ -131,6 +131,9 @@ public:
 private:
     // The shared Yes/No confirmation; true on Yes.
     static bool ConfirmYesNo(const QString &question);
+    // The most devices of the profile's kind that a family's DEVICE_PROFILE
+    // value allows.
+    static int MaxDeviceClass(const TDeviceProfile *profile, const QString &column);
     bool FillAddress(TDevice *device, int physicalSlot, QString &message, const TControllerFamily *family,
                      bool createVariables);
     bool VirtualSlotTaken(int v) const;

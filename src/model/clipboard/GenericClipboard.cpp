@@ -1,5 +1,9 @@
 #include "model/clipboard/GenericClipboard.h"
 
+#include "model/iec/IECReference.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "model/services/ProgramVersion.h"
 #include "model/xml/XmlText.h"
 
 #include <QClipboard>
@@ -52,12 +56,27 @@ QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
     FDocument = std::make_unique<QDomDocument>();
     QDomElement root = FDocument->createElement(RootName);
     FDocument->appendChild(root);
-    AppendTextElement(root, QStringLiteral("version"), QStringLiteral(K7_VERSION));
-    AppendTextElement(root, QStringLiteral("project"), FProjectFileName);
+    AppendTextElement(root, QStringLiteral("version"), GetProgramVersionText());
+    AppendTextElement(root, QStringLiteral("project"), ProjectFileName());
     AppendTextElement(root, QStringLiteral("key"), key);
     QDomElement data = FDocument->createElement(QStringLiteral("data"));
     root.appendChild(data);
     return data;
+}
+
+QString TGenericClipboard::ProjectFileName() const
+{
+    if (FProjectFileName.isEmpty() && CurrentProject())
+        return CurrentProject()->FileName;
+    return FProjectFileName;
+}
+
+void TGenericClipboard::CopyVariables(const std::vector<const TIECReference *> &references)
+{
+    Copy(QString::fromLatin1(ClipboardKey::References), [&references](QDomElement &data) {
+        for (const TIECReference *reference : references)
+            reference->GetAsXmlStream(data);
+    });
 }
 
 void TGenericClipboard::ToClipboard()

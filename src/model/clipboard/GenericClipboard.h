@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class TIECReference;
 
 // The payload kinds of the workbench's clipboard documents, compared exactly.
 namespace ClipboardKey {
@@ -22,7 +25,8 @@ inline constexpr const char *FrameAccessPath = "frame_access_path";
 // and the payload kind, around a payload that its owner writes and reads.
 class TGenericClipboard {
 public:
-    // The project file named in the envelope of every copy.
+    // The project file named in the envelope of every copy; without one, the
+    // file of the open project.
     explicit TGenericClipboard(QString projectFileName = {});
     ~TGenericClipboard();
     TGenericClipboard(const TGenericClipboard &) = delete;
@@ -33,6 +37,9 @@ public:
     // freed in every case; an exception of the writer leaves the clipboard as
     // it was and goes on to the caller.
     void Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload);
+    // The "references" payload: one `reference` element per variable, in
+    // list order.
+    void CopyVariables(const std::vector<const TIECReference *> &references);
 
     // The steps of a copy: create or empty the document with the envelope and
     // return its empty data element; put its text on the clipboard; free it.
@@ -60,6 +67,7 @@ public:
     const QDomDocument *Document() const { return FDocument.get(); }
 
 private:
+    QString ProjectFileName() const;
     bool HoldsKey(const QStringList &keys);
 
     QString FProjectFileName;

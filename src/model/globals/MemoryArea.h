@@ -61,8 +61,9 @@ public:
     void DeleteVariablesOfType(const TIECDataType *type);
 
     // The build's checks of the variables, logged for the controller; false
-    // when an error was logged. The Modbus range warnings only with
-    // modbusCheck.
+    // when an error was logged. The Modbus range warnings follow the
+    // configuration's compiler warnings switch, or modbusCheck.
+    bool CheckGlobalVars(const TController *controller);
     bool CheckGlobalVars(const TController *controller, bool modbusCheck);
     // Whether the groups' working lengths fit; the failure's text in Msg.
     bool ValidateChange();

@@ -1,6 +1,7 @@
 // The build's checks of a memory area's variables.
 #include "model/globals/MemoryArea.h"
 #include "model/log/LogManager.h"
+#include "model/settings/Settings.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -29,6 +30,11 @@ bool FixedGroupOutOfModbusRange(const TIECGlobalVariables &group)
 }
 
 } // namespace
+
+bool TMemoryArea::CheckGlobalVars(const TController *controller)
+{
+    return CheckGlobalVars(controller, Settings().compilerWarnings.modbusRange);
+}
 
 bool TMemoryArea::CheckGlobalVars(const TController *controller, bool modbusCheck)
 {

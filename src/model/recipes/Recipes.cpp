@@ -137,10 +137,12 @@ void TRecipes::SetFromXmlStream(const QByteArray &document, const QString &prefi
         ShowMessageLine(Format(_("%s Recipe data corrupted."), {prefix}));
         return;
     }
+    // A count that is not a positive number (a damaged document) would size
+    // the recipe memory wrongly: the recipes keep their number then.
     const QDomElement max = root.firstChildElement(QStringLiteral("max"));
     bool ok = false;
     const int value = max.text().trimmed().toInt(&ok);
-    if (!max.isNull() && ok)
+    if (!max.isNull() && ok && value >= 1)
         MaxUserDefinedRecipes = value;
     const QDomElement frames = root.firstChildElement(QStringLiteral("frames"));
     for (QDomElement item = frames.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
