@@ -258,6 +258,10 @@ void TestCanopenVars::deletedNodeRenamesUsesThroughoutController()
     TPDOMapping *open = Map(rx, QStringLiteral("Open"), 0x6200, 1, 8, edtByte);
     second->CreateVariables(nullptr);
     QCOMPARE(open->IECName, QStringLiteral("%QB1.3.2.1"));
+    // A node variable is as long as its data type.
+    const TIECReference *created = c.GlobalDB()->FindVariable(QStringLiteral("%QB1.3.2.1"));
+    QVERIFY(created && created->DataType());
+    QCOMPARE(created->VarLength(), created->DataType()->Size);
 
     TDevice *user = nullptr;
     for (int i = 0; i < c.Devices()->Count() && !user; ++i)

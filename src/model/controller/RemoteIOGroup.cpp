@@ -78,6 +78,7 @@ void TRemoteIOGroup::Add(const TRemoteVariableSpec &variable)
     p.Offset = variable.Offset;
     p.Address = uint32_t(variable.IOAddress);
     p.Attribute = atbNonRetain;
+    p.Length = variable.VarLength;
     FGroup.Add(p);
 }
 
