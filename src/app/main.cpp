@@ -1,11 +1,16 @@
+#include "ladder/pou/POULadder.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/SplashForm.h"
+#include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -26,13 +31,30 @@ int main(int argc, char *argv[])
     ChoosePlatformWithoutDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brun K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
+    TWidgetDialogs dialogs;
+    TDialogsScope dialogsScope(dialogs);
     try {
-        InitializeGlobals();
-        // The main window comes with the workbench shell; until then the
-        // program runs its start-up and ends.
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        InstallLadderPOUFactory();
+        std::unique_ptr<TMainForm> form;
+        {
+            TFormSplash splash;
+            splash.show();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            splash.Slide(2000);
+            struct TRestore {
+                ~TRestore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            form = std::make_unique<TMainForm>();
+        }
+        dialogs.SetParentWindow(form.get());
+        form->show();
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.size() > 1)
+            QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] { form->OpenArgument(argument); });
         const int result = app.exec();
+        form.reset();
         FinalizeGlobals();
         return result;
     } catch (const K7Exception &e) {

@@ -1,4 +1,5 @@
 #include "model/project/Project.h"
+#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/watch/WatchList.h"
@@ -292,8 +293,8 @@ void TProject::ChangeFamily(const TControllerFamily *oldFamily, const TControlle
         TController *controller = FControllers->GetItem(i);
         controller->ChangeFamily(oldFamily, newFamily);
         controller->RefreshLibrariesFromGlobal(Libraries());
-        if (RefreshControllerNode)
-            RefreshControllerNode(controller);
+        if (IProjectTree *tree = ProjectTree())
+            tree->RefreshControllerNode(controller);
     }
     CurrentFamilyRef() = newFamily;
     SetFamilyChanged(true);

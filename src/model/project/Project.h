@@ -77,10 +77,9 @@ public:
     bool IsCompiling = false;
     bool IsOnline() const;
 
-    // The shell's hooks (none in tests): close every editor page, and show
-    // a controller's project-tree node again.
+    // The shell's hook (none in tests): close every editor page. The tree
+    // is reached through IProjectTree.
     std::function<void()> CloseEditorPages;
-    std::function<void(TController *)> RefreshControllerNode;
 
     // Adds a controller of the family, named "Controller<n>", loads the
     // family's libraries when no controller had them, and makes it current.

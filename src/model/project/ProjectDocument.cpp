@@ -1,4 +1,5 @@
 #include "model/project/ProjectDocument.h"
+#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommInterface.h"
@@ -230,8 +231,8 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
         throw K7Exception(CorruptedProjectMessage(QString::fromLocal8Bit(error.what())));
     }
     c->Devices()->ChangeVariables();
-    if (project.RefreshControllerNode)
-        project.RefreshControllerNode(c);
+    if (IProjectTree *tree = ProjectTree())
+        tree->RefreshControllerNode(c);
     c->ProjectCRC = Child(element, "crc").trimmed().toUInt();
     return c;
 }

@@ -1,0 +1,378 @@
+#include "shell/commands/ControllerCommands.h"
+
+#include "comm/interface/CommTcp.h"
+#include "comm/scripts/SimulatorScript.h"
+#include "comm/scripts/SimulatorScripts.h"
+#include "hardware/devices/Devices.h"
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/iec/Identifier.h"
+#include "model/log/LogManager.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "model/services/ChildProcesses.h"
+#include "model/services/CurrentController.h"
+#include "model/settings/Folders.h"
+#include "model/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Paths.h"
+#include "platform/Translate.h"
+#include "shell/commands/ControllerServices.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+QString ProgramDir()
+{
+    return Folders().ProgramFolder.isEmpty() ? ProgramFolder() : Folders().ProgramFolder;
+}
+
+void BringMessagesToFront()
+{
+    if (LogManager() && LogManager()->Sink())
+        LogManager()->Sink()->BringToFront(TMessageList::Messages);
+}
+
+void NotThereYet(const TController &controller, const QString &what)
+{
+    ShowMessageLine(QLatin1Char('[') + controller.Name() + QLatin1Char(']') + what);
+}
+
+// The archive is opened only on a project file that exists: opening it
+// otherwise would write a project file holding nothing but that entry.
+bool ProjectFileExists()
+{
+    return CurrentProject() && QFileInfo::exists(CurrentProject()->FileName);
+}
+
+bool HasCpu(const TController &controller)
+{
+    return controller.Devices() && (controller.Devices()->GetFirst(1) || controller.Devices()->GetFirst(11));
+}
+
+} // namespace
+
+// Counts a command that lets events through, so its actions stay off.
+struct TControllerCommands::TBusy {
+    TControllerCommands &Commands;
+    explicit TBusy(TControllerCommands &commands) : Commands(commands)
+    {
+        ++Commands.FBusy;
+        emit Commands.StateChanged();
+    }
+    ~TBusy()
+    {
+        --Commands.FBusy;
+        emit Commands.StateChanged();
+    }
+};
+
+TControllerCommands::TControllerCommands(QObject *parent) : QObject(parent)
+{
+    FProcess.setObjectName(QStringLiteral("dosCmd"));
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TControllerCommands::ReadSimulatorOutput);
+    RegisterChildProcess(&FProcess);
+}
+
+TControllerCommands::~TControllerCommands()
+{
+    FProcess.disconnect(this);
+    StopOwnProcess();
+    QDir(ScriptsFolder()).removeRecursively();
+}
+
+QString TControllerCommands::SimulatorPath(const TController &controller)
+{
+    const QDir simulators(ProgramDir() + QStringLiteral("/simulator"));
+    QString family = controller.FamilyName();
+    const QStringList folders = simulators.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &folder : folders)
+        if (folder.compare(family, Qt::CaseInsensitive) == 0) {
+            family = folder;
+            break;
+        }
+    return simulators.filePath(family + QStringLiteral("/simulator"));
+}
+
+QString TControllerCommands::ImagePath(const TController &controller)
+{
+    const TProject *project = CurrentProject();
+    const QString folder = project ? project->Folder : QString();
+    return folder + QStringLiteral("/bin/") + controller.Name() + QStringLiteral(".bin");
+}
+
+QString TControllerCommands::MemoryPath(const TController &controller)
+{
+    const TProject *project = CurrentProject();
+    const QString folder = project ? project->Folder : QString();
+    return folder + QLatin1Char('/') + controller.Name() + QLatin1Char('.') + controller.FamilyName() +
+           QStringLiteral(".simulator.sram");
+}
+
+QStringList TControllerCommands::SimulatorArguments(const TController &controller, int port,
+                                                     const QString &scriptsFolder, const QString &webFolder)
+{
+    QStringList arguments{QStringLiteral("-d"),   QStringLiteral("M"),    QStringLiteral("-p"),
+                          QString::number(port),  QStringLiteral("-f"),   ImagePath(controller),
+                          QStringLiteral("-P"),   QStringLiteral("8080"), QStringLiteral("-c"),
+                          MemoryPath(controller)};
+    if (!scriptsFolder.isEmpty())
+        arguments << QStringLiteral("-s") << scriptsFolder;
+    if (!webFolder.isEmpty())
+        arguments << QStringLiteral("-w") << webFolder;
+    return arguments;
+}
+
+QString TControllerCommands::ScriptsFolder()
+{
+    return Folders().SettingsFolder + QStringLiteral("/simulator/processSim-") +
+           QString::number(QCoreApplication::applicationPid());
+}
+
+bool TControllerCommands::Build(TController &controller, bool goingOnline)
+{
+    const auto &build = ControllerServices().Build;
+    if (!build) {
+        NotThereYet(controller, _("Build: building a controller image is not available in this workbench yet."));
+        return false;
+    }
+    TBusy busy(*this);
+    return build(controller, goingOnline);
+}
+
+void TControllerCommands::MakeDownload(TController &controller)
+{
+    GoOffline(&controller);
+    if (!Build(controller, false))
+        return;
+    const auto &download = ControllerServices().Download;
+    if (!download) {
+        NotThereYet(controller, _("Download: transferring to a controller is not available in this workbench yet."));
+        return;
+    }
+    TBusy busy(*this);
+    BringMessagesToFront();
+    download(controller);
+}
+
+void TControllerCommands::MakeOnline(TController &controller)
+{
+    if (controller.Online)
+        GoOffline(&controller);
+    else
+        GoOnline(controller);
+}
+
+bool TControllerCommands::GoOnline(TController &controller)
+{
+    const TProject *project = CurrentProject();
+    const bool upToDate = controller.ProjectCRC != 0 && project && project->Saved() &&
+                          !Settings().debug.viewLocalVars && !Settings().debug.viewForcedVars &&
+                          controller.App()->InstancesInfo().Count() > 0;
+    if (!upToDate)
+        Build(controller, true);
+    if (!HasCpu(controller)) {
+        Dialogs().ShowMessage(_("To be supervisioned, controller must have 1 CPU configured."));
+        return false;
+    }
+    BringMessagesToFront();
+    const auto &supervise = ControllerServices().StartSupervision;
+    if (!supervise) {
+        NotThereYet(controller, _("Online: supervising a controller is not available in this workbench yet."));
+        return false;
+    }
+    if (!supervise(controller)) {
+        Dialogs().ShowMessage(_("Could not enter in supervision mode."));
+        return false;
+    }
+    emit StateChanged();
+    return true;
+}
+
+void TControllerCommands::GoOffline(TController *controller)
+{
+    if (!controller || !controller->Online)
+        return;
+    if (ControllerServices().StopSupervision)
+        ControllerServices().StopSupervision(*controller);
+    controller->Online = false;
+    emit StateChanged();
+}
+
+void TControllerCommands::MakeSimulate(TController &controller)
+{
+    if (const TProject *project = CurrentProject()) {
+        for (int i = 0; i < project->Controllers().Count(); ++i)
+            if (TController *simulating = project->Controllers()[i]; simulating->Simulating) {
+                StopSimulation(*simulating);
+                return;
+            }
+    }
+    GoOffline(&controller);
+    if (!Build(controller, false))
+        return;
+    BringMessagesToFront();
+    StartSimulation(controller);
+}
+
+void TControllerCommands::StartSimulation(TController &controller)
+{
+    if (controller.Simulating || !CurrentProject())
+        return;
+    TBusy busy(*this);
+    const QString simulator = SimulatorPath(controller);
+    if (!QFileInfo(simulator).isFile()) {
+        Dialogs().ShowMessage(_("Simulator not found at path ") + QDir::toNativeSeparators(simulator));
+        return;
+    }
+    if (!QFileInfo::exists(ImagePath(controller))) {
+        Dialogs().ShowMessage(_("Compiled project file not found."));
+        return;
+    }
+    QString scripts;
+    if (!ExtractSimulatorScripts(controller, scripts))
+        scripts.clear();
+    ExtractSimulatorMemory(controller);
+    const int port = Settings().simulator.tcpPort;
+    if (auto *tcp = dynamic_cast<TCommTcp *>(controller.CommInterfaceSimulation()))
+        tcp->CommPort().SetHostPort(port);
+
+    StopOwnProcess();
+    FPartialLine.clear();
+    FProcess.setWorkingDirectory(CurrentProject()->Folder);
+    FProcess.start(simulator, SimulatorArguments(controller, port, scripts, QString()));
+    Wait(700);
+    if (FProcess.state() != QProcess::Running) {
+        Dialogs().ShowMessage(_("Failed to start simulator."));
+        return;
+    }
+    Wait(1000);
+    controller.Simulating = true;
+    emit StateChanged();
+    GoOnline(controller);
+}
+
+void TControllerCommands::StopSimulation(TController &controller)
+{
+    TBusy busy(*this);
+    struct TClear {
+        TControllerCommands &Commands;
+        TController &Controller;
+        ~TClear()
+        {
+            Controller.Simulating = false;
+            emit Commands.StateChanged();
+        }
+    } clear{*this, controller};
+    const bool supervised = controller.Online && ControllerServices().StopSupervision;
+    GoOffline(&controller);
+    // Without supervision nothing asked the simulator to shut down: it is
+    // asked here, politely, so it can keep its memory file.
+    if (!supervised && FProcess.state() != QProcess::NotRunning)
+        FProcess.terminate();
+    if (FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(8000))
+        StopOwnProcess();
+    StoreSimulatorMemory(controller);
+}
+
+void TControllerCommands::StopSimulator(TController *controller)
+{
+    if (controller && controller->Simulating)
+        StopSimulation(*controller);
+}
+
+void TControllerCommands::Wait(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TControllerCommands::ExtractSimulatorScripts(TController &controller, QString &folder)
+{
+    TSimulatorScripts &scripts = controller.App()->SimulatorScripts();
+    if (scripts.Count() == 0 || !ProjectFileExists())
+        return false;
+    QDir staging(ScriptsFolder());
+    staging.removeRecursively();
+    if (!staging.mkpath(QStringLiteral(".")))
+        return false;
+    TProjectFile file(*CurrentProject());
+    TArchive &archive = file.CreateArchive();
+    bool extracted = true;
+    for (int i = 0; i < scripts.Count() && extracted; ++i) {
+        const QString name = scripts.Item(i)->Name;
+        // A script's name becomes a file name: only identifiers may.
+        if (!IsValidIdentifier(name)) {
+            ShowMessageLine(Format(_("Simulator script %s has an invalid name and was not staged."), {name}));
+            continue;
+        }
+        const QString entry = controller.Name() + QLatin1Char('.') + name + QStringLiteral(".py");
+        extracted = archive.ExtractFile(entry, staging.path()) &&
+                    (staging.rename(entry, name + QStringLiteral(".py")) || staging.exists(name + QStringLiteral(".py")));
+    }
+    file.CloseArchive();
+    if (extracted)
+        folder = staging.path();
+    return extracted;
+}
+
+void TControllerCommands::ExtractSimulatorMemory(TController &controller)
+{
+    if (!ProjectFileExists())
+        return;
+    const QString entry = QFileInfo(MemoryPath(controller)).fileName();
+    TProjectFile file(*CurrentProject());
+    TArchive &archive = file.CreateArchive();
+    if (archive.FileExists(entry))
+        archive.ExtractFile(entry, CurrentProject()->Folder);
+    file.CloseArchive();
+}
+
+void TControllerCommands::StoreSimulatorMemory(TController &controller)
+{
+    const QString memory = MemoryPath(controller);
+    // Without the file the next save carries the entry the archive has.
+    if (!ProjectFileExists() || !QFileInfo::exists(memory))
+        return;
+    TProjectFile file(*CurrentProject());
+    try {
+        file.CreateArchive().AddFile(memory);
+        file.CloseArchive();
+    } catch (...) {
+        file.CloseArchive();
+        throw;
+    }
+}
+
+void TControllerCommands::StopOwnProcess()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.kill();
+    FProcess.waitForFinished(3000);
+}
+
+void TControllerCommands::ReadSimulatorOutput()
+{
+    FPartialLine += FProcess.readAllStandardOutput();
+    for (qsizetype end; (end = FPartialLine.indexOf('\n')) >= 0;) {
+        QByteArray line = FPartialLine.left(end);
+        FPartialLine.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        ShowMessageLine(QString::fromLocal8Bit(line));
+    }
+}

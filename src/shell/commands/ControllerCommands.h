@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/project/CommunicationsShell.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+class TController;
+
+// The per-controller commands of the main window and the project tree:
+// build, download, online/offline, simulate/stop. The simulator is the
+// family's `simulator/<family>/simulator` program started with QProcess;
+// only the process started here is ever stopped.
+class TControllerCommands : public QObject, public ICommunicationsShell {
+    Q_OBJECT
+
+public:
+    explicit TControllerCommands(QObject *parent = nullptr);
+    ~TControllerCommands() override;
+
+    // Full build; true when it succeeded and wrote the image files.
+    bool Build(TController &controller, bool goingOnline);
+    void MakeDownload(TController &controller);
+    // Goes offline when online, else online.
+    void MakeOnline(TController &controller);
+    bool GoOnline(TController &controller);
+    // Starts the simulation, or stops the one running for any controller
+    // of the open project.
+    void MakeSimulate(TController &controller);
+    void StartSimulation(TController &controller);
+    void StopSimulation(TController &controller);
+
+    // While a command that lets events through runs, its actions are off.
+    bool Busy() const { return FBusy > 0; }
+    const QProcess &SimulatorProcess() const { return FProcess; }
+
+    // The simulator program of the controller's family (the family folder
+    // found ignoring case); the expected path when there is none.
+    static QString SimulatorPath(const TController &controller);
+    // The image the build wrote for the controller.
+    static QString ImagePath(const TController &controller);
+    // The simulator's memory file in the project folder.
+    static QString MemoryPath(const TController &controller);
+    // The command line after the program: -d M -p <port> -f <image> -P 8080
+    // -c <memory> [-s <scripts>] [-w <web>].
+    static QStringList SimulatorArguments(const TController &controller, int port, const QString &scriptsFolder,
+                                          const QString &webFolder);
+    // The folder this workbench stages simulator scripts in: under the
+    // settings folder, one per running workbench.
+    static QString ScriptsFolder();
+
+    // ICommunicationsShell.
+    void StopSimulator(TController *controller) override;
+    void GoOffline(TController *controller) override;
+    void Wait(int milliseconds) override;
+
+signals:
+    // The state behind the actions' enabling changed.
+    void StateChanged();
+
+private:
+    struct TBusy;
+    bool ExtractSimulatorScripts(TController &controller, QString &folder);
+    void ExtractSimulatorMemory(TController &controller);
+    void StoreSimulatorMemory(TController &controller);
+    void StopOwnProcess();
+    void ReadSimulatorOutput();
+
+    QProcess FProcess;
+    QByteArray FPartialLine;
+    int FBusy = 0;
+};

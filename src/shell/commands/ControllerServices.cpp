@@ -1,0 +1,7 @@
+#include "shell/commands/ControllerServices.h"
+
+TControllerServices &ControllerServices()
+{
+    static TControllerServices services;
+    return services;
+}

@@ -1,0 +1,223 @@
+#include "shell/project/ProjectSession.h"
+
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/library/SystemLibraries.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "model/services/CurrentController.h"
+#include "model/services/Environment.h"
+#include "model/services/MessageDlg.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void SetMenus(bool on)
+{
+    if (Environment())
+        Environment()->SetMenus(on);
+}
+
+} // namespace
+
+TProjectSession::TProjectSession(IProjectWindows &windows, ICommunicationsShell &communications)
+    : FWindows(windows), FCommunications(communications)
+{
+}
+
+TProjectSession::~TProjectSession()
+{
+    Forget();
+}
+
+QString TProjectSession::Caption() const
+{
+    return FFile ? FFile->Caption() : _("Brun K7 Soft");
+}
+
+void TProjectSession::AdoptProject(std::unique_ptr<TProject> project)
+{
+    FProject = std::move(project);
+    FFile = std::make_unique<TProjectFile>(*FProject);
+    FFileIsGood = false;
+    SetCurrentProject(FProject.get());
+    FWindows.ShowProject(*FProject);
+    FWindows.SetCaption(Caption());
+    SetMenus(true);
+}
+
+bool TProjectSession::OpenProject(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        Dialogs().ShowMessage(Format(_("File %s not found"), {fileName}));
+        return false;
+    }
+    if (!CloseProject(false))
+        return false;
+    FProject = std::make_unique<TProject>();
+    FProject->FileName = QFileInfo(fileName).absoluteFilePath();
+    FProject->Folder = QFileInfo(fileName).absolutePath();
+    FFile = std::make_unique<TProjectFile>(*FProject);
+    FFileIsGood = false;
+    SetCurrentProject(FProject.get());
+    bool opened = false;
+    try {
+        opened = FFile->OpenProject();
+    } catch (const K7Exception &error) {
+        try {
+            CloseProject(true);
+        } catch (...) {
+        }
+        Forget();
+        Dialogs().ShowMessage(error.Message());
+        return false;
+    } catch (...) {
+        Forget();
+        throw;
+    }
+    if (!opened) {
+        // The password was not given: nothing of the file is shown.
+        CloseProject(true);
+        return false;
+    }
+    FFileIsGood = true;
+    FWindows.ShowProject(*FProject);
+    FWindows.SetCaption(Caption());
+    SetMenus(true);
+    SelectFirstController();
+    return true;
+}
+
+bool TProjectSession::CloseProject(bool force)
+{
+    FWindows.ArrangePropertiesIssues();
+    if (!FProject)
+        return true;
+    TController *current = CurrentController();
+    if (current && current->IsProgrammingOnline()) {
+        Dialogs().ShowMessage(_("It's necessary to confirm/cancel online project."));
+        return false;
+    }
+    FProject->TurnCommunicationsOff(FCommunications);
+    if (!force && (!FProject->Saved() || FProject->ChangedSecurity)) {
+        const TModalResult answer = TranslatedMessageDlg(_("Current project is not saved. Save it now ?"),
+                                                         TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == TModalResult::mrCancel)
+            return false;
+        // Closing goes on only when the project is safe in its file.
+        if (answer == TModalResult::mrYes && !Save())
+            return false;
+    }
+    if (FFileIsGood)
+        QFile::remove(FProject->FileName + QStringLiteral(".tmp"));
+    struct TClear {
+        TProjectSession &Session;
+        ~TClear() { Session.Forget(); }
+    } clear{*this};
+    FWindows.CloseProjectWindows();
+    FreeSystemLibraries();
+    FWindows.SetCaption(_("Brun K7 Soft"));
+    SetMenus(false);
+    return true;
+}
+
+void TProjectSession::Forget()
+{
+    if (CurrentProject() == FProject.get()) {
+        SetCurrentController(nullptr);
+        SetCurrentProject(nullptr);
+    }
+    FFile.reset();
+    FProject.reset();
+    FFileIsGood = false;
+}
+
+bool TProjectSession::Save()
+{
+    if (!FProject)
+        return false;
+    try {
+        if (!FFile->SaveProject(false))
+            return false;
+    } catch (const K7Exception &error) {
+        Dialogs().ShowMessage(error.Message());
+        return false;
+    }
+    FFileIsGood = true;
+    return true;
+}
+
+bool TProjectSession::SaveAs(QString fileName)
+{
+    if (!FProject)
+        return false;
+    if (QFileInfo(fileName).suffix().toLower() != QStringLiteral("qrj"))
+        fileName += QStringLiteral(".qrj");
+    fileName = QFileInfo(fileName).absoluteFilePath();
+    const bool other = fileName != QFileInfo(FProject->FileName).absoluteFilePath();
+    if (other && QFileInfo::exists(fileName)) {
+        if (TranslatedMessageDlg(fileName + _(" already exists. Confirm to overwrite?"), TMsgDlgType::mtConfirmation,
+                                 mbYes | mbNo) != TModalResult::mrYes)
+            return false;
+    }
+    bool saved = false;
+    try {
+        saved = other ? SaveReplacing(fileName) : FFile->SaveProject(false);
+    } catch (const K7Exception &error) {
+        Dialogs().ShowMessage(error.Message());
+        return false;
+    }
+    if (saved) {
+        FFileIsGood = true;
+        FWindows.SetCaption(Caption());
+    }
+    return saved;
+}
+
+// The file being replaced is set aside and deleted only once the project
+// was written under its name; a failed save puts it back.
+bool TProjectSession::SaveReplacing(const QString &fileName)
+{
+    const QString previous = FProject->FileName;
+    QString aside;
+    if (QFileInfo::exists(fileName)) {
+        aside = TProjectFile::SetAsideName(fileName);
+        if (!QFile::rename(fileName, aside))
+            throw K7Exception(Format(_("Impossible to rename %s to %s"), {fileName, aside}));
+    }
+    const auto restore = [&] {
+        if (!aside.isEmpty()) {
+            QFile::remove(fileName);
+            QFile::rename(aside, fileName);
+        }
+        FProject->FileName = previous;
+        FProject->Folder = QFileInfo(previous).absolutePath();
+        FProject->Name = QFileInfo(previous).completeBaseName();
+    };
+    bool saved = false;
+    try {
+        saved = FFile->SaveProjectAs(fileName);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (!saved) {
+        restore();
+        return false;
+    }
+    if (!aside.isEmpty())
+        QFile::remove(aside);
+    return true;
+}
+
+void TProjectSession::AutoSave()
+{
+    if (FProject)
+        FFile->DoAutoSave();
+}

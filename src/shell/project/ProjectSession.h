@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class ICommunicationsShell;
+class TController;
+class TProject;
+class TProjectFile;
+
+// What opening and closing a project asks of the windows: fill and empty
+// the tree, close the editor pages, clear the inspector, the caption.
+class IProjectWindows {
+public:
+    virtual ~IProjectWindows() = default;
+    // Shows the project just created or opened (tree of every controller).
+    virtual void ShowProject(TProject &project) = 0;
+    // Closes every window that shows the project's objects.
+    virtual void CloseProjectWindows() = 0;
+    virtual void SetCaption(const QString &caption) = 0;
+    // Commits a value the property inspector is still editing.
+    virtual void ArrangePropertiesIssues() = 0;
+};
+
+// The one open project of the workbench and the file commands on it: open,
+// close with the save question, save, save as, autosave. Widget-free: the
+// windows are reached through IProjectWindows, questions through the
+// dialogs service.
+class TProjectSession {
+public:
+    TProjectSession(IProjectWindows &windows, ICommunicationsShell &communications);
+    ~TProjectSession();
+    TProjectSession(const TProjectSession &) = delete;
+    TProjectSession &operator=(const TProjectSession &) = delete;
+
+    TProject *Project() const { return FProject.get(); }
+    TProjectFile *File() const { return FFile.get(); }
+
+    // Opens a project file, closing the open project first; false when
+    // nothing was opened (missing file, refused close, cancelled, damaged).
+    bool OpenProject(const QString &fileName);
+    // Closes the open project; false when the user cancelled, the save he
+    // asked for failed, or online programming is pending. `force` asks
+    // nothing.
+    bool CloseProject(bool force);
+    // Takes a project built in memory (the new-project command) as the open one.
+    void AdoptProject(std::unique_ptr<TProject> project);
+
+    // Saves the open project; false when it was not saved.
+    bool Save();
+    // Saves under another name (".qrj" appended unless the name ends so,
+    // ignoring case); asks before replacing another existing file, which is
+    // kept until the new one is written.
+    bool SaveAs(QString fileName);
+    // Writes the autosave copy of the open project, if any.
+    void AutoSave();
+
+    // The main window's caption for the open project (or none).
+    QString Caption() const;
+
+private:
+    bool SaveReplacing(const QString &fileName);
+    void Forget();
+
+    IProjectWindows &FWindows;
+    ICommunicationsShell &FCommunications;
+    std::unique_ptr<TProject> FProject;
+    std::unique_ptr<TProjectFile> FFile;
+    // Whether the open project came from a successful open or save: only
+    // then does closing it delete its autosave copy.
+    bool FFileIsGood = false;
+};

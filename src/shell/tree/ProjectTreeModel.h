@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/services/ProjectTree.h"
+
+#include <QAbstractItemModel>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TProject;
+
+// A node of the project tree: caption, icon index (also when selected),
+// the model object it stands for (none for most folders) and its kind.
+class TTreeNode {
+public:
+    QString Caption;
+    int Icon = -1;
+    const void *Data = nullptr;
+    int Kind = -1; // a TPrjNodeType, -1 for a folder
+    TTreeNode *Parent = nullptr;
+    std::vector<std::unique_ptr<TTreeNode>> Children;
+
+    int Row() const;
+    TTreeNode *Add(const QString &caption, int icon, const void *data = nullptr, int kind = -1);
+};
+
+// The project manager's tree without its widget: the root "Configuration",
+// one fixed subtree per controller, and the rebuilding of its folders from
+// the model. It is the project tree the model talks to (IProjectTree).
+class TProjectTreeModel : public QAbstractItemModel, public IProjectTree {
+    Q_OBJECT
+
+public:
+    // Folder references of one controller's subtree.
+    struct TFolders {
+        TTreeNode *Controller = nullptr, *Application = nullptr, *DataTypes = nullptr, *Functions = nullptr,
+                  *FunctionBlocks = nullptr, *Programs = nullptr, *NonPreemptive = nullptr,
+                  *TimePreemptive = nullptr, *EventPreemptive = nullptr, *Subroutine = nullptr,
+                  *SimulatorScripts = nullptr, *GlobalVariables = nullptr, *IOArea = nullptr,
+                  *RemoteIOArea = nullptr, *SystemArea = nullptr, *UserArea = nullptr, *AccessPath = nullptr,
+                  *Hardware = nullptr, *Tasks = nullptr, *Recipes = nullptr, *Graphs = nullptr, *OPC = nullptr;
+    };
+
+    explicit TProjectTreeModel(QObject *parent = nullptr);
+    ~TProjectTreeModel() override;
+
+    // QAbstractItemModel.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    QModelIndex IndexOf(const TTreeNode *node) const;
+    TTreeNode *NodeOf(const QModelIndex &index) const;
+    TTreeNode *Root() const { return FRoot.get(); }
+    const TFolders *Folders(const TController *controller) const;
+
+    // The project's whole tree: root, every controller with its subtree.
+    void ShowProject(TProject &project);
+    void InitializeTree(TProject &project);
+    void CloseTree();
+    // The nodes expanded after opening: the root and, per controller, the
+    // controller, "Application", "Programs" and "Non-Preemptive".
+    std::vector<const TTreeNode *> InitialNodes() const;
+    // The controller above the node (or the node's own), else nullptr.
+    TController *GetControllerOfNode(const TTreeNode *node) const;
+    // Depth-first search from the root; the first node carrying `data`.
+    TTreeNode *FindNode(const void *data) const;
+    // The tree as indented lines "caption [icon]", for tests and reports.
+    QString Dump(const TTreeNode *from = nullptr) const;
+
+    // IProjectTree.
+    TTreeNode *AddItem(TTreeNode *father, TPrjNodeType type, const void *data, TController *ref) override;
+    TTreeNode *FindItem(TTreeNode *father, const void *data) const override;
+    void DeleteNode(const void *data) override;
+    void RenameNode(const void *data, const QString &newName) override;
+    void ChangeIconNode(const void *data, int newIconIndex) override;
+    void FreeChildNodes(const void *data) override;
+    void RefreshControllerNode(TController *controller) override;
+
+    // The rebuilds of one part of a controller's subtree.
+    void RefreshDataTypesNode(TController &controller);
+    void RefreshPouFolders(TController &controller);
+    void RefreshProgramsNode(TController &controller);
+    void RefreshTasksNode(TController &controller);
+    void RefreshRecipesNode(TController &controller);
+    void RefreshHardwareNode(TController &controller);
+    void RefreshAccessPathNode(TController &controller);
+    void RefreshGraphsNode(TController &controller);
+    void RefreshScriptsNode(TController &controller);
+
+private:
+    TTreeNode *Insert(TTreeNode *father, const QString &caption, int icon, const void *data, int kind);
+    void FreeChildren(TTreeNode *node);
+    void AddControllerSubtree(TTreeNode *node, TController &controller);
+    void AddScreens(TTreeNode *father, TController &controller);
+    void Changed(TTreeNode *node);
+
+    std::unique_ptr<TTreeNode> FRoot; // an invisible holder of the "Configuration" node
+    std::map<const TController *, TFolders> FFolders;
+};

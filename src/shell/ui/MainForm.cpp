@@ -1,0 +1,460 @@
+#include "shell/ui/MainForm.h"
+
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/log/LogManager.h"
+#include "model/project/Project.h"
+#include "model/project/Recent.h"
+#include "model/services/CurrentController.h"
+#include "model/services/Environment.h"
+#include "model/settings/AutoSaveTimer.h"
+#include "model/settings/Folders.h"
+#include "model/services/ProjectTree.h"
+#include "model/settings/Globals.h"
+#include "model/settings/Settings.h"
+#include "model/settings/Shortcuts.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/Translate.h"
+#include "shell/commands/ActionEnabling.h"
+#include "shell/commands/ActionTable.h"
+#include "shell/commands/CatchBoundary.h"
+#include "shell/ui/ManagerForm.h"
+#include "shell/ui/MessageForm.h"
+#include "shell/ui/PageArea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+namespace {
+
+// The workbench as the model's environment object: the recent list, the
+// workbench state at exit and the project-dependent actions.
+class TShellEnvironment : public IEnvironment {
+public:
+    explicit TShellEnvironment(TMainForm &form) : FForm(form) {}
+
+    void RefreshRecent(const TProject *project) override
+    {
+        if (!project || Folders().SettingsFolder.isEmpty())
+            return;
+        TRecent recent(TRecent::FileIn(Folders().SettingsFolder));
+        recent.Insert(project->FileName);
+        recent.Save();
+    }
+    void SaveIdeState() override
+    {
+        TIniFile ini(Folders().ConfigFile);
+        Settings().SaveIdeState(ini);
+        ini.Save();
+    }
+    void SetMenus(bool) override { FForm.UpdateActions(); }
+
+private:
+    TMainForm &FForm;
+};
+
+// A panel whose window comes with a later part of the workbench: it shows
+// its name and nothing more.
+QWidget *PlaceHolder(const QString &objectName, const QString &caption)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setWindowTitle(caption);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    return label;
+}
+
+const char *const ProjectFilter = N_("K7 Project Files (*.qrj)|*.QRJ");
+
+} // namespace
+
+const std::vector<TMainForm::TDockInfo> &TMainForm::DockPanels()
+{
+    static const std::vector<TDockInfo> docks = {
+        {"{B8C32E61-B2FC-41BF-B36B-007F11DA575C}", N_("Project Manager"), true},
+        {"{B1FF3F2B-CAA5-485C-BA07-0DC2F18074B6}", N_("Properties"), true},
+        {"{1351E8C2-3D29-4B70-9D76-69F103453477}", N_("Messages"), true},
+        {"{77896C51-98BF-44AC-B068-C7759D14BB5D}", N_("I/O Simulator"), false},
+        {"{5074BEC1-9012-4EA3-9AC3-CCABA9524308}", N_("Watch"), false},
+        {"{EA53CD55-A669-45EF-9996-EF93DB62359E}", N_("Hardware Catalog"), false},
+        {"{3482800C-6005-4E6C-BF2F-A5EDD17B85FA}", N_("POU Editor"), true},
+        {"{D6CC10AE-B10F-4976-8FEB-6656B375B57E}", N_("Library"), false},
+        {"{BE08D85E-847B-40A2-BBDB-EAF9012C0DB0}", N_("Cross Reference"), false},
+    };
+    return docks;
+}
+
+std::function<void(const QString &)> &TMainForm::BatchBuild()
+{
+    static std::function<void(const QString &)> build;
+    return build;
+}
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    InitializeGlobals(std::make_unique<TShellEnvironment>(*this));
+    LogManager()->SetSink(&FBoard);
+    FSession = std::make_unique<TProjectSession>(*this, FCommands);
+    SetProjectTree(&FTree);
+    FCatalog = CreateGlobalHardware(Folders().CatalogFile);
+    SetGlobalHardware(FCatalog.get());
+    if (QScreen *screen = QApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateDockedWindows();
+    ConnectActions();
+    connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
+    connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);
+    connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
+    if (TAutoSaveTimer *timer = AutoSaveTimer())
+        timer->OnAutoSave = [this] { Guarded([this] { FSession->AutoSave(); }); };
+    SetCaption(_("Brun K7 Soft"));
+    UpdateActions();
+}
+
+TMainForm::~TMainForm()
+{
+    // Children still signal while the window is taken down.
+    FClosing = true;
+    FPages->disconnect(this);
+    FManager->disconnect(this);
+    FCommands.disconnect(this);
+    for (QDockWidget *dock : std::as_const(FDocks))
+        dock->disconnect();
+    Guarded([this] { FSession->CloseProject(true); });
+    if (ProjectTree() == &FTree)
+        SetProjectTree(nullptr);
+    if (LogManager() && LogManager()->Sink() == &FBoard)
+        LogManager()->SetSink(nullptr);
+    if (AutoSaveTimer())
+        AutoSaveTimer()->OnAutoSave = nullptr;
+    SetGlobalHardware(nullptr);
+}
+
+void TMainForm::CreateActions()
+{
+    const TShortcuts &keys = Shortcuts();
+    const QHash<QString, QKeySequence> configured = {
+        {QStringLiteral("ActionNew"), keys.main.new_.Sequence()},
+        {QStringLiteral("ActionOpen"), keys.main.open.Sequence()},
+        {QStringLiteral("ActionSaveAll"), keys.main.save.Sequence()},
+        {QStringLiteral("ActionPrint"), keys.main.print.Sequence()},
+        {QStringLiteral("ActionFind"), keys.main.find.Sequence()},
+        {QStringLiteral("ActionFindNext"), keys.main.find_next.Sequence()},
+        {QStringLiteral("ActionReplace"), keys.main.replace.Sequence()},
+    };
+    for (const TActionInfo &info : MainActions()) {
+        const QString name = QLatin1String(info.Name);
+        auto *action = new QAction(_(info.Caption), this);
+        action->setObjectName(name);
+        if (*info.Hint)
+            action->setToolTip(_(info.Hint));
+        if (*info.Shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(info.Shortcut)));
+        else if (configured.contains(name))
+            action->setShortcut(configured.value(name));
+        action->setCheckable(info.Checkable);
+        action->setChecked(info.Checked);
+        addAction(action); // shortcuts work without a menu entry too
+        FActions.insert(name, action);
+    }
+    Action(QStringLiteral("ActionShowGrid"))->setChecked(Settings().ide.ladderGrid);
+}
+
+void TMainForm::CreateMenus()
+{
+    for (const TMenuInfo &info : MainMenus()) {
+        QMenu *menu = menuBar()->addMenu(_(info.Caption));
+        std::vector<QMenu *> open{menu};
+        for (const char *entry : info.Entries) {
+            const QString text = QLatin1String(entry);
+            if (text == QLatin1String("-")) {
+                open.back()->addSeparator();
+            } else if (text == QLatin1String("<")) {
+                open.pop_back();
+            } else if (text.startsWith(QLatin1Char('>'))) {
+                const QString name = text.mid(1);
+                QMenu *sub = open.back()->addMenu(Action(name) ? Action(name)->text() : _(name.toUtf8().constData()));
+                if (QAction *owner = Action(name)) {
+                    sub->menuAction()->setObjectName(name + QStringLiteral("Entry"));
+                    connect(owner, &QAction::changed, sub, [sub, owner] {
+                        sub->menuAction()->setEnabled(owner->isEnabled());
+                        sub->menuAction()->setVisible(owner->isVisible());
+                    });
+                }
+                open.push_back(sub);
+            } else if (QAction *action = Action(text)) {
+                open.back()->addAction(action);
+            }
+        }
+    }
+}
+
+void TMainForm::CreateToolBars()
+{
+    for (const TToolBarInfo &info : MainToolBars()) {
+        QToolBar *bar = addToolBar(_(info.Caption));
+        bar->setObjectName(QLatin1String(info.Name));
+        for (const char *entry : info.Entries) {
+            if (QLatin1String(entry) == QLatin1String("-"))
+                bar->addSeparator();
+            else if (QAction *action = Action(QLatin1String(entry)))
+                bar->addAction(action);
+        }
+    }
+    const std::pair<const char *, const char *> views[] = {{"ActionViewStandardBar", "ToolBarStandard"},
+                                                           {"ActionViewCommBar", "ToolBarComm"},
+                                                           {"ActionViewEdit1Bar", "ToolBarEdit1"},
+                                                           {"ActionViewZoomBar", "ToolBarZoom"}};
+    for (const auto &[action, bar] : views)
+        if (QToolBar *toolBar = ToolBar(QLatin1String(bar)))
+            connect(Action(QLatin1String(action)), &QAction::toggled, toolBar, &QToolBar::setVisible);
+}
+
+QToolBar *TMainForm::ToolBar(const QString &name) const
+{
+    return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TMainForm::CreateDockedWindows()
+{
+    FManager = new TManagerForm(FTree);
+    FMessageForm = new TMessageForm(FBoard);
+    FPages = new TPageArea;
+    const std::vector<QWidget *> windows = {
+        FManager,
+        PlaceHolder(QStringLiteral("FrmProperties"), _("Properties")),
+        FMessageForm,
+        PlaceHolder(QStringLiteral("FrmIOSim"), _("I/O Simulator")),
+        PlaceHolder(QStringLiteral("FrmWatch"), _("Watch")),
+        PlaceHolder(QStringLiteral("FrmHardwareCatalog"), _("Hardware Catalog")),
+        FPages,
+        PlaceHolder(QStringLiteral("FrmLibrary"), _("Library")),
+        PlaceHolder(QStringLiteral("FrmCrossReference"), _("Cross Reference")),
+    };
+    const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,  Qt::BottomDockWidgetArea,
+                                        Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
+                                        Qt::NoDockWidgetArea,    Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+    for (size_t i = 0; i < DockPanels().size(); ++i) {
+        const TDockInfo &info = DockPanels()[i];
+        auto *dock = new QDockWidget(_(info.Caption), this);
+        dock->setObjectName(QLatin1String(info.Key));
+        dock->setWidget(windows[i]);
+        if (windows[i] == FPages) {
+            // The "POU Editor" panel holds the page area in the middle of
+            // the window; it neither moves nor closes.
+            dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+            dock->setTitleBarWidget(new QWidget(dock));
+            setCentralWidget(dock);
+        } else {
+            addDockWidget(areas[i], dock);
+            dock->setVisible(info.Shown);
+        }
+        FDocks.insert(QLatin1String(info.Key), dock);
+    }
+    tabifyDockWidget(Dock(QLatin1String(DockPanels()[2].Key)), Dock(QLatin1String(DockPanels()[4].Key)));
+    tabifyDockWidget(Dock(QLatin1String(DockPanels()[2].Key)), Dock(QLatin1String(DockPanels()[8].Key)));
+    Dock(QLatin1String(DockPanels()[2].Key))->raise();
+    resizeDocks({Dock(QLatin1String(DockPanels()[0].Key))}, {300}, Qt::Horizontal);
+    resizeDocks({Dock(QLatin1String(DockPanels()[2].Key))}, {220}, Qt::Vertical);
+
+    // The View actions follow their panels, also when a panel's own close
+    // button hides it.
+    const std::pair<int, const char *> views[] = {{0, "ActionViewManager"},  {1, "ActionViewProperties"},
+                                                  {2, "ActionViewMessages"}, {4, "ActionViewWatch"},
+                                                  {7, "ActionViewLibrary"},  {8, "ActionViewCrossReference"}};
+    for (const auto &[index, name] : views) {
+        QDockWidget *dock = Dock(QLatin1String(DockPanels()[size_t(index)].Key));
+        QAction *action = Action(QLatin1String(name));
+        action->setChecked(dock->isVisibleTo(this) || DockPanels()[size_t(index)].Shown);
+        connect(dock, &QDockWidget::visibilityChanged, action, [this, dock, action] {
+            if (!FClosing)
+                action->setChecked(!dock->isHidden());
+        });
+        connect(action, &QAction::triggered, dock, [this, dock](bool on) {
+            Guarded([&] { ShowDockWindow(dock->widget(), on ? sdsShow : sdsHide); });
+        });
+    }
+    connect(&FBoard, &TMessageBoard::ShowRequested, this, [this] { ShowDockWindow(FMessageForm, sdsShow); });
+}
+
+QDockWidget *TMainForm::Dock(const QString &key) const
+{
+    return FDocks.value(key);
+}
+
+void TMainForm::ShowDockWindow(QWidget *form, TShowDockStyle style)
+{
+    auto *dock = form ? qobject_cast<QDockWidget *>(form->parentWidget()) : nullptr;
+    if (!dock || dock == centralWidget())
+        return;
+    const bool show = style == sdsShow || (style == sdsToogle && dock->isHidden());
+    dock->setVisible(show);
+    if (show)
+        dock->raise();
+}
+
+void TMainForm::Connect(const char *action, std::function<void()> handler)
+{
+    connect(Action(QLatin1String(action)), &QAction::triggered, this, [this, handler = std::move(handler)] {
+        Guarded(handler);
+        UpdateActions();
+    });
+}
+
+TController *TMainForm::CommandController(bool requireController)
+{
+    TProject *project = FSession->Project();
+    if (!project)
+        return nullptr;
+    if (!CurrentController() && !requireController && project->Controllers().Count() > 0)
+        SetCurrentController(project->Controllers()[0]);
+    return CurrentController();
+}
+
+void TMainForm::ConnectActions()
+{
+    Connect("ActionOpen", [this] { OpenCommand(); });
+    Connect("ActionSaveAll", [this] { FSession->Save(); });
+    Connect("ActionSaveAs", [this] { SaveAsCommand(); });
+    Connect("ActionClose", [this] { FSession->CloseProject(false); });
+    Connect("ActionExit", [this] { close(); });
+    Connect("ActionBuild", [this] {
+        if (TController *controller = CommandController(false))
+            FCommands.Build(*controller, false);
+    });
+    Connect("ActionSimulate", [this] {
+        if (TController *controller = CommandController(true))
+            FCommands.MakeSimulate(*controller);
+    });
+    Connect("ActionDownload", [this] {
+        if (TController *controller = CommandController(true)) {
+            controller->KeepPrjInDevice = false;
+            FCommands.MakeDownload(*controller);
+        }
+    });
+    Connect("ActionOnline", [this] {
+        if (TController *controller = CommandController(true))
+            FCommands.MakeOnline(*controller);
+    });
+    Connect("ActionShowGrid", [this] {
+        Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked();
+    });
+    // Actions whose windows come with later parts of the workbench say so.
+    const char *later[] = {"ActionNew",          "ActionPrint",       "ActionCut",
+                           "ActionCopy",         "ActionPaste",       "ActionDelete",
+                           "ActionFind",         "ActionFindNext",    "ActionReplace",
+                           "ActionReplaceContact", "ActionZoomIn",    "ActionZoomOut",
+                           "ActionEnableOnlineProgramming", "ActionDownloadOnline", "ActionConfirmOnline",
+                           "ActionCancelOnline", "ActionUploadFromPLC", "ActionSecurity",
+                           "ActionPLC",          "ActionCalculator",  "ActionOptions",
+                           "ActionK7Help",       "ActionInstructionsHelp", "ActionHardwareCatalog",
+                           "ActionAbout",        "ActionHome",        "ActionK7Layout"};
+    for (const char *name : later)
+        Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
+}
+
+void TMainForm::NotThereYet(const QString &name)
+{
+    QString caption = Action(name) ? Action(name)->text() : name;
+    caption.remove(QLatin1Char('&'));
+    FBoard.PutMessage(caption + QStringLiteral(": ") + _("this command is not available in this workbench yet."));
+}
+
+void TMainForm::OpenCommand()
+{
+    QString file = Folders().ProjectsFolder;
+    if (!Dialogs().OpenFileName(_("Open"), _(ProjectFilter), QStringLiteral("qrj"), file))
+        return;
+    FSession->OpenProject(file);
+}
+
+void TMainForm::SaveAsCommand()
+{
+    if (!FSession->Project())
+        return;
+    QString file = FSession->Project()->FileName;
+    if (!Dialogs().SaveFileName(_("Save As"), _(ProjectFilter), QStringLiteral("qrj"), file))
+        return;
+    FSession->SaveAs(file);
+}
+
+void TMainForm::OpenArgument(const QString &argument)
+{
+    Guarded([&] {
+        const QFileInfo info(argument);
+        if (info.isFile())
+            FSession->OpenProject(info.absoluteFilePath());
+        if (info.isDir()) {
+            if (BatchBuild())
+                BatchBuild()(info.absoluteFilePath());
+            else
+                FBoard.PutMessage(_("Building a folder of projects is not available in this workbench yet."));
+        }
+    });
+    UpdateActions();
+}
+
+void TMainForm::UpdateActions()
+{
+    if (FClosing)
+        return;
+    const TWorkbenchState state = TWorkbenchState::Current(false, false, FCommands.Busy());
+    for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
+        it.value()->setEnabled(IsActionEnabled(it.key(), state));
+        it.value()->setVisible(IsActionVisible(it.key(), state));
+        if (const char *hint = ActionStateHint(it.key(), state); *hint)
+            it.value()->setToolTip(_(hint));
+    }
+    Action(QStringLiteral("ActionEnableOnlineProgramming"))->setChecked(state.ProgrammingOnline);
+}
+
+void TMainForm::ShowProject(TProject &project)
+{
+    FTree.ShowProject(project);
+    FManager->ExpandInitialNodes();
+}
+
+void TMainForm::CloseProjectWindows()
+{
+    FPages->CloseProjectTabs();
+    FTree.CloseTree();
+}
+
+void TMainForm::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TMainForm::ArrangePropertiesIssues() {}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool closing = false;
+    Guarded([&] {
+        closing = FSession->CloseProject(false);
+        if (closing && Environment())
+            Environment()->SaveIdeState();
+    });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    event->accept();
+}

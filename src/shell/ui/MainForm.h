@@ -1,0 +1,99 @@
+#pragma once
+
+#include "shell/commands/ControllerCommands.h"
+#include "shell/messages/MessageBoard.h"
+#include "shell/project/ProjectSession.h"
+#include "shell/tree/ProjectTreeModel.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QToolBar;
+class TGlobalHardware;
+class TManagerForm;
+class TMessageForm;
+class TPageArea;
+
+enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
+
+// The workbench's main window: menus and tool bars of every action, the
+// nine docking panels with their fixed keys, the page area, and the one open
+// project with its file commands. Creating it runs the start-up (folders,
+// settings, log, catalog); other windows reach the pages and panels through
+// its operations.
+class TMainForm : public QMainWindow, public IProjectWindows {
+    Q_OBJECT
+
+public:
+    // The panels: key (the dock's object name, as layout files name it),
+    // design caption, and whether it shows after start-up.
+    struct TDockInfo {
+        const char *Key;
+        const char *Caption;
+        bool Shown;
+    };
+    static const std::vector<TDockInfo> &DockPanels();
+
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    QDockWidget *Dock(const QString &key) const;
+    QAction *Action(const QString &name) const { return FActions.value(name); }
+    QToolBar *ToolBar(const QString &name) const;
+    TPageArea &Pages() const { return *FPages; }
+    TMessageBoard &Board() { return FBoard; }
+    TMessageForm *Messages() const { return FMessageForm; }
+    TManagerForm *Manager() const { return FManager; }
+    TProjectTreeModel &TreeModel() { return FTree; }
+    TProjectSession &Session() { return *FSession; }
+    TControllerCommands &Commands() { return FCommands; }
+
+    // The first command-line argument: a project file opens it, a folder
+    // builds every project in it.
+    void OpenArgument(const QString &argument);
+    // Builds every project of a folder and its subfolders; the build
+    // installs it.
+    static std::function<void(const QString &folder)> &BatchBuild();
+
+    // Shows, hides or toggles the panel hosting the window.
+    void ShowDockWindow(QWidget *form, TShowDockStyle style);
+    // Recomputes the enabling, visibility and hints of the actions.
+    void UpdateActions();
+
+    // IProjectWindows.
+    void ShowProject(TProject &project) override;
+    void CloseProjectWindows() override;
+    void SetCaption(const QString &caption) override;
+    void ArrangePropertiesIssues() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateDockedWindows();
+    void Connect(const char *action, std::function<void()> handler);
+    void ConnectActions();
+    void NotThereYet(const QString &action);
+    TController *CommandController(bool requireController);
+    void OpenCommand();
+    void SaveAsCommand();
+
+    std::unique_ptr<TGlobalHardware> FCatalog;
+    TMessageBoard FBoard;
+    TProjectTreeModel FTree;
+    TControllerCommands FCommands;
+    std::unique_ptr<TProjectSession> FSession;
+    TPageArea *FPages = nullptr;
+    TMessageForm *FMessageForm = nullptr;
+    TManagerForm *FManager = nullptr;
+    QHash<QString, QAction *> FActions;
+    QHash<QString, QDockWidget *> FDocks;
+    bool FClosing = false;
+};

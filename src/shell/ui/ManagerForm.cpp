@@ -1,0 +1,97 @@
+#include "shell/ui/ManagerForm.h"
+
+#include "model/services/CurrentController.h"
+#include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
+#include "shell/tree/ProjectTreeModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Pictures for the tree's icon indexes: the standard ones of the style,
+// by what a node stands for.
+class TTreeIcons : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DecorationRole)
+            return QIdentityProxyModel::data(index, role);
+        const int icon = QIdentityProxyModel::data(index, Qt::UserRole).toInt();
+        QStyle *style = QApplication::style();
+        switch (icon) {
+        case 2:
+            return style->standardIcon(QStyle::SP_ComputerIcon);
+        case 3:
+            return style->standardIcon(QStyle::SP_DirHomeIcon);
+        case 8: case 9: case 10: case 35: case 36: case 37: case 38:
+            return style->standardIcon(QStyle::SP_FileIcon);
+        case 15: case 57: case 58:
+            return style->standardIcon(QStyle::SP_BrowserReload);
+        case 22:
+            return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case 27: case 28: case 48: case 53:
+            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        default:
+            break;
+        }
+        return style->standardIcon(rowCount(index) > 0 || icon < 35 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
+};
+
+} // namespace
+
+TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(parent), FModel(model)
+{
+    setObjectName(QStringLiteral("ManagerForm"));
+    setWindowTitle(_("Project Manager"));
+    FTree = new QTreeView(this);
+    FTree->setObjectName(QStringLiteral("TreeView1"));
+    auto *icons = new TTreeIcons(this);
+    icons->setSourceModel(&FModel);
+    FTree->setModel(icons);
+    FTree->setHeaderHidden(true);
+    FTree->setIndentation(19);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTree);
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Guarded([this] { SelectionChanged(); }); });
+}
+
+TTreeNode *TManagerForm::SelectedNode() const
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    return FModel.NodeOf(proxy->mapToSource(FTree->currentIndex()));
+}
+
+void TManagerForm::ExpandInitialNodes()
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    for (const TTreeNode *node : FModel.InitialNodes())
+        FTree->expand(proxy->mapFromSource(FModel.IndexOf(node)));
+}
+
+void TManagerForm::SelectionChanged()
+{
+    const TTreeNode *node = SelectedNode();
+    TController *controller = FModel.GetControllerOfNode(node);
+    if (!controller && CurrentProject()) {
+        // The root or nothing: the only controller, when there is just one.
+        const TTreeNode *root = FModel.Root()->Children.empty() ? nullptr : FModel.Root()->Children.front().get();
+        if (root && root->Children.size() == 1)
+            controller = FModel.GetControllerOfNode(root->Children.front().get());
+    }
+    if (controller != CurrentController())
+        SetCurrentController(controller);
+    emit CurrentControllerChanged();
+}

@@ -1,0 +1,60 @@
+#include "shell/ui/SplashForm.h"
+
+#include "platform/Translate.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormSplash"));
+    setFixedSize(452, 302);
+    setStyleSheet(QStringLiteral("TFormSplash { background: #1DA838; } QLabel { color: white; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *title = new QLabel(QStringLiteral("Brun K7 Soft"), this);
+    title->setObjectName(QStringLiteral("imgSplash"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont big = title->font();
+    big.setPointSize(24);
+    big.setBold(true);
+    title->setFont(big);
+    auto *message = new QLabel(_("Loading..."), this);
+    message->setObjectName(QStringLiteral("lbMessage"));
+    FPercent = new QLabel(QStringLiteral("0 %"), this);
+    FPercent->setObjectName(QStringLiteral("lbPorcento"));
+    FPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FGauge = new QProgressBar(this);
+    FGauge->setObjectName(QStringLiteral("Gauge"));
+    FGauge->setRange(0, 100);
+    FGauge->setTextVisible(false);
+    FGauge->setFixedSize(264, 5);
+    FGauge->setStyleSheet(QStringLiteral("QProgressBar { background: #005F35; border: none; }"
+                                         "QProgressBar::chunk { background: #85D200; }"));
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(message);
+    labels->addWidget(FPercent);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title, 1);
+    layout->addLayout(labels);
+    layout->addWidget(FGauge, 0, Qt::AlignHCenter);
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TFormSplash::Slide(int tempo)
+{
+    repaint();
+    for (int step = 0; step <= 100; ++step) {
+        FGauge->setValue(step);
+        FPercent->setText(QString::number(step) + QLatin1Char('%'));
+        FPercent->repaint();
+        FGauge->repaint();
+        if (tempo / 100 > 0)
+            QThread::msleep(static_cast<unsigned long>(tempo / 100));
+    }
+    repaint();
+}

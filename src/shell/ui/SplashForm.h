@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+// The start-up window: a borderless picture with "Loading..." and a gauge
+// that runs from 0 to 100 % while the workbench starts.
+class TFormSplash : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFormSplash(QWidget *parent = nullptr);
+
+    // Runs the gauge over about `tempo` milliseconds in 101 steps, painting
+    // after each; no events are processed meanwhile.
+    void Slide(int tempo);
+
+    QProgressBar *Gauge() const { return FGauge; }
+    QLabel *Percent() const { return FPercent; }
+
+private:
+    QProgressBar *FGauge = nullptr;
+    QLabel *FPercent = nullptr;
+};
