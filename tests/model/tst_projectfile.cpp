@@ -462,6 +462,10 @@ private slots:
         QTest::newRow("project.xml not xml") << 2 << corrupted;
         QTest::newRow("part not xml") << 3 << corrupted;
         QTest::newRow("wrong root") << 4 << QStringLiteral("Initial project entry stream is invalid");
+        // Refused quickly, rather than parsed for minutes or read into GBs.
+        QTest::newRow("part nested 300,000 deep") << 5 << corrupted;
+        QTest::newRow("project.xml nested 300,000 deep") << 6 << corrupted;
+        QTest::newRow("entry of 65 MB") << 7 << corrupted;
     }
 
     void damagedFile()
@@ -494,6 +498,15 @@ private slots:
             break;
         case 4:
             replaceEntry(QStringLiteral("project.xml"), "<other/>");
+            break;
+        case 5:
+            replaceEntry(c + QStringLiteral(".hardware.xml"), "<devices>" + QByteArray("<a>").repeated(300000));
+            break;
+        case 6:
+            replaceEntry(QStringLiteral("project.xml"), QByteArray("<a>").repeated(300000));
+            break;
+        case 7:
+            replaceEntry(QStringLiteral("project.xml"), "<project>" + QByteArray(65 << 20, ' ') + "</project>");
             break;
         }
         const QByteArray before = K7Test::ReadFile(f.File());

@@ -13,9 +13,15 @@
 
 namespace {
 
-// No project entry comes near this; a larger one is taken as damage rather
-// than read into memory.
-constexpr qint64 kMaxEntrySize = qint64(1) << 30;
+// No project entry comes near this (the largest real ones are a few MB); a
+// larger one is taken as damage rather than read into memory.
+constexpr qint64 kMaxEntryMegabytes = 64;
+constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
+
+QString TooLargeText()
+{
+    return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
+}
 
 // The failures with which libzip answers a wrong password. Past the one
 // check byte of the traditional scheme, a wrong key only shows as data that
@@ -136,7 +142,7 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
         FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
-        Fail(name, _("the entry is too large"));
+        Fail(name, TooLargeText());
 
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
@@ -164,7 +170,7 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
             break;
         if (data.size() + got > kMaxEntrySize) {
             zip_fclose(file);
-            Fail(name, _("the entry is too large"));
+            Fail(name, TooLargeText());
         }
         data.append(chunk, qsizetype(got));
     }
