@@ -452,6 +452,44 @@ private slots:
         }
     }
 
+    // A process killed while it wrote leaves a lock file without holder and
+    // temporary files: the next open, save and autosave take the locks over
+    // and remove what the dead writes left, and nothing else.
+    void abandonedLocksAndLitterAreCleared()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString file = f.File();
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+        const auto make = [](const QString &path, const QDateTime &time) {
+            QVERIFY(K7Test::WriteFile(path, "PK"));
+            QFile touched(path);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        const QString userFile = file + QStringLiteral(".backup");
+        make(userFile, past.addSecs(-60));
+        for (const QString &target : {file, file + QStringLiteral(".tmp")}) {
+            make(target + QStringLiteral(".writing"), past);
+            make(target + QStringLiteral(".Ab12Cd"), past.addSecs(1));
+            QVERIFY(K7Test::WriteFile(target + QStringLiteral(".lock"), ""));
+        }
+        make(f.Path(QStringLiteral("plant.~bk.part")), past);
+        QVERIFY(f.Open(file));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
+                 (QStringList{"logdebug.txt", "plant.qrj", "plant.qrj.backup"}));
+
+        QVERIFY(K7Test::WriteFile(file + QStringLiteral(".tmp.lock"), ""));
+        f.Change();
+        TProjectFile(*f.Project).DoAutoSave();
+        QVERIFY(QFile::exists(file + QStringLiteral(".tmp")));
+        QVERIFY(K7Test::WriteFile(file + QStringLiteral(".lock"), ""));
+        QVERIFY(f.Save());
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
+                 (QStringList{"logdebug.txt", "plant.bk1", "plant.qrj", "plant.qrj.backup", "plant.~bk"}));
+    }
+
     void damagedFile_data()
     {
         QTest::addColumn<int>("damage");

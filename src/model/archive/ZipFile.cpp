@@ -1,5 +1,6 @@
 #include "model/archive/ZipFile.h"
 
+#include "model/archive/TemporaryFiles.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -73,6 +74,7 @@ void TZipFile::Open(const QString &path)
 void TZipFile::Create(const QString &path)
 {
     OpenWith(path, ZIP_CREATE | ZIP_TRUNCATE);
+    FChanged = true;
 }
 
 void TZipFile::Close()
@@ -80,14 +82,28 @@ void TZipFile::Close()
     if (!FZip)
         return;
     FWritten.clear();
+    // Only a changed archive is written (through a temporary file).
+    const bool changed = FChanged;
+    if (changed)
+        MarkWriting(FPath);
     if (zip_close(FZip) != 0) {
         const QString detail = QString::fromUtf8(zip_strerror(FZip));
         Discard();
+        UnmarkWriting(FPath);
         Fail(QString(), detail);
     }
     FZip = nullptr;
-    if (!QFile::exists(FPath))
-        WriteEmptyArchive(FPath);
+    FChanged = false;
+    if (!QFile::exists(FPath)) {
+        try {
+            WriteEmptyArchive(FPath);
+        } catch (...) {
+            UnmarkWriting(FPath);
+            throw;
+        }
+    }
+    if (changed)
+        UnmarkWriting(FPath);
 }
 
 void TZipFile::Discard()
@@ -95,6 +111,7 @@ void TZipFile::Discard()
     if (FZip)
         zip_discard(FZip);
     FZip = nullptr;
+    FChanged = false;
     FWritten.clear();
 }
 
@@ -209,6 +226,7 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
     }
     if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
+    FChanged = true;
     FWritten[index] = {data, password};
     // Dropping the encryption first frees a password given by an earlier
     // write of this entry, which libzip would otherwise lose track of.
@@ -230,12 +248,14 @@ void TZipFile::Rename(qint64 index, const QString &name)
         Delete(other);
     if (zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
         FailZip(current);
+    FChanged = true;
 }
 
 void TZipFile::Delete(qint64 index)
 {
     if (zip_delete(FZip, zip_uint64_t(index)) != 0)
         FailZip(Name(index));
+    FChanged = true;
     FWritten.erase(index);
 }
 
