@@ -17,10 +17,15 @@ function(_k7_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# A core library: every source below the calling folder except its ui/ folder.
+# A core library: every source below the calling folder except its ui/ folder
+# and the subfolders named after EXCLUDE (which build libraries of their own).
 function(k7_core_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   _k7_sources(all "${CMAKE_CURRENT_SOURCE_DIR}")
   list(FILTER all EXCLUDE REGEX "/ui/")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
   # A folder of headers alone (shared enumerations) builds no library.
   set(compiled ${all})
   list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")

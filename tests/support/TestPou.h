@@ -47,36 +47,17 @@ public:
                            const QString &newName) override;
     void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
     void RefreshVisibleVariables() override {}
-    void PaintOnline() override {}
-    void Paint() override { Calls << QStringLiteral("Paint"); }
     void GetUsedFunctionsNames(QStringList &) override {}
-    void SpaceBarPressed() override {}
-    void Help() override {}
     void SetModified(bool value) override;
-    bool Search(const QString &, TWhatToFind, bool) override { return false; }
-    bool SearchNext(const QString &, TWhatToFind, bool) override { return false; }
-    void MouseWheelDown() override {}
-    void MouseWheelUp() override {}
-    void GotoCurrentVariableDeclaration() override {}
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
-    void SearchOutput() override {}
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
     void RenameBlocks(TPOU *, const QString &, const QString &) override {}
     void ValidateBlocksReferences() override {}
-    bool HasSelection() override { return false; }
-    bool HasDeleteSelection() override { return false; }
-    void ClipboardCopy() override {}
-    void ClipboardCut() override {}
-    void ClipboardPaste() override {}
-    void DeleteSelection() override {}
-    void GetCurrentVariableName(QString &text) override { text.clear(); }
-    bool SelectionIsEmpty() override { return true; }
     void ReindexSystemFBInstances() override;
     bool ExistsUsedBlock(const QString &blockName) override;
     void RemadeFBGuid(TPOU *) override {}
     void ModifyGuid() override;
     void ClearReferences(const TAvailableBlock *block) override;
-    void ForceBoolean(bool) override {}
     void ReplaceVariable(const QString &, const QString &, bool, TIECReference *, TReplaceVariableStyle,
                          const TReplaceLog &) override
     {

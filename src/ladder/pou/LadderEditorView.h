@@ -22,6 +22,8 @@ public:
     virtual TLadderScrollBar &VerticalScrollBar() = 0;
     // Fills the function-block instance grid again.
     virtual void ShowFBVariables() = 0;
+    // The program changed in a way that shows: draw it again.
+    virtual void Repaint() {}
 };
 
 // Opens and closes the pages of ladder editors: the main window implements

@@ -71,7 +71,7 @@ void TPOULadder::CreateForm()
         Cursor.FLeftLadderBlock = nullptr;
         Cursor.FRightLadderBlock = FCurrentRung->GetFirstBlock();
     }
-    Paint();
+    Repaint();
 }
 
 void TPOULadder::Show()
@@ -81,8 +81,14 @@ void TPOULadder::Show()
             windows->ShowTabForm(*FEditor);
     } else
         CreateForm();
-    Paint();
+    Repaint();
     FRungPartSelection = rpsNone;
+}
+
+void TPOULadder::Repaint() const
+{
+    if (FEditor)
+        FEditor->Repaint();
 }
 
 void TPOULadder::Hide()
@@ -179,7 +185,7 @@ void TPOULadder::ReadKindAndOwner(const QDomElement &root)
 void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
 {
     QDomDocument document;
-    const bool loaded = archive.FileExists(entryName) && document.setContent(archive.LoadXml(entryName));
+    const bool loaded = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), document);
     const QDomElement root = loaded ? document.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("pou")) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
@@ -276,7 +282,7 @@ void TPOULadder::RenameBoxes(const std::function<bool(const TLadderFunctionBlock
         }
     });
     if (changed)
-        Paint();
+        Repaint();
 }
 
 void TPOULadder::RenameFBInstances(const QString &fbType, int, const QString &oldName, const QString &newName)
@@ -475,7 +481,7 @@ int TPOULadder::VerticalScroll(int requested)
         }
     }
     FReferenceRung = Rungs.Items(index);
-    Paint();
+    Repaint();
     return requested;
 }
 

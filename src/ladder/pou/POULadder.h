@@ -60,6 +60,8 @@ public:
     // Returns the scroll bar position to use for the requested one.
     int VerticalScroll(int requested);
     void HorizontalScroll();
+    // The name of the variable under the cursor; empty when none.
+    void GetCurrentVariableName(QString &text);
 
     void Show() override;
     void Hide() override;
@@ -74,47 +76,14 @@ public:
     void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
                            const QString &newName) override;
     void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
-    void RefreshVisibleVariables() override {}
-    void PaintOnline() override {}
-    void Paint() override {}
-    void GetUsedFunctionsNames(QStringList &) override {}
-    void SpaceBarPressed() override {}
-    void Help() override {}
     void SetModified(bool value) override;
-    bool Search(const QString &, TWhatToFind, bool) override { return false; }
-    bool SearchNext(const QString &, TWhatToFind, bool) override { return false; }
-    void MouseWheelDown() override {}
-    void MouseWheelUp() override {}
-    void GotoCurrentVariableDeclaration() override {}
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
-    void SearchOutput() override {}
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
-    void RenameBlocks(TPOU *, const QString &, const QString &) override {}
-    void ValidateBlocksReferences() override {}
-    bool HasSelection() override { return false; }
-    bool HasDeleteSelection() override { return FCurrentRung != nullptr; }
-    void ClipboardCopy() override {}
-    void ClipboardCut() override {}
-    void ClipboardPaste() override {}
-    void DeleteSelection() override {}
-    void GetCurrentVariableName(QString &text) override;
-    bool SelectionIsEmpty() override { return false; }
     void SetName(const QString &name) override;
-    void ReindexSystemFBInstances() override {}
     bool ExistsUsedBlock(const QString &blockName) override;
-    void RemadeFBGuid(TPOU *) override {}
     void ModifyGuid() override;
     void ClearReferences(const TAvailableBlock *block) override;
     void RenameVariable(const QString &oldName, const QString &newName) override;
-    void ForceBoolean(bool) override {}
-    void ReplaceVariable(const QString &, const QString &, bool, TIECReference *, TReplaceVariableStyle,
-                         const TReplaceLog &) override
-    {
-    }
-    void ReplaceContactStyle(const QString &, bool, TIECReference *, TReplaceVariableStyle, const TReplaceLog &, bool,
-                             bool, bool) override
-    {
-    }
 
 private:
     void ReadKindAndOwner(const QDomElement &root);
@@ -125,6 +94,8 @@ private:
     void RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName);
     void ShowFBVariables() const;
     void CloseEditor();
+    // Asks the open editor, if any, to draw the program again.
+    void Repaint() const;
 
     TRung *FCurrentRung = nullptr;
     TRung *FReferenceRung = nullptr;

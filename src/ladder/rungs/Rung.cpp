@@ -3,10 +3,12 @@
 #include "ladder/elements/BlockXml.h"
 #include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderWalk.h"
+#include "ladder/layout/LadderGrid.h"
 #include "model/library/AvailableBlock.h"
 #include "model/xml/XmlText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace BlockXml;
 
@@ -84,6 +86,7 @@ void TRung::SetFromXmlStream(const QDomElement &rung)
         FComment = CommentLines(comment);
     ReadText(rung, "label", FLabelName);
     ReadInt(rung, "height", Height);
+    Height = std::clamp(Height, 1, MaxBlockRows);
     const QDomElement blocks = rung.firstChildElement(QStringLiteral("blocks"));
     for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const int style = StyleOf(child);
@@ -95,6 +98,9 @@ void TRung::SetFromXmlStream(const QDomElement &rung)
         ReadBool(child, "selected", block->FSelected);
         ReadInt(child, "height", block->Height);
         ReadInt(child, "width", block->Width);
+        // A damaged document must not make the layout's sums overflow.
+        block->Height = std::clamp(block->Height, 0, MaxBlockRows);
+        block->Width = std::clamp(block->Width, 0, MaxBlockColumns);
     }
     for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         bool ok = false;

@@ -37,6 +37,10 @@ public:
     TPOU &operator=(const TPOU &) = delete;
 
     // --- the language's operations ---
+    // Those with an empty body do nothing for a language that has nothing
+    // of that kind (yet). The editor's operations (painting, cursor,
+    // selection, searching in the view) belong to the editor window: see
+    // IPouEditor.
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void SetForDeletion() = 0;
@@ -55,50 +59,35 @@ public:
     virtual void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
                                    const QString &newName) = 0;
     virtual void RenameFBInstances(const QString &instanceGuid, const QString &newName) = 0;
-    virtual void RefreshVisibleVariables() = 0;
-    virtual void PaintOnline() = 0;
-    virtual void Paint() = 0;
-    virtual void GetUsedFunctionsNames(QStringList &names) = 0;
-    virtual void SpaceBarPressed() = 0;
-    virtual void Help() = 0;
+    virtual void RefreshVisibleVariables() {}
+    virtual void GetUsedFunctionsNames(QStringList &names) {}
     // True also marks the project unsaved.
     virtual void SetModified(bool value) = 0;
-    virtual bool Search(const QString &text, TWhatToFind whatToFind, bool wholeWord) = 0;
-    virtual bool SearchNext(const QString &text, TWhatToFind whatToFind, bool wholeWord) = 0;
-    virtual void MouseWheelDown() = 0;
-    virtual void MouseWheelUp() = 0;
-    virtual void GotoCurrentVariableDeclaration() = 0;
     // The smallest index up to the block's maximum no box of this POU uses
     // (a map of 1024 positions); -1 when none.
     virtual int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) = 0;
-    virtual void SearchOutput() = 0;
     virtual void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) = 0;
-    virtual void RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName) = 0;
-    virtual void ValidateBlocksReferences() = 0;
-    virtual bool HasSelection() = 0;
-    virtual bool HasDeleteSelection() = 0;
-    virtual void ClipboardCopy() = 0;
-    virtual void ClipboardCut() = 0;
-    virtual void ClipboardPaste() = 0;
-    virtual void DeleteSelection() = 0;
-    virtual void GetCurrentVariableName(QString &text) = 0;
-    virtual bool SelectionIsEmpty() = 0;
+    virtual void RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName) {}
+    virtual void ValidateBlocksReferences() {}
     // Marks the collections modified when the name changes (case counts).
     virtual void SetName(const QString &name);
-    virtual void ReindexSystemFBInstances() = 0;
+    virtual void ReindexSystemFBInstances() {}
     virtual bool ExistsUsedBlock(const QString &blockName) = 0;
-    virtual void RemadeFBGuid(TPOU *functionBlock) = 0;
+    virtual void RemadeFBGuid(TPOU *functionBlock) {}
     virtual void ModifyGuid() = 0;
     virtual void ClearReferences(const TAvailableBlock *block) = 0;
     // Renames the locals and the parameters of exactly that name.
     virtual void RenameVariable(const QString &oldName, const QString &newName);
-    virtual void ForceBoolean(bool state) = 0;
     virtual void ReplaceVariable(const QString &origin, const QString &target, bool wholeWord,
                                  TIECReference *globalVariable, TReplaceVariableStyle style,
-                                 const TReplaceLog &log) = 0;
+                                 const TReplaceLog &log)
+    {
+    }
     virtual void ReplaceContactStyle(const QString &variable, bool openToClosed, TIECReference *globalVariable,
                                      TReplaceVariableStyle style, const TReplaceLog &log, bool negativeToPositive,
-                                     bool positiveToNegative, bool closedToOpen) = 0;
+                                     bool positiveToNegative, bool closedToOpen)
+    {
+    }
 
     // --- what every POU shares ---
     const QString &Name() const { return FName; }
