@@ -74,19 +74,32 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("operand");
         QTest::addColumn<int>("word"); // -1: the operand is refused
-        QTest::newRow("ld open") << "LD" << "OPENED_CONTACT" << 0x0000;
-        QTest::newRow("and closed") << "and" << "closed_contact" << 0x0004;
-        QTest::newRow("or negative") << "OR" << "NEGATIVE_TRANSITION_CONTACT" << 0x000B;
-        QTest::newRow("out_ld coil") << "OUT_LD" << "COIL" << 0x0010;
-        QTest::newRow("out_end set") << "OUT_END" << "SET_COIL" << 0x002C;
-        QTest::newRow("out_or reset") << "OUT_OR" << "RESET_COIL" << 0x0029;
-        QTest::newRow("out_or_end set-reset") << "OUT_OR_END" << "SET_RESET_COIL" << 0x0033;
-        QTest::newRow("out_end set-reset") << "OUT_END" << "SET_RESET_COIL" << 0x0032;
-        QTest::newRow("out_and positive") << "OUT_AND" << "POSITIVE_TRANSITION_COIL" << 0x001E;
-        QTest::newRow("coil after ld") << "LD" << "COIL" << -1;
-        QTest::newRow("contact after out") << "OUT_END" << "OPENED_CONTACT" << -1;
-        QTest::newRow("retentive coil") << "OUT_END" << "retentive_coil" << -1;
-        QTest::newRow("set retentive coil") << "OUT_END" << "SET_RETENTIVE_COIL" << -1;
+        QTest::newRow("ld open") << "LD"
+                                 << "OPENED_CONTACT" << 0x0000;
+        QTest::newRow("and closed") << "and"
+                                    << "closed_contact" << 0x0004;
+        QTest::newRow("or negative") << "OR"
+                                     << "NEGATIVE_TRANSITION_CONTACT" << 0x000B;
+        QTest::newRow("out_ld coil") << "OUT_LD"
+                                     << "COIL" << 0x0010;
+        QTest::newRow("out_end set") << "OUT_END"
+                                     << "SET_COIL" << 0x002C;
+        QTest::newRow("out_or reset") << "OUT_OR"
+                                      << "RESET_COIL" << 0x0029;
+        QTest::newRow("out_or_end set-reset") << "OUT_OR_END"
+                                              << "SET_RESET_COIL" << 0x0033;
+        QTest::newRow("out_end set-reset") << "OUT_END"
+                                           << "SET_RESET_COIL" << 0x0032;
+        QTest::newRow("out_and positive") << "OUT_AND"
+                                          << "POSITIVE_TRANSITION_COIL" << 0x001E;
+        QTest::newRow("coil after ld") << "LD"
+                                       << "COIL" << -1;
+        QTest::newRow("contact after out") << "OUT_END"
+                                           << "OPENED_CONTACT" << -1;
+        QTest::newRow("retentive coil") << "OUT_END"
+                                        << "retentive_coil" << -1;
+        QTest::newRow("set retentive coil") << "OUT_END"
+                                            << "SET_RETENTIVE_COIL" << -1;
     }
     void logicWords()
     {
@@ -104,8 +117,8 @@ private slots:
 
     void tokens()
     {
-        TTokenList list({QStringLiteral("ld opened_contact X"), QString(), QStringLiteral("END_LINE"),
-                         QStringLiteral("a  b")});
+        TTokenList list(
+            {QStringLiteral("ld opened_contact X"), QString(), QStringLiteral("END_LINE"), QStringLiteral("a  b")});
         QStringList seen;
         for (QString t = list.GetToken(); !t.isNull(); t = list.GetToken())
             seen << (t.isEmpty() ? QStringLiteral("<empty>") : t);
@@ -227,38 +240,36 @@ private slots:
         QTest::newRow("contact and coil")
             << QStringList({"ld opened_contact %MX1", "OUT_END set_coil %MX2", "END_LINE"})
             << "00 00 00 10 2c 00 01 10 ff ff" << empty << QStringList();
-        QTest::newRow("label and jump")
-            << QStringList({"LABEL L", "JUMP_END L", "END_LINE"}) << "30 00 00 00 00 00 ff ff"
-            << QStringList({"<linkinfo>", " <label name=\"L\" address=\"0\" />", "  <jump label=\"L\" address=\"2\" />",
-                            "</linkinfo>"})
-            << QStringList();
+        QTest::newRow("label and jump") << QStringList({"LABEL L", "JUMP_END L", "END_LINE"})
+                                        << "30 00 00 00 00 00 ff ff"
+                                        << QStringList({"<linkinfo>", " <label name=\"L\" address=\"0\" />",
+                                                        "  <jump label=\"L\" address=\"2\" />", "</linkinfo>"})
+                                        << QStringList();
         QTest::newRow("call end") << QStringList({"CALL_END Sub2", "END_LINE"}) << "0e 00 00 00 00 00 31 00 ff ff"
                                   << QStringList({"<linkinfo>", "  <call pou=\"Sub2\" address=\"2\" />", "</linkinfo>"})
                                   << QStringList();
-        QTest::newRow("escaped label")
-            << QStringList({"LABEL a<\"&", "END_LINE"}) << "ff ff"
-            << QStringList({"<linkinfo>", " <label name=\"a&lt;&quot;&amp;\" address=\"0\" />", "</linkinfo>"})
-            << QStringList();
-        QTest::newRow("andld orld return") << QStringList({"ANDLD", "orld", "Return"}) << "0c 00 0d 00 0f 00 ff ff"
-                                           << empty << QStringList();
+        QTest::newRow("escaped label") << QStringList({"LABEL a<\"&", "END_LINE"}) << "ff ff"
+                                       << QStringList({"<linkinfo>",
+                                                       " <label name=\"a&lt;&quot;&amp;\" address=\"0\" />",
+                                                       "</linkinfo>"})
+                                       << QStringList();
+        QTest::newRow("andld orld return")
+            << QStringList({"ANDLD", "orld", "Return"}) << "0c 00 0d 00 0f 00 ff ff" << empty << QStringList();
         QTest::newRow("unknown operator skips its line")
             << QStringList({"FOO x", "END_LINE", "ORLD"}) << "0d 00 ff ff" << empty
             << QStringList({"1:Waiting for operator but FOO found"});
-        QTest::newRow("refused operand")
-            << QStringList({"OUT_END retentive_coil %MX1", "END_LINE"}) << "ff ff" << empty
-            << QStringList({"1:Operand retentive_coil not allowed at this point"});
+        QTest::newRow("refused operand") << QStringList({"OUT_END retentive_coil %MX1", "END_LINE"}) << "ff ff" << empty
+                                         << QStringList({"1:Operand retentive_coil not allowed at this point"});
         QTest::newRow("two blanks are an error, not the end")
             << QStringList({"ld  opened_contact %MX1", "END_LINE", "ANDLD"}) << "0c 00 ff ff" << empty
             << QStringList({"1:Unexpected blank in instruction line"});
         QTest::newRow("unknown variable is reported twice")
             << QStringList({"LD opened_contact nothing", "END_LINE"}) << "00 00 ff ff" << empty
             << QStringList({"1:Identifier nothing is unknown.", "1:Identifier nothing is unknown"});
-        QTest::newRow("constant in logic")
-            << QStringList({"LD opened_contact BOOL#TRUE", "END_LINE"}) << "00 00 ff ff" << empty
-            << QStringList({"1:Can't use constant in boolean logic"});
-        QTest::newRow("word in logic")
-            << QStringList({"LD opened_contact INT#5", "END_LINE"}) << "00 00 ff ff" << empty
-            << QStringList({"1:Invalid data type for boolean logic"});
+        QTest::newRow("constant in logic") << QStringList({"LD opened_contact BOOL#TRUE", "END_LINE"}) << "00 00 ff ff"
+                                           << empty << QStringList({"1:Can't use constant in boolean logic"});
+        QTest::newRow("word in logic") << QStringList({"LD opened_contact INT#5", "END_LINE"}) << "00 00 ff ff" << empty
+                                       << QStringList({"1:Invalid data type for boolean logic"});
         QTest::newRow("call of a task's program")
             << QStringList({"END_LINE", "CALL Program0"}) << "ff ff" << empty
             << QStringList({"2:Programs associated to tasks can't be called as subroutines."});

@@ -31,7 +31,8 @@ TDeviceProfile *Profile(int code)
 void FillProgram(TPOULadder &program)
 {
     TRung *drive = program.Rungs.Add();
-    Series(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")), AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
+    Series(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")),
+           AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
     TRung *call = program.Rungs.Add();
     auto *calling = static_cast<TLadderCall *>(call->LadderBlocks.Add(lbsCall));
     calling->FPouName = QStringLiteral("Sub");

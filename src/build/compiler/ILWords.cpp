@@ -11,17 +11,13 @@ struct TOperatorWord {
 
 // In the order of TILOperator.
 const TOperatorWord Operators[] = {
-    {"LD", NoCodeWord},         {"AND", NoCodeWord},
-    {"OR", NoCodeWord},         {"OUT_LD", NoCodeWord},
-    {"OUT_AND", NoCodeWord},    {"OUT_OR", NoCodeWord},
-    {"OUT_END", NoCodeWord},    {"OUT_OR_END", NoCodeWord},
-    {"ANDLD", 0x000C},          {"ORLD", 0x000D},
-    {"END_LINE", 0x0031},       {"FUNCTION", 0x02F1},
-    {"FUNCTION_END", 0x02F1},   {"FUNCTION_BLOCK", 0x02F2},
-    {"FUNCTION_BLOCK_END", 0x02F2}, {"JUMP", 0x0030},
-    {"CALL", 0x000E},           {"RETURN", 0x000F},
-    {"LABEL", NoCodeWord},      {"CALL_END", 0x000E},
-    {"JUMP_END", 0x0030},
+    {"LD", NoCodeWord},       {"AND", NoCodeWord},        {"OR", NoCodeWord},
+    {"OUT_LD", NoCodeWord},   {"OUT_AND", NoCodeWord},    {"OUT_OR", NoCodeWord},
+    {"OUT_END", NoCodeWord},  {"OUT_OR_END", NoCodeWord}, {"ANDLD", 0x000C},
+    {"ORLD", 0x000D},         {"END_LINE", 0x0031},       {"FUNCTION", 0x02F1},
+    {"FUNCTION_END", 0x02F1}, {"FUNCTION_BLOCK", 0x02F2}, {"FUNCTION_BLOCK_END", 0x02F2},
+    {"JUMP", 0x0030},         {"CALL", 0x000E},           {"RETURN", 0x000F},
+    {"LABEL", NoCodeWord},    {"CALL_END", 0x000E},       {"JUMP_END", 0x0030},
 };
 
 // In the order of TILOperand.

@@ -199,8 +199,8 @@ private:
         return false;
     }
 
-    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom,
-                           TLadderBlock *rightTo, const QString &definition)
+    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom, TLadderBlock *rightTo,
+                           const QString &definition)
     {
         auto *n = AsCompound(FBlocks.Add(lbsCompound));
         n->FLeftFromBlock = leftFrom;

@@ -155,7 +155,7 @@ bool TBuilder::RunBuild()
     if (!CompilePous())
         return false;
     // The data blocks of the programs must stay in 16-bit data memory.
-    if (FDataBlockAddress > 0x10000) {
+    if (!LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
             Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
                        nullptr, esError);
@@ -213,11 +213,11 @@ bool TBuilder::RunBuild()
 
     if (!c->GlobalDB()->ValidateMemorySpace()) {
         if (Log())
-            Log()->Add(c, _("There is no enough space for global data block variables. Increase data block size."),
-                       0, nullptr, esError);
+            Log()->Add(c, _("There is no enough space for global data block variables. Increase data block size."), 0,
+                       nullptr, esError);
         return false;
     }
-    if (c->LastAllocatedAddress > 0xFFFF) {
+    if (!LocalVariablesFit(c->LastAllocatedAddress)) {
         if (Log())
             Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
                        nullptr, esError);
@@ -310,8 +310,8 @@ bool TBuilder::Build(TController *controller, TPOU *pou, const TRung *rung)
         for (int i = 0; i < ladder->Rungs.Count(); ++i)
             if (ladder->Rungs.Items(i) == rung)
                 number = i + 1;
-    const QString where = controller->Name() + QLatin1Char('.') + pou->Name() + QStringLiteral(" \\ rung ") +
-                          QString::number(number);
+    const QString where =
+        controller->Name() + QLatin1Char('.') + pou->Name() + QStringLiteral(" \\ rung ") + QString::number(number);
     LogPouLine(_("Checking") + QLatin1Char(' ') + where + QStringLiteral("..."));
     bool result = false;
     Guarded([&] { result = FCompiler.Compile(pou, rung); });
@@ -573,7 +573,8 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
                 return linkError(Format(_("CALL to %s : Program not found"), {name}));
             patch(e, 4, called->BinHeaderAddress);
         } else if (tag == QLatin1String("function")) {
-            return linkError(Format(_("Function %s : not found correct instance"), {e.attribute(QStringLiteral("name"))}));
+            return linkError(
+                Format(_("Function %s : not found correct instance"), {e.attribute(QStringLiteral("name"))}));
         }
     }
     WriteBinFile(codeFileName, code);

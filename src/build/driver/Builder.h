@@ -38,6 +38,10 @@ public:
     // Checks one rung of a POU (the ladder editor's rung check).
     bool Build(TController *controller, TPOU *pou, const TRung *rung);
 
+    // Whether data memory up to that address (exclusive end or last used
+    // byte + 1) stays within the 16-bit addresses of the code.
+    static bool LocalVariablesFit(uint32_t lastAllocated) { return lastAllocated <= 0xFFFF; }
+
     bool CompilePous();
     bool LinkEditPrograms();
     bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);

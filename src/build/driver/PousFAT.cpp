@@ -88,9 +88,9 @@ void CheckWord(uint64_t value, const TPOU *pou)
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
 {
     ListVarsInstanceDesc(controller, pou);
-    const std::vector<TIECReference *> records =
-        pou->LocalVariables() ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
-                              : std::vector<TIECReference *>();
+    const std::vector<TIECReference *> records = pou->LocalVariables()
+                                                     ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
+                                                     : std::vector<TIECReference *>();
     TBinWriter out;
     out.W16(0);
     out.W16(0);
@@ -102,9 +102,9 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
     out.W16(task ? task->TriggerType : None16);
     if (task && task->TriggerType == TriggerEvent && BuildConfigIsText2(*controller) &&
         !controller->ValidInterruptionInput(task->TriggerValue(), task->TaskType == ttPreemptive) && LogManager())
-        LogManager()->Add(controller, _("Invalid Boolean variable for event driven preemptive task:") +
-                                          task->TriggerValue(),
-                          0, nullptr, esError);
+        LogManager()->Add(controller,
+                          _("Invalid Boolean variable for event driven preemptive task:") + task->TriggerValue(), 0,
+                          nullptr, esError);
     out.W16(TriggerValue(controller, task));
     out.W16(task && task->TriggerType == TriggerTime ? uint32_t(task->TimeOffset) : None16);
     out.W16(uint32_t(records.size()));
@@ -137,9 +137,9 @@ void TPousFAT::MakeTasksLists()
         TTask *task = tasks->GetItem(i);
         if (!task->Enabled)
             continue;
-        std::vector<TPouFAT> &list = task->TaskType == ttNonPreemptive ? FNonPreemptivePous
+        std::vector<TPouFAT> &list = task->TaskType == ttNonPreemptive  ? FNonPreemptivePous
                                      : task->TriggerType == TriggerTime ? FPreemptiveTimePous
-                                                                         : FPreemptiveEventPous;
+                                                                        : FPreemptiveEventPous;
         for (TPOU *pou : task->Programs())
             list.push_back({pou, task, 0});
     }

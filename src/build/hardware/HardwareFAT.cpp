@@ -114,8 +114,7 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
     if (BuildConfigNumber(*controller) == 2 && controller->Devices()->GetTotalPassiveModules() > 16)
         throw K7Exception(_("This PLC family allows up to 16 modules in one composition"));
     if (!controller->Devices()->GetPowerStatus(nullptr) && LogManager())
-        LogManager()->Add(controller, _("Current hardware configuration has a power deficit."), 0, nullptr,
-                          esError);
+        LogManager()->Add(controller, _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
 
     ClearBuffer();
     const int events = int(pousFat.FPreemptiveEventPous.size());
@@ -166,8 +165,12 @@ int THardwareFAT::MountSerialPortsConfiguration(int offset)
             continue;
         const int at = offset + written;
         auto key = [&](const char *name) { return port->Name + QLatin1Char('.') + QLatin1String(name); };
-        auto number = [&](const char *name, int byDefault) { return uint32_t(cpu->GetPropertyInteger(key(name), byDefault)); };
-        auto parity = [&](const char *name) { return uint32_t(ParityCode(cpu->GetProperty(key(name), QStringLiteral("None")))); };
+        auto number = [&](const char *name, int byDefault) {
+            return uint32_t(cpu->GetPropertyInteger(key(name), byDefault));
+        };
+        auto parity = [&](const char *name) {
+            return uint32_t(ParityCode(cpu->GetProperty(key(name), QStringLiteral("None"))));
+        };
         Put32(at, number("lnk05.baud", 57600));
         Put8(at + 4, number("lnk05.netid", 1));
         Put8(at + 5, number("lnk05.databits", 8));

@@ -63,8 +63,7 @@ QByteArray TImageAssembler::AssembleImage()
     Place(fat.FProjectNameAddress, FBuilder.ProjectNameBlock(), QStringLiteral("project name"), ProjectNameSize);
     Place(fat.FUsedBooleanAddress, FBuilder.UsedBooleanTable(), QStringLiteral("used booleans"));
     const QString fst = FBuilder.FileSystemTableFileName();
-    Place(fat.FFileSystemTableAddress, ReadBinFile(fst).left(FBuilder.FFileSystemTableSize), fst,
-          FileSystemTableArea);
+    Place(fat.FFileSystemTableAddress, ReadBinFile(fst).left(FBuilder.FFileSystemTableSize), fst, FileSystemTableArea);
     FLength = fat.FFileSystemTableAddress + FileSystemTableArea;
     controller->UserBinSize = int(FLength);
     controller->HMIBinSize = 0;
