@@ -1,3 +1,4 @@
+#include "build/driver/BatchBuild.h"
 #include "ladder/pou/POULadder.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
@@ -8,6 +9,7 @@
 #include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -33,9 +35,18 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brun K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
-    TWidgetDialogs dialogs;
-    TDialogsScope dialogsScope(dialogs);
     try {
+        const QStringList arguments = QApplication::arguments();
+        // A folder named on the command line is built headless, its lines
+        // on standard output.
+        if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir()) {
+            InitializeGlobals();
+            const int code = RunBatchBuild(arguments.at(1));
+            FinalizeGlobals();
+            return code;
+        }
+        TWidgetDialogs dialogs;
+        TDialogsScope dialogsScope(dialogs);
         InstallLadderPOUFactory();
         std::unique_ptr<TMainForm> form;
         {
@@ -50,7 +61,6 @@ int main(int argc, char *argv[])
         }
         dialogs.SetParentWindow(form.get());
         form->show();
-        const QStringList arguments = QApplication::arguments();
         if (arguments.size() > 1)
             QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] { form->OpenArgument(argument); });
         const int result = app.exec();
