@@ -1,6 +1,11 @@
 #include "ladder/pou/POULadder.h"
 #include "model/controller/Controller.h"
+#include "model/app/App.h"
 #include "model/controller/Controllers.h"
+#include "model/log/LogManager.h"
+#include "model/archive/Archive.h"
+#include "model/project/ProjectFile.h"
+#include "comm/scripts/SimulatorScripts.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/AutoSaveTimer.h"
@@ -12,6 +17,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -57,6 +63,14 @@ struct TWorkbench {
     TProject *Project() const { return Form->Session().Project(); }
     bool Enabled(const char *action) const { return Form->Action(QLatin1String(action))->isEnabled(); }
     void Trigger(const char *action) { Form->Action(QLatin1String(action))->trigger(); }
+    // Selects the controller's node in the project tree, which makes it current.
+    void SelectController(TController *controller) const
+    {
+        TManagerForm *manager = Form->Manager();
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
+        const QModelIndex node = Form->TreeModel().IndexOf(Form->TreeModel().Folders(controller)->Controller);
+        manager->Tree()->setCurrentIndex(proxy->mapFromSource(node));
+    }
     // Marks a change that the next save must write.
     void Change() const
     {
@@ -81,7 +95,9 @@ private slots:
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
     void autosaveTickWritesTheCopy();
-    void buildSaysWhatIsMissing();
+    void buildWritesTheImage();
+    void simulateRunsTheFamilySimulator();
+    void simulateWithoutSimulatorSaysWhere();
     void pageAreaOperations();
 };
 
@@ -260,16 +276,32 @@ void TestMainForm::autosaveTickWritesTheCopy()
     Settings().backup.enableAutoSave = false;
 }
 
-void TestMainForm::buildSaysWhatIsMissing()
+void TestMainForm::buildWritesTheImage()
 {
     TWorkbench w;
-    ControllerServices().Build = nullptr;
-    w.Form->OpenArgument(w.File);
+    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
+    QDir().mkpath(QFileInfo(good).absolutePath());
+    WriteGoodProject(good);
+    w.Form->OpenArgument(good);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
     w.Trigger("ActionBuild");
-    TMessageLines &lines = w.Form->Board().Lines(TMessageList::Messages);
-    QVERIFY(lines.Count() > 0);
-    QVERIFY(lines.Text(lines.Count() - 1).contains(QStringLiteral("not available")));
-    QVERIFY(!QFile::exists(QFileInfo(w.File).absolutePath() + QStringLiteral("/bin")));
+    QCOMPARE(CurrentController(), c);
+    const TMessageLines &lines = w.Form->Board().Lines(TMessageList::Build);
+    QVERIFY(lines.Count() > 1);
+    QCOMPARE(lines.Text(lines.Count() - 1),
+             QStringLiteral("[%1]  0 errors, 0 warnings    %1 compiled OK").arg(c->Name()));
+    QCOMPARE(TControllerCommands::ImagePath(*c),
+             QFileInfo(good).absolutePath() + QStringLiteral("/bin/") + c->Name() + QStringLiteral(".bin"));
+    QVERIFY(QFile::exists(TControllerCommands::ImagePath(*c)));
+    // Without a build the command says so and writes nothing new.
+    QVERIFY(QFile::remove(TControllerCommands::ImagePath(*c)));
+    ControllerServices().Build = nullptr;
+    w.Trigger("ActionBuild");
+    ResetControllerServices();
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    QVERIFY(messages.Text(messages.Count() - 1).contains(QStringLiteral("not available")));
+    QVERIFY(!QFile::exists(TControllerCommands::ImagePath(*c)));
 }
 
 void TestMainForm::pageAreaOperations()
@@ -300,6 +332,128 @@ void TestMainForm::pageAreaOperations()
     pages.ShowTabForm(globals);
     QCOMPARE(pages.count(), 2);
     QCOMPARE(pages.tabText(1), QStringLiteral("Global Variables"));
+}
+
+namespace {
+
+// A stand-in for the family's simulator: records its arguments, says
+// hello and waits to be stopped.
+QString WriteFakeSimulator(const QString &path, const QString &argumentsFile)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argumentsFile.toUtf8() +
+                        "'\necho simulator up\nexec sleep 30\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A build that writes the image and its summary, until the build lands.
+bool FakeBuild(TController &controller, bool)
+{
+    LogManager()->SetLogMode(lmBuild);
+    LogManager()->ShowQuantities(&controller);
+    QDir().mkpath(QFileInfo(TControllerCommands::ImagePath(controller)).absolutePath());
+    return WriteFile(TControllerCommands::ImagePath(controller), "image");
+}
+
+} // namespace
+
+void TestMainForm::simulateRunsTheFamilySimulator()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    QTemporaryDir program;
+    TFolders folders = Folders();
+    folders.ProgramFolder = program.path();
+    SetFolders(folders);
+    const QString arguments = program.filePath(QStringLiteral("arguments.txt"));
+    WriteFakeSimulator(program.filePath(QStringLiteral("simulator/") + c->FamilyName().toLower() +
+                                        QStringLiteral("/simulator")),
+                       arguments);
+    ControllerServices().Build = FakeBuild;
+    // Another program of the same name, not started by the workbench.
+    QProcess foreign;
+    foreign.start(WriteFakeSimulator(program.filePath(QStringLiteral("other/simulator")),
+                                     program.filePath(QStringLiteral("other.txt"))),
+                  {});
+    QVERIFY(foreign.waitForStarted());
+
+    // One script to stage, one whose name is no identifier.
+    c->App()->SimulatorScripts().Add(QStringLiteral("Pump"));
+    c->App()->SimulatorScripts().Add(QStringLiteral("../Pump"));
+    {
+        TProjectFile file(*w.Project());
+        file.CreateArchive().SaveString(c->Name() + QStringLiteral(".Pump.py"), QStringLiteral("print(1)\n"));
+        file.CloseArchive();
+    }
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->Simulating);
+    const QString memory = TControllerCommands::MemoryPath(*c);
+    const QStringList expected = {QStringLiteral("-d"),
+                                  QStringLiteral("M"),
+                                  QStringLiteral("-p"),
+                                  QString::number(Settings().simulator.tcpPort),
+                                  QStringLiteral("-f"),
+                                  QFileInfo(w.File).absolutePath() + QStringLiteral("/bin/") + c->Name() +
+                                      QStringLiteral(".bin"),
+                                  QStringLiteral("-P"),
+                                  QStringLiteral("8080"),
+                                  QStringLiteral("-c"),
+                                  QFileInfo(w.File).absolutePath() + QLatin1Char('/') + c->Name() +
+                                      QLatin1Char('.') + c->FamilyName() + QStringLiteral(".simulator.sram"),
+                                  QStringLiteral("-s"),
+                                  TControllerCommands::ScriptsFolder()};
+    QCOMPARE(QString::fromUtf8(ReadFile(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QCOMPARE(memory, expected[9]);
+    const QStringList staged = QDir(TControllerCommands::ScriptsFolder()).entryList(QDir::Files);
+    QCOMPARE(staged, QStringList{QStringLiteral("Pump.py")});
+    QVERIFY(!w.Enabled("ActionBuild"));
+    QVERIFY(!w.Enabled("ActionDownload"));
+    QVERIFY(!w.Enabled("ActionOnline"));
+    QVERIFY(w.Enabled("ActionSimulate"));
+    bool greeted = false;
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    for (int i = 0; i < messages.Count(); ++i)
+        greeted = greeted || messages.Text(i) == QStringLiteral("simulator up");
+    QVERIFY(greeted);
+
+    // The simulator keeps its memory in the project folder meanwhile.
+    QVERIFY(WriteFile(memory, "memory"));
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->Simulating);
+    QCOMPARE(w.Form->Commands().SimulatorProcess().state(), QProcess::NotRunning);
+    QCOMPARE(foreign.state(), QProcess::Running);
+    QVERIFY(w.Enabled("ActionBuild"));
+    QVERIFY(w.Enabled("ActionOnline"));
+    {
+        TProjectFile file(*w.Project());
+        QVERIFY(file.CreateArchive().FileExists(QFileInfo(memory).fileName()));
+        file.CloseArchive();
+    }
+    foreign.kill();
+    foreign.waitForFinished();
+    ResetControllerServices();
+}
+
+void TestMainForm::simulateWithoutSimulatorSaysWhere()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[1];
+    w.SelectController(c);
+    QTemporaryDir program;
+    TFolders folders = Folders();
+    folders.ProgramFolder = program.path();
+    SetFolders(folders);
+    ControllerServices().Build = FakeBuild;
+    w.Trigger("ActionSimulate");
+    ResetControllerServices();
+    QVERIFY(!c->Simulating);
+    QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Simulator not found at path ") +
+                                             QDir::toNativeSeparators(TControllerCommands::SimulatorPath(*c)));
+    QVERIFY(TControllerCommands::SimulatorPath(*c).startsWith(program.path()));
 }
 
 QTEST_MAIN(TestMainForm)

@@ -23,4 +23,8 @@ struct TControllerServices {
     std::function<void(TController &controller)> StopSupervision;
 };
 
+// The services of the run: the build is there; the communication
+// services are not yet.
 TControllerServices &ControllerServices();
+// Back to the services the workbench comes with (tests replace them).
+void ResetControllerServices();
