@@ -2,6 +2,8 @@
 
 #include "platform/Translate.h"
 
+#include <QObject>
+
 namespace {
 
 IDialogs *gInstalled = nullptr;
@@ -74,6 +76,43 @@ bool TScriptedDialogs::InputPassword(const QString &caption, const QString &prom
     if (given)
         password = text;
     return given;
+}
+
+bool TScriptedDialogs::ChoosePath(const QString &kind, const QString &caption, QString &path)
+{
+    Shown.push_back({kind, caption, path, mbOK | mbCancel});
+    if (FFiles.empty())
+        return false;
+    const auto [given, text] = FFiles.front();
+    FFiles.pop_front();
+    if (given)
+        path = text;
+    return given;
+}
+
+bool TScriptedDialogs::OpenFileName(const QString &caption, const QString &, const QString &, QString &fileName)
+{
+    return ChoosePath(QStringLiteral("open"), caption, fileName);
+}
+
+bool TScriptedDialogs::SaveFileName(const QString &caption, const QString &, const QString &, QString &fileName)
+{
+    return ChoosePath(QStringLiteral("save"), caption, fileName);
+}
+
+bool TScriptedDialogs::ChooseFolder(const QString &caption, QString &folder)
+{
+    return ChoosePath(QStringLiteral("folder"), caption, folder);
+}
+
+int TScriptedDialogs::ExecModal(QObject &dialog)
+{
+    Shown.push_back({QStringLiteral("modal"), dialog.objectName(), dialog.metaObject()->className(), mbOK});
+    if (FFillers.empty())
+        return 0;
+    const TFiller filler = std::move(FFillers.front());
+    FFillers.pop_front();
+    return filler(dialog);
 }
 
 QStringList TScriptedDialogs::Texts() const

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
+
+class QObject;
 
 // The model never opens a window itself: every question, message and
 // prompt goes through this service. The workbench installs one that shows
@@ -34,6 +37,19 @@ public:
     virtual void ShowMessage(const QString &message) = 0;
     // Asks for a password; false when the user cancelled.
     virtual bool InputPassword(const QString &caption, const QString &prompt, QString &password) = 0;
+
+    // File and folder choosers. `filter` is "Text (*.ext)|*.EXT" pairs as the
+    // actions give them; `defaultExt` (no dot) is appended to a name typed
+    // without extension. `fileName`/`folder` carry the start value in and
+    // the choice out; false when the user cancelled.
+    virtual bool OpenFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                              QString &fileName) = 0;
+    virtual bool SaveFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                              QString &fileName) = 0;
+    virtual bool ChooseFolder(const QString &caption, QString &folder) = 0;
+    // Runs a modal dialog (a QDialog built by a window) and returns its
+    // result code; tests fill the dialog instead and never enter exec().
+    virtual int ExecModal(QObject &dialog) = 0;
 };
 
 // The caption that the question dialog carries for a dialog type.
@@ -53,7 +69,7 @@ void SetDialogs(IDialogs *dialogs);
 class TScriptedDialogs : public IDialogs {
 public:
     struct TShown {
-        QString kind; // "question", "message" or "password"
+        QString kind; // "question", "message", "password", "open", "save", "folder" or "modal"
         QString caption;
         QString text;
         TMsgDlgButtons buttons = 0;
@@ -64,6 +80,13 @@ public:
     void Answer(TModalResult result) { FAnswers.push_back(result); }
     void AnswerPassword(const QString &password) { FPasswords.push_back({true, password}); }
     void CancelPassword() { FPasswords.push_back({false, QString()}); }
+    // Answers the next file or folder chooser with a path, or cancels it.
+    void AnswerFile(const QString &path) { FFiles.push_back({true, path}); }
+    void CancelFile() { FFiles.push_back({false, QString()}); }
+    // Fills the next modal dialog and returns its result code; without one
+    // left a modal dialog is rejected (0) untouched.
+    using TFiller = std::function<int(QObject &dialog)>;
+    void FillModal(TFiller filler) { FFillers.push_back(std::move(filler)); }
 
     TModalResult DefaultAnswer = TModalResult::mrNo;
     std::vector<TShown> Shown;
@@ -71,13 +94,26 @@ public:
     TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override;
     void ShowMessage(const QString &message) override;
     bool InputPassword(const QString &caption, const QString &prompt, QString &password) override;
+    bool OpenFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                      QString &fileName) override;
+    bool SaveFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                      QString &fileName) override;
+    bool ChooseFolder(const QString &caption, QString &folder) override;
+    int ExecModal(QObject &dialog) override;
 
     QStringList Texts() const;
-    int PendingAnswers() const { return int(FAnswers.size() + FPasswords.size()); }
+    int PendingAnswers() const
+    {
+        return int(FAnswers.size() + FPasswords.size() + FFiles.size() + FFillers.size());
+    }
 
 private:
+    bool ChoosePath(const QString &kind, const QString &caption, QString &path);
+
     std::deque<TModalResult> FAnswers;
     std::deque<std::pair<bool, QString>> FPasswords;
+    std::deque<std::pair<bool, QString>> FFiles;
+    std::deque<TFiller> FFillers;
 };
 
 // Installs a service for the lifetime of a scope and restores the previous.

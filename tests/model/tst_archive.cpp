@@ -122,6 +122,8 @@ private Q_SLOTS:
     void extractNeverLeavesFolder();
     void emptyArchiveStillWritten();
     void exclusiveWhileOpen();
+    void abandonedLockTakenOver_data();
+    void abandonedLockTakenOver();
 
     void failedSaveKeepsPreviousFile_data();
     void failedSaveKeepsPreviousFile();
@@ -685,6 +687,32 @@ void TestArchive::exclusiveWhileOpen()
     QVERIFY(second.FileExists(QStringLiteral("project.xml")));
 }
 
+void TestArchive::abandonedLockTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // Killed between creating the lock file and writing itself into it.
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\x01\x02 not a holder");
+    // A holder that is no longer running.
+    QTest::newRow("dead holder") << QByteArray("999999999\nk7soft\n") + QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
+void TestArchive::abandonedLockTakenOver()
+{
+    QFETCH(QByteArray, content);
+    const QString file = Path(QStringLiteral("a.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    QVERIFY(K7Test::WriteFile(file + QStringLiteral(".lock"), content));
+    TArchive archive;
+    OpenOn(archive, file);
+    // Held now: a live holder still refuses the next one.
+    TArchive second;
+    second.SetFileName(file);
+    QVERIFY_THROWS_EXCEPTION(TArchiveInUse, second.OpenArchive());
+    archive.CloseArchive();
+    QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+}
+
 void TestArchive::failedSaveKeepsPreviousFile_data()
 {
     QTest::addColumn<QString>("how");
@@ -754,6 +782,13 @@ void TestArchive::failedSaveKeepsPreviousFile()
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGXFSZ);
+        // The dead write left its temporary file; the next opening removes it.
+        QVERIFY(QDir(Path(QStringLiteral("projects"))).entryList(QDir::Files).size() > 1);
+        {
+            TArchive next;
+            OpenOn(next, file);
+        }
+        QCOMPARE(QDir(Path(QStringLiteral("projects"))).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.qrj"});
     } else {
         // Root writes into any folder, so the save runs in a child process,
         // as an unprivileged user when the test runs as root.

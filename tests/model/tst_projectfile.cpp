@@ -452,6 +452,44 @@ private slots:
         }
     }
 
+    // A process killed while it wrote leaves a lock file without holder and
+    // temporary files: the next open, save and autosave take the locks over
+    // and remove what the dead writes left, and nothing else.
+    void abandonedLocksAndLitterAreCleared()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString file = f.File();
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+        const auto make = [](const QString &path, const QDateTime &time) {
+            QVERIFY(K7Test::WriteFile(path, "PK"));
+            QFile touched(path);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        const QString userFile = file + QStringLiteral(".backup");
+        make(userFile, past.addSecs(-60));
+        for (const QString &target : {file, file + QStringLiteral(".tmp")}) {
+            make(target + QStringLiteral(".writing"), past);
+            make(target + QStringLiteral(".Ab12Cd"), past.addSecs(1));
+            QVERIFY(K7Test::WriteFile(target + QStringLiteral(".lock"), ""));
+        }
+        make(f.Path(QStringLiteral("plant.~bk.part")), past);
+        QVERIFY(f.Open(file));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
+                 (QStringList{"logdebug.txt", "plant.qrj", "plant.qrj.backup"}));
+
+        QVERIFY(K7Test::WriteFile(file + QStringLiteral(".tmp.lock"), ""));
+        f.Change();
+        TProjectFile(*f.Project).DoAutoSave();
+        QVERIFY(QFile::exists(file + QStringLiteral(".tmp")));
+        QVERIFY(K7Test::WriteFile(file + QStringLiteral(".lock"), ""));
+        QVERIFY(f.Save());
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
+                 (QStringList{"logdebug.txt", "plant.bk1", "plant.qrj", "plant.qrj.backup", "plant.~bk"}));
+    }
+
     void damagedFile_data()
     {
         QTest::addColumn<int>("damage");
@@ -462,6 +500,10 @@ private slots:
         QTest::newRow("project.xml not xml") << 2 << corrupted;
         QTest::newRow("part not xml") << 3 << corrupted;
         QTest::newRow("wrong root") << 4 << QStringLiteral("Initial project entry stream is invalid");
+        // Refused quickly, rather than parsed for minutes or read into GBs.
+        QTest::newRow("part nested 300,000 deep") << 5 << corrupted;
+        QTest::newRow("project.xml nested 300,000 deep") << 6 << corrupted;
+        QTest::newRow("entry of 65 MB") << 7 << corrupted;
     }
 
     void damagedFile()
@@ -494,6 +536,15 @@ private slots:
             break;
         case 4:
             replaceEntry(QStringLiteral("project.xml"), "<other/>");
+            break;
+        case 5:
+            replaceEntry(c + QStringLiteral(".hardware.xml"), "<devices>" + QByteArray("<a>").repeated(300000));
+            break;
+        case 6:
+            replaceEntry(QStringLiteral("project.xml"), QByteArray("<a>").repeated(300000));
+            break;
+        case 7:
+            replaceEntry(QStringLiteral("project.xml"), "<project>" + QByteArray(65 << 20, ' ') + "</project>");
             break;
         }
         const QByteArray before = K7Test::ReadFile(f.File());

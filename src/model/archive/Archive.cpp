@@ -1,7 +1,9 @@
 #include "model/archive/Archive.h"
 
+#include "model/archive/AbandonedLock.h"
 #include "model/archive/CorruptedProject.h"
 #include "model/archive/FileMask.h"
+#include "model/archive/TemporaryFiles.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -31,6 +33,26 @@ QString FlatName(const QString &name)
     return name.mid(slash + 1);
 }
 
+// Exclusive while open. A lock lasts as long as its process: a lock file
+// left by a process that died is taken over, however old, and so is one
+// whose holder was never written into it. Where no lock can be created (a
+// read-only folder), nobody can write the file either: no lock is needed.
+std::unique_ptr<QLockFile> LockFile(const QString &fileName)
+{
+    const QString lockName = fileName + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lockName);
+    lock->setStaleLockTime(0);
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && RemoveAbandonedLock(lockName))
+        locked = lock->tryLock(0);
+    if (locked)
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        throw TArchiveInUse(
+            Format(_("The file %s is in use by another program."), {QDir::toNativeSeparators(fileName)}));
+    return nullptr;
+}
+
 bool AskPassword(QString &typed)
 {
     typed.clear();
@@ -46,21 +68,24 @@ TArchive::TArchive(TArchiveSecurity *security) : FSecurity(security ? security :
 
 TArchive::~TArchive() = default;
 
+void TArchive::RemoveLitter(const QString &fileName)
+{
+    try {
+        if (std::unique_ptr<QLockFile> lock = LockFile(fileName))
+            RemoveStaleTemporaries(fileName);
+    } catch (const TArchiveInUse &) {
+        // Its writer is at work: nothing of it is litter.
+    }
+}
+
 void TArchive::Open(bool create)
 {
     if (Active())
         CloseArchive();
-    // Exclusive while open. A lock lasts as long as its process: a lock file
-    // left by a process that died is taken over, however old. Where no lock
-    // can be created (a read-only folder), nobody can write the file either.
-    auto lock = std::make_unique<QLockFile>(FFileName + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            throw TArchiveInUse(
-                Format(_("The file %s is in use by another program."), {QDir::toNativeSeparators(FFileName)}));
-        lock.reset();
-    }
+    std::unique_ptr<QLockFile> lock = LockFile(FFileName);
+    // Nobody else writes the file now: what a killed write left is litter.
+    if (lock)
+        RemoveStaleTemporaries(FFileName);
     if (create)
         FZip.Create(FFileName);
     else

@@ -41,6 +41,10 @@ public:
     TArchive(const TArchive &) = delete;
     TArchive &operator=(const TArchive &) = delete;
 
+    // Removes what a killed write of the file left beside it, unless another
+    // process holds the file.
+    static void RemoveLitter(const QString &fileName);
+
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &fileName) { FFileName = fileName; }
     // The password written entries are encrypted with and the first one

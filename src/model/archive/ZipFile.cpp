@@ -1,5 +1,6 @@
 #include "model/archive/ZipFile.h"
 
+#include "model/archive/TemporaryFiles.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -13,9 +14,15 @@
 
 namespace {
 
-// No project entry comes near this; a larger one is taken as damage rather
-// than read into memory.
-constexpr qint64 kMaxEntrySize = qint64(1) << 30;
+// No project entry comes near this (the largest real ones are a few MB); a
+// larger one is taken as damage rather than read into memory.
+constexpr qint64 kMaxEntryMegabytes = 64;
+constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
+
+QString TooLargeText()
+{
+    return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
+}
 
 // The failures with which libzip answers a wrong password. Past the one
 // check byte of the traditional scheme, a wrong key only shows as data that
@@ -67,6 +74,7 @@ void TZipFile::Open(const QString &path)
 void TZipFile::Create(const QString &path)
 {
     OpenWith(path, ZIP_CREATE | ZIP_TRUNCATE);
+    FChanged = true;
 }
 
 void TZipFile::Close()
@@ -74,14 +82,28 @@ void TZipFile::Close()
     if (!FZip)
         return;
     FWritten.clear();
+    // Only a changed archive is written (through a temporary file).
+    const bool changed = FChanged;
+    if (changed)
+        MarkWriting(FPath);
     if (zip_close(FZip) != 0) {
         const QString detail = QString::fromUtf8(zip_strerror(FZip));
         Discard();
+        UnmarkWriting(FPath);
         Fail(QString(), detail);
     }
     FZip = nullptr;
-    if (!QFile::exists(FPath))
-        WriteEmptyArchive(FPath);
+    FChanged = false;
+    if (!QFile::exists(FPath)) {
+        try {
+            WriteEmptyArchive(FPath);
+        } catch (...) {
+            UnmarkWriting(FPath);
+            throw;
+        }
+    }
+    if (changed)
+        UnmarkWriting(FPath);
 }
 
 void TZipFile::Discard()
@@ -89,6 +111,7 @@ void TZipFile::Discard()
     if (FZip)
         zip_discard(FZip);
     FZip = nullptr;
+    FChanged = false;
     FWritten.clear();
 }
 
@@ -136,7 +159,7 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
         FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
-        Fail(name, _("the entry is too large"));
+        Fail(name, TooLargeText());
 
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
@@ -164,7 +187,7 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
             break;
         if (data.size() + got > kMaxEntrySize) {
             zip_fclose(file);
-            Fail(name, _("the entry is too large"));
+            Fail(name, TooLargeText());
         }
         data.append(chunk, qsizetype(got));
     }
@@ -203,6 +226,7 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
     }
     if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
+    FChanged = true;
     FWritten[index] = {data, password};
     // Dropping the encryption first frees a password given by an earlier
     // write of this entry, which libzip would otherwise lose track of.
@@ -224,12 +248,14 @@ void TZipFile::Rename(qint64 index, const QString &name)
         Delete(other);
     if (zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
         FailZip(current);
+    FChanged = true;
 }
 
 void TZipFile::Delete(qint64 index)
 {
     if (zip_delete(FZip, zip_uint64_t(index)) != 0)
         FailZip(Name(index));
+    FChanged = true;
     FWritten.erase(index);
 }
 

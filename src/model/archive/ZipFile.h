@@ -65,4 +65,5 @@ private:
     zip *FZip = nullptr;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
+    bool FChanged = false; // created, or an entry written, renamed or deleted
 };

@@ -5,6 +5,7 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
+#include "model/archive/TemporaryFiles.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/library/SystemLibraries.h"
@@ -32,7 +33,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 #include <map>
 
 namespace {
@@ -47,23 +47,6 @@ bool MarkedReadOnly(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
-}
-
-// Copies the file over the target in one step: the target is either the
-// old copy or the complete new one, never a partial file or none.
-bool CopyReplacing(const QString &source, const QString &target)
-{
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part))
-        return false;
-    // A copy takes the source's permissions; a backup must stay replaceable.
-    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), error);
-    if (error)
-        QFile::remove(part);
-    return !error;
 }
 
 QString BackupFailed(const QString &file)
@@ -251,6 +234,15 @@ void TProjectFile::WriteDocuments(TArchive &archive)
     SaveIndependentFiles(FProject, archive);
 }
 
+void TProjectFile::RemoveLitter() const
+{
+    // The project file's own litter goes when its archive is opened.
+    TArchive::RemoveLitter(FProject.FileName + QStringLiteral(".tmp"));
+    RemoveStaleTemporaries(BuildFileName(QStringLiteral(".~bk")));
+    for (int n = 1; n <= qMax(Settings().backup.backupFilesQty, 1); ++n)
+        RemoveStaleTemporaries(BuildFileName(QStringLiteral(".bk") + QString::number(n)));
+}
+
 void TProjectFile::BackupProject()
 {
     const QString file = FProject.FileName;
@@ -301,6 +293,7 @@ bool TProjectFile::SaveProject(bool force)
     const TPendingChanges pending(FProject);
     bool written = false;
     try {
+        RemoveLitter();
         if (exists) {
             BackupProject();
             archive->SetPassword(FProject.LastUsedPassword);
@@ -369,8 +362,9 @@ void TProjectFile::DoAutoSave()
     const QString copy = file + QStringLiteral(".tmp");
     if (!CheckFolder(QFileInfo(copy).absolutePath(), false))
         return;
+    RemoveLitter();
     QFile::remove(copy);
-    if (QFileInfo::exists(file) && !QFile::copy(file, copy))
+    if (QFileInfo::exists(file) && !CopyReplacing(file, copy))
         return;
     if (FProject.ChangedSecurity || FamilyChanged() || SaveEverything()) {
         SetSaveEverything(true);
@@ -473,7 +467,7 @@ void TProjectFile::ChooseFileToOpen(const QString &file)
     } else if (!fileExists) {
         if (!copyExists)
             throw K7Exception(Format(_("File %s does not exist."), {Native(file)}));
-        if (!QFile::copy(copy, file))
+        if (!CopyReplacing(copy, file))
             throw K7Exception(Format(_("Impossible to copy %s to %s"), {Native(copy), Native(file)}));
     }
 }
@@ -487,6 +481,7 @@ bool TProjectFile::OpenProject()
     FreeSystemLibraries();
     const QString file = FProject.FileName;
     FProject.Folder = QFileInfo(file).absolutePath();
+    RemoveLitter();
     ChooseFileToOpen(file);
 
     std::unique_ptr<TArchive> archive = NewArchive(file);
@@ -525,7 +520,7 @@ void TProjectFile::ReadProject(TArchive &archive)
     QDomDocument document;
     try {
         QString error;
-        if (!document.setContent(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), &error))
+        if (!ParseXml(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), document, &error))
             throw K7Exception(error);
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));

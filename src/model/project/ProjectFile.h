@@ -69,6 +69,8 @@ private:
     void ReadProject(TArchive &archive);
     void SetOpenedState(const QString &fileVersion);
     void Marker(const QString &text, bool restart = false) const;
+    // Removes what killed writes of the project's files left beside them.
+    void RemoveLitter() const;
 
     TProject &FProject;
     TArchiveSecurity FSecurity;

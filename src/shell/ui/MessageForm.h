@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/log/MessageSink.h"
+
+#include <QWidget>
+
+class QListView;
+class QTabWidget;
+class TMessageBoard;
+
+// The docked "Messages" window: the board's two lists as tabs at the bottom
+// ("Messages", "Build"), one column each, a "Clear" popup, the double-click
+// to a rung.
+class TMessageForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMessageForm(TMessageBoard &board, QWidget *parent = nullptr);
+
+    TMessageBoard &Board() const { return FBoard; }
+    QListView *List(TMessageList list) const;
+    QTabWidget *Pages() const { return FPages; }
+
+private:
+    QListView *NewList(TMessageList list);
+    void ShowFront(TMessageList list);
+    void ShowCurrent(TMessageList list, int row);
+
+    TMessageBoard &FBoard;
+    QTabWidget *FPages = nullptr;
+    QListView *FMessagesList = nullptr;
+    QListView *FBuildList = nullptr;
+};

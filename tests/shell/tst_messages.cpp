@@ -1,0 +1,184 @@
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/services/CurrentController.h"
+#include "model/settings/Settings.h"
+#include "shell/messages/MessageBoard.h"
+#include "support/SampleProject.h"
+
+#include <QColor>
+#include <QtTest>
+#include <thread>
+
+using namespace K7Test;
+
+class TestMessages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void putMessageKeepsTheNewest257();
+    void severityColours();
+    void doubleClickPositionsTheRung_data();
+    void doubleClickPositionsTheRung();
+    void doubleClickAfterTheProjectClosedDoesNothing();
+    void clearOnBuildEmptiesBoth();
+    void supervisoryReportArrivesOnce();
+};
+
+void TestMessages::putMessageKeepsTheNewest257()
+{
+    TMessageBoard board;
+    board.ShowBuildMessages();
+    for (int i = 1; i <= 300; ++i)
+        board.PutMessage(QString::number(i));
+    TMessageLines &lines = board.Lines(TMessageList::Messages);
+    QCOMPARE(lines.Count(), 257);
+    QCOMPARE(lines.Text(0), QStringLiteral("44"));
+    QCOMPARE(lines.Text(256), QStringLiteral("300"));
+    QCOMPARE(board.Current(TMessageList::Messages), 256);
+    QCOMPARE(board.Front(), TMessageList::Messages);
+    // Lines of the log and of the simulator are not limited.
+    for (int i = 0; i < 10; ++i)
+        board.AppendLine(TMessageList::Messages, QStringLiteral("sim"));
+    QCOMPARE(lines.Count(), 267);
+}
+
+void TestMessages::severityColours()
+{
+    TMessageBoard board;
+    TLogManager log(&board);
+    log.SetLogMode(lmBuild);
+    log.Add(nullptr, QStringLiteral("e"), 1, nullptr, esError);
+    log.Add(nullptr, QStringLiteral("w"), 1, nullptr, esWarning);
+    log.Add(nullptr, QStringLiteral("h"), 1, nullptr, esHint);
+    log.ShowQuantities(nullptr);
+    TMessageLines &lines = board.Lines(TMessageList::Build);
+    QCOMPARE(lines.Count(), 4);
+    const auto colour = [&](int row) { return lines.data(lines.index(row), Qt::ForegroundRole); };
+    QCOMPARE(colour(0).value<QColor>(), ToQColor(Settings().environmentColors.CompilerErrors));
+    QCOMPARE(colour(1).value<QColor>(), ToQColor(Settings().environmentColors.CompilerWarnings));
+    QVERIFY(!colour(2).isValid());
+    QVERIFY(!colour(3).isValid());
+}
+
+namespace {
+
+struct TPositioned {
+    TPOULadder *Pou = nullptr;
+    int Rung = 0;
+};
+
+// A ladder POU of the controller, given three rungs.
+TPOULadder *LadderWithRungs(TController *controller)
+{
+    for (int i = 0; i < controller->App()->GetPOUCount(); ++i)
+        if (auto *pou = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i))) {
+            while (pou->Rungs.Count() < 3)
+                pou->Rungs.Add();
+            return pou;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+void TestMessages::doubleClickPositionsTheRung_data()
+{
+    QTest::addColumn<int>("severity");
+    QTest::addColumn<int>("line"); // 0: none; -1: one past the last rung
+    QTest::addColumn<bool>("positions");
+    QTest::newRow("error on the first rung") << int(esError) << 1 << true;
+    QTest::newRow("warning on the last rung") << int(esWarning) << -2 << true;
+    QTest::newRow("hint") << int(esHint) << 1 << false;
+    QTest::newRow("no rung") << int(esError) << 0 << false;
+    QTest::newRow("rung deleted since") << int(esError) << -1 << false;
+}
+
+void TestMessages::doubleClickPositionsTheRung()
+{
+    QFETCH(int, severity);
+    QFETCH(int, line);
+    QFETCH(bool, positions);
+    TSampleProjectFixture f;
+    SetCurrentProject(f.Project.get());
+    TPOULadder *pou = LadderWithRungs(f.Controllers.Modular);
+    QVERIFY(pou);
+    const int rungs = pou->Rungs.Count();
+    const int rung = line == -1 ? rungs + 1 : line == -2 ? rungs : line;
+    TPositioned positioned;
+    SetRungPositioner([&](TPOULadder &p, int n) { positioned = {&p, n}; });
+
+    TMessageBoard board;
+    TLogManager log(&board);
+    log.SetLogMode(lmBuild);
+    log.Add(f.Controllers.Modular, QStringLiteral("x"), rung, pou, TCompileErrorSeverity(severity));
+    log.ShowQuantities(f.Controllers.Modular);
+    QCOMPARE(board.Activate(TMessageList::Build, 0), positions);
+    QCOMPARE(positioned.Pou, positions ? pou : nullptr);
+    QCOMPARE(positioned.Rung, positions ? rung : 0);
+    QVERIFY(!board.Activate(TMessageList::Build, 1)); // the summary line
+    QVERIFY(!board.Activate(TMessageList::Build, 7)); // no such line
+    SetRungPositioner(nullptr);
+    SetCurrentProject(nullptr);
+}
+
+void TestMessages::doubleClickAfterTheProjectClosedDoesNothing()
+{
+    TMessageBoard board;
+    TLogManager log(&board);
+    log.SetLogMode(lmBuild);
+    bool called = false;
+    SetRungPositioner([&](TPOULadder &, int) { called = true; });
+    {
+        TSampleProjectFixture f;
+        SetCurrentProject(f.Project.get());
+        TPOULadder *pou = LadderWithRungs(f.Controllers.Slot);
+        QVERIFY(pou);
+        log.Add(f.Controllers.Slot, QStringLiteral("x"), 1, pou, esError);
+        SetCurrentProject(nullptr);
+        QVERIFY(!board.Activate(TMessageList::Build, 0)); // no project open
+        SetCurrentProject(f.Project.get());
+        f.Project.reset();
+        SetCurrentProject(nullptr);
+    }
+    QVERIFY(!board.Activate(TMessageList::Build, 0));
+    QVERIFY(!called);
+    SetRungPositioner(nullptr);
+}
+
+void TestMessages::clearOnBuildEmptiesBoth()
+{
+    TMessageBoard board;
+    TLogManager log(&board);
+    SetLogManager(&log);
+    board.PutMessage(QStringLiteral("m"));
+    log.SetLogMode(lmBuild);
+    log.Add(nullptr, QStringLiteral("b"), 0, nullptr, esError);
+    board.ShowIdeMessages();
+    board.ClearFront();
+    QCOMPARE(board.Lines(TMessageList::Messages).Count(), 0);
+    QCOMPARE(board.Lines(TMessageList::Build).Count(), 1);
+    board.PutMessage(QStringLiteral("m"));
+    board.ShowBuildMessages();
+    board.ClearFront();
+    QCOMPARE(board.Lines(TMessageList::Messages).Count(), 0);
+    QCOMPARE(board.Lines(TMessageList::Build).Count(), 0);
+    QCOMPARE(log.Count(), 0);
+    SetLogManager(nullptr);
+}
+
+void TestMessages::supervisoryReportArrivesOnce()
+{
+    TMessageBoard board;
+    std::thread worker([&] {
+        board.PostSupervisoryReport(QStringLiteral("PLC1"), QStringLiteral("first"));
+        board.PostSupervisoryReport(QStringLiteral("PLC1"), QStringLiteral("Timeout"));
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    QCOMPARE(board.Lines(TMessageList::Messages).Count(), 1);
+    QCOMPARE(board.Lines(TMessageList::Messages).Text(0), QStringLiteral("[PLC1]Timeout"));
+}
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"
