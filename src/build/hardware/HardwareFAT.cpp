@@ -114,7 +114,7 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
     if (BuildConfigNumber(*controller) == 2 && controller->Devices()->GetTotalPassiveModules() > 16)
         throw K7Exception(_("This PLC family allows up to 16 modules in one composition"));
     if (!controller->Devices()->GetPowerStatus(nullptr) && LogManager())
-        LogManager()->Add(controller, _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
+        LogManager()->Add(NameOf(controller), _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
 
     ClearBuffer();
     const int events = int(pousFat.FPreemptiveEventPous.size());
