@@ -121,6 +121,8 @@ private Q_SLOTS:
     void extractFile();
     void extractNeverLeavesFolder();
     void emptyArchiveStillWritten();
+    void emptyEntryLeavesNothingAllocated();
+    void openedFromBytes();
     void exclusiveWhileOpen();
     void abandonedLockTakenOver_data();
     void abandonedLockTakenOver();
@@ -670,6 +672,39 @@ void TestArchive::emptyArchiveStillWritten()
     QString name;
     QVERIFY(!archive.FindFirst(name));
     archive.CloseArchive();
+}
+
+// LeakSanitizer, on for the tests, checks that the write frees everything.
+void TestArchive::emptyEntryLeavesNothingAllocated()
+{
+    const QString file = Path(QStringLiteral("blank.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveXml(QByteArray(), QStringLiteral("empty.xml"));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(archive.LoadXml(QStringLiteral("empty.xml")), QByteArray());
+    archive.CloseArchive();
+}
+
+// The file's content in memory reads like the file, locks nothing and
+// writes nothing; bytes that are no archive raise.
+void TestArchive::openedFromBytes()
+{
+    const QString file = Path(QStringLiteral("m.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    const QByteArray bytes = K7Test::ReadFile(file);
+    QVERIFY(QFile::remove(file));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.OpenArchiveFromBytes(bytes);
+    QVERIFY(archive.FileExists(QStringLiteral("project.xml")));
+    QVERIFY(!archive.LoadXml(QStringLiteral("project.xml")).isEmpty());
+    QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+    archive.CloseArchive();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.OpenArchiveFromBytes("no archive"));
 }
 
 void TestArchive::exclusiveWhileOpen()

@@ -557,6 +557,22 @@ private slots:
         QCOMPARE(K7Test::ReadFile(f.File()), before);
     }
 
+    // The fuzz target's opening: the same project as from the file.
+    void openFromBytes()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray bytes = K7Test::ReadFile(f.File());
+        const TEntries before = ReadEntries(f.File());
+        TProject project;
+        project.FileName = f.File();
+        QVERIFY(TProjectFile(project).OpenProjectFromBytes(bytes));
+        QCOMPARE(project.Controllers().Count(), 2);
+        QCOMPARE(project.Controllers()[1]->App()->GetPOUCount(), f.Project->Controllers()[1]->App()->GetPOUCount());
+        QVERIFY_THROWS_EXCEPTION(K7Exception, TProjectFile(project).OpenProjectFromBytes(bytes.left(100)));
+        QCOMPARE(ReadEntries(f.File()), before);
+    }
+
     void unknownFamilySkipsTheController()
     {
         TProjectFixture f;

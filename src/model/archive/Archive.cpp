@@ -100,6 +100,15 @@ void TArchive::OpenArchive()
     Open(false);
 }
 
+void TArchive::OpenArchiveFromBytes(const QByteArray &bytes)
+{
+    if (Active())
+        CloseArchive();
+    FZip.OpenBytes(bytes, FFileName);
+    FModified = false;
+    FFound = -1;
+}
+
 void TArchive::CreateArchive()
 {
     Open(true);

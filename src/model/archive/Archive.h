@@ -55,6 +55,9 @@ public:
     bool Active() const { return FZip.IsOpen(); }
 
     void OpenArchive();
+    // Opens the archive from the file's content in memory, for reading:
+    // nothing is locked, and closing writes nothing.
+    void OpenArchiveFromBytes(const QByteArray &bytes);
     void CreateArchive();
     void CloseArchive();
 

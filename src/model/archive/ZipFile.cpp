@@ -58,12 +58,37 @@ void TZipFile::OpenWith(const QString &path, int flags)
     if (!handle) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+        FailOpen(path, error);
     }
     FZip = handle;
     FPath = path;
+}
+
+void TZipFile::FailOpen(const QString &path, zip_error_t &error)
+{
+    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+}
+
+void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
+{
+    Discard();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        FailOpen(path, error);
+    zip *handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!handle) {
+        zip_source_free(source);
+        FailOpen(path, error);
+    }
+    zip_error_fini(&error);
+    FZip = handle;
+    FPath = path;
+    FBytes = bytes;
+    FInMemory = true;
 }
 
 void TZipFile::Open(const QString &path)
@@ -81,6 +106,10 @@ void TZipFile::Close()
 {
     if (!FZip)
         return;
+    if (FInMemory) {
+        Discard();
+        return;
+    }
     FWritten.clear();
     // Only a changed archive is written (through a temporary file).
     const bool changed = FChanged;
@@ -113,6 +142,8 @@ void TZipFile::Discard()
     FZip = nullptr;
     FChanged = false;
     FWritten.clear();
+    FBytes.clear();
+    FInMemory = false;
 }
 
 qint64 TZipFile::Count() const
@@ -200,11 +231,15 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
 {
     // libzip reads the data only when the archive is closed: it gets its own
-    // copy and frees it.
-    void *copy = std::malloc(size_t(qMax<qsizetype>(data.size(), 1)));
-    if (!copy)
-        Fail(name, _("out of memory"));
-    std::memcpy(copy, data.constData(), size_t(data.size()));
+    // copy and frees it. An empty entry has no data (libzip would not free a
+    // buffer it was given for no bytes).
+    void *copy = nullptr;
+    if (!data.isEmpty()) {
+        copy = std::malloc(size_t(data.size()));
+        if (!copy)
+            Fail(name, _("out of memory"));
+        std::memcpy(copy, data.constData(), size_t(data.size()));
+    }
     zip_source_t *source = zip_source_buffer(FZip, copy, zip_uint64_t(data.size()), 1);
     if (!source) {
         std::free(copy);

@@ -5,6 +5,8 @@
 #include <map>
 
 struct zip;
+struct zip_error;
+using zip_error_t = struct zip_error;
 
 // One ZIP file opened through libzip: the plain operations on its entries,
 // with every libzip failure turned into a K7Exception. Changes are kept
@@ -20,6 +22,9 @@ public:
 
     // Opens an existing archive.
     void Open(const QString &path);
+    // Opens an archive held in memory, read-only: `path` names it in
+    // messages; Close writes nothing. The bytes are kept until closing.
+    void OpenBytes(const QByteArray &bytes, const QString &path);
     // Starts a new, empty archive; an existing file is replaced at Close.
     void Create(const QString &path);
     // Writes the changes and closes. An archive left without entries is
@@ -54,6 +59,7 @@ private:
     [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
     [[noreturn]] void FailZip(const QString &entry) const;
     void OpenWith(const QString &path, int flags);
+    [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
 
     // What was written since opening, by entry index: libzip itself cannot
     // read an entry back before Close.
@@ -66,4 +72,6 @@ private:
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     bool FChanged = false; // created, or an entry written, renamed or deleted
+    QByteArray FBytes;     // the content of an archive opened from memory
+    bool FInMemory = false;
 };
