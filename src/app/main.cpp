@@ -1,3 +1,4 @@
+#include "app/CoreWiring.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
     try {
+        WireCore();
         InitializeGlobals();
         // The main window comes with the workbench shell; until then the
         // program runs its start-up and ends.

@@ -444,7 +444,8 @@ void TestArchive::damagedEntryUnderRightPasswordIsDamage_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("damaged");
     QTest::newRow("part, default password") << kDefault << "PLC1.app.xml";
-    QTest::newRow("part, user's password") << "s3cret" << "PLC1.app.xml";
+    QTest::newRow("part, user's password") << "s3cret"
+                                           << "PLC1.app.xml";
     QTest::newRow("project document") << kDefault << "project.xml";
 }
 

@@ -500,6 +500,7 @@ private slots:
         QTest::newRow("project.xml not xml") << 2 << corrupted;
         QTest::newRow("part not xml") << 3 << corrupted;
         QTest::newRow("wrong root") << 4 << QStringLiteral("Initial project entry stream is invalid");
+        QTest::newRow("part's data damaged") << 5 << corrupted;
     }
 
     void damagedFile()
@@ -533,6 +534,16 @@ private slots:
         case 4:
             replaceEntry(QStringLiteral("project.xml"), "<other/>");
             break;
+        case 5: {
+            // Broken bytes inside the entry: the password still opens it.
+            QByteArray bytes = good;
+            const QByteArray name = (c + QStringLiteral(".tasks.xml")).toLatin1();
+            const qsizetype data = bytes.indexOf(name) + name.size() + 16;
+            for (qsizetype i = data; i < data + 8; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(K7Test::WriteFile(f.File(), bytes));
+            break;
+        }
         }
         const QByteArray before = K7Test::ReadFile(f.File());
         try {
@@ -541,6 +552,8 @@ private slots:
         } catch (const K7Exception &error) {
             QVERIFY2(error.Message().startsWith(message), qPrintable(error.Message()));
         }
+        // Damage is no reason to ask for a password.
+        QCOMPARE(f.Dialogs.Texts(), QStringList());
         QCOMPARE(K7Test::ReadFile(f.File()), before);
     }
 
