@@ -1,4 +1,5 @@
 #include "app/CoreWiring.h"
+#include "build/driver/BatchBuild.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
@@ -31,6 +32,12 @@ int main(int argc, char *argv[])
     try {
         WireCore();
         InitializeGlobals();
+        // A folder named on the command line is built headless.
+        if (argc > 1) {
+            const int code = RunBatchBuild(QString::fromLocal8Bit(argv[1]));
+            FinalizeGlobals();
+            return code;
+        }
         // The main window comes with the workbench shell; until then the
         // program runs its start-up and ends.
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -100,6 +100,14 @@ void TestIECDataTypes::getInfoLimits_data()
     QTest::newRow("both: array first") << "ARRAY[1..3000] OF STRING[999]" << false
                                        << "Can't declare a array with more than 2000 elements";
     QTest::newRow("no parse") << "INT INT" << true << "";
+    // Unfinished or oversized texts carry no bound or length past the limits.
+    QTest::newRow("unfinished array") << "ARRAY[1..99999] OF STRING" << false
+                                      << "Can't declare a array with more than 2000 elements";
+    QTest::newRow("huge array of long strings")
+        << "ARRAY[7..651651] OF STRING[8891]" << false << "Can't declare a array with more than 2000 elements";
+    QTest::newRow("unterminated string") << "STRING[300" << false
+                                         << "Can't declare a string bigger than 256 characters";
+    QTest::newRow("unterminated short string") << "STRING[30" << true << "";
 }
 
 void TestIECDataTypes::getInfoLimits()
@@ -129,6 +137,8 @@ void TestIECDataTypes::caseOfStoredNames()
     QVERIFY(IECDataTypes().GetInfo(QStringLiteral("motor"), info));
     QCOMPARE(info.dataType, lower);
     QVERIFY(IECDataTypes().Validate(QStringLiteral("array[1..2] of struct_1")));
+    QVERIFY(!IECDataTypes().Validate(QStringLiteral("array[1..2001] of struct_1")));
+    QVERIFY(!IECDataTypes().Validate(QStringLiteral("STRING[257]")));
 }
 
 void TestIECDataTypes::elementaryProperties()

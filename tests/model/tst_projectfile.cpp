@@ -500,7 +500,11 @@ private slots:
         QTest::newRow("project.xml not xml") << 2 << corrupted;
         QTest::newRow("part not xml") << 3 << corrupted;
         QTest::newRow("wrong root") << 4 << QStringLiteral("Initial project entry stream is invalid");
-        QTest::newRow("part's data damaged") << 5 << corrupted;
+        // Refused quickly, rather than parsed for minutes or read into GBs.
+        QTest::newRow("part nested 300,000 deep") << 5 << corrupted;
+        QTest::newRow("project.xml nested 300,000 deep") << 6 << corrupted;
+        QTest::newRow("entry of 65 MB") << 7 << corrupted;
+        QTest::newRow("part's data damaged") << 8 << corrupted;
     }
 
     void damagedFile()
@@ -534,7 +538,7 @@ private slots:
         case 4:
             replaceEntry(QStringLiteral("project.xml"), "<other/>");
             break;
-        case 5: {
+        case 8: {
             // Broken bytes inside the entry: the password still opens it.
             QByteArray bytes = good;
             const QByteArray name = (c + QStringLiteral(".tasks.xml")).toLatin1();
@@ -544,6 +548,15 @@ private slots:
             QVERIFY(K7Test::WriteFile(f.File(), bytes));
             break;
         }
+        case 5:
+            replaceEntry(c + QStringLiteral(".hardware.xml"), "<devices>" + QByteArray("<a>").repeated(300000));
+            break;
+        case 6:
+            replaceEntry(QStringLiteral("project.xml"), QByteArray("<a>").repeated(300000));
+            break;
+        case 7:
+            replaceEntry(QStringLiteral("project.xml"), "<project>" + QByteArray(65 << 20, ' ') + "</project>");
+            break;
         }
         const QByteArray before = K7Test::ReadFile(f.File());
         try {

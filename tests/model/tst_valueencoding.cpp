@@ -227,9 +227,22 @@ void TestValueEncoding::validate_data()
     QTest::newRow("INT binary") << "INT"
                                 << "2#1111_1111_1111_1111"
                                 << "";
+    // What validation accepts must encode.
     QTest::newRow("DINT beyond 32 bits") << "DINT"
                                          << "99999999999"
-                                         << "";
+                                         << "Valid DINT values between -2147483648 and 2147483647";
+    QTest::newRow("UDINT 32 bits") << "UDINT"
+                                   << "4294967295"
+                                   << "";
+    QTest::newRow("DT past 2038") << "DATE_AND_TIME"
+                                  << "2100/01/01 00:00:00"
+                                  << "Valid DATE_AND_TIME values between 1901/12/13 20:45:52 and 2038/01/19 03:14:07";
+    QTest::newRow("DT") << "DATE_AND_TIME"
+                        << "2024/02/29 12:00:00"
+                        << "";
+    QTest::newRow("REAL beyond float") << "REAL"
+                                       << "1e39"
+                                       << "Invalid REAL value";
     QTest::newRow("DINT not a number") << "DINT"
                                        << "x"
                                        << "'x' is not a valid integer value";
@@ -245,9 +258,9 @@ void TestValueEncoding::validate_data()
     QTest::newRow("BOOL false") << "BOOL"
                                 << "false"
                                 << "";
-    QTest::newRow("TIME unchecked") << "TIME"
-                                    << "nonsense"
-                                    << "";
+    QTest::newRow("TIME") << "TIME"
+                          << "nonsense"
+                          << "'' is not a valid integer value";
     QTest::newRow("empty") << "INT"
                            << ""
                            << "";

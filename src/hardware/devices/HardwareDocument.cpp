@@ -114,7 +114,7 @@ void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContex
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xml, &error, &line, &column))
+    if (!ParseXml(xml, document, &error, &line, &column))
         throw K7Exception(Corrupted(context.ControllerName) + QStringLiteral("\r\n") +
                           Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
     const QDomElement root = document.documentElement();

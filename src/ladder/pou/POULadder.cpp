@@ -185,7 +185,7 @@ void TPOULadder::ReadKindAndOwner(const QDomElement &root)
 void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
 {
     QDomDocument document;
-    const bool loaded = archive.FileExists(entryName) && document.setContent(archive.LoadXml(entryName));
+    const bool loaded = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), document);
     const QDomElement root = loaded ? document.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("pou")) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));

@@ -2,6 +2,7 @@
 
 #include "model/archive/Archive.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -80,7 +81,7 @@ void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &ar
 void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("rungs")) {
         ShowMessageLine(Format(_("%s user code corrupted."), {prefix}));
         return;

@@ -111,7 +111,7 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
 void TApp::SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
 {
     QDomDocument doc;
-    const bool parsed = archive.FileExists(entryName) && doc.setContent(archive.LoadXml(entryName));
+    const bool parsed = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), doc);
     const QDomElement root = parsed ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("app")) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));

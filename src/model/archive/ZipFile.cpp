@@ -14,9 +14,15 @@
 
 namespace {
 
-// No project entry comes near this; a larger one is taken as damage rather
-// than read into memory.
-constexpr qint64 kMaxEntrySize = qint64(1) << 30;
+// No project entry comes near this (the largest real ones are a few MB); a
+// larger one is taken as damage rather than read into memory.
+constexpr qint64 kMaxEntryMegabytes = 64;
+constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
+
+QString TooLargeText()
+{
+    return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
+}
 
 // The failure with which libzip answers a password whose check byte does
 // not match.
@@ -168,7 +174,7 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
     if (encrypted && stat.encryption_method != ZIP_EM_TRAD_PKWARE)
         Fail(name, _("the entry is encrypted by an unknown method"));
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
-        Fail(name, _("the entry is too large"));
+        Fail(name, TooLargeText());
 
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
@@ -197,7 +203,7 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
             break;
         if (data.size() + got > kMaxEntrySize) {
             zip_fclose(file);
-            Fail(name, _("the entry is too large"));
+            Fail(name, TooLargeText());
         }
         data.append(chunk, qsizetype(got));
     }

@@ -100,7 +100,7 @@ bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
         return false;
     FDocument = std::make_unique<QDomDocument>();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!FDocument->setContent(text))
+    if (!ParseXml(text, *FDocument))
         return false;
     const QDomElement root = FDocument->documentElement();
     const QDomElement keyElement = root.firstChildElement(QStringLiteral("key"));

@@ -168,7 +168,7 @@ void TMemoryArea::SetFromXmlDocument(const QByteArray &document, bool discoverAd
                                      const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("area")) {
         ShowMessageLine(Format(_("%s.%s data corrupted"), {prefix, Name}));
         FModified = false;

@@ -99,21 +99,39 @@ bool TIECDataTypes::Parse(const QString &text, TDataTypeText &info) const
     return state == 100;
 }
 
+namespace {
+
+// The limits hold whether or not the text parsed to the end, so an
+// unfinished text cannot carry a huge bound or length along.
+bool TooManyElements(const TDataTypeText &info)
+{
+    return info.varType == ivtArray && qint64(info.lastIndex) - info.firstIndex + 1 > MaxArrayElements;
+}
+
+bool StringTooLong(const TDataTypeText &info)
+{
+    return info.dataTypeName.compare(QLatin1String("STRING"), Qt::CaseInsensitive) == 0 &&
+           info.Length > MaxStringLength;
+}
+
+} // namespace
+
 bool TIECDataTypes::GetInfo(const QString &text, TDataTypeText &info) const
 {
     info = TDataTypeText();
-    if (!Parse(text, info))
-        return true;
-    if (info.varType == ivtArray && qint64(info.lastIndex) - info.firstIndex + 1 > MaxArrayElements) {
+    const bool parsed = Parse(text, info);
+    if (TooManyElements(info)) {
         Dialogs().ShowMessage(_("Can't declare a array with more than 2000 elements"));
         info.firstIndex = 0;
         info.lastIndex = 0;
         return false;
     }
-    if (info.dataTypeName.compare(QLatin1String("STRING"), Qt::CaseInsensitive) == 0 && info.Length > MaxStringLength) {
+    if (StringTooLong(info)) {
         Dialogs().ShowMessage(_("Can't declare a string bigger than 256 characters"));
         return false;
     }
+    if (!parsed)
+        return true;
     for (const auto &type : FItems)
         if (type->Name.compare(info.dataTypeName, Qt::CaseInsensitive) == 0) {
             info.dataType = type.get();
@@ -125,5 +143,5 @@ bool TIECDataTypes::GetInfo(const QString &text, TDataTypeText &info) const
 bool TIECDataTypes::Validate(const QString &text) const
 {
     TDataTypeText info;
-    return Parse(text, info) && Find(info.dataTypeName) != nullptr;
+    return Parse(text, info) && Find(info.dataTypeName) != nullptr && !TooManyElements(info) && !StringTooLong(info);
 }

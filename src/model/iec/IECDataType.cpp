@@ -215,7 +215,7 @@ void TIECDataType::SetFromXmlStream(const QString &entryName, TArchive &archive,
 void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("data_type")) {
         // The reader messages are joined from untranslated pieces.
         ShowMessageLine(prefix + QStringLiteral(" Application data corrupted."));

@@ -135,11 +135,9 @@ QByteArray EncodeDate(const QString &value, bool withTime)
     return LittleEndian(qint32(seconds));
 }
 
-QByteArray EncodeByType(const QString &text, const TIECReference &variable, bool writeRetained)
+// A value of any elementary type but STRING; empty for other types.
+QByteArray EncodeScalar(const QString &text, TElementaryDataType type)
 {
-    const TElementaryDataType type = variable.ElementaryDataType();
-    if (type == edtString)
-        return EncodeString(text, variable, writeRetained);
     QString base = QStringLiteral("10"), value;
     if (!text.isEmpty())
         SplitBasedValue(text, base, value);
@@ -168,6 +166,14 @@ QByteArray EncodeByType(const QString &text, const TIECReference &variable, bool
     default:
         return QByteArray();
     }
+}
+
+QByteArray EncodeByType(const QString &text, const TIECReference &variable, bool writeRetained)
+{
+    const TElementaryDataType type = variable.ElementaryDataType();
+    if (type == edtString)
+        return EncodeString(text, variable, writeRetained);
+    return EncodeScalar(text, type);
 }
 
 // The value a variable without one gets. Dates start at 1970-01-01: the
@@ -334,6 +340,10 @@ void ValidateInitialValue(const TIECDataType *dataType, const QString &text)
     else if (name == QLatin1String("BOOL") && value.toUpper() != QLatin1String("TRUE") &&
              value.toUpper() != QLatin1String("FALSE"))
         throw K7Exception(_("Boolean variables can have TRUE or FALSE initial values only"));
+    // What passes the checks above must also encode (a DINT beyond 32 bits,
+    // a date outside what the controller holds): the encoder's message.
+    if (code != edtString)
+        EncodeScalar(text, code);
 }
 
 QByteArray EncodeWidgetMaxValue(int digits, int decimals, const TIECReference &variable, const QString &text)

@@ -7,6 +7,7 @@
 #include "model/library/FunctionGroups.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Library.h"
+#include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -121,7 +122,7 @@ QDomElement TLibraryReader::LoadDocument(const QString &path, QDomDocument &docu
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(*data, &message, &line, &column))
+    if (!ParseXml(*data, document, &message, &line, &column))
         throw K7Exception(Format(_("Error reading the library document %s (line %d, column %d): %s"),
                                  {QDir::toNativeSeparators(path), line, column, message}));
     return document.documentElement();

@@ -42,7 +42,7 @@ void TPOUReferences::GetAsXmlStream(const QString &entryName, bool keepOld, TArc
 void TPOUReferences::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("variables")) {
         ShowMessageLine(CorruptedMessage(prefix));
         return;

@@ -520,7 +520,7 @@ void TProjectFile::ReadProject(TArchive &archive)
     QDomDocument document;
     try {
         QString error;
-        if (!document.setContent(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), &error))
+        if (!ParseXml(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), document, &error))
             throw K7Exception(error);
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));

@@ -68,7 +68,7 @@ void TRecent::Load()
     QDomDocument document;
     QString error;
     int line = 0, column = 0;
-    if (!document.setContent(&file, &error, &line, &column))
+    if (!ParseXml(file.readAll(), document, &error, &line, &column))
         throw K7Exception(
             Format(_("%s: %s (line %d, column %d)"), {QDir::toNativeSeparators(FFileName), error, line, column}));
     SetFromXmlStream(document);

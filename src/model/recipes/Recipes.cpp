@@ -132,7 +132,7 @@ void TRecipes::GetAsXmlStream(const QString &entryName, TArchive &archive)
 void TRecipes::SetFromXmlStream(const QByteArray &document, const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("recipes")) {
         ShowMessageLine(Format(_("%s Recipe data corrupted."), {prefix}));
         return;

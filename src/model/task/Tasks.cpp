@@ -3,8 +3,8 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
-#include "model/log/LogManager.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
@@ -222,7 +222,7 @@ TTaskType ReadTaskType(const QString &text)
 void TTasks::ReadTasks(const QByteArray &document, const QString &prefix)
 {
     QDomDocument doc;
-    const QDomElement root = doc.setContent(document) ? doc.documentElement() : QDomElement();
+    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("tasks")) {
         ShowMessageLine(Format(_("%s Task data corrupted."), {prefix}));
         return;

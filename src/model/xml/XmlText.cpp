@@ -2,6 +2,7 @@
 
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/Translate.h"
 
 #include <QXmlStreamReader>
 
@@ -76,10 +77,58 @@ QByteArray IndentedText(const QDomDocument &document)
     return document.toByteArray(2);
 }
 
+namespace {
+
+// Reads the text's elements alone, stopping at the first one nested too
+// deeply; false with the reason and position then.
+template <typename TText> bool DepthWithinLimit(const TText &xml, QString *error, int *line, int *column)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement || ++depth <= MaxDocumentDepth)
+            continue;
+        if (error)
+            *error = Format(_("elements nested deeper than %d levels"), {MaxDocumentDepth});
+        if (line)
+            *line = int(reader.lineNumber());
+        if (column)
+            *column = int(reader.columnNumber());
+        return false;
+    }
+    // Other faults are the DOM parser's to report.
+    return true;
+}
+
+template <typename TText>
+bool ParseXmlText(const TText &xml, QDomDocument &document, QString *error, int *line, int *column)
+{
+    if (!DepthWithinLimit(xml, error, line, column)) {
+        document = QDomDocument();
+        return false;
+    }
+    return document.setContent(xml, error, line, column);
+}
+
+} // namespace
+
+bool ParseXml(const QByteArray &xml, QDomDocument &document, QString *error, int *line, int *column)
+{
+    return ParseXmlText(xml, document, error, line, column);
+}
+
+bool ParseXml(const QString &xml, QDomDocument &document, QString *error, int *line, int *column)
+{
+    return ParseXmlText(xml, document, error, line, column);
+}
+
 QDomDocument ParsedDocument(const QByteArray &text)
 {
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!ParseXml(text, document))
         return QDomDocument();
     return document;
 }
@@ -110,6 +159,12 @@ void DropIndentation(QDomNode &element)
 bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &error)
 {
     document = QDomDocument();
+    int line = 0;
+    int column = 0;
+    if (!DepthWithinLimit(xml, &error, &line, &column)) {
+        error = Format(QStringLiteral("%s (%d:%d)"), {error, line, column});
+        return false;
+    }
     QXmlStreamReader reader(xml);
     // The open element; null at the document level.
     QDomNode current;
@@ -150,7 +205,7 @@ void ParseOrThrow(const QByteArray &xml, QDomDocument &document, const QString &
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(xml, &error, &line, &column))
+    if (!ParseXml(xml, document, &error, &line, &column))
         throw K7Exception(corrupted + QStringLiteral("\r\n") +
                           Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
 }

@@ -31,6 +31,18 @@ QStringList SplitLines(const QString &text);
 QDomDocument NewDeclaredDocument(const QString &root);
 // The document's text indented by two spaces.
 QByteArray IndentedText(const QDomDocument &document);
+// Elements nested deeper than this are taken as damage: no document of ours
+// comes near it, and the DOM parser slows down with the square of the depth.
+constexpr int MaxDocumentDepth = 1000;
+
+// Every document is parsed here: like QDomDocument::setContent, but text
+// nesting elements deeper than MaxDocumentDepth is refused (in time linear
+// in its length) as not well formed, with a reason and its position.
+bool ParseXml(const QByteArray &xml, QDomDocument &document, QString *error = nullptr, int *line = nullptr,
+              int *column = nullptr);
+bool ParseXml(const QString &xml, QDomDocument &document, QString *error = nullptr, int *line = nullptr,
+              int *column = nullptr);
+
 // The parsed document; one without root when the text is not well formed.
 QDomDocument ParsedDocument(const QByteArray &text);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <vector>
+
+class TLadderLayout;
+class TRung;
+class TRungs;
+
+// A rung of the view with the row its top stands at.
+struct TViewRung {
+    TRung *Rung = nullptr;
+    int Row = 0;
+    int Index = 0;        // among the POU's rungs
+    bool Complete = true; // false: the rung's graph could not be laid out whole
+};
+
+// What one pass over the view decided: the rungs that reach into the
+// window, laid out, and what the scroll bars must show.
+struct TLadderView {
+    std::vector<TViewRung> Rungs;
+    TRung *LastRungVisible = nullptr;
+    int Lastx = 0;     // right-most rung end in pixels
+    int LastStepx = 0; // largest element column
+    bool VerticalBar = false;
+    bool HorizontalBar = false;
+    int HorizontalMax = 0;
+};
+
+// Lays out the rungs from the reference rung, whose top stands at row
+// rlPosition, down to the window's bottom edge. Widths are refreshed for
+// the rungs that ask for it, layouts are made only where an element is not
+// placed, so the cost follows the rungs in view.
+TLadderView LayOutView(const TLadderLayout &layout, const TRungs &rungs, const TRung *reference, int rlPosition,
+                       QSize window);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ladder/layout/LadderTextMetrics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <map>
+#include <memory>
+
+// Registers the ladder's faces from their installed files (Wine's Tahoma,
+// Liberation Mono for Courier New): the font configuration does not index
+// Wine's folder. Needs a GUI application; later calls do nothing. Returns
+// whether both faces are available.
+bool RegisterLadderFonts();
+
+// The font of a ladder text; its pixel size is the point size at 96 dots
+// per inch, whatever the screen says.
+QFont LadderQFont(const TLadderFont &font);
+
+// Text metrics of the registered fonts, as the drawing measures.
+class TFontTextMetrics : public ILadderTextMetrics {
+public:
+    TFontTextMetrics();
+    int TextWidth(const QString &text, const TLadderFont &font) const override;
+    int TextHeight(const QString &text, const TLadderFont &font) const override;
+    const QFontMetrics &Metrics(const TLadderFont &font) const;
+    const QFont &Font(const TLadderFont &font) const;
+
+private:
+    struct TKey {
+        int Face, Size, Bold;
+        auto operator<=>(const TKey &) const = default;
+    };
+    struct TFace {
+        QFont Font;
+        QFontMetrics Metrics;
+    };
+    const TFace &Face(const TLadderFont &font) const;
+    mutable std::map<TKey, std::unique_ptr<TFace>> FCache;
+};
