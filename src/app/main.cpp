@@ -1,3 +1,4 @@
+#include "build/driver/BatchBuild.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
@@ -29,6 +30,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
     try {
         InitializeGlobals();
+        // A folder named on the command line is built headless.
+        if (argc > 1) {
+            const int code = RunBatchBuild(QString::fromLocal8Bit(argv[1]));
+            FinalizeGlobals();
+            return code;
+        }
         // The main window comes with the workbench shell; until then the
         // program runs its start-up and ends.
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -25,11 +25,19 @@ int Build(quint8 *frame, int capacity, quint8 netId, quint8 command, const quint
     const int length = payloadLength + Overhead;
     if (payloadLength < 0 || length > capacity)
         return -1;
+    if (payloadLength > 0)
+        std::memmove(frame + 3, payload, size_t(payloadLength));
+    return Seal(frame, capacity, netId, command, payloadLength);
+}
+
+int Seal(quint8 *frame, int capacity, quint8 netId, quint8 command, int payloadLength)
+{
+    const int length = payloadLength + Overhead;
+    if (payloadLength < 0 || length > capacity)
+        return -1;
     frame[0] = StartByte;
     frame[1] = netId;
     frame[2] = command;
-    if (payloadLength > 0)
-        std::memcpy(frame + 3, payload, size_t(payloadLength));
     const quint16 crc = Checksum(frame + 1, payloadLength + 2);
     frame[length - 3] = quint8(crc >> 8);
     frame[length - 2] = quint8(crc);

@@ -27,6 +27,9 @@ quint16 Checksum(const quint8 *data, int count);
 // when it does not fit the capacity.
 int Build(quint8 *frame, int capacity, quint8 netId, quint8 command, const quint8 *payload, int payloadLength);
 
+// The same around a payload already in place from byte 3 of `frame`.
+int Seal(quint8 *frame, int capacity, quint8 netId, quint8 command, int payloadLength);
+
 // The checksum stored in an unescaped frame of `length` bytes.
 quint16 StoredChecksum(const quint8 *frame, int length);
 

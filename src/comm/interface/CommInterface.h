@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 enum TCommInterfaceType { citSerial, citTcp };
@@ -23,6 +24,11 @@ public:
     virtual std::unique_ptr<TCommInterface> Clone() const = 0;
     virtual QString ToString() const = 0;
 
+    // One job at a time talks through a controller's interface: true when
+    // the interface was free and is now taken.
+    bool TryAcquire() const { return !FInUse.exchange(true); }
+    void Release() const { FInUse = false; }
+
     TProtocolSettings &Protocol() { return FProtocol; }
     const TProtocolSettings &Protocol() const { return FProtocol; }
 
@@ -38,6 +44,9 @@ protected:
     void CopyProtocolTo(TCommInterface &clone) const;
 
     TProtocolSettings FProtocol;
+
+private:
+    mutable std::atomic<bool> FInUse{false};
 };
 
 // Reads a controller's `comm_interface` element into its interface: type 1

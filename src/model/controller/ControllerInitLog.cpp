@@ -3,6 +3,7 @@
 #include "model/globals/IECGlobalVariable.h"
 #include "model/iec/IECReference.h"
 #include "model/settings/Settings.h"
+#include "platform/Cp1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ void TController::OpenInitializationLog()
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     auto file = std::make_unique<QFile>(fileName);
     // File errors leave the build without a log.
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         FInitLog = std::move(file);
 }
 
@@ -39,7 +40,7 @@ void TController::CloseInitializationLog()
 void TController::LogInitialization(const QString &text)
 {
     if (Enabled() && FInitLog)
-        FInitLog->write((text + QLatin1Char('\n')).toLocal8Bit());
+        FInitLog->write(ToCp1252(text) + "\r\n");
 }
 
 QString TController::InitializationLine(const TIECReference *reference, const QByteArray &bytes, int count)

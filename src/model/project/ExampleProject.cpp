@@ -1,5 +1,8 @@
 #include "model/project/ExampleProject.h"
 
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/catalog/GlobalHardware.h"
+#include "hardware/devices/Devices.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
@@ -114,13 +117,29 @@ void Complete(TController &controller, int index)
     FillProgram(*program, *functionBlock, index);
 }
 
+// A power supply in the first free slot after the sample's modules, so
+// that the example builds.
+void AddPowerSupply(TController &controller, TGlobalHardware &hardware)
+{
+    constexpr int PowerSupplyCode = 901;
+    constexpr int PowerSupplySlot = 3;
+    TDeviceProfile *profile = hardware.DevicesProfiles.FindProfile(PowerSupplyCode);
+    if (!profile)
+        throw K7Exception(Format(QStringLiteral("The catalog has no device profile %d."), {PowerSupplyCode}));
+    TDevices &devices = *controller.Devices();
+    TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+    devices.Add(devices.GetSlotDevice(chassis, PowerSupplySlot), chassis, profile, PowerSupplySlot);
+}
+
 } // namespace
 
 void BuildExampleProject(TProject &project, TGlobalHardware &hardware)
 {
     BuildSampleProject(project, hardware);
-    for (int i = 0; i < project.Controllers().Count(); ++i)
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        AddPowerSupply(*project.Controllers()[i], hardware);
         Complete(*project.Controllers()[i], i + 1);
+    }
 }
 
 void WriteExampleProject(const QString &fileName, TGlobalHardware &hardware)

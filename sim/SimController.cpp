@@ -1,0 +1,375 @@
+#include "SimController.h"
+
+#include "comm/frame/FrameCodec.h"
+#include "comm/frame/PayloadWriter.h"
+#include "comm/protocol/ControllerImage.h"
+#include "comm/protocol/MemoryDevice.h"
+#include "model/checksum/Crc32.h"
+#include "platform/Cp1252.h"
+
+#include <QFile>
+
+using namespace ControllerImage;
+
+namespace {
+
+// Where the booted image's file table is copied in system memory.
+constexpr quint32 FileTableCopy = 0x1000;
+constexpr quint16 EmptySlot = 0xFFFF;
+constexpr int MaxStringLength = 64;
+
+// Status codes of the replies.
+constexpr quint8 Done = 0;
+constexpr quint8 InvalidAddress = 1;
+constexpr quint8 InvalidQuantity = 2;
+constexpr quint8 FlashWriting = 3;
+constexpr quint8 FlashErasing = 4;
+constexpr quint8 SlaveNotFound = 6;
+
+// A section of `size` bytes at the offset the main table gives lies inside
+// the image.
+bool Section(const quint8 *image, quint32 length, int field, qint64 size, quint32 &offset)
+{
+    offset = LittleEndian32(image + field);
+    return offset != NoSection && qint64(offset) + size <= qint64(length);
+}
+
+} // namespace
+
+TSimController::TSimController(TSimIdentity identity, QString sramPath, TOutput output)
+    : FIdentity(std::move(identity)), FSramPath(std::move(sramPath)), FOutput(std::move(output))
+{
+    FSlots.fill(EmptySlot);
+}
+
+bool TSimController::LoadImageFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FOutput(QStringLiteral("Cannot read image %1").arg(path));
+        return false;
+    }
+    const QByteArray image = file.read(FMemory.UserFlashSize());
+    if (image.size() + HeaderSize > FMemory.UserFlashSize() || !file.atEnd()) {
+        FOutput(QStringLiteral("Image %1 does not fit user flash").arg(path));
+        return false;
+    }
+    quint8 *flash = FMemory.UserFlash();
+    PutLittleEndian32(flash, quint32(image.size()));
+    PutLittleEndian32(flash + 4, BufferCRC32(image.constData(), image.size()));
+    std::copy(image.begin(), image.end(), flash + HeaderSize);
+    return true;
+}
+
+void TSimController::StartMemory()
+{
+    if (SimSram::Load(FSramPath, FMemory.DataMemory())) {
+        FOutput(QStringLiteral("Memory restored from %1").arg(FSramPath));
+        return;
+    }
+    std::fill(FMemory.DataMemory().begin(), FMemory.DataMemory().end(), quint8(0xFF));
+    FOutput(QStringLiteral("Cold start"));
+}
+
+bool TSimController::SaveSram()
+{
+    if (FSramPath.isEmpty())
+        return true;
+    const bool saved = SimSram::Save(FSramPath, FMemory.DataMemory());
+    FOutput(saved ? QStringLiteral("Memory saved to %1").arg(FSramPath)
+                  : QStringLiteral("Cannot save memory to %1").arg(FSramPath));
+    return saved;
+}
+
+bool TSimController::CheckImage(quint32 &length)
+{
+    const quint8 *flash = FMemory.UserFlash();
+    length = LittleEndian32(flash);
+    if (length < quint32(MainTableSize) || qint64(length) > FMemory.UserFlashSize() - HeaderSize)
+        return false;
+    return BufferCRC32(flash + HeaderSize, length) == LittleEndian32(flash + 4);
+}
+
+void TSimController::Boot()
+{
+    FRunning = false;
+    FSlots.fill(EmptySlot);
+    quint32 length = 0;
+    if (!CheckImage(length)) {
+        FOutput(QStringLiteral("No valid image in user flash: waiting in PROG"));
+        return;
+    }
+    const quint8 *image = FMemory.UserFlash() + HeaderSize;
+    quint32 offset = 0;
+    if (!Section(image, length, ProjectNameBlock, ProjectNameLength, offset) ||
+        !Section(image, length, FileSystemTable, FileTableEntries, offset) ||
+        !Section(image, length, GlobalInitialValues, GlobalRecords, offset) ||
+        !Section(image, length, HardwareTable, RackSection + 4, offset)) {
+        FOutput(QStringLiteral("The image's main table points outside the image: waiting in PROG"));
+        return;
+    }
+    Section(image, length, ProjectNameBlock, ProjectNameLength, offset);
+    FProjectName = FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameLength)).trimmed();
+    FChecksum = LittleEndian32(FMemory.UserFlash() + 4);
+
+    Section(image, length, FileSystemTable, FileTableEntries, offset);
+    const qint64 tableSize = FileTableEntries + qint64(FileTableEntrySize) * LittleEndian16(image + offset + FileTableCount);
+    quint8 *pointer = FMemory.System().data() + MemoryMap::FileTablePointer;
+    if (qint64(offset) + tableSize <= qint64(length)) {
+        std::copy(image + offset, image + offset + tableSize, FMemory.System().data() + FileTableCopy);
+        PutLittleEndian32(pointer, FileTableCopy);
+    } else {
+        PutLittleEndian32(pointer, NoSection);
+    }
+
+    Section(image, length, GlobalInitialValues, GlobalRecords, offset);
+    ApplyRecords(image + offset + GlobalRecords, qint64(length) - offset - GlobalRecords,
+                 LittleEndian16(image + offset + GlobalRecordCount), true);
+    ReadRack(image, length);
+    FRunning = true;
+    FOutput(QStringLiteral("Booted \"%1\", checksum %2: RUN").arg(FProjectName).arg(FChecksum, 8, 16, QLatin1Char('0')));
+}
+
+void TSimController::ReadRack(const quint8 *image, quint32 length)
+{
+    const quint32 hardware = LittleEndian32(image + HardwareTable);
+    quint32 rack = LittleEndian32(image + hardware + RackSection);
+    for (int records = 0; records < 64 && qint64(rack) + RackRecordSize <= qint64(length); ++records) {
+        if (LittleEndian16(image + rack) == 0xFFFF)
+            break;
+        const quint8 *record = image + rack;
+        const int chassis = record[2];
+        const int slot = record[3];
+        if (chassis >= 1 && chassis <= 2 && slot <= 15)
+            FSlots[size_t((chassis - 1) * 16 + slot)] = quint16(record[0] | record[1] << 8);
+        rack += RackRecordSize;
+    }
+}
+
+// Initial-value records: address and count (16 bits each), the bytes, and in
+// the image a pad byte after an odd count. Records that do not lie wholly
+// inside what was given or inside data memory are skipped.
+void TSimController::ApplyRecords(const quint8 *records, qint64 available, int count, bool padded)
+{
+    std::vector<quint8> &data = FMemory.DataMemory();
+    qint64 position = 0;
+    for (int i = 0; i < count && position + 4 <= available; ++i) {
+        const quint16 address = LittleEndian16(records + position);
+        const quint16 size = LittleEndian16(records + position + 2);
+        position += 4;
+        if (position + size > available)
+            return;
+        if (qint64(address) + size <= qint64(data.size()))
+            std::copy(records + position, records + position + size, data.begin() + address);
+        position += size + (padded && size % 2 ? 1 : 0);
+    }
+}
+
+void TSimController::ReadInfo(TPayloadWriter &reply) const
+{
+    const QByteArray spi = QByteArray("SPI") + FIdentity.SpiId.toLatin1() + " K7SIM";
+    const QByteArray firmware = FIdentity.Firmware.toLatin1();
+    const QByteArray name = ToCp1252(FProjectName).left(MaxStringLength);
+    reply.U16(MaxStringLength).U16(FRunning ? 0 : 1).U32(FChecksum);
+    for (const QByteArray &text : {spi, firmware, name})
+        reply.Bytes(text.constData(), text.size()).U8(0);
+    const quint8 versions[3] = {1, 1, 0}; // silicon 1, hardware 1 (least significant first)
+    reply.Bytes(versions, 3);
+}
+
+quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
+{
+    if (n < 6)
+        return InvalidQuantity;
+    switch (command) {
+    case 1: { // write block
+        const quint16 length = BigEndian16(p + 4);
+        if (n != 6 + length)
+            return InvalidQuantity;
+        quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
+        if (!target)
+            return InvalidAddress;
+        std::copy(p + 6, p + 6 + length, target);
+        return Done;
+    }
+    case 5:
+    case 6: // erase blocks, sectors
+        if (n != 8)
+            return InvalidQuantity;
+        return FMemory.Erase(BigEndian32(p), BigEndian32(p + 4),
+                             command == 5 ? TSimMemory::BlockSize : TSimMemory::SectorSize)
+                   ? Done
+                   : FlashErasing;
+    case 7: { // record the communication buffer into flash
+        if (n != 12)
+            return InvalidQuantity;
+        const quint32 length = BigEndian32(p + 8);
+        const quint8 *source = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
+        const quint32 target = BigEndian32(p + 4);
+        quint8 *flash = target >= MemoryMap::Flash ? FMemory.At(TSimMemory::kFlash, target, length) : nullptr;
+        if (!source || !flash)
+            return FlashWriting;
+        std::copy(source, source + length, flash);
+        return Done;
+    }
+    case 8: { // write directly into flash
+        const quint16 length = BigEndian16(p + 4);
+        if (n != 6 + length)
+            return InvalidQuantity;
+        const quint32 target = BigEndian32(p);
+        quint8 *flash = target >= MemoryMap::Flash ? FMemory.At(TSimMemory::kFlash, target, length) : nullptr;
+        if (!flash)
+            return FlashWriting;
+        std::copy(p + 6, p + 6 + length, flash);
+        return Done;
+    }
+    case 14: { // fill
+        if (n != 9)
+            return InvalidQuantity;
+        const quint32 length = BigEndian32(p + 4);
+        quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
+        if (!target)
+            return InvalidAddress;
+        std::fill(target, target + length, p[8]);
+        return Done;
+    }
+    }
+    return InvalidAddress;
+}
+
+quint8 TSimController::Slave(const quint8 *p, int n)
+{
+    bool present = false;
+    if (n == 7) { // a configuration: the slave is a slot number
+        present = p[4] < FSlots.size() && FSlots[p[4]] != EmptySlot;
+    } else if (n == 8) { // firmware: the slave is its chip-select address
+        const quint16 cs = BigEndian16(p + 6);
+        for (size_t i = 0; i < FSlots.size(); ++i)
+            present = present || (FSlots[i] != EmptySlot && quint32(i) * 0x800 == cs);
+    } else {
+        return InvalidQuantity;
+    }
+    return present ? Done : SlaveNotFound;
+}
+
+// 17 stages the changed image from the communication buffer and applies the
+// new variables' values; 18 makes the staged image the booted one; 19 drops
+// it.
+quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
+{
+    if (command == 19) {
+        FStaged.clear();
+        return Done;
+    }
+    if (command == 18) {
+        if (!FStaged.empty() && qint64(FStaged.size()) <= FMemory.UserFlashSize()) {
+            std::copy(FStaged.begin(), FStaged.end(), FMemory.UserFlash());
+            FStaged.clear();
+            Boot();
+        }
+        return Done;
+    }
+    if (n < 12 || qint64(BigEndian32(p)) != n - 2)
+        return InvalidQuantity;
+    const quint32 length = BigEndian32(p + 8);
+    const quint8 *staged = FMemory.At(TSimMemory::kData, BigEndian32(p + 4), length);
+    if (!staged)
+        return InvalidAddress;
+    FStaged.assign(staged, staged + length);
+    const quint8 *stream = p + 12;
+    const int streamLength = n - 12;
+    if (streamLength >= 4)
+        ApplyRecords(stream + 4, streamLength - 4, LittleEndian16(stream + 2), false);
+    return Done;
+}
+
+TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length, TPayloadWriter &reply)
+{
+    const quint8 command = frame[2];
+    const quint8 *p = frame + 3;
+    const int n = length - FrameCodec::Overhead;
+    switch (command) {
+    case 0:
+    case 9:
+    case 21: {
+        if (n != 6)
+            return oNoReply;
+        const quint32 address = BigEndian32(p);
+        const quint16 count = BigEndian16(p + 4);
+        const quint8 *source = FMemory.At(command == 9 ? TSimMemory::kFlash : TSimMemory::kData, address, count);
+        if (command == 21)
+            reply.U32(address);
+        if (!source || count > 512) {
+            reply.U16(0);
+            return oReply;
+        }
+        reply.U16(count).Bytes(source, count);
+        return oReply;
+    }
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 14:
+        reply.U8(Write(command, p, n));
+        return oReply;
+    case 2:
+        FRunning = false;
+        reply.U8(Done);
+        return oReply;
+    case 3: {
+        quint32 imageLength = 0;
+        FRunning = CheckImage(imageLength);
+        reply.U8(Done);
+        return oReply;
+    }
+    case 4:
+        ReadInfo(reply);
+        return oReply;
+    case 10: {
+        if (n == 7) {
+            const QDateTime target(QDate(BigEndian16(p + 2), p[1] + 1, p[0]), QTime(p[4], p[5], p[6]));
+            if (target.isValid())
+                FClockOffset = QDateTime::currentDateTime().secsTo(target);
+        }
+        reply.U8(Done);
+        return oReply;
+    }
+    case 11:
+        reply.U16(TSimMemory::FlashSizeLog2);
+        reply.U16((1u << TSimMemory::FlashSizeLog2) / TSimMemory::SectorSize / 2);
+        reply.U16((1u << TSimMemory::FlashSizeLog2) / TSimMemory::BlockSize / 2);
+        return oReply;
+    case 12:
+        Boot();
+        reply.U8(Done);
+        return oReply;
+    case 13:
+        SaveSram();
+        return oShutDown;
+    case 15: {
+        const QDateTime now = QDateTime::currentDateTime().addSecs(FClockOffset);
+        reply.U8(quint32(now.date().day())).U8(quint32(now.date().month() - 1)).U16(quint32(now.date().year()));
+        reply.U8(quint32(now.time().hour())).U8(quint32(now.time().minute())).U8(quint32(now.time().second()));
+        return oReply;
+    }
+    case 16:
+        reply.U8(Slave(p, n));
+        return oReply;
+    case 17:
+    case 18:
+    case 19:
+        reply.U8(Online(command, p, n));
+        return oReply;
+    case 20:
+        reply.U8(Done);
+        return oReply;
+    case 23:
+        reply.U16(7 + 2 * quint32(FSlots.size()));
+        for (quint16 word : FSlots)
+            reply.U8(word & 0xFF).U8(word >> 8);
+        return oReply;
+    }
+    return oNoReply;
+}

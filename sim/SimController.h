@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SimMemory.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <functional>
+
+class TPayloadWriter;
+
+// Who the simulator says it is: its family's CPU code and a firmware text
+// the download accepts.
+struct TSimIdentity {
+    QString SpiId = QStringLiteral("00");
+    QString Firmware; // 19 characters: name, release, blank, yyyymmdd
+};
+
+// The simulated controller: its memories, its mode and the booted image. It
+// answers each request as a controller would and executes no controller
+// code.
+class TSimController {
+public:
+    enum TOutcome { oReply, oNoReply, oShutDown };
+    using TOutput = std::function<void(const QString &)>;
+
+    TSimController(TSimIdentity identity, QString sramPath, TOutput output);
+
+    // Puts an image file where a download would (header at user flash 0).
+    bool LoadImageFile(const QString &path);
+    // Reads the memory file, or starts cold (0xFF).
+    void StartMemory();
+    // Starts the image in user flash: RUN when it is sound, else PROG.
+    void Boot();
+    // Answers one decoded, checked request; the reply payload (after net id
+    // and command) goes into `reply`.
+    TOutcome Handle(const quint8 *frame, int length, TPayloadWriter &reply);
+    bool SaveSram();
+
+    bool Running() const { return FRunning; }
+    TSimMemory &Memory() { return FMemory; }
+
+private:
+    quint8 Write(quint8 command, const quint8 *payload, int length);
+    quint8 Online(quint8 command, const quint8 *payload, int length);
+    quint8 Slave(const quint8 *payload, int length);
+    void ReadInfo(TPayloadWriter &reply) const;
+    void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
+    bool CheckImage(quint32 &length);
+    void ReadRack(const quint8 *image, quint32 length);
+
+    TSimIdentity FIdentity;
+    QString FSramPath;
+    TOutput FOutput;
+    TSimMemory FMemory;
+    bool FRunning = false;
+    QString FProjectName;
+    quint32 FChecksum = 0;
+    std::array<quint16, 32> FSlots{};
+    qint64 FClockOffset = 0; // seconds the controller clock is ahead
+    std::vector<quint8> FStaged; // an online change waiting to be saved
+};

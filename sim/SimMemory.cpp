@@ -1,0 +1,99 @@
+#include "SimMemory.h"
+
+#include "comm/frame/PayloadWriter.h"
+#include "comm/protocol/MemoryDevice.h"
+#include "model/checksum/Crc32.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint64 SystemSize = 0x00600000; // system memory and a 4 MiB communication buffer
+constexpr qint64 DataSize = 0x20000;
+constexpr qint64 SimIOSize = 0x1000;
+constexpr quint32 ProgramFlashEnd = MemoryMap::UserFlash;
+
+quint8 *Inside(std::vector<quint8> &area, quint32 base, quint32 address, qint64 length)
+{
+    if (address < base || length < 0)
+        return nullptr;
+    const qint64 offset = qint64(address) - base;
+    if (offset + length > qint64(area.size()))
+        return nullptr;
+    return area.data() + offset;
+}
+
+const char SramMagic[8] = {'K', '7', 'S', 'R', 'A', 'M', 0, 0};
+constexpr quint32 SramVersion = 1;
+
+} // namespace
+
+TSimMemory::TSimMemory()
+    : FSystem(size_t(SystemSize), 0xFF), FData(size_t(DataSize), 0xFF), FSimIO(size_t(SimIOSize), 0xFF),
+      FFlash(size_t(1) << FlashSizeLog2, 0xFF)
+{
+}
+
+quint8 *TSimMemory::At(TKind kind, quint32 address, qint64 length)
+{
+    if (kind == kFlash) {
+        if (quint8 *p = Inside(FFlash, MemoryMap::Flash, address, length))
+            return p;
+        return Inside(FSystem, MemoryMap::SDRAM, address, length);
+    }
+    if (quint8 *p = Inside(FSystem, MemoryMap::SDRAM, address, length))
+        return p;
+    if (quint8 *p = Inside(FData, MemoryMap::SRAM, address, length))
+        return p;
+    return Inside(FSimIO, MemoryMap::SimulationIO, address, length);
+}
+
+bool TSimMemory::Erase(quint32 address, quint32 count, quint32 unit)
+{
+    const quint64 flashEnd = quint64(MemoryMap::Flash) + FFlash.size();
+    if (address < MemoryMap::Flash || address >= flashEnd)
+        return false;
+    const quint64 regionEnd = address < ProgramFlashEnd ? ProgramFlashEnd : flashEnd;
+    const quint64 end = qMin(regionEnd, quint64(address) + quint64(count) * unit);
+    std::fill(FFlash.begin() + (address - MemoryMap::Flash), FFlash.begin() + qint64(end - MemoryMap::Flash),
+              quint8(0xFF));
+    return true;
+}
+
+bool SimSram::Load(const QString &path, std::vector<quint8> &data)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(qint64(data.size()) + 64);
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.constData());
+    const qint64 header = sizeof SramMagic + 12;
+    if (bytes.size() < header || !bytes.startsWith(QByteArray(SramMagic, sizeof SramMagic)))
+        return false;
+    const quint32 version = LittleEndian32(p + 8);
+    const quint32 size = LittleEndian32(p + 12);
+    const quint32 crc = LittleEndian32(p + 16);
+    if (version != SramVersion || size != data.size() || bytes.size() != header + qint64(size) ||
+        BufferCRC32(p + header, size) != crc)
+        return false;
+    std::copy(p + header, p + header + size, data.begin());
+    return true;
+}
+
+bool SimSram::Save(const QString &path, const std::vector<quint8> &data)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    quint8 header[12];
+    PutLittleEndian32(header, SramVersion);
+    PutLittleEndian32(header + 4, quint32(data.size()));
+    PutLittleEndian32(header + 8, BufferCRC32(data.data(), qint64(data.size())));
+    file.write(SramMagic, sizeof SramMagic);
+    file.write(reinterpret_cast<const char *>(header), sizeof header);
+    file.write(reinterpret_cast<const char *>(data.data()), qint64(data.size()));
+    return file.commit();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+// The memories of the simulated controller, addressed as the protocol
+// addresses them: system memory with the communication buffer from 0, data
+// memory and the I/O simulation area, and flash (program flash, then user
+// flash). Data memory and user flash share their base address: reads tell
+// them apart by command.
+class TSimMemory {
+public:
+    enum TKind { kData, kFlash };
+
+    TSimMemory();
+
+    // The bytes at an absolute address for a read or write of `length`
+    // bytes, or nullptr when the range is not wholly inside one area.
+    quint8 *At(TKind kind, quint32 address, qint64 length);
+
+    // Erases `count` units from the address, clipped to the end of its
+    // flash region (program or user flash); false outside flash.
+    bool Erase(quint32 address, quint32 count, quint32 unit);
+
+    std::vector<quint8> &DataMemory() { return FData; }
+    std::vector<quint8> &System() { return FSystem; }
+    // User flash from its base.
+    quint8 *UserFlash() { return FFlash.data() + UserFlashOffset; }
+    qint64 UserFlashSize() const { return qint64(FFlash.size()) - UserFlashOffset; }
+
+    static constexpr quint32 FlashSizeLog2 = 22; // 4 MiB of flash
+    static constexpr quint32 SectorSize = 0x10000;
+    static constexpr quint32 BlockSize = 0x40000;
+    static constexpr qint64 UserFlashOffset = 0x100000;
+
+private:
+    std::vector<quint8> FSystem;
+    std::vector<quint8> FData;
+    std::vector<quint8> FSimIO;
+    std::vector<quint8> FFlash;
+};
+
+// The data memory kept between runs in the `.sram` file: a magic, a format
+// version, the size, a CRC-32 of the data, then the data.
+namespace SimSram {
+// False (memory untouched) when the file is missing, foreign or damaged.
+bool Load(const QString &path, std::vector<quint8> &data);
+// Written to a temporary file and renamed over the old one.
+bool Save(const QString &path, const std::vector<quint8> &data);
+} // namespace SimSram

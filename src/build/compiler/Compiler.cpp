@@ -1,0 +1,132 @@
+#include "build/compiler/Compiler.h"
+
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/iec/ValueEncoding.h"
+#include "model/pou/IECParameters.h"
+#include "model/project/Project.h"
+#include "model/settings/Settings.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+
+bool TCompiler::Compile(TProject *project)
+{
+    FProject = project;
+    bool result = true;
+    for (int i = 0; i < project->Controllers().Count(); ++i)
+        result = Compile(project->Controllers()[i]) && result;
+    return result;
+}
+
+bool TCompiler::Compile(TController *controller)
+{
+    FController = controller;
+    TApp *app = controller->App();
+    app->ResetFBInstanceCounter();
+    bool result = true;
+    for (int i = 0; i < app->GetPOUCount(); ++i)
+        result = Compile(app->GetItem(i)) && result;
+    return result;
+}
+
+bool TCompiler::Compile(TPOU *pou)
+{
+    return CompileChecked(pou, nullptr);
+}
+
+bool TCompiler::Compile(TPOU *pou, const TRung *rung)
+{
+    return CompileChecked(pou, rung);
+}
+
+bool TCompiler::CompileChecked(TPOU *pou, const TRung *rung)
+{
+    FPOU = pou;
+    bool result = ValidateVariables(pou);
+    if (pou->Kind() == kinFunction && result)
+        result = ValidateFuncionsParameters(pou);
+    if (pou->Language() != lagLadder) {
+        LogError(_("Language unknown"), esError, 0);
+        return false;
+    }
+    return CompilePOULadder(pou, rung) && result;
+}
+
+void TCompiler::LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo) const
+{
+    if (LogManager())
+        LogManager()->Add(FController, msg, lineNo, FPOU, severity);
+}
+
+bool TCompiler::ValidateVariables(TPOU *pou)
+{
+    bool result = true;
+    auto error = [&](const QString &text) {
+        LogError(text, esError, 0);
+        result = false;
+    };
+    TIECVariables *locals = pou->LocalVariables();
+    for (int i = 0; locals && i < locals->Count(); ++i) {
+        TIECReference *v = locals->GetItem(i);
+        if (!v->DataType())
+            error(Format(_("Local variable %s has no data type"), {v->Name()}));
+        else if (v->Attribute() == atbConstant && v->InitialValue().isEmpty() && !v->IsString())
+            error(Format(_("Local variable %s has constant attribute but no initial value defined."), {v->Name()}));
+        try {
+            if (v->DataType())
+                ValidateInitialValue(v->DataType(), v->InitialValue());
+        } catch (const K7Exception &e) {
+            error(_("Local variable") + QLatin1Char(' ') + v->Name() + QLatin1Char(':') + e.Message());
+        }
+    }
+    TIECParameters *parameters = pou->Parameters();
+    for (int i = 0; parameters && i < parameters->Count(); ++i)
+        if (!parameters->GetItem(i)->DataType())
+            error(Format(_("Parameter %s has no data type"), {parameters->GetItem(i)->Name()}));
+    return result;
+}
+
+bool TCompiler::ValidateFuncionsParameters(TPOU *pou)
+{
+    if (pou->Parameters() && pou->Parameters()->GetParamTypeCount(dirOut) == 1)
+        return true;
+    if (LogManager())
+        LogManager()->Add(FController, Format(_("Function %s must have one output parameter"), {pou->Name()}), 0,
+                          nullptr, esError);
+    return false;
+}
+
+bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung)
+{
+    auto *ladder = dynamic_cast<TPOULadder *>(pou);
+    if (!ladder) {
+        LogError(_("Language unknown"), esError, 0);
+        return false;
+    }
+    TLadderCompiler compiler;
+    compiler.FController = FController;
+    compiler.FCompileCheckDegree = FCompileCheckDegree;
+    compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo) {
+        LogError(msg, severity, lineNo);
+    };
+    return rung ? compiler.Compile(ladder, rung) : compiler.Compile(ladder);
+}
+
+void TCompiler::GenerateNotUsedVariablesWarning() const
+{
+    if (!Settings().compilerWarnings.unusedVariables || !FPOU || !FPOU->LocalVariables())
+        return;
+    const auto &used = FPOU->UsedLocalVariables;
+    TIECVariables *locals = FPOU->LocalVariables();
+    for (int i = 0; i < locals->Count(); ++i) {
+        TIECReference *v = locals->GetItem(i);
+        if (std::find(used.begin(), used.end(), v) == used.end())
+            LogError(Format(_("Local variable %s in POU %s was declared but never used"), {v->Name(), FPOU->Name()}),
+                     esWarning, 0);
+    }
+}

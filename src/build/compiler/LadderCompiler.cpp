@@ -1,0 +1,405 @@
+#include "build/compiler/LadderCompiler.h"
+
+#include "build/compiler/RungTranslator.h"
+#include "build/compiler/TokenList.h"
+#include "build/driver/BinWriter.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/Literals.h"
+#include "model/pou/IECFunctionBlockInstance.h"
+#include "model/services/UsedVariables.h"
+#include "model/task/Tasks.h"
+#include "platform/Cp1252.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+void PutWord(QByteArray &code, uint32_t word)
+{
+    code.append(char(word & 0xFF));
+    code.append(char((word >> 8) & 0xFF));
+}
+
+void PutLong(QByteArray &code, uint32_t value)
+{
+    PutWord(code, value & 0xFFFF);
+    PutWord(code, value >> 16);
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+static QString EscapeAttribute(const QString &value)
+{
+    QString out = value;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return out;
+}
+
+void TLadderCompiler::Error(const QString &msg, int line) const
+{
+    if (LogError)
+        LogError(msg, esError, line);
+}
+
+bool TLadderCompiler::Compile(TPOULadder *pou)
+{
+    FPOU = pou;
+    FLiterals.Clear();
+    pou->UsedLocalVariables.clear();
+    pou->LocalVariablesAsOutput.clear();
+    if (!ValidateLabels(pou))
+        return false;
+    if (!ValidatePrototypes(pou))
+        return false;
+    if (!GenerateBrunIL(pou))
+        return false;
+    return GenerateBinFile(pou);
+}
+
+bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung)
+{
+    FPOU = pou;
+    FLiterals.Clear();
+    if (!GenerateBrunIL(pou, rung))
+        return false;
+    return GenerateBinFile(pou);
+}
+
+bool TLadderCompiler::ValidateLabels(TPOULadder *pou)
+{
+    QStringList labels;
+    for (int i = 0; i < pou->Rungs.Count(); ++i) {
+        const QString &label = pou->Rungs.Items(i)->FLabelName;
+        if (label.isEmpty())
+            continue;
+        if (labels.contains(label)) {
+            Error(_("Duplicated Label: ") + label, i + 1);
+            return false;
+        }
+        labels << label;
+    }
+    return true;
+}
+
+bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
+{
+    bool result = true;
+    for (int i = 0; i < pou->Rungs.Count(); ++i)
+        for (TLadderBlock *element : pou->Rungs.Items(i)->LadderBlocks) {
+            auto *box = dynamic_cast<TLadderComplexBlock *>(element);
+            if (!box)
+                continue;
+            try {
+                bool exists = false;
+                box->ValidatePrototype(exists);
+                if (!box->Validated && LogError)
+                    LogError(Format(_("Block %s had it's prototype adjusted but was not confirmed by user. Right "
+                                      "click it to confirm."),
+                                    {box->Name}),
+                             esWarning, i + 1);
+            } catch (const K7Exception &e) {
+                Error(e.Message(), i + 1);
+                result = false;
+            }
+        }
+    return result;
+}
+
+bool TLadderCompiler::GenerateBrunIL(TPOULadder *pou, const TRung *onlyRung)
+{
+    const QString fileName = pou->BilFileName();
+    QStringList lines;
+    bool result = true;
+    TRungTranslator translator(FController ? FController->App() : nullptr);
+    for (int i = 0; i < pou->Rungs.Count(); ++i) {
+        const TRung *rung = pou->Rungs.Items(i);
+        if (onlyRung && rung != onlyRung)
+            continue;
+        QString error;
+        if (!translator.Translate(*rung, i + 1, lines, error)) {
+            Error(error, i + 1);
+            result = false;
+        }
+    }
+    if (!onlyRung && pou->Kind() == kinProgram && FController && FController->Tasks() &&
+        !FController->Tasks()->GetTask(pou))
+        lines << QStringLiteral("RETURN");
+    try {
+        WriteTextLines(fileName, lines);
+    } catch (const K7Exception &) {
+        Error(Format(_("Can't write to %s"), {Native(fileName)}), 0);
+        return false;
+    }
+    return result;
+}
+
+bool TLadderCompiler::GenerateBinFile(TPOULadder *pou)
+{
+    FPOU = pou;
+    const QString bil = pou->BilFileName();
+    QFile file(bil);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error(Format(_("Intermediate file %s not found"), {Native(bil)}), 0);
+        return false;
+    }
+    QStringList lines = FromCp1252(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QByteArray code;
+    QStringList linkInfo;
+    bool result = Assemble(pou, lines, code, linkInfo);
+    pou->BinCodeSize = int(code.size());
+    try {
+        WriteBinFile(pou->BinCodeFileName(), code);
+    } catch (const K7Exception &) {
+        Error(Format(_("Can't write to output file %s"), {Native(pou->BinCodeFileName())}), 0);
+        result = false;
+    }
+    try {
+        WriteTextLines(pou->LinkInfoFileName(), linkInfo);
+    } catch (const K7Exception &) {
+        Error(Format(_("Can't write to %s"), {Native(pou->LinkInfoFileName())}), 0);
+        result = false;
+    }
+    return result;
+}
+
+bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, QStringList &linkInfo)
+{
+    FPOU = pou;
+    bool result = true;
+    linkInfo << QStringLiteral("<linkinfo>");
+    TTokenList tokens(ilLines);
+    int lineCounter = 1;
+    TState state = stOperator;
+    TILOperator op = iloLd;
+    bool inComment = false;
+    auto fail = [&](const QString &msg) {
+        Error(msg, lineCounter);
+        result = false;
+        state = stError;
+    };
+    for (QString token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
+        currentLineNumber = lineCounter;
+        if (inComment) {
+            inComment = token != QLatin1String("*)");
+            continue;
+        }
+        if (token == QLatin1String("(*")) {
+            inComment = true;
+            continue;
+        }
+        if (token.isEmpty()) {
+            // Two blanks in a row: refuse the line instead of ending the
+            // code there.
+            if (state != stError)
+                fail(_("Unexpected blank in instruction line"));
+            continue;
+        }
+        TILOperator found;
+        switch (state) {
+        case stError:
+            if (LoadOperator(token, found) && found == iloEndLine) {
+                ++lineCounter;
+                state = stOperator;
+            }
+            break;
+        case stOperator:
+            if (!LoadOperator(token, op)) {
+                fail(Format(_("Waiting for operator but %s found"), {token}));
+                break;
+            }
+            switch (op) {
+            case iloAndLd:
+            case iloOrLd:
+            case iloReturn:
+                PutWord(code, OperatorWord(op));
+                break;
+            case iloEndLine:
+                ++lineCounter;
+                break;
+            case iloFunction:
+            case iloFunctionEnd:
+                state = stFunctionName;
+                break;
+            case iloFunctionBlock:
+            case iloFunctionBlockEnd:
+                state = stBlockName;
+                break;
+            case iloJump:
+            case iloCall:
+            case iloLabel:
+            case iloCallEnd:
+            case iloJumpEnd:
+                state = stLogicParameter;
+                break;
+            default:
+                state = stOperand;
+                break;
+            }
+            break;
+        case stOperand: {
+            TILOperand operand;
+            if (!LoadOperand(token, op, operand)) {
+                fail(Format(_("Operand %s not allowed at this point"), {token}));
+                break;
+            }
+            PutWord(code, LogicWord(op, operand));
+            state = stLogicParameter;
+            break;
+        }
+        case stFunctionName:
+        case stBlockName:
+            // Calls of functions and function blocks come with the block
+            // calls; until then the line is refused, naming the block.
+            fail(Format(_("Block call %s can't be compiled yet"), {token}));
+            break;
+        case stLogicParameter:
+            try {
+                const uint32_t address = LoadLogicParameter(op, token);
+                OutputAddress(op, address, token, code, linkInfo);
+                state = stOperator;
+            } catch (const K7Exception &e) {
+                fail(e.Message());
+            }
+            break;
+        }
+    }
+    PutWord(code, EndOfCodeWord);
+    linkInfo << QStringLiteral("</linkinfo>");
+    return result;
+}
+
+void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
+                                    QStringList &linkInfo) const
+{
+    const QString value = EscapeAttribute(name);
+    switch (op) {
+    case iloLabel:
+        linkInfo << QStringLiteral(" <label name=\"%1\" address=\"%2\" />").arg(value).arg(code.size());
+        break;
+    case iloJump:
+    case iloJumpEnd:
+        linkInfo << QStringLiteral("  <jump label=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
+        PutWord(code, OperatorWord(op));
+        PutLong(code, 0);
+        break;
+    case iloCall:
+    case iloCallEnd:
+        linkInfo << QStringLiteral("  <call pou=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
+        PutWord(code, OperatorWord(op));
+        PutLong(code, 0);
+        if (op == iloCallEnd)
+            PutWord(code, OperatorWord(iloEndLine));
+        break;
+    default:
+        PutWord(code, address & 0xFFFF);
+        break;
+    }
+}
+
+uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, const QString &token)
+{
+    if (op == iloJump || op == iloJumpEnd || op == iloLabel)
+        return 0;
+    if (op == iloCall || op == iloCallEnd) {
+        TPOU *called = FController && FController->App() ? FController->App()->GetPOU(token) : nullptr;
+        if (!called)
+            throw K7Exception(Format(_("Program %s not found."), {token}));
+        if (called->Kind() != kinProgram)
+            throw K7Exception(QStringLiteral("Only subroutines can be called."));
+        if (called == FPOU)
+            throw K7Exception(_("Recursive calls are not allowed."));
+        if (FController->Tasks() && FController->Tasks()->GetTask(called))
+            throw K7Exception(_("Programs associated to tasks can't be called as subroutines."));
+        return 0;
+    }
+    TIECReference *reference = FindVariableReference(token);
+    if (!reference)
+        throw K7Exception(Format(_("Identifier %s is unknown"), {token}));
+    if (!reference->DataType() || reference->ElementaryDataType() != edtBool)
+        throw K7Exception(_("Invalid data type for boolean logic"));
+    if (dynamic_cast<TIECLiteralReference *>(reference) || reference->Attribute() == atbConstant)
+        throw K7Exception(_("Can't use constant in boolean logic"));
+    return reference->IOAddress();
+}
+
+TIECReference *TLadderCompiler::FindGlobal(const QString &varName)
+{
+    TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
+    TIECReference *found = globals ? globals->FindVariable(varName) : nullptr;
+    if (!found) {
+        Error(Format(_("Identifier %s is unknown."), {varName}), currentLineNumber);
+        return nullptr;
+    }
+    if (FPOU->Kind() == kinFunction) {
+        Error(Format(_("Global variable %s can't be used inside a Function"), {varName}), currentLineNumber);
+        return nullptr;
+    }
+    return found;
+}
+
+TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
+{
+    if (IsNumericLiteral(varName)) {
+        QString text = varName;
+        text.replace(QChar(2), QLatin1Char(' '));
+        TIECReference *literal = GenerateConstantReference(text);
+        if (!literal)
+            Error(Format(_("Literal constant %s is invalid or out of range."), {text}), currentLineNumber);
+        return literal;
+    }
+    if (varName.startsWith(QLatin1Char('%')))
+        return FindGlobal(varName);
+    if (varName.isEmpty() || varName.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    if (TIECReference *local = FPOU->FindVariable(varName)) {
+        if (dynamic_cast<TIECFunctionBlockInstance *>(local)) {
+            Error(Format(_("Variable %s is defined in local scope as a Function Block instance, and can't be used "
+                           "as parameter."),
+                         {varName}),
+                  currentLineNumber);
+            return nullptr;
+        }
+        AddUsedVariable(FPOU->UsedLocalVariables, local);
+        if (FController && local->IOAddress() > FController->LastAllocatedAddress)
+            FController->LastAllocatedAddress = local->IOAddress() + local->Size();
+        return local;
+    }
+    return FindGlobal(varName);
+}
+
+TIECReference *TLadderCompiler::GenerateConstantReference(const QString &varName)
+{
+    QString typeName, base, value;
+    try {
+        SplitTypedLiteral(varName, typeName, base, value);
+    } catch (const K7Exception &e) {
+        Error(e.Message(), currentLineNumber);
+        return nullptr;
+    }
+    if (value.isEmpty())
+        return nullptr;
+    TIECDataType *type = IECDataTypes().Find(typeName.toUpper());
+    if (!type || !IsValidValue(varName, typeName, base, value))
+        return nullptr;
+    return FLiterals.Add(base, value, type);
+}

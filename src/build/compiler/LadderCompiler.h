@@ -1,0 +1,56 @@
+#pragma once
+
+#include "build/compiler/ILWords.h"
+#include "model/log/LogManager.h"
+#include "model/pou/IECLiteralReferences.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+
+class TController;
+class TIECReference;
+class TPOULadder;
+class TRung;
+
+enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
+
+// Compiles one ladder POU in two passes: rungs to an instruction-list text
+// (the POU's `.bil` file), then that text to code words (the `.bin` file)
+// with the link information of its labels, jumps and calls (`.lnkinfo`).
+class TLadderCompiler {
+public:
+    using TLogError = std::function<void(const QString &msg, TCompileErrorSeverity severity, int lineNo)>;
+
+    TController *FController = nullptr;
+    TCompileCheckDegree FCompileCheckDegree = ccdFull;
+    TLogError LogError;
+
+    bool Compile(TPOULadder *pou);
+    // Checks one rung: its text alone goes through both passes.
+    bool Compile(TPOULadder *pou, const TRung *rung);
+
+    bool ValidateLabels(TPOULadder *pou);
+    bool ValidatePrototypes(TPOULadder *pou);
+    bool GenerateBrunIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
+    bool GenerateBinFile(TPOULadder *pou);
+
+    // The second pass on IL lines in memory: the code bytes and the link
+    // lines. True when no error was reported.
+    bool Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, QStringList &linkInfo);
+
+private:
+    enum TState { stOperator, stOperand, stFunctionName, stBlockName, stLogicParameter, stError };
+
+    void Error(const QString &msg, int line) const;
+    TIECReference *FindVariableReference(const QString &varName);
+    TIECReference *FindGlobal(const QString &varName);
+    TIECReference *GenerateConstantReference(const QString &varName);
+    uint32_t LoadLogicParameter(TILOperator op, const QString &token);
+    void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
+                       QStringList &linkInfo) const;
+
+    TPOULadder *FPOU = nullptr;
+    TIECLiteralReferences FLiterals;
+    int currentLineNumber = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TApp;
+class TRung;
+
+// Turns one rung's element graph into instruction-list lines: a copy of the
+// rung made of compound blocks is reduced, series pairs and parallel pairs
+// at a time, until one block holds the whole rung's text.
+class TRungTranslator {
+public:
+    // The application whose system function-block counters the rung's
+    // library boxes raise; may be nullptr.
+    explicit TRungTranslator(TApp *app = nullptr) : FApp(app) {}
+
+    // Appends the rung's lines (its heading comment, label, instructions,
+    // END_LINE and an empty line) for its 1-based position. False with the
+    // reason in `error` when the rung cannot be translated; nothing is
+    // appended then.
+    bool Translate(const TRung &rung, int number, QStringList &out, QString &error);
+
+    // The rung's text before the line split, pieces ended by "@"; empty
+    // with `error` set when the rung cannot be translated.
+    QString RungText(const TRung &rung, QString &error);
+
+private:
+    TApp *FApp;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The blank-separated tokens of an instruction-list text, line after line;
+// empty lines are skipped.
+class TTokenList {
+public:
+    explicit TTokenList(QStringList lines) : FLines(std::move(lines)) {}
+
+    // The next token; the null string at the end of the text. Two blanks in
+    // a row, or a blank at the start of a line, give an empty (non-null)
+    // token, which the assembler reports.
+    QString GetToken();
+    bool AtEnd() const { return FLineIndex >= FLines.size() && FOffset < 0; }
+
+private:
+    QStringList FLines;
+    QString FLine;
+    int FLineIndex = 0;
+    int FOffset = -1; // 0-based position of the next token; -1 = take the next line
+};

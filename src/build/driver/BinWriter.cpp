@@ -1,0 +1,59 @@
+#include "build/driver/BinWriter.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+void TBinWriter::PutW16(int offset, uint32_t value)
+{
+    FBytes[offset] = char(value & 0xFF);
+    FBytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void TBinWriter::PutW32(int offset, uint32_t value)
+{
+    PutW16(offset, value & 0xFFFF);
+    PutW16(offset + 2, value >> 16);
+}
+
+void WriteBinFile(const QString &fileName, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw K7Exception(Format(_("Can't write to %s"), {QDir::toNativeSeparators(fileName)}));
+}
+
+QByteArray ReadBinFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw K7Exception(Format(_("%s not found"), {QDir::toNativeSeparators(fileName)}));
+    return file.readAll();
+}
+
+void WriteTextLines(const QString &fileName, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += ToCp1252(line) + "\r\n";
+    WriteBinFile(fileName, bytes);
+}
+
+uint32_t ReadW16(const QByteArray &bytes, int offset)
+{
+    if (offset < 0 || offset + 2 > bytes.size())
+        return 0;
+    return uint8_t(bytes[offset]) | uint32_t(uint8_t(bytes[offset + 1])) << 8;
+}
+
+uint32_t ReadW32(const QByteArray &bytes, int offset)
+{
+    return ReadW16(bytes, offset) | ReadW16(bytes, offset + 2) << 16;
+}

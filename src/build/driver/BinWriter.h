@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Little-endian bytes of a build output, assembled in memory and written in
+// one piece, so that a failed build never leaves half a table behind.
+class TBinWriter {
+public:
+    void W8(uint32_t value) { FBytes.append(char(value & 0xFF)); }
+    void W16(uint32_t value)
+    {
+        W8(value);
+        W8(value >> 8);
+    }
+    void W32(uint32_t value)
+    {
+        W16(value);
+        W16(value >> 16);
+    }
+    void Bytes(const QByteArray &bytes) { FBytes.append(bytes); }
+    // Overwrites a word already written.
+    void PutW16(int offset, uint32_t value);
+    void PutW32(int offset, uint32_t value);
+    int Size() const { return int(FBytes.size()); }
+    const QByteArray &Data() const { return FBytes; }
+    QByteArray &Data() { return FBytes; }
+
+private:
+    QByteArray FBytes;
+};
+
+// Writes the whole file, replacing it; raises K7Exception naming the file
+// when it cannot be written.
+void WriteBinFile(const QString &fileName, const QByteArray &bytes);
+// The whole file; raises K7Exception naming the file when it cannot be read.
+QByteArray ReadBinFile(const QString &fileName);
+// Text outputs of the build: Windows-1252, CR LF after every line.
+void WriteTextLines(const QString &fileName, const QStringList &lines);
+// Reads a little-endian word of a byte array (0 past its end).
+uint32_t ReadW16(const QByteArray &bytes, int offset);
+uint32_t ReadW32(const QByteArray &bytes, int offset);

@@ -1,0 +1,582 @@
+#include "build/driver/Builder.h"
+
+#include "build/driver/BinWriter.h"
+#include "build/driver/InitRecords.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/checksum/Crc32.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/Align.h"
+#include "model/log/LogManager.h"
+#include "model/pou/POU.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "model/services/FileHelpers.h"
+#include "model/task/Tasks.h"
+#include "platform/Cp1252.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace ImageLayout;
+
+namespace {
+
+TLogManager *Log()
+{
+    return LogManager();
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+TDevice *CpuDevice(const TController *controller)
+{
+    return controller->Devices() ? controller->Devices()->GetFirst(DC_CPU) : nullptr;
+}
+
+} // namespace
+
+QString TBuilder::BinFile(const QString &name) const
+{
+    return FController->GetBaseCompiledFileName() + name;
+}
+
+void TBuilder::LogPouLine(const QString &text)
+{
+    if (Log())
+        Log()->Add(FController, text, -1, nullptr, esMessage);
+}
+
+bool TBuilder::Guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const K7Exception &e) {
+        if (Log())
+            Log()->Add(FController, e.Message(), 0, nullptr, esError);
+    } catch (const std::exception &e) {
+        if (Log())
+            Log()->Add(FController, QString::fromLocal8Bit(e.what()), 0, nullptr, esError);
+    }
+    return false;
+}
+
+void TBuilder::Progress(const QString &context, const char *text)
+{
+    if (Log())
+        Log()->Add(FController, context, _(text));
+}
+
+uint32_t TBuilder::Place(uint32_t size)
+{
+    const uint32_t address = FCursor;
+    const uint64_t end = uint64_t(FCursor) + size;
+    if (end > ImageCapacity)
+        throw K7Exception(Format(_("The image does not fit into %d bytes of controller memory."), {ImageCapacity}));
+    FCursor = AlignTo4(uint32_t(end));
+    return address;
+}
+
+void TBuilder::ResetBuildState()
+{
+    TController *c = FController;
+    c->UsedGlobalVariables.clear();
+    c->ProjectCRC = 0;
+    c->VarsInstanceDesc()->Clear();
+    c->VarsLocalInstanceDesc()->Clear();
+    c->LastAllocatedAddress = 0;
+    TApp *app = c->App();
+    for (auto *flags : {&app->HasCpuCounter, &app->HasAngleCounter, &app->HasHSCounter, &app->HasPto, &app->HasPwm})
+        flags->fill(false);
+    app->CounterPrecisionRequired.fill(0);
+    app->HasCpuCounterZ = false;
+    app->HasHiCounterPrecision = false;
+    app->FirLowPass.clear();
+    c->RefreshSysObjectsNames();
+}
+
+bool TBuilder::Build(TController *controller)
+{
+    FController = controller;
+    FDataBlockAddress = controller->GetDataBlockAddress();
+    FCursor = MainTableArea;
+    SetCurrentController(controller);
+    if (Log()) {
+        Log()->Clear();
+        Log()->SetLogMode(lmBuild);
+    }
+    TProject *project = controller->Project();
+    bool result = false;
+    if (Guarded([&] { ResetBuildState(); })) {
+        if (project)
+            project->IsCompiling = true;
+        result = RunBuild();
+    }
+    controller->CloseInitializationLog();
+    if (project)
+        project->IsCompiling = false;
+    if (Log()) {
+        Log()->ShowQuantities(controller);
+        if (Log()->Errors > 0)
+            result = false;
+    }
+    return result;
+}
+
+bool TBuilder::RunBuild()
+{
+    TController *c = FController;
+    const QString binFolder = QFileInfo(c->GetBaseCompiledFileName()).absolutePath();
+    if (!Guarded([&] {
+            if (!QDir().mkpath(binFolder))
+                throw K7Exception(Format(_("Can't write to %s"), {Native(binFolder)}));
+            DeleteFolderFiles(binFolder);
+            c->OpenInitializationLog();
+        }))
+        return false;
+    if (!c->GlobalDB()->UserArea.CheckGlobalVars(c))
+        return false;
+    c->ValidateVariablesNames();
+    FCompiler.FController = c;
+    if (!CompilePous())
+        return false;
+    // The data blocks of the programs must stay in 16-bit data memory.
+    if (!LocalVariablesFit(FDataBlockAddress - 1)) {
+        if (Log())
+            Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
+                       nullptr, esError);
+        return false;
+    }
+
+    const QString memory = QStringLiteral("Memory");
+    const QString configuration = QStringLiteral("Configuration");
+    Progress(memory, "Generating global memory information...");
+    if (!Guarded([&] { BuildUserAreaInfo(); }))
+        return false;
+    Progress(memory, "Generating Programs information...");
+    if (!Guarded([&] {
+            FPousFAT.Build(c, FCursor);
+            FMainFAT.FPousFATAddress = Place(FPousFAT.FTotalSize);
+        }))
+        return false;
+    // Function and function-block instances come with the block calls.
+    Progress(memory, "Generating Functions information...");
+    FMainFAT.FFunctionsFATAddress = AbsentAddress;
+    Progress(memory, "Generating Function Blocks information...");
+    FMainFAT.FFunctionBlocksFATAddress = AbsentAddress;
+
+    bool linked = false;
+    if (!Guarded([&] { linked = LinkEditPrograms(); }) || !linked)
+        return false;
+    c->Tasks()->WarnEmptyTasks();
+
+    Progress(configuration, "Generating Hardware information...");
+    if (!Guarded([&] {
+            FHardwareFAT.Build(c, FCursor, FPousFAT);
+            FMainFAT.FHardwareConfigurationFATAddress = Place(FHardwareFAT.FTotalSize);
+        }))
+        return false;
+    Progress(configuration, "Initializing global variables...");
+    if (!Guarded([&] {
+            const uint32_t address = FCursor;
+            FGlobalsInitSize = uint32_t(InitializeGlobals());
+            FMainFAT.FGlobalsInitializationAddress = address;
+            Place(FGlobalsInitSize);
+        }))
+        return false;
+    Progress(QStringLiteral("Slaves"), "Generating CPU Access Path information...");
+    FMainFAT.FMasterAAdress = AbsentAddress;
+    FMainFAT.FMasterBAdress = AbsentAddress;
+    Progress(configuration, "Generating HMI information...");
+    FMainFAT.FRecipesAddress = AbsentAddress;
+    Progress(configuration, "Assigning variables to be communicated in Motorola format...");
+    FMainFAT.FMotorolaAddress = AbsentAddress;
+    Progress(configuration, "Project Name...");
+    if (!Guarded([&] { FMainFAT.FProjectNameAddress = Place(ProjectNameSize); }))
+        return false;
+    Progress(configuration, "Generating CPU I/O information...");
+    FMainFAT.FCpuIOAddress = AbsentAddress;
+
+    if (!c->GlobalDB()->ValidateMemorySpace()) {
+        if (Log())
+            Log()->Add(c, _("There is no enough space for global data block variables. Increase data block size."), 0,
+                       nullptr, esError);
+        return false;
+    }
+    if (!LocalVariablesFit(c->LastAllocatedAddress)) {
+        if (Log())
+            Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
+                       nullptr, esError);
+        return false;
+    }
+    Progress(configuration, "Creating force reference...");
+    if (!Guarded([&] {
+            AddDataBlockBool();
+            AddIOBool();
+            AdjustUsedBoolean();
+            FMainFAT.FUsedBooleanAddress = Place(uint32_t(4 + 2 * c->VarsInstanceDesc()->Count()));
+            FMainFAT.FForcesAddress = AbsentAddress;
+        }))
+        return false;
+    c->GlobalDB()->GenerateNotUsedVariablesWarning();
+    if (!Guarded([&] { BuildFileSystemTable(); }))
+        return false;
+    Progress(configuration, "Generating Main FAT...");
+    return Guarded([&] { MakeMainFAT(); });
+}
+
+bool TBuilder::CompilePous()
+{
+    TApp *app = FController->App();
+    app->ResetPousAddress();
+    app->InstancesInfo().Clear();
+    app->ResetFBInstanceCounter();
+    app->UpdateFBInstances();
+    bool result = true;
+    for (int i = 0; i < app->GetPOUCount(); ++i) {
+        TPOU *pou = app->GetItem(i);
+        LogPouLine(QString());
+        LogPouLine(_("Compiling") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
+                   QStringLiteral("..."));
+        if (pou->Kind() == kinProgram) {
+            pou->BuildDataBlock(FDataBlockAddress);
+            FDataBlockAddress = AlignTo4(FDataBlockAddress + pou->DataBlockSize());
+        }
+        FCompiler.FCompileCheckDegree = ccdFull;
+        bool compiled = false;
+        if (!Guarded([&] { compiled = FCompiler.Compile(pou); }))
+            compiled = false;
+        if (compiled) {
+            LogPouLine(FController->Name() + QLatin1Char('.') + pou->Name() + _(" compiled OK"));
+            if (pou->Kind() == kinProgram) {
+                TPouInstanceInfo *info = app->InstancesInfo().Add();
+                info->CopyDataFromPou(pou);
+                info->task = FController->Tasks()->GetTask(pou);
+            }
+        } else {
+            result = false;
+        }
+        FCompiler.GenerateNotUsedVariablesWarning();
+    }
+    return result;
+}
+
+void TBuilder::StartSingleBuild(TController *controller)
+{
+    FController = controller;
+    SetCurrentController(controller);
+    if (Log()) {
+        Log()->Clear();
+        Log()->SetLogMode(lmBuild);
+    }
+    FCompiler.FController = controller;
+}
+
+bool TBuilder::Build(TController *controller, TPOU *pou)
+{
+    StartSingleBuild(controller);
+    LogPouLine(_("Compiling") + QLatin1Char(' ') + controller->Name() + QLatin1Char('.') + pou->Name() +
+               QStringLiteral("..."));
+    bool result = false;
+    Guarded([&] {
+        pou->BuildDataBlock(FDataBlockAddress);
+        FDataBlockAddress = AlignTo4(FDataBlockAddress + pou->DataBlockSize());
+        result = FCompiler.Compile(pou);
+    });
+    if (Log())
+        Log()->ShowQuantities(controller);
+    return result;
+}
+
+bool TBuilder::Build(TController *controller, TPOU *pou, const TRung *rung)
+{
+    StartSingleBuild(controller);
+    int number = 0;
+    if (auto *ladder = dynamic_cast<TPOULadder *>(pou))
+        for (int i = 0; i < ladder->Rungs.Count(); ++i)
+            if (ladder->Rungs.Items(i) == rung)
+                number = i + 1;
+    const QString where =
+        controller->Name() + QLatin1Char('.') + pou->Name() + QStringLiteral(" \\ rung ") + QString::number(number);
+    LogPouLine(_("Checking") + QLatin1Char(' ') + where + QStringLiteral("..."));
+    bool result = false;
+    Guarded([&] { result = FCompiler.Compile(pou, rung); });
+    LogPouLine(where + (result ? QStringLiteral(" - OK") : QStringLiteral(" - has errors")));
+    return result;
+}
+
+void TBuilder::BuildUserAreaInfo()
+{
+    const TMemoryArea &user = FController->GlobalDB()->UserArea;
+    auto count = [&](const char *prefix, bool retentive = false) -> uint32_t {
+        const TIECGlobalVariables *group = user.FindGlobalVariables(QLatin1String(prefix));
+        if (!group || group->VarLength <= 0)
+            return 0;
+        return uint32_t((retentive ? group->RetentiveLength : group->Length) / group->VarLength);
+    };
+    TBinWriter out;
+    out.W32(0);
+    out.W16(16);
+    out.W16(1);
+    out.W16(uint32_t(user.Address));
+    out.W16(count("%MX"));
+    out.W16(count("%MX", true));
+    for (const char *prefix : {"%MW", "%MD", "%MT", "%MR", "%MA"})
+        out.W16(count(prefix));
+    out.PutW32(0, BufferCRC32(out.Data().constData() + 4, 20));
+    WriteBinFile(UserAreaInfoFileName(), out.Data());
+    FUserAreaInfoSize = UserAreaInfoSize;
+    Place(UserAreaInfoSize);
+}
+
+int TBuilder::InitializeGlobals()
+{
+    TGlobalDataBlock *db = FController->GlobalDB();
+    std::vector<TIECReference *> records;
+    for (const TMemoryArea *area : {&db->UserArea, &db->SystemArea, &db->IOArea})
+        for (int g = 0; g < area->Count(); ++g) {
+            const TIECGlobalVariables *group = area->GetItem(g);
+            const auto selected =
+                SelectInitRecords(*group, TRecordScope::Global, group->Prefix == QLatin1String("%SA"));
+            records.insert(records.end(), selected.begin(), selected.end());
+        }
+    TBinWriter out;
+    out.W32(0);
+    out.W16(0);
+    out.W16(1);
+    out.W16(uint32_t(records.size()));
+    FController->LogInitialization(QString());
+    FController->LogInitialization(QString());
+    FController->LogInitialization(QStringLiteral("DataBlock Global"));
+    FController->LogInitialization(QString(44, QLatin1Char('-')));
+    FController->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") +
+                                   QString::number(records.size()));
+    FController->LogInitialization(QString());
+    for (TIECReference *v : records)
+        WriteInitRecord(out, FController, v, 0, TRecordScope::Global);
+    if (out.Size() - 6 > 0xFFFF)
+        throw K7Exception(_("The global initial values are larger than 65535 bytes."));
+    out.PutW16(4, uint32_t(out.Size() - 6));
+    WriteBinFile(FController->GlobalDBInitFileName(), out.Data());
+    return out.Size();
+}
+
+void TBuilder::AddDataBlockBool()
+{
+    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    const TMemoryArea &user = FController->GlobalDB()->UserArea;
+    for (int g = 0; g < user.Count(); ++g) {
+        const TIECGlobalVariables *group = user.GetItem(g);
+        if (!group->IsFree)
+            continue;
+        for (int i = 0; i < group->Count(); ++i) {
+            TIECReference *v = group->GetItem(i);
+            if (!v->DataType())
+                continue;
+            const bool array = v->VarType() == ivtArray;
+            if (!v->IsStructure()) {
+                if (v->ElementaryDataType() != edtBool)
+                    continue;
+                if (!array)
+                    list->Add(v);
+                else
+                    for (int e = 0; e < v->Members().Count(); ++e)
+                        list->Add(v->GetMember(e));
+            } else if (v->DataType()->HasElementaryType(edtBool)) {
+                auto offerMembers = [&](TIECReference *structure) {
+                    for (int m = 0; m < structure->Members().Count(); ++m)
+                        if (structure->GetMember(m)->DataType() &&
+                            structure->GetMember(m)->ElementaryDataType() == edtBool)
+                            list->Add(structure->GetMember(m));
+                };
+                if (!array)
+                    offerMembers(v);
+                else
+                    for (int e = 0; e < v->Members().Count(); ++e)
+                        offerMembers(v->GetMember(e));
+            }
+        }
+    }
+}
+
+void TBuilder::AddIOBool()
+{
+    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    const TMemoryArea &io = FController->GlobalDB()->IOArea;
+    for (int g = 0; g < io.Count(); ++g)
+        for (int i = 0; i < io.GetItem(g)->Count(); ++i) {
+            TIECReference *v = io.GetItem(g)->GetItem(i);
+            if (v->DataType() && v->VarType() == ivtSingle && v->ElementaryDataType() == edtBool)
+                list->Add(v);
+        }
+}
+
+void TBuilder::AdjustUsedBoolean()
+{
+    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    for (int i = 0; i < list->Count();) {
+        TVarInstanceDesc *desc = list->GetItem(i);
+        if (!desc->Reference || desc->Reference->ElementaryDataType() != edtBool) {
+            list->Delete(desc);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TBuilder::BuildFileSystemTable()
+{
+    const uint32_t tableAddress = FCursor;
+    Place(FileSystemTableArea);
+    FLastResourceAddress = FCursor;
+    FMainFAT.FFileSystemTableAddress = tableAddress;
+    FMainFAT.FFileSystemAddress = AlignTo4096(tableAddress + FileSystemTableArea);
+    // The project archive and the OPC tag file join the table with the
+    // file functions; this table lists no file.
+    TBinWriter out;
+    out.W32(0);
+    out.W16(122);
+    out.W16(1);
+    out.W16(0);
+    out.W16(0xFFFF);
+    WriteBinFile(FileSystemTableFileName(), out.Data());
+    FFileSystemTableSize = out.Size();
+}
+
+int TBuilder::GetWatchdogTime() const
+{
+    const TDevice *cpu = CpuDevice(FController);
+    if (!cpu)
+        return 0;
+    if (cpu->GetProperty(QStringLiteral("wdtEnable"), QStringLiteral("true")) != QLatin1String("true"))
+        return 0;
+    return cpu->GetPropertyInteger(QStringLiteral("wdtTime"), 500);
+}
+
+int TBuilder::GetWarnDiffHardware() const
+{
+    const TDevice *cpu = CpuDevice(FController);
+    if (!cpu)
+        return 1;
+    return cpu->GetProperty(QStringLiteral("wdifhard"), QStringLiteral("true")) == QLatin1String("false") ? 0 : 1;
+}
+
+void TBuilder::MakeMainFAT()
+{
+    FMainFAT.FUserAreaInfoAddress = MainTableArea;
+    FMainFAT.FProjectCommentsAddress = AbsentAddress;
+    FMainFAT.FPOUCommentsAddress = AbsentAddress;
+    FMainFAT.FLineCommentsAddress = AbsentAddress;
+    FMainFAT.FWatchDogTimer = uint32_t(GetWatchdogTime());
+    FMainFAT.FWarnDiffHardware = uint32_t(GetWarnDiffHardware());
+    FMainFAT.FHMIAddress = AbsentAddress;
+    const TApp *app = FController->App();
+    const int groups[4] = {22, 0, 1, 21};
+    for (int i = 0; i < 4; ++i)
+        FMainFAT.FFBCounters[i] = uint32_t(app->GetFBCounter(groups[i]));
+}
+
+QByteArray TBuilder::ProjectNameBlock() const
+{
+    const TProject *project = FController->Project();
+    const QString name = project ? project->Name : QString();
+    auto field = [](const QString &text) { return text.left(32).leftJustified(32, QLatin1Char(' ')); };
+    return ToCp1252(field(name) + field(FController->Guid)).left(int(ProjectNameSize));
+}
+
+QByteArray TBuilder::UsedBooleanTable() const
+{
+    TBinWriter out;
+    const TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    out.W16(1);
+    out.W16(uint32_t(list->Count()));
+    for (int i = 0; i < list->Count(); ++i)
+        out.W16(list->GetItem(i)->Address);
+    return out.Data();
+}
+
+bool TBuilder::LinkEditPrograms()
+{
+    bool result = true;
+    for (const TPouFAT *entry : FPousFAT.Entries())
+        result = LinkEditPou(entry->POU->BinCodeFileName(), entry->POU, entry->Task) && result;
+    return result;
+}
+
+bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
+{
+    if (Log())
+        Log()->Add(FController, QStringLiteral("Linker"),
+                   _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
+                       QStringLiteral("..."));
+    const QString linkInfo = pou->LinkInfoFileName();
+    for (const QString &file : {codeFileName, linkInfo})
+        if (!QFileInfo::exists(file)) {
+            if (Log())
+                Log()->Add(FController, QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
+            return false;
+        }
+    QByteArray code = ReadBinFile(codeFileName);
+    QDomDocument document;
+    QString parseError;
+    if (!document.setContent(FromCp1252(ReadBinFile(linkInfo)), &parseError))
+        throw K7Exception(Format(_("%s is damaged: %s"), {Native(linkInfo), parseError}));
+    const QDomElement root = document.documentElement();
+    auto linkError = [&](const QString &text) {
+        if (Log())
+            Log()->Add(FController, text, 0, nullptr, esError);
+        return false;
+    };
+    // A patch must lie inside the code file.
+    auto patch = [&](const QDomElement &e, int width, uint32_t value) {
+        bool ok = false;
+        const int offset = e.attribute(QStringLiteral("address")).toInt(&ok);
+        if (!ok || offset < 0 || offset + width > code.size())
+            throw K7Exception(Format(_("%s: link offset outside the code"), {Native(codeFileName)}));
+        for (int i = 0; i < width; ++i)
+            code[offset + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("jump")) {
+            const QString label = e.attribute(QStringLiteral("label"));
+            bool found = false;
+            uint32_t target = 0;
+            for (QDomElement l = root.firstChildElement(QStringLiteral("label")); !l.isNull() && !found;
+                 l = l.nextSiblingElement(QStringLiteral("label")))
+                if (l.attribute(QStringLiteral("name")) == label) {
+                    found = true;
+                    target = pou->BinCodeAddress + l.attribute(QStringLiteral("address")).toUInt();
+                }
+            if (!found)
+                return linkError(Format(_("JUMP to %s : label not found"), {label}));
+            patch(e, 4, target);
+        } else if (tag == QLatin1String("call")) {
+            const QString name = e.attribute(QStringLiteral("pou"));
+            TPOU *called = FController->App()->Find(name);
+            if (!called)
+                return linkError(Format(_("CALL to %s : Program not found"), {name}));
+            patch(e, 4, called->BinHeaderAddress);
+        } else if (tag == QLatin1String("function")) {
+            return linkError(
+                Format(_("Function %s : not found correct instance"), {e.attribute(QStringLiteral("name"))}));
+        }
+    }
+    WriteBinFile(codeFileName, code);
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "build/compiler/Compiler.h"
+#include "build/driver/MainFAT.h"
+#include "build/driver/PousFAT.h"
+#include "build/hardware/HardwareFAT.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TController;
+class TPOU;
+class TRung;
+class TTask;
+
+// Builds one controller into the files of its project's `bin` folder and
+// decides the image address of every section. A fresh builder serves one
+// build; the image assembly that follows a whole build reads the plan from
+// it.
+class TBuilder {
+public:
+    TController *FController = nullptr;
+    TCompiler FCompiler;
+    TMainFAT FMainFAT;
+    TPousFAT FPousFAT;
+    THardwareFAT FHardwareFAT;
+    uint32_t FDataBlockAddress = 0;
+    uint32_t FLastResourceAddress = 0;
+    uint32_t FUserAreaInfoSize = 0;
+    uint32_t FGlobalsInitSize = 0;
+    int FFileSystemTableSize = 0;
+
+    // The whole build; true when it reached its end without an error.
+    bool Build(TController *controller);
+    // Compiles one POU (the Compile command).
+    bool Build(TController *controller, TPOU *pou);
+    // Checks one rung of a POU (the ladder editor's rung check).
+    bool Build(TController *controller, TPOU *pou, const TRung *rung);
+
+    // Whether data memory up to that address (exclusive end or last used
+    // byte + 1) stays within the 16-bit addresses of the code.
+    static bool LocalVariablesFit(uint32_t lastAllocated) { return lastAllocated <= 0xFFFF; }
+
+    bool CompilePous();
+    bool LinkEditPrograms();
+    bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);
+    int InitializeGlobals();
+    void AddDataBlockBool();
+    void AddIOBool();
+    void AdjustUsedBoolean();
+    void MakeMainFAT();
+    int GetWatchdogTime() const;
+    int GetWarnDiffHardware() const;
+    // The 64-byte project name block and the used-boolean table.
+    QByteArray ProjectNameBlock() const;
+    QByteArray UsedBooleanTable() const;
+
+    QString BinFile(const QString &name) const;
+    QString UserAreaInfoFileName() const { return BinFile(QStringLiteral("global_db_user_info.bin")); }
+    QString FileSystemTableFileName() const { return BinFile(QStringLiteral("fst.bin")); }
+
+private:
+    bool RunBuild();
+    void StartSingleBuild(TController *controller);
+    // Runs a step; an exception becomes an error line and false.
+    bool Guarded(const std::function<void()> &step);
+    void Progress(const QString &context, const char *text);
+    // Places a section of `size` bytes at the cursor; its address.
+    uint32_t Place(uint32_t size);
+    void ResetBuildState();
+    void BuildUserAreaInfo();
+    void BuildFileSystemTable();
+    void LogPouLine(const QString &text);
+
+    uint32_t FCursor = 0;
+};

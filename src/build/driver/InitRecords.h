@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TBinWriter;
+class TController;
+class TIECReference;
+class TIECReferences;
+
+// The variables that get an initial-value record, in the order the records
+// are written. The header's record count is the size of the same list.
+enum class TRecordScope {
+    Local, // POU headers: BOOL locals that are not RETAIN get one
+    Global // global initial values: a global BOOL only with a value
+};
+std::vector<TIECReference *> SelectInitRecords(const TIECReferences &variables, TRecordScope scope,
+                                               bool skipStrings = false);
+
+// Writes one record: u16 address (the variable's minus `base`), u16 byte
+// count, the bytes, and a pad byte after an odd count (0xFE for a BYTE in
+// a header, else 0xFF). Logs the record when the controller's
+// initialization log is open. Raises K7Exception when the address does not
+// fit 16 bits.
+void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, uint32_t base,
+                     TRecordScope scope);

@@ -1,0 +1,195 @@
+#include "build/driver/PousFAT.h"
+
+#include "build/driver/BinWriter.h"
+#include "build/driver/BuildConfig.h"
+#include "build/driver/InitRecords.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/Align.h"
+#include "model/log/LogManager.h"
+#include "model/pou/POU.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/settings/Settings.h"
+#include "model/task/Tasks.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+namespace {
+
+constexpr uint16_t None16 = 0xFFFF;
+
+uint16_t TriggerValue(TController *controller, const TTask *task)
+{
+    if (!task || task->TriggerType == TriggerCyclic)
+        return None16;
+    if (task->TriggerType == TriggerTime) {
+        bool ok = false;
+        const int ms = task->TriggerValue().trimmed().toInt(&ok);
+        return ok ? uint16_t(ms) : 10;
+    }
+    TIECReference *variable = controller->GlobalDB()->FindVariable(task->TriggerValue());
+    return variable ? uint16_t(variable->IOAddress() & 0xFFFF) : None16;
+}
+
+void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const TPOU *pou)
+{
+    TVarInstanceDesc *desc = list->Add(reference);
+    if (desc && (Settings().debug.viewForcedVars || Settings().debug.viewLocalVars))
+        desc->Scope = QStringLiteral("Program.") + pou->Name();
+}
+
+// Offers one variable of a program to the inspector's list and, for a
+// BOOL, to the used-boolean list.
+void Offer(TController *controller, TIECReference *reference, const TPOU *pou)
+{
+    if (Settings().debug.viewLocalVars)
+        InsertItem(controller->VarsLocalInstanceDesc(), reference, pou);
+    if (reference->ElementaryDataType() == edtBool)
+        InsertItem(controller->VarsInstanceDesc(), reference, pou);
+}
+
+void ListVarsInstanceDesc(TController *controller, const TPOU *pou)
+{
+    TIECVariables *locals = pou->LocalVariables();
+    for (int i = 0; locals && i < locals->Count(); ++i) {
+        TIECReference *v = locals->GetItem(i);
+        if (!v->DataType())
+            continue;
+        const bool array = v->VarType() == ivtArray;
+        if (!array && !v->IsStructure())
+            Offer(controller, v, pou);
+        else if (!array || !v->IsStructure())
+            for (int m = 0; m < v->Members().Count(); ++m)
+                Offer(controller, v->GetMember(m), pou);
+        else
+            for (int e = 0; e < v->Members().Count(); ++e)
+                for (int m = 0; m < v->GetMember(e)->Members().Count(); ++m)
+                    Offer(controller, v->GetMember(e)->GetMember(m), pou);
+    }
+}
+
+void WriteGuid(TBinWriter &out, const QString &guid)
+{
+    const QString text = guid.left(32).leftJustified(32, QLatin1Char(' '));
+    for (int i = 0; i < 16; ++i)
+        out.W16(text.at(i).unicode());
+}
+
+void CheckWord(uint64_t value, const TPOU *pou)
+{
+    if (value > 0xFFFF)
+        throw K7Exception(Format(_("Program %s is too large for its header."), {pou->Name()}));
+}
+
+} // namespace
+
+void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
+{
+    ListVarsInstanceDesc(controller, pou);
+    const std::vector<TIECReference *> records = pou->LocalVariables()
+                                                     ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
+                                                     : std::vector<TIECReference *>();
+    TBinWriter out;
+    out.W16(0);
+    out.W16(0);
+    WriteGuid(out, pou->Guid());
+    out.W16(0);
+    CheckWord(uint64_t(pou->DataBlockAddress()) + pou->DataBlockSize(), pou);
+    out.W16(pou->DataBlockSize() ? pou->DataBlockAddress() : 0);
+    out.W16(pou->DataBlockSize());
+    out.W16(task ? task->TriggerType : None16);
+    if (task && task->TriggerType == TriggerEvent && BuildConfigIsText2(*controller) &&
+        !controller->ValidInterruptionInput(task->TriggerValue(), task->TaskType == ttPreemptive) && LogManager())
+        LogManager()->Add(controller,
+                          _("Invalid Boolean variable for event driven preemptive task:") + task->TriggerValue(), 0,
+                          nullptr, esError);
+    out.W16(TriggerValue(controller, task));
+    out.W16(task && task->TriggerType == TriggerTime ? uint32_t(task->TimeOffset) : None16);
+    out.W16(uint32_t(records.size()));
+
+    controller->LogInitialization(QString());
+    controller->LogInitialization(QString());
+    controller->LogInitialization(QStringLiteral("Program ") + pou->Name());
+    controller->LogInitialization(QString(44, QLatin1Char('-')));
+    controller->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") +
+                                  QString::number(records.size()));
+    controller->LogInitialization(QString());
+    for (TIECReference *v : records)
+        WriteInitRecord(out, controller, v, pou->DataBlockAddress(), TRecordScope::Local);
+
+    const int s = out.Size();
+    CheckWord(uint64_t(s) + uint64_t(pou->BinCodeSize), pou);
+    out.PutW16(2, uint32_t(s - 2));
+    pou->BinHeaderSize = s;
+    out.PutW16(0, uint32_t(s + pou->BinCodeSize));
+    WriteBinFile(pou->BinHeaderFileName(), out.Data());
+}
+
+void TPousFAT::MakeTasksLists()
+{
+    FNonPreemptivePous.clear();
+    FPreemptiveTimePous.clear();
+    FPreemptiveEventPous.clear();
+    TTasks *tasks = FController->Tasks();
+    for (int i = 0; tasks && i < tasks->Count(); ++i) {
+        TTask *task = tasks->GetItem(i);
+        if (!task->Enabled)
+            continue;
+        std::vector<TPouFAT> &list = task->TaskType == ttNonPreemptive  ? FNonPreemptivePous
+                                     : task->TriggerType == TriggerTime ? FPreemptiveTimePous
+                                                                        : FPreemptiveEventPous;
+        for (TPOU *pou : task->Programs())
+            list.push_back({pou, task, 0});
+    }
+    TApp *app = FController->App();
+    for (int i = 0; i < app->GetPOUCount(); ++i) {
+        TPOU *pou = app->GetItem(i);
+        if (pou->Kind() == kinProgram && (!tasks || !tasks->GetTask(pou)))
+            FNonPreemptivePous.push_back({pou, nullptr, 0});
+    }
+}
+
+std::vector<const TPouFAT *> TPousFAT::Entries() const
+{
+    std::vector<const TPouFAT *> all;
+    for (const auto *list : {&FNonPreemptivePous, &FPreemptiveTimePous, &FPreemptiveEventPous})
+        for (const TPouFAT &entry : *list)
+            all.push_back(&entry);
+    return all;
+}
+
+void TPousFAT::Build(TController *controller, uint32_t address)
+{
+    FController = controller;
+    FInitialAddress = address;
+    FTotalSize = 0;
+    FFileName = controller->GetBaseCompiledFileName() + QStringLiteral("programs_fat.bin");
+    MakeTasksLists();
+    for (const TPouFAT *entry : Entries())
+        BuildProgramHeader(controller, entry->POU, entry->Task);
+
+    const int count = int(FNonPreemptivePous.size() + FPreemptiveTimePous.size() + FPreemptiveEventPous.size());
+    TBinWriter out;
+    out.W16(1);
+    out.W16(uint32_t(16 + 4 * count));
+    out.W32(0);
+    out.W16(uint32_t(FNonPreemptivePous.size()));
+    out.W16(uint32_t(FPreemptiveTimePous.size()));
+    out.W16(uint32_t(FPreemptiveEventPous.size()));
+    out.W16(0xFFFF);
+    uint32_t next = AlignTo4(FInitialAddress + uint32_t(16 + 4 * count));
+    for (auto *list : {&FNonPreemptivePous, &FPreemptiveTimePous, &FPreemptiveEventPous})
+        for (TPouFAT &entry : *list) {
+            out.W32(next);
+            entry.InitialAddress = next;
+            entry.POU->BinCodeAddress = next + uint32_t(entry.POU->BinHeaderSize);
+            // Every entry gets its header address, so that a call of a
+            // program of a preemptive task never links to a stale one.
+            entry.POU->BinHeaderAddress = next;
+            next = AlignTo4(next + uint32_t(entry.POU->BinHeaderSize + entry.POU->BinCodeSize));
+        }
+    FTotalSize = next - FInitialAddress;
+    WriteBinFile(FFileName, out.Data());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TController;
+class TPOU;
+class TTask;
+
+// One entry of the programs table.
+struct TPouFAT {
+    TPOU *POU = nullptr;
+    TTask *Task = nullptr;
+    uint32_t InitialAddress = 0;
+};
+
+// The programs table: the image addresses of every program header, grouped
+// by the kind of task that runs the program, followed in the image by each
+// header and its code. Also writes the program headers.
+class TPousFAT {
+public:
+    std::vector<TPouFAT> FNonPreemptivePous;
+    std::vector<TPouFAT> FPreemptiveTimePous;
+    std::vector<TPouFAT> FPreemptiveEventPous;
+    uint32_t FInitialAddress = 0;
+    uint32_t FTotalSize = 0;
+    QString FFileName;
+
+    void Build(TController *controller, uint32_t address);
+    void MakeTasksLists();
+    // Every entry of the three lists, in table order.
+    std::vector<const TPouFAT *> Entries() const;
+
+private:
+    TController *FController = nullptr;
+};
+
+// Writes a program's header file and sets the POU's header size.
+void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task);

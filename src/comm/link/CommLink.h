@@ -1,0 +1,49 @@
+#pragma once
+
+#include "comm/ports/CommPort.h"
+#include "comm/protocol/Lnk05pp.h"
+
+#include <memory>
+
+class TCommInterface;
+
+// A live connection made from a communication interface's settings: a port
+// of the interface's kind and a protocol object bound to it. Each job (a
+// download, an upload, a supervision thread, a tool) makes its own link in
+// the thread that uses it.
+class TCommLink {
+public:
+    // The block length is clamped to 8..192 (192 otherwise); the interface
+    // keeps its stored value.
+    explicit TCommLink(const TCommInterface &settings);
+    TCommLink(const TCommLink &) = delete;
+    TCommLink &operator=(const TCommLink &) = delete;
+    ~TCommLink();
+
+    TCommPort &Port() { return *FPort; }
+    TLnk05pp &Protocol() { return FProtocol; }
+
+private:
+    std::unique_ptr<TCommPort> FPort;
+    TLnk05pp FProtocol;
+};
+
+// The block length a link uses for a stored value.
+int LinkBlockLength(int stored);
+
+// Holds a controller's configured interface for one job: a second job on
+// the same interface while the first runs is refused with "Connection to
+// controller is not available" (a K7Exception).
+class TCommJob {
+public:
+    explicit TCommJob(const TCommInterface &settings);
+    TCommJob(const TCommJob &) = delete;
+    TCommJob &operator=(const TCommJob &) = delete;
+    ~TCommJob();
+
+    TCommLink &Link() { return *FLink; }
+
+private:
+    const TCommInterface &FSettings;
+    std::unique_ptr<TCommLink> FLink;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "comm/ports/CommPort.h"
+
+#include <memory>
+
+class QTcpSocket;
+
+// A TCP connection to a controller. Reads take one frame and leave what
+// follows it queued; the next Write discards it. After a read that found no
+// reply, or when the peer closed the connection, the next Write connects
+// again: a reply that comes late then dies with the old connection instead
+// of passing for the answer to the next request.
+class TTcpMaster : public TCommPort {
+public:
+    TTcpMaster();
+    ~TTcpMaster() override;
+
+    QString HostIP;
+    int ConnectionTimeout = 5000;
+    int HostPort() const { return FHostPort; }
+    // Only 1 to 65535 are port numbers; any other value is ignored.
+    void SetHostPort(int port);
+
+    bool Open() override;
+    bool Close() override;
+    bool IsActive() const override;
+    bool Write(const quint8 *buffTx, int length) override;
+    bool Read(quint8 *buffRx, int capacity, int &length) override;
+    bool ReadPoll(quint8 *, int, int &length) override;
+    bool ReadSelect() override { return false; }
+    void ClearCommBuffers() override;
+
+private:
+    bool Connect();
+
+    std::unique_ptr<QTcpSocket> FSocket;
+    bool FOpened = false;
+    bool FStale = false;
+    int FHostPort = 9002;
+};

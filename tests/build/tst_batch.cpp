@@ -1,0 +1,153 @@
+// `k7soft <folder>`: the batch build run as the program itself, on a tree
+// of fixture projects written through the model's own save.
+#include "build/driver/DirBuilder.h"
+#include "support/BuildFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    QStringList Lines;
+};
+
+TRun RunK7soft(const QString &argument, const QString &documents)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("K7SOFT_DOCUMENTS"), documents);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(K7_PROGRAM_DIR_BUILD "/k7soft"), {argument});
+    TRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+// Every file below the folder, relative, sorted; symlinks not followed.
+QStringList Files(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isSymLink())
+            files << QDir(root).relativeFilePath(path);
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestBatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void projectFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("project");
+        QTest::newRow("lower") << "a.qrj" << true;
+        QTest::newRow("upper") << "A.QRJ" << true;
+        QTest::newRow("two dots") << "a.b.qrj" << true;
+        QTest::newRow("further extension") << "a.qrj.tmp" << false;
+        QTest::newRow("backup") << "a.qrj.bak" << false;
+        QTest::newRow("only the extension") << ".qrj" << false;
+    }
+    void projectFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, project);
+        QCOMPARE(IsProjectFileName(name), project);
+    }
+
+    void folderOfProjects()
+    {
+        TRecordedMessages messages;
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        const QString root = dir.filePath(QStringLiteral("tree"));
+        for (const char *folder : {"tree/nested/deeper", "tree/.hidden", "tree/x.qrj", "tree/fail"})
+            QDir().mkpath(dir.filePath(QLatin1String(folder)));
+        WriteGoodProject(root + QStringLiteral("/a.b.qrj"));
+        WriteGoodProject(root + QStringLiteral("/Upper.QRJ"));
+        WriteGoodProject(root + QStringLiteral("/nested/deeper/deep.qrj"));
+        WriteGoodProject(root + QStringLiteral("/x.qrj/inside.qrj"));
+        WriteGoodProject(root + QStringLiteral("/.hidden/skipped.qrj"));
+        WriteGoodProject(root + QStringLiteral("/autosaved.qrj"));
+        WriteFile(root + QStringLiteral("/autosaved.qrj.tmp"), ReadFile(root + QStringLiteral("/autosaved.qrj")));
+        WriteEmptyRungProject(root + QStringLiteral("/fail/emptyrung.qrj"));
+        WriteDamagedProject(root + QStringLiteral("/fail/damaged.qrj"));
+        WriteProtectedProject(root + QStringLiteral("/fail/protected.qrj"), QStringLiteral("s3cret"));
+        // An old image beside a project that fails must go.
+        WriteFile(root + QStringLiteral("/fail/emptyrung.bin"), "old");
+        QVERIFY(QFile::link(root, root + QStringLiteral("/nested/loop")));
+
+        QMap<QString, QByteArray> before;
+        for (const QString &file : Files(root))
+            before[file] = ReadFile(root + QLatin1Char('/') + file);
+
+        const TRun run = RunK7soft(root, documents.path());
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY(run.Lines.contains(QStringLiteral("8 files found.")));
+        QVERIFY(run.Lines.contains(QStringLiteral("[Controller1]  0 errors, 0 warnings    Controller1 compiled OK")));
+        QVERIFY(run.Lines.contains(QStringLiteral("[Controller1][ Error ][Line 0003]  Can't have an empty rung")));
+        const QString failed = QStringLiteral("File %1 could not be loaded for compiling.");
+        QVERIFY(run.Lines.contains(failed.arg(root + QStringLiteral("/fail/damaged.qrj"))));
+        QVERIFY(run.Lines.contains(failed.arg(root + QStringLiteral("/fail/protected.qrj"))));
+        QVERIFY(run.Lines.contains(QStringLiteral("Error compiling file %1. Make a separate compile to verify erros")
+                                       .arg(root + QStringLiteral("/fail/emptyrung.qrj"))));
+        // The summary follows the build lines.
+        const QStringList summary = run.Lines.mid(run.Lines.indexOf(QStringLiteral("8 files found.")));
+        QVERIFY(summary.at(1).startsWith(QStringLiteral("Error: [")));
+        QCOMPARE(summary.last(), failed.arg(root + QStringLiteral("/fail/protected.qrj")));
+        for (const QString &line : summary)
+            QVERIFY(!line.startsWith(QLatin1String("[Controller1]")));
+
+        QStringList expected = before.keys();
+        expected.removeAll(QStringLiteral("fail/emptyrung.bin"));
+        expected << QStringLiteral("a.b.bin") << QStringLiteral("Upper.bin") << QStringLiteral("nested/deeper/deep.bin")
+                 << QStringLiteral("x.qrj/inside.bin") << QStringLiteral("autosaved.bin");
+        expected.sort();
+        QCOMPARE(Files(root), expected);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it.key() != QLatin1String("fail/emptyrung.bin"))
+                QVERIFY2(ReadFile(root + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/bin")));
+        // Every copy is the same image: the projects differ only in name,
+        // and the name block holds it.
+        QCOMPARE(ReadFile(root + QStringLiteral("/a.b.bin")).size(),
+                 ReadFile(root + QStringLiteral("/Upper.bin")).size());
+    }
+
+    void runsWithoutFailureExitZero()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        TRun run = RunK7soft(dir.path(), documents.path());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Lines, QStringList({"No files QRJ found."}));
+        WriteGoodProject(dir.filePath(QStringLiteral("good.qrj")));
+        run = RunK7soft(dir.path(), documents.path());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Lines.last(), QStringLiteral("1 files found."));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("good.bin"))));
+        QCOMPARE(RunK7soft(dir.filePath(QStringLiteral("good.qrj")), documents.path()).ExitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatch)
+#include "tst_batch.moc"

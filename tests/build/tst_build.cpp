@@ -1,0 +1,269 @@
+// The whole build of a controller: the files it leaves in `bin`, the tables
+// and the image, checked against golden files and walked by python3.
+#include "build/driver/BinWriter.h"
+#include "build/driver/Builder.h"
+#include "build/driver/InitRecords.h"
+#include "build/image/ImageAssembler.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "ladder/pou/POULadder.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/iec/IECReferences.h"
+#include "model/project/Project.h"
+#include "model/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "platform/K7Exception.h"
+#include "support/BuildFixtures.h"
+#include "support/IECTypes.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+QString Golden(const QString &name)
+{
+    return QStringLiteral(K7_SOURCE_DIR "/tests/build/golden/") + name;
+}
+
+// The golden file's content; with K7_UPDATE_GOLDEN set, the actual content
+// is written as the new golden file first.
+QByteArray GoldenFile(const QString &name, const QByteArray &actual)
+{
+    if (qEnvironmentVariableIsSet("K7_UPDATE_GOLDEN"))
+        WriteFile(Golden(name), actual);
+    return ReadFile(Golden(name));
+}
+
+// Code words as text, eight to a line.
+QByteArray CodeWords(const QByteArray &code)
+{
+    QByteArray text;
+    for (int i = 0; i + 1 < code.size(); i += 2) {
+        text += QByteArray::number(ReadW16(code, i), 16).rightJustified(4, '0');
+        text += (i / 2) % 8 == 7 ? "\n" : " ";
+    }
+    return text.trimmed() + "\n";
+}
+
+// A good project built in a temporary folder.
+struct TBuiltProject {
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope DialogsScope{Dialogs};
+    QTemporaryDir Dir;
+    std::unique_ptr<TProject> Project = MakeGoodProject(Dir.filePath(QStringLiteral("plant.qrj")));
+    TController *Controller = Project->Controllers()[0];
+    TBuilder Builder;
+
+    QString Bin(const QString &name) const { return Dir.filePath(QStringLiteral("bin/")) + name; }
+    QString Log() const { return Messages.Sink.Build.join(QLatin1Char('\n')); }
+};
+
+// Runs a program; its exit code, -1 when it could not run.
+int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class TestBuild : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeBuildWritesTheListedFilesAndTheImage()
+    {
+        TBuiltProject p;
+        QVERIFY2(p.Builder.Build(p.Controller), qPrintable(p.Log()));
+        TImageAssembler(p.Builder).SaveImage();
+
+        const QString c = p.Controller->Name();
+        QStringList expected;
+        for (const char *pou : {"Program0", "Sub"})
+            for (const char *ending : {".bil", ".bin", ".lnkinfo", ".hea"})
+                expected << c + QLatin1Char('.') + QLatin1String(pou) + QLatin1String(ending);
+        for (const char *ending : {".programs_fat.bin", ".global_db_user_info.bin", ".hardware.bin", ".dbInit.bin",
+                                   ".fst.bin", ".bin", ".image.bin"})
+            expected << c + QLatin1String(ending);
+        expected.sort();
+        QCOMPARE(QDir(p.Dir.filePath(QStringLiteral("bin"))).entryList(QDir::Files, QDir::Name), expected);
+
+        const QByteArray image = ReadFile(p.Bin(c + QStringLiteral(".bin")));
+        QCOMPARE(ReadFile(p.Bin(c + QStringLiteral(".image.bin"))).mid(8), image);
+        QCOMPARE(p.Controller->UserBinSize, int(image.size()));
+        QVERIFY(p.Project->Modified);
+
+        for (const char *pou : {"Program0", "Sub"}) {
+            const QString base = c + QLatin1Char('.') + QLatin1String(pou);
+            for (const char *ending : {".bil", ".lnkinfo"}) {
+                const QByteArray actual = ReadFile(p.Bin(base + QLatin1String(ending)));
+                QCOMPARE(actual, GoldenFile(QLatin1String(pou) + QLatin1String(ending), actual));
+            }
+            const QByteArray words = CodeWords(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
+            QCOMPARE(words, GoldenFile(QLatin1String(pou) + QStringLiteral(".words"), words));
+            QCOMPARE(Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
+        }
+
+        QByteArray walk;
+        const int walked =
+            Run(QStringLiteral("python3"),
+                {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_image.py"), p.Bin(c + QStringLiteral(".bin")),
+                 p.Bin(c + QStringLiteral(".image.bin")), LadderPou(*p.Project, QStringLiteral("Program0"))->Guid(),
+                 LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
+                &walk);
+        QVERIFY2(walked == 0, walk.constData());
+    }
+
+    void buildLogEndsWithTheSummary()
+    {
+        TBuiltProject p;
+        QVERIFY(p.Builder.Build(p.Controller));
+        const QStringList lines = p.Messages.Sink.Build;
+        QVERIFY(lines.contains(QStringLiteral("[Controller1]  Controller1.Program0 compiled OK")));
+        QCOMPARE(lines.last(), QStringLiteral("[Controller1]  0 errors, 0 warnings    Controller1 compiled OK"));
+    }
+
+    void initializationLogIsWindows1252WithCrLf()
+    {
+        TBuiltProject p;
+        Settings().debug.saveInitialization = true;
+        const bool built = p.Builder.Build(p.Controller);
+        Settings().debug.saveInitialization = false;
+        QVERIFY(built);
+        const QByteArray log = ReadFile(p.Bin(p.Controller->Name() + QStringLiteral(".init.txt")));
+        QVERIFY(log.contains("\r\n\r\nProgram Program0\r\n--------------------------------------------\r\n"
+                             "Total de variaveis inicializadas: 0\r\n"));
+        QVERIFY(log.contains("DataBlock Global\r\n"));
+        QVERIFY(!log.contains("\n\n"));
+    }
+
+    void failedBuildsWriteNoImage_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empty rung") << 0 << "[Controller1][ Error ][Line 0003]  Can't have an empty rung";
+        QTest::newRow("no power supply") << 1 << "[Controller1][ Error ]  No power supply found.";
+        QTest::newRow("unknown jump label") << 2 << "[Controller1][ Error ]  JUMP to SKIP : label not found";
+    }
+    void failedBuildsWriteNoImage()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, line);
+        TBuiltProject p;
+        switch (fault) {
+        case 0:
+            LadderPou(*p.Project, QStringLiteral("Program0"))->Rungs.Add();
+            break;
+        case 1:
+            for (int i = 0; i < p.Controller->Devices()->Count(); ++i)
+                if (p.Controller->Devices()->GetItem(i)->DeviceClass() == DC_POWER)
+                    p.Controller->Devices()->GetItem(i)->Profile = nullptr;
+            break;
+        case 2:
+            LadderPou(*p.Project, QStringLiteral("Sub"))->Rungs.Items(2)->FLabelName = QStringLiteral("OTHER");
+            break;
+        }
+        QVERIFY(!p.Builder.Build(p.Controller));
+        QVERIFY2(p.Messages.Sink.Build.contains(line), qPrintable(p.Log()));
+        QVERIFY(!QFile::exists(p.Bin(p.Controller->Name() + QStringLiteral(".bin"))));
+        QVERIFY(p.Messages.Sink.Build.last().endsWith(QStringLiteral("Controller1 has errors")));
+    }
+
+    void dataMemoryBounds_data()
+    {
+        QTest::addColumn<uint>("end");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("0xFFFF builds") << 0xFFFFu << true;
+        QTest::newRow("0x10000 stops") << 0x10000u << false;
+    }
+    void dataMemoryBounds()
+    {
+        QFETCH(uint, end);
+        QFETCH(bool, fits);
+        QCOMPARE(TBuilder::LocalVariablesFit(end), fits);
+    }
+
+    void recordSelection_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("local");  // record bytes written in a header
+        QTest::addColumn<QString>("global"); // in the global initial values
+        QTest::newRow("BOOL non retain") << "BOOL" << int(atbNone) << ""
+                                         << "0000 0100 ff ff"
+                                         << "";
+        QTest::newRow("BOOL with value") << "BOOL" << int(atbNone) << "TRUE"
+                                         << "0000 0100 fe ff"
+                                         << "0010 0100 fe ff";
+        QTest::newRow("retain INT without value") << "INT" << int(atbRetain) << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("non retain INT") << "INT" << int(atbNonRetain) << ""
+                                        << "0000 0200 0000"
+                                        << "0010 0200 0000";
+        QTest::newRow("BYTE pads with FE in headers") << "BYTE" << int(atbNonRetain) << "7"
+                                                      << "0000 0100 07 fe"
+                                                      << "0010 0100 07 ff";
+    }
+    void recordSelection()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(int, attribute);
+        QFETCH(QString, value);
+        QFETCH(QString, local);
+        QFETCH(QString, global);
+        TIECTypesScope types;
+        TIECReferences variables;
+        TIECReference *v = Declare(variables, QStringLiteral("V"), declaration, TIECAttribute(attribute));
+        v->SetInitialValue(value);
+        v->SetIOAddress(0x1000);
+        auto format = [](const QByteArray &bytes) {
+            const QString hex = QString::fromLatin1(bytes.toHex());
+            if (hex.isEmpty())
+                return hex;
+            QString text = hex.left(4) + ' ' + hex.mid(4, 4);
+            const int n = int(ReadW16(bytes, 2));
+            text += ' ' + hex.mid(8, 2 * n);
+            if (n % 2)
+                text += ' ' + hex.mid(8 + 2 * n, 2);
+            return text;
+        };
+        auto records = [&](TRecordScope scope, uint32_t base) {
+            TBinWriter out;
+            for (TIECReference *r : SelectInitRecords(variables, scope))
+                WriteInitRecord(out, nullptr, r, base, scope);
+            return format(out.Data());
+        };
+        QCOMPARE(records(TRecordScope::Local, 0x1000), local);
+        QCOMPARE(records(TRecordScope::Global, 0), global);
+    }
+
+    void recordAddressOutsideSixteenBitsIsRefused()
+    {
+        TIECTypesScope types;
+        TIECReferences variables;
+        TIECReference *v = Declare(variables, QStringLiteral("V"), QStringLiteral("INT"), atbNonRetain);
+        v->SetIOAddress(0x10000);
+        TBinWriter out;
+        QVERIFY_THROWS_EXCEPTION(K7Exception, WriteInitRecord(out, nullptr, v, 0, TRecordScope::Global));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuild)
+#include "tst_build.moc"

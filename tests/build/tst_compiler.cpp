@@ -1,0 +1,310 @@
+// The ladder compiler's words, the reduction of rungs to instruction-list
+// text and the assembly of that text into code words.
+#include "build/compiler/ILWords.h"
+#include "build/compiler/LadderCompiler.h"
+#include "build/compiler/RungTranslator.h"
+#include "build/compiler/TokenList.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/rungs/Rung.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "support/BuildFixtures.h"
+#include "support/LadderBuild.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// A rung described by a few letters: elements A, B, C (contacts), Y (coil),
+// J (jump to L), and how they are linked.
+struct TRungBuilder {
+    TRung Rung;
+    TLadderContact *Contact(const char *name) { return AddContact(Rung.LadderBlocks, QLatin1String(name)); }
+    TLadderCoil *Coil(const char *name) { return AddCoil(Rung.LadderBlocks, QLatin1String(name)); }
+    QString Text()
+    {
+        QString error;
+        const QString text = TRungTranslator().RungText(Rung, error);
+        return error.isEmpty() ? text : QStringLiteral("error: ") + error;
+    }
+};
+
+QString Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace
+
+class TestCompiler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void operatorWords_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("word");
+        QTest::newRow("andld") << "ANDLD" << 0x000C;
+        QTest::newRow("orld lower") << "orld" << 0x000D;
+        QTest::newRow("end line") << "End_Line" << 0x0031;
+        QTest::newRow("function") << "FUNCTION" << 0x02F1;
+        QTest::newRow("function block end") << "function_block_end" << 0x02F2;
+        QTest::newRow("jump") << "JUMP_END" << 0x0030;
+        QTest::newRow("call") << "CALL" << 0x000E;
+        QTest::newRow("return") << "return" << 0x000F;
+        QTest::newRow("ld has no word of its own") << "LD" << 0xFFFF;
+    }
+    void operatorWords()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, word);
+        TILOperator op;
+        QVERIFY(LoadOperator(keyword, op));
+        QCOMPARE(int(OperatorWord(op)), word);
+    }
+
+    void logicWords_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("operand");
+        QTest::addColumn<int>("word"); // -1: the operand is refused
+        QTest::newRow("ld open") << "LD"
+                                 << "OPENED_CONTACT" << 0x0000;
+        QTest::newRow("and closed") << "and"
+                                    << "closed_contact" << 0x0004;
+        QTest::newRow("or negative") << "OR"
+                                     << "NEGATIVE_TRANSITION_CONTACT" << 0x000B;
+        QTest::newRow("out_ld coil") << "OUT_LD"
+                                     << "COIL" << 0x0010;
+        QTest::newRow("out_end set") << "OUT_END"
+                                     << "SET_COIL" << 0x002C;
+        QTest::newRow("out_or reset") << "OUT_OR"
+                                      << "RESET_COIL" << 0x0029;
+        QTest::newRow("out_or_end set-reset") << "OUT_OR_END"
+                                              << "SET_RESET_COIL" << 0x0033;
+        QTest::newRow("out_end set-reset") << "OUT_END"
+                                           << "SET_RESET_COIL" << 0x0032;
+        QTest::newRow("out_and positive") << "OUT_AND"
+                                          << "POSITIVE_TRANSITION_COIL" << 0x001E;
+        QTest::newRow("coil after ld") << "LD"
+                                       << "COIL" << -1;
+        QTest::newRow("contact after out") << "OUT_END"
+                                           << "OPENED_CONTACT" << -1;
+        QTest::newRow("retentive coil") << "OUT_END"
+                                        << "retentive_coil" << -1;
+        QTest::newRow("set retentive coil") << "OUT_END"
+                                            << "SET_RETENTIVE_COIL" << -1;
+    }
+    void logicWords()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, operand);
+        QFETCH(int, word);
+        TILOperator o;
+        QVERIFY(LoadOperator(op, o));
+        TILOperand d;
+        const bool loaded = LoadOperand(operand, o, d);
+        QCOMPARE(loaded, word >= 0);
+        if (loaded)
+            QCOMPARE(int(LogicWord(o, d)), word);
+    }
+
+    void tokens()
+    {
+        TTokenList list(
+            {QStringLiteral("ld opened_contact X"), QString(), QStringLiteral("END_LINE"), QStringLiteral("a  b")});
+        QStringList seen;
+        for (QString t = list.GetToken(); !t.isNull(); t = list.GetToken())
+            seen << (t.isEmpty() ? QStringLiteral("<empty>") : t);
+        QCOMPARE(seen, QStringList({"ld", "opened_contact", "X", "END_LINE", "a", "<empty>", "b"}));
+    }
+
+    void reductions()
+    {
+        {
+            TRungBuilder r; // A and B in series driving Y
+            auto *a = r.Contact("A");
+            auto *b = r.Contact("B");
+            Series(a, b);
+            Series(b, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@and opened_contact B@out_end coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // A parallel B, then Y
+            auto *a = r.Contact("A");
+            auto *b = r.Contact("B");
+            BranchStart(a, b);
+            BranchJoin(a, b);
+            Series(a, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@or opened_contact B@out_end coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // A in series with (B parallel C), then Y
+            auto *a = r.Contact("A");
+            auto *b = r.Contact("B");
+            auto *c = r.Contact("C");
+            Series(a, b);
+            BranchStart(b, c);
+            BranchJoin(b, c);
+            Series(b, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@ld opened_contact B@or opened_contact C@andld@"
+                                              "out_end coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // A, B and C in parallel, then Y
+            auto *a = r.Contact("A");
+            auto *b = r.Contact("B");
+            auto *c = r.Contact("C");
+            BranchStart(a, b);
+            BranchJoin(a, b);
+            BranchStart(b, c);
+            BranchJoin(b, c);
+            Series(a, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@or opened_contact B@or opened_contact C@"
+                                              "out_end coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // a coil alone
+            r.Coil("Y");
+            QCOMPARE(r.Text(), QStringLiteral("OUT_END coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // a contact before a jump
+            auto *jump = static_cast<TLadderJump *>(r.Rung.LadderBlocks.Add(lbsJump));
+            jump->FLabelName = QStringLiteral("L");
+            Series(r.Contact("A"), jump);
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@jump_end L@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // a label and a closed contact driving a set coil
+            r.Rung.FLabelName = QStringLiteral("L1");
+            auto *a = r.Contact("A");
+            a->ContactStyle = csClosedContact;
+            Series(a, r.Coil("Y"));
+            static_cast<TLadderCoil *>(a->FRightToBlock)->CoilStyle = csSetCoil;
+            QCOMPARE(r.Text(), QStringLiteral("LABEL L1@ld closed_contact A@out_end set_coil Y@END_LINE@"));
+        }
+    }
+
+    void refusedRungs()
+    {
+        {
+            TRungBuilder r;
+            QCOMPARE(r.Text(), QStringLiteral("error: Can't have an empty rung"));
+        }
+        {
+            TRungBuilder r;
+            r.Contact("A");
+            QCOMPARE(r.Text(), QStringLiteral("error: Rung can't terminate with a contact"));
+        }
+        {
+            TRungBuilder r;
+            auto *node = r.Rung.LadderBlocks.Add(lbsNode);
+            Series(node, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("error: Rung can't have an opened parallel branch"));
+        }
+        {
+            // Two coils side by side without any link: neither reduction
+            // merges them, and the rung is refused instead of looping.
+            TRungBuilder r;
+            r.Coil("Y");
+            r.Coil("Z");
+            QCOMPARE(r.Text(), QStringLiteral("error: Rung structure can't be compiled"));
+        }
+    }
+
+    void lineSplit()
+    {
+        TRungBuilder r;
+        Series(r.Contact("A"), r.Coil("Y"));
+        QStringList lines;
+        QString error;
+        QVERIFY(TRungTranslator().Translate(r.Rung, 7, lines, error));
+        QCOMPARE(lines, QStringList({"(* line 0007 *)", "ld opened_contact A", "out_end coil Y", "END_LINE", ""}));
+    }
+
+    void assembly_data()
+    {
+        QTest::addColumn<QStringList>("il");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QStringList>("errors");
+        const QStringList empty{"<linkinfo>", "</linkinfo>"};
+        QTest::newRow("nothing") << QStringList() << "ff ff" << empty << QStringList();
+        QTest::newRow("contact and coil")
+            << QStringList({"ld opened_contact %MX1", "OUT_END set_coil %MX2", "END_LINE"})
+            << "00 00 00 10 2c 00 01 10 ff ff" << empty << QStringList();
+        QTest::newRow("label and jump") << QStringList({"LABEL L", "JUMP_END L", "END_LINE"})
+                                        << "30 00 00 00 00 00 ff ff"
+                                        << QStringList({"<linkinfo>", " <label name=\"L\" address=\"0\" />",
+                                                        "  <jump label=\"L\" address=\"2\" />", "</linkinfo>"})
+                                        << QStringList();
+        QTest::newRow("call end") << QStringList({"CALL_END Sub2", "END_LINE"}) << "0e 00 00 00 00 00 31 00 ff ff"
+                                  << QStringList({"<linkinfo>", "  <call pou=\"Sub2\" address=\"2\" />", "</linkinfo>"})
+                                  << QStringList();
+        QTest::newRow("escaped label") << QStringList({"LABEL a<\"&", "END_LINE"}) << "ff ff"
+                                       << QStringList({"<linkinfo>",
+                                                       " <label name=\"a&lt;&quot;&amp;\" address=\"0\" />",
+                                                       "</linkinfo>"})
+                                       << QStringList();
+        QTest::newRow("andld orld return")
+            << QStringList({"ANDLD", "orld", "Return"}) << "0c 00 0d 00 0f 00 ff ff" << empty << QStringList();
+        QTest::newRow("unknown operator skips its line")
+            << QStringList({"FOO x", "END_LINE", "ORLD"}) << "0d 00 ff ff" << empty
+            << QStringList({"1:Waiting for operator but FOO found"});
+        QTest::newRow("refused operand") << QStringList({"OUT_END retentive_coil %MX1", "END_LINE"}) << "ff ff" << empty
+                                         << QStringList({"1:Operand retentive_coil not allowed at this point"});
+        QTest::newRow("two blanks are an error, not the end")
+            << QStringList({"ld  opened_contact %MX1", "END_LINE", "ANDLD"}) << "0c 00 ff ff" << empty
+            << QStringList({"1:Unexpected blank in instruction line"});
+        QTest::newRow("unknown variable is reported twice")
+            << QStringList({"LD opened_contact nothing", "END_LINE"}) << "00 00 ff ff" << empty
+            << QStringList({"1:Identifier nothing is unknown.", "1:Identifier nothing is unknown"});
+        QTest::newRow("constant in logic") << QStringList({"LD opened_contact BOOL#TRUE", "END_LINE"}) << "00 00 ff ff"
+                                           << empty << QStringList({"1:Can't use constant in boolean logic"});
+        QTest::newRow("word in logic") << QStringList({"LD opened_contact INT#5", "END_LINE"}) << "00 00 ff ff" << empty
+                                       << QStringList({"1:Invalid data type for boolean logic"});
+        QTest::newRow("call of a task's program")
+            << QStringList({"END_LINE", "CALL Program0"}) << "ff ff" << empty
+            << QStringList({"2:Programs associated to tasks can't be called as subroutines."});
+        QTest::newRow("block calls wait for their issue")
+            << QStringList({"FUNCTION_END APPLICATION.F ( %MX1 )", "END_LINE"}) << "ff ff" << empty
+            << QStringList({"1:Block call APPLICATION.F can't be compiled yet"});
+    }
+    void assembly()
+    {
+        QFETCH(QStringList, il);
+        QFETCH(QString, code);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, errors);
+        TRecordedMessages messages;
+        QTemporaryDir dir;
+        std::unique_ptr<TProject> project = MakeGoodProject(dir.filePath(QStringLiteral("p.qrj")));
+        TLadderCompiler compiler;
+        compiler.FController = project->Controllers()[0];
+        QStringList logged;
+        compiler.LogError = [&](const QString &msg, TCompileErrorSeverity, int line) {
+            logged << QString::number(line) + QLatin1Char(':') + msg;
+        };
+        // The POU being compiled: Sub, so that calls of Program0 are tested.
+        TPOULadder *sub = LadderPou(*project, QStringLiteral("Sub"));
+        project->Controllers()[0]->App()->AddPOU(kinProgram, lagLadder, false)->SetName(QStringLiteral("Sub2"));
+        QVERIFY(sub);
+        QByteArray bytes;
+        QStringList linkInfo;
+        const bool ok = compiler.Assemble(sub, il, bytes, linkInfo);
+        QCOMPARE(logged, errors);
+        QCOMPARE(ok, errors.isEmpty());
+        QCOMPARE(Hex(bytes), code);
+        QCOMPARE(linkInfo, links);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompiler)
+#include "tst_compiler.moc"

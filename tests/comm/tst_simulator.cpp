@@ -1,0 +1,350 @@
+#include "comm/frame/FrameCodec.h"
+#include "comm/frame/PayloadWriter.h"
+#include "comm/interface/CommSerial.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "model/checksum/Crc32.h"
+#include "model/settings/Settings.h"
+#include "support/Simulator.h"
+#include "support/TestImage.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The serial tests name the pseudo-terminal as this port number.
+constexpr int TestComPort = 97;
+
+QByteArray Random(qint64 size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, 0);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
+quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
+
+QByteArray Little32(quint32 value)
+{
+    QByteArray bytes(4, 0);
+    PutLittleEndian32(U(bytes), value);
+    return bytes;
+}
+
+} // namespace
+
+// The protocol against the simulator as a real process, over TCP or over a
+// pseudo-terminal pair standing for a serial line.
+class TestSimulator : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestSimulator(bool serial) : FSerial(serial) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void informationOfTheBootedImage();
+    void ramRoundTrip_data();
+    void ramRoundTrip();
+    void userFlash_data();
+    void userFlash();
+    void bootedImageState();
+    void dateAndTime();
+    void controllerFirmware();
+    void slaveConfiguration();
+    void onlineChange();
+    void shutdownKeepsDataMemory();
+
+private:
+    bool StartSimulator(const QStringList &options);
+    bool Connect();
+    TLnk05pp &P() { return FLink->Protocol(); }
+    // The requests logged since `from` (a log size), decoded.
+    QList<QByteArray> Requests(qint64 from) const;
+    qint64 LogSize() const { return QFileInfo(FLogPath).size(); }
+
+    bool FSerial;
+    QTemporaryDir FDir;
+    TTestImage FImage;
+    QByteArray FImageBytes;
+    QString FImagePath, FSramPath, FLogPath;
+    std::unique_ptr<TSimulatorProcess> FSimulator;
+    std::unique_ptr<TPtyPair> FPty;
+    std::unique_ptr<TCommInterface> FSettings;
+    std::unique_ptr<TCommLink> FLink;
+};
+
+bool TestSimulator::StartSimulator(const QStringList &options)
+{
+    FLink.reset();
+    FSimulator = std::make_unique<TSimulatorProcess>();
+    QStringList all = options;
+    if (FSerial) {
+        FPty = std::make_unique<TPtyPair>();
+        if (!FPty->Start())
+            return false;
+        all << QStringLiteral("--serial") << FPty->First();
+        Settings().serialPorts[TestComPort] = FPty->Second();
+    }
+    return FSimulator->Start(all) && Connect();
+}
+
+bool TestSimulator::Connect()
+{
+    if (FSerial) {
+        auto serial = std::make_unique<TCommSerial>();
+        serial->CommPort().Port = TestComPort;
+        FSettings = std::move(serial);
+    } else {
+        auto tcp = std::make_unique<TCommTcp>();
+        tcp->CommPort().HostIP = QStringLiteral("127.0.0.1");
+        tcp->CommPort().SetHostPort(FSimulator->Port());
+        FSettings = std::move(tcp);
+    }
+    FLink = std::make_unique<TCommLink>(*FSettings);
+    P().LogFileName = FLogPath;
+    P().EnableLog = true;
+    return P().Load();
+}
+
+QList<QByteArray> TestSimulator::Requests(qint64 from) const
+{
+    QList<QByteArray> requests;
+    const QList<QByteArray> lines = ReadFile(FLogPath).mid(from).split('\n');
+    for (int i = 0; i + 2 < lines.size(); i += 3) {
+        const QByteArray wire = QByteArray::fromHex(lines[i]);
+        QByteArray frame(wire.size(), 0);
+        const int length = FrameCodec::Decode(U(wire), int(wire.size()), U(frame), int(frame.size()));
+        requests << frame.left(qMax(length, 0));
+    }
+    return requests;
+}
+
+void TestSimulator::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    FImagePath = FDir.filePath(QStringLiteral("Packer.bin"));
+    FSramPath = FDir.filePath(QStringLiteral("Packer.K7M.simulator.sram"));
+    FLogPath = FDir.filePath(QStringLiteral("logcomm.txt"));
+    FImage.globals = {{0x0100, QByteArray::fromHex("112233")}, {0x0104, QByteArray::fromHex("4455")}};
+    FImage.files = {{0, 0x80000, 1234}, {1, 0x81000, 99}};
+    FImage.rack = {{0x11, 0x01, 1, 0}, {0x21, 0x02, 1, 1}};
+    FImageBytes = FImage.Bytes();
+    QVERIFY(WriteFile(FImagePath, FImageBytes));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+             FSimulator->Output().constData());
+}
+
+void TestSimulator::cleanupTestCase()
+{
+    FLink.reset();
+    FSimulator.reset();
+    FPty.reset();
+    Settings().serialPorts.remove(TestComPort);
+}
+
+void TestSimulator::informationOfTheBootedImage()
+{
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer"));
+    QCOMPARE(P().ProjectChecksum, BufferCRC32(FImageBytes.constData(), FImageBytes.size()));
+    QCOMPARE(P().RunningStatus(), prsRun);
+    QCOMPARE(P().CpuFamily, QStringLiteral("01"));
+    QCOMPARE(P().FirmwareVersion.size(), 19);
+    QCOMPARE(P().ReleaseVersion, QStringLiteral("R1.10"));
+    QCOMPARE(P().FirmwareDate, P().FirmwareVersion.right(8));
+    QVERIFY(P().FirmwareDate >= QStringLiteral("20260101"));
+    QCOMPARE(P().HardwareVersion, quint16(1));
+}
+
+void TestSimulator::ramRoundTrip_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("chunks");
+    QTest::newRow("1") << 1 << QList<int>{1};
+    QTest::newRow("192") << 192 << QList<int>{192};
+    QTest::newRow("193") << 193 << QList<int>{192, 1};
+    QTest::newRow("400") << 400 << QList<int>{192, 192, 16};
+}
+
+void TestSimulator::ramRoundTrip()
+{
+    QFETCH(int, size);
+    QFETCH(QList<int>, chunks);
+    const QByteArray data = Random(size, quint32(size));
+    QVERIFY(P().WriteMem(mdRAM, U(data), 0x2000, size));
+    const qint64 from = LogSize();
+    QByteArray back(size, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(back), 0x2000, size));
+    QCOMPARE(back, data);
+    QList<int> read;
+    for (const QByteArray &request : Requests(from)) {
+        QCOMPARE(quint8(request[2]), quint8(21)); // a running controller's RAM
+        read << BigEndian16(U(request) + 7);
+    }
+    QCOMPARE(read, chunks);
+}
+
+void TestSimulator::userFlash_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("erase");
+    QTest::newRow("131,071 bytes: sectors") << 131071 << 6;
+    QTest::newRow("131,072 bytes: blocks") << 131072 << 5;
+}
+
+void TestSimulator::userFlash()
+{
+    QFETCH(int, size);
+    QFETCH(int, erase);
+    QByteArray data = Random(size, 7);
+    data.replace(192, 192, QByteArray(192, char(0xFF))); // the second chunk travels not
+    const qint64 from = LogSize();
+    QVERIFY2(P().WriteMem(mdUserFlash, U(data), 0x100000, size), qPrintable(P().LastError()));
+    QMap<int, int> commands;
+    for (const QByteArray &request : Requests(from))
+        ++commands[quint8(request[2])];
+    const int chunks = (size + 191) / 192;
+    QCOMPARE(commands.value(erase), 1);
+    QCOMPARE(commands.value(11 - erase), 0);
+    QCOMPARE(commands.value(1), chunks - 1);
+    QCOMPARE(commands.value(7), 1);
+    QByteArray back(size, 0);
+    QVERIFY(P().ReadMem(mdUserFlash, U(back), 0x100000, size));
+    QVERIFY(back == data);
+}
+
+void TestSimulator::bootedImageState()
+{
+    QVERIFY(P().ForceReset());
+    QByteArray values(6, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(values), 0x100, 6));
+    QCOMPARE(values, QByteArray::fromHex("112233FF4455"));
+    const std::vector<TRemoteFileDescriptor> files = P().ReadFileSystem();
+    QCOMPARE(int(files.size()), 2);
+    QCOMPARE(files[0].status, 0u);
+    QCOMPARE(files[0].dataAddress, 0x80000u);
+    QCOMPARE(files[0].dataSize, 1234u);
+    QCOMPARE(files[1].status, 1u);
+    QCOMPARE(files[1].dataAddress, 0x81000u);
+    std::array<quint16, 32> slotWords;
+    slotWords.fill(0);
+    QVERIFY(P().GetHardware(slotWords));
+    QCOMPARE(slotWords[0], quint16(0x0111));
+    QCOMPARE(slotWords[1], quint16(0x0221));
+    QCOMPARE(slotWords[2], quint16(0xFFFF));
+}
+
+void TestSimulator::dateAndTime()
+{
+    const QDateTime set(QDate(2024, 12, 31), QTime(23, 59, 58));
+    QVERIFY(P().SetDateTime(set));
+    QDateTime read;
+    QVERIFY(P().GetDateTime(read));
+    QVERIFY2(read >= set && read <= set.addSecs(10), qPrintable(read.toString(Qt::ISODate)));
+}
+
+void TestSimulator::controllerFirmware()
+{
+    const QByteArray firmware = Random(1000, 3);
+    QBuffer stream;
+    stream.setData(firmware);
+    QVERIFY(stream.open(QIODevice::ReadOnly));
+    QVERIFY(P().WriteFirmware(QStringLiteral("R1.10"), QStringLiteral("20260101"), stream, 1000, 0x12345678));
+    QByteArray back(1000, 0);
+    QVERIFY(P().ReadMem(mdFlash, U(back), 0, 1000));
+    QCOMPARE(back, firmware);
+    QByteArray words(8, 0);
+    QVERIFY(P().ReadMem(mdFlash, U(words), 0xFFFF8, 8));
+    QCOMPARE(words, Little32(1000) + Little32(0x12345678));
+    QByteArray text(20, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(text), 0x1718, 20));
+    QCOMPARE(text.left(19), QByteArray::fromHex("14001400") + "R1.10 20260101 ");
+
+    // An image reaching the size and checksum words is refused unsent.
+    QBuffer tooBig;
+    tooBig.setData(QByteArray(0xFFFF9, 0));
+    QVERIFY(tooBig.open(QIODevice::ReadOnly));
+    const qint64 from = LogSize();
+    QVERIFY(!P().WriteFirmware(QStringLiteral("R1.10"), QStringLiteral("20260101"), tooBig, 0xFFFF9, 0));
+    QCOMPARE(LogSize(), from);
+}
+
+void TestSimulator::slaveConfiguration()
+{
+    const QByteArray configuration = Random(100, 5);
+    QVERIFY(P().WriteSlave(U(configuration), 100, 1, 0));
+    QByteArray staged(128, 0);
+    QVERIFY(P().ReadMem(mdSDRAMComm, U(staged), 0, 128));
+    QCOMPARE(staged, configuration + QByteArray(28, char(0xFF)));
+    QVERIFY(!P().WriteSlave(U(configuration), 100, 5, 0));
+    QCOMPARE(P().LastError(), QStringLiteral("Slave not found"));
+}
+
+void TestSimulator::onlineChange()
+{
+    TTestImage changed = FImage;
+    changed.projectName = QStringLiteral("Line 4 packer v2");
+    const QByteArray image = changed.Bytes();
+    QByteArray downloaded = Little32(quint32(image.size())) + Little32(BufferCRC32(image.constData(), image.size())) + image;
+    QVERIFY(P().WriteMem(mdOnlineProg, U(downloaded), 0, downloaded.size()));
+    const QByteArray differences = QByteArray::fromHex("00000100 0003 0200 aabb");
+    QVERIFY(P().RunPgmOnline(quint32(downloaded.size()), differences));
+    QByteArray value(2, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(value), 0x300, 2));
+    QCOMPARE(value, QByteArray::fromHex("aabb"));
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer"));
+    QVERIFY(P().SavePgmOnline());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer v2"));
+}
+
+void TestSimulator::shutdownKeepsDataMemory()
+{
+    const QByteArray pattern = Random(16, 11);
+    QVERIFY(P().WriteMem(mdRAM, U(pattern), 0x4000, 16));
+    QVERIFY(P().ForceShutDown());
+    QVERIFY(FSimulator->WaitForExit());
+    QCOMPARE(FSimulator->ExitCode(), 0);
+    QVERIFY(QFile::exists(FSramPath));
+    QVERIFY(P().ForceShutDown()); // the peer is gone: still true
+
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+             FSimulator->Output().constData());
+    QByteArray back(16, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
+    QCOMPARE(back, pattern);
+
+    // SIGTERM writes the memory file too; a foreign one is not taken.
+    QVERIFY(QFile::remove(FSramPath));
+    FLink.reset();
+    FSimulator->Stop();
+    QVERIFY(FSimulator->Output().contains("Memory saved"));
+    QVERIFY(QFile::exists(FSramPath));
+    QVERIFY(WriteFile(FSramPath, QByteArray("not a memory file")));
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
+    QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
+    QCOMPARE(back, QByteArray(16, char(0xFF)));
+    QVERIFY(FSimulator->Output().contains("Cold start"));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestSimulator tcp(false);
+    TestSimulator serial(true);
+    const int tcpResult = QTest::qExec(&tcp, argc, argv);
+    return tcpResult | QTest::qExec(&serial, argc, argv);
+}
+
+#include "tst_simulator.moc"

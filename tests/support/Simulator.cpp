@@ -1,0 +1,89 @@
+#include "support/Simulator.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace K7Test {
+
+QString SimulatorPath(const QString &family)
+{
+    QString program = qEnvironmentVariable("K7SOFT_PROGRAM_DIR");
+    if (program.isEmpty())
+        program = QStringLiteral(K7_PROGRAM_DIR_BUILD);
+    return QDir(program).filePath(QStringLiteral("simulator/%1/simulator").arg(family));
+}
+
+TSimulatorProcess::~TSimulatorProcess() { Stop(); }
+
+bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
+{
+    FOutput.clear();
+    FPort = 0;
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    FProcess.start(SimulatorPath(family), QStringList{QStringLiteral("-d"), QStringLiteral("M"),
+                                                      QStringLiteral("-p"), QStringLiteral("0")} +
+                                              options);
+    if (!FProcess.waitForStarted(5000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("Listening on port (\\d+)"));
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && FProcess.state() == QProcess::Running) {
+        FProcess.waitForReadyRead(100);
+        FOutput += FProcess.readAll();
+        const QRegularExpressionMatch match = listening.match(QString::fromLocal8Bit(FOutput));
+        if (match.hasMatch()) {
+            FPort = match.captured(1).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSimulatorProcess::WaitForExit(int milliseconds)
+{
+    const bool ended = FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(milliseconds);
+    FOutput += FProcess.readAll();
+    return ended;
+}
+
+void TSimulatorProcess::Stop()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) {
+        FProcess.kill();
+        FProcess.waitForFinished(2000);
+    }
+    FOutput += FProcess.readAll();
+}
+
+TPtyPair::~TPtyPair()
+{
+    if (FSocat.state() != QProcess::NotRunning) {
+        FSocat.terminate();
+        if (!FSocat.waitForFinished(3000)) {
+            FSocat.kill();
+            FSocat.waitForFinished(2000);
+        }
+    }
+}
+
+bool TPtyPair::Start()
+{
+    const QString link = QStringLiteral("pty,raw,echo=0,link=%1");
+    FSocat.start(QStringLiteral("socat"), {link.arg(First()), link.arg(Second())});
+    if (!FSocat.waitForStarted(5000))
+        return false;
+    for (int polls = 0; polls < 100; ++polls) {
+        if (QFile::exists(First()) && QFile::exists(Second()))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace K7Test

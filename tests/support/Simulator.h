@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Test peers of the communication code: the simulator as a real process and
+// a pseudo-terminal pair from socat. Every wait is bounded.
+namespace K7Test {
+
+// The program folder's simulator of a family.
+QString SimulatorPath(const QString &family = QStringLiteral("K7M"));
+
+// k7sim started on an image with a free port on the local machine.
+class TSimulatorProcess {
+public:
+    TSimulatorProcess() = default;
+    TSimulatorProcess(const TSimulatorProcess &) = delete;
+    TSimulatorProcess &operator=(const TSimulatorProcess &) = delete;
+    ~TSimulatorProcess();
+
+    // Starts it with -p 0 and the options given; true once it listens.
+    bool Start(const QStringList &options, const QString &family = QStringLiteral("K7M"));
+    // Waits for the process to end by itself (after a shutdown command).
+    bool WaitForExit(int milliseconds = 5000);
+    // Ends it with SIGTERM (the memory file is written) and waits.
+    void Stop();
+
+    int Port() const { return FPort; }
+    QByteArray Output() const { return FOutput; }
+    int ExitCode() const { return FProcess.exitCode(); }
+
+private:
+    QProcess FProcess;
+    QByteArray FOutput;
+    int FPort = 0;
+};
+
+// Two linked pseudo-terminals; the links lie in a temporary folder.
+class TPtyPair {
+public:
+    TPtyPair() = default;
+    TPtyPair(const TPtyPair &) = delete;
+    TPtyPair &operator=(const TPtyPair &) = delete;
+    ~TPtyPair();
+
+    bool Start();
+    QString First() const { return FDir.filePath(QStringLiteral("a")); }
+    QString Second() const { return FDir.filePath(QStringLiteral("b")); }
+
+private:
+    QTemporaryDir FDir;
+    QProcess FSocat;
+};
+
+} // namespace K7Test
