@@ -97,7 +97,9 @@ private:
     void RequireOpen() const;
     QByteArray ReadEntry(qint64 index);
     bool PasswordOpens(qint64 index, const QString &password) const;
-    QString NextPassword(qint64 index, const QString &entryName);
+    QString NextPassword(qint64 index, const QString &entryName, bool damaged);
+    QString DamagedEntry(const QString &entryName) const;
+    bool OpensAnotherEntry(qint64 index, const QString &password) const;
     QString AskPasswordFor(qint64 index, const QString &entryName);
     void Write(const QString &entryName, const QByteArray &data);
     qint64 FindEntry(const QString &entryName) const;

@@ -24,13 +24,24 @@ QString TooLargeText()
     return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
 }
 
-// The failures with which libzip answers a wrong password. Past the one
-// check byte of the traditional scheme, a wrong key only shows as data that
-// does not inflate or does not match its CRC.
-bool IsPasswordError(int code)
+// The failure with which libzip answers a password whose check byte does
+// not match.
+bool IsWrongPassword(int code)
 {
-    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD || code == ZIP_ER_CRC || code == ZIP_ER_ZLIB ||
-           code == ZIP_ER_COMPRESSED_DATA;
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
+}
+
+// The failures of data that a password opened: past the one check byte of
+// the traditional scheme, a wrong key only shows as data that does not
+// inflate or does not match its CRC, and so does damage.
+bool IsBadData(int code)
+{
+    return code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
+}
+
+TZipFile::TRead PasswordFailure(int code)
+{
+    return IsWrongPassword(code) ? TZipFile::TRead::WrongPassword : TZipFile::TRead::BadData;
 }
 
 void WriteEmptyArchive(const QString &path)
@@ -175,13 +186,13 @@ qint64 TZipFile::Locate(const QString &name) const
     return -1;
 }
 
-bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) const
+TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const
 {
     if (const auto written = FWritten.find(index); written != FWritten.end()) {
         if (!written->second.Password.isEmpty() && written->second.Password != password)
-            return false;
+            return TRead::WrongPassword;
         data = written->second.Data;
-        return true;
+        return TRead::Read;
     }
     const QString name = Name(index);
     zip_stat_t stat;
@@ -189,15 +200,20 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
     if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
         FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    // Projects know the traditional scheme only; libzip also loses memory
+    // when it is asked to open an entry of a scheme it does not know.
+    if (encrypted && stat.encryption_method != ZIP_EM_TRAD_PKWARE)
+        Fail(name, _("the entry is encrypted by an unknown method"));
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
         Fail(name, TooLargeText());
 
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
-        if (encrypted && IsPasswordError(zip_error_code_zip(zip_get_error(FZip)))) {
+        const int code = zip_error_code_zip(zip_get_error(FZip));
+        if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
             zip_error_clear(FZip);
-            return false;
+            return PasswordFailure(code);
         }
         FailZip(name);
     }
@@ -210,8 +226,8 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
             const QString detail = QString::fromUtf8(zip_file_strerror(file));
             zip_fclose(file);
             data.clear();
-            if (encrypted && IsPasswordError(code))
-                return false;
+            if (encrypted && (IsWrongPassword(code) || IsBadData(code)))
+                return PasswordFailure(code);
             Fail(name, detail);
         }
         if (got == 0)
@@ -225,7 +241,7 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
     zip_fclose(file);
     if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(data.size()) != stat.size)
         Fail(name, _("the entry is shorter than its header says"));
-    return true;
+    return TRead::Read;
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)

@@ -42,11 +42,25 @@ public:
     // The entry of that name, letter case ignored; -1 when there is none.
     qint64 Locate(const QString &name) const;
 
+    // What reading an encrypted entry with a password came to.
+    enum class TRead {
+        Read,          // the data are read and match their CRC
+        WrongPassword, // the password's check byte does not match
+        // The password passed the check byte, yet the data do not inflate
+        // or do not match their CRC: the entry is damaged, or the password
+        // is one of the wrong ones (one in 256) that pass the check byte.
+        BadData,
+    };
     // Reads the whole entry, decrypted with the password (Windows-1252
-    // bytes) and checked against its CRC. False when the password does not
-    // open an encrypted entry; any other failure raises. An entry written
-    // since opening reads back as written, under the password it was given.
-    bool Read(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // bytes) and checked against its CRC. Any failure but the two that a
+    // password explains raises. An entry written since opening reads back
+    // as written, under the password it was given.
+    TRead ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // True when the entry was read.
+    bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
+    {
+        return ReadEntry(index, password, data) == TRead::Read;
+    }
     // Stores the data as the entry, replacing an entry of that name; deflated
     // at the level (1 fastest .. 9 best) and, with a password, encrypted with
     // traditional PKWARE encryption.
