@@ -28,10 +28,7 @@ bool HasClass(const TDevice &device, int deviceClass)
 // is compared with the English word and with its translation.
 int ParityCode(const QString &text)
 {
-    auto is = [&](const char *word) {
-        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0 ||
-               text.compare(_(word), Qt::CaseInsensitive) == 0;
-    };
+    auto is = [&](const char *word) { return text == QLatin1String(word) || text == _(word); };
     if (is("Even"))
         return 2;
     if (is("Odd"))
