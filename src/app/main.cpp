@@ -1,5 +1,5 @@
+#include "app/CoreWiring.h"
 #include "build/driver/BatchBuild.h"
-#include "ladder/pou/POULadder.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Brun K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
     try {
+        WireCore();
         const QStringList arguments = QApplication::arguments();
         // A folder named on the command line is built headless, its lines
         // on standard output.
@@ -47,7 +48,6 @@ int main(int argc, char *argv[])
         }
         TWidgetDialogs dialogs;
         TDialogsScope dialogsScope(dialogs);
-        InstallLadderPOUFactory();
         std::unique_ptr<TMainForm> form;
         {
             TFormSplash splash;

@@ -56,7 +56,7 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
 
         const QImage shot = form.grab().toImage();
         QCOMPARE(shot.size(), form.size() * form.devicePixelRatio());
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots");
+        const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
         QVERIFY(QDir().mkpath(folder));
         const QString png = folder + QStringLiteral("/main_window.png");
         QVERIFY(shot.save(png));
@@ -69,4 +69,4 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
 }
 
 QTEST_MAIN(TestScreenshot)
-#include "tst_screenshot.moc"
+#include "tst_mainwindow_screenshot.moc"

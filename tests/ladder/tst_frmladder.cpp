@@ -1,0 +1,132 @@
+// The ladder editor window offscreen, hosted in a plain window: the example
+// program shown, status panels, variable pages, scroll-bar visibility,
+// Page Down and Page Up, and painting that follows the rungs in view.
+
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/PouVariablesPanel.h"
+#include "support/ExampleLadder.h"
+#include "support/LadderBuild.h"
+#include "support/PlainLadderWindows.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The example program's editor opened in a plain 1000 × 700 window.
+struct TWindowFixture {
+    TExampleLadder example;
+    TPlainLadderWindows windows;
+    TFrmLadder *form = nullptr;
+    QWidget &host;
+
+    TWindowFixture() : host(Open()) {}
+    QWidget &Open()
+    {
+        example.Program->Show();
+        form = windows.Form;
+        return *windows.Host;
+    }
+    void AddRungs(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            TRung *rung = example.Program->Rungs.Add();
+            Series(AddContact(rung->LadderBlocks, "A"), AddCoil(rung->LadderBlocks, "B"));
+            rung->FMustRefreshBlocksWidth = true;
+        }
+        form->Repaint();
+    }
+};
+
+} // namespace
+
+class TstFrmLadder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheExampleProgram()
+    {
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        QCOMPARE(f.form->windowTitle(), f.example.Program->Name());
+        const QSize area = f.form->CodeArea()->size();
+        QVERIFY(area.width() > 900 && area.height() > 300);
+        QCOMPARE(f.form->Editor().Picture().size(), area);
+        QCOMPARE(f.form->Editor().View().Rungs.size(), size_t(3));
+        // Three rungs fit: no scroll bars.
+        QVERIFY(f.form->SbVertical->isHidden());
+        QVERIFY(f.form->SbHorizontal->isHidden());
+        QCOMPARE(f.form->SbPou.size(), 3);
+        QCOMPARE(f.form->SbPou.at(0)->width(), 400);
+        QCOMPARE(f.form->SbPou.at(1)->width(), 200);
+        QCOMPARE(f.form->SbPou.at(2)->width(), 50);
+        // A program has local variables and function-block instances.
+        TPouVariablesPanel *panel = f.form->Panel1;
+        QCOMPARE(panel->count(), 2);
+        QCOMPARE(panel->tabText(0), QString("Local Variables"));
+        QCOMPARE(panel->tabText(1), QString("Function Blocks"));
+        QVERIFY(f.form->IsPageActive(TPouVariablesPage::LocalVariables));
+        // The area shows the picture as drawn.
+        const QImage shown = f.form->CodeArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixelColor(84, area.height() - 5), QColor(Qt::black));
+    }
+
+    void scrollBarsFollowTheProgram()
+    {
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        f.AddRungs(200);
+        QVERIFY(f.form->SbVertical->isVisible());
+        QVERIFY(f.form->SbHorizontal->isHidden());
+        // Only the rungs in view are drawn.
+        const int drawn = int(f.form->Editor().View().Rungs.size());
+        QVERIFY(drawn > 0 && drawn < 20);
+        // Scrolling down makes a later rung the first one drawn.
+        f.form->SbVertical->setValue(30);
+        QVERIFY(f.example.Program->Rungs.IndexOf(f.example.Program->ReferenceRung()) > 0);
+        QVERIFY(f.form->Editor().View().Rungs.front().Rung != f.example.Program->Rungs.Items(0));
+        // A narrow window shows the horizontal bar.
+        f.host.resize(400, 700);
+        QTRY_VERIFY(f.form->SbHorizontal->isVisible());
+    }
+
+    void pageKeysMoveTheCurrentRung()
+    {
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        TPOULadder &pou = *f.example.Program;
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(0));
+        QTest::keyClick(f.form->CodeArea(), Qt::Key_PageDown);
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
+        QTest::keyClick(f.form->CodeArea(), Qt::Key_PageDown);
+        QTest::keyClick(f.form->CodeArea(), Qt::Key_PageDown);
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(2));
+        QTest::keyClick(f.form->CodeArea(), Qt::Key_PageUp);
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
+        QVERIFY(f.form->FormKeyDown(Qt::Key_Home, Qt::NoModifier));
+        QVERIFY(!f.form->FormKeyDown(Qt::Key_A, Qt::NoModifier));
+    }
+
+    void pageDownScrollsPastTheWindow()
+    {
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        f.AddRungs(100);
+        TPOULadder &pou = *f.example.Program;
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(f.form->CodeArea(), Qt::Key_PageDown);
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(40));
+        // The current rung stays in view.
+        const auto &drawn = f.form->Editor().View().Rungs;
+        QVERIFY(
+            std::any_of(drawn.begin(), drawn.end(), [&](const TViewRung &r) { return r.Rung == pou.CurrentRung(); }));
+        QVERIFY(f.form->SbVertical->value() > 0);
+    }
+};
+
+QTEST_MAIN(TstFrmLadder)
+#include "tst_frmladder.moc"
