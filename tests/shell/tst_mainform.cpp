@@ -351,7 +351,7 @@ QString WriteFakeSimulator(const QString &path, const QString &argumentsFile)
 bool FakeBuild(TController &controller, bool)
 {
     LogManager()->SetLogMode(lmBuild);
-    LogManager()->ShowQuantities(&controller);
+    LogManager()->ShowQuantities(controller.Name());
     QDir().mkpath(QFileInfo(TControllerCommands::ImagePath(controller)).absolutePath());
     return WriteFile(TControllerCommands::ImagePath(controller), "image");
 }

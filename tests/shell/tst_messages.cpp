@@ -48,10 +48,10 @@ void TestMessages::severityColours()
     TMessageBoard board;
     TLogManager log(&board);
     log.SetLogMode(lmBuild);
-    log.Add(nullptr, QStringLiteral("e"), 1, nullptr, esError);
-    log.Add(nullptr, QStringLiteral("w"), 1, nullptr, esWarning);
-    log.Add(nullptr, QStringLiteral("h"), 1, nullptr, esHint);
-    log.ShowQuantities(nullptr);
+    log.Add(QString(), QStringLiteral("e"), 1, nullptr, esError);
+    log.Add(QString(), QStringLiteral("w"), 1, nullptr, esWarning);
+    log.Add(QString(), QStringLiteral("h"), 1, nullptr, esHint);
+    log.ShowQuantities(QString());
     TMessageLines &lines = board.Lines(TMessageList::Build);
     QCOMPARE(lines.Count(), 4);
     const auto colour = [&](int row) { return lines.data(lines.index(row), Qt::ForegroundRole); };
@@ -153,7 +153,7 @@ void TestMessages::clearOnBuildEmptiesBoth()
     SetLogManager(&log);
     board.PutMessage(QStringLiteral("m"));
     log.SetLogMode(lmBuild);
-    log.Add(nullptr, QStringLiteral("b"), 0, nullptr, esError);
+    log.Add(QString(), QStringLiteral("b"), 0, nullptr, esError);
     board.ShowIdeMessages();
     board.ClearFront();
     QCOMPARE(board.Lines(TMessageList::Messages).Count(), 0);

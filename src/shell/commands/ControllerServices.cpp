@@ -20,7 +20,7 @@ bool BuildController(TController &controller, bool)
         TImageAssembler(builder).SaveImage();
     } catch (const K7Exception &error) {
         if (LogManager())
-            LogManager()->Add(&controller, error.Message(), 0, nullptr, esError);
+            LogManager()->Add(controller.Name(), error.Message(), 0, nullptr, esError);
         return false;
     }
     return true;
