@@ -1,3 +1,4 @@
+#include "app/CoreWiring.h"
 #include "build/driver/BatchBuild.h"
 #include "model/settings/Globals.h"
 #include "platform/CrashHandler.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("K7 Soft"));
     QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
     try {
+        WireCore();
         InitializeGlobals();
         // A folder named on the command line is built headless.
         if (argc > 1) {

@@ -1,6 +1,12 @@
 // `k7soft <folder>`: the batch build run as the program itself, on a tree
 // of fixture projects written through the model's own save.
+#include "build/driver/Builder.h"
 #include "build/driver/DirBuilder.h"
+#include "build/image/ImageAssembler.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "platform/Dialogs.h"
 #include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
 
@@ -145,6 +151,21 @@ private slots:
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Lines.last(), QStringLiteral("1 files found."));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("good.bin"))));
+        {
+            // The copy is the image a single build of the project writes.
+            TRecordedMessages messages;
+            TScriptedDialogs dialogs;
+            TDialogsScope scope(dialogs);
+            TProject project;
+            project.FileName = dir.filePath(QStringLiteral("good.qrj"));
+            QVERIFY(TProjectFile(project).OpenProject());
+            TBuilder builder;
+            QVERIFY(builder.Build(project.Controllers()[0]));
+            TImageAssembler assembler(builder);
+            assembler.SaveImage();
+            QCOMPARE(ReadFile(assembler.ImageFileName()), ReadFile(dir.filePath(QStringLiteral("good.bin"))));
+            QDir(dir.filePath(QStringLiteral("bin"))).removeRecursively();
+        }
         QCOMPARE(RunK7soft(dir.filePath(QStringLiteral("good.qrj")), documents.path()).ExitCode, 2);
     }
 };

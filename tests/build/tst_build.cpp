@@ -184,6 +184,83 @@ private slots:
         QVERIFY(p.Messages.Sink.Build.last().endsWith(QStringLiteral("Controller1 has errors")));
     }
 
+    void singleCompileWritesTheSummaryAndTheRungCheckDoesNot()
+    {
+        TBuiltProject p;
+        TPOULadder *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
+        QVERIFY(p.Builder.Build(p.Controller, sub));
+        QCOMPARE(p.Messages.Sink.Build.last(),
+                 QStringLiteral("[Controller1]  0 errors, 0 warnings    Controller1 compiled OK"));
+        TBuilder check;
+        QVERIFY(check.Build(p.Controller, sub, sub->Rungs.Items(2)));
+        QCOMPARE(p.Messages.Sink.Build, QStringList({"[Controller1]  Checking Controller1.Sub \\ rung 3...",
+                                                     "[Controller1]  Controller1.Sub \\ rung 3 - OK"}));
+        QCOMPARE(ReadFile(p.Bin(QStringLiteral("Controller1.Sub.bil"))),
+                 QByteArray("(* line 0003 *)\r\nLABEL SKIP\r\nld opened_contact %MX6\r\nor opened_contact "
+                            "%MX7\r\nout_end coil %MX8\r\nEND_LINE\r\n\r\n"));
+    }
+
+    void linkerRefusesAnOffsetPastTheCode()
+    {
+        TBuiltProject p;
+        QVERIFY(p.Builder.Build(p.Controller));
+        TPOU *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
+        WriteFile(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"27\" />\r\n</linkinfo>\r\n");
+        QVERIFY_THROWS_EXCEPTION(K7Exception, p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
+        WriteFile(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"26\" />\r\n</linkinfo>\r\n");
+        QVERIFY(p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
+    }
+
+    void serialPortRecords_data()
+    {
+        QTest::addColumn<QString>("parity");
+        QTest::addColumn<int>("code");
+        QTest::newRow("even") << "Even" << 2;
+        QTest::newRow("odd") << "Odd" << 1;
+        QTest::newRow("none") << "None" << 0;
+    }
+    void serialPortRecords()
+    {
+        QFETCH(QString, parity);
+        QFETCH(int, code);
+        TBuiltProject p;
+        TDevice *cpu = p.Controller->Devices()->GetFirst(DC_CPU);
+        const QString port = cpu->Profile->Comms.front()->Name;
+        cpu->Metadata << port + QStringLiteral(".lnk05.parity=") + parity << port + QStringLiteral(".modbus.baud=9600");
+        QVERIFY(p.Builder.Build(p.Controller));
+        const QByteArray table = ReadFile(p.Builder.FHardwareFAT.FFileName);
+        const int ports = int(ReadW32(table, 8) - p.Builder.FHardwareFAT.FInitialAddress);
+        QCOMPARE(ports, 76);
+        QCOMPARE(int(ReadW32(table, ports)), 57600);
+        QCOMPARE(int(uint8_t(table[ports + 7])), code);
+        QCOMPARE(int(ReadW32(table, ports + 8)), 9600);
+        QCOMPARE(int(uint8_t(table[ports + 23])), 0xFF);
+    }
+
+    void chipSelectAddresses_data()
+    {
+        QTest::addColumn<int>("chassis");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("address"); // -1: refused
+        QTest::newRow("1/0") << 1 << 0 << 0x0000;
+        QTest::newRow("1/15") << 1 << 15 << 0x7800;
+        QTest::newRow("2/0") << 2 << 0 << 0x8000;
+        QTest::newRow("2/15") << 2 << 15 << 0xF800;
+        QTest::newRow("slot 16") << 1 << 16 << -1;
+        QTest::newRow("chassis 3") << 3 << 0 << -1;
+        QTest::newRow("chassis 0") << 0 << 1 << -1;
+    }
+    void chipSelectAddresses()
+    {
+        QFETCH(int, chassis);
+        QFETCH(int, slot);
+        QFETCH(int, address);
+        if (address < 0)
+            QVERIFY_THROWS_EXCEPTION(K7Exception, THardwareFAT::ChipSelectAddress(chassis, slot));
+        else
+            QCOMPARE(int(THardwareFAT::ChipSelectAddress(chassis, slot)), address);
+    }
+
     void dataMemoryBounds_data()
     {
         QTest::addColumn<uint>("end");

@@ -36,13 +36,13 @@ public:
                 return controller.get();
         return nullptr;
     }
-    const TIECReference *FindGlobalVariable(TController *controller, const QString &name) const override
+    const TIECReference *FindGlobalVariable(IControllerHost *controller, const QString &name) const override
     {
         const QStringList &variables = FVariables.at(controller);
         const qsizetype index = variables.indexOf(name);
         return index < 0 ? nullptr : AsReference(variables[index]);
     }
-    QString NextIECName(TController *controller, const TIECReference *reference) const override
+    QString NextIECName(IControllerHost *controller, const TIECReference *reference) const override
     {
         for (const QString &name : FVariables.at(controller))
             if (AsReference(name) == reference && name.startsWith(QLatin1String("%I0.")))
@@ -52,7 +52,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TController>> FControllers;
-    std::map<TController *, QStringList> FVariables;
+    std::map<const IControllerHost *, QStringList> FVariables;
 };
 
 QStringList Names(const TWatchController *group)

@@ -84,6 +84,18 @@ void WriteArchive(const QString &path, const QList<std::pair<QString, QString>> 
     archive.CloseArchive();
 }
 
+// Flips bytes of an entry's data, past the encryption header, in the bytes
+// of an archive: the entry stays decryptable but its data are broken.
+void DamageEntryData(QByteArray &bytes, const QByteArray &entryName)
+{
+    const qsizetype name = bytes.indexOf(entryName);
+    const qsizetype header = name - 30;
+    const int extra = quint8(bytes[header + 28]) | quint8(bytes[header + 29]) << 8;
+    const qsizetype data = name + entryName.size() + extra + 12 + 4;
+    for (qsizetype i = data; i < data + 8; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+}
+
 } // namespace
 
 class TestArchive : public QObject {
@@ -106,6 +118,9 @@ private Q_SLOTS:
     void promptIsTranslated();
     void openSecurityOnDamagedProject();
     void damagedFileRaises();
+    void damagedEntryUnderRightPasswordIsDamage_data();
+    void damagedEntryUnderRightPasswordIsDamage();
+    void unknownEncryptionRaises();
 
     void entryTriesProjectThenDefaultPassword();
     void protectedProjectGivesUpOnForeignPassword();
@@ -121,6 +136,8 @@ private Q_SLOTS:
     void extractFile();
     void extractNeverLeavesFolder();
     void emptyArchiveStillWritten();
+    void emptyEntryLeavesNothingAllocated();
+    void openedFromBytes();
     void exclusiveWhileOpen();
     void abandonedLockTakenOver_data();
     void abandonedLockTakenOver();
@@ -424,6 +441,74 @@ void TestArchive::damagedFileRaises()
     QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("project.xml")));
 }
 
+void TestArchive::damagedEntryUnderRightPasswordIsDamage_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("damaged");
+    QTest::newRow("part, default password") << kDefault << "PLC1.app.xml";
+    QTest::newRow("part, user's password") << "s3cret"
+                                           << "PLC1.app.xml";
+    QTest::newRow("project document") << kDefault << "project.xml";
+}
+
+// Data that the right password decrypts but that are broken are reported
+// as damage, with the hint at the backups; nobody is asked for a password.
+void TestArchive::damagedEntryUnderRightPasswordIsDamage()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, damaged);
+    const QString file = Path(QStringLiteral("d.qrj"));
+    const QString text = QStringLiteral("a document long enough to be damaged in the middle of its data");
+    {
+        TArchive archive;
+        archive.SetFileName(file);
+        archive.CreateArchive();
+        archive.SetPassword(password);
+        archive.SaveXml(Document(text), QStringLiteral("project.xml"));
+        archive.SaveXml(Document(text), QStringLiteral("PLC1.app.xml"));
+        archive.CloseArchive();
+    }
+    QByteArray bytes = K7Test::ReadFile(file);
+    DamageEntryData(bytes, damaged.toLatin1());
+    QVERIFY(K7Test::WriteFile(file, bytes));
+
+    TScriptedDialogs dialogs;
+    dialogs.AnswerPassword(password);
+    TDialogsScope scope(dialogs);
+    TArchiveSecurity security;
+    security.Password = password;
+    TArchive archive(&security);
+    archive.SetPassword(password);
+    OpenOn(archive, file);
+    try {
+        archive.OpenSecurity();
+        archive.LoadXml(damaged);
+        QFAIL("damage not reported");
+    } catch (const K7Exception &error) {
+        QVERIFY2(error.Message().contains(damaged), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(QStringLiteral("damaged")), qPrintable(error.Message()));
+        if (damaged == QLatin1String("project.xml"))
+            QVERIFY(error.Message().startsWith(QStringLiteral("Selected project file is corrupted.")));
+    }
+    QCOMPARE(int(dialogs.Shown.size()), 0);
+}
+
+// An entry marked as encrypted by a scheme that projects never use raises
+// (and libzip keeps no memory of the attempt).
+void TestArchive::unknownEncryptionRaises()
+{
+    const QString file = Path(QStringLiteral("u.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    QByteArray bytes = K7Test::ReadFile(file);
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    QVERIFY(central > 0);
+    bytes[central + 8] = char(bytes[central + 8] | 0x40); // strong encryption
+    QVERIFY(K7Test::WriteFile(file, bytes));
+    TArchive archive;
+    OpenOn(archive, file);
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.LoadXml(QStringLiteral("project.xml")));
+}
+
 void TestArchive::entryTriesProjectThenDefaultPassword()
 {
     // A protected project whose older entry was still written under the
@@ -670,6 +755,39 @@ void TestArchive::emptyArchiveStillWritten()
     QString name;
     QVERIFY(!archive.FindFirst(name));
     archive.CloseArchive();
+}
+
+// LeakSanitizer, on for the tests, checks that the write frees everything.
+void TestArchive::emptyEntryLeavesNothingAllocated()
+{
+    const QString file = Path(QStringLiteral("blank.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveXml(QByteArray(), QStringLiteral("empty.xml"));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(archive.LoadXml(QStringLiteral("empty.xml")), QByteArray());
+    archive.CloseArchive();
+}
+
+// The file's content in memory reads like the file, locks nothing and
+// writes nothing; bytes that are no archive raise.
+void TestArchive::openedFromBytes()
+{
+    const QString file = Path(QStringLiteral("m.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    const QByteArray bytes = K7Test::ReadFile(file);
+    QVERIFY(QFile::remove(file));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.OpenArchiveFromBytes(bytes);
+    QVERIFY(archive.FileExists(QStringLiteral("project.xml")));
+    QVERIFY(!archive.LoadXml(QStringLiteral("project.xml")).isEmpty());
+    QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+    archive.CloseArchive();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.OpenArchiveFromBytes("no archive"));
 }
 
 void TestArchive::exclusiveWhileOpen()

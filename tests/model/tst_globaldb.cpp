@@ -26,6 +26,7 @@ public:
     const TIECGlobalVariables *CpuGroup = nullptr;
 
     const TController *Controller() const override { return &FController; }
+    QString ControllerName() const override { return FController.Name(); }
     bool BuildConfigurationIsOne() const override { return ConfigOne; }
     bool Compiling() const override { return Compile; }
     void AddUsedVariable(TIECReference *variable) override
@@ -216,8 +217,8 @@ private slots:
             QCOMPARE(block.FindVariable(sx.GetItem(i)->Name()), sx.GetItem(i));
             QCOMPARE(block.FindVariable(sx.GetItem(i)->IECName), sx.GetItem(i));
         }
-        QVERIFY(block.SystemArea.CheckGlobalVars(&FHost.FController, true));
-        QVERIFY(block.UserArea.CheckGlobalVars(&FHost.FController, true));
+        QVERIFY(block.SystemArea.CheckGlobalVars(FHost.FController.Name(), true));
+        QVERIFY(block.UserArea.CheckGlobalVars(FHost.FController.Name(), true));
         QVERIFY(FSink.Messages.isEmpty());
         QVERIFY(FSink.Build.isEmpty());
     }
@@ -320,7 +321,7 @@ private slots:
         AddFree(mb, QStringLiteral("Text"), QStringLiteral("STRING[4]"))->SetAttribute(atbConstant);
         AddFree(mb, QStringLiteral("Far"), QStringLiteral("STRING[4]"))->SetModbusAddress(mb.MaxModbusAddress + 1);
         AddFree(mb, QStringLiteral("Farther"), QStringLiteral("STRING[4]"))->SetModbusAddress(mb.MaxModbusAddress + 2);
-        QVERIFY(!block.UserArea.CheckGlobalVars(&FHost.FController, true));
+        QVERIFY(!block.UserArea.CheckGlobalVars(FHost.FController.Name(), true));
         const QStringList expected{
             QStringLiteral("Not all variables at %MW have modbus address to communicate."),
             QStringLiteral("Variable %MW1 does not have a defined data type"),
@@ -336,7 +337,7 @@ private slots:
         untyped->SetDataType(mw.DefaultDataType());
         real->SetDataType(mw.DefaultDataType());
         constant->SetInitialValue(QStringLiteral("1"));
-        QVERIFY(block.UserArea.CheckGlobalVars(&FHost.FController, false));
+        QVERIFY(block.UserArea.CheckGlobalVars(FHost.FController.Name(), false));
         QVERIFY(FSink.Build.isEmpty());
     }
 
@@ -355,10 +356,10 @@ private slots:
         TMemoryArea area(QStringLiteral("User"), mgUser);
         TIECGlobalVariables *group = area.AddVariables(40, 0, 1, 0, QStringLiteral("%MD"), false, 4);
         group->MaxModbusAddress = maxModbus;
-        QVERIFY(area.CheckGlobalVars(nullptr)); // the configuration's switch is on
+        QVERIFY(area.CheckGlobalVars(QString())); // the configuration's switch is on
         QCOMPARE(FLog.Warnings, warns ? 1 : 0);
         Settings().compilerWarnings.modbusRange = false;
-        QVERIFY(area.CheckGlobalVars(nullptr));
+        QVERIFY(area.CheckGlobalVars(QString()));
         Settings().compilerWarnings.modbusRange = true;
         QCOMPARE(FLog.Warnings, warns ? 1 : 0);
     }

@@ -41,10 +41,10 @@ void TestLog::lineTexts()
     TRecordingMessageSink sink;
     TLogManager log(&sink);
     log.SetLogMode(lmBuild);
-    log.Add(withController ? &plc : nullptr, QStringLiteral("msg"), line, nullptr, TCompileErrorSeverity(severity));
+    log.Add(withController ? plc.Name() : QString(), QStringLiteral("msg"), line, nullptr, TCompileErrorSeverity(severity));
     QCOMPARE(sink.Build, QStringList{expected});
     QCOMPARE(sink.WindowShown, severity == esError);
-    log.Add(&plc, QStringLiteral("Download"), QStringLiteral("generic"));
+    log.Add(plc.Name(), QStringLiteral("Download"), QStringLiteral("generic"));
     QCOMPARE(sink.Build.last(), QStringLiteral("[PLC1]  generic"));
 }
 
@@ -70,10 +70,10 @@ void TestLog::summary()
     log.Clear();
     log.SetLogMode(lmBuild);
     for (int i = 0; i < warnings; ++i)
-        log.Add(&plc, QStringLiteral("w"), 1, nullptr, esWarning);
+        log.Add(plc.Name(), QStringLiteral("w"), 1, nullptr, esWarning);
     for (int i = 0; i < errors; ++i)
-        log.Add(&plc, QStringLiteral("e"), 1, nullptr, esError);
-    log.ShowQuantities(&plc);
+        log.Add(plc.Name(), QStringLiteral("e"), 1, nullptr, esError);
+    log.ShowQuantities(plc.Name());
     QCOMPARE(sink.Build.last(), expected);
     log.Clear();
     QVERIFY(sink.Build.isEmpty());
@@ -84,7 +84,7 @@ void TestLog::beforeAnyModeNothingIsShown()
 {
     TRecordingMessageSink sink;
     TLogManager log(&sink);
-    QVERIFY(log.Add(nullptr, QStringLiteral("e"), 0, nullptr, esError));
+    QVERIFY(log.Add(QString(), QStringLiteral("e"), 0, nullptr, esError));
     QCOMPARE(log.Errors, 1);
     QVERIFY(sink.Build.isEmpty() && sink.Messages.isEmpty());
     QCOMPARE(log.Show(QStringLiteral("x")), -1);
@@ -97,7 +97,7 @@ void TestLog::findModeChangesNothing()
     log.SetLogMode(lmMessage);
     log.SetLogMode(lmFind);
     QCOMPARE(sink.Front, TMessageList::Messages);
-    log.Add(nullptr, QString(), QStringLiteral("m"));
+    log.Add(QString(), QString(), QStringLiteral("m"));
     QCOMPARE(sink.Messages, QStringList{QStringLiteral("  m")});
 }
 
@@ -117,8 +117,8 @@ void TestLog::failingWindowLosesLinesNotCounts()
     TFailingSink sink;
     TLogManager log(&sink);
     log.SetLogMode(lmBuild);
-    QVERIFY(log.Add(nullptr, QStringLiteral("e"), 3, nullptr, esError));
-    QVERIFY(log.Add(nullptr, QStringLiteral("w"), 3, nullptr, esWarning));
+    QVERIFY(log.Add(QString(), QStringLiteral("e"), 3, nullptr, esError));
+    QVERIFY(log.Add(QString(), QStringLiteral("w"), 3, nullptr, esWarning));
     QCOMPARE(log.Errors + log.Warnings, 2);
     QCOMPARE(log.Show(QStringLiteral("x")), -1);
     SetLogManager(&log);

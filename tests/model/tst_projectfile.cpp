@@ -504,6 +504,7 @@ private slots:
         QTest::newRow("part nested 300,000 deep") << 5 << corrupted;
         QTest::newRow("project.xml nested 300,000 deep") << 6 << corrupted;
         QTest::newRow("entry of 65 MB") << 7 << corrupted;
+        QTest::newRow("part's data damaged") << 8 << corrupted;
     }
 
     void damagedFile()
@@ -537,6 +538,16 @@ private slots:
         case 4:
             replaceEntry(QStringLiteral("project.xml"), "<other/>");
             break;
+        case 8: {
+            // Broken bytes inside the entry: the password still opens it.
+            QByteArray bytes = good;
+            const QByteArray name = (c + QStringLiteral(".tasks.xml")).toLatin1();
+            const qsizetype data = bytes.indexOf(name) + name.size() + 16;
+            for (qsizetype i = data; i < data + 8; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(K7Test::WriteFile(f.File(), bytes));
+            break;
+        }
         case 5:
             replaceEntry(c + QStringLiteral(".hardware.xml"), "<devices>" + QByteArray("<a>").repeated(300000));
             break;
@@ -554,7 +565,25 @@ private slots:
         } catch (const K7Exception &error) {
             QVERIFY2(error.Message().startsWith(message), qPrintable(error.Message()));
         }
+        // Damage is no reason to ask for a password.
+        QCOMPARE(f.Dialogs.Texts(), QStringList());
         QCOMPARE(K7Test::ReadFile(f.File()), before);
+    }
+
+    // The fuzz target's opening: the same project as from the file.
+    void openFromBytes()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray bytes = K7Test::ReadFile(f.File());
+        const TEntries before = ReadEntries(f.File());
+        TProject project;
+        project.FileName = f.File();
+        QVERIFY(TProjectFile(project).OpenProjectFromBytes(bytes));
+        QCOMPARE(project.Controllers().Count(), 2);
+        QCOMPARE(project.Controllers()[1]->App()->GetPOUCount(), f.Project->Controllers()[1]->App()->GetPOUCount());
+        QVERIFY_THROWS_EXCEPTION(K7Exception, TProjectFile(project).OpenProjectFromBytes(bytes.left(100)));
+        QCOMPARE(ReadEntries(f.File()), before);
     }
 
     void unknownFamilySkipsTheController()

@@ -175,7 +175,7 @@ private slots:
         const TLog *entry = FMessages.Log.Entry(before);
         QCOMPARE(entry->Msg, QStringLiteral("Task Empty has no program associated"));
         QCOMPARE(entry->Severity, esWarning);
-        QCOMPARE(entry->Controller, &FController);
+        QCOMPARE(entry->ControllerName, FController.Name());
     }
 
     // Moving programs or tasks and taking a program out are changes that

@@ -111,8 +111,8 @@ void TestMessages::doubleClickPositionsTheRung()
     TMessageBoard board;
     TLogManager log(&board);
     log.SetLogMode(lmBuild);
-    log.Add(f.Controllers.Modular, QStringLiteral("x"), rung, pou, TCompileErrorSeverity(severity));
-    log.ShowQuantities(f.Controllers.Modular);
+    log.Add(f.Controllers.Modular->Name(), QStringLiteral("x"), rung, pou, TCompileErrorSeverity(severity));
+    log.ShowQuantities(f.Controllers.Modular->Name());
     QCOMPARE(board.Activate(TMessageList::Build, 0), positions);
     QCOMPARE(positioned.Pou, positions ? pou : nullptr);
     QCOMPARE(positioned.Rung, positions ? rung : 0);
@@ -134,7 +134,7 @@ void TestMessages::doubleClickAfterTheProjectClosedDoesNothing()
         SetCurrentProject(f.Project.get());
         TPOULadder *pou = LadderWithRungs(f.Controllers.Slot);
         QVERIFY(pou);
-        log.Add(f.Controllers.Slot, QStringLiteral("x"), 1, pou, esError);
+        log.Add(f.Controllers.Slot->Name(), QStringLiteral("x"), 1, pou, esError);
         SetCurrentProject(nullptr);
         QVERIFY(!board.Activate(TMessageList::Build, 0)); // no project open
         SetCurrentProject(f.Project.get());

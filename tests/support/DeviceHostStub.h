@@ -76,7 +76,8 @@ public:
     int Unsaved = 0;
     bool SaveEverything = false;
 
-    TController *Controller() override { return nullptr; }
+    TGlobalDataBlock *GlobalDB() override { return nullptr; }
+    ICanRemoteIO *RemoteIO() override { return nullptr; }
     const TControllerFamily *Family() const override { return FFamily; }
     int InputDevicesAddress() const override { return IA; }
     int OutputDevicesAddress() const override { return OA; }
@@ -87,6 +88,7 @@ public:
     void AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows) override;
     void DevicePortsAdded(TDevice *) override {}
     void DeviceEmptied(TDevice *) override {}
+    void NetRemoteVariablesChanged(const TDevice *) override {}
 };
 
 } // namespace K7Test

@@ -14,7 +14,7 @@
 
 namespace K7Test {
 
-TTestPou::TTestPou(TPOUKind kind, TController *controller, TPOUOwner owner) : TPOU(kind, controller, owner)
+TTestPou::TTestPou(TPOUKind kind, IControllerHost *controller, TPOUOwner owner) : TPOU(kind, controller, owner)
 {
     SetLanguage(lagLadder);
 }
@@ -164,7 +164,7 @@ TAvailableBlock *AddSystemBlock(const QString &name, int maximumId, int maximum)
 
 TTestPouFactoryScope::TTestPouFactoryScope()
 {
-    SetPOUFactory([](TPOUKind kind, TController *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
+    SetPOUFactory([](TPOUKind kind, IControllerHost *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
         return std::make_unique<TTestPou>(kind, controller, owner);
     });
 }
@@ -172,6 +172,13 @@ TTestPouFactoryScope::TTestPouFactoryScope()
 TTestPouFactoryScope::~TTestPouFactoryScope()
 {
     SetPOUFactory(nullptr);
+}
+
+TNetRemote *TTestController::GetSystemObject(const QString &, TSystemObjectType, int *networkIndex) const
+{
+    if (networkIndex)
+        *networkIndex = -1;
+    return nullptr;
 }
 
 void TTestController::GetFreeInterruptInputs(const TTask *task, QStringList &list) const

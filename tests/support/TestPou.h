@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/controller/Controller.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
 
 #include <QMap>
@@ -26,7 +26,7 @@ struct TTestBox {
 // an editor only record that they were asked for.
 class TTestPou : public TPOU {
 public:
-    TTestPou(TPOUKind kind, TController *controller, TPOUOwner owner);
+    TTestPou(TPOUKind kind, IControllerHost *controller, TPOUOwner owner);
 
     std::vector<TTestBox> Boxes;
     QStringList Calls; // the editor operations asked for, in order
@@ -83,10 +83,11 @@ struct TTestPouFactoryScope {
     ~TTestPouFactoryScope();
 };
 
-// A controller whose family properties, interrupt inputs and parts are set
-// by the test; it counts how often the project became unsaved.
-class TTestController : public TController {
+// A controller host whose name, family properties, interrupt inputs and
+// parts are set by the test; it counts how often the project became unsaved.
+class TTestController : public IControllerHost {
 public:
+    QString ControllerName;
     TApp *Application = nullptr;
     TTasks *Tasks = nullptr;
     TGlobalDataBlock *Globals = nullptr;
@@ -94,6 +95,8 @@ public:
     QStringList InterruptInputs;
     int UnsavedCount = 0;
 
+    void SetName(const QString &name) { ControllerName = name; }
+    const QString &Name() const override { return ControllerName; }
     TApp *App() const override { return Application; }
     TGlobalDataBlock *GlobalDB() const override { return Globals; }
     QString GetFamilyProperty(const QString &key, const QString &byDefault) const override
@@ -103,6 +106,11 @@ public:
     void GetInterruptInputs(QStringList &list) const override { list << InterruptInputs; }
     void GetFreeInterruptInputs(const TTask *task, QStringList &list) const override;
     void SetProjectUnsaved() override { ++UnsavedCount; }
+    void DeleteEntryAtNextSave(const QString &) override {}
+    // As a controller of no project names it.
+    QString GetBaseCompiledFileName() const override { return QStringLiteral("bin/") + ControllerName + QLatin1Char('.'); }
+    TNetRemote *GetSystemObject(const QString &, TSystemObjectType, int *networkIndex) const override;
+    void RefreshLibraryWindow() const override {}
 };
 
 } // namespace K7Test

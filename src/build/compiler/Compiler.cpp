@@ -60,7 +60,7 @@ bool TCompiler::CompileChecked(TPOU *pou, const TRung *rung)
 void TCompiler::LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo) const
 {
     if (LogManager())
-        LogManager()->Add(FController, msg, lineNo, FPOU, severity);
+        LogManager()->Add(NameOf(FController), msg, lineNo, FPOU, severity);
 }
 
 bool TCompiler::ValidateVariables(TPOU *pou)
@@ -96,7 +96,7 @@ bool TCompiler::ValidateFuncionsParameters(TPOU *pou)
     if (pou->Parameters() && pou->Parameters()->GetParamTypeCount(dirOut) == 1)
         return true;
     if (LogManager())
-        LogManager()->Add(FController, Format(_("Function %s must have one output parameter"), {pou->Name()}), 0,
+        LogManager()->Add(NameOf(FController), Format(_("Function %s must have one output parameter"), {pou->Name()}), 0,
                           nullptr, esError);
     return false;
 }

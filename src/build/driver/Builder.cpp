@@ -57,7 +57,7 @@ QString TBuilder::BinFile(const QString &name) const
 void TBuilder::LogPouLine(const QString &text)
 {
     if (Log())
-        Log()->Add(FController, text, -1, nullptr, esMessage);
+        Log()->Add(NameOf(FController), text, -1, nullptr, esMessage);
 }
 
 bool TBuilder::Guarded(const std::function<void()> &step)
@@ -67,10 +67,10 @@ bool TBuilder::Guarded(const std::function<void()> &step)
         return true;
     } catch (const K7Exception &e) {
         if (Log())
-            Log()->Add(FController, e.Message(), 0, nullptr, esError);
+            Log()->Add(NameOf(FController), e.Message(), 0, nullptr, esError);
     } catch (const std::exception &e) {
         if (Log())
-            Log()->Add(FController, QString::fromLocal8Bit(e.what()), 0, nullptr, esError);
+            Log()->Add(NameOf(FController), QString::fromLocal8Bit(e.what()), 0, nullptr, esError);
     }
     return false;
 }
@@ -78,7 +78,7 @@ bool TBuilder::Guarded(const std::function<void()> &step)
 void TBuilder::Progress(const QString &context, const char *text)
 {
     if (Log())
-        Log()->Add(FController, context, _(text));
+        Log()->Add(NameOf(FController), context, _(text));
 }
 
 uint32_t TBuilder::Place(uint32_t size)
@@ -130,7 +130,7 @@ bool TBuilder::Build(TController *controller)
     if (project)
         project->IsCompiling = false;
     if (Log()) {
-        Log()->ShowQuantities(controller);
+        Log()->ShowQuantities(NameOf(controller));
         if (Log()->Errors > 0)
             result = false;
     }
@@ -148,7 +148,7 @@ bool TBuilder::RunBuild()
             c->OpenInitializationLog();
         }))
         return false;
-    if (!c->GlobalDB()->UserArea.CheckGlobalVars(c))
+    if (!c->GlobalDB()->UserArea.CheckGlobalVars(c->Name()))
         return false;
     c->ValidateVariablesNames();
     FCompiler.FController = c;
@@ -157,7 +157,7 @@ bool TBuilder::RunBuild()
     // The data blocks of the programs must stay in 16-bit data memory.
     if (!LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
-            Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
+            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
                        nullptr, esError);
         return false;
     }
@@ -213,13 +213,13 @@ bool TBuilder::RunBuild()
 
     if (!c->GlobalDB()->ValidateMemorySpace()) {
         if (Log())
-            Log()->Add(c, _("There is no enough space for global data block variables. Increase data block size."), 0,
+            Log()->Add(NameOf(c), _("There is no enough space for global data block variables. Increase data block size."), 0,
                        nullptr, esError);
         return false;
     }
     if (!LocalVariablesFit(c->LastAllocatedAddress)) {
         if (Log())
-            Log()->Add(c, _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
+            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
                        nullptr, esError);
         return false;
     }
@@ -298,7 +298,7 @@ bool TBuilder::Build(TController *controller, TPOU *pou)
         result = FCompiler.Compile(pou);
     });
     if (Log())
-        Log()->ShowQuantities(controller);
+        Log()->ShowQuantities(NameOf(controller));
     return result;
 }
 
@@ -521,14 +521,14 @@ bool TBuilder::LinkEditPrograms()
 bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
 {
     if (Log())
-        Log()->Add(FController, QStringLiteral("Linker"),
+        Log()->Add(NameOf(FController), QStringLiteral("Linker"),
                    _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
                        QStringLiteral("..."));
     const QString linkInfo = pou->LinkInfoFileName();
     for (const QString &file : {codeFileName, linkInfo})
         if (!QFileInfo::exists(file)) {
             if (Log())
-                Log()->Add(FController, QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
+                Log()->Add(NameOf(FController), QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
             return false;
         }
     QByteArray code = ReadBinFile(codeFileName);
@@ -539,7 +539,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
     const QDomElement root = document.documentElement();
     auto linkError = [&](const QString &text) {
         if (Log())
-            Log()->Add(FController, text, 0, nullptr, esError);
+            Log()->Add(NameOf(FController), text, 0, nullptr, esError);
         return false;
     };
     // A patch must lie inside the code file.

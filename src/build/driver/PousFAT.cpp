@@ -102,7 +102,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
     out.W16(task ? task->TriggerType : None16);
     if (task && task->TriggerType == TriggerEvent && BuildConfigIsText2(*controller) &&
         !controller->ValidInterruptionInput(task->TriggerValue(), task->TaskType == ttPreemptive) && LogManager())
-        LogManager()->Add(controller,
+        LogManager()->Add(NameOf(controller),
                           _("Invalid Boolean variable for event driven preemptive task:") + task->TriggerValue(), 0,
                           nullptr, esError);
     out.W16(TriggerValue(controller, task));

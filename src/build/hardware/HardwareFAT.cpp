@@ -28,10 +28,7 @@ bool HasClass(const TDevice &device, int deviceClass)
 // is compared with the English word and with its translation.
 int ParityCode(const QString &text)
 {
-    auto is = [&](const char *word) {
-        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0 ||
-               text.compare(_(word), Qt::CaseInsensitive) == 0;
-    };
+    auto is = [&](const char *word) { return text == QLatin1String(word) || text == _(word); };
     if (is("Even"))
         return 2;
     if (is("Odd"))
@@ -114,7 +111,7 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
     if (BuildConfigNumber(*controller) == 2 && controller->Devices()->GetTotalPassiveModules() > 16)
         throw K7Exception(_("This PLC family allows up to 16 modules in one composition"));
     if (!controller->Devices()->GetPowerStatus(nullptr) && LogManager())
-        LogManager()->Add(controller, _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
+        LogManager()->Add(NameOf(controller), _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
 
     ClearBuffer();
     const int events = int(pousFat.FPreemptiveEventPous.size());

@@ -1,7 +1,7 @@
 #include "comm/watch/WatchList.h"
 
 #include "comm/watch/WatchServices.h"
-#include "model/controller/Controller.h"
+#include "model/pou/ControllerHost.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlValues.h"
 #include "platform/Translate.h"
@@ -18,7 +18,7 @@ TWatchVariable *TWatchController::Find(const QString &variableName) const
 
 TWatchList::TWatchList() = default;
 
-TWatchController *TWatchList::FindControllerNode(const TController *controller) const
+TWatchController *TWatchList::FindControllerNode(const IControllerHost *controller) const
 {
     for (const auto &group : FControllers)
         if (group->Controller == controller)
@@ -26,7 +26,7 @@ TWatchController *TWatchList::FindControllerNode(const TController *controller) 
     return nullptr;
 }
 
-TWatchController *TWatchList::AddController(TController *controller)
+TWatchController *TWatchList::AddController(IControllerHost *controller)
 {
     if (TWatchController *group = FindControllerNode(controller))
         return group;
@@ -43,7 +43,7 @@ TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &
     return group->FVariables.back().get();
 }
 
-void TWatchList::AddTagInformed(TController *controller, const TIECReference *reference, int count, const QString &text,
+void TWatchList::AddTagInformed(IControllerHost *controller, const TIECReference *reference, int count, const QString &text,
                                 const IWatchServices &services)
 {
     if (!controller)
@@ -113,7 +113,7 @@ void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &
     }
     for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
         QString name;
-        TController *controller =
+        IControllerHost *controller =
             ChildText(item, QStringLiteral("name"), name) ? services.FindController(name) : nullptr;
         if (!controller)
             continue;
@@ -130,7 +130,7 @@ void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &
     FModified = false;
 }
 
-void TWatchList::DeleteController(const TController *controller)
+void TWatchList::DeleteController(const IControllerHost *controller)
 {
     if (std::erase_if(FControllers, [controller](const auto &group) { return group->Controller == controller; }) > 0)
         SetModified(true);

@@ -7,7 +7,7 @@
 #include <vector>
 
 class IWatchServices;
-class TController;
+class IControllerHost;
 class TIECReference;
 
 // A watched variable: the name it was added under (the one saved) and the
@@ -21,9 +21,9 @@ public:
 // The watched variables of one controller, in the order they were added.
 class TWatchController {
 public:
-    explicit TWatchController(TController *controller) : Controller(controller) {}
+    explicit TWatchController(IControllerHost *controller) : Controller(controller) {}
 
-    TController *const Controller;
+    IControllerHost *const Controller;
 
     int Count() const { return int(FVariables.size()); }
     TWatchVariable *Item(int index) const { return FVariables.at(size_t(index)).get(); }
@@ -43,19 +43,19 @@ public:
 
     int Count() const { return int(FControllers.size()); }
     TWatchController *Item(int index) const { return FControllers.at(size_t(index)).get(); }
-    TWatchController *FindControllerNode(const TController *controller) const;
+    TWatchController *FindControllerNode(const IControllerHost *controller) const;
     // The controller's group, appended when it has none.
-    TWatchController *AddController(TController *controller);
+    TWatchController *AddController(IControllerHost *controller);
 
     // Adds the variable under the given name and, for a global variable,
     // the next count - 1 variables of its sequence under their IEC names.
-    void AddTagInformed(TController *controller, const TIECReference *reference, int count, const QString &text,
+    void AddTagInformed(IControllerHost *controller, const TIECReference *reference, int count, const QString &text,
                         const IWatchServices &services);
     void DeleteVariable(TWatchController *group, int index);
     void DeleteAllVariables(TWatchController *group);
     void Clear();
     // Drops the controller's group (the controller is being deleted).
-    void DeleteController(const TController *controller);
+    void DeleteController(const IControllerHost *controller);
 
     // Set when the list changes; setting it also marks the project unsaved
     // through OnModified.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TController;
+class IControllerHost;
 class TIECReference;
 
 // What the watch list needs of the project: finding controllers and their
@@ -12,11 +12,11 @@ public:
     virtual ~IWatchServices() = default;
 
     // The project's controller of that name, or nullptr.
-    virtual TController *FindController(const QString &name) const = 0;
+    virtual IControllerHost *FindController(const QString &name) const = 0;
     // The variable of the controller's global data block, or nullptr.
-    virtual const TIECReference *FindGlobalVariable(TController *controller, const QString &name) const = 0;
+    virtual const TIECReference *FindGlobalVariable(IControllerHost *controller, const QString &name) const = 0;
     // The IEC name following the variable's own in its I/O group (or the
     // base name with the number + 1); empty for a variable that is not
     // global or that has no next name.
-    virtual QString NextIECName(TController *controller, const TIECReference *reference) const = 0;
+    virtual QString NextIECName(IControllerHost *controller, const TIECReference *reference) const = 0;
 };

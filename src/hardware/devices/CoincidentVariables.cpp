@@ -5,7 +5,6 @@
 #include "hardware/catalog/IO.h"
 #include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 
 #include <QList>
@@ -27,8 +26,7 @@ void MappedVariables(TGlobalDataBlock &db, const TDevice *device, int quantity, 
 
 bool TDevices::CheckCoincidentVariables(const TDevice *device, const TIO *io) const
 {
-    TController *controller = FHost ? FHost->Controller() : nullptr;
-    TGlobalDataBlock *db = controller ? controller->GlobalDB() : nullptr;
+    TGlobalDataBlock *db = FHost ? FHost->GlobalDB() : nullptr;
     if (!db || !device || !io || !db->FindVariable(device->GetProperty(OutputVariable, QString())))
         return true;
     QList<TIECReference *> own;

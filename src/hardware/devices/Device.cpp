@@ -15,9 +15,9 @@ TDevice::~TDevice()
     FreeVariables();
 }
 
-TController *TDevice::GetController() const
+IDeviceHost *TDevice::Host() const
 {
-    return FCollection && FCollection->Host() ? FCollection->Host()->Controller() : nullptr;
+    return FCollection ? FCollection->Host() : nullptr;
 }
 
 void TDevice::SetModified(bool value)

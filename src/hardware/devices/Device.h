@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-class TController;
+class IDeviceHost;
 class TDeviceProfile;
 class TDevices;
 class TIO;
@@ -48,7 +48,8 @@ public:
     std::vector<IIOVariableSet *> Variables;
 
     TDevices *Collection() const { return FCollection; }
-    TController *GetController() const;
+    // The host of the device's collection; nullptr when none.
+    IDeviceHost *Host() const;
     bool Modified() const { return FModified; }
     void SetModified(bool value);
 

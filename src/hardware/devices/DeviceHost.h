@@ -2,9 +2,10 @@
 
 #include <QString>
 
-class TController;
+class ICanRemoteIO;
 class TControllerFamily;
 class TDevice;
+class TGlobalDataBlock;
 class IIOVariableArea;
 
 // What a device composition needs of the controller and project that own
@@ -13,7 +14,11 @@ class IDeviceHost {
 public:
     virtual ~IDeviceHost() = default;
 
-    virtual TController *Controller() = 0;
+    // The controller's global variables; nullptr when absent.
+    virtual TGlobalDataBlock *GlobalDB() = 0;
+    // The controller's Remote I/O area as its CAN nodes see it; nullptr
+    // when absent.
+    virtual ICanRemoteIO *RemoteIO() = 0;
     virtual const TControllerFamily *Family() const = 0;
     // First bytes of the device input and output images.
     virtual int InputDevicesAddress() const = 0;
@@ -34,4 +39,7 @@ public:
     // access path follows.
     virtual void DevicePortsAdded(TDevice *device) = 0;
     virtual void DeviceEmptied(TDevice *device) = 0;
+    // The variables of a CANopen master changed: its nodes' variables in
+    // the access path follow.
+    virtual void NetRemoteVariablesChanged(const TDevice *device) = 0;
 };

@@ -2,7 +2,6 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
@@ -85,9 +84,8 @@ void TDevices::RenameDeviceVariables(TDevice *device)
 
 void TDevices::ChangeNetRemoteVariables(const TDevice *device)
 {
-    TController *controller = FHost ? FHost->Controller() : nullptr;
-    if (device->Profile && device->Profile->IsCanopenMaster() && controller && controller->AccessPath())
-        controller->AccessPath()->ChangeNetRemoteVariables(device);
+    if (device->Profile && device->Profile->IsCanopenMaster() && FHost)
+        FHost->NetRemoteVariablesChanged(device);
 }
 
 void TDevices::Exchange(TDevice *a, TDevice *b)

@@ -5,7 +5,7 @@
 #include "ladder/layout/LadderGrid.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
+#include "model/pou/ControllerHost.h"
 #include "model/library/AvailableBlock.h"
 #include "model/log/LogManager.h"
 #include "model/pou/InstanceMap.h"
@@ -32,7 +32,7 @@ struct TPart {
 
 } // namespace
 
-TPOULadder::TPOULadder(TPOUKind kind, TController *controller, const QString &name, TPOUOwner owner)
+TPOULadder::TPOULadder(TPOUKind kind, IControllerHost *controller, const QString &name, TPOUOwner owner)
     : TPOU(kind, controller, owner)
 {
     SetLanguage(lagLadder);
@@ -98,7 +98,7 @@ void TPOULadder::Hide()
 
 void TPOULadder::SetForDeletion()
 {
-    TController *controller = Controller();
+    IControllerHost *controller = Controller();
     if (!controller)
         return;
     for (const TPOUReferences *list : std::initializer_list<const TPOUReferences *>{
@@ -491,7 +491,7 @@ void TPOULadder::HorizontalScroll()
 
 void InstallLadderPOUFactory()
 {
-    SetPOUFactory([](TPOUKind kind, TController *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
+    SetPOUFactory([](TPOUKind kind, IControllerHost *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
         return std::make_unique<TPOULadder>(kind, controller, QString(), owner);
     });
 }

@@ -20,7 +20,7 @@ enum TRungPartSelection { rpsNone, rpsLabel, rpsComment, rpsLadder };
 // the ladder windows interface, so the POU works without any window.
 class TPOULadder : public TPOU {
 public:
-    TPOULadder(TPOUKind kind, TController *controller, const QString &name, TPOUOwner owner);
+    TPOULadder(TPOUKind kind, IControllerHost *controller, const QString &name, TPOUOwner owner);
     ~TPOULadder() override;
 
     TRungs Rungs;

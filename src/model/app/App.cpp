@@ -1,17 +1,16 @@
 #include "model/app/App.h"
 
-#include "model/controller/Controller.h"
 #include "model/library/AvailableBlocks.h"
+#include "model/pou/ControllerHost.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/POU.h"
 #include "model/pou/POUFactory.h"
-#include "model/services/LibraryWindow.h"
 #include "model/services/NewGuid.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-TApp::TApp(TController *controller) : FController(controller)
+TApp::TApp(IControllerHost *controller) : FController(controller)
 {
 }
 
@@ -91,7 +90,7 @@ TPOU *TApp::AddPOU(TPOUKind kind, TPOULanguage, bool loading)
     if (TAvailableBlock *block = pou->Block()) {
         block->Name = name;
         block->LocationName = FName;
-        RefreshLibraryWindow(FController, true);
+        RefreshLibraryWindowOf(FController);
     }
     if (!loading && kind == kinFunction) {
         TParameterDeclaration result;

@@ -18,7 +18,7 @@
 class QDomElement;
 class TArchive;
 class TAvailableBlock;
-class TController;
+class IControllerHost;
 class TIECDataType;
 class TPOU;
 
@@ -34,13 +34,13 @@ public:
     // Positions of the instance map of a system function block.
     static constexpr int InstanceMapSize = 2048;
 
-    explicit TApp(TController *controller);
+    explicit TApp(IControllerHost *controller);
     ~TApp();
     TApp(const TApp &) = delete;
     TApp &operator=(const TApp &) = delete;
 
     const QString &Name() const { return FName; }
-    TController *Controller() const { return FController; }
+    IControllerHost *Controller() const { return FController; }
     bool Modified() const { return FModified; }
     // True also marks the project unsaved.
     void SetModified(bool value);
@@ -122,7 +122,7 @@ private:
     QString FName = QStringLiteral("Application");
     TSimulatorScripts FSimulatorScripts;
     std::vector<TIECDataType *> FDataTypes;
-    TController *FController;
+    IControllerHost *FController;
     std::array<int, FBCounterCount> FFBInstanceCounter{};
     TPouInstancesInfo FInstancesInfo;
     std::vector<std::unique_ptr<TPOU>> FPOUs;

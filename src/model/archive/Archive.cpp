@@ -100,6 +100,15 @@ void TArchive::OpenArchive()
     Open(false);
 }
 
+void TArchive::OpenArchiveFromBytes(const QByteArray &bytes)
+{
+    if (Active())
+        CloseArchive();
+    FZip.OpenBytes(bytes, FFileName);
+    FModified = false;
+    FFound = -1;
+}
+
 void TArchive::CreateArchive()
 {
     Open(true);
@@ -303,33 +312,47 @@ QByteArray TArchive::ReadEntry(qint64 index)
 {
     const QString entryName = FZip.Name(index);
     QByteArray data;
-    if (FZip.Read(index, ToCp1252(FPassword), data))
+    TZipFile::TRead result = FZip.ReadEntry(index, ToCp1252(FPassword), data);
+    if (result == TZipFile::TRead::Read)
         return data;
     // Each read starts the asking afresh, with the project's password.
     if (FLastAskedEntry == entryName)
         FLastAskedEntry.clear();
+    bool damaged = result == TZipFile::TRead::BadData;
     QStringList failed{FPassword};
     for (;;) {
-        const QString password = NextPassword(index, entryName);
+        const QString password = NextPassword(index, entryName, damaged);
         if (failed.contains(password))
             continue;
-        if (FZip.Read(index, ToCp1252(password), data))
+        result = FZip.ReadEntry(index, ToCp1252(password), data);
+        if (result == TZipFile::TRead::Read)
             return data;
+        damaged = damaged || result == TZipFile::TRead::BadData;
         failed << password;
     }
 }
 
-QString TArchive::NextPassword(qint64 index, const QString &entryName)
+QString TArchive::DamagedEntry(const QString &entryName) const
+{
+    return Format(_("Archive error in %s, entry %s: %s"),
+                  {QDir::toNativeSeparators(FFileName), entryName, _("the entry's data are damaged")});
+}
+
+QString TArchive::NextPassword(qint64 index, const QString &entryName, bool damaged)
 {
     // The project's password first, then the default one, then the user is
     // asked when the project is not protected. A protected project whose
-    // password and the default both fail has nothing more to try.
+    // password and the default both fail has nothing more to try. Data that
+    // a known password decrypts but that are broken are damage: no password
+    // the user could type would mend them.
     const QString defaultPassword = DefaultArchivePassword();
     QString answer;
     if (entryName != FLastAskedEntry)
         answer = FSecurity->Password;
     else if (FLastSentPassword != defaultPassword)
         answer = defaultPassword;
+    else if (damaged)
+        throw K7Exception(DamagedEntry(entryName));
     else if (FSecurity->Password == defaultPassword)
         answer = AskPasswordFor(index, entryName);
     else
@@ -356,11 +379,28 @@ QString TArchive::AskPasswordFor(qint64 index, const QString &entryName)
     }
 }
 
+bool TArchive::OpensAnotherEntry(qint64 index, const QString &password) const
+{
+    QByteArray data;
+    for (qint64 i = 0, n = FZip.Count(); i < n; ++i)
+        if (i != index && !FZip.Name(i).isEmpty() && FZip.Read(i, ToCp1252(password), data))
+            return true;
+    return false;
+}
+
 bool TArchive::OpenSecurity()
 {
     try {
         const qint64 index = FindEntry(ProjectEntry());
-        while (!PasswordOpens(index, FSecurity->Password)) {
+        QByteArray data;
+        for (;;) {
+            const TZipFile::TRead result = FZip.ReadEntry(index, ToCp1252(FSecurity->Password), data);
+            if (result == TZipFile::TRead::Read)
+                break;
+            // A password that opens the other entries is the right one: the
+            // project document is damaged, which no password mends.
+            if (result == TZipFile::TRead::BadData && OpensAnotherEntry(index, FSecurity->Password))
+                throw K7Exception(DamagedEntry(ProjectEntry()));
             QString typed;
             if (!AskPassword(typed))
                 return false;

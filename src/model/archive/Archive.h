@@ -55,6 +55,9 @@ public:
     bool Active() const { return FZip.IsOpen(); }
 
     void OpenArchive();
+    // Opens the archive from the file's content in memory, for reading:
+    // nothing is locked, and closing writes nothing.
+    void OpenArchiveFromBytes(const QByteArray &bytes);
     void CreateArchive();
     void CloseArchive();
 
@@ -94,7 +97,9 @@ private:
     void RequireOpen() const;
     QByteArray ReadEntry(qint64 index);
     bool PasswordOpens(qint64 index, const QString &password) const;
-    QString NextPassword(qint64 index, const QString &entryName);
+    QString NextPassword(qint64 index, const QString &entryName, bool damaged);
+    QString DamagedEntry(const QString &entryName) const;
+    bool OpensAnotherEntry(qint64 index, const QString &password) const;
     QString AskPasswordFor(qint64 index, const QString &entryName);
     void Write(const QString &entryName, const QByteArray &data);
     qint64 FindEntry(const QString &entryName) const;

@@ -24,13 +24,24 @@ QString TooLargeText()
     return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
 }
 
-// The failures with which libzip answers a wrong password. Past the one
-// check byte of the traditional scheme, a wrong key only shows as data that
-// does not inflate or does not match its CRC.
-bool IsPasswordError(int code)
+// The failure with which libzip answers a password whose check byte does
+// not match.
+bool IsWrongPassword(int code)
 {
-    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD || code == ZIP_ER_CRC || code == ZIP_ER_ZLIB ||
-           code == ZIP_ER_COMPRESSED_DATA;
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
+}
+
+// The failures of data that a password opened: past the one check byte of
+// the traditional scheme, a wrong key only shows as data that does not
+// inflate or does not match its CRC, and so does damage.
+bool IsBadData(int code)
+{
+    return code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
+}
+
+TZipFile::TRead PasswordFailure(int code)
+{
+    return IsWrongPassword(code) ? TZipFile::TRead::WrongPassword : TZipFile::TRead::BadData;
 }
 
 void WriteEmptyArchive(const QString &path)
@@ -58,12 +69,37 @@ void TZipFile::OpenWith(const QString &path, int flags)
     if (!handle) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+        FailOpen(path, error);
     }
     FZip = handle;
     FPath = path;
+}
+
+void TZipFile::FailOpen(const QString &path, zip_error_t &error)
+{
+    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+}
+
+void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
+{
+    Discard();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        FailOpen(path, error);
+    zip *handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!handle) {
+        zip_source_free(source);
+        FailOpen(path, error);
+    }
+    zip_error_fini(&error);
+    FZip = handle;
+    FPath = path;
+    FBytes = bytes;
+    FInMemory = true;
 }
 
 void TZipFile::Open(const QString &path)
@@ -81,6 +117,10 @@ void TZipFile::Close()
 {
     if (!FZip)
         return;
+    if (FInMemory) {
+        Discard();
+        return;
+    }
     FWritten.clear();
     // Only a changed archive is written (through a temporary file).
     const bool changed = FChanged;
@@ -113,6 +153,8 @@ void TZipFile::Discard()
     FZip = nullptr;
     FChanged = false;
     FWritten.clear();
+    FBytes.clear();
+    FInMemory = false;
 }
 
 qint64 TZipFile::Count() const
@@ -144,13 +186,13 @@ qint64 TZipFile::Locate(const QString &name) const
     return -1;
 }
 
-bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) const
+TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const
 {
     if (const auto written = FWritten.find(index); written != FWritten.end()) {
         if (!written->second.Password.isEmpty() && written->second.Password != password)
-            return false;
+            return TRead::WrongPassword;
         data = written->second.Data;
-        return true;
+        return TRead::Read;
     }
     const QString name = Name(index);
     zip_stat_t stat;
@@ -158,15 +200,20 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
     if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
         FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    // Projects know the traditional scheme only; libzip also loses memory
+    // when it is asked to open an entry of a scheme it does not know.
+    if (encrypted && stat.encryption_method != ZIP_EM_TRAD_PKWARE)
+        Fail(name, _("the entry is encrypted by an unknown method"));
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
         Fail(name, TooLargeText());
 
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
-        if (encrypted && IsPasswordError(zip_error_code_zip(zip_get_error(FZip)))) {
+        const int code = zip_error_code_zip(zip_get_error(FZip));
+        if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
             zip_error_clear(FZip);
-            return false;
+            return PasswordFailure(code);
         }
         FailZip(name);
     }
@@ -179,8 +226,8 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
             const QString detail = QString::fromUtf8(zip_file_strerror(file));
             zip_fclose(file);
             data.clear();
-            if (encrypted && IsPasswordError(code))
-                return false;
+            if (encrypted && (IsWrongPassword(code) || IsBadData(code)))
+                return PasswordFailure(code);
             Fail(name, detail);
         }
         if (got == 0)
@@ -194,17 +241,21 @@ bool TZipFile::Read(qint64 index, const QByteArray &password, QByteArray &data) 
     zip_fclose(file);
     if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(data.size()) != stat.size)
         Fail(name, _("the entry is shorter than its header says"));
-    return true;
+    return TRead::Read;
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
 {
     // libzip reads the data only when the archive is closed: it gets its own
-    // copy and frees it.
-    void *copy = std::malloc(size_t(qMax<qsizetype>(data.size(), 1)));
-    if (!copy)
-        Fail(name, _("out of memory"));
-    std::memcpy(copy, data.constData(), size_t(data.size()));
+    // copy and frees it. An empty entry has no data (libzip would not free a
+    // buffer it was given for no bytes).
+    void *copy = nullptr;
+    if (!data.isEmpty()) {
+        copy = std::malloc(size_t(data.size()));
+        if (!copy)
+            Fail(name, _("out of memory"));
+        std::memcpy(copy, data.constData(), size_t(data.size()));
+    }
     zip_source_t *source = zip_source_buffer(FZip, copy, zip_uint64_t(data.size()), 1);
     if (!source) {
         std::free(copy);

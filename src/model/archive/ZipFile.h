@@ -5,6 +5,8 @@
 #include <map>
 
 struct zip;
+struct zip_error;
+using zip_error_t = struct zip_error;
 
 // One ZIP file opened through libzip: the plain operations on its entries,
 // with every libzip failure turned into a K7Exception. Changes are kept
@@ -20,6 +22,9 @@ public:
 
     // Opens an existing archive.
     void Open(const QString &path);
+    // Opens an archive held in memory, read-only: `path` names it in
+    // messages; Close writes nothing. The bytes are kept until closing.
+    void OpenBytes(const QByteArray &bytes, const QString &path);
     // Starts a new, empty archive; an existing file is replaced at Close.
     void Create(const QString &path);
     // Writes the changes and closes. An archive left without entries is
@@ -37,11 +42,25 @@ public:
     // The entry of that name, letter case ignored; -1 when there is none.
     qint64 Locate(const QString &name) const;
 
+    // What reading an encrypted entry with a password came to.
+    enum class TRead {
+        Read,          // the data are read and match their CRC
+        WrongPassword, // the password's check byte does not match
+        // The password passed the check byte, yet the data do not inflate
+        // or do not match their CRC: the entry is damaged, or the password
+        // is one of the wrong ones (one in 256) that pass the check byte.
+        BadData,
+    };
     // Reads the whole entry, decrypted with the password (Windows-1252
-    // bytes) and checked against its CRC. False when the password does not
-    // open an encrypted entry; any other failure raises. An entry written
-    // since opening reads back as written, under the password it was given.
-    bool Read(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // bytes) and checked against its CRC. Any failure but the two that a
+    // password explains raises. An entry written since opening reads back
+    // as written, under the password it was given.
+    TRead ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // True when the entry was read.
+    bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
+    {
+        return ReadEntry(index, password, data) == TRead::Read;
+    }
     // Stores the data as the entry, replacing an entry of that name; deflated
     // at the level (1 fastest .. 9 best) and, with a password, encrypted with
     // traditional PKWARE encryption.
@@ -54,6 +73,7 @@ private:
     [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
     [[noreturn]] void FailZip(const QString &entry) const;
     void OpenWith(const QString &path, int flags);
+    [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
 
     // What was written since opening, by entry index: libzip itself cannot
     // read an entry back before Close.
@@ -66,4 +86,6 @@ private:
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     bool FChanged = false; // created, or an entry written, renamed or deleted
+    QByteArray FBytes;     // the content of an archive opened from memory
+    bool FInMemory = false;
 };

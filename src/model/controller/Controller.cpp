@@ -18,6 +18,7 @@
 #include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
+#include "model/services/LibraryWindow.h"
 #include "model/services/NewGuid.h"
 #include "model/task/Tasks.h"
 
@@ -134,6 +135,11 @@ void TController::SetProjectUnsaved()
 {
     if (TProject *project = Project())
         project->SetSaved(false);
+}
+
+void TController::RefreshLibraryWindow() const
+{
+    ::RefreshLibraryWindow(this, true);
 }
 
 void TController::DeleteEntryAtNextSave(const QString &entryName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/library/ParameterDefinition.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/PouSearch.h"
 
 #include <QFile>
@@ -50,14 +51,13 @@ class TVarsInstanceDesc;
 // interfaces and its online state. It also answers what the build, the
 // inspector and the online services ask of it.
 //
-// The questions other parts ask through a controller pointer are virtual,
-// so that tests can answer them without a whole controller.
-class TController {
+// Its parts ask it what they need through IControllerHost.
+class TController : public IControllerHost {
 public:
     // A controller of no collection (a stand-alone one in tests) has no
     // project to mark.
     explicit TController(TControllers *collection = nullptr);
-    virtual ~TController();
+    ~TController() override;
     TController(const TController &) = delete;
     TController &operator=(const TController &) = delete;
 
@@ -66,7 +66,7 @@ public:
     TProject *Project() const;
 
     // Name; setting it marks the project modified (not the controller).
-    const QString &Name() const { return FName; }
+    const QString &Name() const override { return FName; }
     void SetName(const QString &name);
     // The name under which the controller's documents were read from or
     // last written to the project archive; empty while never saved.
@@ -89,11 +89,11 @@ public:
     void InitializeProperties(const QString &libraryFolder = QString());
 
     // Owned parts.
-    virtual TApp *App() const { return FApp.get(); }
+    TApp *App() const override { return FApp.get(); }
     TTasks *Tasks() const { return FTasks.get(); }
     TDevices *Devices() const { return FDevices.get(); }
     TAccessPath *AccessPath() const { return FAccessPath.get(); }
-    virtual TGlobalDataBlock *GlobalDB() const { return FGlobalDB.get(); }
+    TGlobalDataBlock *GlobalDB() const override { return FGlobalDB.get(); }
     TRecipes *Recipes() const { return FRecipes.get(); }
     THMI *HMI() const { return FHMI.get(); }
     TGraphs *Graphs() const { return FGraphs.get(); }
@@ -169,12 +169,12 @@ public:
     uint32_t GetDataBlockAddress() const;
 
     // A value of the family's catalog metadata.
-    virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const;
+    QString GetFamilyProperty(const QString &key, const QString &byDefault) const override;
     // Interrupt inputs.
-    virtual void GetInterruptInputs(QStringList &list) const;
+    void GetInterruptInputs(QStringList &list) const override;
     void GetFreeInterruptInputs(QStringList &list) const { GetFreeInterruptInputs(nullptr, list); }
     // The interrupt inputs no preemptive event task but the given one uses.
-    virtual void GetFreeInterruptInputs(const TTask *task, QStringList &list) const;
+    void GetFreeInterruptInputs(const TTask *task, QStringList &list) const override;
     bool ValidInterruptionInput(const QString &variableName, bool preemptive) const;
 
     // Network-related system objects (remote nodes, CAN ports).
@@ -183,8 +183,8 @@ public:
     const QStringList &SysObjectsNames() const { return FSysObjectsNames; }
     // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
     // position (-1 when none) in `networkIndex`. False for other kinds.
-    virtual TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
-    virtual bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
+    TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const override;
+    bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
     int GetNetworkId(const TNetRemote *remote) const;
     void ValidateVariablesNames() const;
     int GetNextAddressForRemotes() const;
@@ -198,7 +198,7 @@ public:
     static QString InitializationLine(const TIECReference *reference, const QByteArray &bytes, int count);
 
     // Build output names.
-    virtual QString GetBaseCompiledFileName() const;
+    QString GetBaseCompiledFileName() const override;
     QString GetBinRecipesFileName() const;
     QString BuildConfig2SlavesFileName() const;
     QString GlobalDBInitFileName() const;
@@ -210,9 +210,10 @@ public:
     QString ScreensSerializedFileName() const;
 
     // Marks the project unsaved (which also drops the build checksums).
-    virtual void SetProjectUnsaved();
+    void SetProjectUnsaved() override;
     // Queues an archive entry for deletion at the next save.
-    virtual void DeleteEntryAtNextSave(const QString &entryName);
+    void DeleteEntryAtNextSave(const QString &entryName) override;
+    void RefreshLibraryWindow() const override;
     // The project's folder; empty without project.
     QString ProjectFolder() const;
 

@@ -25,6 +25,11 @@ const TController *TControllerGlobalDBHost::Controller() const
     return &C;
 }
 
+QString TControllerGlobalDBHost::ControllerName() const
+{
+    return C.Name();
+}
+
 bool TControllerGlobalDBHost::BuildConfigurationIsOne() const
 {
     return C.BuildConfig == 1;
@@ -89,9 +94,20 @@ std::vector<const TIECGlobalVariables *> TControllerGlobalDBHost::DeviceIOGroups
 
 // Device and access-path host.
 
-TController *TControllerDeviceHost::Controller()
+TGlobalDataBlock *TControllerDeviceHost::GlobalDB()
 {
-    return &C;
+    return C.GlobalDB();
+}
+
+ICanRemoteIO *TControllerDeviceHost::RemoteIO()
+{
+    return C.RemoteIO();
+}
+
+void TControllerDeviceHost::NetRemoteVariablesChanged(const TDevice *device)
+{
+    if (C.AccessPath())
+        C.AccessPath()->ChangeNetRemoteVariables(device);
 }
 
 const TControllerFamily *TControllerDeviceHost::Family() const

@@ -18,6 +18,7 @@ public:
     explicit TControllerGlobalDBHost(TController &controller) : C(controller) {}
 
     const TController *Controller() const override;
+    QString ControllerName() const override;
     bool BuildConfigurationIsOne() const override;
     bool Compiling() const override;
     void AddUsedVariable(TIECReference *variable) override;
@@ -41,7 +42,8 @@ public:
     TIOAreaAdapter &IOAreaAdapter() { return FIOArea; }
     const TIOAreaAdapter &IOAreaAdapter() const { return FIOArea; }
 
-    TController *Controller() override;
+    TGlobalDataBlock *GlobalDB() override;
+    ICanRemoteIO *RemoteIO() override;
     const TControllerFamily *Family() const override;
     int InputDevicesAddress() const override;
     int OutputDevicesAddress() const override;
@@ -52,6 +54,7 @@ public:
     void AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows) override;
     void DevicePortsAdded(TDevice *device) override;
     void DeviceEmptied(TDevice *device) override;
+    void NetRemoteVariablesChanged(const TDevice *device) override;
 
     std::unique_ptr<INetLocalPort> CreateNetLocalCan(TDevice *device, const QString &portName) override;
     const TDevice *FindDevice(int id) const override;

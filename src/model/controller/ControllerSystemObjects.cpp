@@ -87,7 +87,7 @@ void TController::ValidateVariablesNames() const
                 const QString &name = group->GetItem(v)->Name();
                 if (!name.isEmpty() && SysObjectNameExists(name) && LogManager())
                     LogManager()->Add(
-                        this, Format(_("Global variable %s has the same name of a network related object"), {name}), 0,
+                        Name(), Format(_("Global variable %s has the same name of a network related object"), {name}), 0,
                         nullptr, esError);
             }
         }

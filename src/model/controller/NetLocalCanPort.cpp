@@ -3,6 +3,7 @@
 #include "hardware/canopen/NetRemote.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
+#include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/Devices.h"
 #include "model/controller/Controller.h"
 
@@ -53,8 +54,8 @@ int TCanPortDevice::PhysicalSlot() const
 
 ICanRemoteIO *TCanPortDevice::RemoteIO() const
 {
-    TController *controller = FDevice ? FDevice->GetController() : nullptr;
-    return controller ? controller->RemoteIO() : nullptr;
+    IDeviceHost *host = FDevice ? FDevice->Host() : nullptr;
+    return host ? host->RemoteIO() : nullptr;
 }
 
 TNetLocalCanPort::TNetLocalCanPort(TDevice *device, const QString &portName) : FDevice(device)

@@ -63,7 +63,7 @@ void TGlobalDataBlock::GenerateNotUsedVariablesWarning()
             if (!variable.Name().isEmpty())
                 text += QLatin1Char(':') + variable.Name();
             if (TLogManager *log = LogManager())
-                log->Add(FHost->Controller(), Format(_("Global variable %s was declared but never used"), {text}), 0,
+                log->Add(FHost->ControllerName(), Format(_("Global variable %s was declared but never used"), {text}), 0,
                          nullptr, esWarning);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 class TController;
@@ -14,6 +15,8 @@ public:
     virtual ~IGlobalDataBlockHost() = default;
 
     virtual const TController *Controller() const = 0;
+    // The name its messages give the controller.
+    virtual QString ControllerName() const = 0;
     // The controller's build configuration is "1": I/O slots count from 0
     // and racks are not compared.
     virtual bool BuildConfigurationIsOne() const = 0;

@@ -63,8 +63,9 @@ public:
     // The build's checks of the variables, logged for the controller; false
     // when an error was logged. The Modbus range warnings follow the
     // configuration's compiler warnings switch, or modbusCheck.
-    bool CheckGlobalVars(const TController *controller);
-    bool CheckGlobalVars(const TController *controller, bool modbusCheck);
+    // controllerName: the controller its messages name.
+    bool CheckGlobalVars(const QString &controllerName);
+    bool CheckGlobalVars(const QString &controllerName, bool modbusCheck);
     // Whether the groups' working lengths fit; the failure's text in Msg.
     bool ValidateChange();
     // Applies the working lengths and lays the groups out one after another.

@@ -7,15 +7,15 @@
 
 namespace {
 
-void Log(const TController *controller, const QString &message, TCompileErrorSeverity severity)
+void Log(const QString &controllerName, const QString &message, TCompileErrorSeverity severity)
 {
     if (TLogManager *log = LogManager())
-        log->Add(controller, message, 0, nullptr, severity);
+        log->Add(controllerName, message, 0, nullptr, severity);
 }
 
-void WarnModbus(const TController *controller, const QString &where)
+void WarnModbus(const QString &controllerName, const QString &where)
 {
-    Log(controller, Format(_("Not all variables at %s have modbus address to communicate."), {where}), esWarning);
+    Log(controllerName, Format(_("Not all variables at %s have modbus address to communicate."), {where}), esWarning);
 }
 
 // The registers a fixed group needs do not all fit below its largest one.
@@ -31,26 +31,26 @@ bool FixedGroupOutOfModbusRange(const TIECGlobalVariables &group)
 
 } // namespace
 
-bool TMemoryArea::CheckGlobalVars(const TController *controller)
+bool TMemoryArea::CheckGlobalVars(const QString &controllerName)
 {
-    return CheckGlobalVars(controller, Settings().compilerWarnings.modbusRange);
+    return CheckGlobalVars(controllerName, Settings().compilerWarnings.modbusRange);
 }
 
-bool TMemoryArea::CheckGlobalVars(const TController *controller, bool modbusCheck)
+bool TMemoryArea::CheckGlobalVars(const QString &controllerName, bool modbusCheck)
 {
     bool result = true;
     auto error = [&](const char *text, const TIECGlobalVariable &variable) {
-        Log(controller, Format(_(text), {variable.IECName}), esError);
+        Log(controllerName, Format(_(text), {variable.IECName}), esError);
         result = false;
     };
     for (const auto &group : FGroups) {
         if (!group->IsFree && modbusCheck && FixedGroupOutOfModbusRange(*group))
-            WarnModbus(controller, group->Prefix);
+            WarnModbus(controllerName, group->Prefix);
         bool warned = false;
         for (int i = 0; i < group->Count(); ++i) {
             const TIECGlobalVariable &variable = *group->GetItem(i);
             if (group->IsFree && modbusCheck && !warned && variable.ModbusAddress() > group->MaxModbusAddress) {
-                WarnModbus(controller, QStringLiteral("DataBlock"));
+                WarnModbus(controllerName, QStringLiteral("DataBlock"));
                 warned = true;
             }
             const TIECDataType *type = variable.DataType();

@@ -1,6 +1,5 @@
 #include "model/log/LogManager.h"
 
-#include "model/controller/Controller.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -25,7 +24,7 @@ QString SeverityToString(TCompileErrorSeverity severity)
 
 QString TLog::ControllerTag() const
 {
-    return Controller ? QLatin1Char('[') + Controller->Name() + QLatin1Char(']') : QString();
+    return ControllerName.isNull() ? QString() : QLatin1Char('[') + ControllerName + QLatin1Char(']');
 }
 
 QString TGenericLog::Text() const
@@ -98,10 +97,10 @@ void TLogManager::ShowEntry(const TLog *entry)
     }
 }
 
-TGenericLog *TLogManager::Add(const TController *controller, const QString &context, const QString &message)
+TGenericLog *TLogManager::Add(const QString &controllerName, const QString &context, const QString &message)
 {
     auto entry = std::make_unique<TGenericLog>();
-    entry->Controller = controller;
+    entry->ControllerName = controllerName;
     entry->Context = context;
     entry->Msg = message;
     TGenericLog *raw = entry.get();
@@ -110,11 +109,11 @@ TGenericLog *TLogManager::Add(const TController *controller, const QString &cont
     return raw;
 }
 
-TPouLog *TLogManager::Add(const TController *controller, const QString &message, int lineNumber, const TPOU *pou,
+TPouLog *TLogManager::Add(const QString &controllerName, const QString &message, int lineNumber, const TPOU *pou,
                           TCompileErrorSeverity severity)
 {
     auto entry = std::make_unique<TPouLog>();
-    entry->Controller = controller;
+    entry->ControllerName = controllerName;
     entry->Msg = message;
     entry->LineNumber = lineNumber;
     entry->Pou = pou;
@@ -132,9 +131,8 @@ TPouLog *TLogManager::Add(const TController *controller, const QString &message,
     return raw;
 }
 
-void TLogManager::ShowQuantities(const TController *controller)
+void TLogManager::ShowQuantities(const QString &name)
 {
-    const QString name = controller ? controller->Name() : QString();
     QString status;
     if (Errors > 0)
         status = Format(_("%s has errors"), {name});

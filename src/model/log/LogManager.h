@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-class TController;
 class TPOU;
 
 // Shared with the build: the severity of a log entry.
@@ -24,7 +23,8 @@ public:
     virtual QString Text() const = 0;
 
     QString Msg;
-    const TController *Controller = nullptr;
+    // The name of the controller the entry is about; null when none.
+    QString ControllerName;
     TCompileErrorSeverity Severity = esMessage;
 
 protected:
@@ -57,12 +57,13 @@ public:
 
     void SetLogMode(TLogMode mode);
     void Clear();
-    TGenericLog *Add(const TController *controller, const QString &context, const QString &message);
-    TPouLog *Add(const TController *controller, const QString &message, int lineNumber, const TPOU *pou,
+    // controllerName: null when the entry is about no controller.
+    TGenericLog *Add(const QString &controllerName, const QString &context, const QString &message);
+    TPouLog *Add(const QString &controllerName, const QString &message, int lineNumber, const TPOU *pou,
                  TCompileErrorSeverity severity);
     // Appends a line to the target list; its index, or -1 when not shown.
     int Show(const QString &text);
-    void ShowQuantities(const TController *controller);
+    void ShowQuantities(const QString &name);
 
     int Errors = 0;
     int Warnings = 0;

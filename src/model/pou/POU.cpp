@@ -1,19 +1,18 @@
 #include "model/pou/POU.h"
 
-#include "model/controller/Controller.h"
+#include "model/pou/ControllerHost.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Literals.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
-#include "model/services/LibraryWindow.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <algorithm>
 
-TPOU::TPOU(TPOUKind kind, TController *controller, TPOUOwner owner)
+TPOU::TPOU(TPOUKind kind, IControllerHost *controller, TPOUOwner owner)
     : FKind(kind), FOwner(owner), FController(controller)
 {
     FLocalVariables = std::make_unique<TIECVariables>();
@@ -24,7 +23,7 @@ TPOU::TPOU(TPOUKind kind, TController *controller, TPOUOwner owner)
     if (kind == kinFunction || kind == kinFunctionBlock) {
         FParameters = std::make_unique<TIECParameters>();
         CreateOwnBlock();
-        RefreshLibraryWindow(FController, true);
+        RefreshLibraryWindowOf(FController);
     }
 }
 
@@ -35,7 +34,7 @@ TPOU::~TPOU()
         const int index = blocks->Find(FBlock);
         if (index >= 0) {
             blocks->Delete(index);
-            RefreshLibraryWindow(FController, true);
+            RefreshLibraryWindowOf(FController);
         }
     }
 }

@@ -18,7 +18,7 @@
 
 class TArchive;
 class TAvailableBlock;
-class TController;
+class IControllerHost;
 class TIECDataType;
 class TInstanceMap;
 class TNetRemote;
@@ -31,7 +31,7 @@ class TTag;
 // an abstract operation that the language's POU class implements.
 class TPOU {
 public:
-    TPOU(TPOUKind kind, TController *controller, TPOUOwner owner);
+    TPOU(TPOUKind kind, IControllerHost *controller, TPOUOwner owner);
     virtual ~TPOU();
     TPOU(const TPOU &) = delete;
     TPOU &operator=(const TPOU &) = delete;
@@ -94,7 +94,7 @@ public:
     TPOUKind Kind() const { return FKind; }
     TPOUOwner Owner() const { return FOwner; }
     TPOULanguage Language() const { return FLanguage; }
-    TController *Controller() const { return FController; }
+    IControllerHost *Controller() const { return FController; }
     bool Modified() const { return FModified; }
     IPouEditorView *Form() const { return FForm; }
     void SetForm(IPouEditorView *form) { FForm = form; }
@@ -191,7 +191,7 @@ private:
     std::unique_ptr<TIECFunctionBlockInstances> FFBInstances;
     std::unique_ptr<TIECParameters> FParameters;
     TAvailableBlock *FBlock = nullptr;
-    TController *FController;
+    IControllerHost *FController;
     std::vector<TTag *> FVisibleVariables;
     uint32_t FDataBlockAddress = 0;
     uint32_t FDataBlockSize = 0;

@@ -17,7 +17,7 @@ void SetPOUFactory(TPOUFactory factory)
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<TPOU> CreatePOU(TPOUKind kind, TController *controller, TPOUOwner owner)
+std::unique_ptr<TPOU> CreatePOU(TPOUKind kind, IControllerHost *controller, TPOUOwner owner)
 {
     if (!Factory())
         throw std::logic_error("no POU class installed");

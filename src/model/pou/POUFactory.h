@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 
-class TController;
+class IControllerHost;
 class TPOU;
 
 // Makes the POU objects of applications: the ladder POU installs itself
 // here (tests install a POU class of their own).
-using TPOUFactory = std::function<std::unique_ptr<TPOU>(TPOUKind kind, TController *controller, TPOUOwner owner)>;
+using TPOUFactory = std::function<std::unique_ptr<TPOU>(TPOUKind kind, IControllerHost *controller, TPOUOwner owner)>;
 
 void SetPOUFactory(TPOUFactory factory);
 // Raises std::logic_error when no factory is installed.
-std::unique_ptr<TPOU> CreatePOU(TPOUKind kind, TController *controller, TPOUOwner owner);
+std::unique_ptr<TPOU> CreatePOU(TPOUKind kind, IControllerHost *controller, TPOUOwner owner);

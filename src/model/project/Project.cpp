@@ -304,12 +304,12 @@ TController *TProject::FindController(const QString &name) const
     return FControllers->Find(name);
 }
 
-const TIECReference *TProject::FindGlobalVariable(TController *controller, const QString &name) const
+const TIECReference *TProject::FindGlobalVariable(IControllerHost *controller, const QString &name) const
 {
     return controller && controller->GlobalDB() ? controller->GlobalDB()->FindVariable(name) : nullptr;
 }
 
-QString TProject::NextIECName(TController *controller, const TIECReference *reference) const
+QString TProject::NextIECName(IControllerHost *controller, const TIECReference *reference) const
 {
     (void)controller;
     const auto *global = dynamic_cast<const TIECGlobalVariable *>(reference);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/watch/WatchServices.h"
+#include "model/controller/Controller.h"
 #include "model/pou/PouSearch.h"
 
 #include <QString>
@@ -112,8 +113,8 @@ public:
 
     // IWatchServices.
     TController *FindController(const QString &name) const override;
-    const TIECReference *FindGlobalVariable(TController *controller, const QString &name) const override;
-    QString NextIECName(TController *controller, const TIECReference *reference) const override;
+    const TIECReference *FindGlobalVariable(IControllerHost *controller, const QString &name) const override;
+    QString NextIECName(IControllerHost *controller, const TIECReference *reference) const override;
 
     // The family of the last controller added or of the last family change.
     static const TControllerFamily *CurrentFamily();

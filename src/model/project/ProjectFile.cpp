@@ -472,22 +472,37 @@ void TProjectFile::ChooseFileToOpen(const QString &file)
     }
 }
 
-bool TProjectFile::OpenProject()
+void TProjectFile::PrepareOpening()
 {
     SetSaveEverything(false);
     SetRepairedGuid(false);
     if (LogManager())
         LogManager()->Clear();
     FreeSystemLibraries();
+    FProject.Folder = QFileInfo(FProject.FileName).absolutePath();
+}
+
+bool TProjectFile::OpenProject()
+{
+    PrepareOpening();
     const QString file = FProject.FileName;
-    FProject.Folder = QFileInfo(file).absolutePath();
     RemoveLitter();
     ChooseFileToOpen(file);
+    return ReadArchive([](TArchive &archive) { archive.OpenArchive(); });
+}
 
-    std::unique_ptr<TArchive> archive = NewArchive(file);
+bool TProjectFile::OpenProjectFromBytes(const QByteArray &bytes)
+{
+    PrepareOpening();
+    return ReadArchive([&bytes](TArchive &archive) { archive.OpenArchiveFromBytes(bytes); });
+}
+
+bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
+{
+    std::unique_ptr<TArchive> archive = NewArchive(FProject.FileName);
     archive->SetPassword(FProject.LastUsedPassword);
     try {
-        archive->OpenArchive();
+        open(*archive);
     } catch (const TArchiveInUse &) {
         throw;
     } catch (const K7Exception &error) {

@@ -2,7 +2,9 @@
 
 #include "model/archive/ArchiveSecurity.h"
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TArchive;
@@ -44,6 +46,10 @@ public:
     // the password: the caller closes the project. Raises K7Exception when
     // the file cannot be read.
     bool OpenProject();
+    // Opens the project from the file's content already in memory, as
+    // OpenProject opens F but with no file read, locked or written (no
+    // autosave recovery either): the fuzz target of the project file.
+    bool OpenProjectFromBytes(const QByteArray &bytes);
 
     // An archive on F, opened when F exists and created otherwise, for the
     // simulator's memory and scripts; CloseArchive writes it.
@@ -66,6 +72,10 @@ private:
     void CarryOverEntries(TArchive &archive);
     bool CheckFolder(const QString &folder, bool tell) const;
     void ChooseFileToOpen(const QString &fileName);
+    void PrepareOpening();
+    // Opens the archive with `open`, checks the password and reads the
+    // project; the common part of both openings.
+    bool ReadArchive(const std::function<void(TArchive &)> &open);
     void ReadProject(TArchive &archive);
     void SetOpenedState(const QString &fileVersion);
     void Marker(const QString &text, bool restart = false) const;

@@ -1,10 +1,10 @@
 #include "model/recipes/Recipes.h"
 
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"

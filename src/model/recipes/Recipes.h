@@ -8,13 +8,13 @@
 #include <vector>
 
 class TArchive;
-class TController;
+class IControllerHost;
 
 // The recipe frames of a controller with the limits of its family, stored
 // as the document <controller>.recipes.xml.
 class TRecipes {
 public:
-    explicit TRecipes(TController *controller) : FController(controller) {}
+    explicit TRecipes(IControllerHost *controller) : FController(controller) {}
 
     // Set by the build.
     uint16_t LoadTag = 0;
@@ -54,7 +54,7 @@ public:
     void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
 
 private:
-    TController *FController;
+    IControllerHost *FController;
     bool FModified = false;
     std::vector<std::unique_ptr<TRecipeFrame>> FItems;
 };

@@ -1,6 +1,6 @@
 #include "model/task/Task.h"
 
-#include "model/controller/Controller.h"
+#include "model/pou/ControllerHost.h"
 #include "model/services/NameChecks.h"
 #include "model/task/Tasks.h"
 #include "platform/K7Exception.h"

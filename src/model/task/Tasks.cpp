@@ -2,9 +2,9 @@
 
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
@@ -162,7 +162,7 @@ void TTasks::WarnEmptyTasks() const
         return;
     for (const auto &task : FItems)
         if (task->Programs().empty())
-            LogManager()->Add(FParent, Format(_("Task %s has no program associated"), {task->Name()}), 0, nullptr,
+            LogManager()->Add(FParent->Name(), Format(_("Task %s has no program associated"), {task->Name()}), 0, nullptr,
                               esWarning);
 }
 

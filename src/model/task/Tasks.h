@@ -8,15 +8,15 @@
 #include <vector>
 
 class TArchive;
-class TController;
+class IControllerHost;
 class TIECReference;
 
 // The tasks of a controller, stored as the document <controller>.tasks.xml.
 class TTasks {
 public:
-    explicit TTasks(TController *parent) : FParent(parent) {}
+    explicit TTasks(IControllerHost *parent) : FParent(parent) {}
 
-    TController *Parent() const { return FParent; }
+    IControllerHost *Parent() const { return FParent; }
     bool Modified() const { return FModified; }
     // Whatever the value, sets the flag and marks the project unsaved.
     void SetModified(bool value);
@@ -61,7 +61,7 @@ private:
     void ReadTasks(const QByteArray &document, const QString &prefix);
     void Changed(TTask *task) const;
 
-    TController *FParent;
+    IControllerHost *FParent;
     bool FModified = true;
     std::vector<std::unique_ptr<TTask>> FItems;
 };

@@ -1,0 +1,14 @@
+// The access-path document.
+#include "hardware/accesspath/AccessPath.h"
+#include "model/controller/Controller.h"
+#include "model/project/Project.h"
+#include "support/PartReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    K7Fuzz::ReadPart(QStringLiteral("Controller1.access_path.xml"), input,
+                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                        const QByteArray &document) { c.AccessPath()->SetFromXmlStream(document, c.Name()); });
+    return 0;
+}

@@ -1,0 +1,16 @@
+// A POU's rungs, read through the application.
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "support/PartReader.h"
+#include "support/ReadApp.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    K7Fuzz::ReadPart(QStringLiteral("Controller1.pous.programs.Program0.code.xml"), input,
+                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                        const QByteArray &document) { K7Fuzz::ReadApp(project, c, archive); });
+    return 0;
+}

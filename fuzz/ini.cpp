@@ -1,0 +1,37 @@
+// Settings files (config.ini, shortcuts.ini): parsed, read through the
+// settings and shortcut loaders, written and parsed again to the same text.
+#include "model/settings/Settings.h"
+#include "model/settings/Shortcuts.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+#include "support/FuzzContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    K7Fuzz::TContext &context = K7Fuzz::TContext::Get();
+    context.Reset();
+    TIniFile ini;
+    ini.LoadFromText(FromCp1252(K7Fuzz::Bytes(data, size)));
+    for (const QString &section : ini.Sections())
+        for (const QString &key : ini.Keys(section)) {
+            ini.ReadInteger(section, key, 0);
+            ini.ReadBool(section, key, false);
+        }
+    TSettings settings;
+    settings.LoadConfig(ini, context.FilePath(QStringLiteral("projects")));
+    settings.LoadIdeChoices(ini);
+    settings.LoadPanelColors(ini);
+    TShortcuts shortcuts;
+    shortcuts.LoadShortcuts(ini);
+    const QString text = ini.ToText();
+    TIniFile again;
+    again.LoadFromText(text);
+    if (again.ToText() != text) {
+        std::fprintf(stderr, "written settings read back differently\n");
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Makes the seed corpora of the fuzz targets.
+
+usage: make_seeds.py EXAMPLE.qrj SEED_SOURCE_DIR OUT_DIR
+
+The archive target starts from the example project itself, each document
+target from the example's entries of its kind (decrypted with the default
+archive password), and the string targets from the sections of
+strings.txt (one seed a line).
+"""
+import os
+import re
+import sys
+import zipfile
+
+PASSWORD = b"QTW382HB XN47;"
+
+# Document target -> what its entries' names end with.
+DOCUMENTS = {
+    "doc_tasks": ".tasks.xml",
+    "doc_app": ".app.xml",
+    "doc_datatype": ".xml",  # data types are picked by root below
+    "doc_variables": ".xml",
+    "doc_rungs": ".xml",
+    "doc_hardware": ".hardware.xml",
+    "doc_globaldb": ".xml",
+    "doc_recipes": ".recipes.xml",
+    "doc_accesspath": ".access_path.xml",
+    "doc_hmi": ".hmi.xml",
+    "doc_hmiscreens": ".hmi_screens.xml",
+    "doc_graphs": ".graphs.xml",
+    "doc_opc": ".opc.xml",
+    "doc_watch": "watch.xml",
+}
+# Targets fed by the root element rather than the entry name.
+ROOTS = {
+    "doc_datatype": b"<data_type",
+    "doc_variables": b"<variables",
+    "doc_rungs": b"<rungs",
+    "doc_globaldb": b"<area",
+    "doc_app": b"<app",
+    "doc_pou": b"<pou",
+}
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    example, source, out = sys.argv[1:4]
+    with open(example, "rb") as f:
+        write(os.path.join(out, "archive"), "example.qrj", f.read())
+    with zipfile.ZipFile(example) as z:
+        z.setpassword(PASSWORD)
+        entries = {n: z.read(n) for n in z.namelist()}
+    for target, suffix in DOCUMENTS.items():
+        folder = os.path.join(out, target)
+        for name, data in entries.items():
+            root = ROOTS.get(target)
+            if root is not None:
+                if root not in data[:200]:
+                    continue
+            elif not name.endswith(suffix):
+                continue
+            write(folder, re.sub(r"[^A-Za-z0-9_.]", "_", name), data)
+    for target, root in ROOTS.items():
+        if target in DOCUMENTS:
+            continue
+        for name, data in entries.items():
+            if root in data[:200]:
+                write(os.path.join(out, target), re.sub(r"[^A-Za-z0-9_.]", "_", name), data)
+    section = None
+    count = 0
+    with open(os.path.join(source, "strings.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            match = re.fullmatch(r"\[(\w+)\]", line)
+            if match:
+                section, count = match.group(1), 0
+            elif section and line and not line.startswith("#"):
+                count += 1
+                data = line.replace("\\n", "\n").encode("utf-8")
+                write(os.path.join(out, section), "%s_%03d" % (section, count), data)
+    write(out, ".made", b"")
+
+
+if __name__ == "__main__":
+    main()

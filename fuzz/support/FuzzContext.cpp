@@ -1,0 +1,81 @@
+#include "support/FuzzContext.h"
+
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
+#include "ladder/pou/POULadder.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/SystemLibraries.h"
+#include "model/project/ExampleProject.h"
+#include "model/project/Project.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace K7Fuzz {
+
+namespace {
+
+// The application object lives as long as the process.
+QCoreApplication &Application()
+{
+    static int argc = 1;
+    static char name[] = "k7fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    return application;
+}
+
+} // namespace
+
+TContext &TContext::Get()
+{
+    static TContext *context = new TContext; // never freed: inputs run until exit
+    return *context;
+}
+
+TContext::TContext()
+{
+    if (qEnvironmentVariableIsEmpty("K7SOFT_PROGRAM_DIR"))
+        qputenv("K7SOFT_PROGRAM_DIR", K7_PROGRAM_DIR_BUILD);
+    qputenv("K7SOFT_DOCUMENTS", FDir.path().toUtf8());
+    qputenv("LC_ALL", "C");
+    Application();
+    SetLogManager(&FLog);
+    SetDialogs(&FDialogs);
+    InstallLadderPOUFactory();
+    FHardware = CreateGlobalHardware(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
+    LoadSystemLibraries(QStringLiteral("K7M"));
+}
+
+void TContext::Reset()
+{
+    FSink.Messages.clear();
+    FSink.Build.clear();
+    FDialogs.Shown.clear();
+}
+
+std::unique_ptr<TProject> TContext::NewExampleProject()
+{
+    auto project = std::make_unique<TProject>();
+    BuildExampleProject(*project, *FHardware);
+    project->Folder = FDir.path();
+    return project;
+}
+
+TIECDataType *Type(const char *name)
+{
+    TContext::Get();
+    return IECDataTypes().Find(QLatin1String(name));
+}
+
+const QStringList &ElementaryTypeNames()
+{
+    static const QStringList names{
+        QStringLiteral("BOOL"),          QStringLiteral("INT"),   QStringLiteral("UINT"),        QStringLiteral("WORD"),
+        QStringLiteral("DINT"),          QStringLiteral("UDINT"), QStringLiteral("DWORD"),       QStringLiteral("BYTE"),
+        QStringLiteral("REAL"),          QStringLiteral("TIME"),  QStringLiteral("TIME_OF_DAY"), QStringLiteral("DATE"),
+        QStringLiteral("DATE_AND_TIME"), QStringLiteral("STRING")};
+    return names;
+}
+
+} // namespace K7Fuzz

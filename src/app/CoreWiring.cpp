@@ -1,0 +1,8 @@
+#include "app/CoreWiring.h"
+
+#include "ladder/pou/POULadder.h"
+
+void WireCore()
+{
+    InstallLadderPOUFactory();
+}

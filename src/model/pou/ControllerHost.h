@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/library/ParameterDefinition.h"
+
+#include <QString>
+#include <QStringList>
+
+class TApp;
+class TGlobalDataBlock;
+class TNetRemote;
+class TTask;
+
+// What the parts of a controller (its POUs, application, tasks and recipes)
+// ask of the controller that owns them. The controller implements it; tests
+// use a small stub.
+class IControllerHost {
+public:
+    virtual ~IControllerHost() = default;
+
+    virtual const QString &Name() const = 0;
+    virtual TApp *App() const = 0;
+    virtual TGlobalDataBlock *GlobalDB() const = 0;
+    // Marks the project unsaved (which also drops the build checksums).
+    virtual void SetProjectUnsaved() = 0;
+    // Queues an archive entry for deletion at the next save.
+    virtual void DeleteEntryAtNextSave(const QString &entryName) = 0;
+    // The folder and name prefix of the build's output files.
+    virtual QString GetBaseCompiledFileName() const = 0;
+    // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
+    // position (-1 when none) in `networkIndex`. nullptr for other kinds.
+    virtual TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind,
+                                        int *networkIndex = nullptr) const = 0;
+    virtual void GetInterruptInputs(QStringList &list) const = 0;
+    // The interrupt inputs no preemptive event task but the given one uses.
+    virtual void GetFreeInterruptInputs(const TTask *task, QStringList &list) const = 0;
+    // A value of the family's catalog metadata.
+    virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const = 0;
+    // The controller's name, or a null text without a controller (as a log entry
+// about no controller takes it).
+inline QString NameOf(const IControllerHost *controller)
+{
+    return controller ? controller->Name() : QString();
+}
+
+// The library window shows this controller's application again.
+    virtual void RefreshLibraryWindow() const = 0;
+};
+
+// The controller's name, or a null text without a controller (as a log entry
+// about no controller takes it).
+inline QString NameOf(const IControllerHost *controller)
+{
+    return controller ? controller->Name() : QString();
+}
+
+// The library window shows the controller's application again; without a
+// controller it is told so.
+void RefreshLibraryWindowOf(const IControllerHost *controller);
