@@ -2,14 +2,14 @@
 
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/PayloadWriter.h"
-#include "comm/protocol/ControllerImage.h"
+#include "build/image/ImageLayout.h"
 #include "comm/protocol/MemoryDevice.h"
 #include "model/checksum/Crc32.h"
 #include "platform/Cp1252.h"
 
 #include <QFile>
 
-using namespace ControllerImage;
+using namespace ImageLayout;
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr quint8 SlaveNotFound = 6;
 bool Section(const quint8 *image, quint32 length, int field, qint64 size, quint32 &offset)
 {
     offset = LittleEndian32(image + field);
-    return offset != NoSection && qint64(offset) + size <= qint64(length);
+    return offset != AbsentAddress && qint64(offset) + size <= qint64(length);
 }
 
 } // namespace
@@ -50,14 +50,14 @@ bool TSimController::LoadImageFile(const QString &path)
         return false;
     }
     const QByteArray image = file.read(FMemory.UserFlashSize());
-    if (image.size() + HeaderSize > FMemory.UserFlashSize() || !file.atEnd()) {
+    if (image.size() + ImageFileHeaderSize > FMemory.UserFlashSize() || !file.atEnd()) {
         FOutput(QStringLiteral("Image %1 does not fit user flash").arg(path));
         return false;
     }
     quint8 *flash = FMemory.UserFlash();
     PutLittleEndian32(flash, quint32(image.size()));
     PutLittleEndian32(flash + 4, BufferCRC32(image.constData(), image.size()));
-    std::copy(image.begin(), image.end(), flash + HeaderSize);
+    std::copy(image.begin(), image.end(), flash + ImageFileHeaderSize);
     return true;
 }
 
@@ -85,9 +85,9 @@ bool TSimController::CheckImage(quint32 &length)
 {
     const quint8 *flash = FMemory.UserFlash();
     length = LittleEndian32(flash);
-    if (length < quint32(MainTableSize) || qint64(length) > FMemory.UserFlashSize() - HeaderSize)
+    if (length < quint32(MainTableSize) || qint64(length) > FMemory.UserFlashSize() - ImageFileHeaderSize)
         return false;
-    return BufferCRC32(flash + HeaderSize, length) == LittleEndian32(flash + 4);
+    return BufferCRC32(flash + ImageFileHeaderSize, length) == LittleEndian32(flash + 4);
 }
 
 void TSimController::Boot()
@@ -99,32 +99,32 @@ void TSimController::Boot()
         FOutput(QStringLiteral("No valid image in user flash: waiting in PROG"));
         return;
     }
-    const quint8 *image = FMemory.UserFlash() + HeaderSize;
+    const quint8 *image = FMemory.UserFlash() + ImageFileHeaderSize;
     quint32 offset = 0;
-    if (!Section(image, length, ProjectNameBlock, ProjectNameLength, offset) ||
-        !Section(image, length, FileSystemTable, FileTableEntries, offset) ||
-        !Section(image, length, GlobalInitialValues, GlobalRecords, offset) ||
-        !Section(image, length, HardwareTable, RackSection + 4, offset)) {
+    if (!Section(image, length, ProjectNameAddress, ProjectNameTextSize, offset) ||
+        !Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset) ||
+        !Section(image, length, GlobalsInitializationAddress, GlobalsHeadSize, offset) ||
+        !Section(image, length, HardwareTableAddress, HardwareRackSectionField + 4, offset)) {
         FOutput(QStringLiteral("The image's main table points outside the image: waiting in PROG"));
         return;
     }
-    Section(image, length, ProjectNameBlock, ProjectNameLength, offset);
-    FProjectName = FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameLength)).trimmed();
+    Section(image, length, ProjectNameAddress, ProjectNameTextSize, offset);
+    FProjectName = FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameTextSize)).trimmed();
     FChecksum = LittleEndian32(FMemory.UserFlash() + 4);
 
-    Section(image, length, FileSystemTable, FileTableEntries, offset);
-    const qint64 tableSize = FileTableEntries + qint64(FileTableEntrySize) * LittleEndian16(image + offset + FileTableCount);
+    Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset);
+    const qint64 tableSize = FileSystemTableHeadSize + qint64(FileSystemEntrySize) * LittleEndian16(image + offset + FileSystemCountField);
     quint8 *pointer = FMemory.System().data() + MemoryMap::FileTablePointer;
     if (qint64(offset) + tableSize <= qint64(length)) {
         std::copy(image + offset, image + offset + tableSize, FMemory.System().data() + FileTableCopy);
         PutLittleEndian32(pointer, FileTableCopy);
     } else {
-        PutLittleEndian32(pointer, NoSection);
+        PutLittleEndian32(pointer, AbsentAddress);
     }
 
-    Section(image, length, GlobalInitialValues, GlobalRecords, offset);
-    ApplyRecords(image + offset + GlobalRecords, qint64(length) - offset - GlobalRecords,
-                 LittleEndian16(image + offset + GlobalRecordCount), true);
+    Section(image, length, GlobalsInitializationAddress, GlobalsHeadSize, offset);
+    ApplyRecords(image + offset + GlobalsHeadSize, qint64(length) - offset - GlobalsHeadSize,
+                 LittleEndian16(image + offset + GlobalsCountField), true);
     ReadRack(image, length);
     FRunning = true;
     FOutput(QStringLiteral("Booted \"%1\", checksum %2: RUN").arg(FProjectName).arg(FChecksum, 8, 16, QLatin1Char('0')));
@@ -132,8 +132,8 @@ void TSimController::Boot()
 
 void TSimController::ReadRack(const quint8 *image, quint32 length)
 {
-    const quint32 hardware = LittleEndian32(image + HardwareTable);
-    quint32 rack = LittleEndian32(image + hardware + RackSection);
+    const quint32 hardware = LittleEndian32(image + HardwareTableAddress);
+    quint32 rack = LittleEndian32(image + hardware + HardwareRackSectionField);
     for (int records = 0; records < 64 && qint64(rack) + RackRecordSize <= qint64(length); ++records) {
         if (LittleEndian16(image + rack) == 0xFFFF)
             break;

@@ -1,9 +1,17 @@
+#include "build/driver/Builder.h"
+#include "build/image/ImageAssembler.h"
+#include "build/image/ImageLayout.h"
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/PayloadWriter.h"
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "model/checksum/Crc32.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "platform/Dialogs.h"
+#include "support/BuildFixtures.h"
 #include "model/settings/Settings.h"
 #include "support/Simulator.h"
 #include "support/TestImage.h"
@@ -32,6 +40,23 @@ QByteArray Random(qint64 size, quint32 seed)
 const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
 quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
 
+// Builds the good project of the build's tests, keeping its source in the
+// controller, and returns the path of the image the build wrote.
+QString BuiltImage(const QString &folder)
+{
+    TRecordedMessages messages;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    const std::unique_ptr<TProject> project = MakeGoodProject(folder + QStringLiteral("/plant.qrj"));
+    TController *controller = project->Controllers()[0];
+    controller->KeepPrjInDevice = true;
+    TBuilder builder;
+    if (!builder.Build(controller))
+        return QString();
+    TImageAssembler(builder).SaveImage();
+    return folder + QStringLiteral("/bin/") + controller->Name() + QStringLiteral(".bin");
+}
+
 QByteArray Little32(quint32 value)
 {
     QByteArray bytes(4, 0);
@@ -52,12 +77,13 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void informationOfTheBootedImage();
+    void informationOfTheBuiltImage();
+    void fileTableOfTheBuiltImage();
+    void handMadeImage();
     void ramRoundTrip_data();
     void ramRoundTrip();
     void userFlash_data();
     void userFlash();
-    void bootedImageState();
     void dateAndTime();
     void controllerFirmware();
     void slaveConfiguration();
@@ -75,8 +101,8 @@ private:
     bool FSerial;
     QTemporaryDir FDir;
     TTestImage FImage;
-    QByteArray FImageBytes;
-    QString FImagePath, FSramPath, FLogPath;
+    QByteArray FImageBytes, FBuiltBytes;
+    QString FImagePath, FBuiltPath, FSramPath, FLogPath;
     std::unique_ptr<TSimulatorProcess> FSimulator;
     std::unique_ptr<TPtyPair> FPty;
     std::unique_ptr<TCommInterface> FSettings;
@@ -140,7 +166,10 @@ void TestSimulator::initTestCase()
     FImage.rack = {{0x11, 0x01, 1, 0}, {0x21, 0x02, 1, 1}};
     FImageBytes = FImage.Bytes();
     QVERIFY(WriteFile(FImagePath, FImageBytes));
-    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+    FBuiltPath = BuiltImage(FDir.path());
+    QVERIFY(!FBuiltPath.isEmpty());
+    FBuiltBytes = ReadFile(FBuiltPath);
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-c"), FSramPath}),
              FSimulator->Output().constData());
 }
 
@@ -152,11 +181,11 @@ void TestSimulator::cleanupTestCase()
     Settings().serialPorts.remove(TestComPort);
 }
 
-void TestSimulator::informationOfTheBootedImage()
+void TestSimulator::informationOfTheBuiltImage()
 {
     QVERIFY(P().ReadInfo());
-    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer"));
-    QCOMPARE(P().ProjectChecksum, BufferCRC32(FImageBytes.constData(), FImageBytes.size()));
+    QCOMPARE(P().ProjectName, QStringLiteral("plant"));
+    QCOMPARE(P().ProjectChecksum, BufferCRC32(FBuiltBytes.constData(), FBuiltBytes.size()));
     QCOMPARE(P().RunningStatus(), prsRun);
     QCOMPARE(P().CpuFamily, QStringLiteral("01"));
     QCOMPARE(P().FirmwareVersion.size(), 19);
@@ -223,9 +252,29 @@ void TestSimulator::userFlash()
     QVERIFY(back == data);
 }
 
-void TestSimulator::bootedImageState()
+// The file table the build wrote, read back from system memory.
+void TestSimulator::fileTableOfTheBuiltImage()
 {
     QVERIFY(P().ForceReset());
+    const quint8 *image = U(FBuiltBytes);
+    const quint32 table = LittleEndian32(image + ImageLayout::FileSystemTableAddress);
+    const int count = LittleEndian16(image + table + ImageLayout::FileSystemCountField);
+    const std::vector<TRemoteFileDescriptor> files = P().ReadFileSystem();
+    QCOMPARE(int(files.size()), count);
+    for (int i = 0; i < count; ++i) {
+        const quint8 *entry = image + table + ImageLayout::FileSystemTableHeadSize + 20 * i;
+        QCOMPARE(files[size_t(i)].status, quint32(LittleEndian16(entry)));
+        QCOMPARE(files[size_t(i)].dataAddress, LittleEndian32(entry + 4));
+        QCOMPARE(files[size_t(i)].dataSize, LittleEndian32(entry + 8));
+    }
+}
+
+// A hand-made image shows what the built one does not hold yet: initial
+// values, two files, the rack's slot words.
+void TestSimulator::handMadeImage()
+{
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+             FSimulator->Output().constData());
     QByteArray values(6, 0);
     QVERIFY(P().ReadMem(mdRAM, U(values), 0x100, 6));
     QCOMPARE(values, QByteArray::fromHex("112233FF4455"));

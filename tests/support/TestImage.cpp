@@ -1,9 +1,9 @@
 #include "support/TestImage.h"
 
 #include "comm/frame/PayloadWriter.h"
-#include "comm/protocol/ControllerImage.h"
+#include "build/image/ImageLayout.h"
 
-using namespace ControllerImage;
+using namespace ImageLayout;
 
 namespace K7Test {
 
@@ -33,16 +33,16 @@ QByteArray TTestImage::Bytes() const
 {
     QByteArray image(FilesAt + 128, char(0xFF));
     for (int field = 0; field < MainTableSize; field += 4)
-        Put32(image, field, NoSection);
-    Put32(image, HardwareTable, HardwareAt);
-    Put32(image, FileSystemTable, FilesAt);
-    Put32(image, ProjectNameBlock, NameAt);
-    Put32(image, GlobalInitialValues, GlobalsAt);
+        Put32(image, field, AbsentAddress);
+    Put32(image, HardwareTableAddress, HardwareAt);
+    Put32(image, FileSystemTableAddress, FilesAt);
+    Put32(image, ProjectNameAddress, NameAt);
+    Put32(image, GlobalsInitializationAddress, GlobalsAt);
 
     Put16(image, HardwareAt, 1);
     Put16(image, HardwareAt + 2, 76);
     Put32(image, HardwareAt + 4, 0);
-    Put32(image, HardwareAt + RackSection, RackAt);
+    Put32(image, HardwareAt + HardwareRackSectionField, RackAt);
     int at = RackAt;
     for (const TImageRackRecord &record : rack) {
         const char bytes[RackRecordSize] = {char(record.type), char(record.variant), char(record.chassis),
@@ -59,23 +59,23 @@ QByteArray TTestImage::Bytes() const
         Put16(record, 2, quint16(global.value.size()));
         records += record + global.value + (global.value.size() % 2 ? QByteArray(1, char(0xFF)) : QByteArray());
     }
-    QByteArray head(GlobalRecords, 0);
-    Put16(head, 4, quint16(GlobalRecords + records.size() - 6));
+    QByteArray head(GlobalsHeadSize, 0);
+    Put16(head, 4, quint16(GlobalsHeadSize + records.size() - 6));
     Put16(head, 6, 1);
-    Put16(head, GlobalRecordCount, quint16(globals.size()));
+    Put16(head, GlobalsCountField, quint16(globals.size()));
     image.replace(GlobalsAt, int(head.size() + records.size()), head + records);
 
     const QByteArray name = projectName.toLatin1().leftJustified(32, ' ', true) +
                             QByteArray("{0F3C}").leftJustified(32, ' ', true);
     image.replace(NameAt, 64, name);
 
-    QByteArray table(FileTableEntries, 0);
+    QByteArray table(FileSystemTableHeadSize, 0);
     Put16(table, 4, 0x7A);
     Put16(table, 6, 1);
-    Put16(table, FileTableCount, quint16(files.size()));
+    Put16(table, FileSystemCountField, quint16(files.size()));
     Put16(table, 10, 0xFFFF);
     for (const TImageFile &file : files) {
-        QByteArray entry(FileTableEntrySize, char(0xFF));
+        QByteArray entry(FileSystemEntrySize, char(0xFF));
         Put16(entry, 0, file.status);
         Put32(entry, 4, file.dataAddress);
         Put32(entry, 8, file.dataSize);

@@ -69,15 +69,24 @@ inline constexpr uint32_t ProgramHeaderFixedSize = 50;
 inline constexpr uint32_t HardwareTableCapacity = 31748;
 inline constexpr uint32_t SerialPortRecordSize = 28;
 inline constexpr uint32_t RackRecordSize = 6;
+// Where the hardware table keeps the address of its rack section.
+inline constexpr uint32_t HardwareRackSectionField = 12;
 
 // Project name block: 32 characters of project name, 32 of controller GUID.
 inline constexpr uint32_t ProjectNameSize = 64;
+inline constexpr uint32_t ProjectNameTextSize = 32;
+
+// Global initial values: u32 0, u16 size - 6, u16 1, u16 record count, then
+// the records (u16 address, u16 n, n bytes, 0xFF after an odd n).
+inline constexpr uint32_t GlobalsCountField = 8;
+inline constexpr uint32_t GlobalsHeadSize = 10;
 
 // Used-boolean table: u16 1, u16 n, n u16 data addresses.
 // File-system table: 128 bytes reserved; u32 0, u16 122, u16 1, u16 count,
 // u16 0xFFFF, then 20-byte entries.
 inline constexpr uint32_t FileSystemTableArea = 128;
 inline constexpr uint32_t FileSystemTableHeadSize = 12;
+inline constexpr uint32_t FileSystemCountField = 8;
 inline constexpr uint32_t FileSystemEntrySize = 20;
 
 // Code words of a POU end with this word.

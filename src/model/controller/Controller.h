@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -118,8 +120,9 @@ public:
     void SetCommInterface(int interfaceType);
 
     // Online state.
-    bool Online = false;
-    bool Simulating = false;
+    // Set by the supervision thread too.
+    std::atomic<bool> Online{false};
+    std::atomic<bool> Simulating{false};
     bool DownloadedOnline = false;
     bool KeepPrjInDevice = false;
     bool IsProgrammingOnline() const { return FIsProgrammingOnline; }
@@ -130,7 +133,7 @@ public:
     int HMIBinSize = 0;
     QString Guid;
     // Held while the controller's editors paint online values.
-    QMutex PaintCS;
+    QRecursiveMutex PaintCS;
     // The open operator-panel editor of this controller, or nullptr.
     IHMIEditor *HMIEditor = nullptr;
     // The global variables that lookups found since the build started.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class TController;
+
+// What the supervision thread tells the windows. The ui implements it with
+// queued calls; the thread never touches a timer, action or widget, and
+// calls these without holding its tag lock.
+class ISupervisionNotifier {
+public:
+    virtual ~ISupervisionNotifier() = default;
+    // A line for the Messages list: "[" + controller name + "]" + text.
+    virtual void LogLine(TController *controller, const QString &text) = 0;
+    // The controller must go offline (its identity was refused).
+    virtual void StopSupervision(TController *controller) = 0;
+    // The forced list of the controller changed.
+    virtual void ForcesChanged(TController *controller) = 0;
+    // A pass delivered fresh data to the controller's tags.
+    virtual void DataDelivered(TController *controller) = 0;
+    // "PLC project is differente from loaded project. Continue anyway?";
+    // called with no supervision lock held; true for Yes.
+    virtual bool ContinueWithDifferentProject(TController *controller) = 0;
+};

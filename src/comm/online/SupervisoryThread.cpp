@@ -1,0 +1,422 @@
+#include "comm/online/SupervisoryThread.h"
+
+#include "comm/interface/CommInterface.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "comm/online/SupervisionNotifier.h"
+#include "comm/online/SupervisoryCommInterface.h"
+#include "comm/supervision/ControllerCommTaskList.h"
+#include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/VariablesToWrite.h"
+#include "hardware/catalog/ControllerFamily.h"
+#include "model/controller/Controller.h"
+#include "model/iec/IECReference.h"
+#include "model/settings/Settings.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int ConnectAttempts = 4;
+constexpr int FailurePause = 800;
+constexpr int KeepAlivePeriod = 3000;
+constexpr int PassSleep = 5;
+
+bool IsConstant(const TIECReference *reference) { return reference && reference->Attribute() == atbConstant; }
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+bool IsLocalHost(const TCommInterface &commInterface)
+{
+    if (commInterface.GetType() != citTcp)
+        return false;
+    const QString host = static_cast<const TCommTcp &>(commInterface).CommPort().HostIP.trimmed();
+    return host == QLatin1String("127.0.0.1") || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link) {}
+
+TSupervisoryThread::~TSupervisoryThread()
+{
+    RequestEnd();
+    wait();
+}
+
+void TSupervisoryThread::BreakComm()
+{
+    ++FBreak;
+    FWake.wakeAll();
+}
+
+bool TSupervisoryThread::ShouldBreakComm()
+{
+    if (FBreak <= 0)
+        return false;
+    FBreak = 0;
+    return true;
+}
+
+void TSupervisoryThread::RequestEnd()
+{
+    FEnd = true;
+    QMutexLocker lock(&FWakeLock);
+    FWake.wakeAll();
+}
+
+void TSupervisoryThread::Pause(int milliseconds)
+{
+    QMutexLocker lock(&FWakeLock);
+    if (!FEnd)
+        FWake.wait(&FWakeLock, QDeadlineTimer(milliseconds));
+}
+
+void TSupervisoryThread::Message(TController *controller, const QString &text)
+{
+    if (FLink.Notifier && controller)
+        FLink.Notifier->LogLine(controller, text);
+}
+
+void TSupervisoryThread::Failure(TController *controller)
+{
+    Message(controller, QStringLiteral("Communication Failure"));
+    Pause(FailurePause);
+}
+
+void TSupervisoryThread::SetAllControllersStatus(bool online)
+{
+    for (const auto &supervised : FLink.Controllers)
+        supervised->Controller->Online = online;
+}
+
+bool TSupervisoryThread::Connect()
+{
+    FComm = std::make_unique<TCommLink>(*FLink.CommInterface);
+    FProtocol = &FComm->Protocol();
+    FProtocol->EnableLog = Settings().debug.saveFrames;
+    FProtocol->LogFileName = FLink.ProjectFolder + QStringLiteral("/logcomm.txt");
+    {
+        QMutexLocker lock(&FLink.CSController);
+        if (!FLink.Controllers.empty()) {
+            TController *first = FLink.Controllers.front()->Controller;
+            if (first->Simulating || IsLocalHost(*FLink.CommInterface)) {
+                FProtocol->IsSimulating = true;
+                FProtocol->ForceReadInfo = Settings().simulator.useReadInfo;
+            } else {
+                FProtocol->ForceReadInfo = true;
+            }
+        }
+    }
+    for (int attempt = 0; attempt < ConnectAttempts && !Ending(); ++attempt) {
+        try {
+            if (FProtocol->Load())
+                return true;
+        } catch (...) {
+        }
+        Pause(1000);
+    }
+    return false;
+}
+
+void TSupervisoryThread::run()
+{
+    FLink.Online = false;
+    if (!Connect()) {
+        Event.release();
+        QMutexLocker lock(&FLink.CSController);
+        SetAllControllersStatus(false);
+        for (const auto &supervised : FLink.Controllers)
+            Message(supervised->Controller, QStringLiteral("Connection is not available"));
+        return;
+    }
+    {
+        QMutexLocker lock(&FLink.CSController);
+        FLink.Online = true;
+        SetAllControllersStatus(true);
+        FFirst = FLink.Controllers.empty() ? nullptr : FLink.Controllers.front()->Controller;
+    }
+    FLastKeepAlive = Now();
+    Event.release();
+
+    while (!Ending()) {
+        QThread::msleep(PassSleep);
+        QMutexLocker lock(&FLink.CSController);
+        if (FLink.Controllers.empty()) {
+            FReason += QStringLiteral("/No controller for supervision");
+            break;
+        }
+        bool shutDown = false;
+        for (size_t i = 0; i < FLink.Controllers.size() && !shutDown && !Ending(); ++i) {
+            TSupervisoryController &supervised = *FLink.Controllers[i];
+            if (!CheckIdentity(supervised)) {
+                // The checksum question is asked with no lock held; its
+                // answer applies on a later pass.
+                lock.unlock();
+                const bool yes = FLink.Notifier && FLink.Notifier->ContinueWithDifferentProject(supervised.Controller);
+                supervised.Answer = yes ? 1 : 0;
+                break;
+            }
+            if (supervised.scStatus == scsScanning) {
+                PassController(supervised);
+                shutDown = FShutdownDone;
+            }
+        }
+        if (shutDown) {
+            FReason += QStringLiteral("/Task shutdown");
+            break;
+        }
+    }
+    End();
+}
+
+// False when the checksum question must be asked (outside the locks).
+bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
+{
+    TController *controller = supervised.Controller;
+    controller->Online = true;
+    FProtocol->NetId = controller->CommInterface()->Protocol().NetId;
+    if (supervised.scStatus != scsGetInfo)
+        return true;
+    auto refuse = [&]() {
+        supervised.scStatus = scsError;
+        if (FLink.Controllers.size() == 1 && FLink.Notifier)
+            FLink.Notifier->StopSupervision(controller);
+    };
+    if (supervised.Answer >= 0) {
+        if (supervised.Answer == 1)
+            supervised.scStatus = scsScanning;
+        else
+            refuse();
+        return true;
+    }
+    if (controller->Simulating || FProtocol->IsSimulating) {
+        supervised.scStatus = scsScanning;
+        return true;
+    }
+    if (!FProtocol->ReadInfo()) {
+        Failure(controller);
+        return true;
+    }
+    const QString spiid = controller->Family() ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
+                                               : QStringLiteral("00");
+    if (spiid != FProtocol->CpuFamily) {
+        Message(controller, QStringLiteral("Connected CPU doesn't belong to the family of the controller project."));
+        refuse();
+        return true;
+    }
+    if (controller->ProjectCRC == FProtocol->ProjectChecksum) {
+        supervised.scStatus = scsScanning;
+        return true;
+    }
+    if (supervised.Asked)
+        return true;
+    supervised.Asked = true;
+    return false;
+}
+
+void TSupervisoryThread::PassController(TSupervisoryController &supervised)
+{
+    TController *controller = supervised.Controller;
+    bool delivered = false;
+    {
+        QMutexLocker tags(&CSTag);
+        QThread::msleep(ulong(qMax(0, Settings().supervision.sleepDelay)));
+        WriteValues(controller);
+        KeepForcesAlive(controller);
+        WriteForces(controller);
+        WriteTags(supervised);
+        delivered = ReadFrames(supervised);
+        FShutdownDone = RunCommand(controller);
+    }
+    if (delivered && FLink.Notifier)
+        FLink.Notifier->DataDelivered(controller);
+}
+
+void TSupervisoryThread::WriteValues(TController *controller)
+{
+    TVariablesToWrite *values = controller->VariablesToWrite();
+    QMutexLocker lock(&values->Semaphore());
+    for (int i = 0; i < values->Count(); ++i) {
+        TVariableToWrite *entry = values->Item(i);
+        if (IsConstant(entry->Reference))
+            continue;
+        if (!FProtocol->WriteMem(mdRAM, entry->Buffer.data(), entry->Address, entry->BufferSize))
+            Failure(controller);
+    }
+    values->Clear();
+}
+
+void TSupervisoryThread::KeepForcesAlive(TController *controller)
+{
+    TForcedTags *forced = controller->ForcedTags();
+    if (Now() - FLastKeepAlive <= KeepAlivePeriod || !forced->ForcedStatus)
+        return;
+    FLastKeepAlive = Now();
+    FProtocol->EnableForce(true);
+}
+
+void TSupervisoryThread::WriteForces(TController *controller)
+{
+    TForcedTags *forced = controller->ForcedTags();
+    bool changed = false;
+    {
+        QMutexLocker lock(&forced->Semaphore());
+        for (int i = 0; i < forced->Count(); ++i) {
+            TForcedTag *entry = forced->Item(i);
+            if (!entry->Pendent)
+                continue;
+            if (IsConstant(entry->Reference)) {
+                entry->Pendent = false;
+                forced->Delete(entry);
+                --i;
+                continue;
+            }
+            quint8 byte = 0;
+            if (!FProtocol->ReadMem(mdRAM, &byte, entry->Address, 1)) {
+                Failure(controller);
+                continue;
+            }
+            if (entry->Status != fosNone && !forced->ForcedStatus) {
+                FProtocol->EnableForce(true);
+                forced->ForcedStatus = true;
+                FLastKeepAlive = Now();
+                QThread::msleep(100);
+            }
+            if (entry->Status == fosOn)
+                byte &= 0xBE;
+            else if (entry->Status == fosOff)
+                byte = quint8((byte & 0xBF) | 0x01);
+            else
+                byte |= 0x40;
+            if (!FProtocol->WriteMem(mdRAM, &byte, entry->Address, 1)) {
+                Failure(controller);
+                continue;
+            }
+            entry->Pendent = false;
+            changed = true;
+            if (entry->Status == fosNone) {
+                forced->Delete(entry);
+                if (forced->Count() == 0) {
+                    FProtocol->EnableForce(false);
+                    forced->ForcedStatus = false;
+                    QThread::msleep(100);
+                }
+                break;
+            }
+        }
+    }
+    if (changed && FLink.Notifier)
+        FLink.Notifier->ForcesChanged(controller);
+}
+
+void TSupervisoryThread::WriteTags(TSupervisoryController &supervised)
+{
+    TTags &tags = supervised.Tags;
+    for (int guard = 0; tags.ToWriteCount() > 0 && guard < 10000; ++guard) {
+        TTag *tag = tags.ToWriteTag(0);
+        const int size = tag->ToWriteSize();
+        if (tag->Valid() && size > 0) {
+            if (IsConstant(tag->Reference)) {
+                tag->ResetToWriteSize();
+            } else {
+                const qint64 offset = qint64(tag->ToWriteIndex) * size;
+                const bool fits = offset >= 0 && offset + size <= TTag::ToWriteCapacity;
+                if (fits && FProtocol->WriteMem(tag->MemDevice, tag->ToWriteValue() + offset,
+                                                quint32(tag->Address + offset), size)) {
+                    tag->ResetToWriteSize();
+                } else {
+                    Failure(supervised.Controller);
+                }
+            }
+        }
+        tags.DeleteToWriteTag(0);
+    }
+}
+
+bool TSupervisoryThread::ReadFrames(TSupervisoryController &supervised)
+{
+    bool delivered = false;
+    for (int i = 0; i < supervised.Frames.Count(); ++i) {
+        if (ShouldBreakComm() || Ending())
+            break;
+        TSupervisionFrame *frame = supervised.Frames.Item(i);
+        const bool ok = FProtocol->ReadMem(frame->MemDevice, frame->ReceiveBuffer(), frame->Address, frame->Size);
+        if (!ok) {
+            if (++FReadFailures > 1)
+                Message(supervised.Controller, QStringLiteral("Communication Failure"));
+            Pause(FailurePause);
+        }
+        frame->Deliver(supervised.Tags, ok);
+        delivered = true;
+        KeepForcesAlive(supervised.Controller);
+    }
+    return delivered;
+}
+
+// True when a shutdown command finished: the thread then ends.
+bool TSupervisoryThread::RunCommand(TController *controller)
+{
+    TControllerCommTaskList *list = controller->CommTaskList();
+    TControllerCommTask *task = list->GetNextTask();
+    if (!task)
+        return false;
+    bool ok = false;
+    switch (task->Id) {
+    case ctiForceProg:
+        ok = FProtocol->ForcePrg();
+        break;
+    case ctiForceRun:
+        ok = FProtocol->ForceRun();
+        break;
+    case ctiReset:
+        ok = FProtocol->ForceReset();
+        break;
+    case ctiShutDown:
+        ok = FProtocol->ForceShutDown();
+        break;
+    }
+    const bool shutDown = task->Id == ctiShutDown;
+    task->Failed = !ok;
+    task->Done = true;
+    list->FreeTask();
+    return shutDown;
+}
+
+void TSupervisoryThread::End()
+{
+    if (Ending())
+        FReason += QStringLiteral("/Asked for terminating supervision thread");
+    QMutexLocker lock(&FLink.CSController);
+    try {
+        FProtocol->EnableForce(false);
+        // A byte still forced is left marked (bit 7) for the controller.
+        for (const auto &supervised : FLink.Controllers) {
+            TForcedTags *forced = supervised->Controller->ForcedTags();
+            QMutexLocker forcedLock(&forced->Semaphore());
+            for (int i = 0; i < forced->Count(); ++i) {
+                quint8 byte = 0;
+                const quint16 address = forced->Item(i)->Address;
+                if (FProtocol->ReadMem(mdRAM, &byte, address, 1)) {
+                    byte |= 0x80;
+                    FProtocol->WriteMem(mdRAM, &byte, address, 1);
+                }
+            }
+        }
+        QThread::msleep(200);
+        if (FFirst && FFirst->Simulating) {
+            FProtocol->ForceShutDown();
+            FFirst->Simulating = false;
+            FReason += QStringLiteral("/Forced simulator shutdown...");
+            Message(FFirst, FReason);
+        } else {
+            FProtocol->Unload();
+        }
+    } catch (const std::exception &) {
+    }
+    FLink.Online = false;
+    SetAllControllersStatus(false);
+    FComm.reset();
+    FProtocol = nullptr;
+}

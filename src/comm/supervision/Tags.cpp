@@ -1,0 +1,57 @@
+#include "comm/supervision/Tags.h"
+
+#include "model/iec/IECReference.h"
+#include "model/pou/VarsInstanceDesc.h"
+
+#include <algorithm>
+
+TTag *TTags::Add(quint16 address, quint16 size, TMemoryDevice device)
+{
+    if (TTag *tag = Find(address, device)) {
+        tag->IncrementReference();
+        return tag;
+    }
+    FItems.push_back(std::make_unique<TTag>(*this, address, size, device));
+    return FItems.back().get();
+}
+
+TTag *TTags::Add(TIECReference *reference, TMemoryDevice device)
+{
+    if (!reference)
+        return nullptr;
+    TTag *tag = Add(quint16(reference->IOAddress()), quint16(reference->Size()), device);
+    tag->DataType = reference->DataType();
+    tag->Reference = reference;
+    return tag;
+}
+
+TTag *TTags::Add(TVarInstanceDesc *descriptor)
+{
+    if (!descriptor || !descriptor->Reference)
+        return nullptr;
+    TTag *tag = Add(descriptor->Address, quint16(descriptor->Reference->Size()), mdRAM);
+    tag->DataType = descriptor->Reference->DataType();
+    tag->Reference = descriptor->Reference;
+    return tag;
+}
+
+TTag *TTags::Find(quint16 address, TMemoryDevice device) const
+{
+    for (const auto &tag : FItems)
+        if (tag->Address == address && tag->MemDevice == device)
+            return tag.get();
+    return nullptr;
+}
+
+void TTags::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
+        return quint32(a->MemDevice) * 65536 + a->Address < quint32(b->MemDevice) * 65536 + b->Address;
+    });
+}
+
+void TTags::DeleteToWriteTag(int index)
+{
+    if (index >= 0 && index < ToWriteCount())
+        FToWriteTags.erase(FToWriteTags.begin() + index);
+}
