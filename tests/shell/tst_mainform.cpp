@@ -5,6 +5,9 @@
 #include "model/log/LogManager.h"
 #include "model/archive/Archive.h"
 #include "model/project/ProjectFile.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "comm/online/Download.h"
 #include "comm/scripts/SimulatorScripts.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
@@ -18,6 +21,7 @@
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
 #include "support/BuildFixtures.h"
+#include "support/Simulator.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -98,6 +103,8 @@ private slots:
     void buildWritesTheImage();
     void simulateRunsTheFamilySimulator();
     void simulateWithoutSimulatorSaysWhere();
+    void onlineAndOfflineOverTcp();
+    void downloadOverTcp();
     void pageAreaOperations();
 };
 
@@ -336,18 +343,45 @@ void TestMainForm::pageAreaOperations()
 
 namespace {
 
-// A stand-in for the family's simulator: records its arguments, says
-// hello and waits to be stopped.
-QString WriteFakeSimulator(const QString &path, const QString &argumentsFile)
+// The family's simulator in a program folder of the test's own: records its
+// arguments, then becomes the real k7sim of that family with them.
+QString WriteRecordingSimulator(const QString &path, const QString &argumentsFile, const QString &family)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argumentsFile.toUtf8() +
-                        "'\necho simulator up\nexec sleep 30\n");
+                        "'\nexec '" + SimulatorPath(family).toUtf8() + "' \"$@\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-// A build that writes the image and its summary, until the build lands.
+// Another program called "simulator" that the workbench did not start.
+QString WriteForeignSimulator(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteFile(path, "#!/bin/sh\nexec sleep 30\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A TCP port of the local machine that nothing listens on just now.
+int FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Points the controller's configured interface at a port of the local machine.
+void ConnectToLocalPort(TController &controller, int port)
+{
+    controller.SetCommInterface(citTcp);
+    auto &tcp = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
+    tcp.HostIP = QStringLiteral("127.0.0.1");
+    tcp.SetHostPort(port);
+}
+
+// A build that writes an image and its summary, for a controller that the
+// build cannot build.
 bool FakeBuild(TController &controller, bool)
 {
     LogManager()->SetLogMode(lmBuild);
@@ -356,28 +390,36 @@ bool FakeBuild(TController &controller, bool)
     return WriteFile(TControllerCommands::ImagePath(controller), "image");
 }
 
+bool Contains(const TMessageLines &lines, const QString &text)
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines.Text(i).contains(text))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TestMainForm::simulateRunsTheFamilySimulator()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
+    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
+    QDir().mkpath(QFileInfo(good).absolutePath());
+    WriteGoodProject(good);
+    w.Form->OpenArgument(good);
     TController *c = w.Project()->Controllers()[0];
     w.SelectController(c);
     QTemporaryDir program;
     TFolders folders = Folders();
     folders.ProgramFolder = program.path();
     SetFolders(folders);
+    Settings().simulator.tcpPort = FreePort();
     const QString arguments = program.filePath(QStringLiteral("arguments.txt"));
-    WriteFakeSimulator(program.filePath(QStringLiteral("simulator/") + c->FamilyName().toLower() +
-                                        QStringLiteral("/simulator")),
-                       arguments);
-    ControllerServices().Build = FakeBuild;
-    // Another program of the same name, not started by the workbench.
+    WriteRecordingSimulator(program.filePath(QStringLiteral("simulator/") + c->FamilyName().toLower() +
+                                             QStringLiteral("/simulator")),
+                            arguments, c->FamilyName());
     QProcess foreign;
-    foreign.start(WriteFakeSimulator(program.filePath(QStringLiteral("other/simulator")),
-                                     program.filePath(QStringLiteral("other.txt"))),
-                  {});
+    foreign.start(WriteForeignSimulator(program.filePath(QStringLiteral("other/simulator"))), {});
     QVERIFY(foreign.waitForStarted());
 
     // One script to stage, one whose name is no identifier.
@@ -390,19 +432,20 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     }
     w.Trigger("ActionSimulate");
     QVERIFY(c->Simulating);
+    QVERIFY(c->Online);
+    const QString folder = QFileInfo(good).absolutePath();
     const QString memory = TControllerCommands::MemoryPath(*c);
     const QStringList expected = {QStringLiteral("-d"),
                                   QStringLiteral("M"),
                                   QStringLiteral("-p"),
                                   QString::number(Settings().simulator.tcpPort),
                                   QStringLiteral("-f"),
-                                  QFileInfo(w.File).absolutePath() + QStringLiteral("/bin/") + c->Name() +
-                                      QStringLiteral(".bin"),
+                                  folder + QStringLiteral("/bin/") + c->Name() + QStringLiteral(".bin"),
                                   QStringLiteral("-P"),
                                   QStringLiteral("8080"),
                                   QStringLiteral("-c"),
-                                  QFileInfo(w.File).absolutePath() + QLatin1Char('/') + c->Name() +
-                                      QLatin1Char('.') + c->FamilyName() + QStringLiteral(".simulator.sram"),
+                                  folder + QLatin1Char('/') + c->Name() + QLatin1Char('.') + c->FamilyName() +
+                                      QStringLiteral(".simulator.sram"),
                                   QStringLiteral("-s"),
                                   TControllerCommands::ScriptsFolder()};
     QCOMPARE(QString::fromUtf8(ReadFile(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
@@ -413,20 +456,23 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     QVERIFY(!w.Enabled("ActionDownload"));
     QVERIFY(!w.Enabled("ActionOnline"));
     QVERIFY(w.Enabled("ActionSimulate"));
-    bool greeted = false;
-    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
-    for (int i = 0; i < messages.Count(); ++i)
-        greeted = greeted || messages.Text(i) == QStringLiteral("simulator up");
-    QVERIFY(greeted);
+    // The simulator's output lines reach the Messages list as they come.
+    QVERIFY(Contains(w.Form->Board().Lines(TMessageList::Messages),
+                     QStringLiteral("Listening on port %1").arg(Settings().simulator.tcpPort)));
 
-    // The simulator keeps its memory in the project folder meanwhile.
-    QVERIFY(WriteFile(memory, "memory"));
+    // Stop: supervision ends with the shutdown command, after which the
+    // simulator writes its memory file and ends by itself.
     w.Trigger("ActionSimulate");
     QVERIFY(!c->Simulating);
-    QCOMPARE(w.Form->Commands().SimulatorProcess().state(), QProcess::NotRunning);
+    QVERIFY(!c->Online);
+    const QProcess &process = w.Form->Commands().SimulatorProcess();
+    QCOMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
     QCOMPARE(foreign.state(), QProcess::Running);
     QVERIFY(w.Enabled("ActionBuild"));
     QVERIFY(w.Enabled("ActionOnline"));
+    QVERIFY(QFile::exists(memory));
     {
         TProjectFile file(*w.Project());
         QVERIFY(file.CreateArchive().FileExists(QFileInfo(memory).fileName()));
@@ -434,7 +480,112 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     }
     foreign.kill();
     foreign.waitForFinished();
-    ResetControllerServices();
+    Settings().simulator.tcpPort = 9002;
+}
+
+void TestMainForm::onlineAndOfflineOverTcp()
+{
+    TWorkbench w;
+    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
+    QDir().mkpath(QFileInfo(good).absolutePath());
+    WriteGoodProject(good);
+    w.Form->OpenArgument(good);
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    TSimulatorProcess controller;
+    QVERIFY(controller.Start({}));
+    ConnectToLocalPort(*c, controller.Port());
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionOnline"))->toolTip(), QStringLiteral("Go Online"));
+    w.Trigger("ActionOnline");
+    QVERIFY(c->Online);
+    QVERIFY(w.Form->Commands().Supervision().Supervisory());
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionOnline"))->toolTip(), QStringLiteral("Go Offline"));
+    // Built on the way (no earlier build), the image is there.
+    QVERIFY(c->ProjectCRC != 0);
+    w.Trigger("ActionOnline");
+    QVERIFY(!c->Online);
+    QVERIFY(!w.Form->Commands().Supervision().Supervisory());
+    // Nothing listens: a clear message, still offline.
+    ConnectToLocalPort(*c, FreePort());
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionOnline");
+    QVERIFY(!c->Online);
+    QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Could not enter in supervision mode."));
+    // Closing the project takes an online controller offline first.
+    ConnectToLocalPort(*c, controller.Port());
+    w.Trigger("ActionOnline");
+    QVERIFY(c->Online);
+    QVERIFY(w.Form->Session().CloseProject(true));
+    QVERIFY(!w.Form->Commands().Supervision().Supervisory());
+}
+
+void TestMainForm::downloadOverTcp()
+{
+    TWorkbench w;
+    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
+    QDir().mkpath(QFileInfo(good).absolutePath());
+    WriteGoodProject(good);
+    w.Form->OpenArgument(good);
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    // Nobody answers: the running-state query says so and nothing is built
+    // into the controller.
+    ConnectToLocalPort(*c, FreePort());
+    w.Trigger("ActionDownload");
+    QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Connection to controller is not available"));
+
+    TSimulatorProcess controller;
+    QVERIFY(controller.Start({})); // no image: it waits in program mode
+    ConnectToLocalPort(*c, controller.Port());
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionDownload");
+    QCOMPARE(w.Dialogs.Shown.size(), size_t(0)); // not running: nothing to ask
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    const QString tag = QLatin1Char('[') + c->Name() + QStringLiteral("]  ");
+    QVERIFY(Contains(messages, tag + QStringLiteral("Controller connected...")));
+    QVERIFY(Contains(messages, tag + QStringLiteral("Transfering project to controller flash memory")));
+    QVERIFY(Contains(messages, tag + QStringLiteral("Booting controller...")));
+    QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
+    QVERIFY(!c->KeepPrjInDevice);
+
+    // The controller's flash holds the image file as the build wrote it.
+    const QByteArray image = ReadFile(TDownload::ImageFileName(*c));
+    QVERIFY(image.size() > 8);
+    TCommTcp peekSettings;
+    peekSettings.CommPort().HostIP = QStringLiteral("127.0.0.1");
+    peekSettings.CommPort().SetHostPort(controller.Port());
+    peekSettings.Protocol().IsSimulating = true;
+    {
+        TCommLink peek(peekSettings);
+        QVERIFY(peek.Protocol().Load());
+        QByteArray flash(image.size(), 0);
+        QVERIFY(peek.Protocol().ReadMem(mdUserFlash, reinterpret_cast<quint8 *>(flash.data()), 0, flash.size()));
+        peek.Protocol().Unload();
+        QCOMPARE(flash, image);
+    }
+
+    // Booted, it runs: a second download asks first; No leaves it alone.
+    const int before = messages.Count();
+    w.Dialogs.Answer(TModalResult::mrNo);
+    w.Trigger("ActionDownload");
+    QVERIFY(w.Dialogs.Texts().value(0).startsWith(QStringLiteral("PLC is running.")));
+    for (int i = before; i < messages.Count(); ++i)
+        QVERIFY2(!messages.Text(i).contains(QStringLiteral("Controller connected")), qPrintable(messages.Text(i)));
+
+    // With source: declining the save does nothing; accepting saves the
+    // project and downloads with the source kept in the controller.
+    w.Change();
+    w.Dialogs.Shown.clear();
+    w.Dialogs.Answer(TModalResult::mrNo);
+    w.Form->Commands().MakeDownloadWithSource(*c);
+    QVERIFY(!w.Project()->Saved());
+    QVERIFY(!c->KeepPrjInDevice);
+    w.Dialogs.Answer(TModalResult::mrYes); // save first
+    w.Dialogs.Answer(TModalResult::mrYes); // it runs: download anyway
+    w.Form->Commands().MakeDownloadWithSource(*c);
+    QVERIFY(w.Project()->Saved());
+    QVERIFY(c->KeepPrjInDevice);
+    QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
 }
 
 void TestMainForm::simulateWithoutSimulatorSaysWhere()

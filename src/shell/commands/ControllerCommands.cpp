@@ -1,6 +1,7 @@
 #include "shell/commands/ControllerCommands.h"
 
 #include "comm/interface/CommTcp.h"
+#include "comm/online/Download.h"
 #include "comm/scripts/SimulatorScript.h"
 #include "comm/scripts/SimulatorScripts.h"
 #include "hardware/devices/Devices.h"
@@ -16,11 +17,13 @@
 #include "model/services/CurrentController.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
 #include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
 
 #include <QCoreApplication>
@@ -84,6 +87,10 @@ TControllerCommands::TControllerCommands(QObject *parent) : QObject(parent)
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TControllerCommands::ReadSimulatorOutput);
     RegisterChildProcess(&FProcess);
+    // The supervision asks for a controller to go offline: that controller,
+    // whichever is current.
+    connect(&FSupervision, &TShellSupervision::StopRequested, this,
+            [this](TController *controller) { Guarded([&] { GoOffline(controller); }); });
 }
 
 TControllerCommands::~TControllerCommands()
@@ -154,6 +161,7 @@ bool TControllerCommands::Build(TController &controller, bool goingOnline)
 
 void TControllerCommands::MakeDownload(TController &controller)
 {
+    TBusy busy(*this);
     GoOffline(&controller);
     if (!Build(controller, false))
         return;
@@ -162,9 +170,27 @@ void TControllerCommands::MakeDownload(TController &controller)
         NotThereYet(controller, _("Download: transferring to a controller is not available in this workbench yet."));
         return;
     }
-    TBusy busy(*this);
+    if (TDownload(controller).GetPlcRunningStatus() == prsRun &&
+        TranslatedMessageDlg(_("PLC is running. Downloading a program will turn off all outputs.\r\nProceed download?"),
+                             TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+        return;
     BringMessagesToFront();
     download(controller);
+}
+
+void TControllerCommands::MakeDownloadWithSource(TController &controller)
+{
+    TProject *project = CurrentProject();
+    if (!project)
+        return;
+    if (TranslatedMessageDlg(
+            _("To download project with source files, it's necessary to save the project first.\r\nProceed saving?"),
+            TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
+        return;
+    if (!SaveProject || !SaveProject(true))
+        return;
+    controller.KeepPrjInDevice = true;
+    MakeDownload(controller);
 }
 
 void TControllerCommands::MakeOnline(TController &controller)
@@ -177,6 +203,7 @@ void TControllerCommands::MakeOnline(TController &controller)
 
 bool TControllerCommands::GoOnline(TController &controller)
 {
+    TBusy busy(*this);
     const TProject *project = CurrentProject();
     const bool upToDate = controller.ProjectCRC != 0 && project && project->Saved() &&
                           !Settings().debug.viewLocalVars && !Settings().debug.viewForcedVars &&
@@ -188,13 +215,9 @@ bool TControllerCommands::GoOnline(TController &controller)
         return false;
     }
     BringMessagesToFront();
-    const auto &supervise = ControllerServices().StartSupervision;
-    if (!supervise) {
-        NotThereYet(controller, _("Online: supervising a controller is not available in this workbench yet."));
-        return false;
-    }
-    if (!supervise(controller)) {
+    if (!FSupervision.AddController(controller)) {
         Dialogs().ShowMessage(_("Could not enter in supervision mode."));
+        emit StateChanged();
         return false;
     }
     emit StateChanged();
@@ -205,9 +228,7 @@ void TControllerCommands::GoOffline(TController *controller)
 {
     if (!controller || !controller->Online)
         return;
-    if (ControllerServices().StopSupervision)
-        ControllerServices().StopSupervision(*controller);
-    controller->Online = false;
+    FSupervision.DeleteController(*controller);
     emit StateChanged();
 }
 
@@ -261,7 +282,15 @@ void TControllerCommands::StartSimulation(TController &controller)
     Wait(1000);
     controller.Simulating = true;
     emit StateChanged();
-    GoOnline(controller);
+    if (!GoOnline(controller) && !controller.Simulating) {
+        // Supervision gave the simulation up: the simulator we started
+        // ends with it, keeping its memory file.
+        FProcess.terminate();
+        if (!WaitForOwnProcess(8000))
+            StopOwnProcess();
+        StoreSimulatorMemory(controller);
+        emit StateChanged();
+    }
 }
 
 void TControllerCommands::StopSimulation(TController &controller)
@@ -276,13 +305,14 @@ void TControllerCommands::StopSimulation(TController &controller)
             emit Commands.StateChanged();
         }
     } clear{*this, controller};
-    const bool supervised = controller.Online && ControllerServices().StopSupervision;
+    // The ending supervision thread sends the simulator the shutdown
+    // command; without supervision it is asked here, politely, so that it
+    // keeps its memory file.
+    const bool supervised = controller.Online;
     GoOffline(&controller);
-    // Without supervision nothing asked the simulator to shut down: it is
-    // asked here, politely, so it can keep its memory file.
     if (!supervised && FProcess.state() != QProcess::NotRunning)
         FProcess.terminate();
-    if (FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(8000))
+    if (!WaitForOwnProcess(8000))
         StopOwnProcess();
     StoreSimulatorMemory(controller);
 }
@@ -355,6 +385,11 @@ void TControllerCommands::StoreSimulatorMemory(TController &controller)
         file.CloseArchive();
         throw;
     }
+}
+
+bool TControllerCommands::WaitForOwnProcess(int milliseconds)
+{
+    return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(milliseconds);
 }
 
 void TControllerCommands::StopOwnProcess()

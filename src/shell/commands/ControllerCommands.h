@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/project/CommunicationsShell.h"
+#include "shell/online/ShellSupervision.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 
 class TController;
 
@@ -23,6 +25,9 @@ public:
     // Full build; true when it succeeded and wrote the image files.
     bool Build(TController &controller, bool goingOnline);
     void MakeDownload(TController &controller);
+    // Saves the project with everything written, then downloads it with its
+    // source; nothing when the user declines the save.
+    void MakeDownloadWithSource(TController &controller);
     // Goes offline when online, else online.
     void MakeOnline(TController &controller);
     bool GoOnline(TController &controller);
@@ -32,9 +37,14 @@ public:
     void StartSimulation(TController &controller);
     void StopSimulation(TController &controller);
 
+    // Saves the open project (`force`: every document); the session
+    // installs it. False when nothing was saved.
+    std::function<bool(bool force)> SaveProject;
+
     // While a command that lets events through runs, its actions are off.
     bool Busy() const { return FBusy > 0; }
     const QProcess &SimulatorProcess() const { return FProcess; }
+    TShellSupervision &Supervision() { return FSupervision; }
 
     // The simulator program of the controller's family (the family folder
     // found ignoring case); the expected path when there is none.
@@ -66,8 +76,11 @@ private:
     void ExtractSimulatorMemory(TController &controller);
     void StoreSimulatorMemory(TController &controller);
     void StopOwnProcess();
+    // Waits a bounded time for the simulator we started to end by itself.
+    bool WaitForOwnProcess(int milliseconds);
     void ReadSimulatorOutput();
 
+    TShellSupervision FSupervision;
     QProcess FProcess;
     QByteArray FPartialLine;
     int FBusy = 0;

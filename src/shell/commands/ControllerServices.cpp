@@ -2,9 +2,13 @@
 
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
+#include "comm/online/Download.h"
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
+#include "model/services/MessageDlg.h"
+#include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -26,10 +30,31 @@ bool BuildController(TController &controller, bool)
     return true;
 }
 
+// No download window yet: the status lines go to the Messages list only.
+class TMessagesDownloadHost : public IDownloadHost {
+public:
+    void ShowStatus(const QString &) override {}
+    bool ContinueWithOlderFirmware() override
+    {
+        return TranslatedMessageDlg(
+                   _("There is a newer firmware version that should be burned in PLC. Continue anyway?"),
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+    }
+};
+
+bool DownloadController(TController &controller)
+{
+    if (LogManager())
+        LogManager()->SetLogMode(lmMessage);
+    TMessagesDownloadHost host;
+    return TDownload(controller).Execute(&host);
+}
+
 TControllerServices Installed()
 {
     TControllerServices services;
     services.Build = BuildController;
+    services.Download = DownloadController;
     return services;
 }
 

@@ -12,19 +12,13 @@ struct TControllerServices {
     // Builds the controller and writes its image files; false when the
     // build failed (its errors are in the message log).
     std::function<bool(TController &controller, bool goingOnline)> Build;
-    // Asks the controller's running state, asks before stopping a running
-    // controller and transfers the image with the download window.
-    std::function<void(TController &controller)> Download;
-    // Adds the controller to supervision (the simulator connection while it
-    // simulates); false when it could not.
-    std::function<bool(TController &controller)> StartSupervision;
-    // Takes it out of supervision (a simulating controller is told to shut
-    // its simulator down).
-    std::function<void(TController &controller)> StopSupervision;
+    // Transfers the image the build just wrote into the controller over its
+    // configured interface; false when the transfer failed (its status
+    // lines are in the Messages list).
+    std::function<bool(TController &controller)> Download;
 };
 
-// The services of the run: the build is there; the communication
-// services are not yet.
+// The services of the run.
 TControllerServices &ControllerServices();
 // Back to the services the workbench comes with (tests replace them).
 void ResetControllerServices();

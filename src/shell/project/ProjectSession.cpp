@@ -138,12 +138,12 @@ void TProjectSession::Forget()
     FFileIsGood = false;
 }
 
-bool TProjectSession::Save()
+bool TProjectSession::Save(bool force)
 {
     if (!FProject)
         return false;
     try {
-        if (!FFile->SaveProject(false))
+        if (!FFile->SaveProject(force))
             return false;
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());

@@ -46,8 +46,9 @@ public:
     // Takes a project built in memory (the new-project command) as the open one.
     void AdoptProject(std::unique_ptr<TProject> project);
 
-    // Saves the open project; false when it was not saved.
-    bool Save();
+    // Saves the open project (`force` writes every document); false when it
+    // was not saved.
+    bool Save(bool force = false);
     // Saves under another name (".qrj" appended unless the name ends so,
     // ignoring case); asks before replacing another existing file, which is
     // kept until the new one is written.

@@ -107,6 +107,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InitializeGlobals(std::make_unique<TShellEnvironment>(*this));
     LogManager()->SetSink(&FBoard);
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
+    FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
     SetProjectTree(&FTree);
     FCatalog = CreateGlobalHardware(Folders().CatalogFile);
     SetGlobalHardware(FCatalog.get());

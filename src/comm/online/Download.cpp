@@ -1,0 +1,250 @@
+#include "comm/online/Download.h"
+
+#include "comm/interface/CommInterface.h"
+#include "comm/link/CommLink.h"
+#include "comm/protocol/Lnk05pp.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/log/LogManager.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/project/Project.h"
+#include "model/services/FirmwareVersion.h"
+#include "model/settings/Settings.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+// The controller's frame log follows the configuration, into the project
+// folder.
+void ConfigureLog(TLnk05pp &protocol, const TController &controller)
+{
+    protocol.EnableLog = Settings().debug.saveFrames;
+    const TProject *project = controller.Project();
+    protocol.LogFileName = (project ? project->Folder : QString()) + QStringLiteral("/logcomm.txt");
+}
+
+// A firmware name of the list that accepts the controller's release: a
+// release ("R...") must be listed; a beta ("B...") needs a listed beta not
+// newer than itself.
+QString CheckRelease(const QString &release, const QStringList &firmwares)
+{
+    if (release.startsWith(QLatin1Char('R')) && !firmwares.contains(release))
+        return _("Controller firmware is not compatible to K7.");
+    if (release.startsWith(QLatin1Char('B'))) {
+        for (const QString &name : firmwares)
+            if (name.startsWith(QLatin1Char('B')) && name <= release)
+                return QString();
+        return _("Controller firmware is not compatible to this K7 version.");
+    }
+    return QString();
+}
+
+} // namespace
+
+// The transfer as it runs in the worker thread: status lines are queued to
+// the user-interface thread, questions wait for its answer.
+class TDownload::TWorker {
+public:
+    TWorker(TController &controller, TProgramDownloadType type, QObject &relay, IDownloadHost *host)
+        : FController(controller), FType(type), FRelay(relay), FHost(host), FName(controller.Name())
+    {
+    }
+
+    bool Run()
+    {
+        try {
+            TCommJob job(*FController.CommInterface());
+            TLnk05pp &protocol = job.Link().Protocol();
+            ConfigureLog(protocol, FController);
+            if (!protocol.Load()) {
+                Status(_("Connection to controller is not available"));
+                return false;
+            }
+            struct TUnload {
+                TLnk05pp &Protocol;
+                ~TUnload() { Protocol.Unload(); }
+            } unload{protocol};
+            return Transfer(protocol);
+        } catch (const K7Exception &error) {
+            Status(error.Message());
+        } catch (const std::exception &error) {
+            Status(QString::fromLocal8Bit(error.what()));
+        }
+        return false;
+    }
+
+private:
+    bool Transfer(TLnk05pp &protocol)
+    {
+        if (!protocol.GetFlashConfig()) {
+            Status(_("Controller is not connected"));
+            return false;
+        }
+        Status(_("Controller connected..."));
+        if (!protocol.ReadInfo()) {
+            Status(_("Controller is not connected"));
+            return false;
+        }
+        if (FController.GetFamilyProperty(QStringLiteral("spiid"), QStringLiteral("00")) != protocol.CpuFamily) {
+            Status(_("Connected CPU doesn't belong to the family of the controller project"));
+            return false;
+        }
+        if (protocol.FirmwareDate < LatestFirmwareVersion(protocol.CpuFamily) && !AskOlderFirmware())
+            return false;
+        if (!protocol.ReleaseVersion.isEmpty()) {
+            if (const QString refused = CheckRelease(protocol.ReleaseVersion, FController.Firmwares);
+                !refused.isEmpty()) {
+                Status(refused);
+                return false;
+            }
+            if (protocol.ReleaseVersion.startsWith(QLatin1Char('B'))) {
+                Status(_("Controller has a firmware BETA version"));
+                QThread::msleep(1000);
+            }
+        }
+        if (protocol.HardwareVersion == 0) {
+            if (FController.App()->HasCpuCounterZ) {
+                Status(_("This hardware version does not support FB CPU_COUNTER_Z."));
+                return false;
+            }
+            if (FController.App()->HasHiCounterPrecision) {
+                Status(_("This hardware version does not support counters with precision different of 1:1"));
+                return false;
+            }
+        }
+        if (FType == pdtOffline)
+            protocol.ForcePrg();
+        SendImage(protocol);
+        if (FType == pdtOffline) {
+            Status(_("Booting controller..."));
+            protocol.ForceReset();
+        } else {
+            Status(_("Executing online program..."));
+            if (!protocol.RunPgmOnline(FSent, FController.App()->BuildOnlineDifferences())) {
+                Status(protocol.LastError());
+                return false;
+            }
+            FController.App()->ResetOnlineDifferences();
+            FController.DownloadedOnline = true;
+        }
+        Status(_("Download sucessfull"));
+        return true;
+    }
+
+    // Writes the image file (length, checksum, image) at the start of the
+    // flash or of the online-programming buffer.
+    void SendImage(TLnk05pp &protocol)
+    {
+        QFile file(ImageFileName(FController));
+        if (!file.open(QIODevice::ReadOnly))
+            throw K7Exception(_("Cannot open file %1").arg(file.fileName()));
+        QByteArray image = file.readAll();
+        if (image.size() % 2)
+            image.append(char(0xFF));
+        Status(FType == pdtOffline ? _("Transfering project to controller flash memory")
+                                   : _("Transfering project to controller memory"));
+        const TMemoryDevice device = FType == pdtOffline ? mdUserFlash : mdOnlineProg;
+        if (!protocol.WriteMem(device, reinterpret_cast<const quint8 *>(image.constData()), 0, image.size()))
+            throw K7Exception(_("Communication failure"));
+        FSent = quint32(image.size());
+    }
+
+    void Status(const QString &status)
+    {
+        QMetaObject::invokeMethod(
+            &FRelay,
+            [name = FName, status, host = FHost] {
+                if (LogManager())
+                    LogManager()->Add(name, _("Download"), status);
+                if (host)
+                    host->ShowStatus(status);
+            },
+            Qt::QueuedConnection);
+        QThread::msleep(10);
+    }
+
+    bool AskOlderFirmware()
+    {
+        bool yes = true;
+        if (FHost)
+            QMetaObject::invokeMethod(
+                &FRelay, [&yes, host = FHost] { yes = host->ContinueWithOlderFirmware(); },
+                Qt::BlockingQueuedConnection);
+        return yes;
+    }
+
+    TController &FController;
+    const TProgramDownloadType FType;
+    QObject &FRelay;
+    IDownloadHost *const FHost;
+    const QString FName;
+    quint32 FSent = 0;
+};
+
+TDownload::TDownload(TController &controller) : FController(controller) {}
+
+QString TDownload::ImageFileName(const TController &controller)
+{
+    return controller.GetBaseCompiledFileName() + QStringLiteral("image.bin");
+}
+
+bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error)
+{
+    TCommJob commJob(*FController.CommInterface());
+    TLnk05pp &protocol = commJob.Link().Protocol();
+    ConfigureLog(protocol, FController);
+    if (!protocol.Load()) {
+        error = _("Connection to controller is not available");
+        return false;
+    }
+    struct TUnload {
+        TLnk05pp &Protocol;
+        ~TUnload() { Protocol.Unload(); }
+    } unload{protocol};
+    job(protocol);
+    return true;
+}
+
+TPlcRunningStatus TDownload::GetPlcRunningStatus()
+{
+    TPlcRunningStatus status = prsProg;
+    QString error;
+    if (!WithProtocol(
+            [&status](TLnk05pp &protocol) {
+                protocol.SetRunningStatus(prsProg);
+                protocol.ReadInfo();
+                status = protocol.RunningStatus();
+            },
+            error))
+        throw K7Exception(error);
+    return status;
+}
+
+bool TDownload::Execute(IDownloadHost *host)
+{
+    if (!FController.CommInterface())
+        return false;
+    QObject relay;
+    TWorker worker(FController, ProgramDownloadType, relay, host);
+    bool success = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] { success = worker.Run(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    // The last status lines are shown before the transfer is over.
+    QCoreApplication::sendPostedEvents(&relay);
+    if (!Settings().debug.viewForcedVars && FController.VarsInstanceDesc())
+        FController.VarsInstanceDesc()->Clear();
+    if (!Settings().debug.viewLocalVars && FController.VarsLocalInstanceDesc())
+        FController.VarsLocalInstanceDesc()->Clear();
+    return success;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "comm/protocol/MemoryDevice.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class TController;
+class TLnk05pp;
+
+enum TProgramDownloadType { pdtOffline, pdtOnline };
+
+// What a transfer asks of the user interface while it runs; every call
+// arrives on the user-interface thread.
+class IDownloadHost {
+public:
+    virtual ~IDownloadHost() = default;
+    // A status line of the transfer (also written to the message log).
+    virtual void ShowStatus(const QString &status) = 0;
+    // "There is a newer firmware version ...": true to go on.
+    virtual bool ContinueWithOlderFirmware() = 0;
+};
+
+// Brings a built controller into the real one: checks that the controller
+// fits the project, switches it to program mode, writes the image the build
+// left in `bin/<controller>.image.bin` into its flash and restarts it. The
+// transfer runs in a worker thread with its own link; status lines and
+// questions reach the user interface as queued and blocking calls while
+// `Execute` lets events through. One download runs at a time per interface.
+class TDownload {
+public:
+    explicit TDownload(TController &controller);
+    TDownload(const TDownload &) = delete;
+    TDownload &operator=(const TDownload &) = delete;
+
+    TProgramDownloadType ProgramDownloadType = pdtOffline;
+
+    // The controller's state read over its configured interface; raises
+    // K7Exception "Connection to controller is not available" when the
+    // link cannot connect.
+    TPlcRunningStatus GetPlcRunningStatus();
+    // Runs the transfer and returns when its thread ended; true when the
+    // download succeeded. Never raises: failures end with a status line.
+    bool Execute(IDownloadHost *host);
+
+    // The image file with its length and checksum header that is sent.
+    static QString ImageFileName(const TController &controller);
+
+private:
+    class TWorker;
+    // Runs `job` with a loaded protocol of the controller's interface;
+    // false (with the text in `error`) when the link could not connect.
+    bool WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error);
+
+    TController &FController;
+};

@@ -1,0 +1,148 @@
+#include "shell/online/ShellSupervision.h"
+
+#include "comm/online/Supervisory.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/log/LogManager.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "model/services/MessageDlg.h"
+#include "platform/Dialogs.h"
+#include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+// One checksum question at a time, whichever link asks.
+QMutex QuestionLock;
+std::atomic<int> QuestionNumber{0};
+
+} // namespace
+
+TShellSupervision::TShellSupervision(QObject *parent) : QObject(parent) {}
+
+TShellSupervision::~TShellSupervision()
+{
+    FAbandon = true;
+    FSupervisory.reset();
+}
+
+bool TShellSupervision::IsOpenController(const TController *controller)
+{
+    const TProject *project = CurrentProject();
+    if (!project || !controller)
+        return false;
+    for (int i = 0; i < project->Controllers().Count(); ++i)
+        if (project->Controllers()[i] == controller)
+            return true;
+    return false;
+}
+
+bool TShellSupervision::AddController(TController &controller)
+{
+    const TProject *project = CurrentProject();
+    if (!project)
+        return false;
+    if (!FSupervisory)
+        FSupervisory = std::make_unique<TSupervisory>(this, project->Folder);
+    FAbandon = false;
+    return FSupervisory->AddController(&controller);
+}
+
+void TShellSupervision::DeleteController(TController &controller)
+{
+    if (!FSupervisory)
+        return;
+    // A pending question of an ending link must not hold its thread, which
+    // this thread is about to wait for.
+    FAbandon = true;
+    FSupervisory->DeleteController(&controller);
+    FAbandon = false;
+    controller.Online = false;
+    if (!FSupervisory->FindController(&controller)) {
+        const TProject *project = CurrentProject();
+        bool anyOnline = false;
+        for (int i = 0; project && i < project->Controllers().Count(); ++i)
+            anyOnline = anyOnline || FSupervisory->FindController(project->Controllers()[i]);
+        if (!anyOnline)
+            FSupervisory.reset();
+    }
+}
+
+void TShellSupervision::LogLine(TController *controller, const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [controller, text] {
+            if (IsOpenController(controller))
+                ShowMessageLine(QLatin1Char('[') + controller->Name() + QLatin1Char(']') + text);
+        },
+        Qt::QueuedConnection);
+}
+
+void TShellSupervision::StopSupervision(TController *controller)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, controller] {
+            if (IsOpenController(controller))
+                emit StopRequested(controller);
+        },
+        Qt::QueuedConnection);
+}
+
+void TShellSupervision::ForcesChanged(TController *controller)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, controller] {
+            if (IsOpenController(controller))
+                emit ForcesChangedFor(controller);
+        },
+        Qt::QueuedConnection);
+}
+
+void TShellSupervision::DataDelivered(TController *controller)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, controller] {
+            if (IsOpenController(controller))
+                emit DataDeliveredFor(controller);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TShellSupervision::ContinueWithDifferentProject(TController *controller)
+{
+    QMutexLocker serial(&QuestionLock);
+    if (FAbandon)
+        return false;
+    const int number = ++QuestionNumber;
+    FAnswered.tryAcquire(FAnswered.available());
+    QMetaObject::invokeMethod(
+        this,
+        [this, controller, number] {
+            bool yes = false;
+            Guarded([&] {
+                yes = IsOpenController(controller) &&
+                      TranslatedMessageDlg(_("PLC project is differente from loaded project. Continue anyway?"),
+                                           TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+            });
+            // An answer to a question given up meanwhile is dropped.
+            if (number == QuestionNumber) {
+                FAnswer = yes ? 1 : 0;
+                FAnswered.release();
+            }
+        },
+        Qt::QueuedConnection);
+    while (!FAnswered.tryAcquire(1, 50))
+        if (FAbandon) {
+            ++QuestionNumber;
+            return false;
+        }
+    return FAnswer == 1;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "comm/online/SupervisionNotifier.h"
+
+#include <QObject>
+#include <QSemaphore>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class TSupervisory;
+
+// The workbench's side of online supervision: it owns the supervision
+// engine of the open project and turns what the polling threads report into
+// queued calls on the user-interface thread, in the order they came.
+class TShellSupervision : public QObject, public ISupervisionNotifier {
+    Q_OBJECT
+
+public:
+    explicit TShellSupervision(QObject *parent = nullptr);
+    ~TShellSupervision() override;
+
+    // Puts the controller online (its simulator connection while it
+    // simulates); false when the link could not connect.
+    bool AddController(TController &controller);
+    // Takes it offline; a simulating controller's simulator is told to shut
+    // down by the ending thread.
+    void DeleteController(TController &controller);
+    // The engine, while a controller is online.
+    TSupervisory *Supervisory() const { return FSupervisory.get(); }
+
+    // ISupervisionNotifier (called from the polling threads).
+    void LogLine(TController *controller, const QString &text) override;
+    void StopSupervision(TController *controller) override;
+    void ForcesChanged(TController *controller) override;
+    void DataDelivered(TController *controller) override;
+    bool ContinueWithDifferentProject(TController *controller) override;
+
+signals:
+    // The supervision asks that the controller go offline.
+    void StopRequested(TController *controller);
+    void ForcesChangedFor(TController *controller);
+    void DataDeliveredFor(TController *controller);
+
+private:
+    // Whether the controller still belongs to the open project: a queued
+    // report may arrive after its project closed.
+    static bool IsOpenController(const TController *controller);
+    void ReleaseQuestion();
+
+    std::unique_ptr<TSupervisory> FSupervisory;
+    // The checksum question: the thread waits for the answer, which a
+    // stopping link gives up on (answered No) so that stopping never waits
+    // for a dialog.
+    QSemaphore FAnswered;
+    std::atomic<int> FAnswer{0};
+    std::atomic<bool> FAbandon{false};
+};
