@@ -9,6 +9,7 @@
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
 #include "comm/scripts/SimulatorScripts.h"
+#include "comm/ui/FrmCommWindow.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/AutoSaveTimer.h"
@@ -29,7 +30,10 @@
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTcpServer>
 #include <QTreeView>
 #include <QtTest>
@@ -538,8 +542,24 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(controller.Start({})); // no image: it waits in program mode
     ConnectToLocalPort(*c, controller.Port());
     w.Dialogs.Shown.clear();
+    // The download window shows the status lines and the progress until
+    // the transfer is over.
+    QString status;
+    int progress = -1;
+    w.Dialogs.FillModal([&status, &progress](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && window.Status() != QStringLiteral("Download sucessfull"))
+            QTest::qWait(20);
+        status = window.Status();
+        progress = window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value();
+        return int(QDialog::Accepted);
+    });
     w.Trigger("ActionDownload");
-    QCOMPARE(w.Dialogs.Shown.size(), size_t(0)); // not running: nothing to ask
+    QCOMPARE(w.Dialogs.Shown.size(), size_t(1)); // not running: nothing to ask
+    QCOMPARE(w.Dialogs.Shown[0].kind, QStringLiteral("modal"));
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+    QCOMPARE(progress, 1000);
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
     const QString tag = QLatin1Char('[') + c->Name() + QStringLiteral("]  ");
     QVERIFY(Contains(messages, tag + QStringLiteral("Controller connected...")));
@@ -566,6 +586,7 @@ void TestMainForm::downloadOverTcp()
 
     // Booted, it runs: a second download asks first; No leaves it alone.
     const int before = messages.Count();
+    w.Dialogs.Shown.clear();
     w.Dialogs.Answer(TModalResult::mrNo);
     w.Trigger("ActionDownload");
     QVERIFY(w.Dialogs.Texts().value(0).startsWith(QStringLiteral("PLC is running.")));

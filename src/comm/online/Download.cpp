@@ -3,6 +3,7 @@
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/protocol/Lnk05pp.h"
+#include "comm/protocol/TransferProgress.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
@@ -151,7 +152,8 @@ private:
         Status(FType == pdtOffline ? _("Transfering project to controller flash memory")
                                    : _("Transfering project to controller memory"));
         const TMemoryDevice device = FType == pdtOffline ? mdUserFlash : mdOnlineProg;
-        if (!protocol.WriteMem(device, reinterpret_cast<const quint8 *>(image.constData()), 0, image.size()))
+        ITransferProgress *progress = FHost ? FHost->Progress() : nullptr;
+        if (!protocol.WriteMem(device, reinterpret_cast<const quint8 *>(image.constData()), 0, image.size(), progress))
             throw K7Exception(_("Communication failure"));
         FSent = quint32(image.size());
     }
@@ -234,11 +236,21 @@ bool TDownload::Execute(IDownloadHost *host)
     QObject relay;
     TWorker worker(FController, ProgramDownloadType, relay, host);
     bool success = false;
+    bool ended = false;
     std::unique_ptr<QThread> thread(QThread::create([&] { success = worker.Run(); }));
     QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // Queued to this thread, after every status line of the transfer.
+    QObject::connect(thread.get(), &QThread::finished, &relay, [&] {
+        ended = true;
+        if (host)
+            host->Finished(success);
+        loop.quit();
+    });
     thread->start();
-    loop.exec();
+    if (host)
+        host->Run();
+    if (!ended)
+        loop.exec();
     thread->wait();
     // The last status lines are shown before the transfer is over.
     QCoreApplication::sendPostedEvents(&relay);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class ITransferProgress;
 class TController;
 class TLnk05pp;
 
@@ -20,6 +21,13 @@ public:
     virtual void ShowStatus(const QString &status) = 0;
     // "There is a newer firmware version ...": true to go on.
     virtual bool ContinueWithOlderFirmware() = 0;
+    // The bar the transfers advance from their thread; none by default.
+    virtual ITransferProgress *Progress() { return nullptr; }
+    // Shows the host's window while the transfer runs and returns when it
+    // closed; returns at once when there is none.
+    virtual void Run() {}
+    // The transfer ended.
+    virtual void Finished(bool success) { Q_UNUSED(success) }
 };
 
 // Brings a built controller into the real one: checks that the controller

@@ -42,23 +42,28 @@ public:
     }
 };
 
-bool DownloadController(TController &controller)
+bool DownloadWithoutWindow(TController &controller)
 {
-    if (LogManager())
-        LogManager()->SetLogMode(lmMessage);
     TMessagesDownloadHost host;
-    return TDownload(controller).Execute(&host);
+    return DownloadController(controller, host);
 }
 
 TControllerServices Installed()
 {
     TControllerServices services;
     services.Build = BuildController;
-    services.Download = DownloadController;
+    services.Download = DownloadWithoutWindow;
     return services;
 }
 
 } // namespace
+
+bool DownloadController(TController &controller, IDownloadHost &host)
+{
+    if (LogManager())
+        LogManager()->SetLogMode(lmMessage);
+    return TDownload(controller).Execute(&host);
+}
 
 TControllerServices &ControllerServices()
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class IDownloadHost;
 class TController;
 
 // What the controller commands need of the build and of the communication
@@ -17,6 +18,9 @@ struct TControllerServices {
     // lines are in the Messages list).
     std::function<bool(TController &controller)> Download;
 };
+
+// Transfers the built controller, showing the progress through the host.
+bool DownloadController(TController &controller, IDownloadHost &host);
 
 // The services of the run.
 TControllerServices &ControllerServices();

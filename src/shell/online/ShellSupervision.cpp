@@ -9,6 +9,7 @@
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "shell/messages/MessageBoard.h"
 #include "shell/commands/CatchBoundary.h"
 
 #include <QMutex>
@@ -54,8 +55,13 @@ bool TShellSupervision::AddController(TController &controller)
 
 void TShellSupervision::DeleteController(TController &controller)
 {
-    if (!FSupervisory)
+    if (!FSupervisory || !FLeaving.insert(&controller).second)
         return;
+    struct TLeft {
+        std::set<TController *> &Leaving;
+        TController *Controller;
+        ~TLeft() { Leaving.erase(Controller); }
+    } left{FLeaving, &controller};
     // A pending question of an ending link must not hold its thread, which
     // this thread is about to wait for.
     FAbandon = true;
@@ -74,13 +80,8 @@ void TShellSupervision::DeleteController(TController &controller)
 
 void TShellSupervision::LogLine(TController *controller, const QString &text)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [controller, text] {
-            if (IsOpenController(controller))
-                ShowMessageLine(QLatin1Char('[') + controller->Name() + QLatin1Char(']') + text);
-        },
-        Qt::QueuedConnection);
+    if (FBoard && controller)
+        FBoard->PostSupervisoryReport(controller->Name(), text);
 }
 
 void TShellSupervision::StopSupervision(TController *controller)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <set>
 
+class TMessageBoard;
 class TSupervisory;
 
 // The workbench's side of online supervision: it owns the supervision
@@ -26,6 +28,8 @@ public:
     // Takes it offline; a simulating controller's simulator is told to shut
     // down by the ending thread.
     void DeleteController(TController &controller);
+    // The message window's board that takes the threads' report lines.
+    void SetBoard(TMessageBoard *board) { FBoard = board; }
     // The engine, while a controller is online.
     TSupervisory *Supervisory() const { return FSupervisory.get(); }
 
@@ -48,6 +52,10 @@ private:
     static bool IsOpenController(const TController *controller);
     void ReleaseQuestion();
 
+    TMessageBoard *FBoard = nullptr;
+    // Controllers being taken offline: taking one out lets events through,
+    // and a queued request for the same controller must not start again.
+    std::set<TController *> FLeaving;
     std::unique_ptr<TSupervisory> FSupervisory;
     // The checksum question: the thread waits for the answer, which a
     // stopping link gives up on (answered No) so that stopping never waits

@@ -1,5 +1,6 @@
 #include "shell/ui/MainForm.h"
 
+#include "comm/ui/FrmCommWindow.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/controller/Controller.h"
@@ -21,6 +22,7 @@
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/commands/ControllerServices.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/PageArea.h"
@@ -108,6 +110,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     LogManager()->SetSink(&FBoard);
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
+    FCommands.Supervision().SetBoard(&FBoard);
+    ControllerServices().Download = [](TController &controller) {
+        TFrmCommWindow window(QApplication::activeWindow());
+        return DownloadController(controller, window);
+    };
     SetProjectTree(&FTree);
     FCatalog = CreateGlobalHardware(Folders().CatalogFile);
     SetGlobalHardware(FCatalog.get());
