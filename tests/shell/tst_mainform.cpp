@@ -80,6 +80,17 @@ struct TWorkbench {
         const QModelIndex node = Form->TreeModel().IndexOf(Form->TreeModel().Folders(controller)->Controller);
         manager->Tree()->setCurrentIndex(proxy->mapFromSource(node));
     }
+    // Opens a project that builds, its controller (a K7M with a CPU)
+    // current; returns its file.
+    QString OpenGoodProject()
+    {
+        const QString good = Documents.FilePath(QStringLiteral("good/good.qrj"));
+        QDir().mkpath(QFileInfo(good).absolutePath());
+        WriteGoodProject(good);
+        Form->OpenArgument(good);
+        SelectController(Project()->Controllers()[0]);
+        return good;
+    }
     // Marks a change that the next save must write.
     void Change() const
     {
@@ -407,12 +418,8 @@ bool Contains(const TMessageLines &lines, const QString &text)
 void TestMainForm::simulateRunsTheFamilySimulator()
 {
     TWorkbench w;
-    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
-    QDir().mkpath(QFileInfo(good).absolutePath());
-    WriteGoodProject(good);
-    w.Form->OpenArgument(good);
+    const QString good = w.OpenGoodProject();
     TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
     QTemporaryDir program;
     TFolders folders = Folders();
     folders.ProgramFolder = program.path();
@@ -490,12 +497,8 @@ void TestMainForm::simulateRunsTheFamilySimulator()
 void TestMainForm::onlineAndOfflineOverTcp()
 {
     TWorkbench w;
-    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
-    QDir().mkpath(QFileInfo(good).absolutePath());
-    WriteGoodProject(good);
-    w.Form->OpenArgument(good);
+    w.OpenGoodProject();
     TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
     TSimulatorProcess controller;
     QVERIFY(controller.Start({}));
     ConnectToLocalPort(*c, controller.Port());
@@ -526,12 +529,8 @@ void TestMainForm::onlineAndOfflineOverTcp()
 void TestMainForm::downloadOverTcp()
 {
     TWorkbench w;
-    const QString good = w.Documents.FilePath(QStringLiteral("good/good.qrj"));
-    QDir().mkpath(QFileInfo(good).absolutePath());
-    WriteGoodProject(good);
-    w.Form->OpenArgument(good);
+    w.OpenGoodProject();
     TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
     // Nobody answers: the running-state query says so and nothing is built
     // into the controller.
     ConnectToLocalPort(*c, FreePort());

@@ -84,37 +84,30 @@ void TShellSupervision::LogLine(TController *controller, const QString &text)
         FBoard->PostSupervisoryReport(controller->Name(), text);
 }
 
-void TShellSupervision::StopSupervision(TController *controller)
+void TShellSupervision::Emit(TController *controller, void (TShellSupervision::*signal)(TController *))
 {
     QMetaObject::invokeMethod(
         this,
-        [this, controller] {
+        [this, controller, signal] {
             if (IsOpenController(controller))
-                emit StopRequested(controller);
+                emit(this->*signal)(controller);
         },
         Qt::QueuedConnection);
+}
+
+void TShellSupervision::StopSupervision(TController *controller)
+{
+    Emit(controller, &TShellSupervision::StopRequested);
 }
 
 void TShellSupervision::ForcesChanged(TController *controller)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, controller] {
-            if (IsOpenController(controller))
-                emit ForcesChangedFor(controller);
-        },
-        Qt::QueuedConnection);
+    Emit(controller, &TShellSupervision::ForcesChangedFor);
 }
 
 void TShellSupervision::DataDelivered(TController *controller)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, controller] {
-            if (IsOpenController(controller))
-                emit DataDeliveredFor(controller);
-        },
-        Qt::QueuedConnection);
+    Emit(controller, &TShellSupervision::DataDeliveredFor);
 }
 
 bool TShellSupervision::ContinueWithDifferentProject(TController *controller)

@@ -50,6 +50,9 @@ private:
     // Whether the controller still belongs to the open project: a queued
     // report may arrive after its project closed.
     static bool IsOpenController(const TController *controller);
+    // Emits the signal on the user-interface thread, in the order reported,
+    // while the controller is still open.
+    void Emit(TController *controller, void (TShellSupervision::*signal)(TController *));
     void ReleaseQuestion();
 
     TMessageBoard *FBoard = nullptr;
