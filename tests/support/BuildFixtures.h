@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TController;
@@ -27,6 +28,23 @@ void WriteGoodProject(const QString &fileName, void (*change)(TProject &) = null
 void WriteEmptyRungProject(const QString &fileName);
 // A project file protected by a password.
 void WriteProtectedProject(const QString &fileName, const QString &password);
+// The good project with block calls: a user function F (IN1, IN2: INT;
+// OUT: INT) called with 5 and a variable by the program P1 (without task)
+// and by P2 (of the preemptive Time task "Fast"); a user function block
+// Motor (Cmd: BOOL; Run, Speed: INT outputs) declared in Program0 and P2;
+// TON, ADD on INT and RECIPE in Program0 with two recipe frames of 10 and
+// 6 bytes and 3 recipes; the globals Counts (DINT[3]) and Label
+// (STRING(10)) of the user area marked for big-endian exchange.
+void WriteCallsProject(const QString &fileName);
+
+// `k7soft <argument>` run headless with that documents folder: its exit
+// code (-1 when it did not end normally) and its lines of standard output.
+struct TBatchRun {
+    int ExitCode = -1;
+    QStringList Lines;
+};
+TBatchRun RunK7soft(const QString &argument, const QString &documents);
+
 // A file that is no project archive.
 void WriteDamagedProject(const QString &fileName);
 

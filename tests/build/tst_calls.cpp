@@ -1,0 +1,116 @@
+// A project whose programs call user functions, user and library function
+// blocks and the recipe block, with globals exchanged big-endian: built by
+// `k7soft <folder>` and walked by python3, and built in process to show
+// that the build leaves the declarations as the user made them.
+#include "build/driver/Builder.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "model/project/SaveEverything.h"
+#include "platform/Dialogs.h"
+#include "support/BuildFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// Runs a program; its exit code, -1 when it could not run.
+int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The archive entries of the project's user POUs, as unzip gives them.
+QMap<QString, QByteArray> PouEntries(const QString &file)
+{
+    QByteArray list;
+    Run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), file}, &list);
+    QMap<QString, QByteArray> entries;
+    for (const QByteArray &name : list.split('\n'))
+        if (name.contains("Motor") || name.contains(".F.")) {
+            QByteArray content;
+            Run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromUtf8(name)}, &content);
+            entries.insert(QString::fromUtf8(name), content);
+        }
+    return entries;
+}
+
+struct TOpened {
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    TProject Project;
+    explicit TOpened(const QString &file)
+    {
+        Project.FileName = file;
+        if (!TProjectFile(Project).OpenProject())
+            qFatal("the calls project does not open");
+    }
+    TController *Controller() { return Project.Controllers()[0]; }
+};
+
+} // namespace
+
+class TestCalls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void batchBuildWalkedByPython()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        const QString file = dir.filePath(QStringLiteral("calls.qrj"));
+        WriteCallsProject(file);
+        QStringList arguments{QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_calls.py"),
+                              dir.filePath(QStringLiteral("calls.bin"))};
+        {
+            TOpened opened(file);
+            TGlobalDataBlock *globals = opened.Controller()->GlobalDB();
+            for (const char *name : {"Counts[0]", "Label"}) {
+                const TIECReference *v = globals->FindVariable(QLatin1String(name));
+                QVERIFY2(v, name);
+                arguments << QString::number(v->CalcModbusAddress()) << QString::number(v->IOAddress());
+            }
+        }
+        const TBatchRun run = RunK7soft(dir.path(), documents.path());
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
+        QByteArray walk;
+        QVERIFY2(Run(QStringLiteral("python3"), arguments, &walk) == 0, walk.constData());
+    }
+
+    void buildLeavesTheOutputDeclarations()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("calls.qrj"));
+        WriteCallsProject(file);
+        const QMap<QString, QByteArray> before = PouEntries(file);
+        QVERIFY(!before.isEmpty());
+        {
+            TOpened opened(file);
+            TBuilder builder;
+            QVERIFY2(builder.Build(opened.Controller()), qPrintable(opened.Messages.Sink.Build.join('\n')));
+            // Every document is written again, the POUs' included.
+            SetSaveEverything(true);
+            const bool saved = TProjectFile(opened.Project).SaveProject(true);
+            SetSaveEverything(false);
+            QVERIFY(saved);
+        }
+        QCOMPARE(PouEntries(file), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalls)
+#include "tst_calls.moc"
