@@ -2,9 +2,12 @@
 // blocks and the recipe block, with globals exchanged big-endian: built by
 // `k7soft <folder>` and walked by python3, and built in process to show
 // that the build leaves the declarations as the user made them.
+#include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
+#include "model/app/App.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/SaveEverything.h"
@@ -12,6 +15,7 @@
 #include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +93,41 @@ private slots:
         QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
         QByteArray walk;
         QVERIFY2(Run(QStringLiteral("python3"), arguments, &walk) == 0, walk.constData());
+    }
+
+    void exampleProjectBatchBuilds()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), dir.filePath("sample.qrj")));
+        const TBatchRun run = RunK7soft(dir.path(), documents.path());
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
+        const QByteArray image = ReadFile(dir.filePath(QStringLiteral("sample.bin")));
+        auto u32 = [&](int offset) { return quint32(ReadW32(image, offset)); };
+        // One user function-block instance; the timer's group counts one.
+        QVERIFY(u32(12) != 0xFFFFFFFF);
+        QCOMPARE(ReadW16(image, int(u32(12)) + 8), 1u);
+        QCOMPARE(u32(44), 1u);
+    }
+
+    void functionBlockInstanceOutsideAProgramIsRefused()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *c = project->Controllers()[0];
+        TPOU *motor = c->App()->GetPOU(QStringLiteral("Motor"));
+        TPOU *inner = c->App()->AddPOU(kinFunctionBlock, lagLadder, true);
+        inner->SetName(QStringLiteral("Inner"));
+        inner->UpdateAvailableBlock();
+        motor->FBInstances()->Add(QStringLiteral("X"), QStringLiteral("Inner"), QStringLiteral("g"), QString(), -1);
+        TBuilder builder;
+        QVERIFY(!builder.Build(c));
+        QVERIFY2(messages.Sink.Build.contains(QStringLiteral(
+                     "[Controller1][ Error ]  Function block instance Motor.X must be declared in a program.")),
+                 qPrintable(messages.Sink.Build.join('\n')));
     }
 
     void buildLeavesTheOutputDeclarations()

@@ -177,7 +177,7 @@ void WriteGoodProject(const QString &fileName, void (*change)(TProject &))
     Save(*project);
 }
 
-void WriteCallsProject(const QString &fileName)
+std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
 {
     std::unique_ptr<TProject> project = MakeGoodProject(fileName);
     TController *c = project->Controllers()[0];
@@ -231,7 +231,12 @@ void WriteCallsProject(const QString &fileName)
 
     AddBigEndianGlobal(*c, "Counts", "DINT", 2, 0);
     AddBigEndianGlobal(*c, "Label", "STRING", 0, 10);
-    Save(*project);
+    return project;
+}
+
+void WriteCallsProject(const QString &fileName)
+{
+    Save(*MakeCallsProject(fileName));
 }
 
 TBatchRun RunK7soft(const QString &argument, const QString &documents)

@@ -35,6 +35,7 @@ void WriteProtectedProject(const QString &fileName, const QString &password);
 // TON, ADD on INT and RECIPE in Program0 with two recipe frames of 10 and
 // 6 bytes and 3 recipes; the globals Counts (DINT[3]) and Label
 // (STRING(10)) of the user area marked for big-endian exchange.
+std::unique_ptr<TProject> MakeCallsProject(const QString &fileName);
 void WriteCallsProject(const QString &fileName);
 
 // `k7soft <argument>` run headless with that documents folder: its exit
