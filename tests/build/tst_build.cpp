@@ -67,19 +67,6 @@ struct TBuiltProject {
     QString Log() const { return Messages.Sink.Build.join(QLatin1Char('\n')); }
 };
 
-// Runs a program; its exit code, -1 when it could not run.
-int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 } // namespace
 
 class TestBuild : public QObject {
@@ -116,16 +103,16 @@ private slots:
             }
             const QByteArray words = CodeWords(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
             QCOMPARE(words, GoldenFile(QLatin1String(pou) + QStringLiteral(".words"), words));
-            QCOMPARE(Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
+            QCOMPARE(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
         }
 
         QByteArray walk;
         const int walked =
-            Run(QStringLiteral("python3"),
-                {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_image.py"), p.Bin(c + QStringLiteral(".bin")),
-                 p.Bin(c + QStringLiteral(".image.bin")), LadderPou(*p.Project, QStringLiteral("Program0"))->Guid(),
-                 LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
-                &walk);
+            RunTool(QStringLiteral("python3"),
+                    {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_image.py"), p.Bin(c + QStringLiteral(".bin")),
+                     p.Bin(c + QStringLiteral(".image.bin")), LadderPou(*p.Project, QStringLiteral("Program0"))->Guid(),
+                     LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
+                    &walk);
         QVERIFY2(walked == 0, walk.constData());
     }
 

@@ -24,29 +24,16 @@ using namespace K7Test;
 
 namespace {
 
-// Runs a program; its exit code, -1 when it could not run.
-int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 // The archive entries of the project's user POUs, as unzip gives them.
 QMap<QString, QByteArray> PouEntries(const QString &file)
 {
     QByteArray list;
-    Run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), file}, &list);
+    RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), file}, &list);
     QMap<QString, QByteArray> entries;
     for (const QByteArray &name : list.split('\n'))
         if (name.contains("Motor") || name.contains(".F.")) {
             QByteArray content;
-            Run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromUtf8(name)}, &content);
+            RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromUtf8(name)}, &content);
             entries.insert(QString::fromUtf8(name), content);
         }
     return entries;
@@ -92,7 +79,7 @@ private slots:
         const TBatchRun run = RunK7soft(dir.path(), documents.path());
         QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
         QByteArray walk;
-        QVERIFY2(Run(QStringLiteral("python3"), arguments, &walk) == 0, walk.constData());
+        QVERIFY2(RunTool(QStringLiteral("python3"), arguments, &walk) == 0, walk.constData());
     }
 
     void exampleProjectBatchBuilds()

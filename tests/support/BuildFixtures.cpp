@@ -255,6 +255,18 @@ TBatchRun RunK7soft(const QString &argument, const QString &documents)
     return run;
 }
 
+int RunTool(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 void WriteEmptyRungProject(const QString &fileName)
 {
     WriteGoodProject(fileName, [](TProject &project) { LadderPou(project, QStringLiteral("Program0"))->Rungs.Add(); });

@@ -45,6 +45,9 @@ struct TBatchRun {
     QStringList Lines;
 };
 TBatchRun RunK7soft(const QString &argument, const QString &documents);
+// Runs a tool (python3, xmllint, unzip); its exit code, -1 when it could
+// not run. `output` receives its merged output.
+int RunTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
 
 // A file that is no project archive.
 void WriteDamagedProject(const QString &fileName);
