@@ -4,6 +4,7 @@
 // that the build leaves the declarations as the user made them.
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
+#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -115,6 +116,28 @@ private slots:
         QVERIFY2(messages.Sink.Build.contains(QStringLiteral(
                      "[Controller1][ Error ]  Function block instance Motor.X must be declared in a program.")),
                  qPrintable(messages.Sink.Build.join('\n')));
+    }
+
+    void usedFunctionsFollowEachBlockOnce()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TApp *app = project->Controllers()[0]->App();
+        auto *motor = static_cast<TPOULadder *>(app->GetPOU(QStringLiteral("Motor")));
+        auto *inner = static_cast<TPOULadder *>(app->AddPOU(kinFunctionBlock, lagLadder, true));
+        inner->SetName(QStringLiteral("Inner"));
+        inner->UpdateAvailableBlock();
+        // Motor uses F and Inner; Inner uses Motor again.
+        AddUserBlockBox(*motor, QStringLiteral("F"));
+        AddUserBlockBox(*motor, QStringLiteral("Inner"));
+        AddUserBlockBox(*inner, QStringLiteral("Motor"));
+        QStringList names;
+        LadderPou(*project, QStringLiteral("Program0"))->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F"}));
+        names.clear();
+        inner->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F"}));
     }
 
     void buildLeavesTheOutputDeclarations()

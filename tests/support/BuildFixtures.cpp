@@ -234,6 +234,15 @@ std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
     return project;
 }
 
+void AddUserBlockBox(TPOULadder &pou, const QString &block)
+{
+    const TAvailableBlock *prototype = AvailableBlocks()->Find(block);
+    if (prototype && prototype->Kind == bkFunctionBlock)
+        AddInstance(pou, block, QStringLiteral("X"), -1, {}, {});
+    else
+        AddBox<TLadderFunction>(pou, block, {}, {});
+}
+
 void WriteCallsProject(const QString &fileName)
 {
     Save(*MakeCallsProject(fileName));

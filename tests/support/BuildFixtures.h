@@ -37,6 +37,9 @@ void WriteProtectedProject(const QString &fileName, const QString &password);
 // (STRING(10)) of the user area marked for big-endian exchange.
 std::unique_ptr<TProject> MakeCallsProject(const QString &fileName);
 void WriteCallsProject(const QString &fileName);
+// Adds a rung holding a box of that user function or function block
+// (instance "X"), without operands.
+void AddUserBlockBox(TPOULadder &pou, const QString &block);
 
 // `k7soft <argument>` run headless with that documents folder: its exit
 // code (-1 when it did not end normally) and its lines of standard output.
