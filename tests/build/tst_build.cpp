@@ -11,6 +11,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/iec/IECReferences.h"
+#include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -316,6 +317,44 @@ private slots:
         };
         QCOMPARE(records(TRecordScope::Local, 0x1000), local);
         QCOMPARE(records(TRecordScope::Global, 0), global);
+    }
+
+    void outputRecordsLeaveTheDeclarations_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("records");
+        QTest::newRow("INT") << "INT"
+                             << "12" << 0;
+        QTest::newRow("STRING") << "STRING[5]"
+                                << "'ab'" << 1;
+        QTest::newRow("INT array") << "ARRAY[1..2] OF INT"
+                                   << "" << 1;
+        QTest::newRow("STRING array") << "ARRAY[1..3] OF STRING[5]"
+                                      << "" << 4;
+    }
+    void outputRecordsLeaveTheDeclarations()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(QString, value);
+        QFETCH(int, records);
+        TIECTypesScope types;
+        TIECParameters parameters;
+        Declare(parameters, QStringLiteral("IN"), QStringLiteral("STRING[5]"));
+        auto *out = static_cast<TIECParameter *>(Declare(parameters, QStringLiteral("OUT"), declaration, atbNonRetain));
+        out->Direction = dirOut;
+        out->SetInitialValue(value);
+        out->SetIOAddress(0x200);
+        const TOutputRecords selected(parameters);
+        QCOMPARE(int(selected.Records().size()), records);
+        for (const TIECReference *record : selected.Records()) {
+            QCOMPARE(record->Attribute(), atbRetain);
+            QVERIFY(record->InitialValue().isEmpty());
+            QVERIFY(record->IOAddress() >= 0x200);
+        }
+        // The user's declaration is as it was.
+        QCOMPARE(out->StoredAttribute(), atbNonRetain);
+        QCOMPARE(out->InitialValue(), value);
     }
 
     void recordAddressOutsideSixteenBitsIsRefused()
