@@ -128,8 +128,7 @@ private slots:
         auto *inner = static_cast<TPOULadder *>(app->AddPOU(kinFunctionBlock, lagLadder, true));
         inner->SetName(QStringLiteral("Inner"));
         inner->UpdateAvailableBlock();
-        // Motor uses F and Inner; Inner uses Motor again.
-        AddUserBlockBox(*motor, QStringLiteral("F"));
+        // Motor uses F and now Inner; Inner uses Motor again.
         AddUserBlockBox(*motor, QStringLiteral("Inner"));
         AddUserBlockBox(*inner, QStringLiteral("Motor"));
         QStringList names;

@@ -63,6 +63,10 @@ def main():
     check(len(blocks) == 2, 'function-block instances: %d' % len(blocks))
     for h, header, code in blocks:
         check(u16(image, h + header - 10) == 2, 'function-block header does not end with 2 output pairs')
+    # Motor calls F: the instance declared in Program0 (non-preemptive)
+    # uses F's shared instance, the one declared in P2 that of P2's task.
+    inner = [u16(code, code.find(b'\xf1\x02\x0b\x00') + 4) for h, header, code in blocks]
+    check(inner == [0, 1], 'F called from the Motor instances with indexes %r' % inner)
 
     # Every call of F: the 11 words of a user function call with a literal
     # first input, then END_LINE; one instance index per task.

@@ -199,6 +199,10 @@ std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
     f->Parameters()->GetItem(2)->SetInitialValue(QStringLiteral("3"));
     motor->UpdateAvailableBlock();
 
+    // Each instance of Motor calls the instance of F of its program's task.
+    AddBox<TLadderFunction>(*static_cast<TPOULadder *>(motor), QStringLiteral("F"), {{"IN1", "5"}, {"IN2", "Speed"}},
+                            {{"OUT", "Speed"}});
+
     auto *p1 = static_cast<TPOULadder *>(app->AddPOU(kinProgram, lagLadder, false));
     p1->SetName(QStringLiteral("P1"));
     AddBox<TLadderFunction>(*p1, QStringLiteral("F"), {{"IN1", "5"}, {"IN2", "%MW3"}}, {{"OUT", "%MW4"}});

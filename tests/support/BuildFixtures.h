@@ -31,7 +31,8 @@ void WriteProtectedProject(const QString &fileName, const QString &password);
 // The good project with block calls: a user function F (IN1, IN2: INT;
 // OUT: INT) called with 5 and a variable by the program P1 (without task)
 // and by P2 (of the preemptive Time task "Fast"); a user function block
-// Motor (Cmd: BOOL; Run, Speed: INT outputs) declared in Program0 and P2;
+// Motor (Cmd: BOOL; Run, Speed: INT outputs), which calls F, declared in
+// Program0 and P2;
 // TON, ADD on INT and RECIPE in Program0 with two recipe frames of 10 and
 // 6 bytes and 3 recipes; the globals Counts (DINT[3]) and Label
 // (STRING(10)) of the user area marked for big-endian exchange.
