@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class TController;
+class TIECDataType;
 
 // The big-endian exchange list: the register and byte ranges of the user
 // area's variables marked to be exchanged in Motorola format, with what
@@ -12,5 +13,5 @@ int BuildMotorolaList(TController *controller);
 
 // Element codes of the list's entries and member codes of its structure
 // descriptors.
-uint16_t MotorolaEntryCode(const class TIECDataType *type);
-uint16_t MotorolaMemberCode(const class TIECDataType *type);
+uint16_t MotorolaEntryCode(const TIECDataType *type);
+uint16_t MotorolaMemberCode(const TIECDataType *type);
