@@ -3,13 +3,16 @@
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
 #include "build/driver/InitRecords.h"
+#include "build/driver/MotorolaList.h"
 #include "build/image/ImageAssembler.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "ladder/pou/POULadder.h"
+#include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
 #include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
@@ -355,6 +358,60 @@ private slots:
         // The user's declaration is as it was.
         QCOMPARE(out->StoredAttribute(), atbNonRetain);
         QCOMPARE(out->InitialValue(), value);
+    }
+
+    void bigEndianListEntriesAndSharedDescriptor()
+    {
+        // The structure type outlives the project's variables.
+        struct TTypeGuard {
+            TIECDataType *Type = nullptr;
+            ~TTypeGuard()
+            {
+                const int index = IECDataTypes().IndexOf(Type);
+                if (index >= 0)
+                    IECDataTypes().Delete(index);
+            }
+        } guard;
+        TBuiltProject p;
+        QDir().mkpath(p.Dir.filePath(QStringLiteral("bin")));
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("PT"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        point->AddMember(QStringLiteral("Y"), IECDataTypes().Find(QStringLiteral("DINT")), 0);
+        point->RefreshSize();
+        guard.Type = point;
+        AddBigEndianGlobal(*p.Controller, "Single", "INT", 0, 0);
+        TIECReference *words = AddBigEndianGlobal(*p.Controller, "Words", "INT", 1, 0);
+        TIECReference *a = AddBigEndianGlobal(*p.Controller, "A", "PT", 0, 0);
+        TIECReference *b = AddBigEndianGlobal(*p.Controller, "B", "PT", 0, 0);
+        const int size = BuildMotorolaList(p.Controller);
+        const QByteArray list = ReadFile(p.Controller->MotorolaFileName());
+        QCOMPARE(size, int(list.size()));
+        // Head, three entries (the single INT has none), one descriptor.
+        QCOMPARE(int(ReadW16(list, 4)), 8 + 3 * 12 - 6);
+        QCOMPARE(size, 8 + 3 * 12 + 4 + 2 * 4);
+        auto entry = [&](int i, int word) { return int(ReadW16(list, 8 + 12 * i + 2 * word)); };
+        QCOMPARE(entry(0, 4), 1); // INT array
+        QCOMPARE(entry(0, 5), 2);
+        QCOMPARE(entry(0, 2), int(words->GetMember(0)->IOAddress()));
+        QCOMPARE(entry(1, 4), 3); // structures, one descriptor
+        QCOMPARE(entry(2, 4), 3);
+        QCOMPARE(entry(1, 5), 3 * 12);
+        QCOMPARE(entry(2, 5), 3 * 12);
+        QCOMPARE(entry(1, 2), int(a->GetMember(0)->IOAddress()));
+        QCOMPARE(entry(2, 2), int(b->GetMember(0)->IOAddress()));
+        const int d = 8 + 3 * 12;
+        QCOMPARE(int(ReadW16(list, d)), int(a->Size()));
+        QCOMPARE(int(ReadW16(list, d + 2)), 2);
+        QCOMPARE(int(ReadW16(list, d + 4)), 2); // INT
+        QCOMPARE(int(ReadW16(list, d + 8)), 5); // DINT
+        QCOMPARE(int(ReadW16(list, d + 10)), int(a->GetMember(1)->IOAddress() - a->IOAddress()));
+        // The checksum covers head and entries as they were before the
+        // structure entries were completed.
+        QByteArray covered = list.left(d);
+        for (int i : {1, 2})
+            covered[8 + 12 * i + 10] = covered[8 + 12 * i + 11] = char(0xFF);
+        QCOMPARE(ReadW32(list, 0), BufferCRC32(covered.constData() + 4, covered.size() - 4));
     }
 
     void recordAddressOutsideSixteenBitsIsRefused()

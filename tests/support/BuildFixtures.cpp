@@ -110,26 +110,6 @@ void AddParameter(TPOU &pou, const char *name, const char *type, TIECDirection d
     pou.Parameters()->Add(declaration);
 }
 
-void AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex, int length)
-{
-    TIECGlobalVariables *group = nullptr;
-    TMemoryArea &user = controller.GlobalDB()->UserArea;
-    for (int g = 0; g < user.Count() && !group; ++g)
-        if (user.GetItem(g)->IsFree)
-            group = user.GetItem(g);
-    if (!group)
-        qFatal("the user area has no free group");
-    TGlobalVariableProperties properties;
-    properties.Name = QLatin1String(name);
-    properties.DataType = IECDataTypes().Find(QLatin1String(type));
-    properties.IECName = group->NewIECName();
-    properties.Offset = group->Count();
-    properties.VarType = lastIndex > 0 ? ivtArray : ivtSingle;
-    properties.LastIndex = lastIndex;
-    properties.Length = length;
-    group->Add(properties)->SetIsMotorola(true);
-}
-
 void Save(TProject &project)
 {
     TProjectFile(project).SaveProject(true);
@@ -236,6 +216,30 @@ std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
     AddBigEndianGlobal(*c, "Counts", "DINT", 2, 0);
     AddBigEndianGlobal(*c, "Label", "STRING", 0, 10);
     return project;
+}
+
+TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
+                                  int length)
+{
+    TIECGlobalVariables *group = nullptr;
+    TMemoryArea &user = controller.GlobalDB()->UserArea;
+    for (int g = 0; g < user.Count() && !group; ++g)
+        if (user.GetItem(g)->IsFree)
+            group = user.GetItem(g);
+    if (!group)
+        qFatal("the user area has no free group");
+    TGlobalVariableProperties properties;
+    properties.Name = QLatin1String(name);
+    properties.DataType = IECDataTypes().Find(QLatin1String(type));
+    properties.IECName = group->NewIECName();
+    properties.Offset = group->Count();
+    properties.VarType = lastIndex > 0 ? ivtArray : ivtSingle;
+    properties.LastIndex = lastIndex;
+    properties.Length = length;
+    TIECReference *variable = group->Add(properties);
+    variable->SetIsMotorola(true);
+    group->SetVariablesAddresses(group->InitialAddress);
+    return variable;
 }
 
 void AddUserBlockBox(TPOULadder &pou, const QString &block)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class TController;
+class TIECReference;
 class TGlobalHardware;
 class TPOULadder;
 class TProject;
@@ -38,6 +39,11 @@ void WriteProtectedProject(const QString &fileName, const QString &password);
 // (STRING(10)) of the user area marked for big-endian exchange.
 std::unique_ptr<TProject> MakeCallsProject(const QString &fileName);
 void WriteCallsProject(const QString &fileName);
+// Declares a global variable in the first free group of the user area,
+// marked for big-endian exchange: an array of `lastIndex` + 1 elements when
+// `lastIndex` is above 0, `length` characters for a STRING.
+TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
+                                  int length);
 // Adds a rung holding a box of that user function or function block
 // (instance "X"), without operands.
 void AddUserBlockBox(TPOULadder &pou, const QString &block);
