@@ -2,10 +2,12 @@
 // outputs) and the recipe block's handshake, on the CPU points of a real
 // controller.
 #include "build/compiler/SpecialBuild.h"
+#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/library/AvailableBlock.h"
 #include "model/project/Project.h"
@@ -27,6 +29,7 @@ struct TCpu {
     std::unique_ptr<TProject> Project = MakeGoodProject(Dir.filePath(QStringLiteral("p.qrj")));
     TController *Controller = Project->Controllers()[0];
     QStringList Logged;
+    TPOU *Pou = nullptr; // the POU whose instances the call may name
 
     // The CPU point of that group at that position, or nullptr.
     TIECReference *Point(const char *prefix, int position) const
@@ -66,7 +69,7 @@ struct TCpu {
         for (const auto &[position, reference] : operands)
             if (position < pins)
                 params[size_t(position)].Reference = reference;
-        ApplySpecialBuild(block, QStringLiteral("I1"), params, nullptr, Controller,
+        ApplySpecialBuild(block, QStringLiteral("I1"), params, Pou, Controller,
                           [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
     }
 };
@@ -120,6 +123,25 @@ private slots:
         QCOMPARE(cpu.Logged, QStringList({"Block CNT has an invalid definition. Contact manufacturer."}));
         QVERIFY(cpu.Controller->App()->HasCpuCounter[0]);
         QCOMPARE(cpu.Controller->App()->CounterPrecisionRequired[0], QStringLiteral(",1:1,4:1"));
+    }
+
+    void lowPassFilter()
+    {
+        TCpu cpu;
+        TIECReference *input = cpu.Point("%ID", 0);
+        QVERIFY(input);
+        // Without the instance the call is not finished.
+        cpu.Call("FIR_LOW_PASS", 2, {{0, input}});
+        QCOMPARE(cpu.Logged, QStringList({"Block FIR_LOW_PASS.I1 is not defined"}));
+        QVERIFY(cpu.Controller->App()->FirLowPass.isEmpty());
+        cpu.Logged.clear();
+        cpu.Pou = LadderPou(*cpu.Project, QStringLiteral("Program0"));
+        cpu.Pou->FBInstances()->Add(QStringLiteral("I1"), QStringLiteral("FIR_LOW_PASS"), QStringLiteral("g"),
+                                    QString(), 3);
+        cpu.Call("FIR_LOW_PASS", 2, {{0, input}});
+        QVERIFY(cpu.Logged.isEmpty());
+        const auto *global = static_cast<const TIECGlobalVariable *>(input);
+        QCOMPARE(cpu.Controller->App()->FirLowPass, QStringList({global->IECName.toUpper() + QStringLiteral("=2")}));
     }
 
     void recipeHandshake()
