@@ -4,14 +4,18 @@
 // that the build leaves the declarations as the user made them.
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
+#include "build/driver/InstancesFAT.h"
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/SaveEverything.h"
+#include "model/task/Task.h"
 #include "platform/Dialogs.h"
 #include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
@@ -137,6 +141,27 @@ private slots:
         names.clear();
         inner->GetUsedFunctionsNames(names);
         QCOMPARE(names, QStringList({"F"}));
+    }
+
+    void instancesPerTaskAndUnknownFunctions()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *c = project->Controllers()[0];
+        // A box naming a function the application does not hold.
+        TLadderComplexBlock *ghost = AddUserBlockBox(*LadderPou(*project, QStringLiteral("P1")), QStringLiteral("F"));
+        ghost->Name = QStringLiteral("Ghost");
+        LogManager()->SetLogMode(lmBuild);
+        TFunctionsFAT functions(c);
+        functions.MakeLists();
+        QCOMPARE(functions.Count(), 2);
+        QCOMPARE(functions.Item(0)->FTask, nullptr);
+        QCOMPARE(functions.Item(1)->FTask->Name(), QStringLiteral("Fast"));
+        QVERIFY(functions.FindFunctionTask(nullptr, QStringLiteral("F")) == functions.Item(0));
+        QVERIFY(!functions.FindFunctionTask(nullptr, QStringLiteral("f")));
+        QVERIFY2(messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  Function Ghost not found")),
+                 qPrintable(messages.Sink.Build.join('\n')));
     }
 
     void buildLeavesTheOutputDeclarations()

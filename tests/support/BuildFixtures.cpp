@@ -242,13 +242,12 @@ TIECReference *AddBigEndianGlobal(TController &controller, const char *name, con
     return variable;
 }
 
-void AddUserBlockBox(TPOULadder &pou, const QString &block)
+TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block)
 {
     const TAvailableBlock *prototype = AvailableBlocks()->Find(block);
     if (prototype && prototype->Kind == bkFunctionBlock)
-        AddInstance(pou, block, QStringLiteral("X"), -1, {}, {});
-    else
-        AddBox<TLadderFunction>(pou, block, {}, {});
+        return AddInstance(pou, block, QStringLiteral("X"), -1, {}, {});
+    return AddBox<TLadderFunction>(pou, block, {}, {});
 }
 
 void WriteCallsProject(const QString &fileName)

@@ -7,6 +7,7 @@
 class TController;
 class TIECReference;
 class TGlobalHardware;
+class TLadderComplexBlock;
 class TPOULadder;
 class TProject;
 
@@ -46,7 +47,7 @@ TIECReference *AddBigEndianGlobal(TController &controller, const char *name, con
                                   int length);
 // Adds a rung holding a box of that user function or function block
 // (instance "X"), without operands.
-void AddUserBlockBox(TPOULadder &pou, const QString &block);
+TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block);
 
 // `k7soft <argument>` run headless with that documents folder: its exit
 // code (-1 when it did not end normally) and its lines of standard output.
