@@ -4,6 +4,7 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
@@ -43,6 +44,9 @@ TContext::TContext()
     SetLogManager(&FLog);
     SetDialogs(&FDialogs);
     InstallLadderPOUFactory();
+    // Each opening frees the libraries and loads them again: their
+    // documents are parsed once for the whole run.
+    TLibraryReader::KeepDocuments(true);
     FHardware = CreateGlobalHardware(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
     LoadSystemLibraries(QStringLiteral("K7M"));
 }

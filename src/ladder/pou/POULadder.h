@@ -80,6 +80,7 @@ public:
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
     void SetName(const QString &name) override;
+    void FollowControllerRename(const QString &oldName, const QString &newName) override;
     bool ExistsUsedBlock(const QString &blockName) override;
     void ModifyGuid() override;
     void ClearReferences(const TAvailableBlock *block) override;
