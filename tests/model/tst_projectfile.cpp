@@ -23,9 +23,9 @@
 #include "model/project/RepairedGuid.h"
 #include "model/project/SaveEverything.h"
 #include "model/services/ProgramVersion.h"
-#include "model/task/Tasks.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
 #include "platform/K7Exception.h"
 #include "support/SampleProject.h"
@@ -106,10 +106,10 @@ QStringList Fingerprint(TProject &project)
             auto *pou = dynamic_cast<TPOULadder *>(app->GetItem(p));
             QString line = QStringLiteral("  pou %1 %2").arg(app->GetItem(p)->Kind()).arg(app->GetItem(p)->Name());
             if (pou)
-                line += QStringLiteral(" rungs %1 %2")
-                            .arg(pou->Rungs.Count())
-                            .arg(pou->Rungs.Count() > 0 ? pou->Rungs.Items(0)->FComment.join(QLatin1Char('|'))
-                                                        : QString());
+                line +=
+                    QStringLiteral(" rungs %1 %2")
+                        .arg(pou->Rungs.Count())
+                        .arg(pou->Rungs.Count() > 0 ? pou->Rungs.Items(0)->FComment.join(QLatin1Char('|')) : QString());
             lines << line;
         }
         for (const TIECDataType *type : app->DataTypes())
@@ -132,8 +132,8 @@ QString FileIsFixedPoint(const QString &file, const QString &other)
         return QStringLiteral("not saved");
     TEntries written = ReadEntries(other);
     const QByteArray name = "<name>" + QFileInfo(other).completeBaseName().toUtf8() + "</name>";
-    written[QStringLiteral("project.xml")].replace(name, "<name>" + QFileInfo(file).completeBaseName().toUtf8() +
-                                                            "</name>");
+    written[QStringLiteral("project.xml")].replace(name,
+                                                   "<name>" + QFileInfo(file).completeBaseName().toUtf8() + "</name>");
     return CompareEntries(ReadEntries(file), written);
 }
 
@@ -704,11 +704,10 @@ private slots:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("named");
-        QTest::newRow("app document missing") << QString() << QByteArray() << QByteArray()
-                                              << QStringLiteral("Controller1.app.xml");
-        QTest::newRow("app document unparsable")
-            << QStringLiteral("Controller1.app.xml") << QByteArray() << QByteArray("<app><pous>")
-            << QStringLiteral("Controller1.app.xml");
+        QTest::newRow("app document missing")
+            << QString() << QByteArray() << QByteArray() << QStringLiteral("Controller1.app.xml");
+        QTest::newRow("app document unparsable") << QStringLiteral("Controller1.app.xml") << QByteArray()
+                                                 << QByteArray("<app><pous>") << QStringLiteral("Controller1.app.xml");
         QTest::newRow("POU document unparsable")
             << QStringLiteral("Controller1.pous.programs.Program0.xml") << QByteArray() << QByteArray("<pou")
             << QStringLiteral("Controller1.pous.programs.Program0.xml");

@@ -1,12 +1,12 @@
 #include "model/pou/POU.h"
 
 #include "model/archive/Archive.h"
-#include "model/pou/ControllerHost.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Literals.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"

@@ -1,5 +1,4 @@
 #include "model/project/ProjectDocument.h"
-#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommInterface.h"
@@ -25,6 +24,7 @@
 #include "model/recipes/Recipes.h"
 #include "model/services/NameChecks.h"
 #include "model/services/ProgramVersion.h"
+#include "model/services/ProjectTree.h"
 #include "model/task/Tasks.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
@@ -207,9 +207,8 @@ void ProjectDocument::GetAsXmlStream(TProject &project, TArchive &archive)
 TController *ProjectDocument::AddController(TProject &project, const QDomElement &element, TArchive &archive)
 {
     const QDomElement familyElement = element.firstChildElement(QStringLiteral("family"));
-    const TControllerFamily *family = GlobalHardware() && !familyElement.isNull()
-                                          ? GlobalHardware()->Families.Find(familyElement.text())
-                                          : nullptr;
+    const TControllerFamily *family =
+        GlobalHardware() && !familyElement.isNull() ? GlobalHardware()->Families.Find(familyElement.text()) : nullptr;
     const QString name = Child(element, "name");
     // Left out of the project, but kept in the file: see UnreadParts.
     if (!family) {
@@ -220,8 +219,7 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
     }
     // The name prefixes its entries and names files in the project's folder.
     if (!IsPlainFileName(name) || project.FindController(name)) {
-        ShowMessageLine(Format(_("Controller %s was left out: its name cannot name its entries and files."),
-                               {name}));
+        ShowMessageLine(Format(_("Controller %s was left out: its name cannot name its entries and files."), {name}));
         project.UnreadParts << (name.isEmpty() ? QLatin1String(EntryName) : name);
         return nullptr;
     }

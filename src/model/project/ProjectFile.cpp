@@ -290,8 +290,8 @@ bool TProjectFile::SaveProject(bool force)
         FProject.Modified = true;
     std::unique_ptr<TArchive> archive = NewArchive(file);
     const bool exists = QFileInfo::exists(file);
-    const bool inPlace = FPreviousFile.isEmpty() ||
-                         QFileInfo(FPreviousFile).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
+    const bool inPlace =
+        FPreviousFile.isEmpty() || QFileInfo(FPreviousFile).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
     if (exists && inPlace && !FProject.UnreadParts.isEmpty()) {
         Dialogs().ShowMessage(UnreadPartsMessage(FProject.UnreadParts));
         return false;
