@@ -357,6 +357,22 @@ private slots:
             QVERIFY2(!name.startsWith(old + QLatin1Char('.')), qPrintable(name));
         QVERIFY(ReadEntries(f.File()).count(QStringLiteral("Press.app.xml")));
         QVERIFY(!QFile::exists(f.File() + QStringLiteral(".tmp")));
+
+        // Renamed, autosaved, renamed back, and the name taken by the other
+        // controller: the file keeps both controllers whole.
+        TController *other = f.Project->Controllers()[1];
+        const QString otherName = other->Name();
+        c->SetName(QStringLiteral("Drill"));
+        TProjectFile(*f.Project).DoAutoSave();
+        c->SetName(QStringLiteral("Press"));
+        other->SetName(QStringLiteral("Drill"));
+        c->SetName(otherName);
+        other->SetName(QStringLiteral("Press"));
+        const QStringList model = Fingerprint(*f.Project);
+        QVERIFY(f.Save());
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(Fingerprint(*f.Project), model);
+        QCOMPARE(FileIsFixedPoint(f.File(), f.Path(QStringLiteral("again.qrj"))), QString());
     }
 
     void autosaveWithNothingToWriteDeletesTheCopy()

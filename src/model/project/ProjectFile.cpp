@@ -137,8 +137,12 @@ struct TPendingChanges {
     {
         project.FilesToDelete = FilesToDelete;
         project.ControllersToDelete = ControllersToDelete;
-        for (const auto &[controller, name] : SerializedNames)
+        // The documents' stored names follow back to the file's entries.
+        for (const auto &[controller, name] : SerializedNames) {
+            if (controller->SerializedFileName != name && !name.isEmpty())
+                controller->App()->FollowControllerRename(controller->SerializedFileName, name);
             controller->SerializedFileName = name;
+        }
     }
 };
 
