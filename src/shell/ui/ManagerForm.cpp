@@ -1,13 +1,17 @@
 #include "shell/ui/ManagerForm.h"
 
+#include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
+#include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -31,13 +35,24 @@ public:
             return style->standardIcon(QStyle::SP_ComputerIcon);
         case 3:
             return style->standardIcon(QStyle::SP_DirHomeIcon);
-        case 8: case 9: case 10: case 35: case 36: case 37: case 38:
+        case 8:
+        case 9:
+        case 10:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
             return style->standardIcon(QStyle::SP_FileIcon);
-        case 15: case 57: case 58:
+        case 15:
+        case 57:
+        case 58:
             return style->standardIcon(QStyle::SP_BrowserReload);
         case 22:
             return style->standardIcon(QStyle::SP_DriveNetIcon);
-        case 27: case 28: case 48: case 53:
+        case 27:
+        case 28:
+        case 48:
+        case 53:
             return style->standardIcon(QStyle::SP_FileDialogDetailedView);
         default:
             break;
@@ -66,6 +81,26 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     layout->addWidget(FTree);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Guarded([this] { SelectionChanged(); }); });
+    connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
+}
+
+void TManagerForm::OpenSelectedNode()
+{
+    const TTreeNode *node = SelectedNode();
+    if (!node)
+        return;
+    switch (node->Kind) {
+    case pntProgram:
+    case pntFunction:
+    case pntFunctionBlockInstance: {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        static_cast<TPOU *>(const_cast<void *>(node->Data))->Show();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 TTreeNode *TManagerForm::SelectedNode() const
