@@ -35,24 +35,13 @@ public:
             return style->standardIcon(QStyle::SP_ComputerIcon);
         case 3:
             return style->standardIcon(QStyle::SP_DirHomeIcon);
-        case 8:
-        case 9:
-        case 10:
-        case 35:
-        case 36:
-        case 37:
-        case 38:
+        case 8: case 9: case 10: case 35: case 36: case 37: case 38:
             return style->standardIcon(QStyle::SP_FileIcon);
-        case 15:
-        case 57:
-        case 58:
+        case 15: case 57: case 58:
             return style->standardIcon(QStyle::SP_BrowserReload);
         case 22:
             return style->standardIcon(QStyle::SP_DriveNetIcon);
-        case 27:
-        case 28:
-        case 48:
-        case 53:
+        case 27: case 28: case 48: case 53:
             return style->standardIcon(QStyle::SP_FileDialogDetailedView);
         default:
             break;
