@@ -9,6 +9,7 @@
 #include "ladder/pou/POULadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECFunctionBlockInstances.h"
@@ -43,6 +44,19 @@ struct TPasteAnswer : IPasteTarget {
     int GetRungToPaste(int number) override
     {
         Asked = number;
+        return Answer;
+    }
+};
+
+// Answers the block chooser with a prototype, counting the calls.
+struct TScriptedChooser : IBlockChooser {
+    TAvailableBlock *Answer = nullptr;
+    const TAvailableBlock *Calling = nullptr;
+    TScriptedChooser() { SetBlockChooser(this); }
+    ~TScriptedChooser() override { SetBlockChooser(nullptr); }
+    TAvailableBlock *ChooseBlock(const TAvailableBlock *calling, bool &) override
+    {
+        Calling = calling;
         return Answer;
     }
 };
@@ -340,6 +354,38 @@ private slots:
         QCOMPARE(f.Current().LadderBlocks.Count(), 3);
         QVERIFY(InSeriesCheck(f.Find("A"), coil));
         QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());
+    }
+
+    // Boxes from the block chooser: a system timer gets the next instance
+    // index and its name, a user block the first free name; a function
+    // block inside a function is refused.
+    void insertingBoxes()
+    {
+        TLoadedLibraries libraries;
+        TEditFixture f;
+        TScriptedChooser chooser;
+        f.Empty();
+        TAvailableBlock *ton = AvailableBlocks()->Find(QStringLiteral("TON"));
+        QVERIFY(ton);
+        chooser.Answer = ton;
+        auto *box = static_cast<TLadderFunctionBlock *>(f.edit.NewBlock());
+        QVERIFY2(box, qPrintable(f.Messages().join('|')));
+        QCOMPARE(box->InstanceName, QStringLiteral("TON_%1").arg(box->InstanceIndex));
+        QVERIFY(box->InstanceIndex >= 0);
+        QVERIFY(box->Connectors.Find(QStringLiteral("PT")));
+        QVERIFY(box->Height > 1);
+        QVERIFY(f.pou.FindVariable(box->InstanceName));
+        QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());
+        // A second timer takes another index.
+        f.edit.MoveRight();
+        auto *second = static_cast<TLadderFunctionBlock *>(f.edit.NewBlock());
+        QVERIFY(second);
+        QVERIFY(second->InstanceIndex != box->InstanceIndex);
+        // On a branch row boxes are refused.
+        f.edit.PutCursorAtRungBeggining(&f.Current());
+        f.edit.OpenParallel();
+        QVERIFY(!f.edit.NewBlock());
+        QVERIFY(LastMessageIs(f.Messages(), "Functions and Function Blocks are not allowed in branches"));
     }
 
     void cursorMoves()

@@ -137,6 +137,22 @@ private slots:
         QCOMPARE(f.pou.Rungs.Count(), 2);
     }
 
+    void shiftDownGrowsTheRungRange()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.Keys({Qt::Key_Home});
+        QTest::keyClick(f.Area(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(f.Area(), Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(f.pou.Rungs.Items(0)->FSelected);
+        QVERIFY(f.pou.Rungs.Items(1)->FSelected);
+        QVERIFY(!f.pou.Rungs.Items(2)->FSelected);
+        QCOMPARE(f.pou.CurrentRung(), f.pou.Rungs.Items(2));
+        // Any other key ends the range.
+        f.Keys({Qt::Key_Left});
+        QVERIFY(!f.pou.Rungs.Items(0)->FSelected);
+    }
+
     void aConfiguredKeyNeverHidesAFixedOne()
     {
         TKeysFixture f;

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+class TAvailableBlock;
 class TLadderBlock;
+class TLadderComplexBlock;
 class TLadderConnector;
 class TLadderEditor;
 class TPOULadder;
@@ -34,6 +36,17 @@ public:
     virtual int GetRungToPaste(int currentRungNumber) = 0;
 };
 void SetPasteTarget(IPasteTarget *target);
+
+// The block chooser: the prototype of a new box for the POU whose own
+// prototype is `calling` (nullptr for a program), nullptr when cancelled;
+// `help` is set when the user asked for the chosen block's help instead.
+// The window installs the dialog; without one no box is inserted.
+class IBlockChooser {
+public:
+    virtual ~IBlockChooser() = default;
+    virtual TAvailableBlock *ChooseBlock(const TAvailableBlock *calling, bool &help) = 0;
+};
+void SetBlockChooser(IBlockChooser *chooser);
 
 // The editing commands of a ladder POU's editor, without any window: cursor
 // moves, parallels, insertion, deletion, selection by pixel position and the
@@ -87,6 +100,14 @@ public:
     TLadderBlock *NewJump();
     TLadderBlock *NewCall();
     TRung *NewRung(TAddRungPosition position);
+    // Boxes: the chooser, then a function or a function block.
+    TLadderBlock *NewBlock();
+    TLadderBlock *NewFunction(TAvailableBlock &prototype);
+    TLadderBlock *NewFunctionBlock(TAvailableBlock &prototype);
+    // Refuses (with its message) a block that excludes one already used.
+    bool ValidateExclusiveList(const TAvailableBlock &prototype) const;
+    // The first of name_1, name_2, ... that no instance of the POU has.
+    QString GetNextFreeInstanceName(const QString &name) const;
 
     // --- deletion ---
     void DeleteSelection();
@@ -129,6 +150,9 @@ public:
     void ResetSelection(TRung *rung);
     void ResetRungsSelection(bool resetFlag);
     void ResetClicked();
+    // Shift+Down and Shift+Up: the rung range grows with the cursor.
+    void SelectAndMoveDown();
+    void SelectAndMoveUp();
     bool HasSelection() const;
 
     // --- clipboard ---
@@ -157,6 +181,8 @@ private:
     void CorrectHorizontalScrollLeft();
     void CorrectHorizontalScrollRight();
     void DetermineNewScrollPositionByCursor();
+    void FinishBox(TLadderComplexBlock &box);
+    bool HasInstanceNamed(const QString &name) const;
     void CopyBlocks(TRung &rung);
     void AfterRungsDeleted(TRung *newCurrent);
     bool CheckPastedRungs(std::vector<std::unique_ptr<TRung>> &rungs);

@@ -76,6 +76,52 @@ void TLadderEditing::SelectBlocksByRectangle(TRung &rung, const QRect &rect)
         block->FSelected = Overlaps(rect.x(), rect.y(), RightEdge(rect), BottomEdge(rect), block->DrawRect);
 }
 
+void TLadderEditing::SelectAndMoveDown()
+{
+    TRung *rung = FPou.CurrentRung();
+    if (!rung)
+        return;
+    const int index = FPou.Rungs.IndexOf(rung);
+    const bool nextSelected = index + 1 < FPou.Rungs.Count() && FPou.Rungs.Items(index + 1)->FSelected;
+    ResetRungsSelection(false);
+    if (!FIsSelectingRungs) {
+        FIsSelectingRungs = true;
+        FIntialSelectedRung = rung;
+    }
+    if (nextSelected) {
+        MoveDown();
+        FLastSelectedRung = FPou.CurrentRung();
+    } else {
+        FLastSelectedRung = rung;
+        MoveDown();
+    }
+    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
+    Changed(false);
+}
+
+void TLadderEditing::SelectAndMoveUp()
+{
+    TRung *rung = FPou.CurrentRung();
+    if (!rung)
+        return;
+    const int index = FPou.Rungs.IndexOf(rung);
+    const bool previousSelected = index > 0 && FPou.Rungs.Items(index - 1)->FSelected;
+    ResetRungsSelection(false);
+    if (!FIsSelectingRungs) {
+        FIsSelectingRungs = true;
+        FIntialSelectedRung = rung;
+    }
+    if (previousSelected) {
+        MoveUp();
+        FLastSelectedRung = FPou.CurrentRung();
+    } else {
+        FLastSelectedRung = rung;
+        MoveUp();
+    }
+    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
+    Changed(false);
+}
+
 bool TLadderEditing::HasSelection() const
 {
     return FPou.Rungs.Count() > 0 && (FIsSelectingRungs || FHasSelectionRectangle || FPou.Cursor.FLadderBlock);

@@ -151,7 +151,10 @@ bool TFrmLadder::KeysStayWithFocusedControl() const
 
 bool TFrmLadder::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (KeysStayWithFocusedControl())
+    // A modifier pressed alone starts a combination: it must not end the
+    // rung range that Shift+Down is growing.
+    if (KeysStayWithFocusedControl() || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_AltGr || key == Qt::Key_Meta)
         return false;
     modifiers &= KeyModifiers;
     FLadder.FRungPartSelection = rpsLadder;
@@ -203,10 +206,16 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
         FEditing.MoveRight();
         return true;
     case Qt::Key_Up:
-        FEditing.MoveUp();
+        if (shift)
+            FEditing.SelectAndMoveUp();
+        else
+            FEditing.MoveUp();
         return true;
     case Qt::Key_Down:
-        FEditing.MoveDown();
+        if (shift)
+            FEditing.SelectAndMoveDown();
+        else
+            FEditing.MoveDown();
         return true;
     case Qt::Key_Insert:
         SetLadderEditMode(LadderEditMode() == lemInsert ? lemOveright : lemInsert);
@@ -256,7 +265,7 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
         {&keys.coils, [this] { PopupAtCursor(FCoilMenu); }},
         {&keys.opened_contact, [this] { FEditing.NewContact(csOpenContact); }},
         {&keys.closed_contact, [this] { FEditing.NewContact(csClosedContact); }},
-        {&keys.block, [] {}},
+        {&keys.block, [this] { FEditing.NewBlock(); }},
         {&keys.coil, [this] { FEditing.NewCoil(csCoil); }},
         {&keys.jump, [this] { FEditing.NewJump(); }},
         {&keys.call, [this] { FEditing.NewCall(); }},
