@@ -151,8 +151,8 @@ public:
     void ResetRungsSelection(bool resetFlag);
     void ResetClicked();
     // Shift+Down and Shift+Up: the rung range grows with the cursor.
-    void SelectAndMoveDown();
-    void SelectAndMoveUp();
+    void SelectAndMoveDown() { SelectAndMove(+1); }
+    void SelectAndMoveUp() { SelectAndMove(-1); }
     bool HasSelection() const;
 
     // --- clipboard ---
@@ -182,9 +182,15 @@ private:
     void CorrectHorizontalScrollRight();
     void DetermineNewScrollPositionByCursor();
     void FinishBox(TLadderComplexBlock &box);
+    void SelectAndMove(int step);
+    // The cursor's segment holds a parallel (the segments parsed anew).
+    bool CursorSegmentHasParallel(TRung &rung);
     bool HasInstanceNamed(const QString &name) const;
     void CopyBlocks(TRung &rung);
     void AfterRungsDeleted(TRung *newCurrent);
+    // The checks of one pasted element; a function block is given its new
+    // instance. False (with the message logged) refuses the paste.
+    bool AcceptPastedBlock(TLadderBlock &block, bool wholeRungs);
     bool CheckPastedRungs(std::vector<std::unique_ptr<TRung>> &rungs);
     bool ValidateSelectedFunctionBlocks(TRung &rung);
     void ClearPendingPaste();

@@ -119,9 +119,7 @@ TLadderBlock *TLadderEditing::NewBlock()
         FPou.Log(_("Functions and Function Blocks are not allowed in branches"));
         return nullptr;
     }
-    FPou.FSegments.Parse(rung->LadderBlocks);
-    if (const TLadderSegment *segment = FPou.FSegments.GetCurrentSegment(FPou.Cursor);
-        segment && FPou.FSegments.HasAnyParallel(segment)) {
+    if (CursorSegmentHasParallel(*rung)) {
         FPou.Log(_("This item is not allowed at this position"));
         return nullptr;
     }

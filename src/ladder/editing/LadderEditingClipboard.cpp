@@ -106,42 +106,53 @@ void TLadderEditing::ClearPendingPaste()
     FPou.PendingPastedBoxes.clear();
 }
 
+bool TLadderEditing::AcceptPastedBlock(TLadderBlock &block, bool wholeRungs)
+{
+    const bool functionBlock = block.Style() == lbsFunctionBlock;
+    if ((block.Style() == lbsCall || functionBlock) && IsProgrammingOnline())
+        return false;
+    if (!IsBox(&block))
+        return true;
+    auto &box = static_cast<TLadderComplexBlock &>(block);
+    if (!box.Block) {
+        FPou.Log(_("%1 block prototype doesn't exist in this project").arg(box.Name));
+        return false;
+    }
+    if (!functionBlock)
+        return true;
+    if (FPou.Kind() == kinFunction) {
+        FPou.Log(wholeRungs
+                     ? _("Pasted rungs contain Function Block instance, but FB's can't be used inside a Function")
+                     : _("Pasted blocks contain Function Block instance, but FB's can't be used inside a Function"));
+        return false;
+    }
+    if (FPou.Kind() == kinFunctionBlock) {
+        FPou.Log(wholeRungs ? _("Pasted rungs contain Function Block instance, but FB's instances can't be used "
+                                "inside a FB prototype")
+                            : _("Pasted blocks contain Function Block instance, but FB's instances can't be used "
+                                "inside a FB prototype"));
+        return false;
+    }
+    // The pasted box is a new instance: its own GUID, and a name and index
+    // that neither the POU nor the boxes pasted before it hold.
+    auto &fb = static_cast<TLadderFunctionBlock &>(box);
+    fb.Guid = NewGuidText();
+    fb.MaximumId = fb.Block->FMaximumId;
+    TApp *app = FPou.Controller() ? FPou.Controller()->App() : nullptr;
+    if (!app || !app->AdjustPastedFBProperties(fb.Block, fb.Owner, &FPou, fb.InstanceName, fb.InstanceIndex)) {
+        FPou.Log(AllowedUpTo(fb));
+        return false;
+    }
+    FPou.PendingPastedBoxes.push_back(&fb);
+    return true;
+}
+
 bool TLadderEditing::CheckPastedRungs(std::vector<std::unique_ptr<TRung>> &rungs)
 {
-    TApp *app = FPou.Controller() ? FPou.Controller()->App() : nullptr;
     for (const auto &rung : rungs)
-        for (TLadderBlock *block : rung->LadderBlocks) {
-            if (block->Style() == lbsCall && IsProgrammingOnline())
+        for (TLadderBlock *block : rung->LadderBlocks)
+            if (!AcceptPastedBlock(*block, true))
                 return false;
-            if (!IsBox(block))
-                continue;
-            auto &box = static_cast<TLadderComplexBlock &>(*block);
-            if (!box.Block) {
-                FPou.Log(_("%1 block prototype doesn't exist in this project").arg(box.Name));
-                return false;
-            }
-            if (block->Style() != lbsFunctionBlock)
-                continue;
-            if (IsProgrammingOnline())
-                return false;
-            if (FPou.Kind() == kinFunction) {
-                FPou.Log(_("Pasted rungs contain Function Block instance, but FB's can't be used inside a Function"));
-                return false;
-            }
-            if (FPou.Kind() == kinFunctionBlock) {
-                FPou.Log(_("Pasted rungs contain Function Block instance, but FB's instances can't be used inside "
-                           "a FB prototype"));
-                return false;
-            }
-            auto &fb = static_cast<TLadderFunctionBlock &>(box);
-            fb.Guid = NewGuidText();
-            fb.MaximumId = fb.Block->FMaximumId;
-            if (!app || !app->AdjustPastedFBProperties(fb.Block, fb.Owner, &FPou, fb.InstanceName, fb.InstanceIndex)) {
-                FPou.Log(AllowedUpTo(fb));
-                return false;
-            }
-            FPou.PendingPastedBoxes.push_back(&fb);
-        }
     return true;
 }
 
@@ -188,36 +199,9 @@ void TLadderEditing::PasteRungs(const QDomElement &data)
 
 bool TLadderEditing::ValidateSelectedFunctionBlocks(TRung &rung)
 {
-    TApp *app = FPou.Controller() ? FPou.Controller()->App() : nullptr;
-    for (TLadderBlock *block : rung.LadderBlocks) {
-        if (!block->FSelected)
-            continue;
-        if ((block->Style() == lbsCall || block->Style() == lbsFunctionBlock) && IsProgrammingOnline())
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (block->FSelected && !AcceptPastedBlock(*block, false))
             return false;
-        if (IsBox(block) && !static_cast<TLadderComplexBlock *>(block)->Block) {
-            FPou.Log(_("%1 block prototype doesn't exist in this project")
-                         .arg(static_cast<TLadderComplexBlock *>(block)->Name));
-            return false;
-        }
-        if (block->Style() != lbsFunctionBlock)
-            continue;
-        if (FPou.Kind() == kinFunction) {
-            FPou.Log(_("Pasted blocks contain Function Block instance, but FB's can't be used inside a Function"));
-            return false;
-        }
-        if (FPou.Kind() == kinFunctionBlock) {
-            FPou.Log(_("Pasted blocks contain Function Block instance, but FB's instances can't be used inside a "
-                       "FB prototype"));
-            return false;
-        }
-        auto &fb = static_cast<TLadderFunctionBlock &>(*block);
-        fb.MaximumId = fb.Block->FMaximumId;
-        if (!app || !app->AdjustPastedFBProperties(fb.Block, fb.Owner, &FPou, fb.InstanceName, fb.InstanceIndex)) {
-            FPou.Log(AllowedUpTo(fb));
-            return false;
-        }
-        FPou.PendingPastedBoxes.push_back(&fb);
-    }
     return true;
 }
 
@@ -257,7 +241,6 @@ void TLadderEditing::PasteBlocks(const QDomElement &data)
         TLadderBlock *clone = rung->CloneBlock(*block);
         if (clone && clone->Style() == lbsFunctionBlock) {
             auto &fb = static_cast<TLadderFunctionBlock &>(*clone);
-            fb.Guid = NewGuidText();
             if (instances)
                 instances->Add(fb.InstanceName, fb.Block ? fb.Block->Name : fb.Name, fb.Guid, QString(),
                                fb.InstanceIndex);

@@ -72,6 +72,13 @@ bool TLadderEditing::ValidatePositionForCoil() const
     return left && left->Style() == lbsCoil && (!right || right->Style() == lbsNode);
 }
 
+bool TLadderEditing::CursorSegmentHasParallel(TRung &rung)
+{
+    FPou.FSegments.Parse(rung.LadderBlocks);
+    const TLadderSegment *segment = FPou.FSegments.GetCurrentSegment(FPou.Cursor);
+    return segment && FPou.FSegments.HasAnyParallel(segment);
+}
+
 TLadderBlock *TLadderEditing::NewLadderBlock(TLadderBlockStyle style)
 {
     if (IsInSupervision())
@@ -96,13 +103,9 @@ TLadderBlock *TLadderEditing::NewLadderBlock(TLadderBlockStyle style)
         NotAllowedHere(FPou);
         return nullptr;
     }
-    if (!StyleAllowedInParallel(style, FPou.PendingContactStyle)) {
-        FPou.FSegments.Parse(rung->LadderBlocks);
-        const TLadderSegment *segment = FPou.FSegments.GetCurrentSegment(c);
-        if (segment && FPou.FSegments.HasAnyParallel(segment)) {
-            NotAllowedHere(FPou);
-            return nullptr;
-        }
+    if (!StyleAllowedInParallel(style, FPou.PendingContactStyle) && CursorSegmentHasParallel(*rung)) {
+        NotAllowedHere(FPou);
+        return nullptr;
     }
     TLadderBlock *x = rung->NewLadderBlock(style);
     if (!x)

@@ -76,47 +76,26 @@ void TLadderEditing::SelectBlocksByRectangle(TRung &rung, const QRect &rect)
         block->FSelected = Overlaps(rect.x(), rect.y(), RightEdge(rect), BottomEdge(rect), block->DrawRect);
 }
 
-void TLadderEditing::SelectAndMoveDown()
+void TLadderEditing::SelectAndMove(int step)
 {
     TRung *rung = FPou.CurrentRung();
     if (!rung)
         return;
-    const int index = FPou.Rungs.IndexOf(rung);
-    const bool nextSelected = index + 1 < FPou.Rungs.Count() && FPou.Rungs.Items(index + 1)->FSelected;
+    const int neighbour = FPou.Rungs.IndexOf(rung) + step;
+    const bool neighbourSelected =
+        neighbour >= 0 && neighbour < FPou.Rungs.Count() && FPou.Rungs.Items(neighbour)->FSelected;
     ResetRungsSelection(false);
     if (!FIsSelectingRungs) {
         FIsSelectingRungs = true;
         FIntialSelectedRung = rung;
     }
-    if (nextSelected) {
-        MoveDown();
+    const auto move = [&] { step > 0 ? MoveDown() : MoveUp(); };
+    if (neighbourSelected) {
+        move();
         FLastSelectedRung = FPou.CurrentRung();
     } else {
         FLastSelectedRung = rung;
-        MoveDown();
-    }
-    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
-    Changed(false);
-}
-
-void TLadderEditing::SelectAndMoveUp()
-{
-    TRung *rung = FPou.CurrentRung();
-    if (!rung)
-        return;
-    const int index = FPou.Rungs.IndexOf(rung);
-    const bool previousSelected = index > 0 && FPou.Rungs.Items(index - 1)->FSelected;
-    ResetRungsSelection(false);
-    if (!FIsSelectingRungs) {
-        FIsSelectingRungs = true;
-        FIntialSelectedRung = rung;
-    }
-    if (previousSelected) {
-        MoveUp();
-        FLastSelectedRung = FPou.CurrentRung();
-    } else {
-        FLastSelectedRung = rung;
-        MoveUp();
+        move();
     }
     SelectRungs(FIntialSelectedRung, FLastSelectedRung);
     Changed(false);
