@@ -12,7 +12,9 @@
 #include "model/controller/Controller.h"
 #include "model/iec/IECReference.h"
 #include "model/settings/Settings.h"
+#include "platform/Translate.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMutexLocker>
 
@@ -23,9 +25,15 @@ constexpr int FailurePause = 800;
 constexpr int KeepAlivePeriod = 3000;
 constexpr int PassSleep = 5;
 
-bool IsConstant(const TIECReference *reference) { return reference && reference->Attribute() == atbConstant; }
+bool IsConstant(const TIECReference *reference)
+{
+    return reference && reference->Attribute() == atbConstant;
+}
 
-qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 Now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 bool IsLocalHost(const TCommInterface &commInterface)
 {
@@ -37,7 +45,9 @@ bool IsLocalHost(const TCommInterface &commInterface)
 
 } // namespace
 
-TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link) {}
+TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link)
+{
+}
 
 TSupervisoryThread::~TSupervisoryThread()
 {
@@ -81,7 +91,7 @@ void TSupervisoryThread::Message(TController *controller, const QString &text)
 
 void TSupervisoryThread::Failure(TController *controller)
 {
-    Message(controller, QStringLiteral("Communication Failure"));
+    Message(controller, _("Communication Failure"));
     Pause(FailurePause);
 }
 
@@ -128,7 +138,7 @@ void TSupervisoryThread::run()
         QMutexLocker lock(&FLink.CSController);
         SetAllControllersStatus(false);
         for (const auto &supervised : FLink.Controllers)
-            Message(supervised->Controller, QStringLiteral("Connection is not available"));
+            Message(supervised->Controller, _("Connection is not available"));
         return;
     }
     {
@@ -144,76 +154,91 @@ void TSupervisoryThread::run()
         QThread::msleep(PassSleep);
         QMutexLocker lock(&FLink.CSController);
         if (FLink.Controllers.empty()) {
-            FReason += QStringLiteral("/No controller for supervision");
+            FReason += QStringLiteral("/") + _("No controller for supervision");
             break;
         }
         bool shutDown = false;
         for (size_t i = 0; i < FLink.Controllers.size() && !shutDown && !Ending(); ++i) {
             TSupervisoryController &supervised = *FLink.Controllers[i];
-            if (!CheckIdentity(supervised)) {
-                // The checksum question is asked with no lock held; its
-                // answer applies on a later pass.
-                lock.unlock();
-                const bool yes = FLink.Notifier && FLink.Notifier->ContinueWithDifferentProject(supervised.Controller);
-                supervised.Answer = yes ? 1 : 0;
-                break;
-            }
+            CheckIdentity(supervised);
             if (supervised.scStatus == scsScanning) {
                 PassController(supervised);
                 shutDown = FShutdownDone;
             }
         }
         if (shutDown) {
-            FReason += QStringLiteral("/Task shutdown");
+            FReason += QStringLiteral("/") + _("Task shutdown");
             break;
         }
     }
     End();
 }
 
-// False when the checksum question must be asked (outside the locks).
-bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
+void TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
 {
     TController *controller = supervised.Controller;
     controller->Online = true;
     FProtocol->NetId = controller->CommInterface()->Protocol().NetId;
     if (supervised.scStatus != scsGetInfo)
-        return true;
+        return;
     auto refuse = [&]() {
         supervised.scStatus = scsError;
         if (FLink.Controllers.size() == 1 && FLink.Notifier)
             FLink.Notifier->StopSupervision(controller);
     };
-    if (supervised.Answer >= 0) {
-        if (supervised.Answer == 1)
+    const int answer = supervised.Question->Answer;
+    if (answer >= 0) {
+        if (answer == 1)
             supervised.scStatus = scsScanning;
         else
             refuse();
-        return true;
+        return;
     }
+    if (supervised.Asked)
+        return;
     if (controller->Simulating || FProtocol->IsSimulating) {
         supervised.scStatus = scsScanning;
-        return true;
+        return;
     }
     if (!FProtocol->ReadInfo()) {
         Failure(controller);
-        return true;
+        return;
     }
-    const QString spiid = controller->Family() ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
-                                               : QStringLiteral("00");
+    const QString spiid = controller->Family()
+                              ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
+                              : QStringLiteral("00");
     if (spiid != FProtocol->CpuFamily) {
-        Message(controller, QStringLiteral("Connected CPU doesn't belong to the family of the controller project."));
+        Message(controller, _("Connected CPU doesn't belong to the family of the controller project."));
         refuse();
-        return true;
+        return;
     }
     if (controller->ProjectCRC == FProtocol->ProjectChecksum) {
         supervised.scStatus = scsScanning;
-        return true;
+        return;
     }
-    if (supervised.Asked)
-        return true;
     supervised.Asked = true;
-    return false;
+    Ask(supervised);
+}
+
+// The checksum question goes to the user-interface thread without waiting:
+// the thread keeps polling the link's other controllers, and a controller
+// taken offline meanwhile never sees its question (or ignores its answer).
+void TSupervisoryThread::Ask(TSupervisoryController &supervised)
+{
+    QObject *ui = QCoreApplication::instance();
+    ISupervisionNotifier *notifier = FLink.Notifier;
+    if (!ui || !notifier) {
+        supervised.Question->Answer = 0;
+        return;
+    }
+    QMetaObject::invokeMethod(
+        ui,
+        [question = supervised.Question, notifier, controller = supervised.Controller]() {
+            if (question->Cancelled)
+                return;
+            question->Answer = notifier->ContinueWithDifferentProject(controller) ? 1 : 0;
+        },
+        Qt::QueuedConnection);
 }
 
 void TSupervisoryThread::PassController(TSupervisoryController &supervised)
@@ -342,13 +367,24 @@ bool TSupervisoryThread::ReadFrames(TSupervisoryController &supervised)
         if (ShouldBreakComm() || Ending())
             break;
         TSupervisionFrame *frame = supervised.Frames.Item(i);
-        const bool ok = FProtocol->ReadMem(frame->MemDevice, frame->ReceiveBuffer(), frame->Address, frame->Size);
+        bool ok = false;
+        try {
+            ok = FProtocol->ReadMem(frame->MemDevice, frame->ReceiveBuffer(), frame->Address, frame->Size);
+        } catch (const std::exception &) {
+            Message(supervised.Controller, _("Reading data internal error"));
+            break;
+        }
         if (!ok) {
             if (++FReadFailures > 1)
-                Message(supervised.Controller, QStringLiteral("Communication Failure"));
+                Message(supervised.Controller, _("Communication Failure"));
             Pause(FailurePause);
         }
-        frame->Deliver(supervised.Tags, ok);
+        try {
+            frame->Deliver(supervised.Tags, ok);
+        } catch (const std::exception &) {
+            Message(supervised.Controller, _("Sincronizing data failure"));
+            break;
+        }
         delivered = true;
         KeepForcesAlive(supervised.Controller);
     }
@@ -387,7 +423,7 @@ bool TSupervisoryThread::RunCommand(TController *controller)
 void TSupervisoryThread::End()
 {
     if (Ending())
-        FReason += QStringLiteral("/Asked for terminating supervision thread");
+        FReason += QStringLiteral("/") + _("Asked for terminating supervision thread");
     QMutexLocker lock(&FLink.CSController);
     try {
         FProtocol->EnableForce(false);
@@ -408,7 +444,7 @@ void TSupervisoryThread::End()
         if (FFirst && FFirst->Simulating) {
             FProtocol->ForceShutDown();
             FFirst->Simulating = false;
-            FReason += QStringLiteral("/Forced simulator shutdown...");
+            FReason += QStringLiteral("/") + _("Forced simulator shutdown...");
             Message(FFirst, FReason);
         } else {
             FProtocol->Unload();

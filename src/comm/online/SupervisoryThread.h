@@ -45,7 +45,8 @@ protected:
 private:
     bool Connect();
     void PassController(TSupervisoryController &supervised);
-    bool CheckIdentity(TSupervisoryController &supervised);
+    void CheckIdentity(TSupervisoryController &supervised);
+    void Ask(TSupervisoryController &supervised);
     void WriteValues(TController *controller);
     void KeepForcesAlive(TController *controller);
     void WriteForces(TController *controller);
