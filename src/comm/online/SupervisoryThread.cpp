@@ -58,6 +58,7 @@ TSupervisoryThread::~TSupervisoryThread()
 void TSupervisoryThread::BreakComm()
 {
     ++FBreak;
+    QMutexLocker lock(&FWakeLock);
     FWake.wakeAll();
 }
 
@@ -79,7 +80,7 @@ void TSupervisoryThread::RequestEnd()
 void TSupervisoryThread::Pause(int milliseconds)
 {
     QMutexLocker lock(&FWakeLock);
-    if (!FEnd)
+    if (!FEnd && FBreak <= 0)
         FWake.wait(&FWakeLock, QDeadlineTimer(milliseconds));
 }
 
