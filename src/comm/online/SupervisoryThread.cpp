@@ -58,8 +58,8 @@ TSupervisoryThread::~TSupervisoryThread()
 void TSupervisoryThread::BreakComm()
 {
     ++FBreak;
-    QMutexLocker lock(&FWakeLock);
-    FWake.wakeAll();
+    std::lock_guard lock(FWakeLock);
+    FWake.notify_all();
 }
 
 bool TSupervisoryThread::ShouldBreakComm()
@@ -73,15 +73,14 @@ bool TSupervisoryThread::ShouldBreakComm()
 void TSupervisoryThread::RequestEnd()
 {
     FEnd = true;
-    QMutexLocker lock(&FWakeLock);
-    FWake.wakeAll();
+    std::lock_guard lock(FWakeLock);
+    FWake.notify_all();
 }
 
 void TSupervisoryThread::Pause(int milliseconds)
 {
-    QMutexLocker lock(&FWakeLock);
-    if (!FEnd && FBreak <= 0)
-        FWake.wait(&FWakeLock, QDeadlineTimer(milliseconds));
+    std::unique_lock lock(FWakeLock);
+    FWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return FEnd || FBreak > 0; });
 }
 
 void TSupervisoryThread::Message(TController *controller, const QString &text)

@@ -5,9 +5,10 @@
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class TCommLink;
 class TController;
@@ -66,8 +67,8 @@ private:
     TLnk05pp *FProtocol = nullptr;
     std::atomic<int> FBreak{0};
     std::atomic<bool> FEnd{false};
-    QMutex FWakeLock;
-    QWaitCondition FWake;
+    std::mutex FWakeLock;
+    std::condition_variable FWake;
     QString FReason;
     TController *FFirst = nullptr;
     qint64 FLastKeepAlive = 0;
