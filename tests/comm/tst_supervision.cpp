@@ -21,19 +21,6 @@
 
 using namespace K7Test;
 
-namespace {
-
-const quint8 *U(const QByteArray &bytes)
-{
-    return reinterpret_cast<const quint8 *>(bytes.constData());
-}
-quint8 *U(QByteArray &bytes)
-{
-    return reinterpret_cast<quint8 *>(bytes.data());
-}
-
-} // namespace
-
 // Supervision of a simulating controller: the simulator runs as a real
 // process; a second link looks into its memory.
 class TestSupervision : public QObject {

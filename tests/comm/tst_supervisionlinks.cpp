@@ -31,11 +31,6 @@ constexpr int OfflineBound = 20000;
 
 const char *const Question = "PLC project is differente from loaded project. Continue anyway?";
 
-quint8 *U(QByteArray &bytes)
-{
-    return reinterpret_cast<quint8 *>(bytes.data());
-}
-
 } // namespace
 
 // Supervision of controllers that are not simulators: a controller at
