@@ -18,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace K7Test;
 
@@ -30,6 +31,18 @@ constexpr int TestComPort = 96;
 constexpr int OfflineBound = 20000;
 
 const char *const Question = "PLC project is differente from loaded project. Continue anyway?";
+
+// Scripted dialogs that can act while a question is open.
+class THookedDialogs : public TScriptedDialogs {
+public:
+    TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        if (OnQuestion)
+            OnQuestion();
+        return TScriptedDialogs::MessageDlg(message, type, buttons);
+    }
+    std::function<void()> OnQuestion;
+};
 
 } // namespace
 
@@ -71,7 +84,7 @@ private:
     quint32 FChecksum = 0;
     std::unique_ptr<TCommTcp> FPeekSettings;
     std::unique_ptr<TCommLink> FPeek;
-    TScriptedDialogs FDialogs;
+    THookedDialogs FDialogs;
     std::unique_ptr<TDialogsScope> FDialogsScope;
     TRecordingNotifier FNotifier;
     std::unique_ptr<TSupervisory> FSupervisory;
@@ -120,7 +133,7 @@ void TestSupervisionLinks::init()
     FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FDir.path());
     FNotifier.Stops = 0;
     FNotifier.Questions = 0;
-    FNotifier.OnQuestion = nullptr;
+    FDialogs.OnQuestion = nullptr;
     FDialogs.Shown.clear();
     FProxy->Silent = false;
 }
@@ -225,11 +238,10 @@ void TestSupervisionLinks::deleteWhileTheQuestionIsOpen()
 {
     TController *const controller = Remote(&FFamily, FChecksum + 1);
     bool returned = false;
-    FNotifier.OnQuestion = [&](TController *asked) {
-        // The user takes the controller offline while the question waits.
-        FSupervisory->DeleteController(asked);
+    FDialogs.OnQuestion = [&] {
+        // The user takes the controller offline while the question is open.
+        FSupervisory->DeleteController(controller);
         returned = true;
-        return true;
     };
     QVERIFY(FSupervisory->AddController(controller));
     QVERIFY(WaitFor([&] { return returned; }, OfflineBound));

@@ -18,7 +18,7 @@ void TRecordingNotifier::LogLine(TController *, const QString &text)
 bool TRecordingNotifier::ContinueWithDifferentProject(TController *controller)
 {
     ++Questions;
-    return OnQuestion ? OnQuestion(controller) : ISupervisionNotifier::ContinueWithDifferentProject(controller);
+    return ISupervisionNotifier::ContinueWithDifferentProject(controller);
 }
 
 QStringList TRecordingNotifier::Lines() const

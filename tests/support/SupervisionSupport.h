@@ -12,7 +12,7 @@
 namespace K7Test {
 
 // What the supervision told the windows. The checksum question goes to the
-// dialogs service, as in the workbench, unless `OnQuestion` stands in.
+// dialogs service on the user-interface thread, as in the workbench.
 class TRecordingNotifier : public ISupervisionNotifier {
 public:
     void LogLine(TController *controller, const QString &text) override;
@@ -26,7 +26,6 @@ public:
     bool Logged(const QString &text) const { return Lines().join(QLatin1Char('|')).contains(text); }
 
     std::atomic<int> Stops{0}, ForceChanges{0}, Deliveries{0}, Questions{0}, Offline{0};
-    std::function<bool(TController *)> OnQuestion;
 
 private:
     mutable QMutex FLock;

@@ -20,9 +20,11 @@ public:
     // A pass delivered fresh data to the controller's tags.
     virtual void DataDelivered(TController *controller) = 0;
     // "PLC project is differente from loaded project. Continue anyway?";
-    // true for Yes. Called on the user-interface thread with no supervision
-    // lock held; the polling thread does not wait for the answer, which
-    // applies on a later pass. By default the dialogs service asks.
+    // true for Yes. Called on the polling thread with no supervision lock
+    // held; it blocks until answered, and must give up (No) when the thread
+    // is asked to end, so that taking the controller offline never waits for
+    // the question. By default the dialogs service asks on the
+    // user-interface thread.
     virtual bool ContinueWithDifferentProject(TController *controller);
     // Called on the user-interface thread just before the controller's tags
     // are freed: every window still holding one of them must drop it.

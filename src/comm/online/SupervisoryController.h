@@ -11,14 +11,12 @@ class TSupervisoryCommInterface;
 
 enum TSupControllerStatus { scsGetInfo, scsScanning, scsError };
 
-// The checksum question of one supervised controller, shared between the
-// polling thread that asks it and the user-interface thread that answers:
-// either side may outlive the other.
+// The answer to the checksum question of one supervised controller: the
+// polling thread keeps it while it asks with no lock held, as the controller
+// may leave supervision meanwhile.
 struct TSupervisionQuestion {
     // -1 none yet, 0 No, 1 Yes.
     std::atomic<int> Answer{-1};
-    // The controller left supervision: the question is not shown any more.
-    std::atomic<bool> Cancelled{false};
 };
 
 // One supervised controller: its tags and read frames, and whether its
@@ -31,7 +29,6 @@ public:
     }
     TSupervisoryController(const TSupervisoryController &) = delete;
     TSupervisoryController &operator=(const TSupervisoryController &) = delete;
-    ~TSupervisoryController() { Question->Cancelled = true; }
 
     TController *const Controller;
     TSupervisoryCommInterface *const Parent;

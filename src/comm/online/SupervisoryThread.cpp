@@ -14,7 +14,6 @@
 #include "model/settings/Settings.h"
 #include "platform/Translate.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QMutexLocker>
 
@@ -160,7 +159,16 @@ void TSupervisoryThread::run()
         bool shutDown = false;
         for (size_t i = 0; i < FLink.Controllers.size() && !shutDown && !Ending(); ++i) {
             TSupervisoryController &supervised = *FLink.Controllers[i];
-            CheckIdentity(supervised);
+            if (!CheckIdentity(supervised)) {
+                // The checksum question is asked with no lock held, so that
+                // the user interface may take the controller offline
+                // meanwhile; its answer applies on a later pass.
+                const std::shared_ptr<TSupervisionQuestion> question = supervised.Question;
+                TController *controller = supervised.Controller;
+                lock.unlock();
+                question->Answer = FLink.Notifier->ContinueWithDifferentProject(controller) ? 1 : 0;
+                break;
+            }
             if (supervised.scStatus == scsScanning) {
                 PassController(supervised);
                 shutDown = FShutdownDone;
@@ -174,13 +182,14 @@ void TSupervisoryThread::run()
     End();
 }
 
-void TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
+// False when the checksum question must be asked (outside the locks).
+bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
 {
     TController *controller = supervised.Controller;
     controller->Online = true;
     FProtocol->NetId = controller->CommInterface()->Protocol().NetId;
     if (supervised.scStatus != scsGetInfo)
-        return;
+        return true;
     auto refuse = [&]() {
         supervised.scStatus = scsError;
         if (FLink.Controllers.size() == 1 && FLink.Notifier)
@@ -192,17 +201,17 @@ void TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
             supervised.scStatus = scsScanning;
         else
             refuse();
-        return;
+        return true;
     }
     if (supervised.Asked)
-        return;
+        return true;
     if (controller->Simulating || FProtocol->IsSimulating) {
         supervised.scStatus = scsScanning;
-        return;
+        return true;
     }
     if (!FProtocol->ReadInfo()) {
         Failure(controller);
-        return;
+        return true;
     }
     const QString spiid = controller->Family()
                               ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
@@ -210,35 +219,17 @@ void TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
     if (spiid != FProtocol->CpuFamily) {
         Message(controller, _("Connected CPU doesn't belong to the family of the controller project."));
         refuse();
-        return;
+        return true;
     }
     if (controller->ProjectCRC == FProtocol->ProjectChecksum) {
         supervised.scStatus = scsScanning;
-        return;
+        return true;
     }
     supervised.Asked = true;
-    Ask(supervised);
-}
-
-// The checksum question goes to the user-interface thread without waiting:
-// the thread keeps polling the link's other controllers, and a controller
-// taken offline meanwhile never sees its question (or ignores its answer).
-void TSupervisoryThread::Ask(TSupervisoryController &supervised)
-{
-    QObject *ui = QCoreApplication::instance();
-    ISupervisionNotifier *notifier = FLink.Notifier;
-    if (!ui || !notifier) {
-        supervised.Question->Answer = 0;
-        return;
-    }
-    QMetaObject::invokeMethod(
-        ui,
-        [question = supervised.Question, notifier, controller = supervised.Controller]() {
-            if (question->Cancelled)
-                return;
-            question->Answer = notifier->ContinueWithDifferentProject(controller) ? 1 : 0;
-        },
-        Qt::QueuedConnection);
+    if (FLink.Notifier)
+        return false;
+    supervised.Question->Answer = 0;
+    return true;
 }
 
 void TSupervisoryThread::PassController(TSupervisoryController &supervised)

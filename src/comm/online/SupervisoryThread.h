@@ -37,6 +37,8 @@ public:
     bool ShouldBreakComm();
     // Asks the thread to end; pauses wake at once.
     void RequestEnd();
+    // Whether the thread was asked to end.
+    bool Ending() const { return FEnd; }
     // Released once the thread has connected or given up.
     QSemaphore Event;
 
@@ -46,8 +48,7 @@ protected:
 private:
     bool Connect();
     void PassController(TSupervisoryController &supervised);
-    void CheckIdentity(TSupervisoryController &supervised);
-    void Ask(TSupervisoryController &supervised);
+    bool CheckIdentity(TSupervisoryController &supervised);
     void WriteValues(TController *controller);
     void KeepForcesAlive(TController *controller);
     void WriteForces(TController *controller);
@@ -60,7 +61,6 @@ private:
     void Failure(TController *controller);
     // Sleeps, waking early when the thread is asked to end or to break.
     void Pause(int milliseconds);
-    bool Ending() const { return FEnd; }
 
     TSupervisoryCommInterface &FLink;
     std::unique_ptr<TCommLink> FComm;
