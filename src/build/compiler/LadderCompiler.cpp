@@ -10,7 +10,10 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Literals.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
 #include "model/pou/IECFunctionBlockInstance.h"
+#include "model/services/QualifiedNames.h"
 #include "model/services/UsedVariables.h"
 #include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
@@ -24,16 +27,10 @@
 
 namespace {
 
-void PutWord(QByteArray &code, uint32_t word)
-{
-    code.append(char(word & 0xFF));
-    code.append(char((word >> 8) & 0xFF));
-}
-
 void PutLong(QByteArray &code, uint32_t value)
 {
-    PutWord(code, value & 0xFFFF);
-    PutWord(code, value >> 16);
+    PutCodeWord(code, value & 0xFFFF);
+    PutCodeWord(code, value >> 16);
 }
 
 QString Native(const QString &path)
@@ -42,16 +39,6 @@ QString Native(const QString &path)
 }
 
 } // namespace
-
-static QString EscapeAttribute(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
-}
 
 void TLadderCompiler::Error(const QString &msg, int line) const
 {
@@ -192,6 +179,9 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
     TState state = stOperator;
     TILOperator op = iloLd;
     bool inComment = false;
+    TAvailableBlock *block = nullptr;
+    QString instanceName;
+    TCallParams params;
     auto fail = [&](const QString &msg) {
         Error(msg, lineCounter);
         result = false;
@@ -231,7 +221,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             case iloAndLd:
             case iloOrLd:
             case iloReturn:
-                PutWord(code, OperatorWord(op));
+                PutCodeWord(code, OperatorWord(op));
                 break;
             case iloEndLine:
                 ++lineCounter;
@@ -262,15 +252,54 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 fail(Format(_("Operand %s not allowed at this point"), {token}));
                 break;
             }
-            PutWord(code, LogicWord(op, operand));
+            PutCodeWord(code, LogicWord(op, operand));
             state = stLogicParameter;
             break;
         }
         case stFunctionName:
-        case stBlockName:
-            // Calls of functions and function blocks come with the block
-            // calls; until then the line is refused, naming the block.
-            fail(Format(_("Block call %s can't be compiled yet"), {token}));
+            block = LoadFunction(token);
+            instanceName.clear();
+            if (!block) {
+                fail(Format(_("Function %s not found"), {token}));
+                break;
+            }
+            params.clear();
+            state = stOpenParenthesis;
+            break;
+        case stBlockName: {
+            QString msg;
+            block = LoadFunctionBlock(token, instanceName, msg);
+            if (!block) {
+                fail(msg);
+                break;
+            }
+            params.clear();
+            state = stOpenParenthesis;
+            break;
+        }
+        case stOpenParenthesis:
+            if (token != QLatin1String("(")) {
+                fail(Format(_("Waiting '(' but '%s' found"), {token}));
+                break;
+            }
+            state = stParameters;
+            break;
+        case stParameters:
+            if (token != QLatin1String(")")) {
+                if (!LoadBlockParameter(token, params))
+                    result = false;
+                break;
+            }
+            {
+                TBlockCallWriter writer(FPOU, FController, FCompileCheckDegree == ccdFull,
+                                        [&](const QString &msg, TCompileErrorSeverity severity) {
+                                            if (LogError)
+                                                LogError(msg, severity, lineCounter);
+                                        });
+                if (!writer.Write(*block, instanceName, op, params, code, linkInfo))
+                    result = false;
+            }
+            state = stOperator;
             break;
         case stLogicParameter:
             try {
@@ -283,7 +312,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         }
     }
-    PutWord(code, EndOfCodeWord);
+    PutCodeWord(code, EndOfCodeWord);
     linkInfo << QStringLiteral("</linkinfo>");
     return result;
 }
@@ -291,7 +320,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
 void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
                                     QStringList &linkInfo) const
 {
-    const QString value = EscapeAttribute(name);
+    const QString value = LinkAttribute(name);
     switch (op) {
     case iloLabel:
         linkInfo << QStringLiteral(" <label name=\"%1\" address=\"%2\" />").arg(value).arg(code.size());
@@ -299,19 +328,19 @@ void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QStr
     case iloJump:
     case iloJumpEnd:
         linkInfo << QStringLiteral("  <jump label=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
-        PutWord(code, OperatorWord(op));
+        PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         break;
     case iloCall:
     case iloCallEnd:
         linkInfo << QStringLiteral("  <call pou=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
-        PutWord(code, OperatorWord(op));
+        PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         if (op == iloCallEnd)
-            PutWord(code, OperatorWord(iloEndLine));
+            PutCodeWord(code, OperatorWord(iloEndLine));
         break;
     default:
-        PutWord(code, address & 0xFFFF);
+        PutCodeWord(code, address & 0xFFFF);
         break;
     }
 }
@@ -385,6 +414,56 @@ TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
         return local;
     }
     return FindGlobal(varName);
+}
+
+TAvailableBlock *TLadderCompiler::LoadFunction(const QString &token) const
+{
+    QString location, name;
+    SplitQualifiedBlockName(token.toUpper(), location, name);
+    TAvailableBlocks *blocks = AvailableBlocks();
+    if (!blocks)
+        return nullptr;
+    if (location == QLatin1String("APPLICATION"))
+        return blocks->Find(name, scApplication, location);
+    return blocks->Find(name, scLibrary, QString());
+}
+
+TAvailableBlock *TLadderCompiler::LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const
+{
+    QString location, type;
+    SplitQualifiedInstanceName(token.toUpper(), location, type, instanceName);
+    if (instanceName.isEmpty()) {
+        msg = _("Can't use empty instace name");
+        return nullptr;
+    }
+    TAvailableBlock *block = LoadFunction(location + QLatin1Char('.') + type);
+    if (!block)
+        msg = Format(_("Function Block %s not found"), {token.toUpper()});
+    return block;
+}
+
+bool TLadderCompiler::LoadBlockParameter(const QString &token, TCallParams &params)
+{
+    static const QString device = QStringLiteral("_**sysobj_candevice_");
+    static const QString network = QStringLiteral("_**sysobj_cannetwork_");
+    TCallParam param;
+    if (token.startsWith(device) || token.startsWith(network)) {
+        const bool isDevice = token.startsWith(device);
+        param.Object = isDevice ? sobjCanDevice : sobjCanNetwork;
+        param.ObjectName = token.mid((isDevice ? device : network).size());
+        int networkIndex = -1;
+        const TNetRemote *remote = FPOU->FindSystemObject(param.ObjectName, param.Object, &networkIndex);
+        param.ObjectFound = isDevice ? remote != nullptr : networkIndex != -1;
+        params.push_back(param);
+        return param.ObjectFound;
+    }
+    if (token.startsWith(QLatin1String("_**sysobj_"))) {
+        params.push_back(param);
+        return false;
+    }
+    param.Reference = FindVariableReference(token);
+    params.push_back(param);
+    return param.Reference || token.isEmpty() || token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
 TIECReference *TLadderCompiler::GenerateConstantReference(const QString &varName)

@@ -12,6 +12,7 @@
 #include "platform/Translate.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace ImageLayout;
 
@@ -32,6 +33,20 @@ void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QSt
         throw K7Exception(Format(_("%s does not fit its place in the image."), {QDir::toNativeSeparators(source)}));
     std::copy(bytes.begin(), bytes.end(), FImage.begin() + address);
     FLength = uint32_t(end);
+}
+
+void TImageAssembler::PlaceInstances(const TInstancesFAT &instances)
+{
+    if (instances.FInitialAddress == AbsentAddress || !QFile::exists(instances.FFileName))
+        return;
+    Place(instances.FInitialAddress, ReadBinFile(instances.FFileName), instances.FFileName);
+    for (int i = 0; i < instances.Count(); ++i) {
+        const TInstanceFat *instance = instances.Item(i);
+        const QByteArray header = ReadBinFile(instance->FBinHeaderFileName);
+        Place(instance->FFatHeaderAddress, header, instance->FBinHeaderFileName, instance->FPou->BinHeaderSize);
+        Place(instance->FFatHeaderAddress + uint32_t(header.size()), ReadBinFile(instance->FBinCodeFileName),
+              instance->FBinCodeFileName, instance->FPou->BinCodeSize);
+    }
 }
 
 QByteArray TImageAssembler::AssembleImage()
@@ -55,11 +70,19 @@ QByteArray TImageAssembler::AssembleImage()
               entry->POU->BinCodeSize);
     }
 
+    for (const TInstancesFAT *instances : {static_cast<const TInstancesFAT *>(&FBuilder.FFunctionsFAT),
+                                           static_cast<const TInstancesFAT *>(&FBuilder.FFbsFat)})
+        PlaceInstances(*instances);
+
     const THardwareFAT &hardware = FBuilder.FHardwareFAT;
     Place(fat.FHardwareConfigurationFATAddress, ReadBinFile(hardware.FFileName).left(int(hardware.FTotalSize)),
           hardware.FFileName, hardware.FTotalSize);
     const QString globals = controller->GlobalDBInitFileName();
     Place(fat.FGlobalsInitializationAddress, ReadBinFile(globals), globals, FBuilder.FGlobalsInitSize);
+    for (const auto &[address, file] : {std::pair{fat.FRecipesAddress, controller->GetBinRecipesFileName()},
+                                        std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()}})
+        if (address != AbsentAddress && QFile::exists(file))
+            Place(address, ReadBinFile(file), file);
     Place(fat.FProjectNameAddress, FBuilder.ProjectNameBlock(), QStringLiteral("project name"), ProjectNameSize);
     Place(fat.FUsedBooleanAddress, FBuilder.UsedBooleanTable(), QStringLiteral("used booleans"));
     const QString fst = FBuilder.FileSystemTableFileName();

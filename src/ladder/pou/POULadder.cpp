@@ -5,13 +5,14 @@
 #include "ladder/layout/LadderGrid.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
-#include "model/pou/ControllerHost.h"
 #include "model/library/AvailableBlock.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/InstanceMap.h"
 #include "model/pou/POUFactory.h"
 #include "model/project/RepairedGuid.h"
 #include "model/project/SaveEverything.h"
+#include "model/services/NameChecks.h"
 #include "model/services/NewGuid.h"
 #include "model/settings/Settings.h"
 #include "model/xml/XmlText.h"
@@ -19,6 +20,7 @@
 #include "platform/Translate.h"
 
 #include <QDomDocument>
+#include <algorithm>
 
 namespace {
 
@@ -187,12 +189,14 @@ void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TAr
     QDomDocument document;
     const bool loaded = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), document);
     const QDomElement root = loaded ? document.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("pou")) {
+    // The name also names the build's files of the POU: a name that could
+    // lead out of the project's folder leaves the POU unread.
+    const QString name = root.firstChildElement(QStringLiteral("name")).text();
+    if (root.tagName() != QLatin1String("pou") || (!name.isEmpty() && !IsPlainFileName(name))) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
         return;
     }
     SetSerializedFileName(entryName);
-    const QString name = root.firstChildElement(QStringLiteral("name")).text();
     if (!name.isEmpty())
         TPOU::SetName(name);
     ReadKindAndOwner(root);
@@ -352,6 +356,12 @@ void TPOULadder::SetName(const QString &name)
     SetModified(true);
 }
 
+void TPOULadder::FollowControllerRename(const QString &oldName, const QString &newName)
+{
+    TPOU::FollowControllerRename(oldName, newName);
+    Rungs.SetSerializedFileName(TArchive::RenamedControllerEntry(Rungs.SerializedFileName(), oldName, newName));
+}
+
 bool TPOULadder::ExistsUsedBlock(const QString &blockName)
 {
     for (int i = 0; i < Rungs.Count(); ++i)
@@ -359,6 +369,33 @@ bool TPOULadder::ExistsUsedBlock(const QString &blockName)
             if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block); box && box->Name == blockName)
                 return true;
     return false;
+}
+
+void TPOULadder::GetUsedFunctionsNames(QStringList &names)
+{
+    std::vector<const TPOU *> visited;
+    CollectUsedFunctionsNames(names, visited);
+}
+
+void TPOULadder::CollectUsedFunctionsNames(QStringList &names, std::vector<const TPOU *> &visited) const
+{
+    visited.push_back(this);
+    TApp *app = Controller() ? Controller()->App() : nullptr;
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks) {
+            const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
+            if (!box || box->Scope != scApplication)
+                continue;
+            if (box->Style() == lbsFunction)
+                names << box->Name;
+            TPOU *called = app ? app->Find(box->Name) : nullptr;
+            if (!called || std::find(visited.cbegin(), visited.cend(), called) != visited.cend())
+                continue;
+            if (const auto *ladder = dynamic_cast<const TPOULadder *>(called))
+                ladder->CollectUsedFunctionsNames(names, visited);
+            else
+                called->GetUsedFunctionsNames(names);
+        }
 }
 
 void TPOULadder::ModifyGuid()
