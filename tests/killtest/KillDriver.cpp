@@ -4,8 +4,7 @@
 // autosave copy first, some rename the second controller (to "Press" and
 // back; K7_KILL_RENAMES=0 leaves them out). Before and after each step it appends a line to FOLDER/journal.txt
 // ("<generation> <step>"), so the checker knows which generations a file
-// may hold when the process dies; "<generation> opened" records what the
-// file held when the driver started.
+// may hold when the process dies.
 //
 //   k7killdriver FOLDER     opens FOLDER/plant.qrj (made from the example
 //                           project when missing) and saves until killed
@@ -107,9 +106,10 @@ int main(int argc, char *argv[])
             journal.Line(0, "saved");
         }
         int generation = StampedGeneration(project);
-        // What the file holds now: a save the previous driver finished
-        // but was killed before journalling.
-        journal.Line(generation, "opened");
+        // A kill after a save replaced the file but before its journal line
+        // leaves the file one generation ahead of the journal: what was just
+        // opened is what the file holds.
+        journal.Line(generation, "saved");
         const bool renames = qEnvironmentVariable("K7_KILL_RENAMES") != QLatin1String("0");
         std::printf("ready %d\n", generation);
         std::fflush(stdout);

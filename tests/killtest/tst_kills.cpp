@@ -48,9 +48,7 @@ TJournalState ReadJournal(const QString &path)
             continue;
         const int generation = parts[0].toInt();
         state.LastStep = QString::fromLatin1(parts[1]);
-        // The file held what the driver opened, also when the previous
-        // driver died between the end of its save and the journal line.
-        if (parts[1] == "saved" || parts[1] == "opened") {
+        if (parts[1] == "saved") {
             state.Saved = generation;
             state.Saving = -1;
         } else if (parts[1] == "save") {
