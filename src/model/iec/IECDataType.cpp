@@ -1,10 +1,10 @@
 #include "model/iec/IECDataType.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/iec/Align.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
-#include "model/project/SaveEverything.h"
 #include "model/xml/XmlText.h"
 #include "platform/Translate.h"
 
