@@ -17,6 +17,7 @@ set(K7_FLOORS
   "comm/online/=60" "comm/=40"
   "model/controller/=50" "model/project/=50"
   "build/=60" "shell/=60" "inspector/=60"
+  "model/startup/=40"
   "app/=80")
 
 set(K7_FLOOR_NAMES "10=platform" "20=foundation" "31=values (iec)" "32=values (library)"

@@ -2,10 +2,10 @@
 // writes, backups, the autosave copy and its recovery, passwords, damaged
 // files and saves that fail.
 #include "comm/interface/CommSerial.h"
-#include "comm/scripts/ScriptEditor.h"
-#include "comm/scripts/SimulatorScripts.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/app/App.h"
+#include "model/app/ScriptEditor.h"
+#include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/archive/ZipFile.h"

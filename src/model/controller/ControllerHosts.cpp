@@ -10,10 +10,10 @@
 #include "model/controller/RemoteIOGroup.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
+#include "model/globals/UsedVariables.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/PouSearch.h"
 #include "model/project/Project.h"
-#include "model/services/UsedVariables.h"
 #include "model/settings/Settings.h"
 
 #include <algorithm>

@@ -52,6 +52,7 @@ TProject::TProject()
     SetFirstControllerLookup([](TProject *project) {
         return project && project->Controllers().Count() > 0 ? project->Controllers()[0] : nullptr;
     });
+    SetProjectFileNameLookup([](const TProject *project) { return project->FileName; });
     SetPanelServices(FPanelServices.get());
     if (LogManager())
         LogManager()->Clear();

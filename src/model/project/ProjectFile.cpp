@@ -1,8 +1,8 @@
 #include "model/project/ProjectFile.h"
 
-#include "comm/scripts/ScriptArchive.h"
-#include "comm/scripts/SimulatorScripts.h"
 #include "model/app/App.h"
+#include "model/app/ScriptArchive.h"
+#include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
 #include "model/archive/SaveState.h"
