@@ -1,24 +1,20 @@
 #include "hardware/accesspath/RealDtCommMode.h"
 
-#include "platform/Translate.h"
+#include "model/services/EnumTexts.h"
+
+namespace {
+
+const TEnumText<TRealDtCommMode> ByteOrderTexts[] = {
+    {rdtIntel, N_("Intel")}, {rdtModcom, N_("Motorola")}, {rdtSwappedModcom, N_("Swapped Motorola")}};
+
+} // namespace
 
 QString RealDtCommModeToText(TRealDtCommMode mode)
 {
-    switch (mode) {
-    case rdtModcom:
-        return _("Motorola");
-    case rdtSwappedModcom:
-        return _("Swapped Motorola");
-    default:
-        return _("Intel");
-    }
+    return EnumToText(ByteOrderTexts, mode, _("Intel"));
 }
 
 TRealDtCommMode TextToRealDtCommMode(const QString &text)
 {
-    if (text == _("Motorola"))
-        return rdtModcom;
-    if (text == _("Swapped Motorola"))
-        return rdtSwappedModcom;
-    return rdtIntel;
+    return TextToEnum(ByteOrderTexts, text, rdtIntel);
 }

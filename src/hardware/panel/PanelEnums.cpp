@@ -1,56 +1,55 @@
 #include "hardware/panel/PanelEnums.h"
 
-#include "platform/Translate.h"
+#include "model/services/EnumTexts.h"
+
+namespace {
+
+const TEnumText<TNavigationDirection> NavigationTexts[] = {{ndUpDown, N_("Up/Down")}, {ndDownUp, N_("Down/Up")}};
+const TEnumText<THMILanguage> LanguageTexts[] = {
+    {hmilPortuguese, N_("Portuguese")}, {hmilEnglish, N_("English")}, {hmilSpanish, N_("Spanish")}};
+const TEnumText<TParamAnimationType> AnimationTypeTexts[] = {{patVariable, N_("Variable")},
+                                                             {patConstant, N_("Constant")}};
+const TEnumText<TAnimationDirectionValue> AnimationDirectionTexts[] = {{advLeftToRight, N_("Left To Right")},
+                                                                       {advRightToLeft, N_("Right to Left")}};
+
+} // namespace
 
 QString NavigationDirectionToText(TNavigationDirection direction)
 {
-    return direction == ndDownUp ? _("Down/Up") : _("Up/Down");
+    return EnumToText(NavigationTexts, direction, _("Up/Down"));
 }
 
 TNavigationDirection TextToNavigationDirection(const QString &text)
 {
-    return text == _("Down/Up") ? ndDownUp : ndUpDown;
+    return TextToEnum(NavigationTexts, text, ndUpDown);
 }
 
 QString HMILanguageToText(int language)
 {
-    switch (language) {
-    case hmilPortuguese:
-        return _("Portuguese");
-    case hmilEnglish:
-        return _("English");
-    case hmilSpanish:
-        return _("Spanish");
-    default:
-        return QString();
-    }
+    return EnumToText(LanguageTexts, language, QString());
 }
 
 THMILanguage TextToHMILanguage(const QString &text)
 {
-    if (text == _("English"))
-        return hmilEnglish;
-    if (text == _("Spanish"))
-        return hmilSpanish;
-    return hmilPortuguese;
+    return TextToEnum(LanguageTexts, text, hmilPortuguese);
 }
 
 QString ParamAnimationTypeToText(TParamAnimationType type)
 {
-    return type == patVariable ? _("Variable") : _("Constant");
+    return EnumToText(AnimationTypeTexts, type, _("Constant"));
 }
 
 TParamAnimationType TextToParamAnimationType(const QString &text)
 {
-    return text == _("Variable") ? patVariable : patConstant;
+    return TextToEnum(AnimationTypeTexts, text, patConstant);
 }
 
 QString AnimationDirectionToText(TAnimationDirectionValue direction)
 {
-    return direction == advLeftToRight ? _("Left To Right") : _("Right to Left");
+    return EnumToText(AnimationDirectionTexts, direction, _("Right to Left"));
 }
 
 TAnimationDirectionValue TextToAnimationDirection(const QString &text)
 {
-    return text == _("Left To Right") ? advLeftToRight : advRightToLeft;
+    return TextToEnum(AnimationDirectionTexts, text, advRightToLeft);
 }

@@ -1,21 +1,18 @@
 #include "model/pou/PouLanguage.h"
 
-#include "platform/Translate.h"
+#include "model/services/EnumTexts.h"
+
+namespace {
+
+const TEnumText<TPOULanguage> LanguageTexts[] = {{lagLadder, N_("Ladder")},
+                                                 {lagBlockDiagram, N_("Block Diagram")},
+                                                 {lagSFC, N_("SFC")},
+                                                 {lagST, N_("Structured Text")},
+                                                 {lagIL, N_("Instruction List")}};
+
+} // namespace
 
 QString PouLanguageToText(TPOULanguage language)
 {
-    switch (language) {
-    case lagLadder:
-        return _("Ladder");
-    case lagBlockDiagram:
-        return _("Block Diagram");
-    case lagSFC:
-        return _("SFC");
-    case lagST:
-        return _("Structured Text");
-    case lagIL:
-        return _("Instruction List");
-    default:
-        return _("Unknown");
-    }
+    return EnumToText(LanguageTexts, language, _("Unknown"));
 }

@@ -18,20 +18,6 @@ bool TextToBool(const QString &text)
     return text.toLower() == QLatin1String("true");
 }
 
-QString TriggerTypeToText(int triggerType)
-{
-    switch (triggerType) {
-    case 0:
-        return _("Cyclic");
-    case 1:
-        return _("Time");
-    case 2:
-        return _("Event");
-    default:
-        return _("Unknown");
-    }
-}
-
 QString SecurityLevelToText(int level)
 {
     if (level == 1)

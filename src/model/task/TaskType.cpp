@@ -1,24 +1,32 @@
 #include "model/task/TaskType.h"
 
-#include "platform/Translate.h"
+#include "model/services/EnumTexts.h"
+
+namespace {
+
+const TEnumText<TTaskType> TaskTypeTexts[] = {{ttPreemptive, N_("Preemptive")},
+                                              {ttNonPreemptive, N_("Non Preemptive")}};
+const TEnumText<uint8_t> TriggerTexts[] = {
+    {TriggerCyclic, N_("Cyclic")}, {TriggerTime, N_("Time")}, {TriggerEvent, N_("Event")}};
+
+} // namespace
 
 QString TaskTypeToText(TTaskType type)
 {
-    switch (type) {
-    case ttPreemptive:
-        return _("Preemptive");
-    case ttNonPreemptive:
-        return _("Non Preemptive");
-    default:
-        return _("Unknown");
-    }
+    return EnumToText(TaskTypeTexts, type, _("Unknown"));
 }
 
-TTaskType TextToTaskType(const QString &text)
+TTaskType TextToTaskType(const QString &text, TTaskType other)
 {
-    if (text == _("Preemptive"))
-        return ttPreemptive;
-    if (text == _("Non Preemptive"))
-        return ttNonPreemptive;
-    return ttUnknown;
+    return TextToEnum(TaskTypeTexts, text, other);
+}
+
+QString TriggerTypeToText(int triggerType)
+{
+    return EnumToText(TriggerTexts, triggerType, _("Unknown"));
+}
+
+uint8_t TextToTriggerType(const QString &text, uint8_t other)
+{
+    return TextToEnum(TriggerTexts, text, other);
 }
