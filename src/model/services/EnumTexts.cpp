@@ -8,6 +8,11 @@ QChar SlotLetter(int n)
     return QChar(QLatin1Char('A').unicode() + n);
 }
 
+bool NamesText(const QString &text, const char *english)
+{
+    return text == QLatin1String(english) || text == _(english);
+}
+
 QString BoolToText(bool value)
 {
     return value ? _("true") : _("false");

@@ -17,9 +17,12 @@ template <typename E> struct TEnumText {
     const char *Text;
 };
 
-// Every enumeration's texts read the same way: the translated text of a
-// row, compared exactly; a value or a text of no row gives the caller's
-// `other`.
+// Every enumeration's texts read the same way: a text names a row when it
+// is the row's text translated or in English, whichever way it was shown,
+// compared exactly. A value or a text of no row gives the caller's `other`.
+bool NamesText(const QString &text, const char *english);
+
+// The translated text of the value.
 template <typename E, std::size_t N> QString EnumToText(const TEnumText<E> (&table)[N], int value, const QString &other)
 {
     for (const TEnumText<E> &row : table)
@@ -28,10 +31,20 @@ template <typename E, std::size_t N> QString EnumToText(const TEnumText<E> (&tab
     return other;
 }
 
+// The English text of the value, for the few that are shown untranslated.
+template <typename E, std::size_t N>
+QString EnumToEnglish(const TEnumText<E> (&table)[N], int value, const QString &other)
+{
+    for (const TEnumText<E> &row : table)
+        if (int(row.Value) == value)
+            return QString::fromLatin1(row.Text);
+    return other;
+}
+
 template <typename E, std::size_t N> E TextToEnum(const TEnumText<E> (&table)[N], const QString &text, E other)
 {
     for (const TEnumText<E> &row : table)
-        if (text == _(row.Text))
+        if (NamesText(text, row.Text))
             return row.Value;
     return other;
 }
