@@ -37,6 +37,10 @@ public:
     virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const = 0;
     // The library window shows this controller's application again.
     virtual void RefreshLibraryWindow() const = 0;
+    // The workbench supervises the controller: its editors refuse edits.
+    virtual bool IsOnline() const { return false; }
+    // The controller is being programmed online.
+    virtual bool IsProgrammingOnline() const { return false; }
 };
 
 // The controller's name, or a null text without a controller (as a log entry
