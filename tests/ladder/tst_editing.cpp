@@ -214,6 +214,30 @@ private slots:
         QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());
     }
 
+    // A drag from the open end released where nothing may be closed onto
+    // ends the drag: the next drag selects elements again.
+    void aDragReleasedWithoutTargetEnds()
+    {
+        TEditFixture f;
+        f.SeriesABK();
+        f.CursorBetween("A", "B", false);
+        f.edit.OpenParallel();
+        f.Contact("C");
+        f.editor.LayOut();
+        const QRect node = f.Find("node")->DrawRect;
+        f.edit.MouseDown(node.center().x(), node.center().y(), Qt::LeftButton);
+        QVERIFY(f.edit.IsClosingParallel);
+        f.edit.MouseMove(900, 650);
+        f.edit.MouseUp(900, 650);
+        QVERIFY(!f.edit.IsClosingParallel);
+        QVERIFY(f.Find("node"));
+        const QRect a = f.Find("A")->DrawRect;
+        f.edit.MouseDown(a.x() + 1, a.y() - 3, Qt::LeftButton);
+        f.edit.MouseMove(a.x() + a.width() - 1, a.y() + a.height());
+        QVERIFY(f.edit.FHasSelectionRectangle);
+        QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());
+    }
+
     void openingTwiceAtOnePlaceIsRefused()
     {
         TEditFixture f;
