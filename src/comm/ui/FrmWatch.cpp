@@ -1,5 +1,6 @@
 #include "comm/ui/FrmWatch.h"
 
+#include "comm/online/SupervisoryWatchTags.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/FrmAddWatchVariable.h"
 #include "comm/ui/FrmForce.h"
@@ -80,11 +81,26 @@ TFrmWatch::TFrmWatch(QWidget *parent) : QWidget(parent), FTree(new QTreeView(thi
     connect(&FTimer, &QTimer::timeout, this, &TFrmWatch::Refresh);
 }
 
-TFrmWatch::~TFrmWatch() = default;
+TFrmWatch::~TFrmWatch()
+{
+    if (FProject)
+        FProject->WatchList().Tags = nullptr;
+}
+
+void TFrmWatch::SetSupervisory(TSupervisory *supervisory)
+{
+    FTags = supervisory ? std::make_unique<TSupervisoryWatchTags>(*supervisory) : nullptr;
+    if (FProject)
+        FProject->WatchList().Tags = FTags.get();
+}
 
 void TFrmWatch::SetProject(TProject *project)
 {
+    if (FProject && FProject != project)
+        FProject->WatchList().Tags = nullptr;
     FProject = project;
+    if (project)
+        project->WatchList().Tags = FTags.get();
     FModel->SetList(project ? &project->WatchList() : nullptr);
 }
 
@@ -131,9 +147,15 @@ void TFrmWatch::Refresh()
     }
 }
 
-TWatchVariable *TFrmWatch::FocusedVariable() const { return FModel->VariableOf(FTree->currentIndex()); }
+TWatchVariable *TFrmWatch::FocusedVariable() const
+{
+    return FModel->VariableOf(FTree->currentIndex());
+}
 
-TWatchController *TFrmWatch::FocusedGroup() const { return FModel->ControllerOf(FTree->currentIndex()); }
+TWatchController *TFrmWatch::FocusedGroup() const
+{
+    return FModel->ControllerOf(FTree->currentIndex());
+}
 
 TController *TFrmWatch::GetSelectedController()
 {
@@ -166,8 +188,10 @@ QMenu *TFrmWatch::BuildPopup()
         menu->addAction(_("Force"), this, &TFrmWatch::Force);
     if (variable && HasViewStyles(variable->Reference)) {
         QMenu *styles = menu->addMenu(_("View Style"));
-        const std::pair<QString, TTagViewStyle> items[] = {
-            {_("Decimal"), tvsDecimal}, {_("Hexadecimal"), tvsHexa}, {_("Binary"), tvsBinary}, {_("Default"), tvsDefault}};
+        const std::pair<QString, TTagViewStyle> items[] = {{_("Decimal"), tvsDecimal},
+                                                           {_("Hexadecimal"), tvsHexa},
+                                                           {_("Binary"), tvsBinary},
+                                                           {_("Default"), tvsDefault}};
         auto *group = new QActionGroup(styles);
         for (const auto &[text, style] : items) {
             QAction *action = styles->addAction(text, this, [this, style = style] { SetViewStyle(style); });

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class IControllerHost;
 class QMenu;
@@ -9,6 +10,8 @@ class QTreeView;
 class TController;
 class TFrmForce;
 class TProject;
+class TSupervisory;
+class TSupervisoryWatchTags;
 class TWatchController;
 class TWatchModel;
 class TWatchVariable;
@@ -25,6 +28,8 @@ public:
 
     // The project whose list is shown (nullptr when none is open).
     void SetProject(TProject *project);
+    // The project's supervision: the list registers its tags there.
+    void SetSupervisory(TSupervisory *supervisory);
     // The force dialog the "Force" item opens.
     void SetForceDialog(TFrmForce *dialog) { FForce = dialog; }
 
@@ -58,6 +63,7 @@ private:
 
     TProject *FProject = nullptr;
     TFrmForce *FForce = nullptr;
+    std::unique_ptr<TSupervisoryWatchTags> FTags;
     QTreeView *FTree;
     TWatchModel *FModel;
     QTimer FTimer;

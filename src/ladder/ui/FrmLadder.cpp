@@ -3,9 +3,12 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
+#include "model/controller/Controller.h"
 
 #include <QKeyEvent>
+#include <QMutexLocker>
 #include <QScrollBar>
+#include <QTimer>
 
 TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     : TFrmPOU(pou, {400, 200, 50}, parent), FLadder(pou), FEditor(pou)
@@ -20,12 +23,40 @@ TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     SbHorizontal->setMaximum(10);
     connect(SbVertical, &QScrollBar::valueChanged, this, &TFrmLadder::VerticalMoved);
     connect(SbHorizontal, &QScrollBar::valueChanged, this, &TFrmLadder::HorizontalMoved);
+    FSupervisionTimer = new QTimer(this);
+    FSupervisionTimer->setSingleShot(true);
+    FSupervisionTimer->setInterval(0);
+    connect(FSupervisionTimer, &QTimer::timeout, this, &TFrmLadder::PaintOnline);
+    FEditor.Context.Tags = &FTagValues;
+}
+
+void TFrmLadder::StartSupervisionTimer()
+{
+    FSupervisionTimer->start();
+}
+
+void TFrmLadder::PaintOnline()
+{
+    auto *controller = dynamic_cast<TController *>(FLadder.Controller());
+    FEditor.Context.Online = controller && controller->Online;
+    if (!FEditor.Context.Online) {
+        Repaint();
+        return;
+    }
+    FEditor.PaintOnline(&controller->PaintCS);
+    FArea->update();
 }
 
 void TFrmLadder::Repaint()
 {
     FVerticalBar.PixelHeight = FArea->height();
-    FEditor.Paint();
+    {
+        // Online, the operands' values are drawn too: read under the paint lock.
+        auto *controller = dynamic_cast<TController *>(FLadder.Controller());
+        FEditor.Context.Online = controller && controller->Online;
+        QMutexLocker lock(FEditor.Context.Online ? &controller->PaintCS : nullptr);
+        FEditor.Paint();
+    }
     ApplyScrollBars();
     RefreshVariablesControl();
     FArea->update();

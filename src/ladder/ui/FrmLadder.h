@@ -2,8 +2,10 @@
 
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/LadderEditorView.h"
+#include "ladder/pou/VisibleVariables.h"
 #include "ladder/ui/FrmPOU.h"
 
+class QTimer;
 class TPOULadder;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
@@ -27,6 +29,7 @@ public:
     void SetCaption(const QString &caption) override { setWindowTitle(caption); }
     TLadderScrollBar &VerticalScrollBar() override { return FVerticalBar; }
     void ShowFBVariables() override;
+    void StartSupervisionTimer() override;
 
     // The key handler: returns whether the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -39,10 +42,13 @@ private:
     void VerticalMoved(int position);
     void HorizontalMoved(int position);
     void ApplyScrollBars();
+    void PaintOnline();
 
     TPOULadder &FLadder;
     TLadderEditor FEditor;
     TLadderScrollBar FVerticalBar;
     QWidget *FArea = nullptr;
     bool FApplying = false;
+    QTimer *FSupervisionTimer = nullptr;
+    TOperandTagValues FTagValues;
 };

@@ -14,6 +14,8 @@ class QAction;
 class QDockWidget;
 class QToolBar;
 class TGlobalHardware;
+class TFrmForce;
+class TFrmWatch;
 class TManagerForm;
 class TMessageForm;
 class TPageArea;
@@ -45,6 +47,8 @@ public:
     QAction *Action(const QString &name) const { return FActions.value(name); }
     QToolBar *ToolBar(const QString &name) const;
     TPageArea &Pages() const { return *FPages; }
+    TFrmWatch &Watch() const { return *FWatch; }
+    TFrmForce &ForceDialog() const { return *FForce; }
     TMessageBoard &Board() { return FBoard; }
     TMessageForm *Messages() const { return FMessageForm; }
     TManagerForm *Manager() const { return FManager; }
@@ -93,6 +97,8 @@ private:
     TPageArea *FPages = nullptr;
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
+    TFrmWatch *FWatch = nullptr;
+    TFrmForce *FForce = nullptr;
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     bool FClosing = false;
