@@ -1,5 +1,3 @@
-#include "comm/interface/CommTcp.h"
-#include "comm/link/CommLink.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/VisiblePou.h"
@@ -14,8 +12,7 @@
 #include "model/pou/PouInstanceInfo.h"
 #include "model/settings/Settings.h"
 #include "support/ExampleLadder.h"
-#include "support/Simulator.h"
-#include "support/TestImage.h"
+#include "support/OnlinePeer.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
@@ -24,27 +21,6 @@
 using namespace K7Test;
 
 namespace {
-
-class TQuietNotifier : public ISupervisionNotifier {
-public:
-    void LogLine(TController *, const QString &) override {}
-    void StopSupervision(TController *) override {}
-    void ForcesChanged(TController *) override {}
-    void DataDelivered(TController *) override {}
-    bool ContinueWithDifferentProject(TController *) override { return true; }
-};
-
-bool WaitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return condition();
-}
 
 TLadderSimpleBlock *Operand(TRung &rung, const QString &variable)
 {
@@ -69,18 +45,15 @@ private Q_SLOTS:
     void offlineForgetsTheTags();
 
 private:
-    void Poke(quint32 address, const char *hex);
+    void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
 
-    QTemporaryDir FDir;
     std::unique_ptr<TExampleLadder> FExample;
     TController *FController = nullptr;
-    TSimulatorProcess FSimulator;
+    TSimulatorPeer FPeer;
     TQuietNotifier FNotifier;
     std::unique_ptr<TSupervisory> FSupervisory;
     std::unique_ptr<TVisiblePou> FVisible;
     std::unique_ptr<TLadderEditor> FEditor;
-    std::unique_ptr<TCommTcp> FPeekSettings;
-    std::unique_ptr<TCommLink> FPeek;
     TOperandTagValues FValues;
 };
 
@@ -89,20 +62,9 @@ void TestLiveLadder::initTestCase()
     FExample = std::make_unique<TExampleLadder>();
     QVERIFY(FExample->Program);
     FController = FExample->Project->Controllers()[0];
-    const QString image = FDir.filePath(QStringLiteral("Plant.bin"));
-    QVERIFY(WriteFile(image, TTestImage().Bytes()));
-    QVERIFY2(FSimulator.Start({QStringLiteral("-f"), image}), FSimulator.Output().constData());
+    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
     Settings().supervision.sleepDelay = 5;
-    FController->SetCommInterface(citTcp);
-    auto &port = static_cast<TCommTcp &>(*FController->CommInterface()).CommPort();
-    port.HostIP = QStringLiteral("127.0.0.1");
-    port.SetHostPort(FSimulator.Port());
-    FPeekSettings = std::make_unique<TCommTcp>();
-    FPeekSettings->CommPort().HostIP = QStringLiteral("127.0.0.1");
-    FPeekSettings->CommPort().SetHostPort(FSimulator.Port());
-    FPeekSettings->Protocol().IsSimulating = true;
-    FPeek = std::make_unique<TCommLink>(*FPeekSettings);
-    QVERIFY(FPeek->Protocol().Load());
+    FPeer.Connect(*FController);
 
     // The program was placed by a build.
     FController->App()->InstancesInfo().Add()->pou = FExample->Program;
@@ -112,7 +74,7 @@ void TestLiveLadder::initTestCase()
     FEditor->Context.Online = true;
     FEditor->Context.Tags = &FValues;
 
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FDir.path());
+    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
     FVisible = std::make_unique<TVisiblePou>(*FSupervisory);
     QVERIFY(FSupervisory->AddController(FController));
     FVisible->RefreshVisiblePOU(FExample->Program);
@@ -122,17 +84,10 @@ void TestLiveLadder::cleanupTestCase()
 {
     FVisible.reset();
     FSupervisory.reset();
-    FPeek.reset();
-    FSimulator.Stop();
+    FPeer.Stop();
     FEditor.reset();
     FExample.reset();
     Settings().supervision.sleepDelay = 50;
-}
-
-void TestLiveLadder::Poke(quint32 address, const char *hex)
-{
-    QByteArray bytes = QByteArray::fromHex(hex);
-    QVERIFY(FPeek->Protocol().WriteMem(mdRAM, reinterpret_cast<quint8 *>(bytes.data()), address, int(bytes.size())));
 }
 
 void TestLiveLadder::marksFollowTheController()

@@ -1,5 +1,3 @@
-#include "comm/interface/CommTcp.h"
-#include "comm/link/CommLink.h"
 #include "comm/online/InstanceInspector.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
@@ -17,9 +15,8 @@
 #include "model/pou/VarsInstanceDesc.h"
 #include "model/settings/Settings.h"
 #include "support/IECTypes.h"
+#include "support/OnlinePeer.h"
 #include "support/SampleProject.h"
-#include "support/Simulator.h"
-#include "support/TestImage.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
@@ -28,31 +25,6 @@
 using namespace K7Test;
 
 namespace {
-
-quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
-
-class TQuietNotifier : public ISupervisionNotifier {
-public:
-    void LogLine(TController *, const QString &) override {}
-    void StopSupervision(TController *) override {}
-    void ForcesChanged(TController *) override { ++ForceChanges; }
-    void DataDelivered(TController *) override {}
-    bool ContinueWithDifferentProject(TController *) override { return true; }
-    std::atomic<int> ForceChanges{0};
-};
-
-// Waits, letting events through, until the condition holds; bounded.
-bool WaitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return condition();
-}
 
 QStringList Names(const TWatchController *group)
 {
@@ -83,21 +55,18 @@ private Q_SLOTS:
     void offlineShowsUnknownAndOnlineRestores();
 
 private:
-    QByteArray Peek(quint32 address, int size);
-    void Poke(quint32 address, const QByteArray &bytes);
+    QByteArray Peek(quint32 address, int size) { return FPeer.Peek(address, size); }
+    void Poke(quint32 address, const QByteArray &bytes) { QVERIFY(FPeer.Poke(address, bytes)); }
     bool ShowsUntil(const TWatchVariable *node, const QString &text);
     void GoOnline();
 
     TIECTypesScope FTypes;
-    QTemporaryDir FDir;
     std::unique_ptr<TSampleProjectFixture> FFixture;
     TController *FController = nullptr;
-    TSimulatorProcess FSimulator;
+    TSimulatorPeer FPeer;
     TQuietNotifier FNotifier;
     std::unique_ptr<TSupervisory> FSupervisory;
     std::unique_ptr<TSupervisoryWatchTags> FTags;
-    std::unique_ptr<TCommTcp> FPeekSettings;
-    std::unique_ptr<TCommLink> FPeek;
     TIECReferences FLocals;
 };
 
@@ -105,27 +74,11 @@ void TestWatchOnline::initTestCase()
 {
     FFixture = std::make_unique<TSampleProjectFixture>();
     FController = FFixture->Controllers.Modular;
-    const QString image = FDir.filePath(QStringLiteral("Plant.bin"));
-    QVERIFY(WriteFile(image, TTestImage().Bytes()));
-    QVERIFY2(FSimulator.Start({QStringLiteral("-f"), image, QStringLiteral("-c"), FDir.filePath("plant.sram")}),
-             FSimulator.Output().constData());
+    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
     Settings().supervision.sleepDelay = 5;
+    FPeer.Connect(*FController);
 
-    // A controller on TCP at the loopback address: supervised without the
-    // identity check, and left running when it goes offline.
-    FController->SetCommInterface(citTcp);
-    auto &port = static_cast<TCommTcp &>(*FController->CommInterface()).CommPort();
-    port.HostIP = QStringLiteral("127.0.0.1");
-    port.SetHostPort(FSimulator.Port());
-
-    FPeekSettings = std::make_unique<TCommTcp>();
-    FPeekSettings->CommPort().HostIP = QStringLiteral("127.0.0.1");
-    FPeekSettings->CommPort().SetHostPort(FSimulator.Port());
-    FPeekSettings->Protocol().IsSimulating = true;
-    FPeek = std::make_unique<TCommLink>(*FPeekSettings);
-    QVERIFY(FPeek->Protocol().Load());
-
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FDir.path());
+    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
     FTags = std::make_unique<TSupervisoryWatchTags>(*FSupervisory);
     FFixture->Project->WatchList().Tags = FTags.get();
     GoOnline();
@@ -143,22 +96,9 @@ void TestWatchOnline::cleanupTestCase()
     FFixture->Project->WatchList().Clear();
     FFixture->Project->WatchList().Tags = nullptr;
     FSupervisory.reset();
-    FPeek.reset();
-    FSimulator.Stop();
+    FPeer.Stop();
     FFixture.reset();
     Settings().supervision.sleepDelay = 50;
-}
-
-QByteArray TestWatchOnline::Peek(quint32 address, int size)
-{
-    QByteArray bytes(size, 0);
-    return FPeek->Protocol().ReadMem(mdRAM, U(bytes), address, size) ? bytes : QByteArray();
-}
-
-void TestWatchOnline::Poke(quint32 address, const QByteArray &bytes)
-{
-    QByteArray copy = bytes;
-    QVERIFY(FPeek->Protocol().WriteMem(mdRAM, U(copy), address, int(copy.size())));
 }
 
 bool TestWatchOnline::ShowsUntil(const TWatchVariable *node, const QString &text)

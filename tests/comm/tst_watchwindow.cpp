@@ -1,5 +1,3 @@
-#include "comm/interface/CommTcp.h"
-#include "comm/link/CommLink.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
@@ -13,9 +11,8 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/settings/Settings.h"
+#include "support/OnlinePeer.h"
 #include "support/SampleProject.h"
-#include "support/Simulator.h"
-#include "support/TestImage.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -29,27 +26,6 @@
 using namespace K7Test;
 
 namespace {
-
-class TQuietNotifier : public ISupervisionNotifier {
-public:
-    void LogLine(TController *, const QString &) override {}
-    void StopSupervision(TController *) override {}
-    void ForcesChanged(TController *) override {}
-    void DataDelivered(TController *) override {}
-    bool ContinueWithDifferentProject(TController *) override { return true; }
-};
-
-bool WaitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return condition();
-}
 
 QStringList MenuTexts(QMenu *menu)
 {
@@ -77,17 +53,14 @@ private Q_SLOTS:
     void setValueDialogApplyTwice();
 
 private:
-    QByteArray Peek(quint32 address, int size);
-    void Poke(quint32 address, const char *hex);
+    QByteArray Peek(quint32 address, int size) { return FPeer.Peek(address, size); }
+    void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
 
-    QTemporaryDir FDir;
     std::unique_ptr<TSampleProjectFixture> FFixture;
     TController *FController = nullptr;
-    TSimulatorProcess FSimulator;
+    TSimulatorPeer FPeer;
     TQuietNotifier FNotifier;
     std::unique_ptr<TSupervisory> FSupervisory;
-    std::unique_ptr<TCommTcp> FPeekSettings;
-    std::unique_ptr<TCommLink> FPeek;
     std::unique_ptr<TFrmWatch> FWatch;
     std::unique_ptr<TFrmForce> FForce;
 };
@@ -96,22 +69,11 @@ void TestWatchWindow::initTestCase()
 {
     FFixture = std::make_unique<TSampleProjectFixture>();
     FController = FFixture->Controllers.Modular;
-    const QString image = FDir.filePath(QStringLiteral("Plant.bin"));
-    QVERIFY(WriteFile(image, TTestImage().Bytes()));
-    QVERIFY2(FSimulator.Start({QStringLiteral("-f"), image}), FSimulator.Output().constData());
+    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
     Settings().supervision.sleepDelay = 5;
-    FController->SetCommInterface(citTcp);
-    auto &port = static_cast<TCommTcp &>(*FController->CommInterface()).CommPort();
-    port.HostIP = QStringLiteral("127.0.0.1");
-    port.SetHostPort(FSimulator.Port());
-    FPeekSettings = std::make_unique<TCommTcp>();
-    FPeekSettings->CommPort().HostIP = QStringLiteral("127.0.0.1");
-    FPeekSettings->CommPort().SetHostPort(FSimulator.Port());
-    FPeekSettings->Protocol().IsSimulating = true;
-    FPeek = std::make_unique<TCommLink>(*FPeekSettings);
-    QVERIFY(FPeek->Protocol().Load());
+    FPeer.Connect(*FController);
 
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FDir.path());
+    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
     FWatch = std::make_unique<TFrmWatch>();
     FForce = std::make_unique<TFrmForce>();
     FForce->SetProject(FFixture->Project.get());
@@ -129,23 +91,9 @@ void TestWatchWindow::cleanupTestCase()
     FWatch.reset();
     FForce.reset();
     FSupervisory.reset();
-    FPeek.reset();
-    FSimulator.Stop();
+    FPeer.Stop();
     FFixture.reset();
     Settings().supervision.sleepDelay = 50;
-}
-
-QByteArray TestWatchWindow::Peek(quint32 address, int size)
-{
-    QByteArray bytes(size, 0);
-    return FPeek->Protocol().ReadMem(mdRAM, reinterpret_cast<quint8 *>(bytes.data()), address, size) ? bytes
-                                                                                                     : QByteArray();
-}
-
-void TestWatchWindow::Poke(quint32 address, const char *hex)
-{
-    QByteArray bytes = QByteArray::fromHex(hex);
-    QVERIFY(FPeek->Protocol().WriteMem(mdRAM, reinterpret_cast<quint8 *>(bytes.data()), address, int(bytes.size())));
 }
 
 void TestWatchWindow::addDialogValidates_data()
