@@ -10,7 +10,10 @@
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
+#include "model/iec/IECReferences.h"
+#include "model/pou/VarsInstanceDesc.h"
 #include "model/settings/Settings.h"
+#include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
 #include "support/SampleProject.h"
 
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void watchRowsEditAndMenu();
     void forceDialog();
     void setValueDialogApplyTwice();
+    void inspectorPages();
 
 private:
     QByteArray Peek(quint32 address, int size) { return FPeer.Peek(address, size); }
@@ -210,6 +214,43 @@ void TestWatchWindow::setValueDialogApplyTwice()
     QVERIFY(WaitFor([&] { return Peek(word->IOAddress(), 2) == QByteArray::fromHex("4700"); }));
     dialog.ValueEdit()->setText(QStringLiteral("x"));
     QVERIFY(!dialog.Apply().isEmpty());
+}
+
+void TestWatchWindow::inspectorPages()
+{
+    // As a build with the debug switches on fills them.
+    Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = true;
+    TIECReferences locals;
+    TIECReference *done = Declare(locals, QStringLiteral("DONE"), QStringLiteral("BOOL"));
+    done->SetIOAddress(0x0700);
+    for (TVarsInstanceDesc *list : {FController->VarsInstanceDesc(), FController->VarsLocalInstanceDesc()}) {
+        list->Clear();
+        list->Add(done)->Scope = QStringLiteral("MAIN.FB1");
+    }
+    QVERIFY(FPeer.Poke(0x0700, QByteArray::fromHex("fe")));
+    for (int round = 0; round < 2; ++round) { // closed and opened again
+        auto *page = new TFrmInspector(TInstanceInspector::ForcedVariables, *FSupervisory);
+        QCOMPARE(page->windowTitle(), QStringLiteral("Force Inspector"));
+        page->InspectAll(FController);
+        QCOMPARE(page->Timer().interval(), 3000);
+        QVERIFY(FPeer.Poke(0x0700, QByteArray::fromHex("be")));
+        QVERIFY(WaitFor([&] {
+            page->TimerTick();
+            return page->List()->topLevelItemCount() == 1;
+        }));
+        QCOMPARE(page->Timer().interval(), 100);
+        const QTreeWidgetItem *row = page->List()->topLevelItem(0);
+        QCOMPARE(row->text(4) + QLatin1Char(' ') + row->text(5), QStringLiteral("BE TRUE"));
+        QVERIFY(FPeer.Poke(0x0700, QByteArray::fromHex("fe")));
+        QVERIFY(WaitFor([&] {
+            page->TimerTick();
+            return page->List()->topLevelItemCount() == 0;
+        }));
+        delete page;
+        QVERIFY(!FController->VarsInstanceDesc()->GetItem(0)->Tag);
+        QVERIFY(!FController->VarsInstanceDesc()->GetItem(0)->Data);
+    }
+    Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = false;
 }
 
 QTEST_MAIN(TestWatchWindow)
