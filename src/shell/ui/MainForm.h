@@ -16,6 +16,7 @@ class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
 class TFrmWatch;
+class TLadderPages;
 class TManagerForm;
 class TMessageForm;
 class TPageArea;
@@ -95,6 +96,7 @@ private:
     TControllerCommands FCommands;
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
+    std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
     TFrmWatch *FWatch = nullptr;
