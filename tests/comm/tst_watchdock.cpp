@@ -8,7 +8,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/project/Project.h"
-#include "model/settings/Globals.h"
+#include "model/startup/Globals.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "shell/ui/MainForm.h"
