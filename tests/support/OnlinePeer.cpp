@@ -12,18 +12,6 @@
 
 namespace K7Test {
 
-bool WaitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return condition();
-}
-
 TSimulatorPeer::TSimulatorPeer() = default;
 
 TSimulatorPeer::~TSimulatorPeer()

@@ -2,6 +2,7 @@
 
 #include "comm/online/SupervisionNotifier.h"
 #include "support/Simulator.h"
+#include "support/SupervisionSupport.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -15,9 +16,6 @@ class TCommTcp;
 // What the online windows' tests need around the supervision: k7sim as the
 // controller, a second link into its memory, and bounded waits.
 namespace K7Test {
-
-// Waits, letting events through, until the condition holds; bounded.
-bool WaitFor(const std::function<bool()> &condition, int milliseconds = 5000);
 
 // A notifier that answers Yes and counts the forces written.
 class TQuietNotifier : public ISupervisionNotifier {
