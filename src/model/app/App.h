@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/scripts/SimulatorScripts.h"
 #include "model/app/FBUseStatistic.h"
+#include "model/app/SimulatorScripts.h"
 #include "model/library/Library.h"
 #include "model/pou/PouInstanceInfo.h"
 #include "model/pou/PouKind.h"
