@@ -2,6 +2,7 @@
 
 #include "comm/scripts/SimulatorScripts.h"
 #include "model/app/FBUseStatistic.h"
+#include "model/app/PouNames.h"
 #include "model/library/Library.h"
 #include "model/pou/PouInstanceInfo.h"
 #include "model/pou/PouKind.h"
@@ -126,4 +127,7 @@ private:
     std::array<int, FBCounterCount> FFBInstanceCounter{};
     TPouInstancesInfo FInstancesInfo;
     std::vector<std::unique_ptr<TPOU>> FPOUs;
+    // Rebuilt when stale by the const look-ups.
+    mutable TPouNames FNames;
+    const TPouNames &Names() const;
 };

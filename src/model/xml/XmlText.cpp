@@ -1,5 +1,7 @@
 #include "model/xml/XmlText.h"
 
+#include "model/xml/DomWriter.h"
+#include "model/xml/ParsedAhead.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -74,7 +76,7 @@ QDomDocument NewDeclaredDocument(const QString &root)
 
 QByteArray IndentedText(const QDomDocument &document)
 {
-    return document.toByteArray(2);
+    return WriteDomDocument(document, 2);
 }
 
 namespace {
@@ -117,7 +119,17 @@ bool ParseXmlText(const TText &xml, QDomDocument &document, QString *error, int 
 
 bool ParseXml(const QByteArray &xml, QDomDocument &document, QString *error, int *line, int *column)
 {
-    return ParseXmlText(xml, document, error, line, column);
+    TParsedAhead::TResult ready;
+    if (!TParsedAhead::Take(xml, ready))
+        return ParseXmlText(xml, document, error, line, column);
+    document = ready.Document;
+    if (error && !ready.Parsed)
+        *error = ready.Error;
+    if (line && !ready.Parsed)
+        *line = ready.Line;
+    if (column && !ready.Parsed)
+        *column = ready.Column;
+    return ready.Parsed;
 }
 
 bool ParseXml(const QString &xml, QDomDocument &document, QString *error, int *line, int *column)
