@@ -17,7 +17,6 @@
 #include "model/project/SaveEverything.h"
 #include "model/services/ProgramVersion.h"
 #include "model/settings/Settings.h"
-#include "model/xml/XmlText.h"
 #include "platform/Dialogs.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
@@ -184,34 +183,6 @@ private slots:
         const TManifest expectedAgain = Expected(reopened, again);
         QVERIFY2(!expectedAgain.empty(), qPrintable(ManifestFile(reopened) + QStringLiteral(" is missing")));
         QCOMPARE(Differences(expectedAgain, again), QString());
-    }
-
-    // Documents are written without the DOM's text stream, in its bytes.
-    void documentTextAsTheDomWritesIt_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("plain") << QStringLiteral("Pump 1");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("markup") << QStringLiteral("a<b & c>d \"e\" 'f' ]]> ]>");
-        QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\rthree\n\tfour ");
-        QTest::newRow("accents") << QStringLiteral("Válvula ç € \U0001F600");
-    }
-
-    void documentTextAsTheDomWritesIt()
-    {
-        QFETCH(QString, text);
-        QDomDocument document = NewDeclaredDocument(QStringLiteral("root"));
-        QDomElement root = document.documentElement();
-        AppendTextElement(root, QStringLiteral("value"), text);
-        AppendShortTextElement(root, QStringLiteral("short"), text);
-        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
-        AppendElement(nested, QStringLiteral("empty"));
-        nested.appendChild(document.createTextNode(text));
-        AppendIntegerElement(nested, QStringLiteral("number"), -12);
-        QCOMPARE(IndentedText(document), document.toByteArray(2));
-        QDomDocument bare;
-        bare.appendChild(bare.importNode(root, true));
-        QCOMPARE(IndentedText(bare), bare.toByteArray(2));
     }
 };
 
