@@ -91,10 +91,7 @@ QStringList Extract(const QString &fileName, const QString &folder)
     TArchive archive;
     archive.SetFileName(fileName);
     archive.OpenArchive();
-    QStringList names;
-    QString name;
-    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
-        names << name;
+    const QStringList names = archive.EntryNames();
     for (const QString &entry : std::as_const(names)) {
         QFile file(QDir(folder).filePath(entry));
         if (file.open(QIODevice::WriteOnly))

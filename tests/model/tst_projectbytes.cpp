@@ -46,12 +46,8 @@ TManifest ManifestOf(const QString &fileName)
     TArchive archive;
     archive.SetFileName(fileName);
     archive.OpenArchive();
-    QStringList names;
-    QString name;
-    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
-        names << name;
     TManifest manifest;
-    for (const QString &entry : std::as_const(names))
+    for (const QString &entry : archive.EntryNames())
         manifest[entry] = Fingerprint(archive.LoadXml(entry), entry);
     archive.CloseArchive();
     return manifest;
