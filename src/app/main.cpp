@@ -39,8 +39,11 @@ int main(int argc, char *argv[])
         WireCore();
         const QStringList arguments = QApplication::arguments();
         // A folder named on the command line is built headless, its lines
-        // on standard output.
-        if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir()) {
+        // on standard output. Without a display there is no window to open
+        // anything else in: any other argument ends with exit code 2.
+        const QString platform = QGuiApplication::platformName();
+        const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+        if (arguments.size() > 1 && (headless || QFileInfo(arguments.at(1)).isDir())) {
             InitializeGlobals();
             const int code = RunBatchBuild(arguments.at(1));
             FinalizeGlobals();

@@ -146,6 +146,8 @@ private slots:
         TRun run = RunK7soft(dir.path(), documents.path());
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Lines, QStringList({"No files QRJ found."}));
+        // An argument that names no folder.
+        QCOMPARE(RunK7soft(dir.filePath(QStringLiteral("missing")), documents.path()).ExitCode, 2);
         WriteGoodProject(dir.filePath(QStringLiteral("good.qrj")));
         run = RunK7soft(dir.path(), documents.path());
         QCOMPARE(run.ExitCode, 0);

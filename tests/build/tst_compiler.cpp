@@ -273,9 +273,15 @@ private slots:
         QTest::newRow("call of a task's program")
             << QStringList({"END_LINE", "CALL Program0"}) << "ff ff" << empty
             << QStringList({"2:Programs associated to tasks can't be called as subroutines."});
-        QTest::newRow("block calls wait for their issue")
+        QTest::newRow("unknown function")
             << QStringList({"FUNCTION_END APPLICATION.F ( %MX1 )", "END_LINE"}) << "ff ff" << empty
-            << QStringList({"1:Block call APPLICATION.F can't be compiled yet"});
+            << QStringList({"1:Function APPLICATION.F not found"});
+        QTest::newRow("function block without instance name")
+            << QStringList({"FUNCTION_BLOCK_END IEC61131.TON. ( %MX1 )", "END_LINE"}) << "ff ff" << empty
+            << QStringList({"1:Can't use empty instace name"});
+        QTest::newRow("missing parenthesis")
+            << QStringList({"FUNCTION_BLOCK_END IEC61131.TON.T1 %MX1 )", "END_LINE"}) << "ff ff" << empty
+            << QStringList({"1:Waiting '(' but '%MX1' found"});
     }
     void assembly()
     {

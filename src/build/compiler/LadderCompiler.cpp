@@ -10,7 +10,10 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Literals.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
 #include "model/pou/IECFunctionBlockInstance.h"
+#include "model/services/QualifiedNames.h"
 #include "model/services/UsedVariables.h"
 #include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
@@ -192,6 +195,9 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
     TState state = stOperator;
     TILOperator op = iloLd;
     bool inComment = false;
+    TAvailableBlock *block = nullptr;
+    QString instanceName;
+    TCallParams params;
     auto fail = [&](const QString &msg) {
         Error(msg, lineCounter);
         result = false;
@@ -267,10 +273,49 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         }
         case stFunctionName:
-        case stBlockName:
-            // Calls of functions and function blocks come with the block
-            // calls; until then the line is refused, naming the block.
-            fail(Format(_("Block call %s can't be compiled yet"), {token}));
+            block = LoadFunction(token);
+            instanceName.clear();
+            if (!block) {
+                fail(Format(_("Function %s not found"), {token}));
+                break;
+            }
+            params.clear();
+            state = stOpenParenthesis;
+            break;
+        case stBlockName: {
+            QString msg;
+            block = LoadFunctionBlock(token, instanceName, msg);
+            if (!block) {
+                fail(msg);
+                break;
+            }
+            params.clear();
+            state = stOpenParenthesis;
+            break;
+        }
+        case stOpenParenthesis:
+            if (token != QLatin1String("(")) {
+                fail(Format(_("Waiting '(' but '%s' found"), {token}));
+                break;
+            }
+            state = stParameters;
+            break;
+        case stParameters:
+            if (token != QLatin1String(")")) {
+                if (!LoadBlockParameter(token, params))
+                    result = false;
+                break;
+            }
+            {
+                TBlockCallWriter writer(FPOU, FController, FCompileCheckDegree == ccdFull,
+                                        [&](const QString &msg, TCompileErrorSeverity severity) {
+                                            if (LogError)
+                                                LogError(msg, severity, lineCounter);
+                                        });
+                if (!writer.Write(*block, instanceName, op, params, code, linkInfo))
+                    result = false;
+            }
+            state = stOperator;
             break;
         case stLogicParameter:
             try {
@@ -385,6 +430,56 @@ TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
         return local;
     }
     return FindGlobal(varName);
+}
+
+TAvailableBlock *TLadderCompiler::LoadFunction(const QString &token) const
+{
+    QString location, name;
+    SplitQualifiedBlockName(token.toUpper(), location, name);
+    TAvailableBlocks *blocks = AvailableBlocks();
+    if (!blocks)
+        return nullptr;
+    if (location == QLatin1String("APPLICATION"))
+        return blocks->Find(name, scApplication, location);
+    return blocks->Find(name, scLibrary, QString());
+}
+
+TAvailableBlock *TLadderCompiler::LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const
+{
+    QString location, type;
+    SplitQualifiedInstanceName(token.toUpper(), location, type, instanceName);
+    if (instanceName.isEmpty()) {
+        msg = _("Can't use empty instace name");
+        return nullptr;
+    }
+    TAvailableBlock *block = LoadFunction(location + QLatin1Char('.') + type);
+    if (!block)
+        msg = Format(_("Function Block %s not found"), {token.toUpper()});
+    return block;
+}
+
+bool TLadderCompiler::LoadBlockParameter(const QString &token, TCallParams &params)
+{
+    static const QString device = QStringLiteral("_**sysobj_candevice_");
+    static const QString network = QStringLiteral("_**sysobj_cannetwork_");
+    TCallParam param;
+    if (token.startsWith(device) || token.startsWith(network)) {
+        const bool isDevice = token.startsWith(device);
+        param.Object = isDevice ? sobjCanDevice : sobjCanNetwork;
+        param.ObjectName = token.mid((isDevice ? device : network).size());
+        int networkIndex = -1;
+        const TNetRemote *remote = FPOU->FindSystemObject(param.ObjectName, param.Object, &networkIndex);
+        param.ObjectFound = isDevice ? remote != nullptr : networkIndex != -1;
+        params.push_back(param);
+        return param.ObjectFound;
+    }
+    if (token.startsWith(QLatin1String("_**sysobj_"))) {
+        params.push_back(param);
+        return false;
+    }
+    param.Reference = FindVariableReference(token);
+    params.push_back(param);
+    return param.Reference || token.isEmpty() || token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
 TIECReference *TLadderCompiler::GenerateConstantReference(const QString &varName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build/compiler/BlockCall.h"
 #include "build/compiler/ILWords.h"
 #include "model/log/LogManager.h"
 #include "model/pou/IECLiteralReferences.h"
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class TAvailableBlock;
 class TController;
 class TIECReference;
 class TPOULadder;
@@ -40,12 +42,24 @@ public:
     bool Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, QStringList &linkInfo);
 
 private:
-    enum TState { stOperator, stOperand, stFunctionName, stBlockName, stLogicParameter, stError };
+    enum TState {
+        stOperator,
+        stOperand,
+        stFunctionName,
+        stBlockName,
+        stOpenParenthesis,
+        stParameters,
+        stLogicParameter,
+        stError
+    };
 
     void Error(const QString &msg, int line) const;
     TIECReference *FindVariableReference(const QString &varName);
     TIECReference *FindGlobal(const QString &varName);
     TIECReference *GenerateConstantReference(const QString &varName);
+    TAvailableBlock *LoadFunction(const QString &token) const;
+    TAvailableBlock *LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const;
+    bool LoadBlockParameter(const QString &token, TCallParams &params);
     uint32_t LoadLogicParameter(TILOperator op, const QString &token);
     void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
                        QStringList &linkInfo) const;

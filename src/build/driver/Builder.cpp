@@ -102,7 +102,7 @@ void TBuilder::ResetBuildState()
     TApp *app = c->App();
     for (auto *flags : {&app->HasCpuCounter, &app->HasAngleCounter, &app->HasHSCounter, &app->HasPto, &app->HasPwm})
         flags->fill(false);
-    app->CounterPrecisionRequired.fill(0);
+    app->CounterPrecisionRequired.fill(QString());
     app->HasCpuCounterZ = false;
     app->HasHiCounterPrecision = false;
     app->FirLowPass.clear();
@@ -157,8 +157,8 @@ bool TBuilder::RunBuild()
     // The data blocks of the programs must stay in 16-bit data memory.
     if (!LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
-            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
-                       nullptr, esError);
+            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."),
+                       0, nullptr, esError);
         return false;
     }
 
@@ -173,15 +173,27 @@ bool TBuilder::RunBuild()
             FMainFAT.FPousFATAddress = Place(FPousFAT.FTotalSize);
         }))
         return false;
-    // Function and function-block instances come with the block calls.
     Progress(memory, "Generating Functions information...");
-    FMainFAT.FFunctionsFATAddress = AbsentAddress;
-    Progress(memory, "Generating Function Blocks information...");
-    FMainFAT.FFunctionBlocksFATAddress = AbsentAddress;
-
-    bool linked = false;
-    if (!Guarded([&] { linked = LinkEditPrograms(); }) || !linked)
+    if (!Guarded([&] {
+            FFunctionsFAT.Build(c, FCursor, FCompiler, FDataBlockAddress);
+            FMainFAT.FFunctionsFATAddress = FFunctionsFAT.FInitialAddress;
+            Place(FFunctionsFAT.FTotalSize);
+        }))
         return false;
+    Progress(memory, "Generating Function Blocks information...");
+    if (!Guarded([&] {
+            FFbsFat.Build(c, FCursor, FCompiler, FDataBlockAddress);
+            FMainFAT.FFunctionBlocksFATAddress = FFbsFat.FInitialAddress;
+            Place(FFbsFat.FTotalSize);
+        }))
+        return false;
+
+    for (bool (TBuilder::*pass)() :
+         {&TBuilder::LinkEditFunctions, &TBuilder::LinkEditFunctionBlocks, &TBuilder::LinkEditPrograms}) {
+        bool linked = false;
+        if (!Guarded([&] { linked = (this->*pass)(); }) || !linked)
+            return false;
+    }
     c->Tasks()->WarnEmptyTasks();
 
     Progress(configuration, "Generating Hardware information...");
@@ -213,14 +225,15 @@ bool TBuilder::RunBuild()
 
     if (!c->GlobalDB()->ValidateMemorySpace()) {
         if (Log())
-            Log()->Add(NameOf(c), _("There is no enough space for global data block variables. Increase data block size."), 0,
+            Log()->Add(NameOf(c),
+                       _("There is no enough space for global data block variables. Increase data block size."), 0,
                        nullptr, esError);
         return false;
     }
-    if (!LocalVariablesFit(c->LastAllocatedAddress)) {
+    if (!LocalVariablesFit(c->LastAllocatedAddress) || !LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
-            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."), 0,
-                       nullptr, esError);
+            Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."),
+                       0, nullptr, esError);
         return false;
     }
     Progress(configuration, "Creating force reference...");
@@ -510,6 +523,47 @@ QByteArray TBuilder::UsedBooleanTable() const
     return out.Data();
 }
 
+bool TBuilder::LinkEditFunctions()
+{
+    bool result = true;
+    for (int i = 0; i < FFunctionsFAT.Count(); ++i) {
+        const TInstanceFat *instance = FFunctionsFAT.Item(i);
+        instance->FPou->BinCodeAddress = instance->FCodeAddress;
+        instance->FPou->BinHeaderAddress = instance->FFatHeaderAddress;
+        result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, instance->FTask) && result;
+    }
+    return result;
+}
+
+bool TBuilder::LinkEditFunctionBlocks()
+{
+    bool result = true;
+    for (int i = 0; i < FFbsFat.Count(); ++i) {
+        const TInstanceFat *instance = FFbsFat.Item(i);
+        instance->FPou->BinCodeAddress = instance->FCodeAddress;
+        instance->FPou->BinHeaderAddress = instance->FFatHeaderAddress;
+        FCurrentFBFat = instance;
+        result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, nullptr) && result;
+    }
+    FCurrentFBFat = nullptr;
+    return result;
+}
+
+TTask *TBuilder::FindTaskAssociation(const TInstanceFat &fbFat) const
+{
+    const TApp *app = FController->App();
+    for (int i = 0; i < app->GetPOUCount(); ++i) {
+        const TPOU *pou = app->GetItem(i);
+        if (!pou->FBInstances() || !pou->FBInstances()->Find(fbFat.FGuid))
+            continue;
+        if (pou->Kind() == kinProgram)
+            return FController->Tasks() ? FController->Tasks()->GetTask(pou) : nullptr;
+        if (pou->Kind() == kinFunctionBlock)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool TBuilder::LinkEditPrograms()
 {
     bool result = true;
@@ -518,7 +572,7 @@ bool TBuilder::LinkEditPrograms()
     return result;
 }
 
-bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
+bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
 {
     if (Log())
         Log()->Add(NameOf(FController), QStringLiteral("Linker"),
@@ -531,6 +585,8 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
                 Log()->Add(NameOf(FController), QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
             return false;
         }
+    if (!task && pou->Kind() == kinFunctionBlock && FCurrentFBFat)
+        task = FindTaskAssociation(*FCurrentFBFat);
     QByteArray code = ReadBinFile(codeFileName);
     QDomDocument document;
     QString parseError;
@@ -573,8 +629,18 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *)
                 return linkError(Format(_("CALL to %s : Program not found"), {name}));
             patch(e, 4, called->BinHeaderAddress);
         } else if (tag == QLatin1String("function")) {
-            return linkError(
-                Format(_("Function %s : not found correct instance"), {e.attribute(QStringLiteral("name"))}));
+            const QString name = e.attribute(QStringLiteral("name"));
+            const TInstanceFat *instance = FFunctionsFAT.FindFunctionTask(task, name);
+            if (!instance)
+                return linkError(Format(_("Function %s : not found correct instance"), {name}));
+            patch(e, 2, uint32_t(instance->FFatIndex));
+        } else if (tag == QLatin1String("function_block")) {
+            const TIECFunctionBlockInstance *instance =
+                pou->FBInstances() ? pou->FBInstances()->Find(e.attribute(QStringLiteral("name")),
+                                                              e.attribute(QStringLiteral("instance_name")))
+                                   : nullptr;
+            if (instance)
+                patch(e, 2, uint32_t(instance->FatIndex));
         }
     }
     WriteBinFile(codeFileName, code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build/compiler/Compiler.h"
+#include "build/driver/InstancesFAT.h"
 #include "build/driver/MainFAT.h"
 #include "build/driver/PousFAT.h"
 #include "build/hardware/HardwareFAT.h"
@@ -24,6 +25,8 @@ public:
     TCompiler FCompiler;
     TMainFAT FMainFAT;
     TPousFAT FPousFAT;
+    TFunctionsFAT FFunctionsFAT{nullptr};
+    TFBsFat FFbsFat{nullptr};
     THardwareFAT FHardwareFAT;
     uint32_t FDataBlockAddress = 0;
     uint32_t FLastResourceAddress = 0;
@@ -43,7 +46,11 @@ public:
     static bool LocalVariablesFit(uint32_t lastAllocated) { return lastAllocated <= 0xFFFF; }
 
     bool CompilePous();
+    bool LinkEditFunctions();
+    bool LinkEditFunctionBlocks();
     bool LinkEditPrograms();
+    // The task of the program that declares a function-block instance.
+    TTask *FindTaskAssociation(const TInstanceFat &fbFat) const;
     bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);
     int InitializeGlobals();
     void AddDataBlockBool();
@@ -74,4 +81,5 @@ private:
     void LogPouLine(const QString &text);
 
     uint32_t FCursor = 0;
+    const TInstanceFat *FCurrentFBFat = nullptr;
 };

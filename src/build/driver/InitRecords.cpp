@@ -4,6 +4,7 @@
 #include "model/controller/Controller.h"
 #include "model/iec/IECReferences.h"
 #include "model/iec/ValueEncoding.h"
+#include "model/pou/IECParameters.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -81,3 +82,50 @@ void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *va
     if (controller)
         controller->LogInitialization(variable, bytes, int(bytes.size()));
 }
+
+namespace {
+
+// A RETAIN copy of a parameter at the same address, without initial value.
+std::unique_ptr<TIECReference> RetainedCopy(const TIECReference &parameter)
+{
+    auto copy = std::make_unique<TIECReference>();
+    copy->SetName(parameter.Name());
+    copy->SetDataType(parameter.DataType());
+    copy->SetVarType(parameter.VarType());
+    copy->SetVarLength(parameter.VarLength());
+    copy->SetFirstIndex(parameter.FirstIndex());
+    copy->SetLastIndex(parameter.LastIndex());
+    copy->SetIOAddress(parameter.IOAddress());
+    copy->SetAttribute(atbRetain);
+    return copy;
+}
+
+void AddStringMembers(TIECReference *variable, std::vector<TIECReference *> &out)
+{
+    for (int i = 0; i < variable->Members().Count(); ++i)
+        if (variable->GetMember(i)->IsString())
+            out.push_back(variable->GetMember(i));
+}
+
+} // namespace
+
+TOutputRecords::TOutputRecords(const TIECParameters &parameters)
+{
+    for (int i = 0; i < parameters.Count(); ++i) {
+        const TIECParameter *parameter = parameters.GetItem(i);
+        if (!parameter->DataType() || parameter->Direction != dirOut)
+            continue;
+        FCopies.push_back(RetainedCopy(*parameter));
+        TIECReference *copy = FCopies.back().get();
+        const bool array = copy->VarType() == ivtArray;
+        if (array || copy->IsString())
+            FRecords.push_back(copy);
+        if ((array && !copy->IsStructure()) || (!array && copy->IsStructure()))
+            AddStringMembers(copy, FRecords);
+        else if (array)
+            for (int e = 0; e < copy->Members().Count(); ++e)
+                AddStringMembers(copy->GetMember(e), FRecords);
+    }
+}
+
+TOutputRecords::~TOutputRecords() = default;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TBinWriter;
@@ -25,3 +26,23 @@ std::vector<TIECReference *> SelectInitRecords(const TIECReferences &variables, 
 // fit 16 bits.
 void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, uint32_t base,
                      TRecordScope scope);
+
+class TIECParameters;
+
+// The records of a function's or function block's output parameters. The
+// controller keeps outputs RETAIN and without initial values; the records
+// come from copies of the parameters that say so, so that the build never
+// changes the user's declarations.
+class TOutputRecords {
+public:
+    explicit TOutputRecords(const TIECParameters &parameters);
+    ~TOutputRecords();
+    TOutputRecords(const TOutputRecords &) = delete;
+    TOutputRecords &operator=(const TOutputRecords &) = delete;
+
+    const std::vector<TIECReference *> &Records() const { return FRecords; }
+
+private:
+    std::vector<std::unique_ptr<TIECReference>> FCopies;
+    std::vector<TIECReference *> FRecords;
+};

@@ -33,43 +33,6 @@ uint16_t TriggerValue(TController *controller, const TTask *task)
     return variable ? uint16_t(variable->IOAddress() & 0xFFFF) : None16;
 }
 
-void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const TPOU *pou)
-{
-    TVarInstanceDesc *desc = list->Add(reference);
-    if (desc && (Settings().debug.viewForcedVars || Settings().debug.viewLocalVars))
-        desc->Scope = QStringLiteral("Program.") + pou->Name();
-}
-
-// Offers one variable of a program to the inspector's list and, for a
-// BOOL, to the used-boolean list.
-void Offer(TController *controller, TIECReference *reference, const TPOU *pou)
-{
-    if (Settings().debug.viewLocalVars)
-        InsertItem(controller->VarsLocalInstanceDesc(), reference, pou);
-    if (reference->ElementaryDataType() == edtBool)
-        InsertItem(controller->VarsInstanceDesc(), reference, pou);
-}
-
-void ListVarsInstanceDesc(TController *controller, const TPOU *pou)
-{
-    TIECVariables *locals = pou->LocalVariables();
-    for (int i = 0; locals && i < locals->Count(); ++i) {
-        TIECReference *v = locals->GetItem(i);
-        if (!v->DataType())
-            continue;
-        const bool array = v->VarType() == ivtArray;
-        if (!array && !v->IsStructure())
-            Offer(controller, v, pou);
-        else if (!array || !v->IsStructure())
-            for (int m = 0; m < v->Members().Count(); ++m)
-                Offer(controller, v->GetMember(m), pou);
-        else
-            for (int e = 0; e < v->Members().Count(); ++e)
-                for (int m = 0; m < v->GetMember(e)->Members().Count(); ++m)
-                    Offer(controller, v->GetMember(e)->GetMember(m), pou);
-    }
-}
-
 void WriteGuid(TBinWriter &out, const QString &guid)
 {
     const QString text = guid.left(32).leftJustified(32, QLatin1Char(' '));
@@ -85,9 +48,49 @@ void CheckWord(uint64_t value, const TPOU *pou)
 
 } // namespace
 
+namespace {
+
+void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const QString &scope)
+{
+    TVarInstanceDesc *desc = list->Add(reference);
+    if (desc && (Settings().debug.viewForcedVars || Settings().debug.viewLocalVars))
+        desc->Scope = scope;
+}
+
+// Offers one variable to the inspector's list and, for a BOOL, to the
+// used-boolean list.
+void Offer(TController *controller, TIECReference *reference, const QString &scope)
+{
+    if (Settings().debug.viewLocalVars)
+        InsertItem(controller->VarsLocalInstanceDesc(), reference, scope);
+    if (reference->ElementaryDataType() == edtBool)
+        InsertItem(controller->VarsInstanceDesc(), reference, scope);
+}
+
+} // namespace
+
+void ListVarsInstanceDesc(TController *controller, const TIECReferences *variables, const QString &scope)
+{
+    for (int i = 0; variables && i < variables->Count(); ++i) {
+        TIECReference *v = variables->GetItem(i);
+        if (!v->DataType())
+            continue;
+        const bool array = v->VarType() == ivtArray;
+        if (!array && !v->IsStructure())
+            Offer(controller, v, scope);
+        else if (!array || !v->IsStructure())
+            for (int m = 0; m < v->Members().Count(); ++m)
+                Offer(controller, v->GetMember(m), scope);
+        else
+            for (int e = 0; e < v->Members().Count(); ++e)
+                for (int m = 0; m < v->GetMember(e)->Members().Count(); ++m)
+                    Offer(controller, v->GetMember(e)->GetMember(m), scope);
+    }
+}
+
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
 {
-    ListVarsInstanceDesc(controller, pou);
+    ListVarsInstanceDesc(controller, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name());
     const std::vector<TIECReference *> records = pou->LocalVariables()
                                                      ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                      : std::vector<TIECReference *>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TController;
+class TIECReferences;
 class TPOU;
 class TTask;
 
@@ -38,3 +39,7 @@ private:
 
 // Writes a program's header file and sets the POU's header size.
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task);
+
+// Offers the variables of a POU instance to the inspector's list and their
+// BOOLs to the used-boolean list, under that scope.
+void ListVarsInstanceDesc(TController *controller, const TIECReferences *variables, const QString &scope);

@@ -12,6 +12,7 @@
 #include "platform/Translate.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace ImageLayout;
 
@@ -34,6 +35,20 @@ void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QSt
     FLength = uint32_t(end);
 }
 
+void TImageAssembler::PlaceInstances(const TInstancesFAT &instances)
+{
+    if (instances.FInitialAddress == AbsentAddress || !QFile::exists(instances.FFileName))
+        return;
+    Place(instances.FInitialAddress, ReadBinFile(instances.FFileName), instances.FFileName);
+    for (int i = 0; i < instances.Count(); ++i) {
+        const TInstanceFat *instance = instances.Item(i);
+        const QByteArray header = ReadBinFile(instance->FBinHeaderFileName);
+        Place(instance->FFatHeaderAddress, header, instance->FBinHeaderFileName, instance->FPou->BinHeaderSize);
+        Place(instance->FFatHeaderAddress + uint32_t(header.size()), ReadBinFile(instance->FBinCodeFileName),
+              instance->FBinCodeFileName, instance->FPou->BinCodeSize);
+    }
+}
+
 QByteArray TImageAssembler::AssembleImage()
 {
     FImage = QByteArray(int(ImageCapacity), char(FillByte));
@@ -54,6 +69,10 @@ QByteArray TImageAssembler::AssembleImage()
         Place(entry->InitialAddress + uint32_t(header.size()), code, entry->POU->BinCodeFileName(),
               entry->POU->BinCodeSize);
     }
+
+    for (const TInstancesFAT *instances : {static_cast<const TInstancesFAT *>(&FBuilder.FFunctionsFAT),
+                                           static_cast<const TInstancesFAT *>(&FBuilder.FFbsFat)})
+        PlaceInstances(*instances);
 
     const THardwareFAT &hardware = FBuilder.FHardwareFAT;
     Place(fat.FHardwareConfigurationFATAddress, ReadBinFile(hardware.FFileName).left(int(hardware.FTotalSize)),

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TBuilder;
+class TInstancesFAT;
 
 // Assembles the controller image from the files of a whole build and the
 // plan of its builder, and writes `<ctrl>.bin` and `<ctrl>.image.bin`
@@ -26,6 +27,8 @@ private:
     // Copies bytes to the address; `planned` (when not negative) is the
     // room the build gave the section.
     void Place(uint32_t address, const QByteArray &bytes, const QString &source, qint64 planned = -1);
+    // A table of instances, each header followed by its code.
+    void PlaceInstances(const TInstancesFAT &instances);
 
     TBuilder &FBuilder;
     QByteArray FImage;

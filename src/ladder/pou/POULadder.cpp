@@ -5,9 +5,9 @@
 #include "ladder/layout/LadderGrid.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
-#include "model/pou/ControllerHost.h"
 #include "model/library/AvailableBlock.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/InstanceMap.h"
 #include "model/pou/POUFactory.h"
 #include "model/project/RepairedGuid.h"
@@ -19,6 +19,7 @@
 #include "platform/Translate.h"
 
 #include <QDomDocument>
+#include <algorithm>
 
 namespace {
 
@@ -359,6 +360,33 @@ bool TPOULadder::ExistsUsedBlock(const QString &blockName)
             if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block); box && box->Name == blockName)
                 return true;
     return false;
+}
+
+void TPOULadder::GetUsedFunctionsNames(QStringList &names)
+{
+    std::vector<const TPOU *> visited;
+    CollectUsedFunctionsNames(names, visited);
+}
+
+void TPOULadder::CollectUsedFunctionsNames(QStringList &names, std::vector<const TPOU *> &visited) const
+{
+    visited.push_back(this);
+    TApp *app = Controller() ? Controller()->App() : nullptr;
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks) {
+            const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
+            if (!box || box->Scope != scApplication)
+                continue;
+            if (box->Style() == lbsFunction)
+                names << box->Name;
+            TPOU *called = app ? app->Find(box->Name) : nullptr;
+            if (!called || std::find(visited.cbegin(), visited.cend(), called) != visited.cend())
+                continue;
+            if (const auto *ladder = dynamic_cast<const TPOULadder *>(called))
+                ladder->CollectUsedFunctionsNames(names, visited);
+            else
+                called->GetUsedFunctionsNames(names);
+        }
 }
 
 void TPOULadder::ModifyGuid()

@@ -81,12 +81,15 @@ public:
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
     void SetName(const QString &name) override;
     bool ExistsUsedBlock(const QString &blockName) override;
+    // Functions that call each other are followed once each.
+    void GetUsedFunctionsNames(QStringList &names) override;
     void ModifyGuid() override;
     void ClearReferences(const TAvailableBlock *block) override;
     void RenameVariable(const QString &oldName, const QString &newName) override;
 
 private:
     void ReadKindAndOwner(const QDomElement &root);
+    void CollectUsedFunctionsNames(QStringList &names, std::vector<const TPOU *> &visited) const;
     // Calls the visitor for every function-block box of every rung.
     template <class Visit> void ForEachFunctionBlock(Visit visit) const;
     bool IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const;

@@ -106,7 +106,7 @@ public:
     std::array<bool, CounterChannels> HasHSCounter{};
     std::array<bool, CounterChannels> HasPto{};
     std::array<bool, CounterChannels> HasPwm{};
-    std::array<int, CounterChannels> CounterPrecisionRequired{};
+    std::array<QString, CounterChannels> CounterPrecisionRequired{};
     QStringList FirLowPass;
     bool HasCpuCounterZ = false;
     bool HasHiCounterPrecision = false;

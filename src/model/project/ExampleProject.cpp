@@ -9,6 +9,8 @@
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/SampleProject.h"
@@ -58,6 +60,13 @@ TLadderFunctionBlock *Block(TRung &rung, const QString &type, const QString &ins
 {
     auto *block = static_cast<TLadderFunctionBlock *>(rung.LadderBlocks.Add(lbsFunctionBlock));
     block->Name = type;
+    // The box names its block as the ladder editor's boxes do: scope,
+    // location and owner of the prototype.
+    if (const TAvailableBlock *prototype = AvailableBlocks() ? AvailableBlocks()->Find(type) : nullptr) {
+        block->Scope = prototype->Scope;
+        block->LocationName = prototype->LocationName;
+        block->Owner = prototype->Owner;
+    }
     block->InstanceName = instance;
     block->InstanceIndex = index;
     block->Guid = guid;

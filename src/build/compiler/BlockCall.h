@@ -1,0 +1,82 @@
+#pragma once
+
+#include "build/compiler/ILWords.h"
+#include "model/library/ParameterDefinition.h"
+#include "model/log/LogManager.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TAvailableBlock;
+class TController;
+class TIECReference;
+class TParameterType;
+class TParameterTypeSet;
+class TPOU;
+
+// One operand of a block call: a variable or literal, null, or a CAN device
+// or network named by the operand.
+struct TCallParam {
+    TIECReference *Reference = nullptr;
+    TSystemObjectType Object = sobjNone;
+    QString ObjectName;
+    bool ObjectFound = false;
+};
+using TCallParams = std::vector<TCallParam>;
+
+// At most this many constants-control words follow a library opcode.
+constexpr int MaxConstantsWords = 17;
+
+// Checks one call of a function or function block against the block's
+// interface and writes it into the code: user blocks through the generic
+// call word with a table index for the linker, library blocks as their
+// own opcode with the operands the library describes.
+class TBlockCallWriter {
+public:
+    using TLog = std::function<void(const QString &msg, TCompileErrorSeverity severity)>;
+
+    TBlockCallWriter(TPOU *pou, TController *controller, bool warnings, TLog log);
+
+    // True when the call was written; the messages went to the log.
+    bool Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
+               QByteArray &code, QStringList &linkInfo);
+
+    // The definition and type that the operand at `index` of `count`
+    // stands for; false when the position lies outside the interface.
+    static bool ResolveParameterDefinition(const TAvailableBlock &block, const TParameterTypeSet &set, int count,
+                                           int index, TParameterType *&type, TParameterDefinition *&definition);
+    // The literal mask of a user call: bit k cleared for a literal k-th input.
+    static uint32_t GetConstantsControl(const TAvailableBlock &block, const TCallParams &params);
+    // The constants-control words of a library call; empty with `error`
+    // set when the block counts more inputs than the words hold.
+    static std::vector<uint16_t> ConstantsControl(const TAvailableBlock &block, const TCallParams &params,
+                                                  QString &error);
+    static bool IsConstant(const TIECReference *reference);
+
+private:
+    enum TFit { fitYes, fitNo, fitError };
+
+    TFit Fits(const TAvailableBlock &block, const TParameterTypeSet &set, TCallParams &params);
+    TFit FitsParameter(const TAvailableBlock &block, const TParameterTypeSet &set, TCallParams &params, int index,
+                       const TParameterType &type, const TParameterDefinition &definition);
+    void ReportMismatch(const TAvailableBlock &block, const TCallParams &params);
+    bool WriteUser(const TAvailableBlock &block, const QString &instanceName, TILOperator op, const TCallParams &params,
+                   QByteArray &code, QStringList &linkInfo);
+    bool WriteLibrary(TAvailableBlock &block, const TParameterTypeSet &set, const QString &instanceName, TILOperator op,
+                      TCallParams &params, QByteArray &code);
+    bool WriteLibraryParameters(const TAvailableBlock &block, const TParameterTypeSet &set, const TCallParams &params,
+                                QByteArray &code);
+    bool WriteLibraryParameter(const TAvailableBlock &block, const TParameterTypeSet &set, const TCallParams &params,
+                               int index, QByteArray &code);
+    bool LiteralBytes(const TIECReference &reference, QByteArray &bytes);
+    void CheckInOutOrder(TIECReference *reference, const TParameterDefinition &definition);
+    void Error(const QString &msg) const;
+
+    TPOU *FPOU;
+    TController *FController;
+    bool FWarnings;
+    TLog FLog;
+};
