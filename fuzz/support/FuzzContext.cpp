@@ -4,6 +4,8 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/library/KeptLibraries.h"
+#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
@@ -43,7 +45,13 @@ TContext::TContext()
     SetLogManager(&FLog);
     SetDialogs(&FDialogs);
     InstallLadderPOUFactory();
+    // Each opening frees the libraries and loads them again: they stay
+    // loaded for the whole run, their documents parsed once.
+    TLibraryReader::KeepDocuments(true);
+    KeepSystemLibraries(true);
     FHardware = CreateGlobalHardware(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
+    // The opening finds the controllers' families in the current catalog.
+    SetGlobalHardware(FHardware.get());
     LoadSystemLibraries(QStringLiteral("K7M"));
 }
 

@@ -18,7 +18,9 @@ class TProject;
 // message window, dialogs that answer No and cancel password prompts, and a
 // scratch folder that is also the user's documents folder. The system
 // libraries are loaded once for the families the example project uses, so
-// no input pays for loading them again.
+// no part reader pays for loading them again, and their documents are
+// parsed once, so the archive target's openings (which free and load them)
+// pay only for building them.
 namespace K7Fuzz {
 
 class TContext {

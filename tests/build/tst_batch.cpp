@@ -13,34 +13,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace K7Test;
 
 namespace {
-
-struct TRun {
-    int ExitCode = -1;
-    QStringList Lines;
-};
-
-TRun RunK7soft(const QString &argument, const QString &documents)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("K7SOFT_DOCUMENTS"), documents);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(K7_PROGRAM_DIR_BUILD "/k7soft"), {argument});
-    TRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return run;
-}
 
 // Every file below the folder, relative, sorted; symlinks not followed.
 QStringList Files(const QString &root)
@@ -106,7 +84,7 @@ private slots:
         for (const QString &file : Files(root))
             before[file] = ReadFile(root + QLatin1Char('/') + file);
 
-        const TRun run = RunK7soft(root, documents.path());
+        const TBatchRun run = RunK7soft(root, documents.path());
         QCOMPARE(run.ExitCode, 1);
         QVERIFY(run.Lines.contains(QStringLiteral("8 files found.")));
         QVERIFY(run.Lines.contains(QStringLiteral("[Controller1]  0 errors, 0 warnings    Controller1 compiled OK")));
@@ -143,7 +121,7 @@ private slots:
     {
         QTemporaryDir dir;
         QTemporaryDir documents;
-        TRun run = RunK7soft(dir.path(), documents.path());
+        TBatchRun run = RunK7soft(dir.path(), documents.path());
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Lines, QStringList({"No files QRJ found."}));
         // An argument that names no folder.

@@ -3,14 +3,18 @@
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
 #include "build/driver/InitRecords.h"
+#include "build/driver/MotorolaList.h"
 #include "build/image/ImageAssembler.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "ladder/pou/POULadder.h"
+#include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
+#include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -67,19 +71,6 @@ struct TBuiltProject {
     QString Log() const { return Messages.Sink.Build.join(QLatin1Char('\n')); }
 };
 
-// Runs a program; its exit code, -1 when it could not run.
-int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 } // namespace
 
 class TestBuild : public QObject {
@@ -116,16 +107,16 @@ private slots:
             }
             const QByteArray words = CodeWords(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
             QCOMPARE(words, GoldenFile(QLatin1String(pou) + QStringLiteral(".words"), words));
-            QCOMPARE(Run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
+            QCOMPARE(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
         }
 
         QByteArray walk;
         const int walked =
-            Run(QStringLiteral("python3"),
-                {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_image.py"), p.Bin(c + QStringLiteral(".bin")),
-                 p.Bin(c + QStringLiteral(".image.bin")), LadderPou(*p.Project, QStringLiteral("Program0"))->Guid(),
-                 LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
-                &walk);
+            RunTool(QStringLiteral("python3"),
+                    {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_image.py"), p.Bin(c + QStringLiteral(".bin")),
+                     p.Bin(c + QStringLiteral(".image.bin")), LadderPou(*p.Project, QStringLiteral("Program0"))->Guid(),
+                     LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
+                    &walk);
         QVERIFY2(walked == 0, walk.constData());
     }
 
@@ -329,6 +320,98 @@ private slots:
         };
         QCOMPARE(records(TRecordScope::Local, 0x1000), local);
         QCOMPARE(records(TRecordScope::Global, 0), global);
+    }
+
+    void outputRecordsLeaveTheDeclarations_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("records");
+        QTest::newRow("INT") << "INT"
+                             << "12" << 0;
+        QTest::newRow("STRING") << "STRING[5]"
+                                << "'ab'" << 1;
+        QTest::newRow("INT array") << "ARRAY[1..2] OF INT"
+                                   << "" << 1;
+        QTest::newRow("STRING array") << "ARRAY[1..3] OF STRING[5]"
+                                      << "" << 4;
+    }
+    void outputRecordsLeaveTheDeclarations()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(QString, value);
+        QFETCH(int, records);
+        TIECTypesScope types;
+        TIECParameters parameters;
+        Declare(parameters, QStringLiteral("IN"), QStringLiteral("STRING[5]"));
+        auto *out = static_cast<TIECParameter *>(Declare(parameters, QStringLiteral("OUT"), declaration, atbNonRetain));
+        out->Direction = dirOut;
+        out->SetInitialValue(value);
+        out->SetIOAddress(0x200);
+        const TOutputRecords selected(parameters);
+        QCOMPARE(int(selected.Records().size()), records);
+        for (const TIECReference *record : selected.Records()) {
+            QCOMPARE(record->Attribute(), atbRetain);
+            QVERIFY(record->InitialValue().isEmpty());
+            QVERIFY(record->IOAddress() >= 0x200);
+        }
+        // The user's declaration is as it was.
+        QCOMPARE(out->StoredAttribute(), atbNonRetain);
+        QCOMPARE(out->InitialValue(), value);
+    }
+
+    void bigEndianListEntriesAndSharedDescriptor()
+    {
+        // The structure type outlives the project's variables.
+        struct TTypeGuard {
+            TIECDataType *Type = nullptr;
+            ~TTypeGuard()
+            {
+                const int index = IECDataTypes().IndexOf(Type);
+                if (index >= 0)
+                    IECDataTypes().Delete(index);
+            }
+        } guard;
+        TBuiltProject p;
+        QDir().mkpath(p.Dir.filePath(QStringLiteral("bin")));
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("PT"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        point->AddMember(QStringLiteral("Y"), IECDataTypes().Find(QStringLiteral("DINT")), 0);
+        point->RefreshSize();
+        guard.Type = point;
+        AddBigEndianGlobal(*p.Controller, "Single", "INT", 0, 0);
+        TIECReference *words = AddBigEndianGlobal(*p.Controller, "Words", "INT", 1, 0);
+        TIECReference *a = AddBigEndianGlobal(*p.Controller, "A", "PT", 0, 0);
+        TIECReference *b = AddBigEndianGlobal(*p.Controller, "B", "PT", 0, 0);
+        const int size = BuildMotorolaList(p.Controller);
+        const QByteArray list = ReadFile(p.Controller->MotorolaFileName());
+        QCOMPARE(size, int(list.size()));
+        // Head, three entries (the single INT has none), one descriptor.
+        QCOMPARE(int(ReadW16(list, 4)), 8 + 3 * 12 - 6);
+        QCOMPARE(size, 8 + 3 * 12 + 4 + 2 * 4);
+        auto entry = [&](int i, int word) { return int(ReadW16(list, 8 + 12 * i + 2 * word)); };
+        QCOMPARE(entry(0, 4), 1); // INT array
+        QCOMPARE(entry(0, 5), 2);
+        QCOMPARE(entry(0, 2), int(words->GetMember(0)->IOAddress()));
+        QCOMPARE(entry(1, 4), 3); // structures, one descriptor
+        QCOMPARE(entry(2, 4), 3);
+        QCOMPARE(entry(1, 5), 3 * 12);
+        QCOMPARE(entry(2, 5), 3 * 12);
+        QCOMPARE(entry(1, 2), int(a->GetMember(0)->IOAddress()));
+        QCOMPARE(entry(2, 2), int(b->GetMember(0)->IOAddress()));
+        const int d = 8 + 3 * 12;
+        QCOMPARE(int(ReadW16(list, d)), int(a->Size()));
+        QCOMPARE(int(ReadW16(list, d + 2)), 2);
+        QCOMPARE(int(ReadW16(list, d + 4)), 2); // INT
+        QCOMPARE(int(ReadW16(list, d + 8)), 5); // DINT
+        QCOMPARE(int(ReadW16(list, d + 10)), int(a->GetMember(1)->IOAddress() - a->IOAddress()));
+        // The checksum covers head and entries as they were before the
+        // structure entries were completed.
+        QByteArray covered = list.left(d);
+        for (int i : {1, 2})
+            covered[8 + 12 * i + 10] = covered[8 + 12 * i + 11] = char(0xFF);
+        QCOMPARE(ReadW32(list, 0), BufferCRC32(covered.constData() + 4, covered.size() - 4));
     }
 
     void recordAddressOutsideSixteenBitsIsRefused()

@@ -2,38 +2,9 @@
 """Walks a controller image written by the build, independently of its C++
 code: walk_image.py <ctrl>.bin <ctrl>.image.bin <program GUID> <subroutine GUID>.
 Prints every fault found and exits 1 when there was one."""
-import struct
 import sys
 
-faults = []
-
-
-def check(cond, text):
-    if not cond:
-        faults.append(text)
-
-
-def u16(b, o):
-    return struct.unpack_from('<H', b, o)[0]
-
-
-def u32(b, o):
-    return struct.unpack_from('<I', b, o)[0]
-
-
-def crc(data):
-    # The controller's variant: the reflected polynomial, but each table
-    # entry starts from 2*i; start 0xFFFFFFFF and no final inversion.
-    table = []
-    for i in range(256):
-        v = 2 * i
-        for _ in range(8):
-            v = (v >> 1) ^ 0xEDB88320 if v & 1 else v >> 1
-        table.append(v)
-    c = 0xFFFFFFFF
-    for byte in data:
-        c = table[(c ^ byte) & 0xFF] ^ (c >> 8)
-    return c
+from imagewalk import check, crc, report, u16, u32
 
 
 def main():
@@ -106,9 +77,7 @@ def main():
     check(u32(framed, 4) == crc(image), 'framed checksum')
     check(framed[8:] == image, 'framed image differs')
 
-    for f in faults:
-        print(f)
-    return 1 if faults else 0
+    return report()
 
 
 if __name__ == '__main__':

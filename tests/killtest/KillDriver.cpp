@@ -106,6 +106,10 @@ int main(int argc, char *argv[])
             journal.Line(0, "saved");
         }
         int generation = StampedGeneration(project);
+        // A kill after a save replaced the file but before its journal line
+        // leaves the file one generation ahead of the journal: what was just
+        // opened is what the file holds.
+        journal.Line(generation, "saved");
         const bool renames = qEnvironmentVariable("K7_KILL_RENAMES") != QLatin1String("0");
         std::printf("ready %d\n", generation);
         std::fflush(stdout);

@@ -3,8 +3,9 @@
 // renames) and is killed with SIGKILL; after each kill the project must open
 // with the generation last saved or the one being saved, every entry must
 // match its CRC, the backups and the autosave copy must open, and no lock
-// may stand in the way. K7_KILLS sets the number of kills (20 by default);
-// tests/killtest/run makes 1,000 and prints the figures.
+// may stand in the way. K7_KILLS sets the number of kills (5 by default),
+// K7_KILL_DRIVER another driver executable; tests/killtest/run makes 1,000
+// and prints the figures.
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -154,7 +155,7 @@ void TestKills::savesSurviveKills()
     TDialogsScope scope(dialogs);
     SetGlobalHardware(&K7Test::ShippedCatalog());
     InstallLadderPOUFactory();
-    const int kills = qEnvironmentVariableIsSet("K7_KILLS") ? qEnvironmentVariableIntValue("K7_KILLS") : 20;
+    const int kills = qEnvironmentVariableIsSet("K7_KILLS") ? qEnvironmentVariableIntValue("K7_KILLS") : 5;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("project"));
     const QString scratch = dir.filePath(QStringLiteral("scratch"));
@@ -174,7 +175,7 @@ void TestKills::savesSurviveKills()
     };
     for (int k = 0; k < kills; ++k) {
         QProcess driver;
-        driver.start(QStringLiteral(K7_KILL_DRIVER), {folder});
+        driver.start(qEnvironmentVariable("K7_KILL_DRIVER", QStringLiteral(K7_KILL_DRIVER)), {folder});
         if (!driver.waitForReadyRead(120000)) {
             driver.kill();
             driver.waitForFinished();

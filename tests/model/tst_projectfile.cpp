@@ -5,11 +5,18 @@
 #include "comm/scripts/ScriptEditor.h"
 #include "comm/scripts/SimulatorScripts.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/HMIScreens.h"
+#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/ZipFile.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/pou/POU.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/Recent.h"
@@ -18,6 +25,7 @@
 #include "model/services/ProgramVersion.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
 #include "platform/K7Exception.h"
 #include "support/SampleProject.h"
@@ -82,6 +90,51 @@ QString CompareEntries(const TEntries &expected, const TEntries &actual)
         if (!expected.count(name))
             return name + QStringLiteral(" unexpected");
     return {};
+}
+
+// What the model holds of the things a rename touches, one line each:
+// controllers, their POUs with rungs and first comment, data types with
+// members, screens.
+QStringList Fingerprint(TProject &project)
+{
+    QStringList lines;
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        TController *c = project.Controllers()[i];
+        lines << QStringLiteral("controller ") + c->Name();
+        TApp *app = c->App();
+        for (int p = 0; p < app->GetPOUCount(); ++p) {
+            auto *pou = dynamic_cast<TPOULadder *>(app->GetItem(p));
+            QString line = QStringLiteral("  pou %1 %2").arg(app->GetItem(p)->Kind()).arg(app->GetItem(p)->Name());
+            if (pou)
+                line +=
+                    QStringLiteral(" rungs %1 %2")
+                        .arg(pou->Rungs.Count())
+                        .arg(pou->Rungs.Count() > 0 ? pou->Rungs.Items(0)->FComment.join(QLatin1Char('|')) : QString());
+            lines << line;
+        }
+        for (const TIECDataType *type : app->DataTypes())
+            lines << QStringLiteral("  type %1 members %2").arg(type->Name).arg(type->MemberCount());
+        THMIScreens &screens = c->HMI()->HMIScreens();
+        for (int s = 0; s < screens.Count(); ++s)
+            lines << QStringLiteral("  screen ") + screens.GetItem(s)->Name();
+    }
+    return lines;
+}
+
+// The file is what the model it opens into writes: opened and saved under
+// another name with every document written, nothing differs but the name.
+QString FileIsFixedPoint(const QString &file, const QString &other)
+{
+    TProject project;
+    project.FileName = file;
+    TProjectFile(project).OpenProject();
+    if (!TProjectFile(project).SaveProjectAs(other))
+        return QStringLiteral("not saved");
+    TEntries written = ReadEntries(other);
+    const QByteArray name = "<name>" + QFileInfo(other).completeBaseName().toUtf8() + "</name>";
+    written[QStringLiteral("project.xml")].replace(name,
+                                                   "<name>" + QFileInfo(file).completeBaseName().toUtf8() + "</name>");
+    return CompareEntries(ReadEntries(file), written);
 }
 
 // An example project in a temporary folder, with recorded messages and
@@ -304,6 +357,22 @@ private slots:
             QVERIFY2(!name.startsWith(old + QLatin1Char('.')), qPrintable(name));
         QVERIFY(ReadEntries(f.File()).count(QStringLiteral("Press.app.xml")));
         QVERIFY(!QFile::exists(f.File() + QStringLiteral(".tmp")));
+
+        // Renamed, autosaved, renamed back, and the name taken by the other
+        // controller: the file keeps both controllers whole.
+        TController *other = f.Project->Controllers()[1];
+        const QString otherName = other->Name();
+        c->SetName(QStringLiteral("Drill"));
+        TProjectFile(*f.Project).DoAutoSave();
+        c->SetName(QStringLiteral("Press"));
+        other->SetName(QStringLiteral("Drill"));
+        c->SetName(otherName);
+        other->SetName(QStringLiteral("Press"));
+        const QStringList model = Fingerprint(*f.Project);
+        QVERIFY(f.Save());
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(Fingerprint(*f.Project), model);
+        QCOMPARE(FileIsFixedPoint(f.File(), f.Path(QStringLiteral("again.qrj"))), QString());
     }
 
     void autosaveWithNothingToWriteDeletesTheCopy()
@@ -584,6 +653,195 @@ private slots:
         QCOMPARE(project.Controllers()[1]->App()->GetPOUCount(), f.Project->Controllers()[1]->App()->GetPOUCount());
         QVERIFY_THROWS_EXCEPTION(K7Exception, TProjectFile(project).OpenProjectFromBytes(bytes.left(100)));
         QCOMPARE(ReadEntries(f.File()), before);
+    }
+
+    // Every rename of something whose name is in an entry name or a
+    // reference, then a plain save: the file opens into what was saved, and
+    // is what that model writes.
+    void renamesKeepEntriesAndReferences_data()
+    {
+        QTest::addColumn<QString>("rename");
+        for (const char *rename : {"controller", "controllers swapped", "POU", "data type", "screen"})
+            QTest::newRow(rename) << QString::fromLatin1(rename);
+    }
+
+    void renamesKeepEntriesAndReferences()
+    {
+        QFETCH(QString, rename);
+        TProjectFixture f;
+        TController *first = f.Project->Controllers()[0];
+        TController *second = f.Project->Controllers()[1];
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, first->App()->Name(),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        first->App()->AddDataType(point);
+        QVERIFY(f.Save(true));
+        QVERIFY(f.Open(f.File()));
+        first = f.Project->Controllers()[0];
+        second = f.Project->Controllers()[1];
+        const QString firstName = first->Name();
+        const QString secondName = second->Name();
+        if (rename == QLatin1String("controller")) {
+            first->SetName(QStringLiteral("Press"));
+        } else if (rename == QLatin1String("controllers swapped")) {
+            first->SetName(secondName);
+            second->SetName(firstName);
+        } else if (rename == QLatin1String("POU")) {
+            TPOU *program = first->App()->GetPOU(QStringLiteral("Program0"));
+            QVERIFY(program);
+            program->SetName(QStringLiteral("Main"));
+            first->Tasks()->Rename(program, QStringLiteral("Main"));
+        } else if (rename == QLatin1String("data type")) {
+            QCOMPARE(int(first->App()->DataTypes().size()), 1);
+            first->App()->DataTypes()[0]->Name = QStringLiteral("Position");
+        } else {
+            QVERIFY(second->HMI()->HMIScreens().Count() > 0);
+            second->HMI()->RenameScreen(second->HMI()->HMIScreens().GetItem(0), QStringLiteral("Overview"));
+        }
+        f.Project->SetSaved(false);
+        const QStringList model = Fingerprint(*f.Project);
+        QVERIFY(f.Save());
+        f.Messages.Sink.Messages.clear();
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(f.Messages.Sink.Messages, QStringList());
+        QCOMPARE(Fingerprint(*f.Project), model);
+        QCOMPARE(FileIsFixedPoint(f.File(), f.Path(QStringLiteral("again.qrj"))), QString());
+        if (rename == QLatin1String("controller"))
+            for (const auto &[name, bytes] : ReadEntries(f.File()))
+                QVERIFY2(!name.startsWith(firstName + QLatin1Char('.')), qPrintable(name));
+    }
+
+    // What the opening could not read stays in the file: the project opens
+    // with a message, a save in place is refused with a message naming what
+    // it would lose, and saving under another name works.
+    void unreadPartsAreNeverSavedOver_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("app document missing")
+            << QString() << QByteArray() << QByteArray() << QStringLiteral("Controller1.app.xml");
+        QTest::newRow("app document unparsable") << QStringLiteral("Controller1.app.xml") << QByteArray()
+                                                 << QByteArray("<app><pous>") << QStringLiteral("Controller1.app.xml");
+        QTest::newRow("POU document unparsable")
+            << QStringLiteral("Controller1.pous.programs.Program0.xml") << QByteArray() << QByteArray("<pou")
+            << QStringLiteral("Controller1.pous.programs.Program0.xml");
+        QTest::newRow("POU name is a path")
+            << QStringLiteral("Controller1.pous.programs.Program0.xml") << QByteArray("<name>Program0</name>")
+            << QByteArray("<name>../../escaped</name>") << QStringLiteral("Controller1.pous.programs.Program0.xml");
+        QTest::newRow("unknown family") << QStringLiteral("project.xml") << QByteArray("<family>K7M</family>")
+                                        << QByteArray("<family>K9X</family>") << QStringLiteral("Controller1");
+        QTest::newRow("controller name is a path")
+            << QStringLiteral("project.xml") << QByteArray("<name>Controller1</name>")
+            << QByteArray("<name>../../escaped</name>") << QStringLiteral("../../escaped");
+        QTest::newRow("controller name twice")
+            << QStringLiteral("project.xml") << QByteArray("<name>Controller1</name>")
+            << QByteArray("<name>Controller2</name>") << QStringLiteral("Controller2");
+    }
+
+    void unreadPartsAreNeverSavedOver()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, named);
+        TProjectFixture f;
+        // The project two folders down, so that "../../" stays in the test's folder.
+        QVERIFY(QDir().mkpath(f.Path(QStringLiteral("a/b"))));
+        f.SetFile(QStringLiteral("a/b/plant.qrj"));
+        f.Project->Folder = f.Path(QStringLiteral("a/b"));
+        QVERIFY(f.Save(true));
+        {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            if (entry.isEmpty()) {
+                archive.DeleteFile(named);
+            } else {
+                QByteArray bytes = archive.LoadXml(entry);
+                if (from.isEmpty())
+                    bytes = to;
+                else
+                    bytes.replace(bytes.indexOf(from), from.size(), to);
+                archive.SaveXml(bytes, entry);
+            }
+            archive.CloseArchive();
+        }
+        const QByteArray damaged = K7Test::ReadFile(f.File());
+        QVERIFY(f.Open(f.File()));
+        QVERIFY(!f.Messages.Sink.Messages.isEmpty());
+        f.Change();
+        QVERIFY(!f.Save(true));
+        QCOMPARE(K7Test::ReadFile(f.File()), damaged);
+        QVERIFY(!f.Dialogs.Shown.empty());
+        QVERIFY2(f.Dialogs.Shown.back().text.contains(named), qPrintable(f.Dialogs.Shown.back().text));
+        QVERIFY(f.Dialogs.Shown.back().text.contains(QStringLiteral("another name")));
+        // An autosave copy never replaces the file either.
+        TProjectFile(*f.Project).DoAutoSave();
+        QCOMPARE(K7Test::ReadFile(f.File()), damaged);
+        QVERIFY(TProjectFile(*f.Project).SaveProjectAs(f.Path(QStringLiteral("a/b/other.qrj"))));
+        QVERIFY(f.Project->UnreadParts.isEmpty());
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("a/b/plant.qrj"))), damaged);
+        // Nothing the opening or the saves did left the project's folder.
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
+        QCOMPARE(QDir(f.Path(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"b"});
+    }
+
+    // Entry names that are no plain file names never reach the disk, and a
+    // second "project.xml" is refused or read as one: the file stays.
+    void entryNamesAreNeverPaths()
+    {
+        TProjectFixture f;
+        QVERIFY(QDir().mkpath(f.Path(QStringLiteral("a/b"))));
+        f.SetFile(QStringLiteral("a/b/plant.qrj"));
+        f.Project->Folder = f.Path(QStringLiteral("a/b"));
+        QVERIFY(f.Save(true));
+        const QString folder = f.Project->Folder;
+        {
+            TZipFile zip;
+            zip.Open(f.File());
+            const QByteArray password = ToCp1252(DefaultArchivePassword());
+            QByteArray project;
+            QVERIFY(zip.Read(zip.Locate(QStringLiteral("project.xml")), password, project));
+            zip.Write(QStringLiteral(".."), "up", password, 1);
+            zip.Write(QStringLiteral("../../Controller1.escaped.py"), "print(1)", password, 1);
+            zip.Write(QStringLiteral("/tmp/Controller1.absolute.py"), "print(1)", password, 1);
+            zip.Close();
+        }
+        TArchive archive;
+        archive.SetFileName(f.File());
+        archive.OpenArchive();
+        QVERIFY(!archive.ExtractFile(QStringLiteral(".."), folder));
+        archive.ExtractFile(QStringLiteral("*.py"), folder);
+        archive.CloseArchive();
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("Controller1.escaped.py"))));
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
+        QVERIFY(f.Open(f.File()));
+        QCOMPARE(f.Project->Controllers().Count(), 2);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
+
+        // A second "project.xml": its name patched in after it was written.
+        {
+            TZipFile zip;
+            zip.Open(f.File());
+            zip.Write(QStringLiteral("project.xmZ"), "<project><controllers/></project>",
+                      ToCp1252(DefaultArchivePassword()), 1);
+            zip.Close();
+        }
+        QByteArray bytes = K7Test::ReadFile(f.File());
+        QCOMPARE(bytes.count("project.xmZ"), 2);
+        bytes.replace("project.xmZ", "project.xml");
+        QVERIFY(K7Test::WriteFile(f.File(), bytes));
+        try {
+            f.Open(f.File());
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().startsWith(QStringLiteral("Selected project file is corrupted.")),
+                     qPrintable(error.Message()));
+        }
+        QCOMPARE(K7Test::ReadFile(f.File()), bytes);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a"});
     }
 
     void unknownFamilySkipsTheController()

@@ -10,6 +10,7 @@
 #include "support/TestPou.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -205,6 +206,84 @@ private slots:
         read.SetFromXmlStream(QByteArray("<tasks/>"), QStringLiteral("PLC1"));
         QCOMPARE(FMessages.Sink.Messages.last(), QStringLiteral("PLC1 Recipe data corrupted."));
         QCOMPARE(read.Count(), 1);
+    }
+
+    void binary_data()
+    {
+        QTest::addColumn<QString>("frames"); // init-end numbers of %MW
+        QTest::addColumn<int>("recipes");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<int>("enabling"); // 1 program, 2 panel, 3 both
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("word6");
+        QTest::newRow("program") << "1-5 6-8" << 3 << 64 << 1 << "" << 1;
+        QTest::newRow("panel") << "1-5 6-8" << 3 << 64 << 2 << "" << 0;
+        QTest::newRow("both") << "1-5 6-8" << 3 << 64 << 3 << "" << 2;
+        QTest::newRow("no recipe") << "1-5" << 0 << 64 << 1 << "" << 1;
+        QTest::newRow("memory full") << "1-5" << 5120 << 9999 << 1 << "" << 1;
+        QTest::newRow("memory exceeded")
+            << "1-5" << 5121 << 9999 << 1
+            << "Used recipes memory:61452 bytes.   Max. recipes memory:61440 bytes.   Allowed recipes amount: 5120"
+            << -1;
+        QTest::newRow("no frame") << "" << 3 << 64 << 1 << "Recipes enabled but no frame configured." << -1;
+        QTest::newRow("beyond the firmware") << "1-5" << 65 << 64 << 1 << "Max. of 64 recipes are allowed" << -1;
+        QTest::newRow("17 frames") << QStringLiteral("1-1 ").repeated(17) << 3 << 64 << 1
+                                   << "Max. of 16 recipes frames are allowed" << -1;
+        QTest::newRow("frame ending before its start")
+            << "5-1" << 3 << 64 << 1 << "Recipe frame 000 (%MW5/%MW1) ends before it starts." << -1;
+        QTest::newRow("disabled") << "1-5" << 3 << 64 << 0 << "" << -1;
+    }
+    void binary()
+    {
+        QFETCH(QString, frames);
+        QFETCH(int, recipes);
+        QFETCH(int, firmware);
+        QFETCH(int, enabling);
+        QFETCH(QString, error);
+        QFETCH(int, word6);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QDir().mkpath(QStringLiteral("bin"));
+        FController.SetName(QStringLiteral("PLC1"));
+        FRecipes->PrepareToBuild();
+        QCOMPARE(FRecipes->LoadTag, uint16_t(0xFFFF));
+        for (const QString &frame : frames.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            TRecipeFrame *added = FRecipes->Add();
+            added->InitVar = QStringLiteral("%MW") + frame.section(QLatin1Char('-'), 0, 0);
+            added->EndVar = QStringLiteral("%MW") + frame.section(QLatin1Char('-'), 1, 1);
+        }
+        FRecipes->MaxUserDefinedRecipes = recipes;
+        FRecipes->MaxFirmwareRecipes = firmware;
+        FRecipes->EnabledByProgram = enabling & 1;
+        FRecipes->EnabledByHmi = enabling & 2;
+        QString raised;
+        try {
+            FRecipes->Build();
+        } catch (const K7Exception &e) {
+            raised = e.Message();
+        }
+        const QByteArray bytes = ReadFile(QStringLiteral("bin/PLC1.recipes.bin"));
+        QDir::setCurrent(previous);
+        QCOMPARE(raised, error);
+        QCOMPARE(bytes.isEmpty(), word6 < 0);
+        if (word6 < 0)
+            return;
+        auto word = [&](int offset) { return int(uchar(bytes[offset])) | int(uchar(bytes[offset + 1])) << 8; };
+        QCOMPARE(word(6), word6);
+        QCOMPARE(word(4), int(bytes.size()) - 6);
+        QCOMPARE(FRecipes->BinSize, int(bytes.size()));
+        const int count = word(18);
+        QCOMPARE(word(20), recipes);
+        QCOMPARE(int(bytes.size()), 22 + 4 * count + 2 * recipes);
+        if (frames == QLatin1String("1-5 6-8")) {
+            QCOMPARE(word(22), 1000);
+            QCOMPARE(word(24), 10);
+            QCOMPARE(word(28), 6);
+            QCOMPARE(word(30), 0);
+            QCOMPARE(word(32), 20);
+            QCOMPARE(word(34), 40);
+        }
     }
 };
 

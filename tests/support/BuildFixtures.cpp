@@ -3,18 +3,28 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
+#include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
+#include "model/recipes/Recipes.h"
 #include "model/task/Tasks.h"
 #include "support/LadderBuild.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 namespace K7Test {
 
@@ -54,6 +64,50 @@ void FillSubroutine(TPOULadder &sub)
     BranchStart(a, b);
     BranchJoin(a, b);
     Series(a, AddCoil(target->LadderBlocks, QStringLiteral("%MX8")));
+}
+
+// A box alone in a new rung of the program, bound as the editor binds it.
+template <class Box>
+Box *AddBox(TPOULadder &program, const QString &block, std::initializer_list<std::pair<const char *, const char *>> ins,
+            std::initializer_list<std::pair<const char *, const char *>> outs)
+{
+    TRung *rung = program.Rungs.Add();
+    auto *box = static_cast<Box *>(
+        rung->LadderBlocks.Add(std::is_same_v<Box, TLadderFunction> ? lbsFunction : lbsFunctionBlock));
+    box->Name = block;
+    if (TAvailableBlock *prototype = AvailableBlocks()->Find(block)) {
+        box->Block = prototype;
+        box->Scope = prototype->Scope;
+        box->LocationName = prototype->LocationName;
+        box->Owner = prototype->Owner;
+    }
+    for (const auto &[pin, operand] : ins)
+        box->Connectors.Add(QLatin1String(pin), QLatin1String(operand), dirIn);
+    for (const auto &[pin, operand] : outs)
+        box->Connectors.Add(QLatin1String(pin), QLatin1String(operand), dirOut);
+    return box;
+}
+
+TLadderFunctionBlock *AddInstance(TPOULadder &program, const QString &block, const QString &instance, int index,
+                                  std::initializer_list<std::pair<const char *, const char *>> ins,
+                                  std::initializer_list<std::pair<const char *, const char *>> outs)
+{
+    auto *box = AddBox<TLadderFunctionBlock>(program, block, ins, outs);
+    box->InstanceName = instance;
+    box->InstanceIndex = index;
+    box->MaximumId = box->Block && box->Owner == loSystem ? box->Block->FMaximumId : -1;
+    box->Guid = QStringLiteral("%1%2").arg(program.Name(), instance).leftJustified(32, QLatin1Char('0'));
+    program.CreateFBInstancesOfRung(*program.Rungs.Items(program.Rungs.Count() - 1));
+    return box;
+}
+
+void AddParameter(TPOU &pou, const char *name, const char *type, TIECDirection direction)
+{
+    TParameterDeclaration declaration;
+    declaration.Name = QLatin1String(name);
+    declaration.DataType = IECDataTypes().Find(QLatin1String(type));
+    declaration.Direction = direction;
+    pou.Parameters()->Add(declaration);
 }
 
 void Save(TProject &project)
@@ -101,6 +155,132 @@ void WriteGoodProject(const QString &fileName, void (*change)(TProject &))
     if (change)
         change(*project);
     Save(*project);
+}
+
+std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
+{
+    std::unique_ptr<TProject> project = MakeGoodProject(fileName);
+    TController *c = project->Controllers()[0];
+    TApp *app = c->App();
+    TPOU *f = app->AddPOU(kinFunction, lagLadder, true);
+    f->SetName(QStringLiteral("F"));
+    AddParameter(*f, "IN1", "INT", dirIn);
+    AddParameter(*f, "IN2", "INT", dirIn);
+    AddParameter(*f, "OUT", "INT", dirOut);
+    f->UpdateAvailableBlock();
+    TPOU *motor = app->AddPOU(kinFunctionBlock, lagLadder, true);
+    motor->SetName(QStringLiteral("Motor"));
+    AddParameter(*motor, "Cmd", "BOOL", dirIn);
+    AddParameter(*motor, "Run", "BOOL", dirOut);
+    AddParameter(*motor, "Speed", "INT", dirOut);
+    // Output declarations the build must leave as they are.
+    motor->Parameters()->GetItem(2)->SetAttribute(atbNonRetain);
+    motor->Parameters()->GetItem(2)->SetInitialValue(QStringLiteral("12"));
+    f->Parameters()->GetItem(2)->SetInitialValue(QStringLiteral("3"));
+    motor->UpdateAvailableBlock();
+
+    // Each instance of Motor calls the instance of F of its program's task.
+    AddBox<TLadderFunction>(*static_cast<TPOULadder *>(motor), QStringLiteral("F"), {{"IN1", "5"}, {"IN2", "Speed"}},
+                            {{"OUT", "Speed"}});
+
+    auto *p1 = static_cast<TPOULadder *>(app->AddPOU(kinProgram, lagLadder, false));
+    p1->SetName(QStringLiteral("P1"));
+    AddBox<TLadderFunction>(*p1, QStringLiteral("F"), {{"IN1", "5"}, {"IN2", "%MW3"}}, {{"OUT", "%MW4"}});
+    auto *p2 = static_cast<TPOULadder *>(app->AddPOU(kinProgram, lagLadder, false));
+    p2->SetName(QStringLiteral("P2"));
+    AddBox<TLadderFunction>(*p2, QStringLiteral("F"), {{"IN1", "5"}, {"IN2", "%MW6"}}, {{"OUT", "%MW7"}});
+    AddInstance(*p2, QStringLiteral("Motor"), QStringLiteral("M2"), -1, {{"Cmd", "%MX20"}},
+                {{"Run", "%MX21"}, {"Speed", "%MW8"}});
+    TTask *fast = c->Tasks()->Add();
+    fast->SetName(QStringLiteral("Fast"));
+    fast->TaskType = ttPreemptive;
+    fast->TriggerType = TriggerTime;
+    fast->SetTriggerValue(QStringLiteral("10"));
+    fast->AddProgram(p2);
+
+    TPOULadder *program = LadderPou(*project, QStringLiteral("Program0"));
+    AddInstance(*program, QStringLiteral("Motor"), QStringLiteral("M1"), -1, {{"Cmd", "%MX22"}},
+                {{"Run", "%MX23"}, {"Speed", "%MW9"}});
+    AddInstance(*program, QStringLiteral("TON"), QStringLiteral("Delay"), 1, {{"IN", "%MX24"}, {"PT", "T#5S"}},
+                {{"Q", "%MX25"}});
+    AddBox<TLadderFunction>(*program, QStringLiteral("ADD"), {{"EN", "%MX26"}, {"IN1", "%MW1"}, {"IN2", "7"}},
+                            {{"ENO", "%MX27"}, {"OUT", "%MW2"}});
+    AddInstance(*program, QStringLiteral("RECIPE"), QStringLiteral("R1"), 1,
+                {{"LOAD", "%MX28"}, {"STORE", "%MX29"}, {"INDEX", "%MW30"}}, {{"BUSY", "%MX30"}, {"INVALID", "%MX31"}});
+
+    TRecipes *recipes = c->Recipes();
+    recipes->Add(QStringLiteral("%MW10"), QStringLiteral("%MW14"));
+    recipes->Add(QStringLiteral("%MW20"), QStringLiteral("%MW22"));
+    recipes->MaxUserDefinedRecipes = 3;
+
+    AddBigEndianGlobal(*c, "Counts", "DINT", 2, 0);
+    AddBigEndianGlobal(*c, "Label", "STRING", 0, 10);
+    return project;
+}
+
+TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
+                                  int length)
+{
+    TIECGlobalVariables *group = nullptr;
+    TMemoryArea &user = controller.GlobalDB()->UserArea;
+    for (int g = 0; g < user.Count() && !group; ++g)
+        if (user.GetItem(g)->IsFree)
+            group = user.GetItem(g);
+    if (!group)
+        qFatal("the user area has no free group");
+    TGlobalVariableProperties properties;
+    properties.Name = QLatin1String(name);
+    properties.DataType = IECDataTypes().Find(QLatin1String(type));
+    properties.IECName = group->NewIECName();
+    properties.Offset = group->Count();
+    properties.VarType = lastIndex > 0 ? ivtArray : ivtSingle;
+    properties.LastIndex = lastIndex;
+    properties.Length = length;
+    TIECReference *variable = group->Add(properties);
+    variable->SetIsMotorola(true);
+    group->SetVariablesAddresses(group->InitialAddress);
+    return variable;
+}
+
+TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block)
+{
+    const TAvailableBlock *prototype = AvailableBlocks()->Find(block);
+    if (prototype && prototype->Kind == bkFunctionBlock)
+        return AddInstance(pou, block, QStringLiteral("X"), -1, {}, {});
+    return AddBox<TLadderFunction>(pou, block, {}, {});
+}
+
+void WriteCallsProject(const QString &fileName)
+{
+    Save(*MakeCallsProject(fileName));
+}
+
+TBatchRun RunK7soft(const QString &argument, const QString &documents)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("K7SOFT_DOCUMENTS"), documents);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(K7_PROGRAM_DIR_BUILD "/k7soft"), {argument});
+    TBatchRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+int RunTool(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 void WriteEmptyRungProject(const QString &fileName)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TController;
+class TIECReference;
 class TGlobalHardware;
+class TLadderComplexBlock;
 class TPOULadder;
 class TProject;
 
@@ -27,6 +30,36 @@ void WriteGoodProject(const QString &fileName, void (*change)(TProject &) = null
 void WriteEmptyRungProject(const QString &fileName);
 // A project file protected by a password.
 void WriteProtectedProject(const QString &fileName, const QString &password);
+// The good project with block calls: a user function F (IN1, IN2: INT;
+// OUT: INT) called with 5 and a variable by the program P1 (without task)
+// and by P2 (of the preemptive Time task "Fast"); a user function block
+// Motor (Cmd: BOOL; Run, Speed: INT outputs), which calls F, declared in
+// Program0 and P2;
+// TON, ADD on INT and RECIPE in Program0 with two recipe frames of 10 and
+// 6 bytes and 3 recipes; the globals Counts (DINT[3]) and Label
+// (STRING(10)) of the user area marked for big-endian exchange.
+std::unique_ptr<TProject> MakeCallsProject(const QString &fileName);
+void WriteCallsProject(const QString &fileName);
+// Declares a global variable in the first free group of the user area,
+// marked for big-endian exchange: an array of `lastIndex` + 1 elements when
+// `lastIndex` is above 0, `length` characters for a STRING.
+TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
+                                  int length);
+// Adds a rung holding a box of that user function or function block
+// (instance "X"), without operands.
+TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block);
+
+// `k7soft <argument>` run headless with that documents folder: its exit
+// code (-1 when it did not end normally) and its lines of standard output.
+struct TBatchRun {
+    int ExitCode = -1;
+    QStringList Lines;
+};
+TBatchRun RunK7soft(const QString &argument, const QString &documents);
+// Runs a tool (python3, xmllint, unzip); its exit code, -1 when it could
+// not run. `output` receives its merged output.
+int RunTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+
 // A file that is no project archive.
 void WriteDamagedProject(const QString &fileName);
 

@@ -19,28 +19,12 @@ namespace {
 
 constexpr uint32_t None16 = 0xFFFF;
 
-void PutWord(QByteArray &code, uint32_t word)
-{
-    code.append(char(word & 0xFF));
-    code.append(char((word >> 8) & 0xFF));
-}
-
 // Byte data inside a call keeps every instruction at an even offset.
 void PutPadded(QByteArray &code, const QByteArray &bytes)
 {
     code.append(bytes);
     if (bytes.size() % 2)
         code.append(char(0xFF));
-}
-
-QString EscapeAttribute(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
 }
 
 bool IsEndOperator(TILOperator op)
@@ -389,9 +373,9 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
 {
     const bool function = block.Kind != bkFunctionBlock;
     const int start = int(code.size());
-    PutWord(code, OperatorWord(op));
-    PutWord(code, 0);
-    const QString name = EscapeAttribute(block.Name);
+    PutCodeWord(code, OperatorWord(op));
+    PutCodeWord(code, 0);
+    const QString name = LinkAttribute(block.Name);
     uint32_t index = 0;
     if (function) {
         linkInfo << QStringLiteral(" <function name=\"%1\" address=\"%2\" />").arg(name).arg(code.size());
@@ -399,7 +383,7 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
         linkInfo << QStringLiteral(" <function_block name=\"%1\" address=\"%2\" instance_name=\"%3\"/>")
                         .arg(name)
                         .arg(code.size())
-                        .arg(EscapeAttribute(instanceName));
+                        .arg(LinkAttribute(instanceName));
         TIECFunctionBlockInstance *instance = FPOU ? FPOU->FBInstances()->Find(block.Name, instanceName) : nullptr;
         if (!instance) {
             Error(Format(_("%s.%s is not declared as a Function Block instance."), {block.Name, instanceName}));
@@ -407,14 +391,14 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
         }
         index = uint32_t(instance->FatIndex);
     }
-    PutWord(code, index);
-    PutWord(code, uint32_t(InputCount(block)));
+    PutCodeWord(code, index);
+    PutCodeWord(code, uint32_t(InputCount(block)));
     const int outputs = OutputCount(block);
     if (!function)
-        PutWord(code, outputs ? uint32_t(outputs) : None16);
+        PutCodeWord(code, outputs ? uint32_t(outputs) : None16);
     const uint32_t mask = GetConstantsControl(block, params);
-    PutWord(code, mask & 0xFFFF);
-    PutWord(code, mask >> 16);
+    PutCodeWord(code, mask & 0xFFFF);
+    PutCodeWord(code, mask >> 16);
     const int definitions = block.Params->DefinitionCount();
     for (int i = 0; i < int(params.size()) && i < definitions; ++i) {
         const TParameterDefinition &definition = *block.Params->Definition(i);
@@ -422,11 +406,11 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
             continue;
         TIECReference *reference = params[size_t(i)].Reference;
         if (!reference) {
-            PutWord(code, None16);
-            PutWord(code, None16);
+            PutCodeWord(code, None16);
+            PutCodeWord(code, None16);
             continue;
         }
-        PutWord(code, reference->Size());
+        PutCodeWord(code, reference->Size());
         if (dynamic_cast<TIECLiteralReference *>(reference)) {
             QByteArray bytes;
             if (!LiteralBytes(*reference, bytes))
@@ -434,11 +418,11 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
             PutPadded(code, bytes);
         } else {
             CheckInOutOrder(reference, definition);
-            PutWord(code, reference->IOAddress() & 0xFFFF);
+            PutCodeWord(code, reference->IOAddress() & 0xFFFF);
         }
     }
     if (outputs == 0)
-        PutWord(code, None16);
+        PutCodeWord(code, None16);
     for (int i = 0; outputs && i < int(params.size()) && i < definitions; ++i) {
         const TParameterDefinition &definition = *block.Params->Definition(i);
         if (definition.FDirection != dirOut)
@@ -446,20 +430,20 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
         TIECReference *reference = params[size_t(i)].Reference;
         if (reference)
             CheckInOutOrder(reference, definition);
-        PutWord(code, reference ? reference->IOAddress() & 0xFFFF : None16);
+        PutCodeWord(code, reference ? reference->IOAddress() & 0xFFFF : None16);
     }
     const uint32_t length = uint32_t(code.size() - start) / 2;
     code[start + 2] = char(length & 0xFF);
     code[start + 3] = char((length >> 8) & 0xFF);
     if (IsEndOperator(op))
-        PutWord(code, OperatorWord(iloEndLine));
+        PutCodeWord(code, OperatorWord(iloEndLine));
     return true;
 }
 
 bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterTypeSet &set, const QString &instanceName,
                                     TILOperator op, TCallParams &params, QByteArray &code)
 {
-    PutWord(code, uint32_t(set.FOpcode) & 0xFFFF);
+    PutCodeWord(code, uint32_t(set.FOpcode) & 0xFFFF);
     if (block.Name.compare(QLatin1String("RECIPE"), Qt::CaseInsensitive) == 0)
         return BuildRecipe(block, params, FController, FLog);
     if (block.FSpecialBuild && block.Kind == bkFunctionBlock &&
@@ -474,7 +458,7 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
         }
         block.FConstantBytes = int(words.size()) * 2;
         for (uint16_t word : words)
-            PutWord(code, word);
+            PutCodeWord(code, word);
     }
     if (!WriteLibraryParameters(block, set, params, code))
         return false;
@@ -490,10 +474,10 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
             Error(QStringLiteral("Block %1.%2 is not defined").arg(block.Name, instanceName));
             return false;
         }
-        PutWord(code, uint32_t(instance->InstanceIndex - 1) & 0xFFFF);
+        PutCodeWord(code, uint32_t(instance->InstanceIndex - 1) & 0xFFFF);
     }
     if (IsEndOperator(op))
-        PutWord(code, OperatorWord(iloEndLine));
+        PutCodeWord(code, OperatorWord(iloEndLine));
     return true;
 }
 
@@ -505,14 +489,14 @@ bool TBlockCallWriter::WriteLibraryParameters(const TAvailableBlock &block, cons
     const int inputs = InputCount(block);
     const bool onlyEno = OutputCount(block) == 1;
     if (placeholders && count == 0) {
-        PutWord(code, None16);
-        PutWord(code, None16);
+        PutCodeWord(code, None16);
+        PutCodeWord(code, None16);
         return true;
     }
     const TParameterDefinition *previous = nullptr;
     for (int i = 0; i < count; ++i) {
         if (placeholders && (i == 0 || (!onlyEno && i == inputs - 1)))
-            PutWord(code, None16);
+            PutCodeWord(code, None16);
         TParameterType *type = nullptr;
         TParameterDefinition *definition = nullptr;
         if (!ResolveParameterDefinition(block, set, count, i, type, definition)) {
@@ -520,14 +504,14 @@ bool TBlockCallWriter::WriteLibraryParameters(const TAvailableBlock &block, cons
             return false;
         }
         if (definition->FMultiple && definition != previous) {
-            PutWord(code, uint32_t(count - block.Params->GetNotMultipleParamCount()));
-            PutWord(code, type->FDataType ? uint32_t(type->FDataType->Size) : 0);
+            PutCodeWord(code, uint32_t(count - block.Params->GetNotMultipleParamCount()));
+            PutCodeWord(code, type->FDataType ? uint32_t(type->FDataType->Size) : 0);
         }
         previous = definition;
         if (!WriteLibraryParameter(block, set, params, i, code))
             return false;
         if (placeholders && onlyEno && i == inputs - 2)
-            PutWord(code, None16);
+            PutCodeWord(code, None16);
     }
     return true;
 }
@@ -552,9 +536,9 @@ bool TBlockCallWriter::WriteLibraryParameter(const TAvailableBlock &block, const
     const TParameterBuildType build = type->FBuildType;
     const bool pair = build != pbtAddress && build != pbtLength;
     if (!reference) {
-        PutWord(code, None16);
+        PutCodeWord(code, None16);
         if (pair)
-            PutWord(code, None16);
+            PutCodeWord(code, None16);
         return true;
     }
     if (type->FMaxArraySize > 0 && type->FVarType == ivtArray && reference->VarType() == ivtArray &&
@@ -574,9 +558,9 @@ bool TBlockCallWriter::WriteLibraryParameter(const TAvailableBlock &block, const
         if (!LiteralBytes(*reference, bytes))
             return false;
         if (build == pbtAddressAndLength || build == pbtLengthAndAddress)
-            PutWord(code, uint32_t(bytes.size()));
+            PutCodeWord(code, uint32_t(bytes.size()));
         else if (build == pbtOtherElementLengthAndAddress)
-            PutWord(code, elementLength(uint32_t(bytes.size())));
+            PutCodeWord(code, elementLength(uint32_t(bytes.size())));
         PutPadded(code, bytes);
         return true;
     }
@@ -584,22 +568,22 @@ bool TBlockCallWriter::WriteLibraryParameter(const TAvailableBlock &block, const
     const uint32_t address = reference->IOAddress() & 0xFFFF;
     switch (build) {
     case pbtAddress:
-        PutWord(code, address);
+        PutCodeWord(code, address);
         break;
     case pbtLength:
-        PutWord(code, reference->Size());
+        PutCodeWord(code, reference->Size());
         break;
     case pbtAddressAndLength:
-        PutWord(code, address);
-        PutWord(code, reference->Size());
+        PutCodeWord(code, address);
+        PutCodeWord(code, reference->Size());
         break;
     case pbtLengthAndAddress:
-        PutWord(code, reference->Size());
-        PutWord(code, address);
+        PutCodeWord(code, reference->Size());
+        PutCodeWord(code, address);
         break;
     case pbtOtherElementLengthAndAddress:
-        PutWord(code, elementLength(reference->Size()));
-        PutWord(code, address);
+        PutCodeWord(code, elementLength(reference->Size()));
+        PutCodeWord(code, address);
         break;
     }
     return true;

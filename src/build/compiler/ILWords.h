@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -61,3 +62,8 @@ uint16_t LogicWord(TILOperator op, TILOperand operand);
 QString OperatorKeyword(TILOperator op);
 bool IsContactOperator(TILOperator op);
 bool IsOutputOperator(TILOperator op);
+
+// Appends a little-endian code word.
+void PutCodeWord(QByteArray &code, uint32_t word);
+// An attribute value of a link-information line, escaped for XML.
+QString LinkAttribute(const QString &value);

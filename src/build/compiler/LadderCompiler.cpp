@@ -27,16 +27,10 @@
 
 namespace {
 
-void PutWord(QByteArray &code, uint32_t word)
-{
-    code.append(char(word & 0xFF));
-    code.append(char((word >> 8) & 0xFF));
-}
-
 void PutLong(QByteArray &code, uint32_t value)
 {
-    PutWord(code, value & 0xFFFF);
-    PutWord(code, value >> 16);
+    PutCodeWord(code, value & 0xFFFF);
+    PutCodeWord(code, value >> 16);
 }
 
 QString Native(const QString &path)
@@ -45,16 +39,6 @@ QString Native(const QString &path)
 }
 
 } // namespace
-
-static QString EscapeAttribute(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
-}
 
 void TLadderCompiler::Error(const QString &msg, int line) const
 {
@@ -237,7 +221,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             case iloAndLd:
             case iloOrLd:
             case iloReturn:
-                PutWord(code, OperatorWord(op));
+                PutCodeWord(code, OperatorWord(op));
                 break;
             case iloEndLine:
                 ++lineCounter;
@@ -268,7 +252,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 fail(Format(_("Operand %s not allowed at this point"), {token}));
                 break;
             }
-            PutWord(code, LogicWord(op, operand));
+            PutCodeWord(code, LogicWord(op, operand));
             state = stLogicParameter;
             break;
         }
@@ -328,7 +312,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         }
     }
-    PutWord(code, EndOfCodeWord);
+    PutCodeWord(code, EndOfCodeWord);
     linkInfo << QStringLiteral("</linkinfo>");
     return result;
 }
@@ -336,7 +320,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
 void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
                                     QStringList &linkInfo) const
 {
-    const QString value = EscapeAttribute(name);
+    const QString value = LinkAttribute(name);
     switch (op) {
     case iloLabel:
         linkInfo << QStringLiteral(" <label name=\"%1\" address=\"%2\" />").arg(value).arg(code.size());
@@ -344,19 +328,19 @@ void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QStr
     case iloJump:
     case iloJumpEnd:
         linkInfo << QStringLiteral("  <jump label=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
-        PutWord(code, OperatorWord(op));
+        PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         break;
     case iloCall:
     case iloCallEnd:
         linkInfo << QStringLiteral("  <call pou=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
-        PutWord(code, OperatorWord(op));
+        PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         if (op == iloCallEnd)
-            PutWord(code, OperatorWord(iloEndLine));
+            PutCodeWord(code, OperatorWord(iloEndLine));
         break;
     default:
-        PutWord(code, address & 0xFFFF);
+        PutCodeWord(code, address & 0xFFFF);
         break;
     }
 }

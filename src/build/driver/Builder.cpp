@@ -2,6 +2,7 @@
 
 #include "build/driver/BinWriter.h"
 #include "build/driver/InitRecords.h"
+#include "build/driver/MotorolaList.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
@@ -15,6 +16,7 @@
 #include "model/pou/POU.h"
 #include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
+#include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/FileHelpers.h"
 #include "model/task/Tasks.h"
@@ -94,6 +96,7 @@ uint32_t TBuilder::Place(uint32_t size)
 void TBuilder::ResetBuildState()
 {
     TController *c = FController;
+    c->Recipes()->PrepareToBuild();
     c->UsedGlobalVariables.clear();
     c->ProjectCRC = 0;
     c->VarsInstanceDesc()->Clear();
@@ -214,9 +217,19 @@ bool TBuilder::RunBuild()
     FMainFAT.FMasterAAdress = AbsentAddress;
     FMainFAT.FMasterBAdress = AbsentAddress;
     Progress(configuration, "Generating HMI information...");
-    FMainFAT.FRecipesAddress = AbsentAddress;
+    if (!Guarded([&] {
+            c->Recipes()->ValidateAll();
+            c->Recipes()->Build();
+            FMainFAT.FRecipesAddress =
+                QFileInfo::exists(c->GetBinRecipesFileName()) ? Place(uint32_t(c->Recipes()->BinSize)) : AbsentAddress;
+        }))
+        return false;
     Progress(configuration, "Assigning variables to be communicated in Motorola format...");
-    FMainFAT.FMotorolaAddress = AbsentAddress;
+    if (!Guarded([&] {
+            const int size = BuildMotorolaList(c);
+            FMainFAT.FMotorolaAddress = size ? Place(uint32_t(size)) : AbsentAddress;
+        }))
+        return false;
     Progress(configuration, "Project Name...");
     if (!Guarded([&] { FMainFAT.FProjectNameAddress = Place(ProjectNameSize); }))
         return false;

@@ -79,6 +79,10 @@ QByteArray TImageAssembler::AssembleImage()
           hardware.FFileName, hardware.FTotalSize);
     const QString globals = controller->GlobalDBInitFileName();
     Place(fat.FGlobalsInitializationAddress, ReadBinFile(globals), globals, FBuilder.FGlobalsInitSize);
+    for (const auto &[address, file] : {std::pair{fat.FRecipesAddress, controller->GetBinRecipesFileName()},
+                                        std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()}})
+        if (address != AbsentAddress && QFile::exists(file))
+            Place(address, ReadBinFile(file), file);
     Place(fat.FProjectNameAddress, FBuilder.ProjectNameBlock(), QStringLiteral("project name"), ProjectNameSize);
     Place(fat.FUsedBooleanAddress, FBuilder.UsedBooleanTable(), QStringLiteral("used booleans"));
     const QString fst = FBuilder.FileSystemTableFileName();

@@ -12,6 +12,7 @@
 #include "model/pou/POUFactory.h"
 #include "model/project/RepairedGuid.h"
 #include "model/project/SaveEverything.h"
+#include "model/services/NameChecks.h"
 #include "model/services/NewGuid.h"
 #include "model/settings/Settings.h"
 #include "model/xml/XmlText.h"
@@ -188,12 +189,14 @@ void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TAr
     QDomDocument document;
     const bool loaded = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), document);
     const QDomElement root = loaded ? document.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("pou")) {
+    // The name also names the build's files of the POU: a name that could
+    // lead out of the project's folder leaves the POU unread.
+    const QString name = root.firstChildElement(QStringLiteral("name")).text();
+    if (root.tagName() != QLatin1String("pou") || (!name.isEmpty() && !IsPlainFileName(name))) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
         return;
     }
     SetSerializedFileName(entryName);
-    const QString name = root.firstChildElement(QStringLiteral("name")).text();
     if (!name.isEmpty())
         TPOU::SetName(name);
     ReadKindAndOwner(root);
@@ -351,6 +354,12 @@ void TPOULadder::SetName(const QString &name)
 {
     TPOU::SetName(name);
     SetModified(true);
+}
+
+void TPOULadder::FollowControllerRename(const QString &oldName, const QString &newName)
+{
+    TPOU::FollowControllerRename(oldName, newName);
+    Rungs.SetSerializedFileName(TArchive::RenamedControllerEntry(Rungs.SerializedFileName(), oldName, newName));
 }
 
 bool TPOULadder::ExistsUsedBlock(const QString &blockName)

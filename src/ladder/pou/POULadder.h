@@ -80,6 +80,7 @@ public:
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
     void SetName(const QString &name) override;
+    void FollowControllerRename(const QString &oldName, const QString &newName) override;
     bool ExistsUsedBlock(const QString &blockName) override;
     // Functions that call each other are followed once each.
     void GetUsedFunctionsNames(QStringList &names) override;

@@ -46,6 +46,9 @@ public:
     // True also marks the project unsaved.
     void SetModified(bool value);
     TSimulatorScripts &SimulatorScripts() { return FSimulatorScripts; }
+    // The entries of the application (its document, POUs, data types) that
+    // the last reading could not read.
+    const QStringList &UnreadEntries() const { return FUnreadEntries; }
     TPouInstancesInfo &InstancesInfo() { return FInstancesInfo; }
 
     const std::vector<TIECDataType *> &DataTypes() const { return FDataTypes; }
@@ -94,9 +97,13 @@ public:
     QByteArray BuildOnlineDifferences() const;
     void ResetOnlineDifferences();
 
-    // Writes the document (when modified or everything is saved) and, after
-    // each reference, the POU's or data type's own document.
+    // Writes the document (when modified, when everything is saved or when
+    // a reference in it names another entry than the one last written) and,
+    // after each reference, the POU's or data type's own document.
     void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // The controller's entries now bear its new name: the names the POUs
+    // and data types are stored under follow.
+    void FollowControllerRename(const QString &oldName, const QString &newName);
     // A wrong root is reported with the prefix and nothing is read.
     void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
 
@@ -114,12 +121,14 @@ public:
 private:
     struct TInnerUse;
     std::vector<TInnerUse> InnerInstances(const TAvailableBlock *block) const;
-    void WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const;
-    void WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const;
+    // Both return whether a reference changed since the last write.
+    bool WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const;
+    bool WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const;
     void ReadDataTypes(const QDomElement &root, TArchive &archive);
     void ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive);
 
     bool FModified = true;
+    QStringList FUnreadEntries;
     QString FName = QStringLiteral("Application");
     TSimulatorScripts FSimulatorScripts;
     std::vector<TIECDataType *> FDataTypes;

@@ -27,8 +27,9 @@ QString EntryPrefixOf(const QString &entryName)
 
 } // namespace
 
-void TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const
+bool TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const
 {
+    bool changed = false;
     struct TGroup {
         TPOUKind Kind;
         const char *Group;
@@ -49,20 +50,35 @@ void TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix
             const QString entry = prefix + QStringLiteral(".pous.") + QLatin1String(group.Folder) + QLatin1Char('.') +
                                   pou->Name() + QStringLiteral(".xml");
             AppendTextElement(element, QLatin1String(group.Reference), entry);
+            changed |= pou->SerializedFileName() != entry;
             pou->GetAsXmlStream(folder, entry, archive, EntryPrefixOf(entry));
         }
     }
+    return changed;
 }
 
-void TApp::WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const
+bool TApp::WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const
 {
+    bool changed = false;
     QDomElement types = root.ownerDocument().createElement(QStringLiteral("data_types"));
     root.appendChild(types);
     for (TIECDataType *type : FDataTypes) {
         const QString entry = prefix + QStringLiteral(".data_types.") + type->Name + QStringLiteral(".xml");
         AppendTextElement(types, QStringLiteral("data_type_reference"), entry);
+        changed |= type->SerializedFileName() != entry;
         type->GetAsXmlStream(QString(), entry, archive, PrefixOf(entry));
     }
+    return changed;
+}
+
+void TApp::FollowControllerRename(const QString &oldName, const QString &newName)
+{
+    // The document names the entries: written again.
+    FModified = true;
+    for (const auto &pou : FPOUs)
+        pou->FollowControllerRename(oldName, newName);
+    for (TIECDataType *type : FDataTypes)
+        type->SetSerializedFileName(TArchive::RenamedControllerEntry(type->SerializedFileName(), oldName, newName));
 }
 
 void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
@@ -72,9 +88,11 @@ void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArch
     doc.appendChild(root);
     QDomElement pous = doc.createElement(QStringLiteral("pous"));
     root.appendChild(pous);
-    WritePOUs(pous, archive, prefix, folder);
-    WriteDataTypes(root, archive, prefix);
-    if (!FModified && !SaveEverything())
+    // A renamed POU or data type is stored under a new entry, which the
+    // document must name, also when nothing else changed.
+    const bool renamedPOU = WritePOUs(pous, archive, prefix, folder);
+    const bool renamedType = WriteDataTypes(root, archive, prefix);
+    if (!FModified && !SaveEverything() && !renamedPOU && !renamedType)
         return;
     archive.SaveXml(doc, entryName);
     FModified = false;
@@ -87,6 +105,8 @@ void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
         const QString entry = item.text();
         TIECDataType *type = IECDataTypes().Add(QString(), dtkUserDefined, FName, scApplication, nullptr, QString(), 0);
         type->SetFromXmlStream(entry, archive, PrefixOf(entry));
+        if (type->SerializedFileName().isEmpty())
+            FUnreadEntries << entry;
         FDataTypes.push_back(type);
     }
 }
@@ -146,6 +166,8 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
         for (size_t i = first; i < end; ++i) {
             TPOU *pou = AddPOU(listed[i].Kind, lagLadder, true);
             pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry));
+            if (pou->SerializedFileName().isEmpty())
+                FUnreadEntries << listed[i].Entry;
             if (pou->Block())
                 pou->UpdateAvailableBlock();
         }
@@ -156,10 +178,12 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
 void TApp::SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
 {
     QDomDocument doc;
+    FUnreadEntries.clear();
     const bool parsed = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), doc);
     const QDomElement root = parsed ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("app")) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
+        FUnreadEntries << entryName;
         FModified = false;
         return;
     }

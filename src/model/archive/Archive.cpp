@@ -4,6 +4,7 @@
 #include "model/archive/CorruptedProject.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/TemporaryFiles.h"
+#include "model/services/NameChecks.h"
 #include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,14 @@
 namespace {
 
 constexpr int kFastestLevel = 1;
+
+// An entry of the controller: the literal prefix "<name>.", letter case
+// ignored; a controller's name is no mask, and "A." must not reach the
+// entries of controller "AB".
+bool IsControllerEntry(const QString &entry, const QString &controllerName)
+{
+    return !controllerName.isEmpty() && entry.startsWith(controllerName + QLatin1Char('.'), Qt::CaseInsensitive);
+}
 
 QString ProjectEntry()
 {
@@ -300,17 +309,19 @@ void TArchive::DeleteFile(const QString &name)
 
 QStringList TArchive::EntriesOfController(const QString &controllerName) const
 {
-    // The literal prefix "<name>.": a controller's name is no mask, and
-    // "A." must not reach the entries of controller "AB".
     RequireOpen();
-    const QString prefix = controllerName + QLatin1Char('.');
     QStringList entries;
     for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
         const QString entry = FZip.Name(i);
-        if (entry.startsWith(prefix, Qt::CaseInsensitive))
+        if (IsControllerEntry(entry, controllerName))
             entries << entry;
     }
     return entries;
+}
+
+QString TArchive::RenamedControllerEntry(const QString &entry, const QString &oldName, const QString &newName)
+{
+    return IsControllerEntry(entry, oldName) ? newName + entry.mid(oldName.size()) : entry;
 }
 
 void TArchive::DeleteController(const QString &controllerName)
@@ -326,7 +337,7 @@ void TArchive::RenameController(const QString &oldName, const QString &newName)
 {
     FPreloaded.clear();
     for (const QString &entry : EntriesOfController(oldName)) {
-        FZip.Rename(FZip.Locate(entry), newName + entry.mid(oldName.size()));
+        FZip.Rename(FZip.Locate(entry), RenamedControllerEntry(entry, oldName, newName));
         FModified = true;
     }
 }
@@ -341,7 +352,10 @@ bool TArchive::ExtractFile(const QString &entryName, const QString &folder)
             const QString entry = FZip.Name(i);
             if (entry.isEmpty() || !MatchesFileMask(entry, entryName))
                 continue;
-            // Only the file name part: an entry name never leads outside the folder.
+            // Only the file name part, and never "..": an entry name never
+            // leads outside the folder.
+            if (!IsPlainFileName(FlatName(entry)))
+                return false;
             QSaveFile file(QDir(folder).filePath(FlatName(entry)));
             const QByteArray data = ReadEntry(i);
             if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())

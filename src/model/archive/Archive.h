@@ -96,6 +96,9 @@ public:
     // Every entry whose name begins with the controller's name and ".".
     void DeleteController(const QString &controllerName);
     void RenameController(const QString &oldName, const QString &newName);
+    // The name an entry of the controller old name takes when the
+    // controller is renamed; other entries keep theirs.
+    static QString RenamedControllerEntry(const QString &entry, const QString &oldName, const QString &newName);
     // Extracts the matching entries into the folder; false on any failure
     // (also when nothing matches).
     bool ExtractFile(const QString &entryName, const QString &folder);

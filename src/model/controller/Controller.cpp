@@ -6,6 +6,7 @@
 #include "comm/supervision/ControllerCommTaskList.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
+#include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
@@ -155,6 +156,15 @@ void TController::DeleteEntryAtNextSave(const QString &entryName)
         entry = SerializedFileName + QLatin1Char('.') + entry.mid(prefix.size());
     if (!project->FilesToDelete.contains(entry))
         project->FilesToDelete << entry;
+}
+
+void TController::EntriesRenamed()
+{
+    FApp->FollowControllerRename(SerializedFileName, FName);
+    SerializedFileName = FName;
+    // The watch list names its controllers.
+    if (TProject *project = Project())
+        project->WatchList().SetModified(true);
 }
 
 QString TController::ProjectFolder() const

@@ -71,6 +71,9 @@ public:
     // The name under which the controller's documents were read from or
     // last written to the project archive; empty while never saved.
     QString SerializedFileName;
+    // The archive's entries of the controller were renamed to its name:
+    // the names its documents are stored under follow.
+    void EntriesRenamed();
 
     bool Modified() const { return FModified; }
     // True also marks the collection modified and the project unsaved and

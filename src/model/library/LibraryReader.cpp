@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <map>
 
 namespace {
 
@@ -114,17 +115,51 @@ TLibraryReader::TLibraryReader(TIECDataTypes &dataTypes, TFunctionGroups &groups
 {
 }
 
+namespace {
+
+struct TKeptDocuments {
+    bool Keep = false;
+    std::map<QString, QDomDocument> Documents; // a null document: none there
+};
+
+TKeptDocuments &Kept()
+{
+    static TKeptDocuments kept;
+    return kept;
+}
+
+} // namespace
+
+void TLibraryReader::KeepDocuments(bool keep)
+{
+    Kept().Keep = keep;
+    Kept().Documents.clear();
+}
+
 QDomElement TLibraryReader::LoadDocument(const QString &path, QDomDocument &document)
 {
+    TKeptDocuments &kept = Kept();
+    if (kept.Keep) {
+        const auto found = kept.Documents.find(path);
+        if (found != kept.Documents.end()) {
+            document = found->second;
+            return document.documentElement();
+        }
+    }
     const std::optional<QByteArray> data = TLibFormat::GetLibStream(path);
-    if (!data)
+    if (!data) {
+        if (kept.Keep)
+            kept.Documents[path] = QDomDocument();
         return {};
+    }
     QString message;
     int line = 0;
     int column = 0;
     if (!ParseXml(*data, document, &message, &line, &column))
         throw K7Exception(Format(_("Error reading the library document %s (line %d, column %d): %s"),
                                  {QDir::toNativeSeparators(path), line, column, message}));
+    if (kept.Keep)
+        kept.Documents[path] = document;
     return document.documentElement();
 }
 

@@ -26,6 +26,10 @@ public:
     // The root element of the document at the path (without extension); a
     // null element when there is no document.
     static QDomElement LoadDocument(const QString &path, QDomDocument &document);
+    // On: every document is read and parsed once for the rest of the
+    // process, for a process that loads the same libraries again and again
+    // (each opening frees them) and whose library folders do not change.
+    static void KeepDocuments(bool keep);
 
 private:
     void ReadDataType(const QDomElement &element, const QDomElement &root, const QString &libraryName);

@@ -5,6 +5,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/DocumentHelpers.h"
 #include "model/library/FunctionGroups.h"
+#include "model/library/KeptLibraries.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
 #include "model/library/LibraryReader.h"
@@ -15,6 +16,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -24,6 +26,13 @@ struct TLoaded {
     std::unique_ptr<TFunctionGroups> Groups;
     std::unique_ptr<TAvailableBlocks> Blocks;
     std::unique_ptr<TLibraries> Libraries;
+    // KeepSystemLibraries: the data types the libraries made, and the sizes
+    // of the collections right after the last library was loaded.
+    bool Keep = false;
+    std::set<const TIECDataType *> LibraryTypes;
+    std::set<const TAvailableBlock *> LibraryBlocks;
+    int GroupCount = 0;
+    int LibraryCount = 0;
 };
 
 TLoaded &Loaded()
@@ -43,7 +52,47 @@ void LoadLibrary(const QString &name, const QString &path, const QString &family
     library->Owner = loSystem;
     library->IsMandatory = true;
     library->Shared = shared;
+    const int typesBefore = IECDataTypes().Count();
+    std::set<const TAvailableBlock *> blocksBefore;
+    for (int i = 0; i < AvailableBlocks()->Count(); ++i)
+        blocksBefore.insert(AvailableBlocks()->Items(i));
     TLibraryReader(IECDataTypes(), *FunctionGroups(), *AvailableBlocks()).Load(*library);
+    TLoaded &loaded = Loaded();
+    for (int i = typesBefore; i < IECDataTypes().Count(); ++i)
+        loaded.LibraryTypes.insert(IECDataTypes().GetItem(i));
+    for (int i = 0; i < AvailableBlocks()->Count(); ++i)
+        if (!blocksBefore.count(AvailableBlocks()->Items(i)))
+            loaded.LibraryBlocks.insert(AvailableBlocks()->Items(i));
+    loaded.GroupCount = FunctionGroups()->Count();
+    loaded.LibraryCount = Libraries()->Count();
+}
+
+void FreeEverything()
+{
+    TLoaded &loaded = Loaded();
+    loaded.LibraryTypes.clear();
+    loaded.LibraryBlocks.clear();
+    IECDataTypes().Clear();
+    loaded.Groups.reset();
+    loaded.Blocks.reset();
+    loaded.Libraries.reset();
+}
+
+// Only the projects' data types were added since the libraries were loaded:
+// those are dropped and true returned.
+bool DropProjectAdditions()
+{
+    TLoaded &loaded = Loaded();
+    if (!loaded.Keep || !loaded.Libraries || loaded.Groups->Count() != loaded.GroupCount ||
+        loaded.Libraries->Count() != loaded.LibraryCount || loaded.Blocks->Count() != int(loaded.LibraryBlocks.size()))
+        return false;
+    for (int i = 0; i < loaded.Blocks->Count(); ++i)
+        if (!loaded.LibraryBlocks.count(loaded.Blocks->Items(i)))
+            return false;
+    for (int i = IECDataTypes().Count() - 1; i >= 0; --i)
+        if (!loaded.LibraryTypes.count(IECDataTypes().GetItem(i)))
+            IECDataTypes().Delete(i);
+    return true;
 }
 
 // The base library first, then every other folder whose spec marks it
@@ -97,18 +146,21 @@ bool IsMandatoryLibraryFolder(const QString &folder)
            !FindChildElement(root, QStringLiteral("mandatory")).isNull();
 }
 
+void KeepSystemLibraries(bool keep)
+{
+    Loaded().Keep = keep;
+}
+
 void FreeSystemLibraries()
 {
-    TLoaded &loaded = Loaded();
-    IECDataTypes().Clear();
-    loaded.Groups.reset();
-    loaded.Blocks.reset();
-    loaded.Libraries.reset();
+    if (DropProjectAdditions())
+        return;
+    FreeEverything();
 }
 
 void LoadSystemLibraries(const QString &family, const QString &libraryFolder)
 {
-    FreeSystemLibraries();
+    FreeEverything();
     TLoaded &loaded = Loaded();
     loaded.Groups = std::make_unique<TFunctionGroups>();
     loaded.Blocks = std::make_unique<TAvailableBlocks>();

@@ -1,11 +1,12 @@
 #include "model/pou/POU.h"
 
-#include "model/pou/ControllerHost.h"
+#include "model/archive/Archive.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Literals.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -75,6 +76,21 @@ void TPOU::StoreName(const QString &name)
     FName = name;
     if (FNameObserver)
         FNameObserver->PouRenamed(this, oldName);
+}
+
+void TPOU::FollowControllerRename(const QString &oldName, const QString &newName)
+{
+    const QString entry = TArchive::RenamedControllerEntry(FFileName, oldName, newName);
+    // The document names its variables' and code's entries: written again.
+    if (entry != FFileName)
+        StoreModified(true);
+    FFileName = entry;
+    for (TIECReferences *collection :
+         std::initializer_list<TIECReferences *>{FLocalVariables.get(), FGlobalVariables.get(),
+                                                 FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
+        if (collection)
+            collection->SetSerializedFileName(
+                TArchive::RenamedControllerEntry(collection->SerializedFileName(), oldName, newName));
 }
 
 namespace {

@@ -72,6 +72,9 @@ public:
     virtual void ValidateBlocksReferences() {}
     // Marks the collections modified when the name changes (case counts).
     virtual void SetName(const QString &name);
+    // The controller's entries now bear its new name: the names this POU's
+    // documents are stored under follow.
+    virtual void FollowControllerRename(const QString &oldName, const QString &newName);
     virtual void ReindexSystemFBInstances() {}
     virtual bool ExistsUsedBlock(const QString &blockName) = 0;
     virtual void RemadeFBGuid(TPOU *functionBlock) {}

@@ -260,7 +260,7 @@ void TProject::VerifyDeletionsToDo(TArchive &archive)
         archive.RenameController(renamed[i]->SerializedFileName, TemporaryName(int(i)));
     for (size_t i = 0; i < renamed.size(); ++i) {
         archive.RenameController(TemporaryName(int(i)), renamed[i]->Name());
-        renamed[i]->SerializedFileName = renamed[i]->Name();
+        renamed[i]->EntriesRenamed();
     }
 }
 

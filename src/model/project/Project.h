@@ -50,6 +50,10 @@ public:
     // Archive entries and controllers whose entries the next save deletes.
     QStringList FilesToDelete;
     QStringList ControllersToDelete;
+    // What the opening could not read (entries, controllers of unknown
+    // families): a save in place would replace or drop it, so the project
+    // is saved only under another name.
+    QStringList UnreadParts;
 
     QString Password;
     QString LastUsedPassword;

@@ -1,5 +1,4 @@
 #include "model/project/ProjectDocument.h"
-#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommInterface.h"
@@ -23,7 +22,9 @@
 #include "model/project/Project.h"
 #include "model/project/SaveEverything.h"
 #include "model/recipes/Recipes.h"
+#include "model/services/NameChecks.h"
 #include "model/services/ProgramVersion.h"
+#include "model/services/ProjectTree.h"
 #include "model/task/Tasks.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
@@ -68,8 +69,10 @@ void WriteController(TProject &project, TController &c, QDomElement &parent, TAr
     AppendIntegerElement(element, QStringLiteral("crc"), qint64(c.ProjectCRC));
     QDomElement comm = AppendElement(element, QStringLiteral("comm_interface"));
     c.CommInterface()->GetAsXmlStream(comm);
-    if (!c.SerializedFileName.isEmpty() && c.SerializedFileName != c.Name())
+    if (!c.SerializedFileName.isEmpty() && c.SerializedFileName != c.Name()) {
         archive.RenameController(c.SerializedFileName, c.Name());
+        c.EntriesRenamed();
+    }
     c.SerializedFileName = c.Name();
 
     const QString folder = project.Folder;
@@ -204,17 +207,24 @@ void ProjectDocument::GetAsXmlStream(TProject &project, TArchive &archive)
 TController *ProjectDocument::AddController(TProject &project, const QDomElement &element, TArchive &archive)
 {
     const QDomElement familyElement = element.firstChildElement(QStringLiteral("family"));
-    if (familyElement.isNull())
-        return nullptr;
     const TControllerFamily *family =
-        GlobalHardware() ? GlobalHardware()->Families.Find(familyElement.text()) : nullptr;
+        GlobalHardware() && !familyElement.isNull() ? GlobalHardware()->Families.Find(familyElement.text()) : nullptr;
+    const QString name = Child(element, "name");
+    // Left out of the project, but kept in the file: see UnreadParts.
     if (!family) {
-        ShowMessageLine(Format(_("Controller family %s was not foud."), {familyElement.text()}));
+        if (!familyElement.isNull())
+            ShowMessageLine(Format(_("Controller family %s was not foud."), {familyElement.text()}));
+        project.UnreadParts << (name.isEmpty() ? QLatin1String(EntryName) : name);
+        return nullptr;
+    }
+    // The name prefixes its entries and names files in the project's folder.
+    if (!IsPlainFileName(name) || project.FindController(name)) {
+        ShowMessageLine(Format(_("Controller %s was left out: its name cannot name its entries and files."), {name}));
+        project.UnreadParts << (name.isEmpty() ? QLatin1String(EntryName) : name);
         return nullptr;
     }
     TController *c = project.AddController(family);
     project.Controllers().RefreshLibrariesFromGlobal(Libraries());
-    const QString name = Child(element, "name");
     c->SetName(name);
     c->SerializedFileName = name;
     const QString guid = Child(element, "guid");
@@ -230,6 +240,7 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
     } catch (const std::exception &error) {
         throw K7Exception(CorruptedProjectMessage(QString::fromLocal8Bit(error.what())));
     }
+    project.UnreadParts << c->App()->UnreadEntries();
     c->Devices()->ChangeVariables();
     if (IProjectTree *tree = ProjectTree())
         tree->RefreshControllerNode(c);

@@ -54,6 +54,15 @@ QString BackupFailed(const QString &file)
     return Format(_("The backup copy %s could not be written."), {Native(file)});
 }
 
+// A save in place would replace what the opening could not read with
+// what it read (nothing): the file stays as it is.
+QString UnreadPartsMessage(const QStringList &parts)
+{
+    return Format(_("The project was not saved: %s could not be read when it was opened, and saving would lose it. "
+                    "Save the project under another name to keep this file as it is."),
+                  {parts.join(QStringLiteral(", "))});
+}
+
 // The simulator scripts' view of the project archive.
 class TScriptArchive : public IScriptArchive {
 public:
@@ -128,8 +137,12 @@ struct TPendingChanges {
     {
         project.FilesToDelete = FilesToDelete;
         project.ControllersToDelete = ControllersToDelete;
-        for (const auto &[controller, name] : SerializedNames)
+        // The documents' stored names follow back to the file's entries.
+        for (const auto &[controller, name] : SerializedNames) {
+            if (controller->SerializedFileName != name && !name.isEmpty())
+                controller->App()->FollowControllerRename(controller->SerializedFileName, name);
             controller->SerializedFileName = name;
+        }
     }
 };
 
@@ -281,6 +294,12 @@ bool TProjectFile::SaveProject(bool force)
         FProject.Modified = true;
     std::unique_ptr<TArchive> archive = NewArchive(file);
     const bool exists = QFileInfo::exists(file);
+    const bool inPlace =
+        FPreviousFile.isEmpty() || QFileInfo(FPreviousFile).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
+    if (exists && inPlace && !FProject.UnreadParts.isEmpty()) {
+        Dialogs().ShowMessage(UnreadPartsMessage(FProject.UnreadParts));
+        return false;
+    }
     if (exists && MarkedReadOnly(file)) {
         Dialogs().ShowMessage(Format(_("File %s already exists and is marked as read-only."), {Native(file)}));
         Marker(QStringLiteral("6"));
@@ -325,6 +344,8 @@ bool TProjectFile::SaveProject(bool force)
         throw;
     }
     FProject.ChangedSecurity = false;
+    // The file now holds what the project holds.
+    FProject.UnreadParts.clear();
     FProject.LastUsedPassword = archive->Password();
     archive.reset();
     FProject.SetSaved(true);
@@ -476,6 +497,7 @@ void TProjectFile::PrepareOpening()
 {
     SetSaveEverything(false);
     SetRepairedGuid(false);
+    FProject.UnreadParts.clear();
     if (LogManager())
         LogManager()->Clear();
     FreeSystemLibraries();

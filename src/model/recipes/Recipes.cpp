@@ -1,8 +1,10 @@
 #include "model/recipes/Recipes.h"
 
 #include "model/archive/Archive.h"
+#include "model/checksum/Crc32.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
+#include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
 #include "model/xml/XmlText.h"
@@ -11,6 +13,7 @@
 #include "platform/Translate.h"
 
 #include <QDomDocument>
+#include <QSaveFile>
 
 QString TRecipeFrame::Text(int index) const
 {
@@ -161,4 +164,93 @@ void TRecipes::SetFromXmlStream(const QString &entryName, TArchive &archive, con
 {
     if (archive.FileExists(entryName))
         SetFromXmlStream(archive.LoadXml(entryName), prefix);
+}
+
+namespace {
+
+constexpr int MaxRecipeFrames = 16;
+constexpr int RecipeMemory = 0xF000;
+
+void PutW16(QByteArray &bytes, uint32_t value)
+{
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+} // namespace
+
+void TRecipes::PrepareToBuild()
+{
+    EnabledByProgram = false;
+    EnabledByHmi = false;
+    LoadTag = StoreTag = BusyTag = InvalidTag = IndexVariable = 0xFFFF;
+}
+
+std::vector<uint16_t> TRecipes::RecipeOffsets(int frameBytes, int recipes)
+{
+    std::vector<uint16_t> offsets;
+    uint16_t offset = 0;
+    for (int r = 0; r < recipes; ++r) {
+        offsets.push_back(offset);
+        offset = AlignWordTo4(uint16_t(offset + frameBytes + 2));
+    }
+    return offsets;
+}
+
+void TRecipes::Build()
+{
+    if (!EnabledByHmi && !EnabledByProgram)
+        return;
+    if (Count() == 0)
+        throw K7Exception(_("Recipes enabled but no frame configured."));
+    if (MaxFirmwareRecipes < MaxUserDefinedRecipes)
+        throw K7Exception(Format(_("Max. of %d recipes are allowed"), {MaxFirmwareRecipes}));
+    if (Count() > MaxRecipeFrames)
+        throw K7Exception(_("Max. of 16 recipes frames are allowed"));
+    std::vector<std::pair<uint32_t, uint32_t>> frames;
+    int total = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const TRecipeFrame *frame = GetItem(i);
+        const TIECReference *init = FController->GlobalDB()->FindVariable(frame->InitVar);
+        const TIECReference *end = FController->GlobalDB()->FindVariable(frame->EndVar);
+        if (!init || !end)
+            throw K7Exception(Format(_("Recipe frame %s names an unknown variable."), {frame->Text(i)}));
+        const uint32_t start = init->IOAddress() & 0xFFFF;
+        const int64_t size = int64_t(end->IOAddress()) + end->Size() - start;
+        if (size <= 0 || size > 0xFFFF)
+            throw K7Exception(Format(_("Recipe frame %s ends before it starts."), {frame->Text(i)}));
+        frames.emplace_back(start, uint32_t(size));
+        total += int(size);
+    }
+    const int64_t used = int64_t(total + 2) * MaxUserDefinedRecipes;
+    if (used > RecipeMemory)
+        throw K7Exception(Format(_("Used recipes memory:%d bytes.   Max. recipes memory:%d bytes.   Allowed recipes "
+                                   "amount: %d"),
+                                 {int(used), RecipeMemory, RecipeMemory / (total + 2)}));
+    QByteArray bytes;
+    PutW16(bytes, 0);
+    PutW16(bytes, 0);
+    PutW16(bytes, 0);
+    PutW16(bytes, EnabledByHmi && EnabledByProgram ? 2 : EnabledByProgram ? 1 : 0);
+    for (uint16_t tag : {StoreTag, LoadTag, BusyTag, InvalidTag, IndexVariable})
+        PutW16(bytes, tag);
+    PutW16(bytes, uint32_t(frames.size()));
+    PutW16(bytes, uint32_t(MaxUserDefinedRecipes));
+    for (const auto &[start, size] : frames) {
+        PutW16(bytes, start);
+        PutW16(bytes, size);
+    }
+    for (uint16_t offset : RecipeOffsets(total, MaxUserDefinedRecipes))
+        PutW16(bytes, offset);
+    const int length = int(bytes.size());
+    bytes[4] = char((length - 6) & 0xFF);
+    bytes[5] = char(((length - 6) >> 8) & 0xFF);
+    const quint32 crc = BufferCRC32(bytes.constData() + 4, length - 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((crc >> (8 * i)) & 0xFF);
+    const QString fileName = FController->GetBaseCompiledFileName() + QStringLiteral("recipes.bin");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw K7Exception(Format(_("Can't write to %s"), {fileName}));
+    BinSize = length;
 }

@@ -44,6 +44,15 @@ public:
     void Clear() { FItems.clear(); }
     void Validate(QString &initVar, QString &endVar) const;
     void ValidateAll();
+    // Switches the recipe function off and forgets the handshake variables;
+    // the compilation and the panel switch it on again.
+    void PrepareToBuild();
+    // Writes the recipes binary when the program or the panel switched
+    // recipes on; raises K7Exception on a frame or size the controller
+    // cannot hold, before anything is written.
+    void Build();
+    // Offsets of the recipes in recipe memory for frames of `frameBytes`.
+    static std::vector<uint16_t> RecipeOffsets(int frameBytes, int recipes);
     void ReplaceVariable(const QString &origin, const QString &target);
 
     QByteArray GetAsXmlStream() const;

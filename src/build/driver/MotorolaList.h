@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+class TController;
+class TIECDataType;
+
+// The big-endian exchange list: the register and byte ranges of the user
+// area's variables marked to be exchanged in Motorola format, with what
+// they hold. Writes the controller's list file when it has an entry and
+// returns its size; 0 (and no file) without any entry.
+int BuildMotorolaList(TController *controller);
+
+// Element codes of the list's entries and member codes of its structure
+// descriptors.
+uint16_t MotorolaEntryCode(const TIECDataType *type);
+uint16_t MotorolaMemberCode(const TIECDataType *type);

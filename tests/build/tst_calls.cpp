@@ -1,0 +1,189 @@
+// A project whose programs call user functions, user and library function
+// blocks and the recipe block, with globals exchanged big-endian: built by
+// `k7soft <folder>` and walked by python3, and built in process to show
+// that the build leaves the declarations as the user made them.
+#include "build/driver/BinWriter.h"
+#include "build/driver/Builder.h"
+#include "build/driver/InstancesFAT.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/log/LogManager.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "model/project/SaveEverything.h"
+#include "model/task/Task.h"
+#include "platform/Dialogs.h"
+#include "support/BuildFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The archive entries of the project's user POUs, as unzip gives them.
+QMap<QString, QByteArray> PouEntries(const QString &file)
+{
+    QByteArray list;
+    RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), file}, &list);
+    QMap<QString, QByteArray> entries;
+    for (const QByteArray &name : list.split('\n'))
+        if (name.contains("Motor") || name.contains(".F.")) {
+            QByteArray content;
+            RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromUtf8(name)}, &content);
+            entries.insert(QString::fromUtf8(name), content);
+        }
+    return entries;
+}
+
+struct TOpened {
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    TProject Project;
+    explicit TOpened(const QString &file)
+    {
+        Project.FileName = file;
+        if (!TProjectFile(Project).OpenProject())
+            qFatal("the calls project does not open");
+    }
+    TController *Controller() { return Project.Controllers()[0]; }
+};
+
+} // namespace
+
+class TestCalls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void batchBuildWalkedByPython()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        const QString file = dir.filePath(QStringLiteral("calls.qrj"));
+        WriteCallsProject(file);
+        QStringList arguments{QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_calls.py"),
+                              dir.filePath(QStringLiteral("calls.bin"))};
+        {
+            TOpened opened(file);
+            TGlobalDataBlock *globals = opened.Controller()->GlobalDB();
+            for (const char *name : {"Counts[0]", "Label"}) {
+                const TIECReference *v = globals->FindVariable(QLatin1String(name));
+                QVERIFY2(v, name);
+                arguments << QString::number(v->CalcModbusAddress()) << QString::number(v->IOAddress());
+            }
+        }
+        const TBatchRun run = RunK7soft(dir.path(), documents.path());
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
+        QByteArray walk;
+        QVERIFY2(RunTool(QStringLiteral("python3"), arguments, &walk) == 0, walk.constData());
+    }
+
+    void exampleProjectBatchBuilds()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), dir.filePath("sample.qrj")));
+        const TBatchRun run = RunK7soft(dir.path(), documents.path());
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Lines.join(QLatin1Char('\n'))));
+        const QByteArray image = ReadFile(dir.filePath(QStringLiteral("sample.bin")));
+        auto u32 = [&](int offset) { return quint32(ReadW32(image, offset)); };
+        // One user function-block instance; the timer's group counts one.
+        QVERIFY(u32(12) != 0xFFFFFFFF);
+        QCOMPARE(ReadW16(image, int(u32(12)) + 8), 1u);
+        QCOMPARE(u32(44), 1u);
+    }
+
+    void functionBlockInstanceOutsideAProgramIsRefused()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *c = project->Controllers()[0];
+        TPOU *motor = c->App()->GetPOU(QStringLiteral("Motor"));
+        TPOU *inner = c->App()->AddPOU(kinFunctionBlock, lagLadder, true);
+        inner->SetName(QStringLiteral("Inner"));
+        inner->UpdateAvailableBlock();
+        motor->FBInstances()->Add(QStringLiteral("X"), QStringLiteral("Inner"), QStringLiteral("g"), QString(), -1);
+        TBuilder builder;
+        QVERIFY(!builder.Build(c));
+        QVERIFY2(messages.Sink.Build.contains(QStringLiteral(
+                     "[Controller1][ Error ]  Function block instance Motor.X must be declared in a program.")),
+                 qPrintable(messages.Sink.Build.join('\n')));
+    }
+
+    void usedFunctionsFollowEachBlockOnce()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TApp *app = project->Controllers()[0]->App();
+        auto *motor = static_cast<TPOULadder *>(app->GetPOU(QStringLiteral("Motor")));
+        auto *inner = static_cast<TPOULadder *>(app->AddPOU(kinFunctionBlock, lagLadder, true));
+        inner->SetName(QStringLiteral("Inner"));
+        inner->UpdateAvailableBlock();
+        // Motor uses F and now Inner; Inner uses Motor again.
+        AddUserBlockBox(*motor, QStringLiteral("Inner"));
+        AddUserBlockBox(*inner, QStringLiteral("Motor"));
+        QStringList names;
+        LadderPou(*project, QStringLiteral("Program0"))->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F"}));
+        names.clear();
+        inner->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F"}));
+    }
+
+    void instancesPerTaskAndUnknownFunctions()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *c = project->Controllers()[0];
+        // A box naming a function the application does not hold.
+        TLadderComplexBlock *ghost = AddUserBlockBox(*LadderPou(*project, QStringLiteral("P1")), QStringLiteral("F"));
+        ghost->Name = QStringLiteral("Ghost");
+        LogManager()->SetLogMode(lmBuild);
+        TFunctionsFAT functions(c);
+        functions.MakeLists();
+        QCOMPARE(functions.Count(), 2);
+        QCOMPARE(functions.Item(0)->FTask, nullptr);
+        QCOMPARE(functions.Item(1)->FTask->Name(), QStringLiteral("Fast"));
+        QVERIFY(functions.FindFunctionTask(nullptr, QStringLiteral("F")) == functions.Item(0));
+        QVERIFY(!functions.FindFunctionTask(nullptr, QStringLiteral("f")));
+        QVERIFY2(messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  Function Ghost not found")),
+                 qPrintable(messages.Sink.Build.join('\n')));
+    }
+
+    void buildLeavesTheOutputDeclarations()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("calls.qrj"));
+        WriteCallsProject(file);
+        const QMap<QString, QByteArray> before = PouEntries(file);
+        QVERIFY(!before.isEmpty());
+        {
+            TOpened opened(file);
+            TBuilder builder;
+            QVERIFY2(builder.Build(opened.Controller()), qPrintable(opened.Messages.Sink.Build.join('\n')));
+            // Every document is written again, the POUs' included.
+            SetSaveEverything(true);
+            const bool saved = TProjectFile(opened.Project).SaveProject(true);
+            SetSaveEverything(false);
+            QVERIFY(saved);
+        }
+        QCOMPARE(PouEntries(file), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalls)
+#include "tst_calls.moc"
