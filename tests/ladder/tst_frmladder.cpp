@@ -108,7 +108,7 @@ private slots:
         QTest::keyClick(f.form->CodeArea(), Qt::Key_PageUp);
         QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
         QVERIFY(f.form->FormKeyDown(Qt::Key_Home, Qt::NoModifier));
-        QVERIFY(!f.form->FormKeyDown(Qt::Key_A, Qt::NoModifier));
+        QVERIFY(!f.form->FormKeyDown(Qt::Key_Z, Qt::NoModifier));
     }
 
     void pageDownScrollsPastTheWindow()

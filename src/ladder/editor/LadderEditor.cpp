@@ -60,7 +60,7 @@ void TLadderEditor::SetHScrollPos(int columns)
     FLayout.SetHScrollPos(FHScrollPos);
 }
 
-void TLadderEditor::Paint()
+void TLadderEditor::LayOut()
 {
     if (FImage.isNull())
         SetWindow(QSize(1, 1), FLayout.Initialy);
@@ -74,6 +74,17 @@ void TLadderEditor::Paint()
     }
     FView = LayOutView(FLayout, FPou.Rungs, FPou.ReferenceRung(), FPou.RlPosition, FWindow);
     FPou.RefreshHeight();
+}
+
+void TLadderEditor::ForgetRung(const TRung *rung)
+{
+    FView = TLadderView();
+    FReported.erase(rung);
+}
+
+void TLadderEditor::Paint()
+{
+    LayOut();
     Context.CurrentRung = FPou.CurrentRung();
     Context.Cursor = &FPou.Cursor;
     FRenderer.Paint(FImage, FView, Context);

@@ -38,8 +38,12 @@ public:
     void SetHScrollPos(int columns);
     int HScrollPos() const { return FHScrollPos; }
 
+    // Layout of the rungs in view and the row totals, without drawing.
+    void LayOut();
     // Full pass: layout of the rungs in view, row totals once, drawing.
     void Paint();
+    // The rung is about to be freed: the view forgets it until the next pass.
+    void ForgetRung(const TRung *rung);
     // Online pass under the controller's paint lock: the rungs drawn over
     // the previous picture, row totals left alone.
     void PaintOnline(QMutex *paintLock);

@@ -8,7 +8,16 @@
 
 namespace {
 
-// Lays one rung out with its top at the row; returns whether whole.
+int LargestColumn(const TRung &rung)
+{
+    int column = 0;
+    for (const TLadderBlock *block : rung.LadderBlocks)
+        column = std::max(column, block->x);
+    return column;
+}
+
+} // namespace
+
 bool LayOutRung(const TLadderLayout &layout, TRung &rung, int row)
 {
     rung.yPosition = row;
@@ -28,16 +37,6 @@ bool LayOutRung(const TLadderLayout &layout, TRung &rung, int row)
                       (rung.Height + 1) * stepy);
     return complete;
 }
-
-int LargestColumn(const TRung &rung)
-{
-    int column = 0;
-    for (const TLadderBlock *block : rung.LadderBlocks)
-        column = std::max(column, block->x);
-    return column;
-}
-
-} // namespace
 
 TLadderView LayOutView(const TLadderLayout &layout, const TRungs &rungs, const TRung *reference, int rlPosition,
                        QSize window)

@@ -27,6 +27,10 @@ struct TLadderView {
     int HorizontalMax = 0;
 };
 
+// Lays one rung out with its top at the row; false when the rung's graph
+// could not be laid out whole.
+bool LayOutRung(const TLadderLayout &layout, TRung &rung, int row);
+
 // Lays out the rungs from the reference rung, whose top stands at row
 // rlPosition, down to the window's bottom edge. Widths are refreshed for
 // the rungs that ask for it, layouts are made only where an element is not

@@ -60,6 +60,14 @@ void TPOULadder::CloseEditor()
         windows->CloseTabForm(*editor);
 }
 
+void TPOULadder::EditorClosed(const ILadderEditorView &view)
+{
+    if (FEditor != &view)
+        return;
+    FEditor = nullptr;
+    SetForm(nullptr);
+}
+
 void TPOULadder::CreateForm()
 {
     ILadderWindows *windows = LadderWindows();
@@ -242,6 +250,8 @@ template <class Visit> void TPOULadder::ForEachFunctionBlock(Visit visit) const
         for (TLadderBlock *block : Rungs.Items(i)->LadderBlocks)
             if (block->Style() == lbsFunctionBlock)
                 visit(*static_cast<TLadderFunctionBlock *>(block));
+    for (TLadderFunctionBlock *box : PendingPastedBoxes)
+        visit(*box);
 }
 
 bool TPOULadder::IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const
@@ -445,20 +455,22 @@ void TPOULadder::CreateFBInstancesOfRung(const TRung &rung)
 void TPOULadder::DeleteFBInstancesOfRung(const TRung &rung)
 {
     SetModified(true);
+    for (const TLadderBlock *block : rung.LadderBlocks)
+        if (block->Style() == lbsFunctionBlock)
+            DeleteInstance(static_cast<const TLadderFunctionBlock &>(*block));
+}
+
+void TPOULadder::DeleteInstance(const TLadderFunctionBlock &box)
+{
     TIECFunctionBlockInstances *instances = FBInstances();
     if (!instances)
         return;
-    for (const TLadderBlock *block : rung.LadderBlocks) {
-        if (block->Style() != lbsFunctionBlock)
-            continue;
-        const QString &guid = static_cast<const TLadderFunctionBlock *>(block)->Guid;
-        for (int i = 0; i < instances->Count(); ++i)
-            if (instances->GetItem(i)->Guid() == guid) {
-                instances->DeleteReference(i);
-                break;
-            }
-        ShowFBVariables();
-    }
+    for (int i = 0; i < instances->Count(); ++i)
+        if (instances->GetItem(i)->Guid() == box.Guid) {
+            instances->DeleteReference(i);
+            break;
+        }
+    ShowFBVariables();
 }
 
 void TPOULadder::RefreshHeight()

@@ -42,6 +42,11 @@ public:
     TLadderBlock *FLastBlockComment = nullptr;
     int FLastBlockCommentIndex = 0;
     TRungPartSelection FRungPartSelection = rpsNone;
+    // The contact style being inserted, for the parallel rules.
+    TIECContactStyle PendingContactStyle = csOpenContact;
+    // Boxes accepted by a paste in progress: they count as used by the
+    // instance look-ups until the paste ends.
+    std::vector<TLadderFunctionBlock *> PendingPastedBoxes;
 
     TRung *CurrentRung() const { return FCurrentRung; }
     void SetCurrentRung(TRung *rung) { FCurrentRung = rung; }
@@ -53,8 +58,13 @@ public:
     static QString CodeEntryName(const QString &prefix) { return prefix + QStringLiteral(".code.xml"); }
 
     void CreateForm();
+    // The editor window closed on its own (its page was closed): the POU
+    // forgets it.
+    void EditorClosed(const ILadderEditorView &view);
     void CreateFBInstancesOfRung(const TRung &rung);
     void DeleteFBInstancesOfRung(const TRung &rung);
+    // Removes the box's instance from the POU's function-block instances.
+    void DeleteInstance(const TLadderFunctionBlock &box);
     void RefreshHeight();
     void SetVerticalScrollPosition();
     // Returns the scroll bar position to use for the requested one.
@@ -62,6 +72,10 @@ public:
     void HorizontalScroll();
     // The name of the variable under the cursor; empty when none.
     void GetCurrentVariableName(QString &text);
+    // Asks the open editor, if any, to draw the program again.
+    void Repaint() const;
+    // Fills the editor's function-block instance grid again.
+    void ShowFBVariables() const;
 
     void Show() override;
     void Hide() override;
@@ -96,10 +110,7 @@ private:
     bool IsInstanceOf(const TLadderFunctionBlock &box, const TAvailableBlock *block) const;
     // Gives the instance name to the matching boxes; repaints when any.
     void RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName);
-    void ShowFBVariables() const;
     void CloseEditor();
-    // Asks the open editor, if any, to draw the program again.
-    void Repaint() const;
 
     TRung *FCurrentRung = nullptr;
     TRung *FReferenceRung = nullptr;

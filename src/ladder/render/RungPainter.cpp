@@ -2,6 +2,7 @@
 
 #include "ladder/elements/CursorLadder.h"
 #include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/layout/LadderLayout.h"
@@ -35,22 +36,6 @@ const char *CoilGlyph(TIECCoilStyle style)
     default:
         return "";
     }
-}
-
-bool JoinsInto(const TLadderBlock *block, const TLadderBlock *target)
-{
-    return block && target && block->FRightToBlock == target && target->FRightFromBlock == block;
-}
-
-bool HangsFrom(const TLadderBlock *block, const TLadderBlock *parent)
-{
-    return block && parent && block->FLeftFromBlock == parent && parent->FLeftToBlock == block;
-}
-
-// The branch joining at the element's right end, or nullptr.
-const TLadderBlock *JoiningBranch(const TLadderBlock *block)
-{
-    return block && JoinsInto(block->FRightFromBlock, block) ? block->FRightFromBlock : nullptr;
 }
 
 } // namespace

@@ -33,6 +33,16 @@ void TRungs::Delete(int index)
         FItems.erase(FItems.begin() + index);
 }
 
+void TRungs::Move(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return;
+    to = std::clamp(to, 0, Count() - 1);
+    std::unique_ptr<TRung> rung = std::move(FItems[size_t(from)]);
+    FItems.erase(FItems.begin() + from);
+    FItems.insert(FItems.begin() + to, std::move(rung));
+}
+
 TRung *TRungs::Clone(TRung &source)
 {
     source.PrepareBlocksToSave();

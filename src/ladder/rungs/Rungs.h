@@ -18,6 +18,8 @@ public:
     TRung *Add();
     TRung *Insert(int index);
     void Delete(int index);
+    // Moves the rung at `from` to position `to` (both clamped).
+    void Move(int from, int to);
     void Clear() { FItems.clear(); }
     // Appends a copy of the rung (which is renumbered first).
     TRung *Clone(TRung &source);

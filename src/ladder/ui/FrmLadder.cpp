@@ -1,18 +1,49 @@
 #include "ladder/ui/FrmLadder.h"
 
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
+#include "model/clipboard/GenericClipboard.h"
+#include "model/pou/ControllerHost.h"
+#include "model/settings/Settings.h"
+#include "model/settings/Shortcuts.h"
+#include "platform/Translate.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers KeyModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+
+} // namespace
 
 TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
-    : TFrmPOU(pou, {400, 200, 50}, parent), FLadder(pou), FEditor(pou)
+    : TFrmPOU(pou, {400, 200, 50}, parent), FLadder(pou), FEditor(pou), FEditing(FEditor)
 {
     setWindowTitle(pou.Name());
-    FArea = new TLadderArea(
+    auto *area = new TLadderArea(
         FEditor.Picture(), [this] { AreaResized(); }, this);
+    area->Overlay = [this](QPainter &painter) { DrawOverlay(painter); };
+    FArea = area;
+    FArea->installEventFilter(this);
     SetCodeArea(FArea);
     SbVertical->setPageStep(4);
     SbVertical->show();
@@ -20,6 +51,11 @@ TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     SbHorizontal->setMaximum(10);
     connect(SbVertical, &QScrollBar::valueChanged, this, &TFrmLadder::VerticalMoved);
     connect(SbHorizontal, &QScrollBar::valueChanged, this, &TFrmLadder::HorizontalMoved);
+    FAutoScrollTimer = new QTimer(this);
+    FAutoScrollTimer->setInterval(250);
+    connect(FAutoScrollTimer, &QTimer::timeout, this, [this] { Run([this] { FEditing.OnScrollTimer(); }); });
+    CreateMenus();
+    ShowEditMode();
 }
 
 void TFrmLadder::Repaint()
@@ -29,6 +65,16 @@ void TFrmLadder::Repaint()
     ApplyScrollBars();
     RefreshVariablesControl();
     FArea->update();
+}
+
+void TFrmLadder::Run(const std::function<void()> &command)
+{
+    command();
+    Repaint();
+    if (FEditing.AutoScroll && !FAutoScrollTimer->isActive())
+        FAutoScrollTimer->start();
+    else if (!FEditing.AutoScroll)
+        FAutoScrollTimer->stop();
 }
 
 void TFrmLadder::AreaResized()
@@ -85,30 +131,287 @@ void TFrmLadder::ShowFBVariables()
     Panel1->ShowFBInstances();
 }
 
+void TFrmLadder::ShowEditMode()
+{
+    if (SbPou.size() > 2)
+        SbPou[2]->setText(LadderEditMode() == lemOveright ? _("Overwrite") : _("Insert"));
+}
+
+bool TFrmLadder::KeysStayWithFocusedControl() const
+{
+    // Keys typed into the variable grids and their editors stay there.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus == FArea)
+        return false;
+    return qobject_cast<const QAbstractItemView *>(focus) || qobject_cast<const QLineEdit *>(focus) ||
+           qobject_cast<const QComboBox *>(focus) || qobject_cast<const QTabBar *>(focus) ||
+           qobject_cast<const QAbstractSpinBox *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+           qobject_cast<const QPlainTextEdit *>(focus);
+}
+
 bool TFrmLadder::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    // A modifier pressed alone starts a combination: it must not end the
+    // rung range that Shift+Down is growing.
+    if (KeysStayWithFocusedControl() || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_AltGr || key == Qt::Key_Meta)
+        return false;
+    modifiers &= KeyModifiers;
+    FLadder.FRungPartSelection = rpsLadder;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (!(modifiers & Qt::ControlModifier) && key != Qt::Key_Delete &&
+        !(shift && (key == Qt::Key_Up || key == Qt::Key_Down))) {
+        FEditing.ResetRungsSelection(true);
+        FEditing.ResetSelection(FLadder.CurrentRung());
+    }
+    bool consumed = false;
+    Run([&] { consumed = FixedKey(key, modifiers) || ShortcutKey(key, modifiers); });
+    return consumed;
+}
+
+bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool alt = modifiers & Qt::AltModifier;
     switch (key) {
-    case Qt::Key_PageDown:
-        FEditor.MoveNextRung();
-        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FLadder.IndexEditParam = -1;
+        FEditing.FCurrentConnector = nullptr;
+        return true;
+    case Qt::Key_Escape:
+        FEditing.EscapeKey();
+        return true;
+    case Qt::Key_Space:
+        return true;
     case Qt::Key_PageUp:
-        FEditor.MovePreviousRung();
-        break;
+        FEditing.MovePreviousRung();
+        return true;
+    case Qt::Key_PageDown:
+        FEditing.MoveNextRung();
+        return true;
     case Qt::Key_Home:
+        if (ctrl)
+            PositionAtRung(0);
+        return true;
     case Qt::Key_End:
-        if (modifiers & Qt::ControlModifier)
+        if (ctrl)
+            PositionAtRung(FLadder.Rungs.Count() - 1);
+        return true;
+    case Qt::Key_Left:
+        FEditing.MoveLeft();
+        return true;
+    case Qt::Key_Right:
+        FEditing.MoveRight();
+        return true;
+    case Qt::Key_Up:
+        if (shift)
+            FEditing.SelectAndMoveUp();
+        else
+            FEditing.MoveUp();
+        return true;
+    case Qt::Key_Down:
+        if (shift)
+            FEditing.SelectAndMoveDown();
+        else
+            FEditing.MoveDown();
+        return true;
+    case Qt::Key_Insert:
+        SetLadderEditMode(LadderEditMode() == lemInsert ? lemOveright : lemInsert);
+        ShowEditMode();
+        return false;
+    case Qt::Key_Delete:
+        if (shift)
+            FEditing.DeleteRungWithQuestion();
+        else
+            FEditing.DeleteSelection();
+        return true;
+    case Qt::Key_C:
+        if (!ctrl)
             return false;
+        FEditing.ClipboardCopy(true);
+        return true;
+    case Qt::Key_V:
+        if (!ctrl)
+            return false;
+        FEditing.ClipboardPaste();
+        return true;
+    case Qt::Key_O:
+        return ctrl;
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        // Help and the online forcing keys (Alt) act through their issues.
+        return key == Qt::Key_F1 || alt;
+    case Qt::Key_F10:
+        GotoCurrentVariableDeclaration();
+        return true;
+    case Qt::Key_F11:
+        Settings().ide.ladderGrid = !Settings().ide.ladderGrid;
+        FEditor.Context.Grid = Settings().ide.ladderGrid;
         return true;
     default:
         return false;
     }
-    ApplyScrollBars();
-    FArea->update();
-    return true;
 }
 
-void TFrmLadder::keyPressEvent(QKeyEvent *event)
+bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!FormKeyDown(event->key(), event->modifiers()))
-        TFrmPOU::keyPressEvent(event);
+    const auto &keys = Shortcuts().ladder;
+    const std::pair<const TShortcutKey *, std::function<void()>> table[] = {
+        {&keys.contacts, [this] { PopupAtCursor(FContactMenu); }},
+        {&keys.coils, [this] { PopupAtCursor(FCoilMenu); }},
+        {&keys.opened_contact, [this] { FEditing.NewContact(csOpenContact); }},
+        {&keys.closed_contact, [this] { FEditing.NewContact(csClosedContact); }},
+        {&keys.block, [this] { FEditing.NewBlock(); }},
+        {&keys.coil, [this] { FEditing.NewCoil(csCoil); }},
+        {&keys.jump, [this] { FEditing.NewJump(); }},
+        {&keys.call, [this] { FEditing.NewCall(); }},
+        {&keys.open_branch, [this] { FEditing.OpenParallel(); }},
+        {&keys.close_branch, [this] { FEditing.CloseParallel(FEditing.DetermineCloserAvailableToClose()); }},
+        {&keys.add_next_rung, [this] { FEditing.NewRung(arpNext); }},
+        {&keys.add_previous_rung, [this] { FEditing.NewRung(arpPrevious); }},
+        {&keys.comment, [] {}},
+        {&keys.label, [] {}},
+        {&keys.reopen_branch, [this] { FEditing.ReopenParallel(); }},
+        {&keys.check_rung, [] {}},
+    };
+    for (const auto &[shortcut, action] : table)
+        if (shortcut->Matches(key, modifiers)) {
+            action();
+            return true;
+        }
+    return false;
+}
+
+void TFrmLadder::PositionAtRung(int index)
+{
+    if (index < 0 || index >= FLadder.Rungs.Count())
+        return;
+    TRung *rung = FLadder.Rungs.Items(index);
+    FLadder.SetCurrentRung(rung);
+    FLadder.ClPosition = 0;
+    FEditing.PutCursorAtRungBeggining(rung);
+    FEditor.SetReferenceRungByCurrentRung();
+    FLadder.RefreshHeight();
+}
+
+void TFrmLadder::GotoCurrentVariableDeclaration()
+{
+    const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
+    if (!FLadder.CurrentRung() || !block)
+        return;
+    QString name;
+    if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block))
+        name = simple->Variable;
+    else if (FEditing.FCurrentConnector)
+        name = FEditing.FCurrentConnector->FVarName;
+    if (!name.contains(QLatin1Char('%')) && (name.contains(QLatin1Char('.')) || name.contains(QLatin1Char('['))))
+        name = name.toUpper().section(QRegularExpression(QStringLiteral("[.\\[]")), 0, 0);
+    FLadder.GotoDeclaration(name);
+}
+
+void TFrmLadder::showEvent(QShowEvent *event)
+{
+    TFrmPOU::showEvent(event);
+    // The code area takes the keyboard when the page shows.
+    FArea->setFocus();
+}
+
+void TFrmLadder::closeEvent(QCloseEvent *event)
+{
+    // Closing the page frees the window: the POU must not keep it.
+    FLadder.EditorClosed(*this);
+    TFrmPOU::closeEvent(event);
+}
+
+bool TFrmLadder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FArea) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Only keys typed in the code area: the variable grids keep theirs.
+            auto *key = static_cast<QKeyEvent *>(event);
+            return FormKeyDown(key->key(), key->modifiers());
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonDblClick:
+            MouseEvent(event);
+            return true;
+        case QEvent::Leave:
+            FArea->unsetCursor();
+            break;
+        default:
+            break;
+        }
+    }
+    return TFrmPOU::eventFilter(watched, event);
+}
+
+void TFrmLadder::MouseEvent(QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint p = mouse->position().toPoint();
+    const bool online = FLadder.Controller() && FLadder.Controller()->IsOnline();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        FArea->setFocus();
+        if (mouse->button() == Qt::RightButton) {
+            Run([&] { FEditing.SelectByPosition(p.x(), p.y()); });
+            QMenu *menu = PreparePopup();
+            if (!online || menu == PopupMenu3)
+                menu->popup(FArea->mapToGlobal(p));
+            return;
+        }
+        Run([&] { FEditing.MouseDown(p.x(), p.y(), mouse->button()); });
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::AltModifier))
+            GotoCurrentVariableDeclaration();
+        return;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() != Qt::RightButton)
+            Run([&] { FEditing.MouseUp(p.x(), p.y()); });
+        return;
+    case QEvent::MouseMove: {
+        const TLadderLayout &layout = FEditor.Layout();
+        const bool margin =
+            p.x() < layout.InitialPowerx && p.x() > layout.Metrics().Stepx / 2 && p.y() > 0 && p.y() < FArea->height();
+        if (margin)
+            FArea->setCursor(Qt::SizeVerCursor);
+        else
+            FArea->unsetCursor();
+        if (FEditing.FIsClicked)
+            Run([&] { FEditing.MouseMove(p.x(), p.y()); });
+        return;
+    }
+    case QEvent::MouseButtonDblClick:
+        // Operand, label and comment editing open here with their issues.
+        return;
+    default:
+        return;
+    }
+}
+
+void TFrmLadder::DrawOverlay(QPainter &painter)
+{
+    if (FEditing.IsClosingParallel && FEditing.ClosingNodeInit && FEditing.FIsClicked) {
+        if (const TLadderBlock *end = FEditing.ClosingNodeEnd) {
+            const QPoint point(RightEdge(end->ConnectionRect),
+                               end->ConnectionRect.y() + end->ConnectionRect.height() / 2);
+            painter.setPen(Qt::red);
+            painter.setBrush(Qt::red);
+            painter.drawEllipse(point, 5, 5);
+        }
+        painter.setPen(QPen(FEditor.Context.Colors.Rung, 1, Qt::DotLine));
+        painter.drawLine(FEditing.ClosingNodeInit->DrawRect.center(), FEditing.DragPoint);
+    }
+    const QRect selection = FEditing.SelectionRectangle();
+    if (!selection.isNull()) {
+        painter.setPen(QPen(Qt::red, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(selection.normalized());
+    }
 }

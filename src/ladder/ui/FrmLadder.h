@@ -1,14 +1,20 @@
 #pragma once
 
+#include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/LadderEditorView.h"
 #include "ladder/ui/FrmPOU.h"
 
+#include <QHash>
+
+class QMenu;
+class QAction;
+class QTimer;
 class TPOULadder;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
 // picture the editor core drew, applies the scroll-bar decisions of the
-// last pass and hands keys and scroll-bar moves to the core.
+// last pass and hands keys, mouse events and scroll-bar moves to the core.
 class TFrmLadder : public TFrmPOU, public ILadderEditorView {
     Q_OBJECT
 
@@ -16,6 +22,7 @@ public:
     explicit TFrmLadder(TPOULadder &pou, QWidget *parent = nullptr);
 
     TLadderEditor &Editor() { return FEditor; }
+    TLadderEditing &Editing() { return FEditing; }
     QWidget *CodeArea() const { return FArea; }
     // Redraws the picture and shows it.
     void Repaint() override;
@@ -30,19 +37,49 @@ public:
 
     // The key handler: returns whether the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The offline and online menus of the code area, prepared for a popup
+    // at the cursor as a right click would (not shown).
+    QMenu *PreparePopup();
+    // A menu item by its name ("Insert1", "Copy1", ...).
+    QAction *MenuItem(const QString &name) const { return FItems.value(name); }
+    // Writes the ladder edit mode into the third status panel.
+    void ShowEditMode();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AreaResized();
     void VerticalMoved(int position);
     void HorizontalMoved(int position);
     void ApplyScrollBars();
+    bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
+    bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
+    bool KeysStayWithFocusedControl() const;
+    void MouseEvent(QEvent *event);
+    void DrawOverlay(QPainter &painter);
+    void CreateMenus();
+    QAction *AddItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler);
+    void PrepareOfflinePopup();
+    void PrepareOnlinePopup();
+    void PopupAtCursor(QMenu *menu);
+    void GotoCurrentVariableDeclaration();
+    void PositionAtRung(int index);
+    // Runs an editing command and shows its result.
+    void Run(const std::function<void()> &command);
 
     TPOULadder &FLadder;
     TLadderEditor FEditor;
+    TLadderEditing FEditing;
     TLadderScrollBar FVerticalBar;
     QWidget *FArea = nullptr;
+    QTimer *FAutoScrollTimer = nullptr;
+    QMenu *PopupMenu2 = nullptr; // offline
+    QMenu *PopupMenu3 = nullptr; // online
+    QMenu *FContactMenu = nullptr;
+    QMenu *FCoilMenu = nullptr;
+    QHash<QString, QAction *> FItems;
     bool FApplying = false;
 };

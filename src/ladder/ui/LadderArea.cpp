@@ -8,12 +8,15 @@ TLadderArea::TLadderArea(const QImage &picture, std::function<void()> resized, Q
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(50, 50);
+    setMouseTracking(true);
 }
 
 void TLadderArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, FPicture);
+    if (Overlay)
+        Overlay(painter);
 }
 
 void TLadderArea::resizeEvent(QResizeEvent *)

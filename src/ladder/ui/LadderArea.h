@@ -4,13 +4,18 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 // The code area of a ladder editor: copies the editor's picture in one
-// piece and reports its size. Nothing is drawn here.
+// piece (with what follows a drag on top) and reports its size.
 class TLadderArea : public QWidget {
     Q_OBJECT
 
 public:
     TLadderArea(const QImage &picture, std::function<void()> resized, QWidget *parent = nullptr);
+
+    // Drawn over the picture: what follows the pointer while dragging.
+    std::function<void(QPainter &)> Overlay;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

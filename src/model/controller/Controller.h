@@ -128,7 +128,8 @@ public:
     std::atomic<bool> Simulating{false};
     bool DownloadedOnline = false;
     bool KeepPrjInDevice = false;
-    bool IsProgrammingOnline() const { return FIsProgrammingOnline; }
+    bool IsOnline() const override { return Online; }
+    bool IsProgrammingOnline() const override { return FIsProgrammingOnline; }
     void SetIsProgrammingOnline(bool value);
     uint32_t ProjectCRC = 0;
     uint32_t LastAllocatedAddress = 0;

@@ -21,6 +21,7 @@
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/ui/LadderPages.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/PageArea.h"
@@ -117,6 +118,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBars();
     CreateDockedWindows();
+    FLadderPages = std::make_unique<TLadderPages>(*FPages);
     ConnectActions();
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
     connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);

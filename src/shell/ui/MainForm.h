@@ -14,6 +14,7 @@ class QAction;
 class QDockWidget;
 class QToolBar;
 class TGlobalHardware;
+class TLadderPages;
 class TManagerForm;
 class TMessageForm;
 class TPageArea;
@@ -91,6 +92,7 @@ private:
     TControllerCommands FCommands;
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
+    std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
     QHash<QString, QAction *> FActions;

@@ -1,13 +1,17 @@
 #include "shell/ui/ManagerForm.h"
 
+#include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
+#include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -66,6 +70,26 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     layout->addWidget(FTree);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Guarded([this] { SelectionChanged(); }); });
+    connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
+}
+
+void TManagerForm::OpenSelectedNode()
+{
+    const TTreeNode *node = SelectedNode();
+    if (!node)
+        return;
+    switch (node->Kind) {
+    case pntProgram:
+    case pntFunction:
+    case pntFunctionBlockInstance: {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        static_cast<TPOU *>(const_cast<void *>(node->Data))->Show();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 TTreeNode *TManagerForm::SelectedNode() const

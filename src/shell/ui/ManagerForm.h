@@ -7,7 +7,7 @@ class TProjectTreeModel;
 class TTreeNode;
 
 // The docked project manager: the project tree. Selecting a node makes the
-// controller above it current.
+// controller above it current; double-clicking opens the node's editor.
 class TManagerForm : public QWidget {
     Q_OBJECT
 
@@ -19,6 +19,8 @@ public:
     // Expands the root and each controller's first folders.
     void ExpandInitialNodes();
     TTreeNode *SelectedNode() const;
+    // Opens the editor of the selected node (a POU's editor page).
+    void OpenSelectedNode();
 
 signals:
     void CurrentControllerChanged();

@@ -1,0 +1,85 @@
+#include "ladder/editing/LadderEditing.h"
+
+#include "ladder/editor/LadderEditor.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/layout/LadderView.h"
+#include "ladder/pou/POULadder.h"
+#include "model/pou/ControllerHost.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+
+TLadderEditing::TLadderEditing(TLadderEditor &editor) : FEditor(editor), FPou(editor.Pou())
+{
+}
+
+bool TLadderEditing::IsInSupervision() const
+{
+    if (!FPou.Controller() || !FPou.Controller()->IsOnline())
+        return false;
+    FPou.Log(_("Editing is not allowed while in supervision mode."));
+    return true;
+}
+
+bool TLadderEditing::IsProgrammingOnline() const
+{
+    if (!FPou.Controller() || !FPou.Controller()->IsProgrammingOnline())
+        return false;
+    FPou.Log(_("Forbidden operation during online programming."));
+    return true;
+}
+
+void TLadderEditing::LayOutView() const
+{
+    FEditor.LayOut();
+}
+
+void TLadderEditing::LayOutCurrentRung() const
+{
+    FEditor.LayOut();
+    TRung *rung = FPou.CurrentRung();
+    if (!rung)
+        return;
+    const auto &drawn = FEditor.View().Rungs;
+    const bool inView = std::any_of(drawn.begin(), drawn.end(), [&](const TViewRung &r) { return r.Rung == rung; });
+    if (!inView)
+        LayOutRung(FEditor.Layout(), *rung, FPou.ClPosition);
+}
+
+void TLadderEditing::Changed(bool modified)
+{
+    if (modified)
+        FPou.SetModified(true);
+    FPou.Repaint();
+}
+
+void TLadderEditing::ForgetBlock(const TLadderBlock *block)
+{
+    TCursorLadder &c = FPou.Cursor;
+    for (TLadderBlock **field : {&c.FLadderBlock, &c.FLeftLadderBlock, &c.FRightLadderBlock, &ClosingNodeInit,
+                                 &ClosingNodeEnd, &FPou.FLastBlockComment})
+        if (*field == block)
+            *field = nullptr;
+    if (ClosingNodeInit == nullptr)
+        IsClosingParallel = false;
+    if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
+        for (int i = 0; FCurrentConnector && i < box->Connectors.Count(); ++i)
+            if (box->Connectors.Items(i) == FCurrentConnector) {
+                FCurrentConnector = nullptr;
+                FPou.IndexEditParam = -1;
+            }
+}
+
+void TLadderEditing::ForgetRung(const TRung *rung)
+{
+    for (const TLadderBlock *block : rung->LadderBlocks)
+        ForgetBlock(block);
+    if (FPou.CurrentRung() == rung)
+        FPou.SetCurrentRung(nullptr);
+    if (FPou.ReferenceRung() == rung)
+        FPou.SetReferenceRung(nullptr);
+    for (TRung **field : {&FIntialSelectedRung, &FLastSelectedRung})
+        if (*field == rung)
+            *field = nullptr;
+    FEditor.ForgetRung(rung);
+}

@@ -1,0 +1,255 @@
+// Copying, cutting and pasting rungs and groups of elements through the
+// workbench clipboard.
+
+#include "ladder/editing/LadderEditing.h"
+#include "ladder/editor/LadderEditor.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/rungs/RungsPayload.h"
+#include "model/app/App.h"
+#include "model/clipboard/GenericClipboard.h"
+#include "model/library/AvailableBlock.h"
+#include "model/pou/ControllerHost.h"
+#include "model/pou/IECFunctionBlockInstances.h"
+#include "model/services/NewGuid.h"
+#include "platform/Translate.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+IPasteTarget *GPasteTarget = nullptr;
+
+bool IsBox(const TLadderBlock *block)
+{
+    return block->Style() == lbsFunction || block->Style() == lbsFunctionBlock;
+}
+
+QString AllowedUpTo(const TLadderFunctionBlock &box)
+{
+    return _("Allowed up to ") + QString::number(box.Block ? box.Block->FMaximum : 0) + QLatin1Char(' ') + box.Name +
+           _("'s");
+}
+
+} // namespace
+
+void SetPasteTarget(IPasteTarget *target)
+{
+    GPasteTarget = target;
+}
+
+void TLadderEditing::CopyBlocks(TRung &rung)
+{
+    TGenericClipboard clipboard;
+    clipboard.Copy(QLatin1String(ClipboardKey::LadderBlocks), [&](QDomElement &data) {
+        rung.PrepareBlocksToSave();
+        rung.GetAsXmlStream(data);
+    });
+}
+
+void TLadderEditing::ClipboardCopy(bool hasFocus)
+{
+    if (!hasFocus)
+        return;
+    TRung *rung = FPou.CurrentRung();
+    if (FIsSelectingRungs) {
+        const int from = FPou.Rungs.IndexOf(FIntialSelectedRung);
+        const int to = FPou.Rungs.IndexOf(FLastSelectedRung);
+        if (from < 0 || to < 0)
+            return;
+        TGenericClipboard clipboard;
+        clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs),
+                       [&](QDomElement &data) { WriteRungsPayload(data, FPou.Rungs, from, to, {}); });
+    } else if (FHasSelectionRectangle) {
+        if (rung && rung->LadderBlocks.SelectionCount() > 0)
+            CopyBlocks(*rung);
+    } else if (rung && FPou.Cursor.FLadderBlock) {
+        TLadderBlock *block = FPou.Cursor.FLadderBlock;
+        const auto unselect = qScopeGuard([block] { block->FSelected = false; });
+        block->FSelected = true;
+        CopyBlocks(*rung);
+    }
+}
+
+void TLadderEditing::ClipboardCut()
+{
+    TRung *rung = FPou.CurrentRung();
+    if (FIsSelectingRungs) {
+        ClipboardCopy(true);
+        DeleteRungs(FIntialSelectedRung, FLastSelectedRung);
+    } else if (FHasSelectionRectangle) {
+        ClipboardCopy(true);
+        DeleteSelectedBlocks(rung);
+    } else if (rung && FPou.Cursor.FLadderBlock) {
+        ClipboardCopy(true);
+        DeleteKey();
+    }
+}
+
+void TLadderEditing::ClipboardPaste()
+{
+    if (IsInSupervision())
+        return;
+    TGenericClipboard clipboard;
+    QDomElement data;
+    QString key;
+    if (!clipboard.FromClipboard(data, key) || data.isNull())
+        return;
+    if (key == QLatin1String(ClipboardKey::LadderRungs))
+        PasteRungs(data);
+    else if (key == QLatin1String(ClipboardKey::LadderBlocks))
+        PasteBlocks(data);
+}
+
+void TLadderEditing::ClearPendingPaste()
+{
+    FPou.PendingPastedBoxes.clear();
+}
+
+bool TLadderEditing::AcceptPastedBlock(TLadderBlock &block, bool wholeRungs)
+{
+    const bool functionBlock = block.Style() == lbsFunctionBlock;
+    if ((block.Style() == lbsCall || functionBlock) && IsProgrammingOnline())
+        return false;
+    if (!IsBox(&block))
+        return true;
+    auto &box = static_cast<TLadderComplexBlock &>(block);
+    if (!box.Block) {
+        FPou.Log(_("%1 block prototype doesn't exist in this project").arg(box.Name));
+        return false;
+    }
+    if (!functionBlock)
+        return true;
+    if (FPou.Kind() == kinFunction) {
+        FPou.Log(wholeRungs
+                     ? _("Pasted rungs contain Function Block instance, but FB's can't be used inside a Function")
+                     : _("Pasted blocks contain Function Block instance, but FB's can't be used inside a Function"));
+        return false;
+    }
+    if (FPou.Kind() == kinFunctionBlock) {
+        FPou.Log(wholeRungs ? _("Pasted rungs contain Function Block instance, but FB's instances can't be used "
+                                "inside a FB prototype")
+                            : _("Pasted blocks contain Function Block instance, but FB's instances can't be used "
+                                "inside a FB prototype"));
+        return false;
+    }
+    // The pasted box is a new instance: its own GUID, and a name and index
+    // that neither the POU nor the boxes pasted before it hold.
+    auto &fb = static_cast<TLadderFunctionBlock &>(box);
+    fb.Guid = NewGuidText();
+    fb.MaximumId = fb.Block->FMaximumId;
+    TApp *app = FPou.Controller() ? FPou.Controller()->App() : nullptr;
+    if (!app || !app->AdjustPastedFBProperties(fb.Block, fb.Owner, &FPou, fb.InstanceName, fb.InstanceIndex)) {
+        FPou.Log(AllowedUpTo(fb));
+        return false;
+    }
+    FPou.PendingPastedBoxes.push_back(&fb);
+    return true;
+}
+
+bool TLadderEditing::CheckPastedRungs(std::vector<std::unique_ptr<TRung>> &rungs)
+{
+    for (const auto &rung : rungs)
+        for (TLadderBlock *block : rung->LadderBlocks)
+            if (!AcceptPastedBlock(*block, true))
+                return false;
+    return true;
+}
+
+void TLadderEditing::PasteRungs(const QDomElement &data)
+{
+    if (IsInSupervision())
+        return;
+    std::vector<std::unique_ptr<TRung>> read = ReadRungsPayload(data);
+    {
+        const auto clear = qScopeGuard([this] { ClearPendingPaste(); });
+        if (!CheckPastedRungs(read))
+            return;
+    }
+    if (read.empty())
+        return;
+    TRungs &rungs = FPou.Rungs;
+    TRung *current = FPou.CurrentRung();
+    int index = 0;
+    if (current) {
+        const int answer = GPasteTarget ? GPasteTarget->GetRungToPaste(rungs.IndexOf(current) + 1) : 0;
+        if (answer < 0)
+            return;
+        index = rungs.IndexOf(current) + (answer == 0 ? 1 : 0);
+    }
+    TRung *first = nullptr;
+    for (const auto &source : read) {
+        TRung *rung = rungs.Clone(*source);
+        rung->FSelected = false;
+        rung->FMustRefreshBlocksWidth = true;
+        FPou.CreateFBInstancesOfRung(*rung);
+        rungs.Move(rungs.Count() - 1, index++);
+        if (!first)
+            first = rung;
+    }
+    if (!current) {
+        FPou.SetCurrentRung(first);
+        FPou.SetReferenceRung(first);
+        PutCursorAtRungBeggining(first);
+    }
+    FEditor.SetReferenceRungByCurrentRung();
+    FPou.RefreshHeight();
+    Changed(true);
+}
+
+bool TLadderEditing::ValidateSelectedFunctionBlocks(TRung &rung)
+{
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (block->FSelected && !AcceptPastedBlock(*block, false))
+            return false;
+    return true;
+}
+
+void TLadderEditing::PasteBlocks(const QDomElement &data)
+{
+    TRung *rung = FPou.CurrentRung();
+    if (IsInSupervision() || !rung || FPou.Cursor.FLadderBlock)
+        return;
+    const auto refresh = qScopeGuard([&] {
+        rung->FMustRefreshBlocksWidth = true;
+        rung->InvalidateBlocksPositions();
+        Changed(true);
+    });
+    const QDomElement first = data.firstChildElement();
+    if (first.isNull() || first.tagName() != QLatin1String("rung"))
+        return;
+    TRung scratch;
+    scratch.SetFromXmlStream(first);
+    scratch.InvalidateNonSelectedBlocks();
+    TLadderBlock *left = nullptr;
+    TLadderBlock *right = nullptr;
+    if (!scratch.TestForTwoConnectionPoints(left, right)) {
+        FPou.Log(_("Copied blocks have more than 2 connection points."));
+        return;
+    }
+    {
+        const auto clear = qScopeGuard([this] { ClearPendingPaste(); });
+        if (!ValidateSelectedFunctionBlocks(scratch))
+            return;
+    }
+    // No id of the target may equal a pasted one.
+    rung->InvalidateBlocksId();
+    TIECFunctionBlockInstances *instances = FPou.FBInstances();
+    for (TLadderBlock *block : scratch.LadderBlocks) {
+        if (!block->FSelected)
+            continue;
+        TLadderBlock *clone = rung->CloneBlock(*block);
+        if (clone && clone->Style() == lbsFunctionBlock) {
+            auto &fb = static_cast<TLadderFunctionBlock &>(*clone);
+            if (instances)
+                instances->Add(fb.InstanceName, fb.Block ? fb.Block->Name : fb.Name, fb.Guid, QString(),
+                               fb.InstanceIndex);
+            FPou.ShowFBVariables();
+        }
+    }
+    TCursorLadder &c = FPou.Cursor;
+    rung->ConnectPastedBlocks(left->Number, right->Number, c.FBeforeNode, c.FRightLadderBlock, c.FLeftLadderBlock,
+                              scratch);
+    if (TLadderBlock *pastedLeft = rung->LadderBlocks.Find(left->Number))
+        CursorOnBlock(pastedLeft, c.FBeforeNode);
+}

@@ -1,0 +1,208 @@
+// The popup menus of the ladder editor: the editing menu offline, the
+// online menu, and the contact and coil menus the C and Y keys open.
+
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
+#include "model/clipboard/GenericClipboard.h"
+#include "model/library/AvailableBlock.h"
+#include "model/pou/ControllerHost.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QMenu>
+
+namespace {
+
+struct TStyleItem {
+    const char *Name;
+    const char *Caption;
+    int Style;
+};
+
+const TStyleItem ContactItems[] = {
+    {"Open", N_("Open"), csOpenContact},
+    {"Closed", N_("Closed"), csClosedContact},
+    {"Positive", N_("Positive transition-sensing"), csPositiveTransitionContact},
+    {"Negative", N_("Negative transition-sensing"), csNegativeTransitionContact},
+};
+
+const TStyleItem CoilItems[] = {
+    {"Coil", N_("Coil"), csCoil},
+    {"Negated", N_("Negated coil"), csNegatedCoil},
+    {"Set", N_("Set coil"), csSetCoil},
+    {"Reset", N_("Reset Coil"), csResetCoil},
+    {"Positive", N_("Positive transition-sensing coil"), csPositiveTransitionCoil},
+    {"Negative", N_("Negative transition-sensing coil"), csNegativeTransitionCoil},
+    {"Retentive", N_("Retentive memory coil"), csRetentiveCoil},
+    {"SetRetentive", N_("Set retentive coil"), csSetRetentiveCoil},
+    {"ResetRetentive", N_("Reset retentive coil"), csResetRetentiveCoil},
+    {"SetReset", N_("Set Reset Coil"), csSetResetCoil},
+};
+
+// Items of the Insert submenu that a selection hides, with the item
+// "Clear Rung Comments" last.
+const char *const InsertItems[] = {"Insert1", "NewRungBelow",   "OpenBranch", "CloseBranch",
+                                   "Contact", "Coil",           "Function",   "RungComment",
+                                   "Label",   "CallSubroutine", "Jump",       "ClearRungComment1"};
+
+} // namespace
+
+QAction *TFrmLadder::AddItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    FItems.insert(name, action);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
+    else
+        action->setEnabled(false);
+    return action;
+}
+
+void TFrmLadder::CreateMenus()
+{
+    FContactMenu = new QMenu(this);
+    for (const TStyleItem &item : ContactItems)
+        AddItem(FContactMenu, QStringLiteral("Contact") + QLatin1String(item.Name), _(item.Caption),
+                [this, style = item.Style] { FEditing.NewContact(TIECContactStyle(style)); });
+    FCoilMenu = new QMenu(this);
+    for (const TStyleItem &item : CoilItems)
+        AddItem(FCoilMenu, QStringLiteral("Coil") + QLatin1String(item.Name), _(item.Caption),
+                [this, style = item.Style] { FEditing.NewCoil(TIECCoilStyle(style)); });
+
+    PopupMenu2 = new QMenu(this);
+    AddItem(PopupMenu2, QStringLiteral("Copy1"), _("Copy"), [this] { FEditing.ClipboardCopy(true); });
+    AddItem(PopupMenu2, QStringLiteral("ActionPaste1"), _("Paste"), [this] { FEditing.ClipboardPaste(); });
+    AddItem(PopupMenu2, QStringLiteral("Cut1"), _("Cut"), [this] { FEditing.ClipboardCut(); });
+    AddItem(PopupMenu2, QStringLiteral("Delete1"), _("Delete"), [this] { FEditing.DeleteSelection(); });
+    PopupMenu2->addSeparator();
+    AddItem(PopupMenu2, QStringLiteral("AddParameter1"), _("Parameters quantity..."), {});
+    AddItem(PopupMenu2, QStringLiteral("HasENENO1"), _("Has EN/ENO"), {})->setCheckable(true);
+    AddItem(PopupMenu2, QStringLiteral("AdjustInstanceToPrototype1"), _("Adjust Instance To Prototype"), {});
+    AddItem(PopupMenu2, QStringLiteral("ValidateInstanceAdjust1"), _("Validate Instance Adjust"), [this] {
+        if (auto *box = dynamic_cast<TLadderComplexBlock *>(FLadder.Cursor.FLadderBlock); box && FLadder.CurrentRung())
+            box->Validated = true;
+    });
+    PopupMenu2->addSeparator();
+    QMenu *insert = PopupMenu2->addMenu(_("Insert"));
+    FItems.insert(QStringLiteral("Insert1"), insert->menuAction());
+    AddItem(insert, QStringLiteral("NewRungBelow"), _("New Rung Below"), [this] { FEditing.NewRung(arpNext); });
+    AddItem(insert, QStringLiteral("NewRungAbove"), _("New Rung Above"), [this] { FEditing.NewRung(arpPrevious); });
+    FContactMenu->setTitle(_("Contact"));
+    FItems.insert(QStringLiteral("Contact"), insert->addMenu(FContactMenu));
+    FCoilMenu->setTitle(_("Coil"));
+    FItems.insert(QStringLiteral("Coil"), insert->addMenu(FCoilMenu));
+    AddItem(insert, QStringLiteral("Function"), _("Function"), {});
+    AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), {});
+    AddItem(insert, QStringLiteral("Label"), _("Label"), {});
+    AddItem(insert, QStringLiteral("CallSubroutine"), _("Call Subroutine"), [this] { FEditing.NewCall(); });
+    AddItem(insert, QStringLiteral("Jump"), _("Jump"), [this] { FEditing.NewJump(); });
+    AddItem(insert, QStringLiteral("OpenBranch"), _("Open Branch"), [this] { FEditing.OpenParallel(); });
+    AddItem(insert, QStringLiteral("CloseBranch"), _("Close Branch"),
+            [this] { FEditing.CloseParallel(FEditing.DetermineCloserAvailableToClose()); });
+    AddItem(PopupMenu2, QStringLiteral("ClearRungComment1"), _("Clear Rung Comments"), [this] {
+        if (TRung *rung = FLadder.CurrentRung(); rung && !rung->FComment.isEmpty()) {
+            rung->FComment.clear();
+            rung->FCommentHeight = 0;
+            FLadder.SetModified(true);
+        }
+    });
+    QMenu *contactStyle = PopupMenu2->addMenu(_("Change Contact Style"));
+    FItems.insert(QStringLiteral("ChangeContactStyle1"), contactStyle->menuAction());
+    contactStyle->setEnabled(false);
+    QMenu *coilStyle = PopupMenu2->addMenu(_("Change Coil Style"));
+    FItems.insert(QStringLiteral("ChangeCoilStyle1"), coilStyle->menuAction());
+    coilStyle->setEnabled(false);
+    AddItem(PopupMenu2, QStringLiteral("CrossReference1"), _("Cross Reference"), {});
+
+    // The online items act once watching and forcing reach the editor.
+    PopupMenu3 = new QMenu(this);
+    AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), {});
+    AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), {});
+    AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), {});
+    AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), {});
+    QMenu *viewStyle = PopupMenu3->addMenu(_("View Style"));
+    FItems.insert(QStringLiteral("ViewStyle1"), viewStyle->menuAction());
+    viewStyle->setEnabled(false);
+}
+
+QMenu *TFrmLadder::PreparePopup()
+{
+    if (FLadder.Controller() && FLadder.Controller()->IsOnline()) {
+        PrepareOnlinePopup();
+        return PopupMenu3;
+    }
+    PrepareOfflinePopup();
+    return PopupMenu2;
+}
+
+void TFrmLadder::PrepareOfflinePopup()
+{
+    for (const char *name : {"ChangeContactStyle1", "ChangeCoilStyle1", "ValidateInstanceAdjust1", "CrossReference1",
+                             "AdjustInstanceToPrototype1", "AddParameter1", "HasENENO1"})
+        FItems.value(QLatin1String(name))->setVisible(false);
+    const bool focused = FArea->hasFocus() || hasFocus();
+    const bool selection = focused && FEditing.HasSelection();
+    FItems.value(QStringLiteral("Copy1"))->setVisible(selection);
+    FItems.value(QStringLiteral("Cut1"))->setVisible(selection);
+    FItems.value(QStringLiteral("Delete1"))->setVisible(selection);
+    FItems.value(QStringLiteral("ActionPaste1"))->setVisible(TGenericClipboard().IsLadderValid());
+
+    TRung *rung = FLadder.CurrentRung();
+    TLadderBlock *block = FLadder.Cursor.FLadderBlock;
+    if (auto *box = dynamic_cast<TLadderComplexBlock *>(block); box && rung) {
+        bool exists = false;
+        bool differs = false;
+        try {
+            box->ValidatePrototype(exists);
+        } catch (const K7Exception &) {
+            differs = exists;
+        }
+        FItems.value(QStringLiteral("AdjustInstanceToPrototype1"))->setVisible(differs);
+        if (!differs && exists) {
+            FItems.value(QStringLiteral("ValidateInstanceAdjust1"))->setVisible(!box->Validated);
+            FItems.value(QStringLiteral("AddParameter1"))->setVisible(box->Block && box->Block->HasMultipleParameter());
+            QAction *enabling = FItems.value(QStringLiteral("HasENENO1"));
+            if (box->Style() == lbsFunctionBlock && box->Block) {
+                enabling->setVisible(true);
+                enabling->setEnabled(false); // changing EN/ENO comes with the box services
+                enabling->setChecked(box->Block->FAutoEnable == laeAuto ||
+                                     (box->Block->FAutoEnable == laeUserChoice && box->AutoEnable));
+            }
+        }
+    }
+
+    for (const char *name : InsertItems)
+        FItems.value(QLatin1String(name))->setVisible(!selection);
+    if (selection) {
+        if (!FEditing.FIsSelectingRungs && !FEditing.FHasSelectionRectangle && block) {
+            FItems.value(QStringLiteral("CrossReference1"))->setVisible(true);
+            FItems.value(QStringLiteral("ChangeContactStyle1"))->setVisible(block->Style() == lbsContact);
+            FItems.value(QStringLiteral("ChangeCoilStyle1"))->setVisible(block->Style() == lbsCoil);
+        }
+    } else
+        FItems.value(QStringLiteral("ClearRungComment1"))->setVisible(rung && !rung->FComment.isEmpty());
+}
+
+void TFrmLadder::PrepareOnlinePopup()
+{
+    const TLadderBlock *block = FLadder.CurrentRung() ? FLadder.Cursor.FLadderBlock : nullptr;
+    const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
+    FItems.value(QStringLiteral("AddToWatch1"))->setVisible(block);
+    FItems.value(QStringLiteral("GoInside1"))->setVisible(box && box->Owner == loUser);
+    FItems.value(QStringLiteral("ViewStyle1"))->setVisible(false);
+    FItems.value(QStringLiteral("Force1"))->setVisible(true);
+    FItems.value(QStringLiteral("SetValue1"))->setVisible(true);
+}
+
+void TFrmLadder::PopupAtCursor(QMenu *menu)
+{
+    TRung *rung = FLadder.CurrentRung();
+    if (FEditing.IsInSupervision() || !rung)
+        return;
+    const TLadderLayout &layout = FEditor.Layout();
+    const QPoint point(FLadder.Cursor.x * layout.Metrics().Stepx + layout.InitialPowerx,
+                       (FLadder.Cursor.y + rung->yPosition) * layout.Metrics().Stepy + layout.Initialy);
+    menu->popup(FArea->mapToGlobal(point));
+}

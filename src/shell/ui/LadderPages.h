@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ladder/pou/LadderEditorView.h"
+
+class TPageArea;
+
+// Opens the ladder editors as pages of the main window's page area;
+// installed for the object's lifetime.
+class TLadderPages : public ILadderWindows {
+public:
+    explicit TLadderPages(TPageArea &pages);
+    ~TLadderPages() override;
+    TLadderPages(const TLadderPages &) = delete;
+    TLadderPages &operator=(const TLadderPages &) = delete;
+
+    ILadderEditorView *CreateTab(TPOULadder &pou) override;
+    void ShowTabForm(ILadderEditorView &view) override;
+    void CloseTabForm(ILadderEditorView &view) override;
+
+private:
+    TPageArea &FPages;
+};

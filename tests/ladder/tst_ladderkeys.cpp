@@ -1,0 +1,208 @@
+// The ladder editor window offscreen: the default keys of shortcuts.ini
+// build a rung, the mouse puts the cursor and selects rungs, Shift+Delete
+// asks its question, the offline popup follows the cursor, and keys typed
+// into the variable grids stay there.
+
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/PouVariablesPanel.h"
+#include "model/settings/Shortcuts.h"
+#include "support/ExampleLadder.h"
+#include "support/LadderBuild.h"
+#include "support/PlainLadderWindows.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+const char *StyleName(const TLadderBlock *block)
+{
+    switch (block->Style()) {
+    case lbsContact:
+        return "contact";
+    case lbsCoil:
+        return "coil";
+    case lbsNode:
+        return "node";
+    default:
+        return "other";
+    }
+}
+
+// The example program's editor in a plain 1000 × 700 window.
+struct TKeysFixture {
+    TExampleLadder example;
+    TPlainLadderWindows windows;
+    TPOULadder &pou = *example.Program;
+    TFrmLadder *form = nullptr;
+
+    TKeysFixture()
+    {
+        pou.Show();
+        form = windows.Form;
+    }
+    QWidget *Area() const { return form->CodeArea(); }
+    void Keys(const QList<int> &keys) const
+    {
+        for (int key : keys)
+            QTest::keyClick(Area(), Qt::Key(key));
+    }
+    QString Cells() const
+    {
+        form->Editor().LayOut();
+        QStringList cells;
+        for (const TLadderBlock *block : pou.CurrentRung()->LadderBlocks)
+            cells << QStringLiteral("%1(%2,%3)").arg(StyleName(block)).arg(block->x).arg(block->y);
+        return cells.join(' ');
+    }
+    QPoint Centre(const QRect &rect) const { return rect.center(); }
+};
+
+} // namespace
+
+class TstLadderKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    // On an empty rung: A, [, A, ], Right twice (past the branch point), K
+    // give A with a contact in parallel, then a coil.
+    void defaultKeysBuildARung()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.form->Editing().NewRung(arpAppend);
+        QCOMPARE(f.pou.CurrentRung()->LadderBlocks.Count(), 0);
+        f.Keys(
+            {Qt::Key_A, Qt::Key_BracketLeft, Qt::Key_A, Qt::Key_BracketRight, Qt::Key_Right, Qt::Key_Right, Qt::Key_K});
+        TRung &rung = *f.pou.CurrentRung();
+        QCOMPARE(CheckLinks(rung.LadderBlocks), QString());
+        QCOMPARE(f.Cells(), QStringLiteral("contact(1,0) contact(1,1) coil(12,0)"));
+        TLadderBlock *a = rung.LadderBlocks.Items(0);
+        TLadderBlock *c = rung.LadderBlocks.Items(1);
+        QCOMPARE(a->FLeftToBlock, c);
+        QCOMPARE(a->FRightFromBlock, c);
+        QVERIFY(f.pou.Modified());
+        QCOMPARE(f.form->SbPou.at(2)->text(), QStringLiteral("Insert"));
+        QVERIFY(!f.form->FormKeyDown(Qt::Key_Insert, Qt::NoModifier));
+        QCOMPARE(f.form->SbPou.at(2)->text(), QStringLiteral("Overwrite"));
+        f.form->FormKeyDown(Qt::Key_Insert, Qt::NoModifier);
+    }
+
+    void aClickPutsTheCursorOnTheElement()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        TRung *second = f.pou.Rungs.Items(1);
+        TLadderBlock *target = second->LadderBlocks.Items(second->LadderBlocks.Count() - 1);
+        f.form->Editor().LayOut();
+        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, f.Centre(target->DrawRect));
+        QCOMPARE(f.pou.CurrentRung(), second);
+        QCOMPARE(f.pou.Cursor.FLadderBlock, target);
+    }
+
+    void marginDragAndShiftDelete()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.form->Editor().LayOut();
+        const int margin = f.form->Editor().Layout().InitialPowerx - 4;
+        QVERIFY(margin > 0);
+        const QRect first = f.pou.Rungs.Items(0)->Rect;
+        const QRect third = f.pou.Rungs.Items(2)->Rect;
+        QTest::mousePress(f.Area(), Qt::LeftButton, {}, QPoint(margin, first.y() + 4));
+        QMouseEvent move(QEvent::MouseMove, QPointF(margin, third.y() + third.height() - 4),
+                         f.Area()->mapToGlobal(QPointF(margin, third.y() + third.height() - 4)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Area(), &move);
+        QTest::mouseRelease(f.Area(), Qt::LeftButton, {}, QPoint(margin, third.y() + third.height() - 4));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.pou.Rungs.Items(i)->FSelected);
+
+        // A click on rung 3 ends the range; Shift+Delete asks for rung 3.
+        const TLadderBlock *element = f.pou.Rungs.Items(2)->LadderBlocks.Items(0);
+        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, element->DrawRect.center());
+        QVERIFY(!f.pou.Rungs.Items(0)->FSelected);
+        f.example.Dialogs.Answer(TModalResult::mrNo);
+        QTest::keyClick(f.Area(), Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(f.example.Dialogs.Texts().last(), QStringLiteral("Confirm delete rung 3 ?"));
+        QCOMPARE(f.pou.Rungs.Count(), 3);
+        f.example.Dialogs.Answer(TModalResult::mrYes);
+        QTest::keyClick(f.Area(), Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(f.pou.Rungs.Count(), 2);
+    }
+
+    void shiftDownGrowsTheRungRange()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.Keys({Qt::Key_Home});
+        QTest::keyClick(f.Area(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(f.Area(), Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(f.pou.Rungs.Items(0)->FSelected);
+        QVERIFY(f.pou.Rungs.Items(1)->FSelected);
+        QVERIFY(!f.pou.Rungs.Items(2)->FSelected);
+        QCOMPARE(f.pou.CurrentRung(), f.pou.Rungs.Items(2));
+        // Any other key ends the range.
+        f.Keys({Qt::Key_Left});
+        QVERIFY(!f.pou.Rungs.Items(0)->FSelected);
+    }
+
+    void aConfiguredKeyNeverHidesAFixedOne()
+    {
+        TKeysFixture f;
+        const TShortcutKey saved = Shortcuts().ladder.coil;
+        Shortcuts().ladder.coil = TShortcutKey::FromText(QStringLiteral("F1"));
+        f.pou.SetCurrentRung(f.pou.Rungs.Items(0));
+        const int count = f.pou.CurrentRung()->LadderBlocks.Count();
+        QVERIFY(f.form->FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+        QVERIFY(!f.form->FormKeyDown(Qt::Key_K, Qt::NoModifier));
+        Shortcuts().ladder.coil = saved;
+        QCOMPARE(f.pou.CurrentRung()->LadderBlocks.Count(), count);
+    }
+
+    void keysInAVariableGridStayThere()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        QTableWidget *grid = nullptr;
+        for (QTableWidget *table : f.form->Panel1->findChildren<QTableWidget *>())
+            if (table->isVisible())
+                grid = table;
+        QVERIFY(grid);
+        QApplication::setActiveWindow(f.form->window());
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        const int count = f.pou.CurrentRung()->LadderBlocks.Count();
+        QVERIFY(!f.form->FormKeyDown(Qt::Key_A, Qt::NoModifier));
+        QCOMPARE(f.pou.CurrentRung()->LadderBlocks.Count(), count);
+    }
+
+    void theOfflinePopupFollowsTheCursor()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.Area()->setFocus();
+        TRung *rung = f.pou.Rungs.Items(0);
+        f.pou.SetCurrentRung(rung);
+        f.form->Editing().PutCursorAtRungBeggining(rung);
+        f.form->PreparePopup();
+        QVERIFY(f.form->MenuItem("Insert1")->isVisible());
+        QVERIFY(!f.form->MenuItem("Copy1")->isVisible());
+        f.form->Editing().MoveRight(); // onto the first element
+        QVERIFY(f.pou.Cursor.FLadderBlock);
+        f.form->PreparePopup();
+        QVERIFY(!f.form->MenuItem("Insert1")->isVisible());
+        QVERIFY(f.form->MenuItem("Copy1")->isVisible());
+        QCOMPARE(f.form->MenuItem("ChangeContactStyle1")->isVisible(),
+                 f.pou.Cursor.FLadderBlock->Style() == lbsContact);
+    }
+};
+
+QTEST_MAIN(TstLadderKeys)
+#include "tst_ladderkeys.moc"
