@@ -24,8 +24,6 @@ using namespace K7Test;
 
 namespace {
 
-const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
-quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
 
 // A reply frame as it goes on the wire.
 QByteArray Wire(quint8 netId, quint8 command, const QByteArray &payload)

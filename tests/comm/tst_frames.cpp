@@ -1,18 +1,22 @@
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/FrameScanner.h"
+#include "support/TestSupport.h"
 
 #include <QtTest>
 
+using namespace K7Test;
+
 namespace {
 
-QByteArray Bytes(const char *hex) { return QByteArray::fromHex(hex); }
-const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
+QByteArray Bytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 QByteArray Built(quint8 netId, quint8 command, const QByteArray &payload)
 {
     quint8 frame[FrameCodec::BufferSize];
-    const int length =
-        FrameCodec::Build(frame, sizeof frame, netId, command, U(payload), int(payload.size()));
+    const int length = FrameCodec::Build(frame, sizeof frame, netId, command, U(payload), int(payload.size()));
     return length < 0 ? QByteArray() : QByteArray(reinterpret_cast<const char *>(frame), length);
 }
 

@@ -37,8 +37,6 @@ QByteArray Random(qint64 size, quint32 seed)
     return bytes;
 }
 
-const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
-quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
 
 // Builds the good project of the build's tests, keeping its source in the
 // controller, and returns the path of the image the build wrote.

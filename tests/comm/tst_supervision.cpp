@@ -1,7 +1,5 @@
-#include "comm/frame/FrameCodec.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
-#include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/SupervisoryController.h"
 #include "comm/supervision/ForcedTags.h"
@@ -12,6 +10,7 @@
 #include "model/settings/Settings.h"
 #include "support/IECTypes.h"
 #include "support/Simulator.h"
+#include "support/SupervisionSupport.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -21,52 +20,6 @@
 #include <functional>
 
 using namespace K7Test;
-
-namespace {
-
-const quint8 *U(const QByteArray &bytes) { return reinterpret_cast<const quint8 *>(bytes.constData()); }
-quint8 *U(QByteArray &bytes) { return reinterpret_cast<quint8 *>(bytes.data()); }
-
-// What the supervision told the windows.
-class TRecordingNotifier : public ISupervisionNotifier {
-public:
-    void LogLine(TController *, const QString &text) override
-    {
-        QMutexLocker lock(&FLock);
-        FLines << text;
-    }
-    void StopSupervision(TController *) override { ++Stops; }
-    void ForcesChanged(TController *) override { ++ForceChanges; }
-    void DataDelivered(TController *) override { ++Deliveries; }
-    bool ContinueWithDifferentProject(TController *) override { return Answer; }
-
-    QStringList Lines() const
-    {
-        QMutexLocker lock(&FLock);
-        return FLines;
-    }
-    std::atomic<int> Stops{0}, ForceChanges{0}, Deliveries{0};
-    std::atomic<bool> Answer{true};
-
-private:
-    mutable QMutex FLock;
-    QStringList FLines;
-};
-
-// Waits, letting events through, until the condition holds; bounded.
-bool WaitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return condition();
-}
-
-} // namespace
 
 // Supervision of a simulating controller: the simulator runs as a real
 // process; a second link looks into its memory.
@@ -156,14 +109,9 @@ void TestSupervision::Poke(quint32 address, const QByteArray &bytes)
 int TestSupervision::LoggedCommands(const QByteArray &payloadStart) const
 {
     int count = 0;
-    const QList<QByteArray> lines = ReadFile(FDir.filePath(QStringLiteral("logcomm.txt"))).split('\n');
-    for (int i = 0; i + 2 < lines.size(); i += 3) {
-        const QByteArray wire = QByteArray::fromHex(lines[i]);
-        QByteArray frame(wire.size(), 0);
-        const int length = FrameCodec::Decode(U(wire), int(wire.size()), U(frame), int(frame.size()));
-        if (length > 3 && frame.mid(2).startsWith(payloadStart))
+    for (const QByteArray &frame : LoggedRequests(FDir.filePath(QStringLiteral("logcomm.txt"))))
+        if (frame.mid(2).startsWith(payloadStart))
             ++count;
-    }
     return count;
 }
 
@@ -222,7 +170,8 @@ void TestSupervision::goingOfflineEndsTheSimulator()
     QVERIFY(FSimulator.WaitForExit(5000));
     QCOMPARE(FSimulator.ExitCode(), 0);
     QVERIFY(QFile::exists(FSramPath));
-    QVERIFY(FNotifier.Lines().join(QLatin1Char('|')).contains(QLatin1String("Forced simulator shutdown...")));
+    QVERIFY(FNotifier.Logged(QStringLiteral("Forced simulator shutdown...")));
+    QCOMPARE(FNotifier.Offline.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSupervision)

@@ -16,16 +16,19 @@ QString SimulatorPath(const QString &family)
     return QDir(program).filePath(QStringLiteral("simulator/%1/simulator").arg(family));
 }
 
-TSimulatorProcess::~TSimulatorProcess() { Stop(); }
+TSimulatorProcess::~TSimulatorProcess()
+{
+    Stop();
+}
 
 bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
 {
     FOutput.clear();
     FPort = 0;
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
-    FProcess.start(SimulatorPath(family), QStringList{QStringLiteral("-d"), QStringLiteral("M"),
-                                                      QStringLiteral("-p"), QStringLiteral("0")} +
-                                              options);
+    FProcess.start(SimulatorPath(family),
+                   QStringList{QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"), QStringLiteral("0")} +
+                       options);
     if (!FProcess.waitForStarted(5000))
         return false;
     static const QRegularExpression listening(QStringLiteral("Listening on port (\\d+)"));
@@ -58,6 +61,15 @@ void TSimulatorProcess::Stop()
         FProcess.kill();
         FProcess.waitForFinished(2000);
     }
+    FOutput += FProcess.readAll();
+}
+
+void TSimulatorProcess::Kill()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
     FOutput += FProcess.readAll();
 }
 

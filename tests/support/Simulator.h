@@ -27,6 +27,8 @@ public:
     bool WaitForExit(int milliseconds = 5000);
     // Ends it with SIGTERM (the memory file is written) and waits.
     void Stop();
+    // Ends it at once with SIGKILL, as a crash would, and waits.
+    void Kill();
 
     int Port() const { return FPort; }
     QByteArray Output() const { return FOutput; }

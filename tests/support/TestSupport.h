@@ -16,6 +16,16 @@ QByteArray ReadFile(const QString &path);
 // Writes the bytes as the file's whole content; false on failure.
 bool WriteFile(const QString &path, const QByteArray &bytes);
 
+// The bytes of an array as the frame and memory functions take them.
+inline const quint8 *U(const QByteArray &bytes)
+{
+    return reinterpret_cast<const quint8 *>(bytes.constData());
+}
+inline quint8 *U(QByteArray &bytes)
+{
+    return reinterpret_cast<quint8 *>(bytes.data());
+}
+
 // A temporary folder that is also the user's documents folder
 // (K7SOFT_DOCUMENTS) for the lifetime of the object.
 class TDocumentsFolder {

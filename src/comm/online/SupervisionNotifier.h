@@ -3,6 +3,7 @@
 #include <QString>
 
 class TController;
+class TPOU;
 
 // What the supervision thread tells the windows. The ui implements it with
 // queued calls; the thread never touches a timer, action or widget, and
@@ -19,6 +20,16 @@ public:
     // A pass delivered fresh data to the controller's tags.
     virtual void DataDelivered(TController *controller) = 0;
     // "PLC project is differente from loaded project. Continue anyway?";
-    // called with no supervision lock held; true for Yes.
-    virtual bool ContinueWithDifferentProject(TController *controller) = 0;
+    // true for Yes. Called on the polling thread with no supervision lock
+    // held; it blocks until answered, and must give up (No) when the thread
+    // is asked to end, so that taking the controller offline never waits for
+    // the question. By default the dialogs service asks on the
+    // user-interface thread.
+    virtual bool ContinueWithDifferentProject(TController *controller);
+    // Called on the user-interface thread just before the controller's tags
+    // are freed: every window still holding one of them must drop it.
+    virtual void ControllerOffline(TController *controller);
+    // The POU whose page the main window shows, or nullptr; asked on the
+    // user-interface thread.
+    virtual TPOU *ShownPou() { return nullptr; }
 };

@@ -1,11 +1,13 @@
 #include "comm/online/Supervisory.h"
 
 #include "comm/interface/CommSerial.h"
+#include "comm/online/SupervisionNotifier.h"
 #include "comm/online/SupervisoryCommInterface.h"
 #include "comm/online/SupervisoryThread.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/controller/Controller.h"
+#include "model/pou/POU.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,8 +29,14 @@ TSupervisory::TSupervisory(ISupervisionNotifier *notifier, QString projectFolder
 
 TSupervisory::~TSupervisory()
 {
-    for (auto &link : FLinks)
+    for (auto &link : FLinks) {
+        if (link->Thread)
+            link->Thread->BreakComm();
         link->Stop();
+        if (FNotifier)
+            for (const auto &supervised : link->Controllers)
+                FNotifier->ControllerOffline(supervised->Controller);
+    }
 }
 
 TSupervisoryCommInterface *TSupervisory::FindCommInterface(const TCommInterface &commInterface) const
@@ -77,8 +85,10 @@ bool TSupervisory::AddController(TController *controller)
             link = AddCommInterface(*commInterface);
         link->AddController(controller);
     }
-    if (link->Start())
+    if (link->Start()) {
+        RefreshVisiblePOU();
         return true;
+    }
     RemoveLink(link);
     controller->Online = false;
     controller->Simulating = false;
@@ -107,6 +117,16 @@ void TSupervisory::DeleteController(TController *controller)
     }
     if (link->Thread)
         link->Thread->BreakComm();
+    // Every window lets go of the controller's tags before they are freed.
+    if (FVisibleController == controller) {
+        if (link->Thread)
+            link->Thread->VisiblePou = nullptr;
+        FVisiblePOU->ClearVisibleVariables();
+        FVisiblePOU = nullptr;
+        FVisibleController = nullptr;
+    }
+    if (FNotifier)
+        FNotifier->ControllerOffline(controller);
     link->DeleteController(supervised);
     if (link->Count() == 0) {
         link->Stop();
@@ -211,4 +231,43 @@ QRecursiveMutex *TSupervisory::GetSemaphore(TController *controller) const
     if (TSupervisoryCommInterface *link = FindCommInterface(*controller->CommInterface()))
         return &link->CSController;
     return &controller->PaintCS;
+}
+
+void TSupervisory::ReleaseVisiblePou()
+{
+    TPOU *pou = FVisiblePOU;
+    TController *controller = FVisibleController;
+    TSupervisoryThread *thread = controller ? FindThread(controller) : nullptr;
+    if (!pou || !thread)
+        return;
+    thread->BreakComm();
+    QMutexLocker paint(&controller->PaintCS);
+    QMutexLocker tags(&thread->CSTag);
+    BeginUpdate(controller);
+    thread->VisiblePou = nullptr;
+    for (TTag *tag : pou->VisibleVariables())
+        DeleteTag(controller, tag);
+    pou->ClearVisibleVariables();
+    EndUpdate(controller);
+    FVisiblePOU = nullptr;
+    FVisibleController = nullptr;
+}
+
+void TSupervisory::RefreshVisiblePOU()
+{
+    ReleaseVisiblePou();
+    TPOU *pou = FNotifier ? FNotifier->ShownPou() : nullptr;
+    auto *controller = pou ? dynamic_cast<TController *>(pou->Controller()) : nullptr;
+    TSupervisoryThread *thread = controller && controller->Online ? FindThread(controller) : nullptr;
+    if (!thread)
+        return;
+    thread->BreakComm();
+    BeginUpdate(controller);
+    QMutexLocker paint(&controller->PaintCS);
+    QMutexLocker tags(&thread->CSTag);
+    FVisiblePOU = pou;
+    FVisibleController = controller;
+    pou->RefreshVisibleVariables();
+    thread->VisiblePou = pou;
+    EndUpdate(controller);
 }

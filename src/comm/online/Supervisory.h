@@ -13,6 +13,7 @@ class ISupervisionNotifier;
 class TCommInterface;
 class TController;
 class TIECReference;
+class TPOU;
 class TSupervisoryCommInterface;
 class TSupervisoryController;
 class TSupervisoryThread;
@@ -53,6 +54,11 @@ public:
     int GetFrameCount(TController *controller) const;
     // The lock windows hold while they register a batch of tags.
     QRecursiveMutex *GetSemaphore(TController *controller) const;
+    // Moves the supervision of operands to the POU the main window shows:
+    // the previous one gives up its tags, the shown one registers its own.
+    // Called when the shown page changes, when an editor asks for an online
+    // refresh and after a controller comes online.
+    void RefreshVisiblePOU();
 
 private:
     TSupervisoryCommInterface *AddCommInterface(const TCommInterface &commInterface);
@@ -60,8 +66,12 @@ private:
     // of registrations is under way.
     TTag *Register(TController *controller, const std::function<TTag *(TTags &)> &add);
     void RemoveLink(TSupervisoryCommInterface *link);
+    void ReleaseVisiblePou();
 
     ISupervisionNotifier *FNotifier;
     QString FProjectFolder;
     std::vector<std::unique_ptr<TSupervisoryCommInterface>> FLinks;
+    // The POU whose operands are supervised, and its controller.
+    TPOU *FVisiblePOU = nullptr;
+    TController *FVisibleController = nullptr;
 };

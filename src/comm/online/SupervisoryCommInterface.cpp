@@ -13,7 +13,10 @@ TSupervisoryCommInterface::TSupervisoryCommInterface(std::unique_ptr<TCommInterf
 {
 }
 
-TSupervisoryCommInterface::~TSupervisoryCommInterface() { Stop(); }
+TSupervisoryCommInterface::~TSupervisoryCommInterface()
+{
+    Stop();
+}
 
 bool TSupervisoryCommInterface::Start()
 {

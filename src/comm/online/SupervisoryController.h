@@ -4,11 +4,20 @@
 #include "comm/supervision/Tags.h"
 
 #include <atomic>
+#include <memory>
 
 class TController;
 class TSupervisoryCommInterface;
 
 enum TSupControllerStatus { scsGetInfo, scsScanning, scsError };
+
+// The answer to the checksum question of one supervised controller: the
+// polling thread keeps it while it asks with no lock held, as the controller
+// may leave supervision meanwhile.
+struct TSupervisionQuestion {
+    // -1 none yet, 0 No, 1 Yes.
+    std::atomic<int> Answer{-1};
+};
 
 // One supervised controller: its tags and read frames, and whether its
 // identity has been confirmed.
@@ -18,6 +27,8 @@ public:
         : Controller(controller), Parent(parent)
     {
     }
+    TSupervisoryController(const TSupervisoryController &) = delete;
+    TSupervisoryController &operator=(const TSupervisoryController &) = delete;
 
     TController *const Controller;
     TSupervisoryCommInterface *const Parent;
@@ -25,8 +36,8 @@ public:
     TSupervisionFrames Frames;
     bool UpdateFrames = true;
     std::atomic<TSupControllerStatus> scStatus{scsGetInfo};
-    // The answer to the checksum question, applied on the pass after it
-    // came: -1 none yet, 0 No, 1 Yes. `Asked` keeps it from being asked twice.
-    std::atomic<int> Answer{-1};
+    // The checksum question, applied on the pass after its answer came;
+    // `Asked` keeps it from being asked twice.
+    const std::shared_ptr<TSupervisionQuestion> Question = std::make_shared<TSupervisionQuestion>();
     bool Asked = false;
 };

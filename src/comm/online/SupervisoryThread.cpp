@@ -12,6 +12,7 @@
 #include "model/controller/Controller.h"
 #include "model/iec/IECReference.h"
 #include "model/settings/Settings.h"
+#include "platform/Translate.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -23,9 +24,15 @@ constexpr int FailurePause = 800;
 constexpr int KeepAlivePeriod = 3000;
 constexpr int PassSleep = 5;
 
-bool IsConstant(const TIECReference *reference) { return reference && reference->Attribute() == atbConstant; }
+bool IsConstant(const TIECReference *reference)
+{
+    return reference && reference->Attribute() == atbConstant;
+}
 
-qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 Now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 bool IsLocalHost(const TCommInterface &commInterface)
 {
@@ -37,7 +44,9 @@ bool IsLocalHost(const TCommInterface &commInterface)
 
 } // namespace
 
-TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link) {}
+TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link)
+{
+}
 
 TSupervisoryThread::~TSupervisoryThread()
 {
@@ -48,7 +57,8 @@ TSupervisoryThread::~TSupervisoryThread()
 void TSupervisoryThread::BreakComm()
 {
     ++FBreak;
-    FWake.wakeAll();
+    std::lock_guard lock(FWakeLock);
+    FWake.notify_all();
 }
 
 bool TSupervisoryThread::ShouldBreakComm()
@@ -62,15 +72,14 @@ bool TSupervisoryThread::ShouldBreakComm()
 void TSupervisoryThread::RequestEnd()
 {
     FEnd = true;
-    QMutexLocker lock(&FWakeLock);
-    FWake.wakeAll();
+    std::lock_guard lock(FWakeLock);
+    FWake.notify_all();
 }
 
 void TSupervisoryThread::Pause(int milliseconds)
 {
-    QMutexLocker lock(&FWakeLock);
-    if (!FEnd)
-        FWake.wait(&FWakeLock, QDeadlineTimer(milliseconds));
+    std::unique_lock lock(FWakeLock);
+    FWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return FEnd || FBreak > 0; });
 }
 
 void TSupervisoryThread::Message(TController *controller, const QString &text)
@@ -81,7 +90,7 @@ void TSupervisoryThread::Message(TController *controller, const QString &text)
 
 void TSupervisoryThread::Failure(TController *controller)
 {
-    Message(controller, QStringLiteral("Communication Failure"));
+    Message(controller, _("Communication Failure"));
     Pause(FailurePause);
 }
 
@@ -128,7 +137,7 @@ void TSupervisoryThread::run()
         QMutexLocker lock(&FLink.CSController);
         SetAllControllersStatus(false);
         for (const auto &supervised : FLink.Controllers)
-            Message(supervised->Controller, QStringLiteral("Connection is not available"));
+            Message(supervised->Controller, _("Connection is not available"));
         return;
     }
     {
@@ -144,18 +153,20 @@ void TSupervisoryThread::run()
         QThread::msleep(PassSleep);
         QMutexLocker lock(&FLink.CSController);
         if (FLink.Controllers.empty()) {
-            FReason += QStringLiteral("/No controller for supervision");
+            FReason += QStringLiteral("/") + _("No controller for supervision");
             break;
         }
         bool shutDown = false;
         for (size_t i = 0; i < FLink.Controllers.size() && !shutDown && !Ending(); ++i) {
             TSupervisoryController &supervised = *FLink.Controllers[i];
             if (!CheckIdentity(supervised)) {
-                // The checksum question is asked with no lock held; its
-                // answer applies on a later pass.
+                // The checksum question is asked with no lock held, so that
+                // the user interface may take the controller offline
+                // meanwhile; its answer applies on a later pass.
+                const std::shared_ptr<TSupervisionQuestion> question = supervised.Question;
+                TController *controller = supervised.Controller;
                 lock.unlock();
-                const bool yes = FLink.Notifier && FLink.Notifier->ContinueWithDifferentProject(supervised.Controller);
-                supervised.Answer = yes ? 1 : 0;
+                question->Answer = FLink.Notifier->ContinueWithDifferentProject(controller) ? 1 : 0;
                 break;
             }
             if (supervised.scStatus == scsScanning) {
@@ -164,7 +175,7 @@ void TSupervisoryThread::run()
             }
         }
         if (shutDown) {
-            FReason += QStringLiteral("/Task shutdown");
+            FReason += QStringLiteral("/") + _("Task shutdown");
             break;
         }
     }
@@ -184,13 +195,16 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
         if (FLink.Controllers.size() == 1 && FLink.Notifier)
             FLink.Notifier->StopSupervision(controller);
     };
-    if (supervised.Answer >= 0) {
-        if (supervised.Answer == 1)
+    const int answer = supervised.Question->Answer;
+    if (answer >= 0) {
+        if (answer == 1)
             supervised.scStatus = scsScanning;
         else
             refuse();
         return true;
     }
+    if (supervised.Asked)
+        return true;
     if (controller->Simulating || FProtocol->IsSimulating) {
         supervised.scStatus = scsScanning;
         return true;
@@ -199,10 +213,11 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
         Failure(controller);
         return true;
     }
-    const QString spiid = controller->Family() ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
-                                               : QStringLiteral("00");
+    const QString spiid = controller->Family()
+                              ? controller->Family()->GetProperty(QStringLiteral("spiid"), QStringLiteral("00"))
+                              : QStringLiteral("00");
     if (spiid != FProtocol->CpuFamily) {
-        Message(controller, QStringLiteral("Connected CPU doesn't belong to the family of the controller project."));
+        Message(controller, _("Connected CPU doesn't belong to the family of the controller project."));
         refuse();
         return true;
     }
@@ -210,10 +225,11 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
         supervised.scStatus = scsScanning;
         return true;
     }
-    if (supervised.Asked)
-        return true;
     supervised.Asked = true;
-    return false;
+    if (FLink.Notifier)
+        return false;
+    supervised.Question->Answer = 0;
+    return true;
 }
 
 void TSupervisoryThread::PassController(TSupervisoryController &supervised)
@@ -342,13 +358,24 @@ bool TSupervisoryThread::ReadFrames(TSupervisoryController &supervised)
         if (ShouldBreakComm() || Ending())
             break;
         TSupervisionFrame *frame = supervised.Frames.Item(i);
-        const bool ok = FProtocol->ReadMem(frame->MemDevice, frame->ReceiveBuffer(), frame->Address, frame->Size);
+        bool ok = false;
+        try {
+            ok = FProtocol->ReadMem(frame->MemDevice, frame->ReceiveBuffer(), frame->Address, frame->Size);
+        } catch (const std::exception &) {
+            Message(supervised.Controller, _("Reading data internal error"));
+            break;
+        }
         if (!ok) {
             if (++FReadFailures > 1)
-                Message(supervised.Controller, QStringLiteral("Communication Failure"));
+                Message(supervised.Controller, _("Communication Failure"));
             Pause(FailurePause);
         }
-        frame->Deliver(supervised.Tags, ok);
+        try {
+            frame->Deliver(supervised.Tags, ok);
+        } catch (const std::exception &) {
+            Message(supervised.Controller, _("Sincronizing data failure"));
+            break;
+        }
         delivered = true;
         KeepForcesAlive(supervised.Controller);
     }
@@ -387,7 +414,7 @@ bool TSupervisoryThread::RunCommand(TController *controller)
 void TSupervisoryThread::End()
 {
     if (Ending())
-        FReason += QStringLiteral("/Asked for terminating supervision thread");
+        FReason += QStringLiteral("/") + _("Asked for terminating supervision thread");
     QMutexLocker lock(&FLink.CSController);
     try {
         FProtocol->EnableForce(false);
@@ -408,7 +435,7 @@ void TSupervisoryThread::End()
         if (FFirst && FFirst->Simulating) {
             FProtocol->ForceShutDown();
             FFirst->Simulating = false;
-            FReason += QStringLiteral("/Forced simulator shutdown...");
+            FReason += QStringLiteral("/") + _("Forced simulator shutdown...");
             Message(FFirst, FReason);
         } else {
             FProtocol->Unload();

@@ -5,9 +5,10 @@
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class TCommLink;
 class TController;
@@ -36,6 +37,8 @@ public:
     bool ShouldBreakComm();
     // Asks the thread to end; pauses wake at once.
     void RequestEnd();
+    // Whether the thread was asked to end.
+    bool Ending() const { return FEnd; }
     // Released once the thread has connected or given up.
     QSemaphore Event;
 
@@ -58,15 +61,14 @@ private:
     void Failure(TController *controller);
     // Sleeps, waking early when the thread is asked to end or to break.
     void Pause(int milliseconds);
-    bool Ending() const { return FEnd; }
 
     TSupervisoryCommInterface &FLink;
     std::unique_ptr<TCommLink> FComm;
     TLnk05pp *FProtocol = nullptr;
     std::atomic<int> FBreak{0};
     std::atomic<bool> FEnd{false};
-    QMutex FWakeLock;
-    QWaitCondition FWake;
+    std::mutex FWakeLock;
+    std::condition_variable FWake;
     QString FReason;
     TController *FFirst = nullptr;
     qint64 FLastKeepAlive = 0;
