@@ -18,10 +18,19 @@ function(_k7_sources out dir)
 endfunction()
 
 # A core library: every source below the calling folder except its ui/ folder
-# and the subfolders named after EXCLUDE (which build libraries of their own).
+# and the subfolders named after EXCLUDE (which build libraries of their own);
+# or, with DIRS, the sources of those subfolders alone.
 function(k7_core_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-  _k7_sources(all "${CMAKE_CURRENT_SOURCE_DIR}")
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DIRS" ${ARGN})
+  if(ARG_DIRS)
+    set(all "")
+    foreach(sub ${ARG_DIRS})
+      _k7_sources(files "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+      list(APPEND all ${files})
+    endforeach()
+  else()
+    _k7_sources(all "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   list(FILTER all EXCLUDE REGEX "/ui/")
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
@@ -33,10 +42,10 @@ function(k7_core_library name)
     add_library(${name} STATIC ${all})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${K7_CORE_QT})
-    add_dependencies(${name} k7_core_widget_check)
+    add_dependencies(${name} k7_core_widget_check k7_core_layer_check)
     set_property(GLOBAL APPEND PROPERTY K7_CORE_LIBS ${name})
   endif()
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/ui")
+  if(NOT ARG_DIRS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/ui")
     k7_ui_library(${name}_ui "${CMAKE_CURRENT_SOURCE_DIR}/ui")
   endif()
 endfunction()
@@ -52,20 +61,39 @@ function(k7_ui_library name dir)
   endif()
 endfunction()
 
-# The core subsystems call each other (a controller owns devices, devices own
-# global variable groups), so the static libraries form a cycle that the
-# linker resolves by rescanning the group.
+# The libraries link in one ordered pass, each before the ones it uses: the
+# floors point one way (cmake/CheckLayers.cmake), so no library needs one
+# named before it. CORE and UI list every library from the top down; a
+# library that is built but missing from the lists stops the configuration.
 function(k7_link_core_libraries)
-  get_property(libs GLOBAL PROPERTY K7_CORE_LIBS)
-  string(REPLACE ";" "," group "${libs}")
-  target_link_libraries(k7core INTERFACE "$<LINK_GROUP:RESCAN,${group}>" ${K7_CORE_QT})
+  cmake_parse_arguments(ARG "" "" "CORE;UI" ${ARGN})
+  foreach(kind CORE UI)
+    get_property(built GLOBAL PROPERTY K7_${kind}_LIBS)
+    set(ordered "")
+    foreach(lib ${ARG_${kind}})
+      if(TARGET ${lib})
+        list(APPEND ordered ${lib})
+      endif()
+    endforeach()
+    foreach(lib ${built})
+      if(NOT lib IN_LIST ordered)
+        message(FATAL_ERROR "Library ${lib} has no place in the link order of k7_link_core_libraries")
+      endif()
+    endforeach()
+    set(${kind}_ORDER ${ordered})
+  endforeach()
+  target_link_libraries(k7core INTERFACE ${CORE_ORDER} ${K7_CORE_QT})
   target_include_directories(k7core INTERFACE "${PROJECT_SOURCE_DIR}/src")
-  get_property(uilibs GLOBAL PROPERTY K7_UI_LIBS)
-  target_link_libraries(k7ui INTERFACE ${uilibs} k7core ${K7_UI_QT})
+  target_link_libraries(k7ui INTERFACE ${UI_ORDER} k7core ${K7_UI_QT})
 endfunction()
 
 add_library(k7core INTERFACE)
 add_library(k7ui INTERFACE)
+
+# The build refuses a source that includes a header of a higher floor.
+add_custom_target(k7_core_layer_check
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+  COMMENT "Checking that every source includes only its own floor or lower ones")
 
 # The build refuses a core source that includes a widget header.
 add_custom_target(k7_core_widget_check

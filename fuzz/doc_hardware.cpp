@@ -3,8 +3,8 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
 #include "model/controller/Controller.h"
+#include "model/controller/SavedIOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/globals/SavedIOAreaAdapter.h"
 #include "model/project/Project.h"
 #include "support/PartReader.h"
 

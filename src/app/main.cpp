@@ -1,6 +1,6 @@
 #include "app/CoreWiring.h"
 #include "build/driver/BatchBuild.h"
-#include "model/settings/Globals.h"
+#include "model/startup/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"

@@ -1,6 +1,6 @@
-#include "comm/scripts/ScriptArchive.h"
-#include "comm/scripts/ScriptEditor.h"
-#include "comm/scripts/SimulatorScripts.h"
+#include "model/app/ScriptArchive.h"
+#include "model/app/ScriptEditor.h"
+#include "model/app/SimulatorScripts.h"
 
 #include <QtTest>
 #include <map>

@@ -9,10 +9,10 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/project/SaveEverything.h"
 #include "platform/K7Exception.h"
 #include "support/SampleProject.h"
 

@@ -11,9 +11,9 @@
 #include "hardware/devices/IOVariableArea.h"
 #include "model/controller/Controller.h"
 #include "model/controller/RemoteIOGroup.h"
+#include "model/controller/SavedIOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
-#include "model/globals/SavedIOAreaAdapter.h"
 #include "support/SampleProject.h"
 
 #include <QDomDocument>

@@ -6,7 +6,7 @@
 #include "ladder/ui/FrmLadder.h"
 #include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
-#include "model/settings/Globals.h"
+#include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"

@@ -5,10 +5,10 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/rungs/Rungs.h"
 #include "ladder/rungs/RungsPayload.h"
+#include "model/archive/SaveState.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/RepairedGuid.h"
 #include "support/LadderBuild.h"
 #include "support/TestSupport.h"
 

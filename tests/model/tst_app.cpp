@@ -4,10 +4,10 @@
 
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/SaveEverything.h"
 #include "platform/K7Exception.h"
 #include "support/TestPou.h"
 #include "support/TestSupport.h"

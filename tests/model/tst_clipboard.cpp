@@ -1,5 +1,6 @@
 #include "model/clipboard/GenericClipboard.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/ReferenceClipboard.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECVariables.h"
 #include "model/project/Project.h"
@@ -199,7 +200,7 @@ void TestClipboard::variablesOfOpenProject()
         TProject project;
         project.FileName = QStringLiteral("/home/u/plant.qrj");
         TGenericClipboard clipboard;
-        clipboard.CopyVariables(copied);
+        CopyVariables(clipboard, copied);
     }
     FreeSystemLibraries();
 

@@ -1,9 +1,9 @@
 // Memory areas and the global data block on the shipped families.
 #include "model/controller/Controller.h"
+#include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
-#include "model/globals/IOAreaAdapter.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"

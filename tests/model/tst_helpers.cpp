@@ -1,12 +1,12 @@
 // The small text, bit, file and variable helpers of the shared services.
 #include "model/globals/IECGlobalVariables.h"
+#include "model/globals/UsedVariables.h"
 #include "model/services/BitMask.h"
 #include "model/services/FileHelpers.h"
 #include "model/services/HMIEditorDisplay.h"
 #include "model/services/QualifiedNames.h"
 #include "model/services/StoredTexts.h"
 #include "model/services/TextHelpers.h"
-#include "model/services/UsedVariables.h"
 #include "support/IECTypes.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 // defaults, client filtering, `.kli` documents and packing a whole tree.
 
 #include "model/archive/KliContainer.h"
+#include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/library/AvailableBlocks.h"
@@ -10,7 +11,6 @@
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/FamilyChanged.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
 #include "support/TestSupport.h"

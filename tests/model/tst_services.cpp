@@ -1,4 +1,8 @@
+#include "hardware/accesspath/RealDtCommMode.h"
+#include "hardware/panel/PanelEnums.h"
 #include "model/controller/Controller.h"
+#include "model/iec/ElementaryTypes.h"
+#include "model/pou/PouLanguage.h"
 #include "model/services/AdditionalOptions.h"
 #include "model/services/ChildProcesses.h"
 #include "model/services/CurrentController.h"
@@ -13,6 +17,7 @@
 #include "model/services/RemoveAccents.h"
 #include "model/services/SerialPorts.h"
 #include "model/settings/Folders.h"
+#include "model/task/TaskType.h"
 #include "platform/Translate.h"
 
 #include <QtTest>

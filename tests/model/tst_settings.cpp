@@ -2,11 +2,11 @@
 #include "model/settings/AutoSaveTimer.h"
 #include "model/settings/Color.h"
 #include "model/settings/Folders.h"
-#include "model/settings/Globals.h"
 #include "model/settings/LogDebug.h"
 #include "model/settings/Settings.h"
 #include "model/settings/SettingsTemplates.h"
 #include "model/settings/Shortcuts.h"
+#include "model/startup/Globals.h"
 #include "platform/IniFile.h"
 #include "support/TestSupport.h"
 

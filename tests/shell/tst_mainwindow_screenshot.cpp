@@ -5,7 +5,7 @@
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
-#include "model/settings/Globals.h"
+#include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"

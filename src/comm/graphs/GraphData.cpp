@@ -1,53 +1,31 @@
 #include "comm/graphs/GraphData.h"
 
 #include "comm/graphs/Graphs.h"
-#include "model/xml/XmlValues.h"
+#include "model/xml/XmlFields.h"
 #include "platform/Translate.h"
 
 using namespace XmlValues;
 
 namespace {
 
-// A number or switch of an object as its document element holds it.
-template <typename TOwner> struct TField {
-    const char *Name;
-    int TOwner::*Number = nullptr;
-    bool TOwner::*Switch = nullptr;
-};
-
-const TField<TGraphData> GraphFields[] = {
+const std::initializer_list<TField<TGraphData>> GraphFields = {
     {"max", &TGraphData::Maxy},
     {"min", &TGraphData::Miny},
     {"backcolor", &TGraphData::BackgroundColor},
     {"gridcolor", &TGraphData::GridColor},
-    {"enablegrid", nullptr, &TGraphData::EnableGrid},
+    {"enablegrid", &TGraphData::EnableGrid},
     {"interval", &TGraphData::Interval},
     {"update_time", &TGraphData::UpdateTime},
 };
-const TField<TGraphItem> PenFields[] = {{"color", &TGraphItem::PenColor}, {"enabled", nullptr, &TGraphItem::Enabled}};
+const std::initializer_list<TField<TGraphItem>> PenFields = {{"color", &TGraphItem::PenColor},
+                                                             {"enabled", &TGraphItem::Enabled}};
 
-template <typename TOwner, size_t N>
-void WriteFields(QDomElement &element, const TOwner &owner, const TField<TOwner> (&fields)[N])
+// A text that is no value keeps the value as it was; a switch is only
+// "true" or "false".
+template <typename TOwner>
+void ReadGraphFields(const QDomElement &element, TOwner &owner, std::initializer_list<TField<TOwner>> fields)
 {
-    for (const auto &field : fields) {
-        const QString name = QLatin1String(field.Name);
-        if (field.Number)
-            AppendIntegerElement(element, name, owner.*field.Number);
-        else
-            AppendBooleanElement(element, name, owner.*field.Switch);
-    }
-}
-
-template <typename TOwner, size_t N>
-void ReadFields(const QDomElement &element, TOwner &owner, const TField<TOwner> (&fields)[N])
-{
-    for (const auto &field : fields) {
-        const QString name = QLatin1String(field.Name);
-        if (field.Number)
-            ReadInteger(element, name, owner.*field.Number, KeepValue);
-        else
-            ReadFlag(element, name, owner.*field.Switch, KeepValue, false);
-    }
+    ReadFields(element, owner, fields, KeepValue, false);
 }
 
 } // namespace
@@ -98,7 +76,7 @@ void TGraphData::GetAsXmlStream(QDomElement &graph) const
 void TGraphData::SetFromXmlStream(const QDomElement &graph)
 {
     ChildText(graph, QStringLiteral("name"), Name);
-    ReadFields(graph, *this, GraphFields);
+    ReadGraphFields(graph, *this, GraphFields);
     const QDomElement items = graph.firstChildElement(QStringLiteral("items"));
     for (QDomElement item = items.firstChildElement(QStringLiteral("item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("item"))) {
@@ -109,6 +87,6 @@ void TGraphData::SetFromXmlStream(const QDomElement &graph)
         QString variable;
         if (ChildText(item, QStringLiteral("variable"), variable))
             pen->SetVariableName(variable);
-        ReadFields(item, *pen, PenFields);
+        ReadGraphFields(item, *pen, PenFields);
     }
 }

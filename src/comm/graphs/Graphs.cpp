@@ -23,34 +23,31 @@ TGraphData *TGraphs::Add(int maxy, int miny, int interval, int backgroundColor, 
     graph->BackgroundColor = backgroundColor;
     graph->GridColor = gridColor;
     graph->EnableGrid = enableGrid;
-    FGraphs.push_back(std::move(graph));
-    FGraphs.back()->SetModified(true);
-    return FGraphs.back().get();
+    TGraphData *added = FGraphs.Add(std::move(graph));
+    added->SetModified(true);
+    return added;
 }
 
 void TGraphs::Delete(TGraphData *graph)
 {
-    std::erase_if(FGraphs, [graph](const auto &entry) { return entry.get() == graph; });
+    FGraphs.Delete(graph);
     FModified = true;
     NotifyModified();
 }
 
 int TGraphs::IndexOf(const TGraphData *graph) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (FGraphs[size_t(i)].get() == graph)
-            return i;
-    return -1;
+    return FGraphs.IndexOf(graph);
 }
 
 bool TGraphs::Modified() const
 {
-    return FModified || std::any_of(FGraphs.begin(), FGraphs.end(), [](const auto &g) { return g->Modified(); });
+    return FModified || FGraphs.FindIf([](const TGraphData &graph) { return graph.Modified(); });
 }
 
 void TGraphs::SetModified(bool value)
 {
-    for (const auto &graph : FGraphs)
+    for (TGraphData *graph : FGraphs)
         graph->SetModified(value);
     FModified = value;
     if (value)
@@ -66,7 +63,7 @@ void TGraphs::NotifyModified()
 void TGraphs::ReplaceVariable(const QString &oldName, const QString &newName)
 {
     const QString oldUpper = oldName.toUpper();
-    for (const auto &graph : FGraphs)
+    for (TGraphData *graph : FGraphs)
         for (int i = 0; i < graph->Items().Count(); ++i) {
             TGraphItem *pen = graph->Items().Item(i);
             if (pen->VariableName().toUpper() == oldUpper)
@@ -80,7 +77,7 @@ QByteArray TGraphs::GetAsXmlStream()
     QDomDocument document = NewDeclaredDocument(QStringLiteral("graph_config"));
     QDomElement root = document.documentElement();
     QDomElement graphs = AppendElement(root, QStringLiteral("graphs"));
-    for (const auto &graph : FGraphs) {
+    for (TGraphData *graph : FGraphs) {
         QDomElement element = AppendElement(graphs, QStringLiteral("graph"));
         graph->GetAsXmlStream(element);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/graphs/GraphData.h"
+#include "platform/OwningList.h"
 
 #include <QByteArray>
 #include <functional>
@@ -25,9 +26,9 @@ public:
     TGraphData *Add(int maxy, int miny, int interval, int backgroundColor, int gridColor, bool enableGrid);
     // Removes and frees the graph; the list becomes modified.
     void Delete(TGraphData *graph);
-    void Clear() { FGraphs.clear(); }
-    int Count() const { return int(FGraphs.size()); }
-    TGraphData *Item(int index) const { return FGraphs.at(size_t(index)).get(); }
+    void Clear() { FGraphs.Clear(); }
+    int Count() const { return FGraphs.Count(); }
+    TGraphData *Item(int index) const { return FGraphs.Item(index); }
     int IndexOf(const TGraphData *graph) const;
 
     // Its own flag or any graph's.
@@ -46,6 +47,6 @@ public:
     void SetFromXmlStream(const QByteArray &text, const QString &prefix = QString());
 
 private:
-    std::vector<std::unique_ptr<TGraphData>> FGraphs;
+    TOwningList<TGraphData> FGraphs;
     bool FModified = false;
 };

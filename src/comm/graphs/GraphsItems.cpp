@@ -16,19 +16,15 @@ TGraphItem *TGraphsItems::Add(const QString &name, const QString &variableName, 
     item->Reference = reference;
     item->PenColor = color;
     item->Enabled = enabled;
-    FItems.push_back(std::move(item));
-    return FItems.back().get();
+    return FItems.Add(std::move(item));
 }
 
 TGraphItem *TGraphsItems::Find(const QString &name) const
 {
-    for (const auto &item : FItems)
-        if (item->Name == name)
-            return item.get();
-    return nullptr;
+    return FItems.FindIf([&name](const TGraphItem &item) { return item.Name == name; });
 }
 
 void TGraphsItems::Delete(TGraphItem *item)
 {
-    std::erase_if(FItems, [item](const auto &entry) { return entry.get() == item; });
+    FItems.Delete(item);
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "comm/graphs/GraphItem.h"
-
-#include <memory>
-#include <vector>
+#include "platform/OwningList.h"
 
 // The pens of one graph, at most MaxItems.
 class TGraphsItems {
@@ -17,12 +15,12 @@ public:
                     bool enabled);
     TGraphItem *Find(const QString &name) const;
     void Delete(TGraphItem *item);
-    void Clear() { FItems.clear(); }
+    void Clear() { FItems.Clear(); }
 
-    int Count() const { return int(FItems.size()); }
-    TGraphItem *Item(int index) const { return FItems.at(size_t(index)).get(); }
+    int Count() const { return FItems.Count(); }
+    TGraphItem *Item(int index) const { return FItems.Item(index); }
 
 private:
     TGraphData *FGraphData;
-    std::vector<std::unique_ptr<TGraphItem>> FItems;
+    TOwningList<TGraphItem> FItems;
 };

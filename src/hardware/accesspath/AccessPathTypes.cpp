@@ -1,107 +1,19 @@
 #include "hardware/accesspath/AccessPathTypes.h"
 
-#include "platform/Translate.h"
-
-#include <array>
-#include <utility>
+#include "model/services/EnumTexts.h"
 
 namespace {
 
-// A text that names the English phrase, translated or not.
-bool Names(const QString &text, const char *english)
-{
-    return text == QLatin1String(english) || text == _(english);
-}
-
-} // namespace
-
-QString ProtocolToString(TAccessPathProtocol protocol)
-{
-    switch (protocol) {
-    case appNone:
-        return _("None");
-    case appLnk05:
-        return _("LNK05");
-    case appModbus:
-        return _("Modbus");
-    case appProfibusDP:
-        return _("Profibus DP");
-    }
-    return {};
-}
-
-TAccessPathProtocol StringToProtocol(const QString &text)
-{
-    if (Names(text, "LNK05"))
-        return appLnk05;
-    if (Names(text, "Modbus"))
-        return appModbus;
-    if (Names(text, "Profibus DP"))
-        return appProfibusDP;
-    return appNone;
-}
-
-QString ActivityCommModeToString(TActivityCommMode mode)
-{
-    return mode == acmMaster ? _("Master") : _("Slave");
-}
-
-TActivityCommMode StringToActivityCommMode(const QString &text)
-{
-    return Names(text, "Master") ? acmMaster : acmSlave;
-}
-
-QString AccessPathDirectionToString(TAccessPathDirection direction)
-{
-    switch (direction) {
-    case apdSend:
-        return _("Send to Remote");
-    case apdReceive:
-        return _("Receive from Remote");
-    }
-    return {};
-}
-
-TAccessPathDirection StringToAccessPathDirection(const QString &text)
-{
-    return Names(text, "Send to Remote") ? apdSend : apdReceive;
-}
-
-QString ProfibusDirectionToString(TProfibusDirection direction)
-{
-    switch (direction) {
-    case pdIn:
-        return QStringLiteral("In");
-    case pdOut:
-        return QStringLiteral("Out");
-    case pdInOut:
-        return QStringLiteral("In/Out");
-    }
-    return {};
-}
-
-TProfibusDirection StringToProfibusDirection(const QString &text)
-{
-    if (text == QLatin1String("Out"))
-        return pdOut;
-    if (text == QLatin1String("In/Out"))
-        return pdInOut;
-    return pdIn;
-}
-
-QString DecodeModeToString(TModbusDecodeAdd mode)
-{
-    return mode == mdaPosition ? QStringLiteral("Modbus Position") : QStringLiteral("Physical Address");
-}
-
-TModbusDecodeAdd StringToDecodeMode(const QString &text)
-{
-    return Names(text, "Modbus Position") ? mdaPosition : mdaAddress;
-}
-
-namespace {
-
-const std::array<std::pair<int, const char *>, 9> ModbusFunctions{{
+const TEnumText<TAccessPathProtocol> ProtocolTexts[] = {
+    {appNone, N_("None")}, {appLnk05, N_("LNK05")}, {appModbus, N_("Modbus")}, {appProfibusDP, N_("Profibus DP")}};
+const TEnumText<TActivityCommMode> ActivityTexts[] = {{acmSlave, N_("Slave")}, {acmMaster, N_("Master")}};
+const TEnumText<TAccessPathDirection> DirectionTexts[] = {{apdSend, N_("Send to Remote")},
+                                                          {apdReceive, N_("Receive from Remote")}};
+// Shown untranslated.
+const TEnumText<TProfibusDirection> ProfibusTexts[] = {{pdIn, "In"}, {pdOut, "Out"}, {pdInOut, "In/Out"}};
+const TEnumText<TModbusDecodeAdd> DecodeTexts[] = {{mdaPosition, "Modbus Position"},
+                                                   {mdaAddress, "Physical Address"}};
+const TEnumText<int> ModbusFunctions[] = {
     {0, N_("No Program")},
     {1, N_("Read Coil Status")},
     {2, N_("Read Input Status")},
@@ -111,23 +23,68 @@ const std::array<std::pair<int, const char *>, 9> ModbusFunctions{{
     {6, N_("Preset Single Register")},
     {15, N_("Force Multiple Coils")},
     {16, N_("Preset Multiple Registers")},
-}};
+};
 
 } // namespace
 
+QString ProtocolToString(TAccessPathProtocol protocol)
+{
+    return EnumToText(ProtocolTexts, protocol, {});
+}
+
+TAccessPathProtocol StringToProtocol(const QString &text)
+{
+    return TextToEnum(ProtocolTexts, text, appNone);
+}
+
+QString ActivityCommModeToString(TActivityCommMode mode)
+{
+    return EnumToText(ActivityTexts, mode, _("Slave"));
+}
+
+TActivityCommMode StringToActivityCommMode(const QString &text)
+{
+    return TextToEnum(ActivityTexts, text, acmSlave);
+}
+
+QString AccessPathDirectionToString(TAccessPathDirection direction)
+{
+    return EnumToText(DirectionTexts, direction, {});
+}
+
+TAccessPathDirection StringToAccessPathDirection(const QString &text)
+{
+    return TextToEnum(DirectionTexts, text, apdReceive);
+}
+
+QString ProfibusDirectionToString(TProfibusDirection direction)
+{
+    return EnumToEnglish(ProfibusTexts, direction, {});
+}
+
+TProfibusDirection StringToProfibusDirection(const QString &text)
+{
+    return TextToEnum(ProfibusTexts, text, pdIn);
+}
+
+QString DecodeModeToString(TModbusDecodeAdd mode)
+{
+    return EnumToEnglish(DecodeTexts, mode, QStringLiteral("Physical Address"));
+}
+
+TModbusDecodeAdd StringToDecodeMode(const QString &text)
+{
+    return TextToEnum(DecodeTexts, text, mdaAddress);
+}
+
 void ModbusFunctionToString(int function, QString &text)
 {
-    for (const auto &[code, name] : ModbusFunctions)
-        if (code == (function & 0x7F)) {
-            text = _(name);
-            return;
-        }
+    const QString name = EnumToText(ModbusFunctions, function & 0x7F, QString());
+    if (!name.isNull())
+        text = name;
 }
 
 int StringToModbusFunction(const QString &text)
 {
-    for (const auto &[code, name] : ModbusFunctions)
-        if (Names(text, name))
-            return code;
-    return 0;
+    return TextToEnum(ModbusFunctions, text, 0);
 }

@@ -12,8 +12,8 @@ enum TProfibusDirection { pdIn, pdOut, pdInOut };
 enum TModbusDecodeAdd { mdaPosition, mdaAddress };
 enum TNumericBase { nubDecimal, nubHexa };
 
-// The texts the property inspector shows and accepts. Texts are accepted
-// translated or in English, whichever way they were shown.
+// The texts the property inspector shows and accepts, read as every
+// enumeration's texts are (EnumTexts.h): translated or in English.
 QString ProtocolToString(TAccessPathProtocol protocol);
 TAccessPathProtocol StringToProtocol(const QString &text);
 QString ActivityCommModeToString(TActivityCommMode mode);

@@ -5,14 +5,10 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-namespace {
-
-[[noreturn]] void ThrowInvalid(const QString &name, const QString &text)
+void CanXml::Invalid(const QString &name, const QString &text)
 {
     throw K7Exception(Format(_("CANopen network data corrupted: the element \"%s\" holds \"%s\"."), {name, text}));
 }
-
-} // namespace
 
 void CanXml::ReadString(const QDomElement &parent, const QString &name, QString &value)
 {
@@ -21,20 +17,20 @@ void CanXml::ReadString(const QDomElement &parent, const QString &name, QString 
 
 void CanXml::ReadInt(const QDomElement &parent, const QString &name, int &value)
 {
-    XmlValues::ReadInteger(parent, name, value, ThrowInvalid);
+    XmlValues::ReadInteger(parent, name, value, Invalid);
 }
 
 void CanXml::ReadInt64(const QDomElement &parent, const QString &name, qint64 &value)
 {
-    XmlValues::ReadInteger(parent, name, value, ThrowInvalid);
+    XmlValues::ReadInteger(parent, name, value, Invalid);
 }
 
 void CanXml::ReadBool(const QDomElement &parent, const QString &name, bool &value)
 {
-    XmlValues::ReadFlag(parent, name, value, ThrowInvalid);
+    XmlValues::ReadFlag(parent, name, value, Invalid);
 }
 
 void CanXml::ReadRange(const QDomElement &parent, const QString &name, int first, int last, int &value)
 {
-    XmlValues::ReadRange(parent, name, first, last, value, ThrowInvalid);
+    XmlValues::ReadRange(parent, name, first, last, value, Invalid);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlFields.h"
 
 #include <QDomElement>
 #include <QString>
 #include <initializer_list>
-#include <variant>
 
 // Element-text values of the CANopen network elements, written with the
 // shared writers. A reader leaves the value as it is when the element is
@@ -19,6 +18,8 @@ void ReadInt64(const QDomElement &parent, const QString &name, qint64 &value);
 void ReadBool(const QDomElement &parent, const QString &name, bool &value);
 // An integer that must lie in first..last.
 void ReadRange(const QDomElement &parent, const QString &name, int first, int last, int &value);
+// Throws K7Exception naming the element and the text that is no value.
+[[noreturn]] void Invalid(const QString &name, const QString &text);
 
 // Every child element of the named child, in order; none when it is missing.
 template <typename Visit> void ForEachChild(const QDomElement &parent, const QString &name, Visit visit)
@@ -28,36 +29,13 @@ template <typename Visit> void ForEachChild(const QDomElement &parent, const QSt
         visit(child);
 }
 
-// One value of an object stored as the text of an element.
-template <typename T> struct TField {
-    const char *Element;
-    std::variant<int T::*, bool T::*, QString T::*> Member;
-};
-
-template <typename T> void WriteFields(QDomElement &parent, const T &object, std::initializer_list<TField<T>> fields)
-{
-    for (const TField<T> &field : fields) {
-        const QString name = QLatin1String(field.Element);
-        if (const auto *number = std::get_if<int T::*>(&field.Member))
-            AppendIntegerElement(parent, name, object.*(*number));
-        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
-            AppendBooleanElement(parent, name, object.*(*flag));
-        else
-            AppendTextElement(parent, name, object.*std::get<QString T::*>(field.Member));
-    }
-}
+// The field tables of the CANopen records; reading refuses a bad value.
+using XmlValues::TField;
+using XmlValues::WriteFields;
 
 template <typename T> void ReadFields(const QDomElement &parent, T &object, std::initializer_list<TField<T>> fields)
 {
-    for (const TField<T> &field : fields) {
-        const QString name = QLatin1String(field.Element);
-        if (const auto *number = std::get_if<int T::*>(&field.Member))
-            ReadInt(parent, name, object.*(*number));
-        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
-            ReadBool(parent, name, object.*(*flag));
-        else
-            ReadString(parent, name, object.*std::get<QString T::*>(field.Member));
-    }
+    XmlValues::ReadFields(parent, object, fields, Invalid);
 }
 
 } // namespace CanXml

@@ -2,9 +2,9 @@
 
 #include "ladder/elements/BlockXml.h"
 #include "ladder/rungs/Rung.h"
+#include "model/archive/SaveState.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/RepairedGuid.h"
 #include "model/services/NewGuid.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"

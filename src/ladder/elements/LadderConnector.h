@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/iec/IECDirection.h"
 #include "model/library/ParameterDefinition.h"
-#include "model/pou/IECDirection.h"
 
 #include <QRect>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comm/scripts/SimulatorScripts.h"
 #include "model/app/FBUseStatistic.h"
 #include "model/app/PouNames.h"
+#include "model/app/SimulatorScripts.h"
 #include "model/library/Library.h"
 #include "model/pou/PouInstanceInfo.h"
 #include "model/pou/PouKind.h"

@@ -1,7 +1,5 @@
 #include "model/clipboard/GenericClipboard.h"
 
-#include "model/iec/IECReference.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProgramVersion.h"
 #include "model/xml/XmlText.h"
@@ -66,17 +64,9 @@ QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
 
 QString TGenericClipboard::ProjectFileName() const
 {
-    if (FProjectFileName.isEmpty() && CurrentProject())
-        return CurrentProject()->FileName;
+    if (FProjectFileName.isEmpty())
+        return CurrentProjectFileName();
     return FProjectFileName;
-}
-
-void TGenericClipboard::CopyVariables(const std::vector<const TIECReference *> &references)
-{
-    Copy(QString::fromLatin1(ClipboardKey::References), [&references](QDomElement &data) {
-        for (const TIECReference *reference : references)
-            reference->GetAsXmlStream(data);
-    });
 }
 
 void TGenericClipboard::ToClipboard()

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class TIECReference;
-
 // The payload kinds of the workbench's clipboard documents, compared exactly.
 namespace ClipboardKey {
 inline constexpr const char *LadderRungs = "ladder_rungs";
@@ -37,9 +35,6 @@ public:
     // freed in every case; an exception of the writer leaves the clipboard as
     // it was and goes on to the caller.
     void Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload);
-    // The "references" payload: one `reference` element per variable, in
-    // list order.
-    void CopyVariables(const std::vector<const TIECReference *> &references);
 
     // The steps of a copy: create or empty the document with the envelope and
     // return its empty data element; put its text on the clipboard; free it.

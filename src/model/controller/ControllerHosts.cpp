@@ -4,16 +4,16 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/controller/RemoteIOGroup.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/services/UsedVariables.h"
 #include "model/globals/IECGlobalVariable.h"
+#include "model/globals/UsedVariables.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/PouSearch.h"
 #include "model/project/Project.h"
-#include "model/project/SaveEverything.h"
 #include "model/settings/Settings.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "hardware/accesspath/AccessPathHost.h"
 #include "hardware/canopen/CanopenHost.h"
 #include "hardware/devices/DeviceHost.h"
+#include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDataBlockHost.h"
-#include "model/globals/IOAreaAdapter.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/globals/MemoryArea.h"
-#include "model/pou/IECDirection.h"
+#include "model/iec/IECDirection.h"
 
 #include <QList>
 #include <QString>

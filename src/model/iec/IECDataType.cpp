@@ -1,10 +1,11 @@
 #include "model/iec/IECDataType.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/iec/Align.h"
+#include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
-#include "model/project/SaveEverything.h"
 #include "model/xml/XmlText.h"
 #include "platform/Translate.h"
 
@@ -13,37 +14,11 @@
 
 namespace {
 
-struct TElementaryName {
-    const char *name;
-    TElementaryDataType type;
-    const char *opcName;
-};
-
-const TElementaryName ElementaryNames[] = {
-    {"BOOL", edtBool, "boolean"},
-    {"INT", edtInt, "int16"},
-    {"UINT", edtUint, "uint16"},
-    {"DINT", edtDInt, "int32"},
-    {"UDINT", edtUDInt, "uint32"},
-    {"REAL", edtReal, "real32"},
-    {"STRING", edtString, "text"},
-    {"BYTE", edtByte, "uint8"},
-    {"WORD", edtWord, "uint16"},
-    {"DWORD", edtDWord, "uint32"},
-    {"TIME", edtTime, "time"},
-    {"DATE", edtDate, "date"},
-    {"TIME_OF_DAY", edtTimeOfDay, "time_of_day"},
-    {"DATE_AND_TIME", edtDateAndTime, "date_and_time"},
-};
-
-const TElementaryName *FindElementary(const TIECDataType &type)
+const TElementaryTypeNames *FindElementary(const TIECDataType &type)
 {
     if (type.Kind != dtkElementary)
         return nullptr;
-    for (const TElementaryName &entry : ElementaryNames)
-        if (type.Name == QLatin1String(entry.name))
-            return &entry;
-    return nullptr;
+    return ElementaryTypeNames(ElementaryTypeOfIecName(type.Name));
 }
 
 } // namespace
@@ -57,8 +32,8 @@ QString TIECDataTypeMember::ToString() const
 
 TElementaryDataType TIECDataType::ElementaryDataType() const
 {
-    const TElementaryName *entry = FindElementary(*this);
-    return entry ? entry->type : edtNone;
+    const TElementaryTypeNames *entry = FindElementary(*this);
+    return entry ? entry->Type : edtNone;
 }
 
 TGenericDataType TIECDataType::GenericDataType() const
@@ -93,8 +68,8 @@ bool TIECDataType::IsPlotableDataType() const
 
 QString TIECDataType::OPCName() const
 {
-    const TElementaryName *entry = FindElementary(*this);
-    return entry ? QString::fromLatin1(entry->opcName) : QString();
+    const TElementaryTypeNames *entry = FindElementary(*this);
+    return entry ? QString::fromLatin1(entry->OpcName) : QString();
 }
 
 TIECDataTypeMember *TIECDataType::FindMember(const QString &name) const

@@ -1,7 +1,5 @@
 #include "model/iec/IECDataTypes.h"
 
-#include "model/library/Libraries.h"
-
 #include <algorithm>
 
 TIECDataTypes &IECDataTypes()
@@ -58,29 +56,6 @@ TIECDataType *TIECDataTypes::Find(const QString &name, const QString &applicatio
         if (type->Scope == scLibrary && libraryLoaded && libraryLoaded(type->LocationName))
             return type.get();
     }
-    return nullptr;
-}
-
-TIECDataType *TIECDataTypes::Find(const QString &name, const QString &applicationName,
-                                  const TLibraries *libraries) const
-{
-    return Find(name, applicationName, [libraries](const QString &library) {
-        return libraries && libraries->Find(library, QString()) != nullptr;
-    });
-}
-
-TIECDataType *TIECDataTypes::Find(const QString &name, const QString &applicationName,
-                                  const std::vector<TLibrary *> &libraries) const
-{
-    return Find(name, applicationName,
-                [&libraries](const QString &library) { return GetLibrary(libraries, library) != nullptr; });
-}
-
-TLibrary *TIECDataTypes::GetLibrary(const std::vector<TLibrary *> &libraries, const QString &libraryName)
-{
-    for (TLibrary *library : libraries)
-        if (library && library->Name == libraryName)
-            return library;
     return nullptr;
 }
 

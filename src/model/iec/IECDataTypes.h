@@ -42,7 +42,8 @@ public:
     // The first type of that name visible to the application: its own user
     // types and the types of the libraries the callback accepts.
     TIECDataType *Find(const QString &name, const QString &applicationName, const TLibraryVisible &libraryLoaded) const;
-    // The same with the loaded libraries, as a collection or a plain list.
+    // The same with the loaded libraries, as a collection or a plain list
+    // (defined beside the libraries).
     TIECDataType *Find(const QString &name, const QString &applicationName, const TLibraries *libraries) const;
     TIECDataType *Find(const QString &name, const QString &applicationName,
                        const std::vector<TLibrary *> &libraries) const;

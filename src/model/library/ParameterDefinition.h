@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/iec/IECAttribute.h"
+#include "model/iec/IECDirection.h"
 #include "model/library/ParameterBuildType.h"
-#include "model/pou/IECDirection.h"
 
 #include <QString>
 

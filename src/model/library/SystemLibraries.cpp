@@ -1,5 +1,6 @@
 #include "model/library/SystemLibraries.h"
 
+#include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/library/AvailableBlocks.h"
@@ -9,7 +10,6 @@
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
 #include "model/library/LibraryReader.h"
-#include "model/project/FamilyChanged.h"
 #include "platform/Paths.h"
 
 #include <QDir>

@@ -35,10 +35,6 @@ public:
     virtual void GetFreeInterruptInputs(const TTask *task, QStringList &list) const = 0;
     // A value of the family's catalog metadata.
     virtual QString GetFamilyProperty(const QString &key, const QString &byDefault) const = 0;
-    // The controller's name, or a null text without a controller (as a log entry
-    // about no controller takes it).
-    inline QString NameOf(const IControllerHost *controller) { return controller ? controller->Name() : QString(); }
-
     // The library window shows this controller's application again.
     virtual void RefreshLibraryWindow() const = 0;
     // The workbench supervises the controller: its editors refuse edits.

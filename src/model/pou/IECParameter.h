@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/iec/IECDirection.h"
 #include "model/pou/DeclaredShape.h"
-#include "model/pou/IECDirection.h"
 
 // What a formal parameter is declared with.
 struct TParameterDeclaration : TDeclaredShape {

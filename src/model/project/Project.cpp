@@ -9,6 +9,7 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/ArchiveSecurity.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -18,7 +19,6 @@
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/project/CommunicationsShell.h"
-#include "model/project/FamilyChanged.h"
 #include "model/project/ProjectPanelServices.h"
 #include "model/services/CurrentController.h"
 #include "model/services/IecAddress.h"
@@ -52,6 +52,7 @@ TProject::TProject()
     SetFirstControllerLookup([](TProject *project) {
         return project && project->Controllers().Count() > 0 ? project->Controllers()[0] : nullptr;
     });
+    SetProjectFileNameLookup([](const TProject *project) { return project->FileName; });
     SetPanelServices(FPanelServices.get());
     if (LogManager())
         LogManager()->Clear();

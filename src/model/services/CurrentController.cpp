@@ -8,6 +8,7 @@ struct TCurrent {
     TProject *project = nullptr;
     TController *controller = nullptr;
     TFirstControllerLookup firstController;
+    TProjectFileNameLookup fileName;
 };
 
 TCurrent &Current()
@@ -49,4 +50,15 @@ void SelectFirstController()
 void SetFirstControllerLookup(TFirstControllerLookup lookup)
 {
     Current().firstController = std::move(lookup);
+}
+
+void SetProjectFileNameLookup(TProjectFileNameLookup lookup)
+{
+    Current().fileName = std::move(lookup);
+}
+
+QString CurrentProjectFileName()
+{
+    const TCurrent &c = Current();
+    return c.project && c.fileName ? c.fileName(c.project) : QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class TController;
@@ -20,3 +21,10 @@ void SelectFirstController();
 // The project model answers which controller comes first in a project.
 using TFirstControllerLookup = std::function<TController *(TProject *project)>;
 void SetFirstControllerLookup(TFirstControllerLookup lookup);
+
+// The project model answers the file name of a project, so that services
+// below it (the clipboard's envelope) name the open project's file.
+using TProjectFileNameLookup = std::function<QString(const TProject *project)>;
+void SetProjectFileNameLookup(TProjectFileNameLookup lookup);
+// The open project's file name; empty without a project.
+QString CurrentProjectFileName();

@@ -1,48 +1,58 @@
 #pragma once
 
-#include "hardware/accesspath/RealDtCommMode.h"
-#include "hardware/panel/PanelEnums.h"
-#include "model/pou/PouLanguage.h"
-#include "model/task/TaskType.h"
+#include "platform/Translate.h"
 
 #include <QString>
+#include <cstddef>
 
 // Texts of enumerations as the property inspector and the grids show them
 // (translated), and back. A text that is not recognised reads as the
-// documented fallback of each pair.
+// documented fallback of each pair. The texts of an enumeration of a part
+// lie beside that enumeration.
+
+// One row of an enumeration's text table: a value and its English text,
+// marked with N_ and translated where it is shown.
+template <typename E> struct TEnumText {
+    E Value;
+    const char *Text;
+};
+
+// Every enumeration's texts read the same way: a text names a row when it
+// is the row's text translated or in English, whichever way it was shown,
+// compared exactly. A value or a text of no row gives the caller's `other`.
+bool NamesText(const QString &text, const char *english);
+
+// The translated text of the value.
+template <typename E, std::size_t N> QString EnumToText(const TEnumText<E> (&table)[N], int value, const QString &other)
+{
+    for (const TEnumText<E> &row : table)
+        if (int(row.Value) == value)
+            return _(row.Text);
+    return other;
+}
+
+// The English text of the value, for the few that are shown untranslated.
+template <typename E, std::size_t N>
+QString EnumToEnglish(const TEnumText<E> (&table)[N], int value, const QString &other)
+{
+    for (const TEnumText<E> &row : table)
+        if (int(row.Value) == value)
+            return QString::fromLatin1(row.Text);
+    return other;
+}
+
+template <typename E, std::size_t N> E TextToEnum(const TEnumText<E> (&table)[N], const QString &text, E other)
+{
+    for (const TEnumText<E> &row : table)
+        if (NamesText(text, row.Text))
+            return row.Value;
+    return other;
+}
 
 QChar SlotLetter(int n); // 0 gives 'A'
 
 QString BoolToText(bool value);
 bool TextToBool(const QString &text);
 
-QString TriggerTypeToText(int triggerType);
-
-QString TaskTypeToText(TTaskType type);
-TTaskType TextToTaskType(const QString &text);
-
-QString PouLanguageToText(TPOULanguage language);
-
-QString RealDtCommModeToText(TRealDtCommMode mode);
-TRealDtCommMode TextToRealDtCommMode(const QString &text);
-
-QString NavigationDirectionToText(TNavigationDirection direction);
-TNavigationDirection TextToNavigationDirection(const QString &text);
-
-QString HMILanguageToText(int language);
-THMILanguage TextToHMILanguage(const QString &text);
-
 QString SecurityLevelToText(int level);
 int TextToSecurityLevel(const QString &text);
-
-QString ParamAnimationTypeToText(TParamAnimationType type);
-TParamAnimationType TextToParamAnimationType(const QString &text);
-
-QString AnimationDirectionToText(TAnimationDirectionValue direction);
-TAnimationDirectionValue TextToAnimationDirection(const QString &text);
-
-// Codes of the elementary types of CANopen device descriptions: BOOL 1 ...
-// BYTE 14 (TOD, not TIME_OF_DAY); edtNone for any other name.
-constexpr int edtNone = 0;
-int NameToElementaryType(const QString &name);
-QString ElementaryTypeToName(int code);

@@ -58,16 +58,12 @@ void TTask::MoveProgram(int from, int to)
 
 TTaskType TTask::GetTaskTypeByName(const QString &text)
 {
-    return text == _("Preemptive") ? ttPreemptive : ttNonPreemptive;
+    return TextToTaskType(text, ttNonPreemptive);
 }
 
 uint8_t TTask::GetTriggerTypeByName(const QString &text)
 {
-    if (text == _("Event"))
-        return TriggerEvent;
-    if (text == _("Time"))
-        return TriggerTime;
-    return TriggerCyclic;
+    return TextToTriggerType(text);
 }
 
 bool TTask::OtherPreemptive(uint8_t trigger) const

@@ -9,9 +9,6 @@
 class TPOU;
 class TTasks;
 
-// How a task is started; documents store the number.
-enum : uint8_t { TriggerCyclic = 0, TriggerTime = 1, TriggerEvent = 2 };
-
 // A task of a controller: its scheduling, its trigger and the programs it
 // runs, in order (the POUs are the application's).
 class TTask {

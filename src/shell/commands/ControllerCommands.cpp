@@ -1,10 +1,10 @@
 #include "shell/commands/ControllerCommands.h"
 
 #include "comm/interface/CommTcp.h"
-#include "comm/scripts/SimulatorScript.h"
-#include "comm/scripts/SimulatorScripts.h"
 #include "hardware/devices/Devices.h"
 #include "model/app/App.h"
+#include "model/app/SimulatorScript.h"
+#include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"

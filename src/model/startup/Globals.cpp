@@ -1,4 +1,4 @@
-#include "model/settings/Globals.h"
+#include "model/startup/Globals.h"
 
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"

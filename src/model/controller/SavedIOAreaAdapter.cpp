@@ -1,4 +1,4 @@
-#include "model/globals/SavedIOAreaAdapter.h"
+#include "model/controller/SavedIOAreaAdapter.h"
 
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/scripts/SimulatorScript.h"
+#include "model/app/SimulatorScript.h"
 
 #include <memory>
 #include <vector>

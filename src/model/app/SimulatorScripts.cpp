@@ -1,7 +1,7 @@
-#include "comm/scripts/SimulatorScripts.h"
+#include "model/app/SimulatorScripts.h"
 
-#include "comm/scripts/ScriptArchive.h"
-#include "comm/scripts/ScriptEditor.h"
+#include "model/app/ScriptArchive.h"
+#include "model/app/ScriptEditor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/services/UsedVariables.h"
+#include "model/globals/UsedVariables.h"
 
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"

@@ -1,4 +1,4 @@
-#include "model/globals/IOAreaAdapter.h"
+#include "model/controller/IOAreaAdapter.h"
 
 #include "model/globals/MemoryArea.h"
 #include "model/iec/IECDataTypes.h"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
+
+#include <QDomElement>
+#include <QString>
+#include <initializer_list>
+#include <variant>
+
+// Flat records written and read as a table of fields, each the text of one
+// child element.
+namespace XmlValues {
+
+// One value of an object stored as the text of an element.
+template <typename T> struct TField {
+    const char *Element;
+    std::variant<int T::*, bool T::*, QString T::*> Member;
+};
+
+template <typename T> void WriteFields(QDomElement &parent, const T &object, std::initializer_list<TField<T>> fields)
+{
+    for (const TField<T> &field : fields) {
+        const QString name = QLatin1String(field.Element);
+        if (const auto *number = std::get_if<int T::*>(&field.Member))
+            AppendIntegerElement(parent, name, object.*(*number));
+        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
+            AppendBooleanElement(parent, name, object.*(*flag));
+        else
+            AppendTextElement(parent, name, object.*std::get<QString T::*>(field.Member));
+    }
+}
+
+// A missing or empty element leaves its value as it is; a text that is no
+// value goes to `bad`. With `numbers` a Boolean may also be a number.
+template <typename T>
+void ReadFields(const QDomElement &parent, T &object, std::initializer_list<TField<T>> fields, const TBadValue &bad,
+                bool numbers = true)
+{
+    for (const TField<T> &field : fields) {
+        const QString name = QLatin1String(field.Element);
+        if (const auto *number = std::get_if<int T::*>(&field.Member))
+            ReadInteger(parent, name, object.*(*number), bad);
+        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
+            ReadFlag(parent, name, object.*(*flag), bad, numbers);
+        else
+            ChildText(parent, name, object.*std::get<QString T::*>(field.Member));
+    }
+}
+
+} // namespace XmlValues
