@@ -14,7 +14,7 @@
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
-#include "model/project/SaveEverything.h"
+#include "model/archive/SaveState.h"
 #include "model/services/ProgramVersion.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
