@@ -3,17 +3,13 @@
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
 
+#include "model/iec/IECReferences.h"
+#include "support/IECTypes.h"
+
 #include <QtTest>
 #include <map>
 
 namespace {
-
-// Variables are only ever pointed at by the watch list, never looked into:
-// the test stands in for them with the addresses of its own names.
-const TIECReference *AsReference(const QString &name)
-{
-    return reinterpret_cast<const TIECReference *>(&name);
-}
 
 // A project of controllers whose global variables form I/O sequences
 // %I0.0, %I0.1, ... up to a last number.
@@ -25,7 +21,11 @@ public:
         controller->SetName(name);
         TController *raw = controller.get();
         FControllers.push_back(std::move(controller));
-        FVariables[raw] = std::move(variables);
+        auto &declared = FVariables[raw];
+        declared = std::make_unique<TIECReferences>();
+        for (const QString &name : variables)
+            K7Test::Declare(*declared, QStringLiteral("V%1").arg(declared->Count()), QStringLiteral("BOOL"));
+        FNames[raw] = variables;
         return raw;
     }
 
@@ -38,21 +38,24 @@ public:
     }
     const TIECReference *FindGlobalVariable(IControllerHost *controller, const QString &name) const override
     {
-        const QStringList &variables = FVariables.at(controller);
-        const qsizetype index = variables.indexOf(name);
-        return index < 0 ? nullptr : AsReference(variables[index]);
+        const qsizetype index = FNames.at(controller).indexOf(name);
+        return index < 0 ? nullptr : FVariables.at(controller)->GetItem(int(index));
     }
     QString NextIECName(IControllerHost *controller, const TIECReference *reference) const override
     {
-        for (const QString &name : FVariables.at(controller))
-            if (AsReference(name) == reference && name.startsWith(QLatin1String("%I0.")))
-                return QStringLiteral("%I0.") + QString::number(name.mid(4).toInt() + 1);
+        const int index = FVariables.at(controller)->Find(reference);
+        if (index < 0)
+            return QString();
+        const QString &name = FNames.at(controller).at(index);
+        if (name.startsWith(QLatin1String("%I0.")))
+            return QStringLiteral("%I0.") + QString::number(name.mid(4).toInt() + 1);
         return QString();
     }
 
 private:
     std::vector<std::unique_ptr<TController>> FControllers;
-    std::map<const IControllerHost *, QStringList> FVariables;
+    std::map<const IControllerHost *, std::unique_ptr<TIECReferences>> FVariables;
+    std::map<const IControllerHost *, QStringList> FNames;
 };
 
 QStringList Names(const TWatchController *group)
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void modifiedFollowsChangesAndSaves();
 
 private:
+    K7Test::TIECTypesScope FTypes;
     TProjectStub FProject;
     TController *FPlc1 = nullptr;
     TController *FPlc2 = nullptr;

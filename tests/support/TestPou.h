@@ -46,7 +46,7 @@ public:
     void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
                            const QString &newName) override;
     void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
-    void RefreshVisibleVariables() override {}
+    void RefreshVisibleVariables(IVisibleTags &) override {}
     void GetUsedFunctionsNames(QStringList &) override {}
     void SetModified(bool value) override;
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
@@ -108,7 +108,10 @@ public:
     void SetProjectUnsaved() override { ++UnsavedCount; }
     void DeleteEntryAtNextSave(const QString &) override {}
     // As a controller of no project names it.
-    QString GetBaseCompiledFileName() const override { return QStringLiteral("bin/") + ControllerName + QLatin1Char('.'); }
+    QString GetBaseCompiledFileName() const override
+    {
+        return QStringLiteral("bin/") + ControllerName + QLatin1Char('.');
+    }
     TNetRemote *GetSystemObject(const QString &, TSystemObjectType, int *networkIndex) const override;
     void RefreshLibraryWindow() const override {}
 };

@@ -7,6 +7,7 @@
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/controller/Controller.h"
+#include "model/pou/VisibleTags.h"
 #include "model/pou/POU.h"
 
 #include <QCoreApplication>
@@ -233,6 +234,24 @@ QRecursiveMutex *TSupervisory::GetSemaphore(TController *controller) const
     return &controller->PaintCS;
 }
 
+namespace {
+
+// The tags of the operands the shown POU registers, with its controller.
+class TSupervisedPouTags : public IVisibleTags {
+public:
+    TSupervisedPouTags(TSupervisory &supervisory, TController *controller)
+        : FSupervisory(supervisory), FController(controller)
+    {
+    }
+    TTag *AddTag(TIECReference *reference) override { return FSupervisory.AddTag(FController, reference, mdRAM); }
+
+private:
+    TSupervisory &FSupervisory;
+    TController *FController;
+};
+
+} // namespace
+
 void TSupervisory::ReleaseVisiblePou()
 {
     TPOU *pou = FVisiblePOU;
@@ -267,7 +286,8 @@ void TSupervisory::RefreshVisiblePOU()
     QMutexLocker tags(&thread->CSTag);
     FVisiblePOU = pou;
     FVisibleController = controller;
-    pou->RefreshVisibleVariables();
+    TSupervisedPouTags registry(*this, controller);
+    pou->RefreshVisibleVariables(registry);
     thread->VisiblePou = pou;
     EndUpdate(controller);
 }

@@ -120,6 +120,12 @@ void TTag::DecrementReference()
         FValid = false;
 }
 
+quint8 TTag::FirstByte() const
+{
+    QMutexLocker lock(&FOwner.ValueLock());
+    return FValue.empty() ? 0 : FValue.front();
+}
+
 QString TTag::ToString() const
 {
     QMutexLocker lock(&FOwner.ValueLock());

@@ -56,6 +56,8 @@ public:
     QString ToString() const;
     // Element `index` as an integer (the I/O simulator); 0 when unknown.
     qint32 ToInt(int index) const;
+    // The first byte of the value, read under the value lock.
+    quint8 FirstByte() const;
 
 private:
     QString ValueText() const;

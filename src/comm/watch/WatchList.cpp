@@ -1,12 +1,42 @@
 #include "comm/watch/WatchList.h"
 
 #include "comm/watch/WatchServices.h"
-#include "model/pou/ControllerHost.h"
+#include "comm/watch/WatchTags.h"
+#include "model/globals/IECGlobalVariable.h"
+#include "model/iec/IECReference.h"
+#include "model/iec/IECReferences.h"
+#include "model/iec/ValueEncoding.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ControllerHost.h"
 #include "model/xml/XmlValues.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
 using namespace XmlValues;
+
+namespace {
+
+constexpr int MaxEditLength = 256;
+
+template <typename TList, typename TItem> int IndexIn(const TList &list, const TItem *item)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item)
+            return int(i);
+    return -1;
+}
+
+bool HasMembers(const TIECReference *reference)
+{
+    return reference && (reference->VarType() == ivtArray || reference->IsStructure());
+}
+
+} // namespace
+
+int TWatchVariable::IndexOf(const TWatchVariable *child) const { return IndexIn(Children, child); }
 
 TWatchVariable *TWatchController::Find(const QString &variableName) const
 {
@@ -16,7 +46,11 @@ TWatchVariable *TWatchController::Find(const QString &variableName) const
     return nullptr;
 }
 
+int TWatchController::IndexOf(const TWatchVariable *variable) const { return IndexIn(FVariables, variable); }
+
 TWatchList::TWatchList() = default;
+
+TWatchList::~TWatchList() = default;
 
 TWatchController *TWatchList::FindControllerNode(const IControllerHost *controller) const
 {
@@ -26,6 +60,8 @@ TWatchController *TWatchList::FindControllerNode(const IControllerHost *controll
     return nullptr;
 }
 
+int TWatchList::IndexOf(const TWatchController *group) const { return IndexIn(FControllers, group); }
+
 TWatchController *TWatchList::AddController(IControllerHost *controller)
 {
     if (TWatchController *group = FindControllerNode(controller))
@@ -34,11 +70,42 @@ TWatchController *TWatchList::AddController(IControllerHost *controller)
     return FControllers.back().get();
 }
 
+QString TWatchList::GetDoName(const TIECReference *reference)
+{
+    if (!reference)
+        return QString();
+    if (const auto *global = dynamic_cast<const TIECGlobalVariable *>(reference))
+        return reference->Name().isEmpty() ? global->IECName : global->IECName + QLatin1Char(':') + reference->Name();
+    return reference->Name();
+}
+
+void TWatchList::FillNode(IControllerHost *controller, TWatchVariable *node, const TIECReference *reference)
+{
+    node->Reference = reference;
+    if (HasMembers(reference)) {
+        const TIECReferences &members = reference->Members();
+        for (int i = 0; i < members.Count(); ++i) {
+            const TIECReference *member = members.GetItem(i);
+            auto child = std::make_unique<TWatchVariable>();
+            child->Parent = node;
+            child->Caption = member->Name();
+            child->VariableName = member->Name();
+            FillNode(controller, child.get(), member);
+            node->Children.push_back(std::move(child));
+        }
+        return;
+    }
+    node->Tag = Tags && reference ? Tags->AddTag(controller, reference) : nullptr;
+    if (node->Tag)
+        node->Tag->ViewStyle = node->ViewStyle;
+}
+
 TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &name, const TIECReference *reference)
 {
     auto variable = std::make_unique<TWatchVariable>();
     variable->VariableName = name;
-    variable->Reference = reference;
+    variable->Caption = reference ? GetDoName(reference) : name;
+    FillNode(group->Controller, variable.get(), reference);
     group->FVariables.push_back(std::move(variable));
     return group->FVariables.back().get();
 }
@@ -48,9 +115,12 @@ void TWatchList::AddTagInformed(IControllerHost *controller, const TIECReference
 {
     if (!controller)
         return;
+    if (Tags)
+        Tags->BeginUpdate(controller);
     SetModified(true);
     TWatchController *group = AddController(controller);
     AddVariable(group, text, reference);
+    // The services give no next name for a variable that is not global.
     for (int i = 1; i < count; ++i) {
         const QString name = services.NextIECName(controller, reference);
         if (name.isEmpty())
@@ -60,23 +130,146 @@ void TWatchList::AddTagInformed(IControllerHost *controller, const TIECReference
             break;
         AddVariable(group, name, reference);
     }
+    if (Tags)
+        Tags->EndUpdate(controller);
+}
+
+void TWatchList::ReleaseTags(IControllerHost *controller, TWatchVariable *node)
+{
+    for (const auto &child : node->Children)
+        ReleaseTags(controller, child.get());
+    if (node->Tag && Tags)
+        Tags->DeleteTag(controller, node->Tag);
+    node->Tag = nullptr;
+}
+
+void TWatchList::ForgetTags(TWatchVariable *node)
+{
+    for (const auto &child : node->Children)
+        ForgetTags(child.get());
+    node->Tag = nullptr;
+    node->ValueText = QStringLiteral("????");
 }
 
 void TWatchList::DeleteVariable(TWatchController *group, int index)
 {
+    {
+        QMutexLocker lock(Tags ? Tags->PaintLock(group->Controller) : nullptr);
+        ReleaseTags(group->Controller, group->Item(index));
+    }
     group->FVariables.erase(group->FVariables.begin() + index);
     SetModified(true);
 }
 
 void TWatchList::DeleteAllVariables(TWatchController *group)
 {
+    if (Tags)
+        Tags->BeginUpdate(group->Controller);
+    for (const auto &variable : group->FVariables)
+        ReleaseTags(group->Controller, variable.get());
+    if (Tags)
+        Tags->EndUpdate(group->Controller);
     group->FVariables.clear();
     SetModified(true);
 }
 
 void TWatchList::Clear()
 {
+    for (const auto &group : FControllers)
+        for (const auto &variable : group->FVariables)
+            ReleaseTags(group->Controller, variable.get());
     FControllers.clear();
+}
+
+void TWatchList::ControllerOnline(IControllerHost *controller, const IWatchServices &services)
+{
+    TWatchController *group = FindControllerNode(controller);
+    if (!group) {
+        AddController(controller);
+        return;
+    }
+    QMutexLocker lock(Tags ? Tags->GetSemaphore(controller) : nullptr);
+    if (Tags)
+        Tags->BeginUpdate(controller);
+    for (const auto &variable : group->FVariables) {
+        // The tags of an earlier session went with it.
+        ForgetTags(variable.get());
+        variable->Children.clear();
+        variable->ValueText.clear();
+        variable->Reference = services.FindGlobalVariable(controller, variable->VariableName);
+        if (variable->Reference)
+            FillNode(controller, variable.get(), variable->Reference);
+    }
+    if (Tags)
+        Tags->EndUpdate(controller);
+}
+
+void TWatchList::StopController(IControllerHost *controller)
+{
+    if (TWatchController *group = FindControllerNode(controller))
+        for (const auto &variable : group->FVariables)
+            ForgetTags(variable.get());
+}
+
+bool TWatchList::ShowTag(TWatchVariable *node, const std::function<void(TWatchVariable *)> &changed)
+{
+    if (!node->Children.empty()) {
+        for (const auto &child : node->Children)
+            ShowTag(child.get(), changed);
+        return true;
+    }
+    if (!node->Reference || !node->Tag)
+        return false;
+    const QString text = node->Tag->ToString();
+    if (text == node->ValueText)
+        return false;
+    node->ValueText = text;
+    if (changed)
+        changed(node);
+    return true;
+}
+
+bool TWatchList::ShowTags(const std::function<void(TWatchVariable *)> &changed)
+{
+    bool online = false;
+    if (!Tags)
+        return false;
+    for (const auto &group : FControllers) {
+        QMutexLocker lock(Tags->PaintLock(group->Controller));
+        if (!Tags->IsOnline(group->Controller))
+            continue;
+        online = true;
+        for (const auto &variable : group->FVariables)
+            ShowTag(variable.get(), changed);
+    }
+    return online;
+}
+
+bool TWatchList::CanEdit(const TWatchController *group, const TWatchVariable *node) const
+{
+    return group && node && node->Children.empty() && Tags && Tags->IsOnline(group->Controller);
+}
+
+QString TWatchList::SetValueText(IControllerHost *controller, const TWatchVariable *node, const QString &text)
+{
+    if (!Tags || !node || !node->Tag || !node->Reference || node->Reference->Attribute() == atbConstant)
+        return QString();
+    if (text.size() > MaxEditLength)
+        return _("Up to 256 characters allowed in edit mode");
+    QByteArray value;
+    try {
+        value = EncodeVariableValue(text, *node->Reference, true);
+    } catch (const K7Exception &error) {
+        return error.Message();
+    }
+    QMutexLocker lock(Tags->PaintLock(controller));
+    if (!Tags->IsOnline(controller))
+        return QString();
+    // Element 0 always: a tag keeps the index of its last write, and a
+    // stale one would put the value into another cell.
+    if (!Tags->MarkTagToWrite(controller, node->Tag, value))
+        return _("The value does not fit the variable.");
+    return QString();
 }
 
 void TWatchList::SetModified(bool value)
@@ -123,8 +316,13 @@ void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &
             const QString variableName = var.text();
             if (variableName.isEmpty() || group->Find(variableName))
                 continue;
-            if (const TIECReference *reference = services.FindGlobalVariable(controller, variableName))
+            if (const TIECReference *reference = services.FindGlobalVariable(controller, variableName)) {
+                if (Tags)
+                    Tags->BeginUpdate(controller);
                 AddVariable(group, variableName, reference);
+                if (Tags)
+                    Tags->EndUpdate(controller);
+            }
         }
     }
     FModified = false;
@@ -132,6 +330,12 @@ void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &
 
 void TWatchList::DeleteController(const IControllerHost *controller)
 {
-    if (std::erase_if(FControllers, [controller](const auto &group) { return group->Controller == controller; }) > 0)
-        SetModified(true);
+    for (auto it = FControllers.begin(); it != FControllers.end(); ++it)
+        if ((*it)->Controller == controller) {
+            for (const auto &variable : (*it)->FVariables)
+                ReleaseTags((*it)->Controller, variable.get());
+            FControllers.erase(it);
+            SetModified(true);
+            return;
+        }
 }

@@ -50,6 +50,8 @@ void TLadderEditor::SetWindow(QSize size, int initialy)
 {
     FWindow = size.expandedTo(QSize(1, 1));
     FLayout.Initialy = initialy;
+    FPou.WindowHeight = FWindow.height();
+    FPou.Initialy = initialy;
     if (FImage.size() != FWindow)
         FImage = QImage(FWindow, QImage::Format_RGB32);
 }
@@ -93,9 +95,20 @@ void TLadderEditor::Paint()
 
 void TLadderEditor::PaintOnline(QMutex *paintLock)
 {
+    QMutexLocker lock(paintLock);
+    PaintOnlineLocked();
+}
+
+void TLadderEditor::PaintOnline(QRecursiveMutex *paintLock)
+{
+    QMutexLocker lock(paintLock);
+    PaintOnlineLocked();
+}
+
+void TLadderEditor::PaintOnlineLocked()
+{
     if (FImage.isNull())
         return;
-    QMutexLocker lock(paintLock);
     TFlagScope online(FPou.FIsPaintingOnline);
     FView = LayOutView(FLayout, FPou.Rungs, FPou.ReferenceRung(), FPou.RlPosition, FWindow);
     FRenderer.PaintOnline(FImage, FView, Context);

@@ -11,6 +11,7 @@
 #include <set>
 
 class QMutex;
+class QRecursiveMutex;
 class TPOULadder;
 class TRung;
 
@@ -47,6 +48,7 @@ public:
     // Online pass under the controller's paint lock: the rungs drawn over
     // the previous picture, row totals left alone.
     void PaintOnline(QMutex *paintLock);
+    void PaintOnline(QRecursiveMutex *paintLock);
 
     // Rows of the window: (height - initialy) div Stepy.
     int GetVisibleVerticalSteps() const;
@@ -56,6 +58,7 @@ public:
     void MovePreviousRung();
 
 private:
+    void PaintOnlineLocked();
     void PutCursorAtRungStart(TRung *rung);
     void ReportDamagedRungs();
 

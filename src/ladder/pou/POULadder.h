@@ -36,6 +36,9 @@ public:
     int RlPosition = 0;
     int HScrollPos = 1;
     int Stepy = 1; // pixels of a grid row, loaded with the drawing metrics
+    // The editor's drawing area: its height and the row where rungs begin.
+    int WindowHeight = 0;
+    int Initialy = 0;
     bool FIsPaintingOnline = false;
     bool FIsEditingParam = false;
     int IndexEditParam = 0;
@@ -101,6 +104,9 @@ public:
     void ModifyGuid() override;
     void ClearReferences(const TAvailableBlock *block) override;
     void RenameVariable(const QString &oldName, const QString &newName) override;
+    // Tags for the operands of the rungs in view, from the reference rung
+    // down to the bottom of the window.
+    void RefreshVisibleVariables(IVisibleTags &tags) override;
 
 private:
     void ReadKindAndOwner(const QDomElement &root);

@@ -7,6 +7,7 @@
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/clipboard/GenericClipboard.h"
+#include "model/controller/Controller.h"
 #include "model/pou/ControllerHost.h"
 #include "model/settings/Settings.h"
 #include "model/settings/Shortcuts.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -56,12 +58,40 @@ TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     connect(FAutoScrollTimer, &QTimer::timeout, this, [this] { Run([this] { FEditing.OnScrollTimer(); }); });
     CreateMenus();
     ShowEditMode();
+    FSupervisionTimer = new QTimer(this);
+    FSupervisionTimer->setSingleShot(true);
+    FSupervisionTimer->setInterval(0);
+    connect(FSupervisionTimer, &QTimer::timeout, this, &TFrmLadder::PaintOnline);
+    FEditor.Context.Tags = &FTagValues;
+}
+
+void TFrmLadder::StartSupervisionTimer()
+{
+    FSupervisionTimer->start();
+}
+
+void TFrmLadder::PaintOnline()
+{
+    auto *controller = dynamic_cast<TController *>(FLadder.Controller());
+    FEditor.Context.Online = controller && controller->Online;
+    if (!FEditor.Context.Online) {
+        Repaint();
+        return;
+    }
+    FEditor.PaintOnline(&controller->PaintCS);
+    FArea->update();
 }
 
 void TFrmLadder::Repaint()
 {
     FVerticalBar.PixelHeight = FArea->height();
-    FEditor.Paint();
+    {
+        // Online, the operands' values are drawn too: read under the paint lock.
+        auto *controller = dynamic_cast<TController *>(FLadder.Controller());
+        FEditor.Context.Online = controller && controller->Online;
+        QMutexLocker lock(FEditor.Context.Online ? &controller->PaintCS : nullptr);
+        FEditor.Paint();
+    }
     ApplyScrollBars();
     RefreshVariablesControl();
     FArea->update();

@@ -3,6 +3,7 @@
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/LadderEditorView.h"
+#include "ladder/pou/VisibleVariables.h"
 #include "ladder/ui/FrmPOU.h"
 
 #include <QHash>
@@ -34,6 +35,7 @@ public:
     void SetCaption(const QString &caption) override { setWindowTitle(caption); }
     TLadderScrollBar &VerticalScrollBar() override { return FVerticalBar; }
     void ShowFBVariables() override;
+    void StartSupervisionTimer() override;
 
     // The key handler: returns whether the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -55,6 +57,7 @@ private:
     void VerticalMoved(int position);
     void HorizontalMoved(int position);
     void ApplyScrollBars();
+    void PaintOnline();
     bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
     bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeysStayWithFocusedControl() const;
@@ -82,4 +85,6 @@ private:
     QMenu *FCoilMenu = nullptr;
     QHash<QString, QAction *> FItems;
     bool FApplying = false;
+    QTimer *FSupervisionTimer = nullptr;
+    TOperandTagValues FTagValues;
 };

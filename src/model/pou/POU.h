@@ -24,6 +24,7 @@ class TIECDataType;
 class TInstanceMap;
 class TNetRemote;
 class TTag;
+class IVisibleTags;
 
 // A program organization unit of a controller's application: a program,
 // function, function block or the application's own global unit. It owns
@@ -60,7 +61,8 @@ public:
     virtual void RenameFBInstances(const QString &fbType, int instanceIndex, const QString &oldName,
                                    const QString &newName) = 0;
     virtual void RenameFBInstances(const QString &instanceGuid, const QString &newName) = 0;
-    virtual void RefreshVisibleVariables() {}
+    // Registers the tags of the operands in view (the POU's visible variables).
+    virtual void RefreshVisibleVariables(IVisibleTags &tags) {}
     virtual void GetUsedFunctionsNames(QStringList &names) {}
     // True also marks the project unsaved.
     virtual void SetModified(bool value) = 0;
@@ -83,8 +85,7 @@ public:
     // Renames the locals and the parameters of exactly that name.
     virtual void RenameVariable(const QString &oldName, const QString &newName);
     virtual void ReplaceVariable(const QString &origin, const QString &target, bool wholeWord,
-                                 TIECReference *globalVariable, TReplaceVariableStyle style,
-                                 const TReplaceLog &log)
+                                 TIECReference *globalVariable, TReplaceVariableStyle style, const TReplaceLog &log)
     {
     }
     virtual void ReplaceContactStyle(const QString &variable, bool openToClosed, TIECReference *globalVariable,

@@ -13,4 +13,7 @@ public:
     virtual bool IsPageActive(TPouVariablesPage page) const = 0;
     // Fills the page's grid again from the POU's collection.
     virtual void ShowVariables(TPouVariablesPage page) = 0;
+    // The supervision delivered fresh values for the operands in view: the
+    // window repaints them soon (on the user-interface thread).
+    virtual void StartSupervisionTimer() {}
 };

@@ -1,5 +1,7 @@
 #include "shell/ui/MainForm.h"
 
+#include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/controller/Controller.h"
@@ -237,21 +239,24 @@ void TMainForm::CreateDockedWindows()
 {
     FManager = new TManagerForm(FTree);
     FMessageForm = new TMessageForm(FBoard);
+    FWatch = new TFrmWatch;
+    FForce = new TFrmForce(this);
+    FWatch->SetForceDialog(FForce);
     FPages = new TPageArea;
     const std::vector<QWidget *> windows = {
         FManager,
         PlaceHolder(QStringLiteral("FrmProperties"), _("Properties")),
         FMessageForm,
         PlaceHolder(QStringLiteral("FrmIOSim"), _("I/O Simulator")),
-        PlaceHolder(QStringLiteral("FrmWatch"), _("Watch")),
+        FWatch,
         PlaceHolder(QStringLiteral("FrmHardwareCatalog"), _("Hardware Catalog")),
         FPages,
         PlaceHolder(QStringLiteral("FrmLibrary"), _("Library")),
         PlaceHolder(QStringLiteral("FrmCrossReference"), _("Cross Reference")),
     };
-    const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,  Qt::BottomDockWidgetArea,
+    const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,   Qt::BottomDockWidgetArea,
                                         Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
-                                        Qt::NoDockWidgetArea,    Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+                                        Qt::NoDockWidgetArea,    Qt::RightDockWidgetArea,  Qt::BottomDockWidgetArea};
     for (size_t i = 0; i < DockPanels().size(); ++i) {
         const TDockInfo &info = DockPanels()[i];
         auto *dock = new QDockWidget(_(info.Caption), this);
@@ -288,9 +293,8 @@ void TMainForm::CreateDockedWindows()
             if (!FClosing)
                 action->setChecked(!dock->isHidden());
         });
-        connect(action, &QAction::triggered, dock, [this, dock](bool on) {
-            Guarded([&] { ShowDockWindow(dock->widget(), on ? sdsShow : sdsHide); });
-        });
+        connect(action, &QAction::triggered, dock,
+                [this, dock](bool on) { Guarded([&] { ShowDockWindow(dock->widget(), on ? sdsShow : sdsHide); }); });
     }
     connect(&FBoard, &TMessageBoard::ShowRequested, this, [this] { ShowDockWindow(FMessageForm, sdsShow); });
 }
@@ -354,19 +358,36 @@ void TMainForm::ConnectActions()
         if (TController *controller = CommandController(true))
             FCommands.MakeOnline(*controller);
     });
-    Connect("ActionShowGrid", [this] {
-        Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked();
-    });
+    Connect("ActionShowGrid",
+            [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
-    const char *later[] = {"ActionNew",          "ActionPrint",       "ActionCut",
-                           "ActionCopy",         "ActionPaste",       "ActionDelete",
-                           "ActionFind",         "ActionFindNext",    "ActionReplace",
-                           "ActionReplaceContact", "ActionZoomIn",    "ActionZoomOut",
-                           "ActionEnableOnlineProgramming", "ActionDownloadOnline", "ActionConfirmOnline",
-                           "ActionCancelOnline", "ActionUploadFromPLC", "ActionSecurity",
-                           "ActionPLC",          "ActionCalculator",  "ActionOptions",
-                           "ActionK7Help",       "ActionInstructionsHelp", "ActionHardwareCatalog",
-                           "ActionAbout",        "ActionHome",        "ActionK7Layout"};
+    const char *later[] = {"ActionNew",
+                           "ActionPrint",
+                           "ActionCut",
+                           "ActionCopy",
+                           "ActionPaste",
+                           "ActionDelete",
+                           "ActionFind",
+                           "ActionFindNext",
+                           "ActionReplace",
+                           "ActionReplaceContact",
+                           "ActionZoomIn",
+                           "ActionZoomOut",
+                           "ActionEnableOnlineProgramming",
+                           "ActionDownloadOnline",
+                           "ActionConfirmOnline",
+                           "ActionCancelOnline",
+                           "ActionUploadFromPLC",
+                           "ActionSecurity",
+                           "ActionPLC",
+                           "ActionCalculator",
+                           "ActionOptions",
+                           "ActionK7Help",
+                           "ActionInstructionsHelp",
+                           "ActionHardwareCatalog",
+                           "ActionAbout",
+                           "ActionHome",
+                           "ActionK7Layout"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
@@ -430,12 +451,16 @@ void TMainForm::ShowProject(TProject &project)
 {
     FTree.ShowProject(project);
     FManager->ExpandInitialNodes();
+    FWatch->SetProject(&project);
+    FForce->SetProject(&project);
 }
 
 void TMainForm::CloseProjectWindows()
 {
     FPages->CloseProjectTabs();
     FTree.CloseTree();
+    FWatch->SetProject(nullptr);
+    FForce->SetProject(nullptr);
 }
 
 void TMainForm::SetCaption(const QString &caption)
@@ -443,7 +468,9 @@ void TMainForm::SetCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
-void TMainForm::ArrangePropertiesIssues() {}
+void TMainForm::ArrangePropertiesIssues()
+{
+}
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {

@@ -14,6 +14,8 @@ class QAction;
 class QDockWidget;
 class QToolBar;
 class TGlobalHardware;
+class TFrmForce;
+class TFrmWatch;
 class TLadderPages;
 class TManagerForm;
 class TMessageForm;
@@ -46,6 +48,8 @@ public:
     QAction *Action(const QString &name) const { return FActions.value(name); }
     QToolBar *ToolBar(const QString &name) const;
     TPageArea &Pages() const { return *FPages; }
+    TFrmWatch &Watch() const { return *FWatch; }
+    TFrmForce &ForceDialog() const { return *FForce; }
     TMessageBoard &Board() { return FBoard; }
     TMessageForm *Messages() const { return FMessageForm; }
     TManagerForm *Manager() const { return FManager; }
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
+    TFrmWatch *FWatch = nullptr;
+    TFrmForce *FForce = nullptr;
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     bool FClosing = false;

@@ -1,0 +1,13 @@
+#pragma once
+
+class TIECReference;
+class TTag;
+
+// Registers the supervision tags of the operands an editor shows; the
+// online engine implements it for the POU in view.
+class IVisibleTags {
+public:
+    virtual ~IVisibleTags() = default;
+    // The tag of the variable; nullptr when the controller is not supervised.
+    virtual TTag *AddTag(TIECReference *reference) = 0;
+};

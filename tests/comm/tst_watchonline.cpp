@@ -1,0 +1,318 @@
+#include "comm/online/InstanceInspector.h"
+#include "comm/online/SupervisionNotifier.h"
+#include "comm/online/Supervisory.h"
+#include "comm/online/SupervisoryWatchTags.h"
+#include "comm/online/VariableAddress.h"
+#include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/Tag.h"
+#include "comm/supervision/VariablesToWrite.h"
+#include "comm/watch/WatchList.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/iec/IECReferences.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/settings/Settings.h"
+#include "support/IECTypes.h"
+#include "support/OnlinePeer.h"
+#include "support/SampleProject.h"
+
+#include <QDeadlineTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace K7Test;
+
+namespace {
+
+QStringList Names(const TWatchController *group)
+{
+    QStringList names;
+    for (int i = 0; i < group->Count(); ++i)
+        names << group->Item(i)->VariableName;
+    return names;
+}
+
+} // namespace
+
+// Watching, editing, forcing and inspecting the sample project's controller
+// online: k7sim runs as a real process on a port of its choosing on the
+// loopback, and a second link reads and writes its data memory.
+class TestWatchOnline : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void repeatCountRowsFollowTheController();
+    void arrayShowsItsElements();
+    void editWritesTheControllerMemory();
+    void forceAndRelease();
+    void forceRefusals();
+    void setValueTwiceKeepsTheSecond();
+    void inspectorsFollowForcedAndLocalVariables();
+    void offlineShowsUnknownAndOnlineRestores();
+
+private:
+    QByteArray Peek(quint32 address, int size) { return FPeer.Peek(address, size); }
+    void Poke(quint32 address, const QByteArray &bytes) { QVERIFY(FPeer.Poke(address, bytes)); }
+    bool ShowsUntil(const TWatchVariable *node, const QString &text);
+    void GoOnline();
+
+    TIECTypesScope FTypes;
+    std::unique_ptr<TSampleProjectFixture> FFixture;
+    TController *FController = nullptr;
+    TSimulatorPeer FPeer;
+    TQuietNotifier FNotifier;
+    std::unique_ptr<TSupervisory> FSupervisory;
+    std::unique_ptr<TSupervisoryWatchTags> FTags;
+    TIECReferences FLocals;
+};
+
+void TestWatchOnline::initTestCase()
+{
+    FFixture = std::make_unique<TSampleProjectFixture>();
+    FController = FFixture->Controllers.Modular;
+    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
+    Settings().supervision.sleepDelay = 5;
+    FPeer.Connect(*FController);
+
+    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
+    FTags = std::make_unique<TSupervisoryWatchTags>(*FSupervisory);
+    FFixture->Project->WatchList().Tags = FTags.get();
+    GoOnline();
+}
+
+void TestWatchOnline::GoOnline()
+{
+    QVERIFY(FSupervisory->AddController(FController));
+    QVERIFY(FController->Online);
+    FFixture->Project->WatchList().ControllerOnline(FController, *FFixture->Project);
+}
+
+void TestWatchOnline::cleanupTestCase()
+{
+    FFixture->Project->WatchList().Clear();
+    FFixture->Project->WatchList().Tags = nullptr;
+    FSupervisory.reset();
+    FPeer.Stop();
+    FFixture.reset();
+    Settings().supervision.sleepDelay = 50;
+}
+
+bool TestWatchOnline::ShowsUntil(const TWatchVariable *node, const QString &text)
+{
+    TWatchList &watch = FFixture->Project->WatchList();
+    return WaitFor([&] {
+        watch.ShowTags(nullptr);
+        return node->ValueText == text;
+    });
+}
+
+void TestWatchOnline::repeatCountRowsFollowTheController()
+{
+    TWatchList &watch = FFixture->Project->WatchList();
+    TIECReference *first = FController->GlobalDB()->FindVariable(QStringLiteral("%I0.0"));
+    QVERIFY(first);
+    watch.AddTagInformed(FController, first, 4, QStringLiteral("%I0.0"), *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    QVERIFY(group);
+    const int base = group->Count() - 4;
+    QCOMPARE(Names(group).mid(base), (QStringList{"%I0.0", "%I0.1", "%I0.2", "%I0.3"}));
+    for (int i = 0; i < 4; ++i) {
+        const TWatchVariable *row = group->Item(base + i);
+        QVERIFY(row->Tag);
+        Poke(row->Reference->IOAddress(), QByteArray(1, i % 2 ? char(0xFF) : char(0xFE)));
+        QVERIFY2(ShowsUntil(row, i % 2 ? QStringLiteral("FALSE") : QStringLiteral("TRUE")), qPrintable(row->ValueText));
+    }
+
+    // watch.xml written and read back gives the same list.
+    const QByteArray saved = watch.GetAsXmlStream();
+    TWatchList reread;
+    reread.SetFromXmlStream(saved, *FFixture->Project);
+    QCOMPARE(Names(reread.FindControllerNode(FController)), Names(group));
+    QCOMPARE(reread.GetAsXmlStream(), saved);
+}
+
+void TestWatchOnline::arrayShowsItsElements()
+{
+    TIECReference *array = Declare(FLocals, QStringLiteral("LEVELS"), QStringLiteral("ARRAY[1..3] OF INT"));
+    array->SetIOAddress(0x0500);
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, array, 1, QStringLiteral("LEVELS"), *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QCOMPARE(node->Count(), 3);
+    QVERIFY(!node->Tag);
+    QCOMPARE(node->Item(1)->Caption, QStringLiteral("LEVELS[2]"));
+    Poke(node->Item(1)->Reference->IOAddress(), QByteArray::fromHex("e803"));
+    QVERIFY2(ShowsUntil(node->Item(1), QStringLiteral("1000")), qPrintable(node->Item(1)->ValueText));
+    QVERIFY(node->ValueText.isEmpty());
+    watch.DeleteVariable(group, group->Count() - 1);
+}
+
+void TestWatchOnline::editWritesTheControllerMemory()
+{
+    TWatchList &watch = FFixture->Project->WatchList();
+    TWatchController *group = watch.FindControllerNode(FController);
+    TIECReference *word = FController->GlobalDB()->FindVariable(QStringLiteral("%MW5"));
+    QVERIFY(word);
+    watch.AddTagInformed(FController, word, 1, QStringLiteral("%MW5"), *FFixture->Project);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QVERIFY(watch.CanEdit(group, node));
+    // A write index left over from an earlier write must not move this one.
+    node->Tag->ToWriteIndex = 3;
+    QCOMPARE(watch.SetValueText(FController, node, QStringLiteral("1234")), QString());
+    QVERIFY(WaitFor([&] { return Peek(word->IOAddress(), 2) == QByteArray::fromHex("d204"); }));
+    QCOMPARE(watch.SetValueText(FController, node, QString(257, QLatin1Char('1'))),
+             QStringLiteral("Up to 256 characters allowed in edit mode"));
+    QVERIFY(!watch.SetValueText(FController, node, QStringLiteral("abc")).isEmpty());
+}
+
+void TestWatchOnline::forceAndRelease()
+{
+    TVariableQuery query;
+    query.Controller = FController;
+    query.VarName = QStringLiteral("running");
+    TVariableAddress variable;
+    QString message;
+    QVERIFY2(GetVariableAddress(query, variable, message), qPrintable(message));
+    QCOMPARE(variable.Location, QStringLiteral("GlobalDataBlock"));
+    Poke(variable.Address, QByteArray::fromHex("ff"));
+    QCOMPARE(ForceVariable(variable, fosOn), QString());
+    TForcedTags *forced = FController->ForcedTags();
+    QVERIFY(WaitFor([&] { return Peek(variable.Address, 1) == QByteArray::fromHex("be"); }));
+    QVERIFY(WaitFor([&] {
+        QMutexLocker lock(&forced->Semaphore());
+        return forced->Count() == 1 && !forced->Item(0)->Pendent;
+    }));
+    QCOMPARE(ForceVariable(variable, fosNone), QString());
+    {
+        QMutexLocker lock(&forced->Semaphore());
+        QVERIFY(forced->Count() <= 1);
+    }
+    QVERIFY(WaitFor([&] {
+        QMutexLocker lock(&forced->Semaphore());
+        return forced->Count() == 0;
+    }));
+    QCOMPARE(quint8(Peek(variable.Address, 1).at(0)) & 0x40, 0x40);
+}
+
+void TestWatchOnline::forceRefusals()
+{
+    TVariableQuery query;
+    query.Controller = FController;
+    TVariableAddress variable;
+    QString message;
+    query.VarName = QStringLiteral("%MW5");
+    QVERIFY(GetVariableAddress(query, variable, message));
+    QCOMPARE(ForceVariable(variable, fosOn), QStringLiteral("Only BOOL variables can be forced"));
+
+    // A BOOL placed in the system area, whatever its group.
+    TGlobalDataBlock &db = *FController->GlobalDB();
+    TIECReference *bit = db.FindVariable(QStringLiteral("%MX3"));
+    QVERIFY(bit);
+    variable.Reference = bit;
+    variable.Address = quint16(db.SystemArea.Address);
+    QCOMPARE(ForceVariable(variable, fosOn), QStringLiteral("System variables can't be forced"));
+    {
+        QMutexLocker lock(&FController->ForcedTags()->Semaphore());
+        QCOMPARE(FController->ForcedTags()->Count(), 0);
+    }
+}
+
+void TestWatchOnline::setValueTwiceKeepsTheSecond()
+{
+    TVariableQuery query;
+    query.Controller = FController;
+    query.VarName = QStringLiteral("%MW5");
+    TVariableAddress variable;
+    QString message;
+    QVERIFY(GetVariableAddress(query, variable, message));
+    // Both land before the next pass can take them: the list is locked.
+    {
+        QMutexLocker lock(&FController->VariablesToWrite()->Semaphore());
+        QCOMPARE(SetVariableValue(variable, QStringLiteral("111")), QString());
+        QCOMPARE(SetVariableValue(variable, QStringLiteral("222")), QString());
+        QCOMPARE(FController->VariablesToWrite()->Count(), 1);
+    }
+    QVERIFY(WaitFor([&] { return Peek(variable.Address, 2) == QByteArray::fromHex("de00"); }));
+    QVERIFY(SetVariableValue(variable, QStringLiteral("99999")).contains(QLatin1String("32767")));
+}
+
+void TestWatchOnline::inspectorsFollowForcedAndLocalVariables()
+{
+    TIECReference *flag = Declare(FLocals, QStringLiteral("DONE"), QStringLiteral("BOOL"));
+    flag->SetIOAddress(0x0600);
+    TIECReference *count = Declare(FLocals, QStringLiteral("COUNT"), QStringLiteral("INT"));
+    count->SetIOAddress(0x0602);
+    // As a build with the debug switches on fills them: the used BOOL
+    // addresses, and the local variables of the instances.
+    Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = true;
+    const std::pair<TVarsInstanceDesc *, QList<TIECReference *>> lists[] = {
+        {FController->VarsInstanceDesc(), {flag}}, {FController->VarsLocalInstanceDesc(), {flag, count}}};
+    for (const auto &[list, references] : lists) {
+        list->Clear();
+        for (TIECReference *reference : references) {
+            TVarInstanceDesc *descriptor = list->Add(reference);
+            QVERIFY(descriptor);
+            descriptor->Scope = QStringLiteral("MAIN.FB1");
+            descriptor->IECName = reference->Name();
+        }
+    }
+    Poke(0x0600, QByteArray::fromHex("fe000700"));
+
+    TInstanceInspector locals(TInstanceInspector::LocalVariables, *FSupervisory);
+    locals.InspectAll(FController);
+    QCOMPARE(locals.RowCount(), 2);
+    QCOMPARE(locals.Row(1).Texts.mid(0, 3), (QStringList{"MAIN.FB1", "COUNT", "0602"}));
+    QVERIFY(WaitFor([&] { return locals.Refresh() && locals.Row(1).Texts[3] == QLatin1String("7"); }));
+
+    for (int round = 0; round < 2; ++round) { // closed and opened again: no stale rows
+        TInstanceInspector forced(TInstanceInspector::ForcedVariables, *FSupervisory);
+        forced.InspectAll(FController);
+        QCOMPARE(forced.RowCount(), 0);
+        Poke(0x0600, QByteArray::fromHex("be"));
+        QVERIFY(WaitFor([&] { return forced.Refresh() && forced.RowCount() == 1; }));
+        QCOMPARE(forced.Row(0).Texts, (QStringList{"MAIN.FB1", "DONE", "DONE", "0600", "BE", "TRUE"}));
+        Poke(0x0600, QByteArray::fromHex("fe"));
+        QVERIFY(WaitFor([&] { return forced.Refresh() && forced.RowCount() == 0; }));
+        Poke(0x0600, QByteArray::fromHex("be"));
+        QVERIFY(WaitFor([&] { return forced.Refresh() && forced.RowCount() == 1; }));
+    }
+    locals.Stop();
+    for (TVarsInstanceDesc *list : {FController->VarsInstanceDesc(), FController->VarsLocalInstanceDesc()})
+        for (int i = 0; i < list->Count(); ++i) {
+            QVERIFY(!list->GetItem(i)->Data);
+            QVERIFY(!list->GetItem(i)->Tag);
+        }
+    Poke(0x0600, QByteArray::fromHex("fe"));
+    Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = false;
+}
+
+void TestWatchOnline::offlineShowsUnknownAndOnlineRestores()
+{
+    TWatchList &watch = FFixture->Project->WatchList();
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Find(QStringLiteral("%MW5"));
+    QVERIFY(node);
+    const int rows = group->Count();
+
+    FSupervisory->DeleteController(FController);
+    FController->Online = false;
+    watch.StopController(FController);
+    QCOMPARE(node->ValueText, QStringLiteral("????"));
+    QVERIFY(!node->Tag);
+    QVERIFY(!watch.CanEdit(group, node));
+    QVERIFY(!watch.ShowTags(nullptr));
+
+    Poke(FController->GlobalDB()->FindVariable(QStringLiteral("%MW5"))->IOAddress(), QByteArray::fromHex("2a00"));
+    GoOnline();
+    QCOMPARE(group->Count(), rows);
+    QVERIFY(node->Tag);
+    QVERIFY2(ShowsUntil(node, QStringLiteral("42")), qPrintable(node->ValueText));
+}
+
+QTEST_MAIN(TestWatchOnline)
+#include "tst_watchonline.moc"

@@ -1,0 +1,66 @@
+#include "support/OnlinePeer.h"
+
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "model/controller/Controller.h"
+#include "support/TestImage.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace K7Test {
+
+TSimulatorPeer::TSimulatorPeer() = default;
+
+TSimulatorPeer::~TSimulatorPeer()
+{
+    Stop();
+}
+
+bool TSimulatorPeer::Start()
+{
+    const QString image = FDir.filePath(QStringLiteral("Plant.bin"));
+    if (!WriteFile(image, TTestImage().Bytes()) || !FSimulator.Start({QStringLiteral("-f"), image, QStringLiteral("-c"),
+                                                                      FDir.filePath(QStringLiteral("plant.sram"))}))
+        return false;
+    FPeekSettings = std::make_unique<TCommTcp>();
+    FPeekSettings->CommPort().HostIP = QStringLiteral("127.0.0.1");
+    FPeekSettings->CommPort().SetHostPort(FSimulator.Port());
+    FPeekSettings->Protocol().IsSimulating = true;
+    FPeek = std::make_unique<TCommLink>(*FPeekSettings);
+    return FPeek->Protocol().Load();
+}
+
+void TSimulatorPeer::Connect(TController &controller) const
+{
+    controller.SetCommInterface(citTcp);
+    auto &port = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
+    port.HostIP = QStringLiteral("127.0.0.1");
+    port.SetHostPort(FSimulator.Port());
+}
+
+QByteArray TSimulatorPeer::Peek(quint32 address, int size)
+{
+    QByteArray bytes(size, 0);
+    return FPeek && FPeek->Protocol().ReadMem(mdRAM, reinterpret_cast<quint8 *>(bytes.data()), address, size)
+               ? bytes
+               : QByteArray();
+}
+
+bool TSimulatorPeer::Poke(quint32 address, const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    return FPeek &&
+           FPeek->Protocol().WriteMem(mdRAM, reinterpret_cast<quint8 *>(copy.data()), address, int(copy.size()));
+}
+
+void TSimulatorPeer::Stop()
+{
+    FPeek.reset();
+    FPeekSettings.reset();
+    FSimulator.Stop();
+}
+
+} // namespace K7Test
