@@ -577,6 +577,32 @@ private slots:
         QCOMPARE(f.Cells(), before);
     }
 
+    // Copied rungs carry the variables they use: each simple element's
+    // variable once per use, a global one with its direct address; a
+    // global variable only on a box connector is left out.
+    void copiedRungsCarryTheirVariables()
+    {
+        TEditFixture f;
+        f.edit.FIsSelectingRungs = true;
+        f.edit.FIntialSelectedRung = f.pou.Rungs.Items(2);
+        f.edit.FLastSelectedRung = f.pou.Rungs.Items(0);
+        f.edit.ClipboardCopy();
+        QDomDocument document;
+        QVERIFY(document.setContent(QGuiApplication::clipboard()->text()));
+        const QDomElement data = document.documentElement().firstChildElement("data");
+        QStringList children;
+        for (QDomElement child = data.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            children << child.tagName();
+        QCOMPARE(children, QStringList({"rung", "rung", "rung", "variables"}));
+        QStringList running;
+        for (QDomElement reference = data.lastChildElement().firstChildElement("reference"); !reference.isNull();
+             reference = reference.nextSiblingElement("reference"))
+            if (reference.firstChildElement("name").text() == QLatin1String("Running"))
+                running << reference.firstChildElement("iecName").text();
+        // The latch's coil and the call's contact; the timer's IN pin is not written.
+        QCOMPARE(running, QStringList({"%MX3", "%MX3"}));
+    }
+
     void cutAndPasteRungs()
     {
         TEditFixture f;

@@ -44,6 +44,8 @@ void TLadderEditing::CopyBlocks(TRung &rung)
     clipboard.Copy(QLatin1String(ClipboardKey::LadderBlocks), [&](QDomElement &data) {
         rung.PrepareBlocksToSave();
         rung.GetAsXmlStream(data);
+        const int index = FPou.Rungs.IndexOf(&rung);
+        FPou.GetVariablesAsXmlStream(data, index, index);
     });
 }
 
@@ -59,7 +61,11 @@ void TLadderEditing::ClipboardCopy(bool hasFocus)
             return;
         TGenericClipboard clipboard;
         clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs),
-                       [&](QDomElement &data) { WriteRungsPayload(data, FPou.Rungs, from, to, {}); });
+                       [&](QDomElement &data) {
+                           WriteRungsPayload(data, FPou.Rungs, from, to, [&](QDomElement &payload, const auto &) {
+                               FPou.GetVariablesAsXmlStream(payload, std::min(from, to), std::max(from, to));
+                           });
+                       });
     } else if (FHasSelectionRectangle) {
         if (rung && rung->LadderBlocks.SelectionCount() > 0)
             CopyBlocks(*rung);

@@ -6,6 +6,7 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
+#include "model/globals/IECGlobalVariable.h"
 #include "model/library/AvailableBlock.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
@@ -542,4 +543,26 @@ void InstallLadderPOUFactory()
     SetPOUFactory([](TPOUKind kind, IControllerHost *controller, TPOUOwner owner) -> std::unique_ptr<TPOU> {
         return std::make_unique<TPOULadder>(kind, controller, QString(), owner);
     });
+}
+
+void TPOULadder::GetVariablesAsXmlStream(QDomElement &parent, int firstIndex, int lastIndex) const
+{
+    QDomElement variables = parent.ownerDocument().createElement(QStringLiteral("variables"));
+    parent.appendChild(variables);
+    for (int i = std::max(0, firstIndex); i <= lastIndex && i < Rungs.Count(); ++i)
+        for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks)
+            if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block)) {
+                const TIECReference *reference = FindVariableReference(simple->Variable);
+                if (!reference)
+                    continue;
+                reference->GetAsXmlStream(variables);
+                if (const auto *global = dynamic_cast<const TIECGlobalVariable *>(reference)) {
+                    QDomElement written = variables.lastChildElement();
+                    AppendTextElement(written, QStringLiteral("iecName"), global->IECName);
+                }
+            } else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block)) {
+                for (int c = 0; c < box->Connectors.Count(); ++c)
+                    if (const TIECReference *local = FindLocalVariable(box->Connectors.Items(c)->FVarName))
+                        local->GetAsXmlStream(variables);
+            }
 }
