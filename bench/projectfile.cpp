@@ -1,21 +1,17 @@
-// Saving and opening a large project (hundreds of POUs, thousands of rungs
-// and of named global variables) beside zip/unzip with a password on the
-// same documents. Prints figures; asserts nothing about time.
+// Saving and opening a large project (by default 1,000 POUs, 20,000 rungs
+// and 10,000 named global variables) beside zip/unzip with a password on
+// the same documents, with the ratios and the peak memory of each phase.
+// Prints figures; asserts nothing about time.
+//
+//     bench_projectfile [POUs [rungs [globals]]]
+//
+// Rungs default to 20 and globals to 10 per POU.
 #include "model/project/ProjectFile.h"
 
+#include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
-#include "ladder/elements/LadderSimpleBlocks.h"
-#include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/globals/GlobalDataBlock.h"
-#include "model/globals/IECGlobalVariable.h"
-#include "model/globals/IECGlobalVariables.h"
-#include "model/globals/MemoryArea.h"
-#include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
@@ -31,66 +27,50 @@
 
 namespace {
 
-constexpr int kPousPerController = 150;
-constexpr int kRungsPerPou = 12;
-constexpr int kGlobalsPerController = 2000;
-
-void AddRungs(TPOULadder &pou, int count)
+// The program folder as the workbench finds it (K7SOFT_PROGRAM_DIR, else
+// the executable's folder), or else the build's program folder beside
+// bench/.
+void FindProgramFolder()
 {
-    for (int r = 0; r < count; ++r) {
-        TRung *rung = pou.Rungs.Add();
-        rung->FComment = QStringList{QStringLiteral("Rung %1").arg(r)};
-        auto *contact = static_cast<TLadderContact *>(rung->LadderBlocks.Add(lbsContact));
-        contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
-        auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
-        coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
-    }
+    if (!qEnvironmentVariableIsEmpty("K7SOFT_PROGRAM_DIR"))
+        return;
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString catalog = QStringLiteral("catalog/brun.abs");
+    if (!here.exists(catalog) && QDir(here.filePath(QStringLiteral("../bin"))).exists(catalog))
+        qputenv("K7SOFT_PROGRAM_DIR", QDir::cleanPath(here.filePath(QStringLiteral("../bin"))).toUtf8());
 }
 
-// Declares named variables in the fixed groups of the User area.
-int NameGlobals(TController &controller, int first, int wanted)
+TLargeProjectScale ScaleFrom(const QStringList &arguments)
 {
-    int named = 0;
-    TMemoryArea &area = controller.GlobalDB()->UserArea;
-    for (int g = 0; g < area.Count() && named < wanted; ++g) {
-        TIECGlobalVariables &group = *area.GetItem(g);
-        if (group.IsFree || !group.DefaultDataType())
-            continue;
-        for (int k = 1; k <= group.Length && named < wanted; ++k) {
-            TGlobalVariableProperties properties;
-            properties.Name = QStringLiteral("G%1").arg(first + named);
-            properties.DataType = group.DefaultDataType();
-            properties.IECName = group.Prefix + QString::number(k);
-            properties.Offset = k;
-            group.Add(properties);
-            ++named;
-        }
-    }
-    return named;
+    TLargeProjectScale scale;
+    const auto number = [&arguments](int index, int byDefault) {
+        bool ok = false;
+        const int value = index < arguments.size() ? arguments[index].toInt(&ok) : 0;
+        return ok && value >= 0 ? value : byDefault;
+    };
+    scale.Pous = number(1, scale.Pous);
+    scale.Rungs = number(2, scale.Pous * 20);
+    scale.Globals = number(3, scale.Pous * 10);
+    return scale;
 }
 
-struct TSize {
-    int Pous = 0, Rungs = 0, Globals = 0;
-};
-
-TSize Enlarge(TProject &project)
+// The peak resident memory since the last reset, in MiB (Linux).
+void ResetPeakMemory()
 {
-    TSize size;
-    for (int i = 0; i < project.Controllers().Count(); ++i) {
-        TController &c = *project.Controllers()[i];
-        for (int p = 0; p < kPousPerController; ++p) {
-            auto *pou = dynamic_cast<TPOULadder *>(c.App()->AddPOU(kinProgram, lagLadder, false));
-            if (!pou)
-                continue;
-            AddRungs(*pou, kRungsPerPou);
-            ++size.Pous;
-            size.Rungs += kRungsPerPou;
-        }
-        size.Globals += NameGlobals(c, size.Globals, kGlobalsPerController);
-    }
-    return size;
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+double PeakMemoryMiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
 
 double Run(const QString &program, const QStringList &arguments, const QString &folder)
@@ -111,10 +91,7 @@ QStringList Extract(const QString &fileName, const QString &folder)
     TArchive archive;
     archive.SetFileName(fileName);
     archive.OpenArchive();
-    QStringList names;
-    QString name;
-    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
-        names << name;
+    const QStringList names = archive.EntryNames();
     for (const QString &entry : std::as_const(names)) {
         QFile file(QDir(folder).filePath(entry));
         if (file.open(QIODevice::WriteOnly))
@@ -129,33 +106,38 @@ QStringList Extract(const QString &fileName, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    FindProgramFolder();
+    const TLargeProjectScale scale = ScaleFrom(app.arguments());
     try {
         std::unique_ptr<TGlobalHardware> catalog =
             CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("large.qrj"));
-        TSize size;
-        double saveMs = 0;
+        TLargeProjectSize size;
+        double saveMs = 0, saveMiB = 0;
         {
             TProject project;
-            BuildExampleProject(project, *catalog);
-            size = Enlarge(project);
+            size = BuildLargeProject(project, *catalog, scale);
             project.FileName = file;
             project.Folder = dir.path();
             project.Name = QStringLiteral("large");
+            ResetPeakMemory();
             QElapsedTimer timer;
             timer.start();
             TProjectFile(project).SaveProject(true);
             saveMs = timer.nsecsElapsed() / 1e6;
+            saveMiB = PeakMemoryMiB();
         }
-        double openMs = 0;
+        double openMs = 0, openMiB = 0;
         {
+            ResetPeakMemory();
             TProject project;
             project.FileName = file;
             QElapsedTimer timer;
             timer.start();
             TProjectFile(project).OpenProject();
             openMs = timer.nsecsElapsed() / 1e6;
+            openMiB = PeakMemoryMiB();
         }
         const QString plain = dir.filePath(QStringLiteral("plain"));
         const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
@@ -174,9 +156,11 @@ int main(int argc, char *argv[])
                                    plain);
         std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", size.Pous, size.Rungs,
                     size.Globals, qlonglong(entries.size()), qlonglong(QFileInfo(file).size()));
-        std::printf("%-10s %12s %12s\n", "", "k7 (ms)", "zip tools (ms)");
-        std::printf("%-10s %12.1f %12.1f\n", "save/zip", saveMs, zipMs);
-        std::printf("%-10s %12.1f %12.1f\n", "open/unzip", openMs, unzipMs);
+        std::printf("%-6s %10s %10s %8s %14s\n", "", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
+        std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", saveMs, zipMs, saveMs / zipMs,
+                    saveMiB);
+        std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", openMs, unzipMs,
+                    openMs / unzipMs, openMiB);
         SetGlobalHardware(nullptr);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -87,6 +87,27 @@ private slots:
         QVERIFY(!FApp->GetItem(-1));
     }
 
+    // The look-ups follow renames and deletions, and a freed number is
+    // handed out again.
+    void namesFollowRenamesAndDeletions()
+    {
+        TPOU *first = Add(kinProgram, QStringLiteral("Program1"));
+        TPOU *second = Add(kinProgram, QStringLiteral("Program2"));
+        QCOMPARE(FApp->GetNextFreeName(kinProgram), QStringLiteral("Program3"));
+        first->SetName(QStringLiteral("Pump"));
+        QVERIFY(!FApp->GetPOU(QStringLiteral("program1")));
+        QCOMPARE(FApp->GetPOU(QStringLiteral("PUMP")), first);
+        QCOMPARE(FApp->GetNextFreeName(kinProgram), QStringLiteral("Program1"));
+        // Two bearers of one name: the first in the application's order.
+        first->SetName(QStringLiteral("program2"));
+        QCOMPARE(FApp->GetPOU(QStringLiteral("Program2")), first);
+        FApp->DeletePOU(first);
+        QCOMPARE(FApp->GetPOU(QStringLiteral("Program2")), second);
+        FApp->DeletePOU(second);
+        QVERIFY(!FApp->GetPOU(QStringLiteral("Program2")));
+        QCOMPARE(FApp->GetNextFreeName(kinProgram), QStringLiteral("Program1"));
+    }
+
     void addFunction()
     {
         TPOU *function = FApp->AddPOU(kinFunction, lagLadder, false);

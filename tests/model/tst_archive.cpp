@@ -130,6 +130,7 @@ private Q_SLOTS:
     void renameControllerLeavesLongerNamesAlone();
     void deleteController();
     void fileExistsWithMasks();
+    void lookupsFollowEveryChangeOfNames();
     void writesReplaceAndStayFlat();
     void renameFileReplacesTarget();
     void loadingMissingEntryRaises();
@@ -659,6 +660,37 @@ void TestArchive::fileExistsWithMasks()
     archive.DeleteFile(QStringLiteral("*.py"));
     QVERIFY(!archive.FileExists(QStringLiteral("*.py")));
     QVERIFY(archive.FileExists(QStringLiteral("PROJECT.XML")));
+    archive.CloseArchive();
+}
+
+// Names are found, letter case ignored, after renames, deletions and new
+// entries; what was read ahead is handed out once and dropped by a change.
+void TestArchive::lookupsFollowEveryChangeOfNames()
+{
+    const QString file = Path(QStringLiteral("n.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.CreateArchive();
+    archive.SaveString(QStringLiteral("A.txt"), QStringLiteral("a"));
+    archive.SaveString(QStringLiteral("b.txt"), QStringLiteral("b"));
+    archive.RenameFile(QStringLiteral("a.TXT"), QStringLiteral("c.txt"));
+    QVERIFY(!archive.FileExists(QStringLiteral("A.txt")));
+    QVERIFY(archive.FileExists(QStringLiteral("C.TXT")));
+    archive.DeleteFile(QStringLiteral("C.txt"));
+    QVERIFY(!archive.FileExists(QStringLiteral("c.txt")));
+    archive.SaveString(QStringLiteral("a.txt"), QStringLiteral("again"));
+    QString text;
+    archive.LoadToString(QStringLiteral("A.TXT"), text);
+    QCOMPARE(text, QStringLiteral("again"));
+    archive.CloseArchive();
+
+    archive.OpenArchive();
+    QCOMPARE(Entries(archive), (QStringList{"a.txt", "b.txt"}));
+    QCOMPARE(archive.Preload({QStringLiteral("B.TXT"), QStringLiteral("missing.txt")}), QList<QByteArray>{"b"});
+    QCOMPARE(archive.LoadXml(QStringLiteral("b.txt")), QByteArray("b"));
+    archive.Preload({QStringLiteral("a.txt")});
+    archive.SaveString(QStringLiteral("a.txt"), QStringLiteral("new"));
+    QCOMPARE(archive.LoadXml(QStringLiteral("a.txt")), QByteArray("new"));
     archive.CloseArchive();
 }
 

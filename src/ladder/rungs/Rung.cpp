@@ -7,7 +7,6 @@
 #include "model/library/AvailableBlock.h"
 #include "model/xml/XmlText.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 using namespace BlockXml;
@@ -33,9 +32,11 @@ QString CommentText(const QStringList &lines)
     return text;
 }
 
-QStringList CommentLines(const QString &text)
+// Lines end with CR LF, LF or CR.
+QStringList CommentLines(QString text)
 {
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

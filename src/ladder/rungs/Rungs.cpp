@@ -76,7 +76,7 @@ QDomDocument TRungs::BuildDocument()
 
 QByteArray TRungs::GetAsXmlStream()
 {
-    return BuildDocument().toByteArray(2);
+    return IndentedText(BuildDocument());
 }
 
 void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive)

@@ -38,21 +38,24 @@ TPOU *TApp::GetItem(int index) const
     return index >= 0 && index < GetPOUCount() ? FPOUs[size_t(index)].get() : nullptr;
 }
 
+const TPouNames &TApp::Names() const
+{
+    if (FNames.Stale())
+        FNames.Rebuild(FPOUs);
+    return FNames;
+}
+
 TPOU *TApp::GetPOU(const QString &name) const
 {
-    const QString upper = name.toUpper();
-    for (const auto &pou : FPOUs)
-        if (pou->Name().toUpper() == upper)
-            return pou.get();
-    return nullptr;
+    const QList<TPOU *> bearers = Names().Find(name);
+    return bearers.isEmpty() ? nullptr : bearers.first();
 }
 
 TPOU *TApp::Find(const QString &name, TPOUKind kind) const
 {
-    const QString upper = name.toUpper();
-    for (const auto &pou : FPOUs)
-        if (pou->Kind() == kind && pou->Name().toUpper() == upper)
-            return pou.get();
+    for (TPOU *pou : Names().Find(name))
+        if (pou->Kind() == kind)
+            return pou;
     return nullptr;
 }
 
@@ -75,9 +78,8 @@ QString TApp::GetNextFreeName(TPOUKind kind) const
     default:
         base = QStringLiteral("POU");
     }
-    for (int n = 1;; ++n)
-        if (!GetPOU(base + QString::number(n)))
-            return base + QString::number(n);
+    Names();
+    return FNames.NextFree(base);
 }
 
 TPOU *TApp::AddPOU(TPOUKind kind, TPOULanguage, bool loading)
@@ -87,6 +89,8 @@ TPOU *TApp::AddPOU(TPOUKind kind, TPOULanguage, bool loading)
     TPOU *pou = FPOUs.back().get();
     pou->SetGuid(NewGuidText());
     pou->SetName(name);
+    FNames.Added(pou);
+    pou->SetNameObserver(&FNames);
     if (TAvailableBlock *block = pou->Block()) {
         block->Name = name;
         block->LocationName = FName;
@@ -113,6 +117,8 @@ void TApp::DeletePOU(TPOU *pou)
             // the application.
             auto owned = std::move(*it);
             FPOUs.erase(it);
+            FNames.Removed(pou);
+            pou->SetNameObserver(nullptr);
             owned.reset();
             SetModified(true);
             return;

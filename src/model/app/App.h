@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app/FBUseStatistic.h"
+#include "model/app/PouNames.h"
 #include "model/app/SimulatorScripts.h"
 #include "model/library/Library.h"
 #include "model/pou/PouInstanceInfo.h"
@@ -135,4 +136,7 @@ private:
     std::array<int, FBCounterCount> FFBInstanceCounter{};
     TPouInstancesInfo FInstancesInfo;
     std::vector<std::unique_ptr<TPOU>> FPOUs;
+    // Rebuilt when stale by the const look-ups.
+    mutable TPouNames FNames;
+    const TPouNames &Names() const;
 };

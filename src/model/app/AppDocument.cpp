@@ -4,11 +4,13 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
+#include "model/xml/ParsedAhead.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
 #include <QDomDocument>
+#include <algorithm>
 
 namespace {
 
@@ -109,8 +111,16 @@ void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
     }
 }
 
-void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive)
+namespace {
+
+struct TListedPou {
+    TPOUKind Kind;
+    QString Entry;
+};
+
+std::vector<TListedPou> ListedPous(const QDomElement &root)
 {
+    std::vector<TListedPou> listed;
     const QDomElement pous = root.firstChildElement(QStringLiteral("pous"));
     for (QDomElement group = pous.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
         TPOUKind kind = kinProgram;
@@ -118,15 +128,50 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
             kind = kinFunction;
         else if (group.tagName() == QLatin1String("function_blocks"))
             kind = kinFunctionBlock;
-        for (QDomElement item = group.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            const QString entry = item.text();
-            TPOU *pou = AddPOU(kind, lagLadder, true);
-            pou->SetFromXmlStream(folder, entry, archive, PrefixOf(entry));
+        for (QDomElement item = group.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+            listed.push_back({kind, item.text()});
+    }
+    return listed;
+}
+
+// POUs read ahead at a time: their documents are parsed in parallel while
+// the memory they take stays small.
+constexpr size_t PousAhead = 32;
+
+// The POU's entry and its parts' entries ("<entry less .xml>.*"), from the
+// archive's names sorted.
+void AddEntriesOf(const QString &entry, const QStringList &sorted, QStringList &names)
+{
+    names << entry;
+    const QString prefix = EntryPrefixOf(entry) + QLatin1Char('.');
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix); it != sorted.end() && it->startsWith(prefix);
+         ++it)
+        if (*it != entry)
+            names << *it;
+}
+
+} // namespace
+
+void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive)
+{
+    const std::vector<TListedPou> listed = ListedPous(root);
+    QStringList sorted = listed.empty() ? QStringList() : archive.EntryNames();
+    sorted.sort();
+    for (size_t first = 0; first < listed.size(); first += PousAhead) {
+        const size_t end = std::min(listed.size(), first + PousAhead);
+        QStringList names;
+        for (size_t i = first; i < end; ++i)
+            AddEntriesOf(listed[i].Entry, sorted, names);
+        const TParsedAhead parsed(archive.Preload(names));
+        for (size_t i = first; i < end; ++i) {
+            TPOU *pou = AddPOU(listed[i].Kind, lagLadder, true);
+            pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry));
             if (pou->SerializedFileName().isEmpty())
-                FUnreadEntries << entry;
+                FUnreadEntries << listed[i].Entry;
             if (pou->Block())
                 pou->UpdateAvailableBlock();
         }
+        archive.DropPreloaded();
     }
 }
 

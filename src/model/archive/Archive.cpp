@@ -5,6 +5,7 @@
 #include "model/archive/FileMask.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/services/NameChecks.h"
+#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kFastestLevel = 1;
-constexpr int kXmlIndent = 2;
 
 // An entry of the controller: the literal prefix "<name>.", letter case
 // ignored; a controller's name is no mask, and "A." must not reach the
@@ -69,6 +69,13 @@ bool AskPassword(QString &typed)
         _("Password"), _("This project is password protected. Type the password below to unblock it. "), typed);
 }
 
+// A name without "*" or "?" matches the names equal to it, letter case
+// ignored: the archive's index finds them without a look at every entry.
+bool IsMask(const QString &name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
 } // namespace
 
 TArchive::TArchive(TArchiveSecurity *security) : FSecurity(security ? security : &FOwnSecurity)
@@ -100,6 +107,7 @@ void TArchive::Open(bool create)
     else
         FZip.Open(FFileName);
     FLock = std::move(lock);
+    FPreloaded.clear();
     FModified = false;
     FFound = -1;
 }
@@ -114,6 +122,7 @@ void TArchive::OpenArchiveFromBytes(const QByteArray &bytes)
     if (Active())
         CloseArchive();
     FZip.OpenBytes(bytes, FFileName);
+    FPreloaded.clear();
     FModified = false;
     FFound = -1;
 }
@@ -126,6 +135,7 @@ void TArchive::CreateArchive()
 void TArchive::CloseArchive()
 {
     FStream.clear();
+    FPreloaded.clear();
     FFound = -1;
     struct TUnlock {
         std::unique_ptr<QLockFile> &Lock;
@@ -153,13 +163,14 @@ qint64 TArchive::FindEntry(const QString &entryName) const
 void TArchive::Write(const QString &entryName, const QByteArray &data)
 {
     RequireOpen();
+    FPreloaded.clear();
     FZip.Write(FlatName(entryName), data, ToCp1252(FPassword), kFastestLevel);
     FModified = true;
 }
 
 void TArchive::SaveXml(const QDomDocument &document, const QString &entryName)
 {
-    SaveXml(document.toByteArray(kXmlIndent), entryName);
+    SaveXml(IndentedText(document), entryName);
 }
 
 void TArchive::SaveXml(const QByteArray &text, const QString &entryName)
@@ -180,8 +191,48 @@ void TArchive::SaveXml(const QDomDocument &document, const QString &entryName, c
     SaveXml(document, entryName);
 }
 
+QList<QByteArray> TArchive::Preload(const QStringList &entryNames)
+{
+    RequireOpen();
+    FPreloaded.clear();
+    QList<QByteArray> texts;
+    const QByteArray password = ToCp1252(FPassword);
+    for (const QString &name : entryNames) {
+        const qint64 index = FZip.Locate(name);
+        QByteArray data;
+        try {
+            // Whatever does not read at once is left to LoadXml, which
+            // reports it or asks for a password as it always does.
+            if (index < 0 || FZip.ReadEntry(index, password, data) != TZipFile::TRead::Read)
+                continue;
+        } catch (const K7Exception &) {
+            continue;
+        }
+        texts << data;
+        FPreloaded.insert(name.toCaseFolded(), data);
+    }
+    return texts;
+}
+
+QStringList TArchive::EntryNames()
+{
+    QStringList names;
+    QString name;
+    for (bool found = FindFirst(name); found; found = FindNext(name))
+        names << name;
+    return names;
+}
+
 const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
+    if (!FPreloaded.isEmpty()) {
+        const auto preloaded = FPreloaded.find(entryName.toCaseFolded());
+        if (preloaded != FPreloaded.end()) {
+            FStream = std::move(preloaded.value());
+            FPreloaded.erase(preloaded);
+            return FStream;
+        }
+    }
     FStream.clear();
     FStream = ReadEntry(FindEntry(entryName));
     return FStream;
@@ -200,6 +251,8 @@ void TArchive::LoadToString(const QString &entryName, QString &text)
 bool TArchive::FileExists(const QString &name) const
 {
     RequireOpen();
+    if (!IsMask(name))
+        return FZip.Locate(name) >= 0;
     for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
         const QString entry = FZip.Name(i);
         if (!entry.isEmpty() && MatchesFileMask(entry, name))
@@ -229,6 +282,7 @@ bool TArchive::FindNext(QString &name)
 
 void TArchive::RenameFile(const QString &oldName, const QString &newName)
 {
+    FPreloaded.clear();
     FZip.Rename(FindEntry(oldName), FlatName(newName));
     FModified = true;
 }
@@ -236,6 +290,14 @@ void TArchive::RenameFile(const QString &oldName, const QString &newName)
 void TArchive::DeleteFile(const QString &name)
 {
     RequireOpen();
+    FPreloaded.clear();
+    if (!IsMask(name)) {
+        for (qint64 index = FZip.Locate(name); index >= 0; index = FZip.Locate(name)) {
+            FZip.Delete(index);
+            FModified = true;
+        }
+        return;
+    }
     for (qint64 i = 0, n = FZip.Count(); i < n; ++i) {
         const QString entry = FZip.Name(i);
         if (!entry.isEmpty() && MatchesFileMask(entry, name)) {
@@ -264,6 +326,7 @@ QString TArchive::RenamedControllerEntry(const QString &entry, const QString &ol
 
 void TArchive::DeleteController(const QString &controllerName)
 {
+    FPreloaded.clear();
     for (const QString &entry : EntriesOfController(controllerName)) {
         FZip.Delete(FZip.Locate(entry));
         FModified = true;
@@ -272,6 +335,7 @@ void TArchive::DeleteController(const QString &controllerName)
 
 void TArchive::RenameController(const QString &oldName, const QString &newName)
 {
+    FPreloaded.clear();
     for (const QString &entry : EntriesOfController(oldName)) {
         FZip.Rename(FZip.Locate(entry), RenamedControllerEntry(entry, oldName, newName));
         FModified = true;

@@ -5,6 +5,9 @@
 #include "platform/K7Exception.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <memory>
 
@@ -50,7 +53,11 @@ public:
     // The password written entries are encrypted with and the first one
     // tried for reading.
     const QString &Password() const { return FPassword; }
-    void SetPassword(const QString &password) { FPassword = password; }
+    void SetPassword(const QString &password)
+    {
+        FPassword = password;
+        FPreloaded.clear();
+    }
     bool Modified() const { return FModified; }
     bool Active() const { return FZip.IsOpen(); }
 
@@ -71,6 +78,14 @@ public:
     // Texts are stored in Windows-1252.
     void SaveString(const QString &entryName, const QString &text);
     void LoadToString(const QString &entryName, QString &text);
+
+    // Reads those of the entries that the password opens ahead, for a
+    // reader that loads them next; returns their texts. LoadXml hands each
+    // out once; any other change of the archive drops what is left.
+    QList<QByteArray> Preload(const QStringList &entryNames);
+    void DropPreloaded() { FPreloaded.clear(); }
+    // Every entry's name, in the archive's order.
+    QStringList EntryNames();
 
     // Names are masks: "*" and "?" as in file masks, letter case ignored.
     bool FileExists(const QString &name) const;
@@ -119,4 +134,6 @@ private:
     QString FLastAskedEntry;
     QString FLastSentPassword = DefaultArchivePassword();
     bool FModified = false;
+    // Read ahead, by folded entry name.
+    QHash<QString, QByteArray> FPreloaded;
 };

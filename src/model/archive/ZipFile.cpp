@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <zip.h>
 
@@ -73,6 +73,7 @@ void TZipFile::OpenWith(const QString &path, int flags)
     }
     FZip = handle;
     FPath = path;
+    ForgetNames();
 }
 
 void TZipFile::FailOpen(const QString &path, zip_error_t &error)
@@ -98,6 +99,7 @@ void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
     zip_error_fini(&error);
     FZip = handle;
     FPath = path;
+    ForgetNames();
     FBytes = bytes;
     FInMemory = true;
 }
@@ -121,8 +123,8 @@ void TZipFile::Close()
         Discard();
         return;
     }
-    FWritten.clear();
-    // Only a changed archive is written (through a temporary file).
+    // Only a changed archive is written (through a temporary file); the
+    // written entries' data are read while it is written.
     const bool changed = FChanged;
     if (changed)
         MarkWriting(FPath);
@@ -134,6 +136,8 @@ void TZipFile::Close()
     }
     FZip = nullptr;
     FChanged = false;
+    FWritten.clear();
+    ForgetNames();
     if (!QFile::exists(FPath)) {
         try {
             WriteEmptyArchive(FPath);
@@ -155,6 +159,33 @@ void TZipFile::Discard()
     FWritten.clear();
     FBytes.clear();
     FInMemory = false;
+    ForgetNames();
+}
+
+void TZipFile::ForgetNames()
+{
+    FNames.clear();
+    FNamesBuilt = false;
+}
+
+void TZipFile::IndexName(qint64 index, const QString &name)
+{
+    if (!FNamesBuilt || name.isEmpty())
+        return;
+    QList<qint64> &indexes = FNames[Key(name)];
+    indexes.insert(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin(), index);
+}
+
+void TZipFile::UnindexName(qint64 index, const QString &name)
+{
+    if (!FNamesBuilt || name.isEmpty())
+        return;
+    const auto found = FNames.find(Key(name));
+    if (found == FNames.end())
+        return;
+    found->removeOne(index);
+    if (found->isEmpty())
+        FNames.erase(found);
 }
 
 qint64 TZipFile::Count() const
@@ -174,16 +205,24 @@ QString TZipFile::Name(qint64 index) const
 
 qint64 TZipFile::Locate(const QString &name) const
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !FZip)
         return -1;
-    const qint64 exact = zip_name_locate(FZip, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
-    if (exact >= 0)
-        return exact;
-    zip_error_clear(FZip);
-    for (qint64 i = 0, n = Count(); i < n; ++i)
-        if (Name(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (!FNamesBuilt) {
+        FNames.clear();
+        for (qint64 i = 0, n = Count(); i < n; ++i)
+            if (const QString entry = Name(i); !entry.isEmpty())
+                FNames[Key(entry)].append(i);
+        FNamesBuilt = true;
+    }
+    const auto found = FNames.constFind(Key(name));
+    if (found == FNames.cend())
+        return -1;
+    // The entry of exactly that name first, else the first of another case.
+    if (found->size() > 1)
+        for (const qint64 index : *found)
+            if (Name(index) == name)
+                return index;
+    return found->first();
 }
 
 TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const
@@ -246,21 +285,16 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
 {
-    // libzip reads the data only when the archive is closed: it gets its own
-    // copy and frees it. An empty entry has no data (libzip would not free a
-    // buffer it was given for no bytes).
-    void *copy = nullptr;
-    if (!data.isEmpty()) {
-        copy = std::malloc(size_t(data.size()));
-        if (!copy)
-            Fail(name, _("out of memory"));
-        std::memcpy(copy, data.constData(), size_t(data.size()));
-    }
-    zip_source_t *source = zip_source_buffer(FZip, copy, zip_uint64_t(data.size()), 1);
-    if (!source) {
-        std::free(copy);
+    // libzip reads the data only when the archive is closed: they stay in
+    // the written entries until then, shared with the caller rather than
+    // copied (bytes the array does not own are copied first).
+    QByteArray held = data;
+    if (!held.isEmpty() && !held.data_ptr().isMutable())
+        held = QByteArray(data.constData(), data.size());
+    zip_source_t *source = zip_source_buffer(FZip, held.isEmpty() ? nullptr : held.constData(),
+                                             zip_uint64_t(held.size()), 0);
+    if (!source)
         FailZip(name);
-    }
     qint64 index = Locate(name);
     if (index >= 0) {
         if (zip_file_replace(FZip, zip_uint64_t(index), source, 0) != 0) {
@@ -274,11 +308,13 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
             zip_source_free(source);
             FailZip(name);
         }
+        IndexName(index, Name(index));
     }
+    // libzip holds the data's address from here on.
+    FWritten[index] = {held, password};
     if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
     FChanged = true;
-    FWritten[index] = {data, password};
     // Dropping the encryption first frees a password given by an earlier
     // write of this entry, which libzip would otherwise lose track of.
     if (zip_file_set_encryption(FZip, zip_uint64_t(index), ZIP_EM_NONE, nullptr) != 0)
@@ -299,13 +335,17 @@ void TZipFile::Rename(qint64 index, const QString &name)
         Delete(other);
     if (zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
         FailZip(current);
+    UnindexName(index, current);
+    IndexName(index, Name(index));
     FChanged = true;
 }
 
 void TZipFile::Delete(qint64 index)
 {
+    const QString name = Name(index);
     if (zip_delete(FZip, zip_uint64_t(index)) != 0)
-        FailZip(Name(index));
+        FailZip(name);
+    UnindexName(index, name);
     FChanged = true;
     FWritten.erase(index);
 }

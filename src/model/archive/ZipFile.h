@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <map>
 
@@ -74,6 +76,12 @@ private:
     [[noreturn]] void FailZip(const QString &entry) const;
     void OpenWith(const QString &path, int flags);
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
+    // The index of entry names, letter case ignored; built at the first
+    // look-up and kept current by every change of a name.
+    static QString Key(const QString &name) { return name.toCaseFolded(); }
+    void IndexName(qint64 index, const QString &name);
+    void UnindexName(qint64 index, const QString &name);
+    void ForgetNames();
 
     // What was written since opening, by entry index: libzip itself cannot
     // read an entry back before Close.
@@ -85,6 +93,9 @@ private:
     zip *FZip = nullptr;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
+    // Entry indexes by folded name, in ascending order.
+    mutable QHash<QString, QList<qint64>> FNames;
+    mutable bool FNamesBuilt = false;
     bool FChanged = false; // created, or an entry written, renamed or deleted
     QByteArray FBytes;     // the content of an archive opened from memory
     bool FInMemory = false;

@@ -67,7 +67,15 @@ void TPOU::SetName(const QString &name)
                                                  FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
         if (collection)
             collection->SetModified();
+    StoreName(name);
+}
+
+void TPOU::StoreName(const QString &name)
+{
+    const QString oldName = FName;
     FName = name;
+    if (FNameObserver)
+        FNameObserver->PouRenamed(this, oldName);
 }
 
 void TPOU::FollowControllerRename(const QString &oldName, const QString &newName)

@@ -8,6 +8,7 @@
 #include "model/pou/PouEditorView.h"
 #include "model/pou/PouKind.h"
 #include "model/pou/PouLanguage.h"
+#include "model/pou/PouNameObserver.h"
 #include "model/pou/PouSearch.h"
 
 #include <QString>
@@ -102,6 +103,8 @@ public:
     bool Modified() const { return FModified; }
     IPouEditorView *Form() const { return FForm; }
     void SetForm(IPouEditorView *form) { FForm = form; }
+    // Told of every change of the name (not owned; nullptr for none).
+    void SetNameObserver(IPouNameObserver *observer) { FNameObserver = observer; }
     const QString &SerializedFileName() const { return FFileName; }
     void SetSerializedFileName(const QString &name) { FFileName = name; }
 
@@ -175,7 +178,8 @@ protected:
     void SetLanguage(TPOULanguage language) { FLanguage = language; }
     // Stores the flag only; SetModified implementations call it.
     void StoreModified(bool value) { FModified = value; }
-    void StoreName(const QString &name) { FName = name; }
+    // The name alone (the observer is told).
+    void StoreName(const QString &name);
     void StoreOwner(TPOUOwner owner) { FOwner = owner; }
 
 private:
@@ -189,6 +193,7 @@ private:
     TPOUOwner FOwner;
     TPOULanguage FLanguage = lagNone;
     IPouEditorView *FForm = nullptr;
+    IPouNameObserver *FNameObserver = nullptr;
     std::unique_ptr<TIECVariables> FLocalVariables;
     std::unique_ptr<TIECVariables> FGlobalVariables;
     std::unique_ptr<TIECExternalVariables> FExternalVariables;

@@ -25,7 +25,7 @@ QDomDocument TPOUReferences::BuildDocument() const
 
 QByteArray TPOUReferences::GetAsXmlStream() const
 {
-    return BuildDocument().toByteArray(2);
+    return IndentedText(BuildDocument());
 }
 
 void TPOUReferences::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive)

@@ -1,10 +1,14 @@
 #include "model/xml/XmlText.h"
 
+#include "model/xml/DomWriter.h"
+#include "model/xml/ParsedAhead.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <QXmlStreamReader>
+#include <cstring>
+#include <type_traits>
 
 void AppendTextElement(QDomElement &parent, const QString &name, const QString &value)
 {
@@ -74,15 +78,73 @@ QDomDocument NewDeclaredDocument(const QString &root)
 
 QByteArray IndentedText(const QDomDocument &document)
 {
-    return document.toByteArray(2);
+    return WriteDomDocument(document, 2);
 }
 
 namespace {
+
+// The end of the first `marker` from `from` on; nullptr when none.
+const char *After(const char *from, const char *end, const char *marker, size_t length)
+{
+    for (const char *p = from; end - p >= qsizetype(length); ++p)
+        if (std::memcmp(p, marker, length) == 0)
+            return p + length;
+    return nullptr;
+}
+
+// A quick look at the bytes that settles the nesting of ordinary documents:
+// true when no element nests deeper than the limit. False when one may (or
+// the text holds what the look does not follow, or is no well-formed XML),
+// for the exact reading to decide.
+bool ShallowByBytes(const QByteArray &xml)
+{
+    const char *p = xml.constData();
+    const char *end = p + xml.size();
+    int depth = 0;
+    while (p < end) {
+        const char *open = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!open)
+            return true;
+        p = open + 1;
+        if (p >= end)
+            return false;
+        if (*p == '/' || *p == '?' || *p == '!') {
+            if (*p == '/' && --depth < 0)
+                return false;
+            const bool comment = end - p >= 3 && std::memcmp(p, "!--", 3) == 0;
+            const bool data = end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0;
+            if (*p == '!' && !comment && !data)
+                return false;
+            p = comment ? After(p, end, "-->", 3)
+                : data  ? After(p, end, "]]>", 3)
+                : *p == '?' ? After(p, end, "?>", 2)
+                            : After(p, end, ">", 1);
+            if (!p)
+                return false;
+            continue;
+        }
+        if (++depth > MaxDocumentDepth)
+            return false;
+        char quote = 0;
+        for (; p < end && (quote || *p != '>'); ++p)
+            if (quote ? *p == quote : *p == '"' || *p == '\'')
+                quote = quote ? 0 : *p;
+        if (p >= end)
+            return false;
+        if (p[-1] == '/')
+            --depth;
+        ++p;
+    }
+    return true;
+}
 
 // Reads the text's elements alone, stopping at the first one nested too
 // deeply; false with the reason and position then.
 template <typename TText> bool DepthWithinLimit(const TText &xml, QString *error, int *line, int *column)
 {
+    if constexpr (std::is_same_v<TText, QByteArray>)
+        if (ShallowByBytes(xml))
+            return true;
     QXmlStreamReader reader(xml);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -117,7 +179,17 @@ bool ParseXmlText(const TText &xml, QDomDocument &document, QString *error, int 
 
 bool ParseXml(const QByteArray &xml, QDomDocument &document, QString *error, int *line, int *column)
 {
-    return ParseXmlText(xml, document, error, line, column);
+    TParsedAhead::TResult ready;
+    if (!TParsedAhead::Take(xml, ready))
+        return ParseXmlText(xml, document, error, line, column);
+    document = ready.Document;
+    if (error && !ready.Parsed)
+        *error = ready.Error;
+    if (line && !ready.Parsed)
+        *line = ready.Line;
+    if (column && !ready.Parsed)
+        *column = ready.Column;
+    return ready.Parsed;
 }
 
 bool ParseXml(const QString &xml, QDomDocument &document, QString *error, int *line, int *column)

@@ -1,0 +1,25 @@
+#pragma once
+
+class TGlobalHardware;
+class TProject;
+
+// A plant-sized project for the benchmarks and the tests of the project
+// file: the example project's two controllers, each given its share of
+// ladder programs (a commented contact and coil per rung) and of named
+// global variables. GUIDs are fixed, so the same scale always gives the
+// same documents.
+struct TLargeProjectScale {
+    int Pous = 1000;
+    int Rungs = 20000;
+    int Globals = 10000;
+};
+
+// What was added (the globals stop where the controllers' fixed groups are
+// full).
+struct TLargeProjectSize {
+    int Pous = 0;
+    int Rungs = 0;
+    int Globals = 0;
+};
+
+TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware, const TLargeProjectScale &scale);

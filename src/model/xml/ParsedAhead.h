@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// Documents parsed ahead on worker threads, for a reader that will parse
+// them one by one on this thread: while the object lives, ParseXml on this
+// thread takes the ready result for text equal to one of them (and parses
+// any other text itself). The model is read and changed on one thread
+// only; the workers parse bytes into documents of their own.
+class TParsedAhead {
+public:
+    explicit TParsedAhead(const QList<QByteArray> &texts);
+    ~TParsedAhead();
+    TParsedAhead(const TParsedAhead &) = delete;
+    TParsedAhead &operator=(const TParsedAhead &) = delete;
+
+    struct TResult {
+        QDomDocument Document;
+        QString Error;
+        int Line = 0;
+        int Column = 0;
+        bool Parsed = false;
+    };
+    // The result for that text on this thread, taken out (one use); false
+    // when none was parsed ahead.
+    static bool Take(const QByteArray &text, TResult &result);
+
+private:
+    // Equal texts (empty collections, copied programs) each have their own.
+    QHash<QByteArray, QList<TResult>> FResults;
+    TParsedAhead *FPrevious;
+};

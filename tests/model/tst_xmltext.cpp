@@ -1,0 +1,81 @@
+// Parsing with the nesting limit, and writing documents in the DOM's own
+// bytes.
+#include "model/xml/XmlText.h"
+
+#include <QtTest>
+
+namespace {
+
+// `depth` nested elements, the innermost holding `inner`.
+QByteArray Nested(int depth, const QByteArray &inner = QByteArray(), const QByteArray &open = "<a>")
+{
+    return open.repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+}
+
+} // namespace
+
+class TestXmlText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nestingLimit_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("parses");
+        const int limit = MaxDocumentDepth;
+        QTest::newRow("at the limit") << Nested(limit) << true;
+        QTest::newRow("one deeper") << Nested(limit + 1) << false;
+        QTest::newRow("empty element at the limit") << Nested(limit - 1, "<b/>") << true;
+        QTest::newRow("empty element one deeper") << Nested(limit, "<b x='1'/>") << false;
+        QTest::newRow("quoted end of tag") << Nested(limit, "<b x=\"/>\"></b>") << false;
+        QTest::newRow("quoted > at the limit") << Nested(limit - 1, "<b x=\"a>b\"></b>") << true;
+        QTest::newRow("markup in a comment") << Nested(limit, "<!-- <c><d> -->") << true;
+        QTest::newRow("markup in character data") << Nested(limit, "<![CDATA[<c><d>]]>") << true;
+        QTest::newRow("declaration first") << "<?xml version=\"1.0\"?>\n" + Nested(limit) << true;
+        QTest::newRow("stray end tag") << "</a>" + Nested(3) << false;
+        QTest::newRow("unterminated tag") << QByteArray("<a><b x=\"1>") << false;
+    }
+
+    void nestingLimit()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, parses);
+        QDomDocument document;
+        QString error;
+        QCOMPARE(ParseXml(xml, document, &error), parses);
+        QCOMPARE(ParseXml(QString::fromUtf8(xml), document), parses);
+        if (xml.size() > MaxDocumentDepth * 4 && !parses)
+            QVERIFY2(error.contains(QLatin1String("nested deeper")), qPrintable(error));
+    }
+
+    void documentTextAsTheDomWritesIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("Pump 1");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("markup") << QStringLiteral("a<b & c>d \"e\" 'f' ]]> ]>");
+        QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\rthree\n\tfour ");
+        QTest::newRow("accents") << QStringLiteral("Válvula ç € \U0001F600");
+    }
+
+    // Documents are written without the DOM's text stream, in its bytes.
+    void documentTextAsTheDomWritesIt()
+    {
+        QFETCH(QString, text);
+        QDomDocument document = NewDeclaredDocument(QStringLiteral("root"));
+        QDomElement root = document.documentElement();
+        AppendTextElement(root, QStringLiteral("value"), text);
+        AppendShortTextElement(root, QStringLiteral("short"), text);
+        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
+        AppendElement(nested, QStringLiteral("empty"));
+        nested.appendChild(document.createTextNode(text));
+        AppendIntegerElement(nested, QStringLiteral("number"), -12);
+        QCOMPARE(IndentedText(document), document.toByteArray(2));
+        QDomDocument bare;
+        bare.appendChild(bare.importNode(root, true));
+        QCOMPARE(IndentedText(bare), bare.toByteArray(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlText)
+#include "tst_xmltext.moc"
