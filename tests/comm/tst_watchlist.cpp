@@ -5,6 +5,7 @@
 
 #include "model/iec/IECReferences.h"
 #include "support/IECTypes.h"
+#include "support/WatchNames.h"
 
 #include <QtTest>
 #include <map>
@@ -57,14 +58,6 @@ private:
     std::map<const IControllerHost *, std::unique_ptr<TIECReferences>> FVariables;
     std::map<const IControllerHost *, QStringList> FNames;
 };
-
-QStringList Names(const TWatchController *group)
-{
-    QStringList names;
-    for (int i = 0; i < group->Count(); ++i)
-        names << group->Item(i)->VariableName;
-    return names;
-}
 
 } // namespace
 
@@ -127,7 +120,7 @@ void TestWatchList::repeatCountAddsTheFollowingVariables()
     TWatchList watch;
     watch.AddTagInformed(FPlc1, FProject.FindGlobalVariable(FPlc1, text), count, text, FProject);
     QCOMPARE(watch.Count(), 1);
-    QCOMPARE(Names(watch.Item(0)), expected);
+    QCOMPARE(K7Test::WatchedNames(watch.Item(0)), expected);
     QCOMPARE(watch.Item(0)->Item(0)->Reference, FProject.FindGlobalVariable(FPlc1, text));
 }
 
@@ -148,7 +141,7 @@ void TestWatchList::documentRoundTripIsByteStable()
     TWatchList read;
     read.SetFromXmlStream(first, FProject);
     QCOMPARE(read.Count(), 2);
-    QCOMPARE(Names(read.Item(0)), (QStringList{"%I0.0", "%I0.1", "SPEED"}));
+    QCOMPARE(K7Test::WatchedNames(read.Item(0)), (QStringList{"%I0.0", "%I0.1", "SPEED"}));
     QCOMPARE(read.GetAsXmlStream(), first);
     QVERIFY(FSink.Messages.isEmpty());
 }
@@ -166,7 +159,7 @@ void TestWatchList::readingSkipsUnknownNamesAndRepeats()
     watch.SetFromXmlStream(text, FProject);
     QCOMPARE(watch.Count(), 1);
     QCOMPARE(watch.Item(0)->Controller, FPlc1);
-    QCOMPARE(Names(watch.Item(0)), (QStringList{"MOTOR", "SPEED"}));
+    QCOMPARE(K7Test::WatchedNames(watch.Item(0)), (QStringList{"MOTOR", "SPEED"}));
     QVERIFY(!watch.Modified());
 }
 
@@ -178,7 +171,7 @@ void TestWatchList::wrongRootIsReportedAndListKept()
     watch.SetFromXmlStream("<graphs><controller><name>PLC1</name></controller></graphs>", FProject);
     QCOMPARE(FSink.Messages, QStringList{"Watch variables data corrupted."});
     QCOMPARE(watch.Count(), 1);
-    QCOMPARE(Names(watch.Item(0)), QStringList{"LEVEL"});
+    QCOMPARE(K7Test::WatchedNames(watch.Item(0)), QStringList{"LEVEL"});
 
     // An entry that cannot be parsed is ignored without a message.
     watch.SetFromXmlStream("<watch><controller>", FProject);

@@ -17,24 +17,13 @@
 #include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
 #include "support/SampleProject.h"
+#include "support/WatchNames.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
 #include <functional>
 
 using namespace K7Test;
-
-namespace {
-
-QStringList Names(const TWatchController *group)
-{
-    QStringList names;
-    for (int i = 0; i < group->Count(); ++i)
-        names << group->Item(i)->VariableName;
-    return names;
-}
-
-} // namespace
 
 // Watching, editing, forcing and inspecting the sample project's controller
 // online: k7sim runs as a real process on a port of its choosing on the
@@ -119,7 +108,7 @@ void TestWatchOnline::repeatCountRowsFollowTheController()
     TWatchController *group = watch.FindControllerNode(FController);
     QVERIFY(group);
     const int base = group->Count() - 4;
-    QCOMPARE(Names(group).mid(base), (QStringList{"%I0.0", "%I0.1", "%I0.2", "%I0.3"}));
+    QCOMPARE(WatchedNames(group).mid(base), (QStringList{"%I0.0", "%I0.1", "%I0.2", "%I0.3"}));
     for (int i = 0; i < 4; ++i) {
         const TWatchVariable *row = group->Item(base + i);
         QVERIFY(row->Tag);
@@ -131,7 +120,7 @@ void TestWatchOnline::repeatCountRowsFollowTheController()
     const QByteArray saved = watch.GetAsXmlStream();
     TWatchList reread;
     reread.SetFromXmlStream(saved, *FFixture->Project);
-    QCOMPARE(Names(reread.FindControllerNode(FController)), Names(group));
+    QCOMPARE(WatchedNames(reread.FindControllerNode(FController)), WatchedNames(group));
     QCOMPARE(reread.GetAsXmlStream(), saved);
 }
 
