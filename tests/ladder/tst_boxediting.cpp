@@ -231,6 +231,19 @@ private slots:
         QCOMPARE(f.pou.IndexEditParam, -1);
     }
 
+    // Blocks whose EN/ENO the library fixes keep them.
+    void enablingFixedByTheLibrary()
+    {
+        TBoxFixture f;
+        TLadderFunctionBlock *trigger = f.FunctionBlock("R_TRIG");
+        QVERIFY(trigger);
+        QCOMPARE(trigger->Block->FAutoEnable, laeAuto);
+        const QString pins = Pins(*trigger);
+        f.edit.ChangeEnabling();
+        QCOMPARE(Pins(*trigger), pins);
+        QVERIFY(trigger->AutoEnable);
+    }
+
     void adjustToPrototype()
     {
         TBoxFixture f;

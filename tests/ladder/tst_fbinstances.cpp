@@ -16,6 +16,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/ProjectFile.h"
+#include "support/BuildFixtures.h"
 #include "support/ExampleLadder.h"
 #include "support/ScriptedMultipleParameters.h"
 
@@ -287,6 +288,30 @@ private slots:
         QVERIFY(!pou.FBInstances()->Find(old));
         QVERIFY(pou.Modified());
         QCOMPARE(Disagreement(pou), QString());
+    }
+
+    // Two functions that use each other are followed once each.
+    void usedFunctionsOfFunctionsUsingEachOther()
+    {
+        TExampleLadder example;
+        TApp &app = *example.Program->Controller()->App();
+        auto function = [&](const char *name) {
+            auto *pou = static_cast<TPOULadder *>(app.AddPOU(kinFunction, lagLadder, true));
+            pou->SetName(QLatin1String(name));
+            pou->UpdateAvailableBlock();
+            return pou;
+        };
+        TPOULadder *f1 = function("F1");
+        TPOULadder *f2 = function("F2");
+        AddUserBlockBox(*example.Program, QStringLiteral("F1"));
+        AddUserBlockBox(*f1, QStringLiteral("F2"));
+        AddUserBlockBox(*f2, QStringLiteral("F1"));
+        QStringList names;
+        example.Program->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F1", "F2", "F1"}));
+        names.clear();
+        f2->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F1", "F2"}));
     }
 
     // The sample project edited through the box and instance operations,
