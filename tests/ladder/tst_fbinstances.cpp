@@ -249,8 +249,10 @@ private slots:
         f.a->InstanceIndex = 9;
         f.b->InstanceIndex = 9;
         TApp &app = *f.pou.Controller()->App();
+        f.pou.SetModified(false);
         app.ReindexSystemFBInstances();
         QCOMPARE(Disagreement(f.pou), QString());
+        QVERIFY(f.pou.Modified());
         QCOMPARE(QSet<int>({f.a->InstanceIndex, f.b->InstanceIndex}), QSet<int>({1, 2}));
 
         // The first box of that name and prototype takes the instance's
@@ -367,7 +369,8 @@ private slots:
                     QCOMPARE(Disagreement(*pou), QString());
                     before << pou->Name() + QStringLiteral(": ") + Instances(*pou);
                 }
-            QVERIFY(TProjectFile(project).SaveProject(true));
+            // Saved as the user saves: what the edits marked is written.
+            QVERIFY(TProjectFile(project).SaveProject(false));
         }
         TProject reopened;
         reopened.FileName = file;
