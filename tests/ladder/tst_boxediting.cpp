@@ -12,7 +12,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "platform/K7Exception.h"
-#include "support/ExampleLadder.h"
+#include "support/LadderEditFixture.h"
 #include "support/ScriptedMultipleParameters.h"
 
 #include <QtTest>
@@ -54,23 +54,9 @@ std::unique_ptr<TAvailableBlock> PairedPrototype()
     return block;
 }
 
-// The example program emptied to one rung, edited at zoom 70.
-struct TBoxFixture {
-    TExampleLadder example;
-    TPOULadder &pou = *example.Program;
-    TLadderEditor editor{pou};
-    TLadderEditing edit{editor};
-
-    TBoxFixture()
-    {
-        editor.SetZoom(70);
-        editor.SetWindow(QSize(1000, 700), 0);
-        while (pou.Rungs.Count() > 0) {
-            pou.SetCurrentRung(pou.Rungs.Items(0));
-            edit.DeleteRung();
-        }
-        edit.NewRung(arpAppend);
-    }
+// The example program emptied to one rung.
+struct TBoxFixture : TLadderEditFixture {
+    TBoxFixture() { Empty(); }
     static TAvailableBlock &Prototype(const char *name) { return *AvailableBlocks()->Find(QLatin1String(name)); }
     TLadderComplexBlock *Function(TAvailableBlock &prototype)
     {

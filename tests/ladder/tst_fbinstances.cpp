@@ -18,6 +18,7 @@
 #include "model/project/ProjectFile.h"
 #include "support/BuildFixtures.h"
 #include "support/ExampleLadder.h"
+#include "support/LadderEditFixture.h"
 #include "support/ScriptedMultipleParameters.h"
 
 #include <QFile>
@@ -94,23 +95,14 @@ QString Disagreement(const TPOULadder &pou)
 
 // The example program emptied to one rung with two timers TON_a and TON_b
 // (boxes b0 and b1) and their instances.
-struct TInstancesFixture {
-    TExampleLadder example;
-    TPOULadder &pou = *example.Program;
-    TLadderEditor editor{pou};
-    TLadderEditing edit{editor};
+struct TInstancesFixture : TLadderEditFixture {
     TLadderFunctionBlock *a = nullptr;
     TLadderFunctionBlock *b = nullptr;
 
     TInstancesFixture()
     {
-        editor.SetWindow(QSize(1000, 700), 0);
-        while (pou.Rungs.Count() > 0) {
-            pou.SetCurrentRung(pou.Rungs.Items(0));
-            edit.DeleteRung();
-        }
+        Empty();
         pou.FBInstances()->Clear();
-        edit.NewRung(arpAppend);
         a = Timer("TON_a");
         edit.MoveRight();
         b = Timer("TON_b");
@@ -249,8 +241,10 @@ private slots:
         f.a->InstanceIndex = 9;
         f.b->InstanceIndex = 9;
         TApp &app = *f.pou.Controller()->App();
+        f.pou.SetModified(false);
         app.ReindexSystemFBInstances();
         QCOMPARE(Disagreement(f.pou), QString());
+        QVERIFY(f.pou.Modified());
         QCOMPARE(QSet<int>({f.a->InstanceIndex, f.b->InstanceIndex}), QSet<int>({1, 2}));
 
         // The first box of that name and prototype takes the instance's
@@ -367,7 +361,8 @@ private slots:
                     QCOMPARE(Disagreement(*pou), QString());
                     before << pou->Name() + QStringLiteral(": ") + Instances(*pou);
                 }
-            QVERIFY(TProjectFile(project).SaveProject(true));
+            // Saved as the user saves: what the edits marked is written.
+            QVERIFY(TProjectFile(project).SaveProject(false));
         }
         TProject reopened;
         reopened.FileName = file;
