@@ -2,6 +2,9 @@
 // rungs or close a branch, the margin drag scrolls on its own.
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/LadderClock.h"
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderLinks.h"
@@ -9,7 +12,6 @@
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
@@ -26,11 +28,6 @@ bool Overlaps(int left, int top, int right, int bottom, const QRect &rect)
 {
     return std::max(left, rect.x()) < std::min(right, RightEdge(rect)) &&
            std::max(top, rect.y()) < std::min(bottom, BottomEdge(rect));
-}
-
-qint64 Ticks()
-{
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -202,7 +199,7 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
 void TLadderEditing::MouseDown(int x, int y, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        if (Ticks() - FTimeoutDblClick < 100)
+        if (LadderTicks() - FTimeoutDblClick < 100)
             return;
         ResetSelection(FPou.CurrentRung());
         ResetRungsSelection(true);
@@ -212,6 +209,11 @@ void TLadderEditing::MouseDown(int x, int y, Qt::MouseButton button)
         DragPoint = QPoint(x, y);
         if (x < FEditor.Layout().InitialPowerx)
             FIntialSelectedRung = FLastSelectedRung = GetRungByPosition(y);
+        // A click elsewhere commits what is being typed.
+        if (FPou.FIsEditingParam)
+            FOperand->EditParamKeyDown(false, Qt::Key_Return, Qt::NoModifier);
+        FRungText->EndComment();
+        FRungText->EndLabel();
     }
     SelectByPosition(x, y);
     Changed(false);
