@@ -4,7 +4,9 @@
 // into the variable grids stay there.
 
 #include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/editing/LadderClock.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/settings/Shortcuts.h"
@@ -13,6 +15,7 @@
 #include "support/PlainLadderWindows.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
@@ -35,6 +38,12 @@ const char *StyleName(const TLadderBlock *block)
     }
 }
 
+// The editor's time guards read this clock.
+struct TClockScope {
+    explicit TClockScope(qint64 &ticks) { SetLadderClock([&ticks] { return ticks; }); }
+    ~TClockScope() { SetLadderClock({}); }
+};
+
 // The example program's editor in a plain 1000 × 700 window.
 struct TKeysFixture {
     TExampleLadder example;
@@ -48,11 +57,20 @@ struct TKeysFixture {
         form = windows.Form;
     }
     QWidget *Area() const { return form->CodeArea(); }
-    void Keys(const QList<int> &keys) const
+    // Each key in the code area; an operand editor that an insertion opens
+    // is left with Esc (after its opening guard), as a user would.
+    void Keys(const QList<int> &keys)
     {
-        for (int key : keys)
+        for (int key : keys) {
             QTest::keyClick(Area(), Qt::Key(key));
+            if (form->EditParam->isVisible()) {
+                ticks += 200;
+                QTest::keyClick(form->EditParam->Edit(), Qt::Key_Escape);
+            }
+        }
     }
+    qint64 ticks = 10000;
+    TClockScope clock{ticks};
     QString Cells() const
     {
         form->Editor().LayOut();

@@ -8,6 +8,7 @@
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderLinks.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
@@ -156,6 +157,14 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
                     FCurrentConnector = box->Connectors.Items(i);
                     return block;
                 }
+        // An element's operand, drawn above it, belongs to the element: a
+        // double click there edits it.
+        const bool hasOperand = block->Style() == lbsContact || block->Style() == lbsCoil ||
+                                block->Style() == lbsJump || block->Style() == lbsCall;
+        if (hasOperand && ContainsWithEdges(static_cast<const TLadderSimpleBlock *>(block)->FParamRect, x, y)) {
+            CursorOnBlock(block, false);
+            return block;
+        }
         if (ContainsWithEdges(block->DrawRect, x, y)) {
             CursorOnBlock(block, false);
             if (block->Style() == lbsNode) {
