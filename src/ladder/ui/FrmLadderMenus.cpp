@@ -110,7 +110,7 @@ void TFrmLadder::CreateMenus()
     FItems.insert(QStringLiteral("Contact"), insert->addMenu(FContactMenu));
     FCoilMenu->setTitle(_("Coil"));
     FItems.insert(QStringLiteral("Coil"), insert->addMenu(FCoilMenu));
-    AddItem(insert, QStringLiteral("Function"), _("Function"), {});
+    AddItem(insert, QStringLiteral("Function"), _("Function"), [this] { FEditing.NewBlock(); });
     AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), [this] { FEditing.RungText().BeginComment(); });
     AddItem(insert, QStringLiteral("Label"), _("Label"), [this] { FEditing.RungText().BeginLabel(); });
     AddItem(insert, QStringLiteral("CallSubroutine"), _("Call Subroutine"), [this] { FEditing.NewCall(); });
