@@ -317,16 +317,17 @@ private slots:
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
 
         // Probes that do not depend on glyphs: the box from x 25 to 143 and
-        // y 20 to 170 (3 pin rows), EN's pin line left of it, the output
-        // pin lines right of it.
+        // y 20 to 150 (2 pin rows: EN and ENO have their own row, not one
+        // more among the pins), EN's pin line left of it, the output pin
+        // lines right of it.
         const QColor black(Qt::black);
         QCOMPARE(image.pixelColor(24, 100), DialogColour);
         QCOMPARE(image.pixelColor(25, 100), black);
         QCOMPARE(image.pixelColor(142, 100), black);
         QCOMPARE(image.pixelColor(143, 100), DialogColour);
         QCOMPARE(image.pixelColor(80, 20), black);
-        QCOMPARE(image.pixelColor(80, 169), black);
-        QCOMPARE(image.pixelColor(80, 170), DialogColour);
+        QCOMPARE(image.pixelColor(80, 149), black);
+        QCOMPARE(image.pixelColor(80, 150), DialogColour);
         QCOMPARE(image.pixelColor(26, 100), QColor(Qt::white));
     }
 

@@ -51,12 +51,31 @@ private:
     QFontMetrics FMetrics;
 };
 
+// The libraries declare EN and ENO among a block's parameters; the preview
+// draws them once, in their own row, so they are no pin rows of their own.
+bool IsEnablePin(const TAvailableBlock &block, const TParameterDefinition &definition)
+{
+    const QString &enable = definition.FDirection == dirIn ? block.FEnableIn : block.FEnableOut;
+    return !enable.isEmpty() && definition.FName.compare(enable, Qt::CaseInsensitive) == 0;
+}
+
+int PinRows(const TAvailableBlock &block, TIECDirection direction)
+{
+    const TInterfaceParameters *params = block.Params.get();
+    int rows = 0;
+    for (int i = 0; params && i < params->DefinitionCount(); ++i) {
+        const TParameterDefinition &definition = *params->Definition(i);
+        rows += definition.FDirection == direction && !IsEnablePin(block, definition);
+    }
+    return rows;
+}
+
 } // namespace
 
 TPreviewHeights PreviewHeights(const TAvailableBlock &block)
 {
     TPreviewHeights heights;
-    heights.Box = RowStep * std::max(block.GetParamTypeCount(dirIn), block.GetParamTypeCount(dirOut)) + 90;
+    heights.Box = RowStep * std::max(PinRows(block, dirIn), PinRows(block, dirOut)) + 90;
     heights.Content = heights.Box + 25;
     return heights;
 }
@@ -95,6 +114,8 @@ void PaintBlockPreview(QImage &image, const TAvailableBlock *block, int scrollPo
     int outputY = 80 - p;
     for (int i = 0; params && i < params->DefinitionCount(); ++i) {
         const TParameterDefinition &definition = *params->Definition(i);
+        if (IsEnablePin(*block, definition))
+            continue;
         if (definition.FDirection == dirIn) {
             canvas.Text(30, inputY, definition.FName);
             canvas.HorizontalLine(17, 25, canvas.Middle(inputY));
