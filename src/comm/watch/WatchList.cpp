@@ -298,6 +298,11 @@ QByteArray TWatchList::GetAsXmlStream()
 void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &services)
 {
     const QDomDocument document = ParsedDocument(text);
+    // An entry that cannot be parsed is passed over quietly, and kept.
+    if (document.isNull()) {
+        TDamagedEntries::KeepLoading();
+        return;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("watch")) {
         ReportDamagedEntry(_("Watch variables data corrupted."));

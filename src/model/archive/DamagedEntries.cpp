@@ -32,6 +32,11 @@ void TDamagedEntries::Report(const QString &message)
     Keep(LoadingEntry);
 }
 
+void TDamagedEntries::KeepLoading()
+{
+    Keep(LoadingEntry);
+}
+
 void TDamagedEntries::Keep(const QString &entryName)
 {
     if (Current && !entryName.isEmpty() && !Current->FEntries.contains(entryName))

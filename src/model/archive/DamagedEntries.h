@@ -24,6 +24,8 @@ public:
     static void Report(const QString &message);
     // The entry kept without a message, for a reader that skips it quietly.
     static void Keep(const QString &entryName);
+    // The same for the entry being read.
+    static void KeepLoading();
 
 private:
     QStringList FEntries;
