@@ -8,7 +8,7 @@
 
 namespace {
 
-// The objects alive on this thread, the latest last.
+// The objects alive on this thread, the oldest first.
 thread_local std::vector<TParsedAhead *> Alive;
 
 // A share of the machine's threads, leaving the rest to the reader and to
@@ -51,8 +51,9 @@ void TParsedAhead::Wait()
 
 bool TParsedAhead::Take(const QByteArray &text, TResult &result)
 {
-    for (auto it = Alive.rbegin(); it != Alive.rend(); ++it) {
-        TParsedAhead *ahead = *it;
+    // The oldest first: a later object may hold equal texts (copied
+    // programs) that its own reader will ask for.
+    for (TParsedAhead *ahead : Alive) {
         const auto found = ahead->FIndex.find(text);
         if (found == ahead->FIndex.end())
             continue;
