@@ -111,13 +111,14 @@ void TIECGlobalVariables::SetFromXmlStream(const QDomElement &node, bool loadDat
         }
     }
     const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    TOffsets offsets = FirstAtOffsets();
     for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadVariable(child);
+        ReadVariable(child, offsets);
     SetVariablesAddresses(InitialAddress);
     ClearModified();
 }
 
-void TIECGlobalVariables::ReadVariable(const QDomElement &element)
+void TIECGlobalVariables::ReadVariable(const QDomElement &element, TOffsets &offsets)
 {
     const TChildElements item(element);
     TGlobalVariableProperties p;
@@ -157,7 +158,7 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &element)
         ShowMessageLine(Format(_("Global variable %s has an invalid declaration and was not read."), {p.IECName}));
         return;
     }
-    TIECGlobalVariable *variable = Add(p);
+    TIECGlobalVariable *variable = Add(p, offsets);
     variable->SetIsMotorola(motorola);
     variable->SetModbusAddress(modbus);
     const bool arrayOfStructures = variable->VarType() == ivtArray && variable->IsStructure();
@@ -167,12 +168,13 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &element)
 void TIECGlobalVariables::LoadDescriptions(const QDomElement &node)
 {
     const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    TOffsets offsets = FirstAtOffsets();
     for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadDescription(child);
+        ReadDescription(child, offsets);
     SetVariablesAddresses(InitialAddress);
 }
 
-void TIECGlobalVariables::ReadDescription(const QDomElement &item)
+void TIECGlobalVariables::ReadDescription(const QDomElement &item, TOffsets &offsets)
 {
     TGlobalVariableProperties p;
     ChildText(item, "name", p.Name);
@@ -197,5 +199,5 @@ void TIECGlobalVariables::ReadDescription(const QDomElement &item)
         }
     }
     if (ValidDeclaration(p))
-        Add(p);
+        Add(p, offsets);
 }
