@@ -18,6 +18,7 @@
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
@@ -30,6 +31,8 @@
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QProcess>
@@ -43,6 +46,18 @@ using namespace K7Test;
 namespace {
 
 const QString Sample = QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj");
+
+// The first node of that kind below `from`, depth first.
+const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
+{
+    for (const auto &child : from->Children) {
+        if (child->Kind == kind)
+            return child.get();
+        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
+            return found;
+    }
+    return nullptr;
+}
 
 // The workbench in a temporary documents folder with scripted dialogs and a
 // copy of the sample project.
@@ -91,6 +106,23 @@ struct TWorkbench {
         SelectController(Project()->Controllers()[0]);
         return good;
     }
+    // Selects a node of the project tree.
+    void Select(const TTreeNode *node) const
+    {
+        TManagerForm *manager = Form->Manager();
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
+        manager->Tree()->setCurrentIndex(proxy->mapFromSource(Form->TreeModel().IndexOf(node)));
+    }
+    // Triggers the entry of the selected node's popup menu.
+    void Popup(const char *menuName, const char *entry) const
+    {
+        const std::unique_ptr<QMenu> menu = Form->Manager()->CreatePopupMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QLatin1String(menuName));
+        QAction *action = menu->findChild<QAction *>(QLatin1String(entry));
+        QVERIFY2(action && action->isVisible() && action->isEnabled(), entry);
+        action->trigger();
+    }
     // Marks a change that the next save must write.
     void Change() const
     {
@@ -120,7 +152,9 @@ private slots:
     void simulateWithoutSimulatorSaysWhere();
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
+    void cancelStopsTheDownload();
     void pageAreaOperations();
+    void popupEntriesRunTheirCommands();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -324,6 +358,44 @@ void TestMainForm::buildWritesTheImage()
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
     QVERIFY(messages.Text(messages.Count() - 1).contains(QStringLiteral("not available")));
     QVERIFY(!QFile::exists(TControllerCommands::ImagePath(*c)));
+}
+
+void TestMainForm::popupEntriesRunTheirCommands()
+{
+    TWorkbench w;
+    const QString good = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    // Build Test leaves a copy of the image beside the project; a failed
+    // build takes it away.
+    Settings().debug.showBuildTest = true;
+    const auto restore = qScopeGuard([] {
+        Settings().debug.showBuildTest = false;
+        ResetControllerServices();
+    });
+    w.Popup("PmController", "Build Test");
+    const QString copy = QFileInfo(good).absolutePath() + QStringLiteral("/good.bin");
+    QCOMPARE(TControllerCommands::BuildTestPath(), copy);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(ReadFile(copy), ReadFile(TControllerCommands::ImagePath(*c)));
+    ControllerServices().Build = [](TController &, bool) { return false; };
+    w.Popup("PmController", "Build Test");
+    QVERIFY(!QFile::exists(copy));
+
+    // Compile of a program compiles that program alone.
+    const TTreeNode *program = FirstOfKind(w.Form->TreeModel().Folders(c)->Programs, pntProgram);
+    QVERIFY(program);
+    w.Select(program);
+    const TPOU *compiled = nullptr;
+    ControllerServices().Compile = [&compiled](TController &, TPOU &pou) {
+        compiled = &pou;
+        return true;
+    };
+    w.Popup("PmPOU", "Compile");
+    QCOMPARE(compiled, static_cast<const TPOU *>(program->Data));
+    // An entry whose command comes later says so.
+    w.Popup("PmPOU", "Delete");
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    QCOMPARE(messages.Text(messages.Count() - 1), QStringLiteral("Delete: this command is not available in this workbench yet."));
 }
 
 void TestMainForm::pageAreaOperations()
@@ -606,6 +678,54 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(w.Project()->Saved());
     QVERIFY(c->KeepPrjInDevice);
     QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
+    QVERIFY(Contains(messages, tag + QStringLiteral("Transfering file ") +
+                                   QDir::toNativeSeparators(w.Project()->FileName)));
+
+    // The controller lists the project source in its file table and holds
+    // it byte for byte at the place listed.
+    const QByteArray source = ReadFile(w.Project()->FileName);
+    QVERIFY(source.size() > 0);
+    TCommLink peek(peekSettings);
+    QVERIFY(peek.Protocol().Load());
+    const std::vector<TRemoteFileDescriptor> table = peek.Protocol().ReadFileSystem();
+    QCOMPARE(table.size(), size_t(1));
+    QCOMPARE(table[0].status, 0u);
+    QCOMPARE(qsizetype(table[0].dataSize), source.size());
+    QByteArray kept(source.size(), 0);
+    QVERIFY(peek.Protocol().ReadMem(mdUserFlash, reinterpret_cast<quint8 *>(kept.data()), table[0].dataAddress,
+                                    kept.size()));
+    peek.Protocol().Unload();
+    QCOMPARE(kept, source);
+}
+
+void TestMainForm::cancelStopsTheDownload()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    TSimulatorProcess controller;
+    QVERIFY(controller.Start({}));
+    ConnectToLocalPort(*c, controller.Port());
+    // "Cancel" as soon as the image goes out: the window closes at once and
+    // the transfer stops without booting the controller.
+    bool wasOpen = false;
+    w.Dialogs.FillModal([&wasOpen](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && !window.Status().startsWith(QStringLiteral("Transfering project")))
+            QTest::qWait(5);
+        wasOpen = window.Status().startsWith(QStringLiteral("Transfering project"));
+        window.reject();
+        return int(QDialog::Rejected);
+    });
+    w.Trigger("ActionDownload");
+    QVERIFY(wasOpen);
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    const QString tag = QLatin1Char('[') + c->Name() + QStringLiteral("]  ");
+    QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download canceled by user"));
+    QVERIFY(!Contains(messages, tag + QStringLiteral("Booting controller...")));
+    QVERIFY(!Contains(messages, tag + QStringLiteral("Download sucessfull")));
+    QCOMPARE(TDownload(*c).GetPlcRunningStatus(), prsProg);
 }
 
 void TestMainForm::simulateWithoutSimulatorSaysWhere()

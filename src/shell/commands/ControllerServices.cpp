@@ -1,6 +1,7 @@
 #include "shell/commands/ControllerServices.h"
 
 #include "build/driver/Builder.h"
+#include "build/driver/FileSystemBuilder.h"
 #include "build/image/ImageAssembler.h"
 #include "comm/online/Download.h"
 #include "model/controller/Controller.h"
@@ -30,6 +31,12 @@ bool BuildController(TController &controller, bool)
     return true;
 }
 
+bool CompilePou(TController &controller, TPOU &pou)
+{
+    TBuilder builder;
+    return builder.Build(&controller, &pou);
+}
+
 // No download window yet: the status lines go to the Messages list only.
 class TMessagesDownloadHost : public IDownloadHost {
 public:
@@ -52,6 +59,7 @@ TControllerServices Installed()
 {
     TControllerServices services;
     services.Build = BuildController;
+    services.Compile = CompilePou;
     services.Download = DownloadWithoutWindow;
     return services;
 }
@@ -62,7 +70,10 @@ bool DownloadController(TController &controller, IDownloadHost &host)
 {
     if (LogManager())
         LogManager()->SetLogMode(lmMessage);
-    return TDownload(controller).Execute(&host);
+    TDownload download(controller);
+    download.Slaves = TDownload::NetworkSlaves(controller);
+    download.Files = TFileSystemBuilder::ReadTable(controller);
+    return download.Execute(&host);
 }
 
 TControllerServices &ControllerServices()
