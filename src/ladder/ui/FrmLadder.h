@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/LadderEditorView.h"
 #include "ladder/pou/VisibleVariables.h"
@@ -11,7 +12,10 @@
 class QMenu;
 class QAction;
 class QTimer;
+class TEditParam;
+class TOperandControl;
 class TPOULadder;
+class TRungTextEditorWidgets;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
 // picture the editor core drew, applies the scroll-bar decisions of the
@@ -21,6 +25,7 @@ class TFrmLadder : public TFrmPOU, public ILadderEditorView {
 
 public:
     explicit TFrmLadder(TPOULadder &pou, QWidget *parent = nullptr);
+    ~TFrmLadder() override;
 
     TLadderEditor &Editor() { return FEditor; }
     TLadderEditing &Editing() { return FEditing; }
@@ -46,6 +51,8 @@ public:
     QAction *MenuItem(const QString &name) const { return FItems.value(name); }
     // Writes the ladder edit mode into the third status panel.
     void ShowEditMode();
+    // The operand editor over the code area.
+    TEditParam *EditParam = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,6 +79,10 @@ private:
     void PositionAtRung(int index);
     // Runs an editing command and shows its result.
     void Run(const std::function<void()> &command);
+    void CreateEditParam();
+    void RungTextAction(TRungTextAction action);
+    void ShowStatus(bool advance);
+    void DoubleClick();
 
     TPOULadder &FLadder;
     TLadderEditor FEditor;
@@ -87,4 +98,6 @@ private:
     bool FApplying = false;
     QTimer *FSupervisionTimer = nullptr;
     TOperandTagValues FTagValues;
+    std::unique_ptr<TOperandControl> FOperandControl;
+    std::unique_ptr<TRungTextEditorWidgets> FRungTextEditors;
 };
