@@ -2,12 +2,12 @@
 
 #include "ladder/editing/LadderStatus.h"
 #include "ladder/editing/OperandEditing.h"
-#include "ladder/ui/EditParam.h"
-#include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
+#include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/clipboard/GenericClipboard.h"
@@ -98,8 +98,8 @@ void TFrmLadder::CreateEditParam()
     EditParam->hide();
     FOperandControl = std::make_unique<TOperandControl>(*EditParam, *FArea);
     operand.SetControl(FOperandControl.get());
-    FRungTextEditors = std::make_unique<TRungTextEditorWidgets>(*FArea, FEditing.RungText(),
-                                                                [this](TRungTextAction action) { RungTextAction(action); });
+    FRungTextEditors = std::make_unique<TRungTextEditorWidgets>(
+        *FArea, FEditing.RungText(), [this](TRungTextAction action) { RungTextAction(action); });
     FEditing.RungText().SetFactory(FRungTextEditors.get());
 }
 
@@ -348,11 +348,13 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
         return ctrl;
     case Qt::Key_F1:
+        FEditing.Help();
+        return true;
     case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
-        // Help and the online forcing keys (Alt) act through their issues.
-        return key == Qt::Key_F1 || alt;
+        // The online forcing keys (Alt) act through their issue.
+        return alt;
     case Qt::Key_F10:
         GotoCurrentVariableDeclaration();
         return true;

@@ -5,7 +5,6 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
-
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"
