@@ -11,29 +11,36 @@ namespace {
 // The objects alive on this thread, the oldest first.
 thread_local std::vector<TParsedAhead *> Alive;
 
+// The most workers any object starts (see SetMaxWorkers).
+std::atomic<int> MaxWorkers{4};
+
 // A share of the machine's threads, leaving the rest to the reader and to
 // others; none without work.
 int WorkersFor(int wanted, qsizetype jobs)
 {
     const int available = std::max(1, QThread::idealThreadCount() - 1);
-    return int(std::clamp<qsizetype>(std::min(wanted, available), 0, jobs));
+    return int(std::clamp<qsizetype>(std::min({wanted, available, MaxWorkers.load()}), 0, jobs));
 }
 
 } // namespace
 
 TParsedAhead::TParsedAhead(const QList<QByteArray> &texts, int workers) : FTexts(texts)
 {
+    Alive.push_back(this);
+    const int n = WorkersFor(workers, texts.size());
+    // Without workers the reader parses every text itself.
+    if (n == 0)
+        return;
     FResults.resize(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i)
         FIndex[texts[i]].append(size_t(i));
-    for (int w = 0, n = WorkersFor(workers, texts.size()); w < n; ++w)
+    for (int w = 0; w < n; ++w)
         FWorkers.emplace_back([this]() {
             for (qsizetype i = FNext++; i < FTexts.size(); i = FNext++) {
                 TResult &r = FResults[size_t(i)];
                 r.Parsed = ParseXml(FTexts[i], r.Document, &r.Error, &r.Line, &r.Column);
             }
         });
-    Alive.push_back(this);
 }
 
 TParsedAhead::~TParsedAhead()
@@ -64,4 +71,9 @@ bool TParsedAhead::Take(const QByteArray &text, TResult &result)
         return true;
     }
     return false;
+}
+
+void TParsedAhead::SetMaxWorkers(int workers)
+{
+    MaxWorkers = std::max(workers, 0);
 }
