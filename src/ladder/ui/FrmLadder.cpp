@@ -3,6 +3,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderRect.h"
+#include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
@@ -95,6 +96,18 @@ void TFrmLadder::Repaint()
     ApplyScrollBars();
     RefreshVariablesControl();
     FArea->update();
+    RefreshOnlineView();
+}
+
+void TFrmLadder::RefreshOnlineView()
+{
+    // Online, supervision follows the rungs in view when they change.
+    const TRungsInView inView{FLadder.ReferenceRung(), FLadder.RlPosition, FLadder.WindowHeight};
+    if (inView == FRungsInView || !FEditor.Context.Online)
+        return;
+    FRungsInView = inView;
+    if (ILadderOnline *online = LadderOnline())
+        online->RefreshOnlineView(FLadder);
 }
 
 void TFrmLadder::Run(const std::function<void()> &command)
@@ -418,6 +431,14 @@ void TFrmLadder::MouseEvent(QEvent *event)
         return;
     }
     case QEvent::MouseButtonDblClick:
+        if (online) {
+            Run([&] {
+                SetValueCommand();
+                FEditing.ResetSelection(FLadder.CurrentRung());
+                FEditing.ResetClicked();
+            });
+            return;
+        }
         // Operand, label and comment editing open here with their issues.
         return;
     default:

@@ -12,6 +12,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class TPOULadder;
+class TRung;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
 // picture the editor core drew, applies the scroll-bar decisions of the
@@ -46,6 +47,11 @@ public:
     QAction *MenuItem(const QString &name) const { return FItems.value(name); }
     // Writes the ladder edit mode into the third status panel.
     void ShowEditMode();
+    // The online commands on the operand under the cursor: "Force...",
+    // "Set Value..." and "Add To Watch".
+    void ForceCommand();
+    void SetValueCommand();
+    void AddToWatchCommand();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,6 +64,7 @@ private:
     void HorizontalMoved(int position);
     void ApplyScrollBars();
     void PaintOnline();
+    void RefreshOnlineView();
     bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
     bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeysStayWithFocusedControl() const;
@@ -85,6 +92,14 @@ private:
     QMenu *FCoilMenu = nullptr;
     QHash<QString, QAction *> FItems;
     bool FApplying = false;
+    // The rungs in view when supervision last followed them.
+    struct TRungsInView {
+        const TRung *Reference = nullptr;
+        int RlPosition = 0;
+        int Height = 0;
+        bool operator==(const TRungsInView &) const = default;
+    };
+    TRungsInView FRungsInView;
     QTimer *FSupervisionTimer = nullptr;
     TOperandTagValues FTagValues;
 };

@@ -220,6 +220,7 @@ bool TControllerCommands::GoOnline(TController &controller)
         emit StateChanged();
         return false;
     }
+    emit WentOnline(&controller);
     emit StateChanged();
     return true;
 }
@@ -229,6 +230,7 @@ void TControllerCommands::GoOffline(TController *controller)
     if (!controller || !controller->Online)
         return;
     FSupervision.DeleteController(*controller);
+    emit WentOffline(controller);
     emit StateChanged();
 }
 
