@@ -106,8 +106,19 @@ public:
     TLadderBlock *NewFunctionBlock(TAvailableBlock &prototype);
     // Refuses (with its message) a block that excludes one already used.
     bool ValidateExclusiveList(const TAvailableBlock &prototype) const;
-    // The first of name_1, name_2, ... that no instance of the POU has.
-    QString GetNextFreeInstanceName(const QString &name) const;
+
+    // --- boxes and styles at the cursor ---
+    // Asks the "Multiple Parameters" dialog for the box's number of
+    // repeated groups.
+    void ManageMultipleParameters();
+    // Adds or removes the EN and ENO pins of a function-block box.
+    void ChangeEnabling();
+    // Rebuilds the box's pins from its changed prototype; raises
+    // K7Exception when the prototype is gone.
+    void AdjustInstanceToPrototype();
+    // A transition style is refused in a parallel and below the first row.
+    void SetContactStyle(TIECContactStyle style);
+    void SetCoilStyle(TIECCoilStyle style);
 
     // --- deletion ---
     void DeleteSelection();
@@ -182,10 +193,12 @@ private:
     void CorrectHorizontalScrollRight();
     void DetermineNewScrollPositionByCursor();
     void FinishBox(TLadderComplexBlock &box);
+    TLadderComplexBlock *BoxAtCursor() const;
+    // The box's pins changed: nothing may point at the old ones.
+    void ConnectorsChanged(TLadderComplexBlock &box);
     void SelectAndMove(int step);
     // The cursor's segment holds a parallel (the segments parsed anew).
     bool CursorSegmentHasParallel(TRung &rung);
-    bool HasInstanceNamed(const QString &name) const;
     void CopyBlocks(TRung &rung);
     void AfterRungsDeleted(TRung *newCurrent);
     // The checks of one pasted element; a function block is given its new

@@ -89,24 +89,6 @@ bool TLadderEditing::ValidateExclusiveList(const TAvailableBlock &prototype) con
     return true;
 }
 
-bool TLadderEditing::HasInstanceNamed(const QString &name) const
-{
-    const TIECFunctionBlockInstances *instances = FPou.FBInstances();
-    for (int i = 0; instances && i < instances->Count(); ++i)
-        if (instances->GetItem(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-QString TLadderEditing::GetNextFreeInstanceName(const QString &name) const
-{
-    for (int n = 1;; ++n) {
-        const QString candidate = name + QLatin1Char('_') + QString::number(n);
-        if (!HasInstanceNamed(candidate))
-            return candidate;
-    }
-}
-
 TLadderBlock *TLadderEditing::NewBlock()
 {
     if (IsInSupervision())
@@ -164,7 +146,7 @@ TLadderBlock *TLadderEditing::NewFunctionBlock(TAvailableBlock &prototype)
     QString instanceName;
     int instanceIndex = -1;
     if (prototype.Owner == loUser)
-        instanceName = GetNextFreeInstanceName(prototype.Name);
+        instanceName = FPou.GetNextFreeInstanceName(prototype.Name);
     else if (FPou.Kind() == kinProgram) {
         TApp *app = FPou.Controller() ? FPou.Controller()->App() : nullptr;
         instanceIndex = app ? app->NextFreeFunctionBlockInstance(&prototype) : -1;
@@ -176,8 +158,8 @@ TLadderBlock *TLadderEditing::NewFunctionBlock(TAvailableBlock &prototype)
             return nullptr;
         }
         instanceName = prototype.Name + QLatin1Char('_') + QString::number(instanceIndex);
-        if (HasInstanceNamed(instanceName))
-            instanceName = GetNextFreeInstanceName(prototype.Name);
+        if (FPou.HasInstanceNamed(instanceName))
+            instanceName = FPou.GetNextFreeInstanceName(prototype.Name);
     } else
         return nullptr;
     const bool autoEnable = prototype.FAutoEnable == laeAuto ||

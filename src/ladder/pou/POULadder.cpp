@@ -324,14 +324,6 @@ int TPOULadder::NextFreeInternalFunctionBlockInstance(const TAvailableBlock *blo
     return map.FirstFree(block->FMaximum);
 }
 
-void TPOULadder::UpdateBlockInstance(const TIECFunctionBlockInstance *instance)
-{
-    ForEachFunctionBlock([&](TLadderFunctionBlock &box) {
-        if (box.InstanceName == instance->Name() && box.Name == instance->FBType)
-            box.InstanceIndex = instance->InstanceIndex;
-    });
-}
-
 void TPOULadder::GetCurrentVariableName(QString &text)
 {
     text.clear();
@@ -458,19 +450,6 @@ void TPOULadder::DeleteFBInstancesOfRung(const TRung &rung)
     for (const TLadderBlock *block : rung.LadderBlocks)
         if (block->Style() == lbsFunctionBlock)
             DeleteInstance(static_cast<const TLadderFunctionBlock &>(*block));
-}
-
-void TPOULadder::DeleteInstance(const TLadderFunctionBlock &box)
-{
-    TIECFunctionBlockInstances *instances = FBInstances();
-    if (!instances)
-        return;
-    for (int i = 0; i < instances->Count(); ++i)
-        if (instances->GetItem(i)->Guid() == box.Guid) {
-            instances->DeleteReference(i);
-            break;
-        }
-    ShowFBVariables();
 }
 
 void TPOULadder::RefreshHeight()

@@ -66,8 +66,17 @@ public:
     void EditorClosed(const ILadderEditorView &view);
     void CreateFBInstancesOfRung(const TRung &rung);
     void DeleteFBInstancesOfRung(const TRung &rung);
-    // Removes the box's instance from the POU's function-block instances.
+    // Removes the instance with the box's GUID from the POU's function-block
+    // instances.
     void DeleteInstance(const TLadderFunctionBlock &box);
+    // Instance names are identifiers: letter case does not tell two apart.
+    bool HasInstanceNamed(const QString &name) const;
+    // The first of name_1, name_2, ... that no instance of the POU bears.
+    QString GetNextFreeInstanceName(const QString &blockName) const;
+    // Pairs the instances with the function-block boxes again by GUID: an
+    // instance follows its box's name, one without a box goes, a box
+    // without one gets one. Runs after loading, once the boxes are bound.
+    void CheckGuidFBInstances();
     void RefreshHeight();
     void SetVerticalScrollPosition();
     // Returns the scroll bar position to use for the requested one.
@@ -107,6 +116,14 @@ public:
     // Functions that call each other are followed once each.
     void GetUsedFunctionsNames(QStringList &names) override;
     void ModifyGuid() override;
+    // Binds the boxes read while their block was missing, then repairs the
+    // instances.
+    void ValidateBlocksReferences() override;
+    // The instances of system blocks of a program take the blocks' free
+    // indexes again, and the boxes follow them.
+    void ReindexSystemFBInstances() override;
+    // The boxes of that user block take new GUIDs, their instances with them.
+    void RemadeFBGuid(TPOU *functionBlock) override;
     void ClearReferences(const TAvailableBlock *block) override;
     void RenameVariable(const QString &oldName, const QString &newName) override;
     // Tags for the operands of the rungs in view, from the reference rung
@@ -123,6 +140,14 @@ private:
     // Gives the instance name to the matching boxes; repaints when any.
     void RenameBoxes(const std::function<bool(const TLadderFunctionBlock &)> &matches, const QString &newName);
     void CloseEditor();
+    // The passes of the instance repair; each tells whether it changed
+    // anything.
+    bool GiveGuidsToInstances();
+    bool DeleteInstancesOfSharedGuid();
+    bool FollowBoxesNames();
+    bool DeleteInstancesWithoutGuid();
+    bool AddMissingInstances();
+    TLadderFunctionBlock *FindBoxByGuid(const QString &guid) const;
 
     TRung *FCurrentRung = nullptr;
     TRung *FReferenceRung = nullptr;
