@@ -12,7 +12,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "platform/K7Exception.h"
-#include "support/ExampleLadder.h"
+#include "support/LadderEditFixture.h"
 #include "support/ScriptedMultipleParameters.h"
 
 #include <QtTest>
@@ -54,23 +54,9 @@ std::unique_ptr<TAvailableBlock> PairedPrototype()
     return block;
 }
 
-// The example program emptied to one rung, edited at zoom 70.
-struct TBoxFixture {
-    TExampleLadder example;
-    TPOULadder &pou = *example.Program;
-    TLadderEditor editor{pou};
-    TLadderEditing edit{editor};
-
-    TBoxFixture()
-    {
-        editor.SetZoom(70);
-        editor.SetWindow(QSize(1000, 700), 0);
-        while (pou.Rungs.Count() > 0) {
-            pou.SetCurrentRung(pou.Rungs.Items(0));
-            edit.DeleteRung();
-        }
-        edit.NewRung(arpAppend);
-    }
+// The example program emptied to one rung.
+struct TBoxFixture : TLadderEditFixture {
+    TBoxFixture() { Empty(); }
     static TAvailableBlock &Prototype(const char *name) { return *AvailableBlocks()->Find(QLatin1String(name)); }
     TLadderComplexBlock *Function(TAvailableBlock &prototype)
     {
@@ -229,6 +215,19 @@ private slots:
             f.edit.AdjustInstanceToPrototype();
         QCOMPARE(f.edit.FCurrentConnector, nullptr);
         QCOMPARE(f.pou.IndexEditParam, -1);
+    }
+
+    // Blocks whose EN/ENO the library fixes keep them.
+    void enablingFixedByTheLibrary()
+    {
+        TBoxFixture f;
+        TLadderFunctionBlock *trigger = f.FunctionBlock("R_TRIG");
+        QVERIFY(trigger);
+        QCOMPARE(trigger->Block->FAutoEnable, laeAuto);
+        const QString pins = Pins(*trigger);
+        f.edit.ChangeEnabling();
+        QCOMPARE(Pins(*trigger), pins);
+        QVERIFY(trigger->AutoEnable);
     }
 
     void adjustToPrototype()

@@ -16,6 +16,7 @@
 #include "model/project/Project.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
+#include "support/LadderEditFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -61,30 +62,14 @@ struct TScriptedChooser : IBlockChooser {
     }
 };
 
-// The example program emptied, edited in a 1000 × 700 view at zoom 70.
-struct TEditFixture {
-    TExampleLadder example;
-    TPOULadder &pou = *example.Program;
-    TLadderEditor editor{pou};
-    TLadderEditing edit{editor};
+// The example program with the paste target answered.
+struct TEditFixture : TLadderEditFixture {
     TPasteAnswer paste;
 
-    TEditFixture()
-    {
-        editor.SetZoom(70);
-        editor.SetWindow(QSize(1000, 700), 0);
-        SetPasteTarget(&paste);
-    }
+    TEditFixture() { SetPasteTarget(&paste); }
     ~TEditFixture() { SetPasteTarget(nullptr); }
     TController &Controller() const { return *example.Project->Controllers()[0]; }
-    void Empty()
-    {
-        while (pou.Rungs.Count() > 0) {
-            pou.SetCurrentRung(pou.Rungs.Items(0));
-            QVERIFY(edit.DeleteRung());
-        }
-        edit.NewRung(arpAppend);
-    }
+    void Empty() { QVERIFY(TLadderEditFixture::Empty()); }
     TRung &Current() const { return *pou.CurrentRung(); }
     TLadderBlock *Contact(const char *name, TIECContactStyle style = csOpenContact)
     {

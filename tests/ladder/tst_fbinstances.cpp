@@ -16,7 +16,9 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/project/ProjectFile.h"
+#include "support/BuildFixtures.h"
 #include "support/ExampleLadder.h"
+#include "support/LadderEditFixture.h"
 #include "support/ScriptedMultipleParameters.h"
 
 #include <QFile>
@@ -93,23 +95,14 @@ QString Disagreement(const TPOULadder &pou)
 
 // The example program emptied to one rung with two timers TON_a and TON_b
 // (boxes b0 and b1) and their instances.
-struct TInstancesFixture {
-    TExampleLadder example;
-    TPOULadder &pou = *example.Program;
-    TLadderEditor editor{pou};
-    TLadderEditing edit{editor};
+struct TInstancesFixture : TLadderEditFixture {
     TLadderFunctionBlock *a = nullptr;
     TLadderFunctionBlock *b = nullptr;
 
     TInstancesFixture()
     {
-        editor.SetWindow(QSize(1000, 700), 0);
-        while (pou.Rungs.Count() > 0) {
-            pou.SetCurrentRung(pou.Rungs.Items(0));
-            edit.DeleteRung();
-        }
+        Empty();
         pou.FBInstances()->Clear();
-        edit.NewRung(arpAppend);
         a = Timer("TON_a");
         edit.MoveRight();
         b = Timer("TON_b");
@@ -248,8 +241,10 @@ private slots:
         f.a->InstanceIndex = 9;
         f.b->InstanceIndex = 9;
         TApp &app = *f.pou.Controller()->App();
+        f.pou.SetModified(false);
         app.ReindexSystemFBInstances();
         QCOMPARE(Disagreement(f.pou), QString());
+        QVERIFY(f.pou.Modified());
         QCOMPARE(QSet<int>({f.a->InstanceIndex, f.b->InstanceIndex}), QSet<int>({1, 2}));
 
         // The first box of that name and prototype takes the instance's
@@ -287,6 +282,30 @@ private slots:
         QVERIFY(!pou.FBInstances()->Find(old));
         QVERIFY(pou.Modified());
         QCOMPARE(Disagreement(pou), QString());
+    }
+
+    // Two functions that use each other are followed once each.
+    void usedFunctionsOfFunctionsUsingEachOther()
+    {
+        TExampleLadder example;
+        TApp &app = *example.Program->Controller()->App();
+        auto function = [&](const char *name) {
+            auto *pou = static_cast<TPOULadder *>(app.AddPOU(kinFunction, lagLadder, true));
+            pou->SetName(QLatin1String(name));
+            pou->UpdateAvailableBlock();
+            return pou;
+        };
+        TPOULadder *f1 = function("F1");
+        TPOULadder *f2 = function("F2");
+        AddUserBlockBox(*example.Program, QStringLiteral("F1"));
+        AddUserBlockBox(*f1, QStringLiteral("F2"));
+        AddUserBlockBox(*f2, QStringLiteral("F1"));
+        QStringList names;
+        example.Program->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F1", "F2", "F1"}));
+        names.clear();
+        f2->GetUsedFunctionsNames(names);
+        QCOMPARE(names, QStringList({"F1", "F2"}));
     }
 
     // The sample project edited through the box and instance operations,
@@ -342,7 +361,8 @@ private slots:
                     QCOMPARE(Disagreement(*pou), QString());
                     before << pou->Name() + QStringLiteral(": ") + Instances(*pou);
                 }
-            QVERIFY(TProjectFile(project).SaveProject(true));
+            // Saved as the user saves: what the edits marked is written.
+            QVERIFY(TProjectFile(project).SaveProject(false));
         }
         TProject reopened;
         reopened.FileName = file;

@@ -3,6 +3,7 @@
 // asks its question, the offline popup follows the cursor, and keys typed
 // into the variable grids stay there.
 
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
@@ -201,6 +202,40 @@ private slots:
         QVERIFY(f.form->MenuItem("Copy1")->isVisible());
         QCOMPARE(f.form->MenuItem("ChangeContactStyle1")->isVisible(),
                  f.pou.Cursor.FLadderBlock->Style() == lbsContact);
+    }
+
+    // The timer's pins change through the popup while F10 would read the
+    // pin last clicked: the window never reads a freed pin.
+    void f10AfterThePinsChanged()
+    {
+        TKeysFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
+        f.Area()->setFocus();
+        f.pou.ValidateBlocksReferences();
+        TLadderComplexBlock *timer = nullptr;
+        for (int r = 0; r < f.pou.Rungs.Count() && !timer; ++r)
+            for (TLadderBlock *block : f.pou.Rungs.Items(r)->LadderBlocks)
+                if (auto *box = dynamic_cast<TLadderFunctionBlock *>(block); box && box->Name == "TON") {
+                    timer = box;
+                    f.pou.SetCurrentRung(f.pou.Rungs.Items(r));
+                }
+        QVERIFY(timer);
+        f.pou.Cursor.FLadderBlock = timer;
+        // The example's timer has no ET: it no longer matches its prototype.
+        for (const char *pins : {"EN IN PT ENO Q", "IN PT Q"}) {
+            // The pin a click chose, ENO once there.
+            f.form->Editing().FCurrentConnector = timer->Connectors.Items(timer->Connectors.Count() - 2);
+            f.form->PreparePopup();
+            QAction *action = f.form->MenuItem(QStringLiteral("HasENENO1"));
+            QVERIFY(action->isVisible() && action->isEnabled());
+            action->trigger();
+            QCOMPARE(f.form->Editing().FCurrentConnector, nullptr);
+            QTest::keyClick(f.Area(), Qt::Key_F10);
+            QStringList names;
+            for (int i = 0; i < timer->Connectors.Count(); ++i)
+                names << timer->Connectors.Items(i)->FParamName;
+            QCOMPARE(names.join(' '), QLatin1String(pins));
+        }
     }
 };
 

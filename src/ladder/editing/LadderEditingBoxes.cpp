@@ -108,7 +108,8 @@ void TLadderEditing::ManageMultipleParameters()
 void TLadderEditing::ChangeEnabling()
 {
     TLadderComplexBlock *box = BoxAtCursor();
-    if (!box || box->Style() != lbsFunctionBlock || !box->Block)
+    // Only a block that leaves EN/ENO to the user may lose or gain them.
+    if (!box || box->Style() != lbsFunctionBlock || !box->Block || box->Block->FAutoEnable != laeUserChoice)
         return;
     const TAvailableBlock &prototype = *box->Block;
     const int inputs = prototype.Params ? prototype.Params->GetParamDefCount(dirIn) : 0;

@@ -218,20 +218,31 @@ void TPOULadder::ReindexSystemFBInstances()
     TAvailableBlocks *blocks = AvailableBlocks();
     if (Kind() != kinProgram || !instances || !blocks)
         return;
+    bool changed = false;
     for (int i = 0; i < instances->Count(); ++i) {
         TIECFunctionBlockInstance *instance = instances->GetItem(i);
         TAvailableBlock *prototype = blocks->Find(instance->FBType, scLibrary, QString());
         // A user block's instances have no index.
         if (!prototype || prototype->Owner == loUser)
             continue;
-        instance->InstanceIndex = prototype->GetFreeIndex();
-        prototype->AddInstanceIndex(instance->InstanceIndex);
+        const int index = prototype->GetFreeIndex();
+        prototype->AddInstanceIndex(index);
+        changed = changed || instance->InstanceIndex != index;
+        instance->InstanceIndex = index;
     }
     for (int r = 0; r < Rungs.Count(); ++r)
-        for (TLadderFunctionBlock *box : BoxesOfRung(*Rungs.Items(r)))
-            if (box->Owner == loSystem)
-                if (const TIECFunctionBlockInstance *instance = instances->Find(box->Guid))
-                    box->InstanceIndex = instance->InstanceIndex;
+        for (TLadderFunctionBlock *box : BoxesOfRung(*Rungs.Items(r))) {
+            const TIECFunctionBlockInstance *instance = instances->Find(box->Guid);
+            if (box->Owner != loSystem || !instance || box->InstanceIndex == instance->InstanceIndex)
+                continue;
+            box->InstanceIndex = instance->InstanceIndex;
+            changed = true;
+        }
+    if (!changed)
+        return;
+    // The new indexes are saved with the instances and the code.
+    instances->SetModified();
+    SetModified(true);
     Repaint();
     ShowFBVariables();
 }

@@ -41,6 +41,17 @@ const TStyleItem CoilItems[] = {
     {"SetReset", N_("Set Reset Coil"), csSetResetCoil},
 };
 
+// The styles a coil under the cursor can change to.
+const TStyleItem CoilStyleItems[] = {
+    {"Normal", N_("Normal"), csCoil},
+    {"Negated", N_("Negated"), csNegatedCoil},
+    {"Set", N_("Set"), csSetCoil},
+    {"Reset", N_("Reset"), csResetCoil},
+    {"Positive", N_("Positive transition-sensing"), csPositiveTransitionCoil},
+    {"Negative", N_("Negative transition-sensing"), csNegativeTransitionCoil},
+    {"SetReset", N_("Set Reset"), csSetResetCoil},
+};
+
 // Items of the Insert submenu that a selection hides, with the item
 // "Clear Rung Comments" last.
 const char *const InsertItems[] = {"Insert1", "NewRungBelow",   "OpenBranch", "CloseBranch",
@@ -78,9 +89,13 @@ void TFrmLadder::CreateMenus()
     AddItem(PopupMenu2, QStringLiteral("Cut1"), _("Cut"), [this] { FEditing.ClipboardCut(); });
     AddItem(PopupMenu2, QStringLiteral("Delete1"), _("Delete"), [this] { FEditing.DeleteSelection(); });
     PopupMenu2->addSeparator();
-    AddItem(PopupMenu2, QStringLiteral("AddParameter1"), _("Parameters quantity..."), {});
-    AddItem(PopupMenu2, QStringLiteral("HasENENO1"), _("Has EN/ENO"), {})->setCheckable(true);
-    AddItem(PopupMenu2, QStringLiteral("AdjustInstanceToPrototype1"), _("Adjust Instance To Prototype"), {});
+    AddItem(PopupMenu2, QStringLiteral("AddParameter1"), _("Parameters quantity..."),
+            [this] { FEditing.ManageMultipleParameters(); });
+    AddItem(PopupMenu2, QStringLiteral("HasENENO1"), _("Has EN/ENO"), [this] {
+        FEditing.ChangeEnabling();
+    })->setCheckable(true);
+    AddItem(PopupMenu2, QStringLiteral("AdjustInstanceToPrototype1"), _("Adjust Instance To Prototype"),
+            [this] { FEditing.AdjustInstanceToPrototype(); });
     AddItem(PopupMenu2, QStringLiteral("ValidateInstanceAdjust1"), _("Validate Instance Adjust"), [this] {
         if (auto *box = dynamic_cast<TLadderComplexBlock *>(FLadder.Cursor.FLadderBlock); box && FLadder.CurrentRung())
             box->Validated = true;
@@ -111,10 +126,14 @@ void TFrmLadder::CreateMenus()
     });
     QMenu *contactStyle = PopupMenu2->addMenu(_("Change Contact Style"));
     FItems.insert(QStringLiteral("ChangeContactStyle1"), contactStyle->menuAction());
-    contactStyle->setEnabled(false);
+    for (const TStyleItem &item : ContactItems)
+        AddItem(contactStyle, QStringLiteral("ChangeContact") + QLatin1String(item.Name), _(item.Caption),
+                [this, style = item.Style] { FEditing.SetContactStyle(TIECContactStyle(style)); });
     QMenu *coilStyle = PopupMenu2->addMenu(_("Change Coil Style"));
     FItems.insert(QStringLiteral("ChangeCoilStyle1"), coilStyle->menuAction());
-    coilStyle->setEnabled(false);
+    for (const TStyleItem &item : CoilStyleItems)
+        AddItem(coilStyle, QStringLiteral("ChangeCoil") + QLatin1String(item.Name), _(item.Caption),
+                [this, style = item.Style] { FEditing.SetCoilStyle(TIECCoilStyle(style)); });
     AddItem(PopupMenu2, QStringLiteral("CrossReference1"), _("Cross Reference"), {});
 
     PopupMenu3 = new QMenu(this);
@@ -166,7 +185,7 @@ void TFrmLadder::PrepareOfflinePopup()
             QAction *enabling = FItems.value(QStringLiteral("HasENENO1"));
             if (box->Style() == lbsFunctionBlock && box->Block) {
                 enabling->setVisible(true);
-                enabling->setEnabled(false); // changing EN/ENO comes with the box services
+                enabling->setEnabled(box->Block->FAutoEnable == laeUserChoice);
                 enabling->setChecked(box->Block->FAutoEnable == laeAuto ||
                                      (box->Block->FAutoEnable == laeUserChoice && box->AutoEnable));
             }
