@@ -104,6 +104,10 @@ public:
     TLadderBlock *NewBlock();
     TLadderBlock *NewFunction(TAvailableBlock &prototype);
     TLadderBlock *NewFunctionBlock(TAvailableBlock &prototype);
+    // The instruction help of a prototype, as the chooser's "Help" asks:
+    // a user block has none; a library block's page cannot be shown yet
+    // (no help pages ship), which the message window says.
+    void HelpBlock(const TAvailableBlock &prototype) const;
     // Refuses (with its message) a block that excludes one already used.
     bool ValidateExclusiveList(const TAvailableBlock &prototype) const;
 

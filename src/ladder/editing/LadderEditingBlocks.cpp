@@ -107,11 +107,24 @@ TLadderBlock *TLadderEditing::NewBlock()
     }
     bool help = false;
     TAvailableBlock *prototype = GBlockChooser ? GBlockChooser->ChooseBlock(FPou.Block(), help) : nullptr;
-    if (!prototype || help)
+    if (help) {
+        if (prototype)
+            HelpBlock(*prototype);
+        return nullptr;
+    }
+    if (!prototype)
         return nullptr;
     TLadderBlock *box = prototype->Kind == bkFunction ? NewFunction(*prototype) : NewFunctionBlock(*prototype);
     FPou.SetModified(true);
     return box;
+}
+
+void TLadderEditing::HelpBlock(const TAvailableBlock &prototype) const
+{
+    if (prototype.Owner == loUser)
+        FPou.Log(_("User block has no help defined."));
+    else
+        FPou.Log(_("The help of block %1 cannot be shown: this workbench has no help pages yet.").arg(prototype.Name));
 }
 
 TLadderBlock *TLadderEditing::NewFunction(TAvailableBlock &prototype)

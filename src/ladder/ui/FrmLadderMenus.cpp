@@ -109,7 +109,7 @@ void TFrmLadder::CreateMenus()
     FItems.insert(QStringLiteral("Contact"), insert->addMenu(FContactMenu));
     FCoilMenu->setTitle(_("Coil"));
     FItems.insert(QStringLiteral("Coil"), insert->addMenu(FCoilMenu));
-    AddItem(insert, QStringLiteral("Function"), _("Function"), {});
+    AddItem(insert, QStringLiteral("Function"), _("Function"), [this] { FEditing.NewBlock(); });
     AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), {});
     AddItem(insert, QStringLiteral("Label"), _("Label"), {});
     AddItem(insert, QStringLiteral("CallSubroutine"), _("Call Subroutine"), [this] { FEditing.NewCall(); });

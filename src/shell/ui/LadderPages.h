@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ladder/pou/LadderEditorView.h"
+#include "ladder/ui/LadderDialogs.h"
 
 class TPageArea;
 
-// Opens the ladder editors as pages of the main window's page area;
-// installed for the object's lifetime.
+// Opens the ladder editors as pages of the main window's page area, and
+// answers their questions with the ladder dialogs; installed for the
+// object's lifetime.
 class TLadderPages : public ILadderWindows {
 public:
     explicit TLadderPages(TPageArea &pages);
@@ -19,4 +21,5 @@ public:
 
 private:
     TPageArea &FPages;
+    TLadderDialogs FDialogs;
 };

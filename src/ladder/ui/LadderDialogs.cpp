@@ -1,0 +1,36 @@
+#include "ladder/ui/LadderDialogs.h"
+
+#include "ladder/ui/FrmAvailable.h"
+#include "ladder/ui/FrmPasteTarget.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+
+TLadderDialogs::TLadderDialogs()
+{
+    SetBlockChooser(this);
+    SetPasteTarget(this);
+}
+
+TLadderDialogs::~TLadderDialogs()
+{
+    SetBlockChooser(nullptr);
+    SetPasteTarget(nullptr);
+}
+
+TAvailableBlock *TLadderDialogs::ChooseBlock(const TAvailableBlock *calling, bool &help)
+{
+    TFrmAvailable dialog(QApplication::activeWindow());
+    dialog.ChoosenBlock = nullptr;
+    dialog.CallingBlock = calling;
+    Dialogs().ExecModal(dialog);
+    help = dialog.Tag == 2;
+    return dialog.ChoosenBlock;
+}
+
+int TLadderDialogs::GetRungToPaste(int currentRungNumber)
+{
+    TFrmPasteTarget dialog(currentRungNumber, QApplication::activeWindow());
+    Dialogs().ExecModal(dialog);
+    return dialog.Tag;
+}
