@@ -18,6 +18,7 @@
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
@@ -31,6 +32,8 @@
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QProcess>
@@ -40,6 +43,22 @@
 #include <QtTest>
 
 using namespace K7Test;
+
+namespace {
+
+// The first node of that kind below `from`, depth first.
+const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
+{
+    for (const auto &child : from->Children) {
+        if (child->Kind == kind)
+            return child.get();
+        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -60,6 +79,7 @@ private slots:
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
     void pageAreaOperations();
+    void popupEntriesRunTheirCommands();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -263,6 +283,44 @@ void TestMainForm::buildWritesTheImage()
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
     QVERIFY(messages.Text(messages.Count() - 1).contains(QStringLiteral("not available")));
     QVERIFY(!QFile::exists(TControllerCommands::ImagePath(*c)));
+}
+
+void TestMainForm::popupEntriesRunTheirCommands()
+{
+    TWorkbench w;
+    const QString good = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    // Build Test leaves a copy of the image beside the project; a failed
+    // build takes it away.
+    Settings().debug.showBuildTest = true;
+    const auto restore = qScopeGuard([] {
+        Settings().debug.showBuildTest = false;
+        ResetControllerServices();
+    });
+    w.Popup("PmController", "Build Test");
+    const QString copy = QFileInfo(good).absolutePath() + QStringLiteral("/good.bin");
+    QCOMPARE(TControllerCommands::BuildTestPath(), copy);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(ReadFile(copy), ReadFile(TControllerCommands::ImagePath(*c)));
+    ControllerServices().Build = [](TController &, bool) { return false; };
+    w.Popup("PmController", "Build Test");
+    QVERIFY(!QFile::exists(copy));
+
+    // Compile of a program compiles that program alone.
+    const TTreeNode *program = FirstOfKind(w.Form->TreeModel().Folders(c)->Programs, pntProgram);
+    QVERIFY(program);
+    w.Select(program);
+    const TPOU *compiled = nullptr;
+    ControllerServices().Compile = [&compiled](TController &, TPOU &pou) {
+        compiled = &pou;
+        return true;
+    };
+    w.Popup("PmPOU", "Compile");
+    QCOMPARE(compiled, static_cast<const TPOU *>(program->Data));
+    // An entry whose command comes later says so.
+    w.Popup("PmPOU", "Delete");
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    QCOMPARE(messages.Text(messages.Count() - 1), QStringLiteral("Delete: this command is not available in this workbench yet."));
 }
 
 void TestMainForm::pageAreaOperations()

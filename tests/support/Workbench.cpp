@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIdentityProxyModel>
+#include <QMenu>
+#include <QTest>
 #include <QTcpServer>
 #include <QTreeView>
 
@@ -73,6 +75,23 @@ QString TWorkbench::OpenGoodProject()
     Form->OpenArgument(good);
     SelectController(Project()->Controllers()[0]);
     return good;
+}
+
+void TWorkbench::Select(const TTreeNode *node) const
+{
+    TManagerForm *manager = Form->Manager();
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
+    manager->Tree()->setCurrentIndex(proxy->mapFromSource(Form->TreeModel().IndexOf(node)));
+}
+
+void TWorkbench::Popup(const char *menuName, const char *entry) const
+{
+    const std::unique_ptr<QMenu> menu = Form->Manager()->CreatePopupMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QLatin1String(menuName));
+    QAction *action = menu->findChild<QAction *>(QLatin1String(entry));
+    QVERIFY2(action && action->isVisible() && action->isEnabled(), entry);
+    action->trigger();
 }
 
 void TWorkbench::Change() const

@@ -31,6 +31,10 @@ struct TWorkbench {
     // Opens a project that builds, its controller (a K7M with a CPU)
     // current; returns its file.
     QString OpenGoodProject();
+    // Selects a node of the project tree.
+    void Select(const TTreeNode *node) const;
+    // Triggers the entry of the selected node's popup menu.
+    void Popup(const char *menuName, const char *entry) const;
     // Marks a change that the next save must write.
     void Change() const;
 };

@@ -159,6 +159,45 @@ bool TControllerCommands::Build(TController &controller, bool goingOnline)
     return build(controller, goingOnline);
 }
 
+bool TControllerCommands::Compile(TController &controller, TPOU &pou)
+{
+    const auto &compile = ControllerServices().Compile;
+    if (!compile) {
+        NotThereYet(controller, _("Compile: compiling a POU is not available in this workbench yet."));
+        return false;
+    }
+    TBusy busy(*this);
+    return compile(controller, pou);
+}
+
+QString TControllerCommands::BuildTestPath()
+{
+    const TProject *project = CurrentProject();
+    return project ? project->Folder + QLatin1Char('/') + project->Name + QStringLiteral(".bin") : QString();
+}
+
+void TControllerCommands::BuildTest(TController &controller)
+{
+    const QString copy = BuildTestPath();
+    if (copy.isEmpty())
+        return;
+    if (!Build(controller, false)) {
+        QFile::remove(copy);
+        return;
+    }
+    const QString image = ImagePath(controller);
+    if (!QFileInfo::exists(image))
+        return;
+    // The copy replaces the older one only once it is whole.
+    const QString partial = copy + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(image, partial) || !(QFile::remove(copy) || !QFileInfo::exists(copy)) ||
+        !QFile::rename(partial, copy)) {
+        QFile::remove(partial);
+        throw K7Exception(Format(_("Cannot write the file %s: %s"), {QDir::toNativeSeparators(copy), _("the copy failed")}));
+    }
+}
+
 void TControllerCommands::MakeDownload(TController &controller)
 {
     TBusy busy(*this);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TController;
+class TPOU;
 
 // The per-controller commands of the main window and the project tree:
 // build, download, online/offline, simulate/stop. The simulator is the
@@ -24,6 +25,13 @@ public:
 
     // Full build; true when it succeeded and wrote the image files.
     bool Build(TController &controller, bool goingOnline);
+    // Compiles the POU alone (its errors go to the Build list).
+    bool Compile(TController &controller, TPOU &pou);
+    // Builds, then copies the image over `<project folder>/<project>.bin`;
+    // a failed build deletes that copy.
+    void BuildTest(TController &controller);
+    // The copy Build Test leaves beside the project.
+    static QString BuildTestPath();
     void MakeDownload(TController &controller);
     // Saves the project with everything written, then downloads it with its
     // source; nothing when the user declines the save.

@@ -30,6 +30,12 @@ bool BuildController(TController &controller, bool)
     return true;
 }
 
+bool CompilePou(TController &controller, TPOU &pou)
+{
+    TBuilder builder;
+    return builder.Build(&controller, &pou);
+}
+
 // No download window yet: the status lines go to the Messages list only.
 class TMessagesDownloadHost : public IDownloadHost {
 public:
@@ -52,6 +58,7 @@ TControllerServices Installed()
 {
     TControllerServices services;
     services.Build = BuildController;
+    services.Compile = CompilePou;
     services.Download = DownloadWithoutWindow;
     return services;
 }

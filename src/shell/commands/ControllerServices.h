@@ -4,6 +4,7 @@
 
 class IDownloadHost;
 class TController;
+class TPOU;
 
 // What the controller commands need of the build and of the communication
 // subsystem. Each is installed at start-up by the subsystem that provides
@@ -13,6 +14,8 @@ struct TControllerServices {
     // Builds the controller and writes its image files; false when the
     // build failed (its errors are in the message log).
     std::function<bool(TController &controller, bool goingOnline)> Build;
+    // Compiles one POU of the controller alone; false on errors.
+    std::function<bool(TController &controller, TPOU &pou)> Compile;
     // Transfers the image the build just wrote into the controller over its
     // configured interface; false when the transfer failed (its status
     // lines are in the Messages list).

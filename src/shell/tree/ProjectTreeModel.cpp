@@ -384,10 +384,10 @@ void TProjectTreeModel::AddControllerSubtree(TTreeNode *node, TController &contr
     f.Subroutine = Insert(f.Programs, _("Subroutine"), 31, nullptr, -1);
     f.GlobalVariables = AddItem(node, pntGlobalDataBlock, controller.GlobalDB(), &controller);
     TGlobalDataBlock *db = controller.GlobalDB();
-    f.IOArea = Insert(f.GlobalVariables, _("I/O"), 30, &db->IOArea, -1);
-    f.RemoteIOArea = Insert(f.GlobalVariables, _("Remote I/O"), 64, &db->RemoteIOArea, -1);
-    f.SystemArea = Insert(f.GlobalVariables, _("System"), 23, &db->SystemArea, -1);
-    f.UserArea = Insert(f.GlobalVariables, _("User"), 24, &db->UserArea, -1);
+    f.IOArea = Insert(f.GlobalVariables, _("I/O"), 30, &db->IOArea, tnkMemoryArea);
+    f.RemoteIOArea = Insert(f.GlobalVariables, _("Remote I/O"), 64, &db->RemoteIOArea, tnkMemoryArea);
+    f.SystemArea = Insert(f.GlobalVariables, _("System"), 23, &db->SystemArea, tnkMemoryArea);
+    f.UserArea = Insert(f.GlobalVariables, _("User"), 24, &db->UserArea, tnkMemoryArea);
     f.AccessPath = Insert(node, _("Access Path"), 12, nullptr, -1);
     f.Hardware = Insert(node, _("Hardware"), 13, nullptr, -1);
     f.Tasks = Insert(node, _("Tasks"), 16, nullptr, -1);
@@ -554,14 +554,14 @@ void TProjectTreeModel::RefreshHardwareNode(TController &controller)
     const TDevices &devices = *controller.Devices();
     const auto addPorts = [this](TTreeNode *node, const TDeviceProfile &profile) {
         for (const auto &comm : profile.Comms)
-            Insert(node, comm->Name, 22, comm.get(), -1);
+            Insert(node, comm->Name, 22, comm.get(), tnkPort);
     };
     TTreeNode *panel = nullptr;
     for (int i = 0; i < devices.Count(); ++i) {
         TDevice *device = devices[i];
         if (device->ParentId != 0 || !device->Profile)
             continue;
-        TTreeNode *node = Insert(folder, device->ToString(), device->Profile->ImageIndex, device, -1);
+        TTreeNode *node = Insert(folder, device->ToString(), device->Profile->ImageIndex, device, tnkDevice);
         const int kind = device->DeviceClass();
         if (kind == 8) {
             AddScreens(node, controller);
@@ -581,10 +581,10 @@ void TProjectTreeModel::RefreshHardwareNode(TController &controller)
                     continue;
                 const QString caption = child->GetSlotDescription() + QStringLiteral(" - ") + child->ToString();
                 if (!child->Profile) {
-                    Insert(node, caption, 18, child, -1);
+                    Insert(node, caption, 18, child, tnkDevice);
                     continue;
                 }
-                addPorts(Insert(node, caption, child->Profile->ImageIndex, child, -1), *child->Profile);
+                addPorts(Insert(node, caption, child->Profile->ImageIndex, child, tnkDevice), *child->Profile);
             }
         }
     }

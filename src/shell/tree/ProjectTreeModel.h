@@ -9,6 +9,10 @@
 
 class TProject;
 
+// Kinds of the nodes that stand for objects the model does not add itself
+// (beside the TPrjNodeType kinds); a folder is tnkFolder.
+enum TTreeNodeKind { tnkFolder = -1, tnkDevice = 100, tnkPort, tnkMemoryArea };
+
 // A node of the project tree: caption, icon index (also when selected),
 // the model object it stands for (none for most folders) and its kind.
 class TTreeNode {
@@ -16,7 +20,7 @@ public:
     QString Caption;
     int Icon = -1;
     const void *Data = nullptr;
-    int Kind = -1; // a TPrjNodeType, -1 for a folder
+    int Kind = tnkFolder; // a TPrjNodeType or a TTreeNodeKind
     TTreeNode *Parent = nullptr;
     std::vector<std::unique_ptr<TTreeNode>> Children;
 

@@ -26,6 +26,7 @@
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/ui/LadderPages.h"
+#include "shell/commands/TreeCommands.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/OnlineWindows.h"
@@ -249,6 +250,7 @@ QToolBar *TMainForm::ToolBar(const QString &name) const
 void TMainForm::CreateDockedWindows()
 {
     FManager = new TManagerForm(FTree);
+    FManager->SetCommands(&FCommands, [this](const QString &name) { return Action(name); });
     FMessageForm = new TMessageForm(FBoard);
     FWatch = new TFrmWatch;
     FForce = new TFrmForce(this);
@@ -407,7 +409,7 @@ void TMainForm::NotThereYet(const QString &name)
 {
     QString caption = Action(name) ? Action(name)->text() : name;
     caption.remove(QLatin1Char('&'));
-    FBoard.PutMessage(caption + QStringLiteral(": ") + _("this command is not available in this workbench yet."));
+    FBoard.PutMessage(NotAvailableText(caption));
 }
 
 void TMainForm::OpenCommand()

@@ -5,12 +5,15 @@
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/commands/TreeCommands.h"
+#include "shell/tree/TreeMenus.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
@@ -71,6 +74,62 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Guarded([this] { SelectionChanged(); }); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
+    FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { Guarded([&] { ShowPopupMenu(position); }); });
+}
+
+void TManagerForm::SetCommands(TControllerCommands *commands, std::function<QAction *(const QString &)> mainAction)
+{
+    FCommands = commands;
+    FMainAction = std::move(mainAction);
+}
+
+std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
+{
+    const TTreeNode *node = SelectedNode();
+    const TTreeMenu prepared = TreeMenuOf(FModel, node, TTreeMenuContext::Current());
+    if (prepared.Name.isEmpty())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(prepared.Name);
+    for (const TTreeMenuItem &item : prepared.Items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *shown = *item.Action && FMainAction ? FMainAction(QLatin1String(item.Action)) : nullptr;
+        if (shown) {
+            if (item.Visible)
+                menu->addAction(shown);
+            continue;
+        }
+        QAction *action = menu->addAction(_(item.Caption));
+        action->setObjectName(QLatin1String(item.Id));
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+        action->setCheckable(item.Checkable);
+        action->setChecked(item.Checked);
+        const char *id = item.Id;
+        connect(action, &QAction::triggered, this, [this, node, id] {
+            Guarded([&] {
+                // The node may have gone while the menu was open.
+                if (FCommands && node == SelectedNode())
+                    RunTreeMenuCommand(*FCommands, FModel, node, id);
+            });
+        });
+    }
+    return menu;
+}
+
+void TManagerForm::ShowPopupMenu(const QPoint &position)
+{
+    // A right click first selects the node under the mouse.
+    const QModelIndex at = FTree->indexAt(position);
+    if (at.isValid())
+        FTree->setCurrentIndex(at);
+    if (std::unique_ptr<QMenu> menu = CreatePopupMenu())
+        menu->exec(FTree->viewport()->mapToGlobal(position));
 }
 
 void TManagerForm::OpenSelectedNode()
@@ -81,12 +140,9 @@ void TManagerForm::OpenSelectedNode()
     switch (node->Kind) {
     case pntProgram:
     case pntFunction:
-    case pntFunctionBlockInstance: {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        static_cast<TPOU *>(const_cast<void *>(node->Data))->Show();
+    case pntFunctionBlockInstance:
+        OpenPou(*static_cast<TPOU *>(const_cast<void *>(node->Data)));
         break;
-    }
     default:
         break;
     }

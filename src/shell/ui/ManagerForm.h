@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+class QAction;
+class QMenu;
 class QTreeView;
+class TControllerCommands;
 class TProjectTreeModel;
 class TTreeNode;
 
@@ -21,13 +26,21 @@ public:
     TTreeNode *SelectedNode() const;
     // Opens the editor of the selected node (a POU's editor page).
     void OpenSelectedNode();
+    // The commands the popup menus run, and the main window's actions that
+    // an entry may show (the online-programming submenu).
+    void SetCommands(TControllerCommands *commands, std::function<QAction *(const QString &)> mainAction);
+    // The selected node's popup menu as it opens; nullptr when it has none.
+    std::unique_ptr<QMenu> CreatePopupMenu();
 
 signals:
     void CurrentControllerChanged();
 
 private:
     void SelectionChanged();
+    void ShowPopupMenu(const QPoint &position);
 
     TProjectTreeModel &FModel;
     QTreeView *FTree = nullptr;
+    TControllerCommands *FCommands = nullptr;
+    std::function<QAction *(const QString &)> FMainAction;
 };

@@ -1,0 +1,82 @@
+#include "shell/commands/TreeCommands.h"
+
+#include "model/controller/Controller.h"
+#include "model/log/LogManager.h"
+#include "model/pou/POU.h"
+#include "model/services/ProjectTree.h"
+#include "platform/Translate.h"
+#include "shell/commands/ControllerCommands.h"
+#include "shell/tree/ProjectTreeModel.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace {
+
+bool Is(const char *id, const char *name)
+{
+    return qstrcmp(id, name) == 0;
+}
+
+bool RunControllerCommand(TControllerCommands &commands, TController &controller, const char *id)
+{
+    if (Is(id, "Build"))
+        commands.Build(controller, false);
+    else if (Is(id, "Build Test"))
+        commands.BuildTest(controller);
+    else if (Is(id, "Download")) {
+        controller.KeepPrjInDevice = false;
+        commands.MakeDownload(controller);
+    } else if (Is(id, "Download With Source"))
+        commands.MakeDownloadWithSource(controller);
+    else if (Is(id, "Online"))
+        commands.MakeOnline(controller);
+    else if (Is(id, "Simulate"))
+        commands.MakeSimulate(controller);
+    else
+        return false;
+    return true;
+}
+
+bool RunPouCommand(TControllerCommands &commands, TController &controller, TPOU &pou, const char *id)
+{
+    if (Is(id, "Open")) {
+        OpenPou(pou);
+    } else if (Is(id, "Compile")) {
+        commands.Compile(controller, pou);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void OpenPou(TPOU &pou)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    pou.Show();
+}
+
+QString NotAvailableText(const QString &caption)
+{
+    return caption + QStringLiteral(": ") + _("this command is not available in this workbench yet.");
+}
+
+void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
+                        const char *id)
+{
+    TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
+    bool done = false;
+    if (controller && node->Kind == pntControllerInstance) {
+        done = RunControllerCommand(commands, *controller, id);
+    } else if (controller &&
+               (node->Kind == pntProgram || node->Kind == pntFunction || node->Kind == pntFunctionBlockInstance)) {
+        auto *pou = static_cast<TPOU *>(const_cast<void *>(node->Data));
+        done = RunPouCommand(commands, *controller, *pou, id);
+    }
+    if (!done)
+        ShowMessageLine(NotAvailableText(_(id)));
+}
