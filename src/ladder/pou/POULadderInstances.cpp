@@ -4,12 +4,10 @@
 
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
 #include "model/archive/SaveState.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
-#include "model/pou/ControllerHost.h"
 #include "model/services/NewGuid.h"
 
 #include <QHash>
