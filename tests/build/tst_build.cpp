@@ -2,6 +2,7 @@
 // and the image, checked against golden files and walked by python3.
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
+#include "build/driver/FileSystemBuilder.h"
 #include "build/driver/InitRecords.h"
 #include "build/driver/MotorolaList.h"
 #include "build/image/ImageAssembler.h"
@@ -14,6 +15,7 @@
 #include "model/controller/Controllers.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
+#include "model/opc/OPC.h"
 #include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
@@ -118,6 +120,39 @@ private slots:
                      LadderPou(*p.Project, QStringLiteral("Sub"))->Guid()},
                     &walk);
         QVERIFY2(walked == 0, walk.constData());
+    }
+
+    // The project archive (kept in the controller) and the OPC tag file
+    // are listed from the file region on, each next one at a multiple of
+    // 4096; the download reads the same list back.
+    void fileSystemTableListsTheKeptFiles()
+    {
+        TBuiltProject p;
+        QVERIFY(WriteFile(p.Project->FileName, QByteArray(5001, 'p')));
+        p.Controller->KeepPrjInDevice = true;
+        p.Controller->OPC()->SetExportToDevice(true);
+        QVERIFY2(p.Builder.Build(p.Controller), qPrintable(p.Log()));
+        const QByteArray table = ReadFile(p.Controller->FSTableFileName());
+        QCOMPARE(table.size(), 52);
+        QCOMPARE(int(ReadW16(table, 8)), 2);
+        const quint32 region = p.Builder.FMainFAT.FFileSystemAddress;
+        QCOMPARE(region % 4096, 0u);
+        const auto entry = [&table](int index, int field) { return ReadW32(table, 12 + 20 * index + field); };
+        QCOMPARE(int(ReadW16(table, 12)), 0);
+        QCOMPARE(entry(0, 4), region);
+        QCOMPARE(entry(0, 8), 5001u);
+        QCOMPARE(int(ReadW16(table, 32)), 1);
+        QCOMPARE(entry(1, 4), region + 8192);
+        QCOMPARE(entry(1, 8), 0u); // no tag file written yet
+        const std::vector<TRemoteFileDescriptor> files = TFileSystemBuilder::ReadTable(*p.Controller);
+        QCOMPARE(files.size(), size_t(2));
+        QCOMPARE(files[0].fileName, p.Project->FileName);
+        QCOMPARE(files[1].fileName, p.Controller->OPCFileName());
+        QCOMPARE(files[1].dataAddress, region + 8192);
+        // The image carries the table.
+        TImageAssembler(p.Builder).SaveImage();
+        const QByteArray image = ReadFile(p.Bin(p.Controller->Name() + QStringLiteral(".bin")));
+        QCOMPARE(image.mid(p.Builder.FMainFAT.FFileSystemTableAddress, 52), table);
     }
 
     void buildLogEndsWithTheSummary()

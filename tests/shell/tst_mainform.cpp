@@ -78,6 +78,7 @@ private slots:
     void simulateWithoutSimulatorSaysWhere();
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
+    void cancelStopsTheDownload();
     void pageAreaOperations();
     void popupEntriesRunTheirCommands();
 };
@@ -595,6 +596,54 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(w.Project()->Saved());
     QVERIFY(c->KeepPrjInDevice);
     QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
+    QVERIFY(Contains(messages, tag + QStringLiteral("Transfering file ") +
+                                   QDir::toNativeSeparators(w.Project()->FileName)));
+
+    // The controller lists the project source in its file table and holds
+    // it byte for byte at the place listed.
+    const QByteArray source = ReadFile(w.Project()->FileName);
+    QVERIFY(source.size() > 0);
+    TCommLink peek(peekSettings);
+    QVERIFY(peek.Protocol().Load());
+    const std::vector<TRemoteFileDescriptor> table = peek.Protocol().ReadFileSystem();
+    QCOMPARE(table.size(), size_t(1));
+    QCOMPARE(table[0].status, 0u);
+    QCOMPARE(qsizetype(table[0].dataSize), source.size());
+    QByteArray kept(source.size(), 0);
+    QVERIFY(peek.Protocol().ReadMem(mdUserFlash, reinterpret_cast<quint8 *>(kept.data()), table[0].dataAddress,
+                                    kept.size()));
+    peek.Protocol().Unload();
+    QCOMPARE(kept, source);
+}
+
+void TestMainForm::cancelStopsTheDownload()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    TSimulatorProcess controller;
+    QVERIFY(controller.Start({}));
+    ConnectToLocalPort(*c, controller.Port());
+    // "Cancel" as soon as the image goes out: the window closes at once and
+    // the transfer stops without booting the controller.
+    bool wasOpen = false;
+    w.Dialogs.FillModal([&wasOpen](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && !window.Status().startsWith(QStringLiteral("Transfering project")))
+            QTest::qWait(5);
+        wasOpen = window.Status().startsWith(QStringLiteral("Transfering project"));
+        window.reject();
+        return int(QDialog::Rejected);
+    });
+    w.Trigger("ActionDownload");
+    QVERIFY(wasOpen);
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    const QString tag = QLatin1Char('[') + c->Name() + QStringLiteral("]  ");
+    QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download canceled by user"));
+    QVERIFY(!Contains(messages, tag + QStringLiteral("Booting controller...")));
+    QVERIFY(!Contains(messages, tag + QStringLiteral("Download sucessfull")));
+    QCOMPARE(TDownload(*c).GetPlcRunningStatus(), prsProg);
 }
 
 void TestMainForm::simulateWithoutSimulatorSaysWhere()

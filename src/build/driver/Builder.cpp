@@ -472,16 +472,8 @@ void TBuilder::BuildFileSystemTable()
     FLastResourceAddress = FCursor;
     FMainFAT.FFileSystemTableAddress = tableAddress;
     FMainFAT.FFileSystemAddress = AlignTo4096(tableAddress + FileSystemTableArea);
-    // The project archive and the OPC tag file join the table with the
-    // file functions; this table lists no file.
-    TBinWriter out;
-    out.W32(0);
-    out.W16(122);
-    out.W16(1);
-    out.W16(0);
-    out.W16(0xFFFF);
-    WriteBinFile(FileSystemTableFileName(), out.Data());
-    FFileSystemTableSize = out.Size();
+    FFileSystemBuilder.Build(*FController, FMainFAT.FFileSystemAddress);
+    FFileSystemTableSize = FFileSystemBuilder.TableSize();
 }
 
 int TBuilder::GetWatchdogTime() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build/compiler/Compiler.h"
+#include "build/driver/FileSystemBuilder.h"
 #include "build/driver/InstancesFAT.h"
 #include "build/driver/MainFAT.h"
 #include "build/driver/PousFAT.h"
@@ -28,6 +29,7 @@ public:
     TFunctionsFAT FFunctionsFAT{nullptr};
     TFBsFat FFbsFat{nullptr};
     THardwareFAT FHardwareFAT;
+    TFileSystemBuilder FFileSystemBuilder;
     uint32_t FDataBlockAddress = 0;
     uint32_t FLastResourceAddress = 0;
     uint32_t FUserAreaInfoSize = 0;

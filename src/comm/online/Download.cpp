@@ -4,17 +4,23 @@
 #include "comm/link/CommLink.h"
 #include "comm/protocol/Lnk05pp.h"
 #include "comm/protocol/TransferProgress.h"
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
+#include "model/controller/NetLocalCanPort.h"
 #include "model/log/LogManager.h"
 #include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/services/FirmwareVersion.h"
 #include "model/settings/Settings.h"
+#include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -53,8 +59,9 @@ QString CheckRelease(const QString &release, const QStringList &firmwares)
 // the user-interface thread, questions wait for its answer.
 class TDownload::TWorker {
 public:
-    TWorker(TController &controller, TProgramDownloadType type, QObject &relay, IDownloadHost *host)
-        : FController(controller), FType(type), FRelay(relay), FHost(host), FName(controller.Name())
+    TWorker(TController &controller, const TDownload &job, QObject &relay, IDownloadHost *host)
+        : FController(controller), FType(job.ProgramDownloadType), FSlaves(job.Slaves), FFiles(job.Files),
+          FRelay(relay), FHost(host), FProgress(host ? host->Progress() : nullptr), FName(controller.Name())
     {
     }
 
@@ -72,7 +79,13 @@ public:
                 TLnk05pp &Protocol;
                 ~TUnload() { Protocol.Unload(); }
             } unload{protocol};
-            return Transfer(protocol);
+            const bool done = Transfer(protocol);
+            // A cancel that came too late to stop a step still is no success.
+            if (done && Cancelled()) {
+                Status(_("Download canceled by user"));
+                return false;
+            }
+            return done;
         } catch (const K7Exception &error) {
             Status(error.Message());
         } catch (const std::exception &error) {
@@ -120,10 +133,18 @@ private:
                 return false;
             }
         }
+        CheckCancelled();
         if (FType == pdtOffline)
             protocol.ForcePrg();
         SendImage(protocol);
         if (FType == pdtOffline) {
+            if (FController.BuildConfig == 1) {
+                QThread::msleep(500);
+                TransferSlaveConfigurations(protocol);
+            }
+            QThread::msleep(500);
+            TransferFiles(protocol);
+            CheckCancelled();
             Status(_("Booting controller..."));
             protocol.ForceReset();
         } else {
@@ -152,10 +173,78 @@ private:
         Status(FType == pdtOffline ? _("Transfering project to controller flash memory")
                                    : _("Transfering project to controller memory"));
         const TMemoryDevice device = FType == pdtOffline ? mdUserFlash : mdOnlineProg;
-        ITransferProgress *progress = FHost ? FHost->Progress() : nullptr;
-        if (!protocol.WriteMem(device, reinterpret_cast<const quint8 *>(image.constData()), 0, image.size(), progress))
-            throw K7Exception(_("Communication failure"));
+        if (!protocol.WriteMem(device, reinterpret_cast<const quint8 *>(image.constData()), 0, image.size(), FProgress))
+            Failed();
         FSent = quint32(image.size());
+    }
+
+    // Each module's configuration; a module that does not take it is
+    // reported and the next one follows.
+    void TransferSlaveConfigurations(TLnk05pp &protocol)
+    {
+        for (const TSlaveConfiguration &slave : FSlaves) {
+            CheckCancelled();
+            QFile file(slave.FileName);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            Status(Format(_("Transfering configuration of Slave %s"), {slave.Model}));
+            if (!protocol.WriteSlave(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), slave.SlaveId,
+                                     slave.VarType, FProgress)) {
+                CheckCancelled();
+                Status(Format(_("Slave %s not found!"), {slave.Model}));
+                QThread::msleep(1000);
+            }
+        }
+    }
+
+    // Every listed file that exists goes to its place in user flash in
+    // chunks of 4096 bytes. A file that is no longer the size the build
+    // planned would overrun the next file's place: it stops the download.
+    void TransferFiles(TLnk05pp &protocol)
+    {
+        for (const TRemoteFileDescriptor &descriptor : FFiles) {
+            QFile file(descriptor.fileName);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            if (file.size() != qint64(descriptor.dataSize))
+                throw K7Exception(Format(_("The file %s changed after the build; build and download again."),
+                                         {QDir::toNativeSeparators(descriptor.fileName)}));
+            Status(Format(_("Transfering file %s"), {QDir::toNativeSeparators(descriptor.fileName)}));
+            if (FProgress) {
+                FProgress->SetMaximum(file.size());
+                FProgress->SetPosition(0);
+            }
+            for (quint32 sent = 0; sent < descriptor.dataSize;) {
+                CheckCancelled();
+                QByteArray chunk = file.read(4096);
+                if (chunk.isEmpty())
+                    throw K7Exception(Format(_("Cannot read the file %s: %s"),
+                                             {QDir::toNativeSeparators(descriptor.fileName), file.errorString()}));
+                const int length = int(chunk.size());
+                if (chunk.size() % 2)
+                    chunk.append(char(0xFF));
+                if (!protocol.WriteMem(mdUserFlash, reinterpret_cast<const quint8 *>(chunk.constData()),
+                                       descriptor.dataAddress + sent, chunk.size(), FProgress, false))
+                    Failed();
+                sent += quint32(length);
+            }
+        }
+    }
+
+    bool Cancelled() const { return FProgress && FProgress->Cancelled(); }
+
+    void CheckCancelled() const
+    {
+        if (Cancelled())
+            throw K7Exception(_("Download canceled by user"));
+    }
+
+    // A write failed: because the user cancelled it, or the link.
+    [[noreturn]] void Failed() const
+    {
+        CheckCancelled();
+        throw K7Exception(_("Communication failure"));
     }
 
     void Status(const QString &status)
@@ -184,13 +273,37 @@ private:
 
     TController &FController;
     const TProgramDownloadType FType;
+    const std::vector<TSlaveConfiguration> FSlaves;
+    const std::vector<TRemoteFileDescriptor> FFiles;
     QObject &FRelay;
     IDownloadHost *const FHost;
+    ITransferProgress *const FProgress;
     const QString FName;
     quint32 FSent = 0;
 };
 
-TDownload::TDownload(TController &controller) : FController(controller) {}
+TDownload::TDownload(TController &controller) : FController(controller)
+{
+}
+
+std::vector<TSlaveConfiguration> TDownload::NetworkSlaves(const TController &controller)
+{
+    std::vector<TSlaveConfiguration> slaves;
+    const TAccessPath *path = controller.AccessPath();
+    for (int i = 0; path && i < path->CountNetLocal(); ++i) {
+        const auto *port = dynamic_cast<const TNetLocalCanPort *>(path->GetNetLocal(i));
+        if (!port || port->Port().CompiledFileName.isEmpty())
+            continue;
+        TSlaveConfiguration slave;
+        const TDevice *device = port->Device();
+        slave.Model = device && device->Profile ? device->Profile->Model : QString();
+        slave.SlaveId = quint8(port->Port().GetSlaveId());
+        slave.VarType = quint8(port->Port().GetSlaveVarType());
+        slave.FileName = port->Port().CompiledFileName;
+        slaves.push_back(slave);
+    }
+    return slaves;
+}
 
 QString TDownload::ImageFileName(const TController &controller)
 {
@@ -234,7 +347,7 @@ bool TDownload::Execute(IDownloadHost *host)
     if (!FController.CommInterface())
         return false;
     QObject relay;
-    TWorker worker(FController, ProgramDownloadType, relay, host);
+    TWorker worker(FController, *this, relay, host);
     bool success = false;
     bool ended = false;
     std::unique_ptr<QThread> thread(QThread::create([&] { success = worker.Run(); }));

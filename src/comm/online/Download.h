@@ -1,16 +1,26 @@
 #pragma once
 
 #include "comm/protocol/MemoryDevice.h"
+#include "comm/protocol/RemoteFileDescriptor.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class ITransferProgress;
 class TController;
 class TLnk05pp;
 
 enum TProgramDownloadType { pdtOffline, pdtOnline };
+
+// A module's configuration file that the download sends to the module.
+struct TSlaveConfiguration {
+    QString Model; // the module's model, for the status lines
+    quint8 SlaveId = 0;
+    quint8 VarType = 0;
+    QString FileName;
+};
 
 // What a transfer asks of the user interface while it runs; every call
 // arrives on the user-interface thread.
@@ -43,6 +53,15 @@ public:
     TDownload &operator=(const TDownload &) = delete;
 
     TProgramDownloadType ProgramDownloadType = pdtOffline;
+    // After the image of an offline download: the module configurations
+    // (for build configuration 1), then the controller files the build
+    // listed, each to its place in user flash.
+    std::vector<TSlaveConfiguration> Slaves;
+    std::vector<TRemoteFileDescriptor> Files;
+
+    // The configurations the network ports of the controller's access
+    // path compiled, in port order.
+    static std::vector<TSlaveConfiguration> NetworkSlaves(const TController &controller);
 
     // The controller's state read over its configured interface; raises
     // K7Exception "Connection to controller is not available" when the

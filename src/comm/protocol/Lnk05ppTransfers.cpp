@@ -17,7 +17,6 @@ constexpr quint32 FirmwareCrcWord = 0x200FFFFC;
 constexpr qint64 FirmwareLimit = FirmwareSizeWord - MemoryMap::Flash;
 constexpr quint8 SlaveMarker[4] = {0x50, 0x52, 0x30, 0x47};
 
-
 // Advances a progress bar chunk by chunk and asks for a repaint every
 // `parts`-th of the size.
 class TProgressTracker {
@@ -30,15 +29,17 @@ public:
             FProgress->SetPosition(0);
         }
     }
-    void Advance(qint64 done, qint64 chunk)
+    // False when the transfer was cancelled meanwhile.
+    bool Advance(qint64 done, qint64 chunk)
     {
         if (!FProgress)
-            return;
+            return true;
         FProgress->SetPosition(FReset ? done : FProgress->Position() + chunk);
         if (done - FLastRepaint > FSize / FParts) {
             FLastRepaint = done;
             FProgress->Repaint();
         }
+        return !FProgress->Cancelled();
     }
     void Finish()
     {
@@ -79,7 +80,7 @@ bool TLnk05pp::ReadChunk(TMemoryDevice memoryDevice, quint32 address, int chunk)
 {
     const bool flash = memoryDevice == mdFlash || memoryDevice == mdUserFlash;
     const bool read = FRunningStatus == prsRun && !flash ? ReadBlockEx(memoryDevice, address, chunk)
-                                                          : ReadBlock(memoryDevice, address, chunk);
+                                                         : ReadBlock(memoryDevice, address, chunk);
     // A chunk must carry exactly what was asked: more would overrun the
     // caller's buffer, less would leave a hole in it.
     return read && FReplyDataLength == chunk;
@@ -89,7 +90,8 @@ bool TLnk05pp::ReadMem(TMemoryDevice memoryDevice, quint8 *data, quint32 address
 {
     if (memoryDevice == mdSlaveFlash || memoryDevice == mdOnlineProg)
         return false;
-    const quint32 start = memoryDevice == mdSlaveRAM ? SlaveBase() + address : GetAbsoluteAddress(memoryDevice, address);
+    const quint32 start =
+        memoryDevice == mdSlaveRAM ? SlaveBase() + address : GetAbsoluteAddress(memoryDevice, address);
     for (qint64 done = 0; done < size;) {
         const int chunk = int(qMin<qint64>(MaxBlockLength, size - done));
         if (!ReadChunk(memoryDevice, start + quint32(done), chunk))
@@ -135,7 +137,8 @@ bool TLnk05pp::WriteDirect(TMemoryDevice memoryDevice, const quint8 *data, quint
             return false;
         done += chunk;
         if (progress) {
-            tracker.Advance(done, chunk);
+            if (!tracker.Advance(done, chunk))
+                return false;
             QThread::msleep(1);
         }
     }
@@ -155,7 +158,8 @@ bool TLnk05pp::WriteStaged(const quint8 *data, qint64 size, bool skipClear, ITra
         if (!clear && !WriteBlock(data + done, MemoryMap::CommBuffer + quint32(done), chunk))
             return false;
         done += chunk;
-        tracker.Advance(done, chunk);
+        if (!tracker.Advance(done, chunk))
+            return false;
     }
     tracker.Finish();
     return true;
@@ -195,8 +199,7 @@ bool TLnk05pp::WriteSlave(const quint8 *data, qint64 size, quint8 slaveId, quint
     return Exchange({16, payload.Length(), true, 5000, 20});
 }
 
-bool TLnk05pp::WriteSlaveFirmware(QIODevice &stream, quint32 crc, quint16 cs, quint16 id,
-                                  ITransferProgress *progress)
+bool TLnk05pp::WriteSlaveFirmware(QIODevice &stream, quint32 crc, quint16 cs, quint16 id, ITransferProgress *progress)
 {
     TFlagGuard writing(FIsWritingFirmware);
     const qint64 size = stream.size();
@@ -223,8 +226,8 @@ bool TLnk05pp::WriteSlaveFirmware(QIODevice &stream, quint32 crc, quint16 cs, qu
     return true;
 }
 
-bool TLnk05pp::WriteFirmware(const QString &version, const QString &date, QIODevice &stream, quint32 size,
-                             quint32 crc, ITransferProgress *progress)
+bool TLnk05pp::WriteFirmware(const QString &version, const QString &date, QIODevice &stream, quint32 size, quint32 crc,
+                             ITransferProgress *progress)
 {
     TFlagGuard writing(FIsWritingFirmware);
     const qint64 length = stream.size() - stream.pos();

@@ -12,4 +12,7 @@ public:
     virtual void SetPosition(qint64 position) = 0;
     // The bar should be shown again (called every tenth or twentieth).
     virtual void Repaint() = 0;
+    // The user gave the transfer up: it stops before its next chunk and
+    // reports a failure.
+    virtual bool Cancelled() const { return false; }
 };

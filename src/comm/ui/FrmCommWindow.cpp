@@ -40,8 +40,8 @@ TFrmCommWindow::TFrmCommWindow(QWidget *parent) : QDialog(parent)
     ProgressBar1->setTextVisible(false);
     auto *buttons = new QDialogButtonBox;
     FCancel = buttons->addButton(_("Cancel"), QDialogButtonBox::RejectRole);
-    // Cancel closes the window; a transfer still running goes on and the
-    // download waits for it without the window.
+    // Cancel closes the window; a transfer still running stops at its
+    // next step and the download waits for that without the window.
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -99,6 +99,12 @@ bool TFrmCommWindow::ContinueWithOlderFirmware()
 {
     return TranslatedMessageDlg(_("There is a newer firmware version that should be burned in PLC. Continue anyway?"),
                                 TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+}
+
+void TFrmCommWindow::reject()
+{
+    FCancelled = true;
+    QDialog::reject();
 }
 
 void TFrmCommWindow::Run()

@@ -29,6 +29,9 @@ public:
     void ShowStatus(const QString &status) override;
     bool ContinueWithOlderFirmware() override;
     ITransferProgress *Progress() override { return this; }
+    // "Cancel" (or the Escape key) closes the window at once and tells the
+    // transfer to stop.
+    void reject() override;
     void Run() override;
     void Finished(bool success) override;
 
@@ -37,6 +40,7 @@ public:
     qint64 Position() const override { return FPosition; }
     void SetPosition(qint64 position) override { FPosition = position; }
     void Repaint() override {}
+    bool Cancelled() const override { return FCancelled; }
 
 private:
     void Init();
@@ -54,4 +58,5 @@ private:
     int minutes = 0;
     std::atomic<qint64> FMaximum{0};
     std::atomic<qint64> FPosition{0};
+    std::atomic<bool> FCancelled{false};
 };

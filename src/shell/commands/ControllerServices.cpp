@@ -1,6 +1,7 @@
 #include "shell/commands/ControllerServices.h"
 
 #include "build/driver/Builder.h"
+#include "build/driver/FileSystemBuilder.h"
 #include "build/image/ImageAssembler.h"
 #include "comm/online/Download.h"
 #include "model/controller/Controller.h"
@@ -69,7 +70,10 @@ bool DownloadController(TController &controller, IDownloadHost &host)
 {
     if (LogManager())
         LogManager()->SetLogMode(lmMessage);
-    return TDownload(controller).Execute(&host);
+    TDownload download(controller);
+    download.Slaves = TDownload::NetworkSlaves(controller);
+    download.Files = TFileSystemBuilder::ReadTable(controller);
+    return download.Execute(&host);
 }
 
 TControllerServices &ControllerServices()
