@@ -279,6 +279,23 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     FPage->MenuItem(QStringLiteral("SetValue1"))->trigger();
     QCOMPARE(variable, QStringLiteral("%MX2"));
     QVERIFY(WaitFor([&] { return Peek(Address("%MX2")) == "ff"; }));
+
+    // Alt+F2 forces the contact's variable TRUE at once, Alt+F3 FALSE, and
+    // Alt+F4 releases every force.
+    Select(start);
+    FPage->CodeArea()->setFocus();
+    auto forces = [this] {
+        QMutexLocker lock(&FController->ForcedTags()->Semaphore());
+        return FController->ForcedTags()->Count();
+    };
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F3, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "bf"; }));
+    QCOMPARE(forces(), 1);
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F4, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return forces() == 0; }));
+    QCOMPARE(Peek(Address("%MX1")), QByteArray("ff"));
 }
 
 void TestOnlineWindows::forceInspectorShowsForcedInstanceVariables()

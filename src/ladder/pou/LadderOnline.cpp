@@ -5,8 +5,10 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
 #include "model/globals/UsedVariables.h"
 #include "model/pou/ControllerHost.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -49,6 +51,31 @@ TOnlineOperand SetValueOperand(const TPOULadder &pou, const TLadderConnector *cu
         operand.Name = current->FVarName;
     const bool own = !operand.Name.isEmpty() && pou.FindVariable(operand.Name);
     operand.Scope = own ? const_cast<TPOULadder *>(&pou) : nullptr;
+    return operand;
+}
+
+TForcedOperand ForcedOperand(const TPOULadder &pou)
+{
+    TForcedOperand operand;
+    const TLadderSimpleBlock *simple = SimpleUnderCursor(pou);
+    if (!simple)
+        return operand;
+    operand.Name = simple->Variable;
+    operand.Reference = pou.FindVariableReference(operand.Name);
+    if (!operand.Reference)
+        return operand;
+    operand.Address = quint16(operand.Reference->IOAddress());
+    if (dynamic_cast<const TIECGlobalVariable *>(operand.Reference)) {
+        operand.Location = QStringLiteral("GlobalDataBlock");
+        return operand;
+    }
+    operand.Pou = const_cast<TPOULadder *>(&pou);
+    if (pou.Kind() == kinFunctionBlock)
+        operand.Location = _("FB") + QLatin1Char(' ') + pou.Name();
+    else if (pou.Kind() == kinProgram)
+        operand.Location = _("Program") + QLatin1Char(' ') + pou.Name();
+    else
+        operand.Location = _("Non-preemptive");
     return operand;
 }
 

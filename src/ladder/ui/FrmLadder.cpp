@@ -283,11 +283,14 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
         return ctrl;
     case Qt::Key_F1:
+        // Help acts through its issue.
+        return true;
     case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
-        // Help and the online forcing keys (Alt) act through their issues.
-        return key == Qt::Key_F1 || alt;
+        if (alt)
+            ForceKey(key);
+        return alt;
     case Qt::Key_F10:
         GotoCurrentVariableDeclaration();
         return true;
@@ -327,6 +330,17 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
             return true;
         }
     return false;
+}
+
+void TFrmLadder::ForceKey(int key)
+{
+    ILadderOnline *online = LadderOnline();
+    if (!online || !FLadder.Controller() || !FLadder.Controller()->IsOnline())
+        return;
+    if (key == Qt::Key_F4)
+        online->ResetAllForces(FLadder);
+    else
+        online->ForceBoolean(FLadder, ForcedOperand(FLadder), key == Qt::Key_F2);
 }
 
 void TFrmLadder::PositionAtRung(int index)

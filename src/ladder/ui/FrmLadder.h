@@ -52,6 +52,9 @@ public:
     void ForceCommand();
     void SetValueCommand();
     void AddToWatchCommand();
+    // Alt+F2, Alt+F3: force the operand TRUE or FALSE; Alt+F4: release
+    // every force (online only).
+    void ForceKey(int key);
 
 protected:
     void showEvent(QShowEvent *event) override;

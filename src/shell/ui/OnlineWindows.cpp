@@ -1,6 +1,8 @@
 #include "shell/ui/OnlineWindows.h"
 
 #include "comm/online/Supervisory.h"
+#include "comm/online/VariableAddress.h"
+#include "comm/supervision/ForcedTags.h"
 #include "comm/ui/FrmForce.h"
 #include "comm/ui/FrmInspector.h"
 #include "comm/ui/FrmWatch.h"
@@ -15,6 +17,7 @@
 #include "shell/ui/PageArea.h"
 
 #include <QLineEdit>
+#include <QThread>
 
 TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, TFrmWatch &watch, TFrmForce &force,
                                std::function<void(QWidget *)> showPanel, QObject *parent)
@@ -162,4 +165,31 @@ void TOnlineWindows::AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand
     auto *controller = dynamic_cast<TController *>(pou.Controller());
     for (const TWatchOperand &operand : operands)
         FWatch.AddTagInformed(controller, operand.Reference, 1, operand.Name);
+}
+
+void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller || !controller->Online || !operand.Reference)
+        return;
+    TVariableAddress variable;
+    variable.Controller = controller;
+    variable.Pou = operand.Pou;
+    variable.Reference = operand.Reference;
+    variable.Location = operand.Location;
+    variable.Address = operand.Address;
+    variable.VarName = operand.Name;
+    if (const QString refusal = ForceVariable(variable, state ? fosOn : fosOff); !refusal.isEmpty()) {
+        Dialogs().ShowMessage(refusal);
+        return;
+    }
+    QThread::msleep(200);
+}
+
+void TOnlineWindows::ResetAllForces(TPOULadder &pou)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller || !controller->Online)
+        return;
+    controller->ForcedTags()->ResetAll();
 }

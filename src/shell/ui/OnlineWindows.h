@@ -39,6 +39,8 @@ public:
     void Force(TPOULadder &pou, const TOnlineOperand &operand) override;
     void SetValue(TPOULadder &pou, const TOnlineOperand &operand) override;
     void AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands) override;
+    void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) override;
+    void ResetAllForces(TPOULadder &pou) override;
 
 private:
     TSupervisory *Supervisory() const;
