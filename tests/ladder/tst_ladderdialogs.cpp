@@ -1,7 +1,8 @@
 // The ladder editor's small dialogs offscreen, answered through the dialogs
 // service's filler (never exec()): the block chooser lists what its boxes
 // and search text ask for, returns the chosen block to the box key and
-// asks for help; the paste target tells where pasted rungs go.
+// asks for help; the paste target tells where pasted rungs go; "Multiple
+// Parameters" takes a number of groups within its bounds only.
 
 #include "ladder/dialogs/BlockFilter.h"
 #include "ladder/dialogs/BlockPreview.h"
@@ -9,6 +10,7 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmAvailable.h"
 #include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/FrmMultipleParameters.h"
 #include "ladder/ui/FrmPasteTarget.h"
 #include "ladder/ui/LadderDialogs.h"
 #include "model/library/AvailableBlocks.h"
@@ -20,6 +22,7 @@
 #include "support/PlainLadderWindows.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -43,17 +46,19 @@ QStringList Expected(const TBlockFilter &filter, const TAvailableBlock *calling 
     return Names(FilterBlocks(*AvailableBlocks(), filter, calling));
 }
 
-// A filler that shows the chooser, lets `act` work on it and returns its
-// result code.
-TScriptedDialogs::TFiller Chooser(std::function<void(TFrmAvailable &)> act)
+// A filler that shows a dialog of type T, lets `act` work on it and returns
+// its result code.
+template <class T> TScriptedDialogs::TFiller Filler(std::function<void(T &)> act)
 {
-    return [act](QObject &dialog) {
-        auto &chooser = dynamic_cast<TFrmAvailable &>(dialog);
-        chooser.show();
-        act(chooser);
-        return chooser.result();
+    return [act](QObject &object) {
+        auto &dialog = dynamic_cast<T &>(object);
+        dialog.show();
+        act(dialog);
+        return dialog.result();
     };
 }
+const auto Chooser = Filler<TFrmAvailable>;
+const auto Quantity = Filler<TFrmMultipleParameters>;
 
 // The example program's editor with the ladder dialogs installed.
 struct TEditorFixture {
@@ -250,12 +255,7 @@ private slots:
         TDialogsScope scope(scripted);
         TLadderDialogs dialogs;
         const auto answer = [&scripted](std::function<void(TFrmPasteTarget &)> act) {
-            scripted.FillModal([act](QObject &dialog) {
-                auto &target = dynamic_cast<TFrmPasteTarget &>(dialog);
-                target.show();
-                act(target);
-                return target.result();
-            });
+            scripted.FillModal(Filler<TFrmPasteTarget>(act));
         };
         answer([](TFrmPasteTarget &target) {
             QCOMPARE(target.windowTitle(), QString("Paste target"));
@@ -270,6 +270,67 @@ private slots:
         QCOMPARE(dialogs.GetRungToPaste(2), -1);
         // Closed without an answer.
         QCOMPARE(dialogs.GetRungToPaste(2), -1);
+    }
+
+    // 0 and an empty entry are refused with the bounds and the dialog stays
+    // open; a quantity within them is the answer; Cancel changes nothing.
+    void multipleParameters()
+    {
+        TScriptedDialogs scripted;
+        TDialogsScope scope(scripted);
+        TLadderDialogs dialogs;
+        TMultipleParametersRequest request;
+        request.FunctionType = QStringLiteral("ADD");
+        request.ParameterDescription = QStringLiteral("value");
+        request.Min = 1;
+        request.Max = 8;
+        request.ActualQuantity = 2;
+        scripted.FillModal(Quantity([&scripted](TFrmMultipleParameters &dialog) {
+            QCOMPARE(dialog.windowTitle(), QString("Multiple Parameters"));
+            const QStringList shown{dialog.StaticText1->text(), dialog.StaticText2->text(), dialog.StaticText3->text(),
+                                    dialog.StaticText4->text(), dialog.StaticText5->text(), dialog.Edit1->text()};
+            QCOMPARE(shown.join(' '), QString("ADD value 1 8 2 2"));
+            for (const char *refused : {"0", "", "9", "two"}) {
+                dialog.Edit1->setText(QString::fromLatin1(refused));
+                QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(scripted.Shown.back().text, QString("Valid values between 1 to 8"));
+            }
+            dialog.Edit1->setText(QStringLiteral("5"));
+            QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        }));
+        TMultipleParametersAnswer answer = dialogs.AskQuantity(request);
+        QVERIFY(answer.Accepted);
+        QCOMPARE(answer.DesiredQuantity, 5);
+        scripted.FillModal(Quantity([](TFrmMultipleParameters &dialog) {
+            dialog.Edit1->setText(QStringLiteral("4"));
+            QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        }));
+        answer = dialogs.AskQuantity(request);
+        QVERIFY(!answer.Accepted);
+    }
+
+    // "Parameters quantity..." on an ADD box of the editor asks the dialog
+    // and the box gets the groups typed there.
+    void parametersQuantityFromTheEditor()
+    {
+        TEditorFixture f;
+        f.form->Editing().NewRung(arpAppend);
+        TAvailableBlock *add = AvailableBlocks()->Find(QStringLiteral("ADD"));
+        QVERIFY(add);
+        auto *box = static_cast<TLadderComplexBlock *>(f.form->Editing().NewFunction(*add));
+        QVERIFY(box);
+        f.example.Dialogs.FillModal(Quantity([](TFrmMultipleParameters &dialog) {
+            dialog.Edit1->setText(QStringLiteral("4"));
+            dialog.OkClick();
+        }));
+        f.form->MenuItem(QStringLiteral("AddParameter1"))->trigger();
+        QCOMPARE(f.example.Dialogs.PendingAnswers(), 0);
+        int inputs = 0;
+        for (int i = 0; i < box->Connectors.Count(); ++i)
+            inputs += box->Connectors.Items(i)->FIsMultiple ? 1 : 0;
+        QCOMPARE(inputs, 4);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ladder/ui/LadderDialogs.h"
 
 #include "ladder/ui/FrmAvailable.h"
+#include "ladder/ui/FrmMultipleParameters.h"
 #include "ladder/ui/FrmPasteTarget.h"
 #include "platform/Dialogs.h"
 
@@ -10,12 +11,14 @@ TLadderDialogs::TLadderDialogs()
 {
     SetBlockChooser(this);
     SetPasteTarget(this);
+    SetMultipleParametersDialog(this);
 }
 
 TLadderDialogs::~TLadderDialogs()
 {
     SetBlockChooser(nullptr);
     SetPasteTarget(nullptr);
+    SetMultipleParametersDialog(nullptr);
 }
 
 TAvailableBlock *TLadderDialogs::ChooseBlock(const TAvailableBlock *calling, bool &help)
@@ -33,4 +36,12 @@ int TLadderDialogs::GetRungToPaste(int currentRungNumber)
     TFrmPasteTarget dialog(currentRungNumber, QApplication::activeWindow());
     Dialogs().ExecModal(dialog);
     return dialog.Tag;
+}
+
+TMultipleParametersAnswer TLadderDialogs::AskQuantity(const TMultipleParametersRequest &request)
+{
+    TFrmMultipleParameters dialog(QApplication::activeWindow());
+    dialog.SetRequest(request);
+    Dialogs().ExecModal(dialog);
+    return {dialog.Tag == 1, dialog.DesiredQuantity()};
 }
