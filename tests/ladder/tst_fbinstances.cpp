@@ -122,6 +122,48 @@ struct TInstancesFixture : TLadderEditFixture {
     }
 };
 
+// A copy of the shipped sample project in a temporary folder, with recorded
+// messages and scripted dialogs.
+struct TSampleFile {
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    QTemporaryDir Dir;
+    QString File = Dir.filePath(QStringLiteral("sample.qrj"));
+
+    TSampleFile()
+    {
+        SetGlobalHardware(&ShippedCatalog());
+        QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), File);
+        QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool Open(TProject &project) const
+    {
+        project.FileName = File;
+        return TProjectFile(project).OpenProject();
+    }
+};
+
+TPOULadder *FirstProgram(const TApp &app)
+{
+    for (int i = 0; i < app.GetPOUCount(); ++i)
+        if (auto *pou = dynamic_cast<TPOULadder *>(app.GetItem(i)); pou && pou->Kind() == kinProgram)
+            return pou;
+    return nullptr;
+}
+
+// "POU: instances" of every ladder POU, each checked against its boxes.
+QStringList AgreeingInstances(const TApp &app)
+{
+    QStringList lines;
+    for (int i = 0; i < app.GetPOUCount(); ++i)
+        if (const auto *pou = dynamic_cast<const TPOULadder *>(app.GetItem(i))) {
+            const QString disagreement = Disagreement(*pou);
+            lines << pou->Name() + QStringLiteral(": ") + (disagreement.isEmpty() ? Instances(*pou) : disagreement);
+        }
+    return lines;
+}
+
 } // namespace
 
 class TstFBInstances : public QObject {
@@ -312,24 +354,13 @@ private slots:
     // saved and reopened: its instances and boxes agree.
     void sampleProjectRoundTrip()
     {
-        TRecordedMessages messages;
-        TScriptedDialogs dialogs;
-        TDialogsScope scope(dialogs);
-        SetGlobalHardware(&ShippedCatalog());
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("sample.qrj"));
-        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        TSampleFile sample;
         QStringList before;
         {
             TProject project;
-            project.FileName = file;
-            QVERIFY(TProjectFile(project).OpenProject());
+            QVERIFY(sample.Open(project));
             TApp &app = *project.Controllers()[0]->App();
-            TPOULadder *program = nullptr;
-            for (int i = 0; i < app.GetPOUCount() && !program; ++i)
-                if (auto *pou = dynamic_cast<TPOULadder *>(app.GetItem(i)); pou && pou->Kind() == kinProgram)
-                    program = pou;
+            TPOULadder *program = FirstProgram(app);
             QVERIFY(program);
             TLadderEditor editor(*program);
             editor.SetWindow(QSize(1000, 700), 0);
@@ -356,26 +387,45 @@ private slots:
             second->InstanceName = program->GetNextFreeInstanceName(QStringLiteral("TON"));
             program->FBInstances()->Find(second->Guid)->SetName(second->InstanceName);
             app.ReindexSystemFBInstances();
-            for (int i = 0; i < app.GetPOUCount(); ++i)
-                if (const auto *pou = dynamic_cast<const TPOULadder *>(app.GetItem(i))) {
-                    QCOMPARE(Disagreement(*pou), QString());
-                    before << pou->Name() + QStringLiteral(": ") + Instances(*pou);
-                }
+            before = AgreeingInstances(app);
             // Saved as the user saves: what the edits marked is written.
             QVERIFY(TProjectFile(project).SaveProject(false));
         }
+        QVERIFY(before.join(' ').contains(QStringLiteral(" TON ")));
         TProject reopened;
-        reopened.FileName = file;
-        QVERIFY(TProjectFile(reopened).OpenProject());
-        TApp &app = *reopened.Controllers()[0]->App();
-        QStringList after;
-        for (int i = 0; i < app.GetPOUCount(); ++i)
-            if (const auto *pou = dynamic_cast<const TPOULadder *>(app.GetItem(i))) {
-                QCOMPARE(Disagreement(*pou), QString());
-                after << pou->Name() + QStringLiteral(": ") + Instances(*pou);
-            }
-        QCOMPARE(after, before);
-        QVERIFY(after.join(' ').contains(QStringLiteral(" TON ")));
+        QVERIFY(sample.Open(reopened));
+        QCOMPARE(AgreeingInstances(*reopened.Controllers()[0]->App()), before);
+    }
+
+    // A project saved with instances that disagree with the boxes is
+    // repaired when it opens; the repair is saved with the next save.
+    void damagedInstancesRepairedWhenOpened()
+    {
+        TSampleFile sample;
+        QStringList intact;
+        {
+            TProject project;
+            QVERIFY(sample.Open(project));
+            TApp &app = *project.Controllers()[0]->App();
+            intact = AgreeingInstances(app);
+            TIECFunctionBlockInstances &instances = *FirstProgram(app)->FBInstances();
+            QVERIFY(instances.Count() > 0);
+            instances.GetItem(0)->SetName(QStringLiteral("RENAMED"));
+            instances.Add(QStringLiteral("GHOST"), QStringLiteral("TON"),
+                          QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QString(), 9);
+            QVERIFY(TProjectFile(project).SaveProject(false));
+        }
+        {
+            TProject project;
+            QVERIFY(sample.Open(project));
+            QCOMPARE(AgreeingInstances(*project.Controllers()[0]->App()), intact);
+            QVERIFY(RepairedGuid());
+            QVERIFY(TProjectFile(project).SaveProject(false));
+        }
+        TProject reopened;
+        QVERIFY(sample.Open(reopened));
+        QVERIFY(!RepairedGuid());
+        QCOMPARE(AgreeingInstances(*reopened.Controllers()[0]->App()), intact);
     }
 };
 

@@ -5,7 +5,9 @@
 
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/editing/LadderClock.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/settings/Shortcuts.h"
@@ -14,6 +16,7 @@
 #include "support/PlainLadderWindows.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
@@ -36,6 +39,12 @@ const char *StyleName(const TLadderBlock *block)
     }
 }
 
+// The editor's time guards read this clock.
+struct TClockScope {
+    explicit TClockScope(qint64 &ticks) { SetLadderClock([&ticks] { return ticks; }); }
+    ~TClockScope() { SetLadderClock({}); }
+};
+
 // The example program's editor in a plain 1000 × 700 window.
 struct TKeysFixture {
     TExampleLadder example;
@@ -49,11 +58,20 @@ struct TKeysFixture {
         form = windows.Form;
     }
     QWidget *Area() const { return form->CodeArea(); }
-    void Keys(const QList<int> &keys) const
+    // Each key in the code area; an operand editor that an insertion opens
+    // is left with Esc (after its opening guard), as a user would.
+    void Keys(const QList<int> &keys)
     {
-        for (int key : keys)
+        for (int key : keys) {
             QTest::keyClick(Area(), Qt::Key(key));
+            if (form->EditParam->isVisible()) {
+                ticks += 200;
+                QTest::keyClick(form->EditParam->Edit(), Qt::Key_Escape);
+            }
+        }
     }
+    qint64 ticks = 10000;
+    TClockScope clock{ticks};
     QString Cells() const
     {
         form->Editor().LayOut();

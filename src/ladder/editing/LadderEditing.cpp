@@ -1,5 +1,7 @@
 #include "ladder/editing/LadderEditing.h"
 
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/layout/LadderView.h"
@@ -9,9 +11,13 @@
 
 #include <algorithm>
 
-TLadderEditing::TLadderEditing(TLadderEditor &editor) : FEditor(editor), FPou(editor.Pou())
+TLadderEditing::TLadderEditing(TLadderEditor &editor)
+    : FEditor(editor), FPou(editor.Pou()), FOperand(std::make_unique<TOperandEditing>(*this)),
+      FRungText(std::make_unique<TRungTextEditing>(*this))
 {
 }
+
+TLadderEditing::~TLadderEditing() = default;
 
 bool TLadderEditing::IsInSupervision() const
 {

@@ -14,7 +14,9 @@ class TLadderBlock;
 class TLadderComplexBlock;
 class TLadderConnector;
 class TLadderEditor;
+class TOperandEditing;
 class TPOULadder;
+class TRungTextEditing;
 class TRung;
 class QDomElement;
 
@@ -56,9 +58,13 @@ void SetBlockChooser(IBlockChooser *chooser);
 class TLadderEditing {
 public:
     explicit TLadderEditing(TLadderEditor &editor);
+    ~TLadderEditing();
 
     TPOULadder &Pou() const { return FPou; }
     TLadderEditor &Editor() const { return FEditor; }
+    // The operand edited in place, and the rung label and comment editors.
+    TOperandEditing &Operand() const { return *FOperand; }
+    TRungTextEditing &RungText() const { return *FRungText; }
 
     // --- guards ---
     // While the controller is supervised: logs the refusal, true.
@@ -214,4 +220,6 @@ private:
 
     TLadderEditor &FEditor;
     TPOULadder &FPou;
+    std::unique_ptr<TOperandEditing> FOperand;
+    std::unique_ptr<TRungTextEditing> FRungText;
 };

@@ -2,6 +2,8 @@
 // instance names and indexes, and the pins made from the prototype.
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
@@ -93,6 +95,9 @@ TLadderBlock *TLadderEditing::NewBlock()
 {
     if (IsInSupervision())
         return nullptr;
+    FOperand->EndEditParam();
+    FRungText->EndComment();
+    FRungText->EndLabel();
     TRung *rung = FPou.CurrentRung();
     if (!rung)
         return nullptr;
@@ -116,6 +121,8 @@ TLadderBlock *TLadderEditing::NewBlock()
         return nullptr;
     TLadderBlock *box = prototype->Kind == bkFunction ? NewFunction(*prototype) : NewFunctionBlock(*prototype);
     FPou.SetModified(true);
+    if (box)
+        FOperand->StartCurrentEditBlock();
     return box;
 }
 

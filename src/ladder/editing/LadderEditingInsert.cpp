@@ -1,6 +1,7 @@
 // Inserting elements and rungs at the cursor.
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/OperandEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderLinks.h"
@@ -204,6 +205,7 @@ TLadderBlock *TLadderEditing::NewContact(TIECContactStyle style)
     static_cast<TLadderContact *>(block)->ContactStyle = style;
     CorrectHorizontalScrollRight();
     Changed(true);
+    FOperand->StartCurrentEditBlock();
     return block;
 }
 
@@ -217,6 +219,7 @@ TLadderBlock *TLadderEditing::NewCoil(TIECCoilStyle style)
     static_cast<TLadderCoil *>(block)->CoilStyle = style;
     CorrectHorizontalScrollRight();
     Changed(true);
+    FOperand->StartCurrentEditBlock();
     return block;
 }
 
@@ -228,6 +231,7 @@ TLadderBlock *TLadderEditing::NewJump()
     if (block) {
         CorrectHorizontalScrollRight();
         Changed(true);
+        FOperand->StartCurrentEditBlock();
     }
     return block;
 }
@@ -240,6 +244,7 @@ TLadderBlock *TLadderEditing::NewCall()
     if (block) {
         CorrectHorizontalScrollRight();
         Changed(true);
+        FOperand->StartCurrentEditBlock();
     }
     return block;
 }

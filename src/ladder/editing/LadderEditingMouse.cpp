@@ -2,14 +2,17 @@
 // rungs or close a branch, the margin drag scrolls on its own.
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/LadderClock.h"
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderLinks.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
@@ -26,11 +29,6 @@ bool Overlaps(int left, int top, int right, int bottom, const QRect &rect)
 {
     return std::max(left, rect.x()) < std::min(right, RightEdge(rect)) &&
            std::max(top, rect.y()) < std::min(bottom, BottomEdge(rect));
-}
-
-qint64 Ticks()
-{
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -159,6 +157,14 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
                     FCurrentConnector = box->Connectors.Items(i);
                     return block;
                 }
+        // An element's operand, drawn above it, belongs to the element: a
+        // double click there edits it.
+        const bool hasOperand = block->Style() == lbsContact || block->Style() == lbsCoil ||
+                                block->Style() == lbsJump || block->Style() == lbsCall;
+        if (hasOperand && ContainsWithEdges(static_cast<const TLadderSimpleBlock *>(block)->FParamRect, x, y)) {
+            CursorOnBlock(block, false);
+            return block;
+        }
         if (ContainsWithEdges(block->DrawRect, x, y)) {
             CursorOnBlock(block, false);
             if (block->Style() == lbsNode) {
@@ -202,7 +208,7 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
 void TLadderEditing::MouseDown(int x, int y, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        if (Ticks() - FTimeoutDblClick < 100)
+        if (LadderTicks() - FTimeoutDblClick < 100)
             return;
         ResetSelection(FPou.CurrentRung());
         ResetRungsSelection(true);
@@ -212,6 +218,11 @@ void TLadderEditing::MouseDown(int x, int y, Qt::MouseButton button)
         DragPoint = QPoint(x, y);
         if (x < FEditor.Layout().InitialPowerx)
             FIntialSelectedRung = FLastSelectedRung = GetRungByPosition(y);
+        // A click elsewhere commits what is being typed.
+        if (FPou.FIsEditingParam)
+            FOperand->EditParamKeyDown(false, Qt::Key_Return, Qt::NoModifier);
+        FRungText->EndComment();
+        FRungText->EndLabel();
     }
     SelectByPosition(x, y);
     Changed(false);

@@ -1,5 +1,9 @@
 #include "ladder/ui/FrmLadder.h"
 
+#include "ladder/editing/LadderStatus.h"
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/ui/EditParam.h"
+#include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderRect.h"
@@ -64,6 +68,70 @@ TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     FSupervisionTimer->setInterval(0);
     connect(FSupervisionTimer, &QTimer::timeout, this, &TFrmLadder::PaintOnline);
     FEditor.Context.Tags = &FTagValues;
+    CreateEditParam();
+}
+
+TFrmLadder::~TFrmLadder()
+{
+    FEditing.Operand().SetControl(nullptr);
+    FEditing.RungText().SetFactory(nullptr);
+}
+
+void TFrmLadder::CreateEditParam()
+{
+    EditParam = new TEditParam(FArea);
+    EditParam->SetUseCancelBtn(false);
+    TOperandEditing &operand = FEditing.Operand();
+    EditParam->OnFilter = [this] { Run([this] { FEditing.Operand().EditFilter(); }); };
+    EditParam->OnAddNew = [this] { Run([this] { FEditing.Operand().EditNewVariable(); }); };
+    EditParam->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+        const bool consumed = FEditing.Operand().EditParamKeyDown(true, key, modifiers);
+        if (consumed)
+            Repaint();
+        return consumed;
+    };
+    EditParam->OnKeyPress = [&operand](QChar &character) { return operand.EditParamKeyPress(character); };
+    EditParam->OnKeyUp = [&operand](int, Qt::KeyboardModifiers modifiers) { operand.EditParamKeyUp(modifiers); };
+    EditParam->SetMaxLength(255);
+    EditParam->setAutoFillBackground(true);
+    EditParam->setBackgroundRole(QPalette::Button);
+    EditParam->setContextMenuPolicy(Qt::NoContextMenu);
+    EditParam->hide();
+    FOperandControl = std::make_unique<TOperandControl>(*EditParam, *FArea);
+    operand.SetControl(FOperandControl.get());
+    FRungTextEditors = std::make_unique<TRungTextEditorWidgets>(*FArea, FEditing.RungText(),
+                                                                [this](TRungTextAction action) { RungTextAction(action); });
+    FEditing.RungText().SetFactory(FRungTextEditors.get());
+}
+
+void TFrmLadder::RungTextAction(TRungTextAction action)
+{
+    Run([&] {
+        TRungTextEditing &text = FEditing.RungText();
+        switch (action) {
+        case rtaEndLabel:
+            text.EndLabel();
+            break;
+        case rtaCancelLabel:
+            text.CancelLabel();
+            break;
+        case rtaEndComment:
+            text.EndComment();
+            break;
+        case rtaNone:
+            break;
+        }
+    });
+}
+
+void TFrmLadder::ShowStatus(bool advance)
+{
+    const TLadderStatusTexts texts = RefreshStatusBar(FLadder, advance);
+    if (SbPou.size() > 2) {
+        SbPou[0]->setText(texts.Variable);
+        SbPou[1]->setText(texts.Description);
+        SbPou[2]->setText(texts.Mode);
+    }
 }
 
 void TFrmLadder::StartSupervisionTimer()
@@ -95,6 +163,7 @@ void TFrmLadder::Repaint()
     }
     ApplyScrollBars();
     RefreshVariablesControl();
+    ShowStatus(false);
     FArea->update();
     RefreshOnlineView();
 }
@@ -149,6 +218,9 @@ void TFrmLadder::VerticalMoved(int position)
         return;
     // The POU moves its reference rung and asks for the repaint.
     FLadder.VerticalScroll(position);
+    // An open operand editor follows its field.
+    if (FLadder.FIsEditingParam)
+        Run([this] { FEditing.Operand().EditCurrentBlock(false); });
 }
 
 void TFrmLadder::HorizontalMoved(int position)
@@ -177,7 +249,7 @@ void TFrmLadder::ShowFBVariables()
 void TFrmLadder::ShowEditMode()
 {
     if (SbPou.size() > 2)
-        SbPou[2]->setText(LadderEditMode() == lemOveright ? _("Overwrite") : _("Insert"));
+        SbPou[2]->setText(EditModeText());
 }
 
 bool TFrmLadder::KeysStayWithFocusedControl() const
@@ -201,6 +273,7 @@ bool TFrmLadder::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     modifiers &= KeyModifiers;
     FLadder.FRungPartSelection = rpsLadder;
+    FEditing.Operand().EndEditParam();
     const bool shift = modifiers & Qt::ShiftModifier;
     if (!(modifiers & Qt::ControlModifier) && key != Qt::Key_Delete &&
         !(shift && (key == Qt::Key_Up || key == Qt::Key_Down))) {
@@ -222,11 +295,16 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Enter:
         FLadder.IndexEditParam = -1;
         FEditing.FCurrentConnector = nullptr;
+        FEditing.Operand().EditCurrentBlock(true);
         return true;
     case Qt::Key_Escape:
         FEditing.EscapeKey();
         return true;
     case Qt::Key_Space:
+        // Browses the pins of a box in the status bar.
+        if (const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
+            block && (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock))
+            ShowStatus(true);
         return true;
     case Qt::Key_PageUp:
         FEditing.MovePreviousRung();
@@ -319,8 +397,8 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
         {&keys.close_branch, [this] { FEditing.CloseParallel(FEditing.DetermineCloserAvailableToClose()); }},
         {&keys.add_next_rung, [this] { FEditing.NewRung(arpNext); }},
         {&keys.add_previous_rung, [this] { FEditing.NewRung(arpPrevious); }},
-        {&keys.comment, [] {}},
-        {&keys.label, [] {}},
+        {&keys.comment, [this] { FEditing.RungText().BeginComment(); }},
+        {&keys.label, [this] { FEditing.RungText().BeginLabel(); }},
         {&keys.reopen_branch, [this] { FEditing.ReopenParallel(); }},
         {&keys.check_rung, [] {}},
     };
@@ -379,6 +457,8 @@ void TFrmLadder::showEvent(QShowEvent *event)
 
 void TFrmLadder::closeEvent(QCloseEvent *event)
 {
+    // An open comment is kept.
+    FEditing.RungText().EndComment();
     // Closing the page frees the window: the POU must not keep it.
     FLadder.EditorClosed(*this);
     TFrmPOU::closeEvent(event);
@@ -453,10 +533,26 @@ void TFrmLadder::MouseEvent(QEvent *event)
             });
             return;
         }
-        // Operand, label and comment editing open here with their issues.
+        if (mouse->button() == Qt::LeftButton)
+            Run([this] { DoubleClick(); });
         return;
     default:
         return;
+    }
+}
+
+void TFrmLadder::DoubleClick()
+{
+    switch (FLadder.FRungPartSelection) {
+    case rpsLabel:
+        FEditing.RungText().BeginLabel();
+        break;
+    case rpsComment:
+        FEditing.RungText().BeginComment();
+        break;
+    default:
+        FEditing.Operand().EditCurrentBlock(true);
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/LadderEditorView.h"
 #include "ladder/pou/VisibleVariables.h"
@@ -11,8 +12,11 @@
 class QMenu;
 class QAction;
 class QTimer;
+class TEditParam;
+class TOperandControl;
 class TPOULadder;
 class TRung;
+class TRungTextEditorWidgets;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
 // picture the editor core drew, applies the scroll-bar decisions of the
@@ -22,6 +26,7 @@ class TFrmLadder : public TFrmPOU, public ILadderEditorView {
 
 public:
     explicit TFrmLadder(TPOULadder &pou, QWidget *parent = nullptr);
+    ~TFrmLadder() override;
 
     TLadderEditor &Editor() { return FEditor; }
     TLadderEditing &Editing() { return FEditing; }
@@ -55,6 +60,8 @@ public:
     // Alt+F2, Alt+F3: force the operand TRUE or FALSE; Alt+F4: release
     // every force (online only).
     void ForceKey(int key);
+    // The operand editor over the code area.
+    TEditParam *EditParam = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +89,10 @@ private:
     void PositionAtRung(int index);
     // Runs an editing command and shows its result.
     void Run(const std::function<void()> &command);
+    void CreateEditParam();
+    void RungTextAction(TRungTextAction action);
+    void ShowStatus(bool advance);
+    void DoubleClick();
 
     TPOULadder &FLadder;
     TLadderEditor FEditor;
@@ -105,4 +116,6 @@ private:
     TRungsInView FRungsInView;
     QTimer *FSupervisionTimer = nullptr;
     TOperandTagValues FTagValues;
+    std::unique_ptr<TOperandControl> FOperandControl;
+    std::unique_ptr<TRungTextEditorWidgets> FRungTextEditors;
 };

@@ -1,10 +1,12 @@
 // The popup menus of the ladder editor: the editing menu offline, the
 // online menu, and the contact and coil menus the C and Y keys open.
 
+#include "ladder/editing/RungTextEditing.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
+
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"
@@ -110,20 +112,15 @@ void TFrmLadder::CreateMenus()
     FCoilMenu->setTitle(_("Coil"));
     FItems.insert(QStringLiteral("Coil"), insert->addMenu(FCoilMenu));
     AddItem(insert, QStringLiteral("Function"), _("Function"), [this] { FEditing.NewBlock(); });
-    AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), {});
-    AddItem(insert, QStringLiteral("Label"), _("Label"), {});
+    AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), [this] { FEditing.RungText().BeginComment(); });
+    AddItem(insert, QStringLiteral("Label"), _("Label"), [this] { FEditing.RungText().BeginLabel(); });
     AddItem(insert, QStringLiteral("CallSubroutine"), _("Call Subroutine"), [this] { FEditing.NewCall(); });
     AddItem(insert, QStringLiteral("Jump"), _("Jump"), [this] { FEditing.NewJump(); });
     AddItem(insert, QStringLiteral("OpenBranch"), _("Open Branch"), [this] { FEditing.OpenParallel(); });
     AddItem(insert, QStringLiteral("CloseBranch"), _("Close Branch"),
             [this] { FEditing.CloseParallel(FEditing.DetermineCloserAvailableToClose()); });
-    AddItem(PopupMenu2, QStringLiteral("ClearRungComment1"), _("Clear Rung Comments"), [this] {
-        if (TRung *rung = FLadder.CurrentRung(); rung && !rung->FComment.isEmpty()) {
-            rung->FComment.clear();
-            rung->FCommentHeight = 0;
-            FLadder.SetModified(true);
-        }
-    });
+    AddItem(PopupMenu2, QStringLiteral("ClearRungComment1"), _("Clear Rung Comments"),
+            [this] { FEditing.RungText().ClearComments(); });
     QMenu *contactStyle = PopupMenu2->addMenu(_("Change Contact Style"));
     FItems.insert(QStringLiteral("ChangeContactStyle1"), contactStyle->menuAction());
     for (const TStyleItem &item : ContactItems)

@@ -130,6 +130,7 @@ public:
     bool KeepPrjInDevice = false;
     bool IsOnline() const override { return Online; }
     bool IsProgrammingOnline() const override { return FIsProgrammingOnline; }
+    int BuildConfiguration() const override { return BuildConfig; }
     void SetIsProgrammingOnline(bool value);
     uint32_t ProjectCRC = 0;
     uint32_t LastAllocatedAddress = 0;

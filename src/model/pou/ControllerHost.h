@@ -41,6 +41,9 @@ public:
     virtual bool IsOnline() const { return false; }
     // The controller is being programmed online.
     virtual bool IsProgrammingOnline() const { return false; }
+    // The controller's build configuration (above 1: more than one chassis
+    // level in its I/O addresses).
+    virtual int BuildConfiguration() const { return 1; }
 };
 
 // The controller's name, or a null text without a controller (as a log entry
