@@ -3,9 +3,9 @@
 // asks its question, the offline popup follows the cursor, and keys typed
 // into the variable grids stay there.
 
+#include "ladder/editing/LadderClock.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
-#include "ladder/editing/LadderClock.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
@@ -41,7 +41,10 @@ const char *StyleName(const TLadderBlock *block)
 
 // The editor's time guards read this clock.
 struct TClockScope {
-    explicit TClockScope(qint64 &ticks) { SetLadderClock([&ticks] { return ticks; }); }
+    explicit TClockScope(qint64 &ticks)
+    {
+        SetLadderClock([&ticks] { return ticks; });
+    }
     ~TClockScope() { SetLadderClock({}); }
 };
 

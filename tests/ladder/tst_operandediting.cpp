@@ -132,10 +132,7 @@ struct TOperandFixture {
         return static_cast<TLadderFunctionBlock *>(edit.NewBlock());
     }
     // The name of the pin being edited, "-" for none.
-    QString Pin() const
-    {
-        return edit.FCurrentConnector ? edit.FCurrentConnector->FParamName : QStringLiteral("-");
-    }
+    QString Pin() const { return edit.FCurrentConnector ? edit.FCurrentConnector->FParamName : QStringLiteral("-"); }
 };
 
 bool LastMessageIs(const QStringList &messages, const QString &text)
@@ -163,14 +160,27 @@ private slots:
         QTest::addColumn<QString>("pins");
         QTest::addColumn<QString>("keys"); // n: next, p: previous
         QTest::addColumn<QString>("visited");
-        QTest::newRow("inputs then output") << "I:IN1 I:IN2 O:OUT" << "nnn" << "IN1 IN2 OUT -";
-        QTest::newRow("up on the first input ends") << "I:IN1 I:IN2 O:OUT" << "p" << "IN1 -";
-        QTest::newRow("mixed list: inputs first") << "O:Q I:A O:R I:B" << "nnnn" << "A B Q R -";
-        QTest::newRow("up from an output to the one before") << "I:A O:Q O:R" << "nnp" << "A Q R Q";
-        QTest::newRow("up from the first output to the last input before it")
-            << "I:A I:B O:Q" << "nnp" << "A B Q B";
-        QTest::newRow("outputs only") << "O:Q O:R" << "nn" << "Q R -";
-        QTest::newRow("no pins") << "" << "n" << "- -";
+        QTest::newRow("inputs then output") << "I:IN1 I:IN2 O:OUT"
+                                            << "nnn"
+                                            << "IN1 IN2 OUT -";
+        QTest::newRow("up on the first input ends") << "I:IN1 I:IN2 O:OUT"
+                                                    << "p"
+                                                    << "IN1 -";
+        QTest::newRow("mixed list: inputs first") << "O:Q I:A O:R I:B"
+                                                  << "nnnn"
+                                                  << "A B Q R -";
+        QTest::newRow("up from an output to the one before") << "I:A O:Q O:R"
+                                                             << "nnp"
+                                                             << "A Q R Q";
+        QTest::newRow("up from the first output to the last input before it") << "I:A I:B O:Q"
+                                                                              << "nnp"
+                                                                              << "A B Q B";
+        QTest::newRow("outputs only") << "O:Q O:R"
+                                      << "nn"
+                                      << "Q R -";
+        QTest::newRow("no pins") << ""
+                                 << "n"
+                                 << "- -";
     }
     void connectorOrder()
     {
@@ -181,8 +191,7 @@ private slots:
         TLadderFunction *box = BoxWithPins(*f.pou.CurrentRung(), pins);
         QStringList seen{(f.operand.GoToFirstConnector(*box), f.Pin())};
         for (QChar key : keys)
-            seen << ((key == 'n' ? f.operand.GoToNextConnector(*box) : f.operand.GoToPreviousConnector(*box)),
-                     f.Pin());
+            seen << ((key == 'n' ? f.operand.GoToNextConnector(*box) : f.operand.GoToPreviousConnector(*box)), f.Pin());
         QCOMPARE(seen.join(' '), visited);
     }
 
@@ -193,11 +202,16 @@ private slots:
         QTest::addColumn<int>("buildConfig");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("variable") << 1 << "motor_run" << "motor_run";
-        QTest::newRow("literal") << 1 << "T#5s" << "T#5s";
-        QTest::newRow("address upper-cased") << 1 << "%mx4" << "%MX4";
-        QTest::newRow("chassis added") << 2 << "%i0.2" << "%I1.0.2";
-        QTest::newRow("sized chassis added") << 2 << "%qx0.3" << "%QX1.0.3";
+        QTest::newRow("variable") << 1 << "motor_run"
+                                  << "motor_run";
+        QTest::newRow("literal") << 1 << "T#5s"
+                                 << "T#5s";
+        QTest::newRow("address upper-cased") << 1 << "%mx4"
+                                             << "%MX4";
+        QTest::newRow("chassis added") << 2 << "%i0.2"
+                                       << "%I1.0.2";
+        QTest::newRow("sized chassis added") << 2 << "%qx0.3"
+                                             << "%QX1.0.3";
     }
     void commitsOperands()
     {
@@ -335,14 +349,27 @@ private slots:
         QTest::addColumn<QString>("kind"); // "system" timer or "user" block
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: accepted
-        QTest::newRow("valid") << "system" << "Oven_timer" << "";
-        QTest::newRow("invalid identifier") << "system" << "1abc" << "Invalid name";
-        QTest::newRow("another timer's name") << "system" << "Delay" << "This instance name is already used.";
-        QTest::newRow("another block's instance") << "system" << "MOTOR" << "This instance name is already used.";
-        QTest::newRow("a local variable") << "system" << "Local1" << "This name is already used by a local variable";
-        QTest::newRow("user block renamed") << "user" << "Pump" << "";
-        QTest::newRow("user block onto another instance")
-            << "user" << "Motor" << "This instance name is already used.";
+        QTest::newRow("valid") << "system"
+                               << "Oven_timer"
+                               << "";
+        QTest::newRow("invalid identifier") << "system"
+                                            << "1abc"
+                                            << "Invalid name";
+        QTest::newRow("another timer's name") << "system"
+                                              << "Delay"
+                                              << "This instance name is already used.";
+        QTest::newRow("another block's instance") << "system"
+                                                  << "MOTOR"
+                                                  << "This instance name is already used.";
+        QTest::newRow("a local variable") << "system"
+                                          << "Local1"
+                                          << "This name is already used by a local variable";
+        QTest::newRow("user block renamed") << "user"
+                                            << "Pump"
+                                            << "";
+        QTest::newRow("user block onto another instance") << "user"
+                                                          << "Motor"
+                                                          << "This instance name is already used.";
     }
     void instanceNames()
     {
@@ -440,6 +467,32 @@ private slots:
         SetLadderEditMode(lemOveright);
         QCOMPARE(RefreshStatusBar(f.pou, false).Mode, QString("Overwrite"));
         SetLadderEditMode(lemInsert);
+    }
+
+    void helpAndSelectionPredicates()
+    {
+        TOperandFixture f;
+        auto *contact = f.edit.NewContact(csOpenContact);
+        f.edit.Help();
+        QVERIFY(LastMessageIs(f.Messages(), "help of contacts and coils cannot be shown"));
+        TLadderFunctionBlock *box = f.NewTimer();
+        f.edit.Help();
+        QVERIFY(LastMessageIs(f.Messages(), "help of block TON cannot be shown"));
+        QVERIFY(f.edit.HasDeleteSelection());
+        // A range of rungs without elements is empty; one with elements is not.
+        QVERIFY(!f.edit.SelectionIsEmpty());
+        TRung *empty = f.pou.Rungs.Add();
+        f.edit.FIsSelectingRungs = true;
+        f.edit.FIntialSelectedRung = f.edit.FLastSelectedRung = empty;
+        QVERIFY(f.edit.SelectionIsEmpty());
+        f.edit.FIntialSelectedRung = f.pou.CurrentRung();
+        QVERIFY(!f.edit.SelectionIsEmpty());
+        // Reversed ends count as empty.
+        f.edit.FIntialSelectedRung = empty;
+        f.edit.FLastSelectedRung = f.pou.CurrentRung();
+        QVERIFY(f.edit.SelectionIsEmpty());
+        Q_UNUSED(contact);
+        Q_UNUSED(box);
     }
 
     void labels()

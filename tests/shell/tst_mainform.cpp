@@ -9,6 +9,9 @@
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
 #include "comm/ui/FrmCommWindow.h"
+#include "comm/ui/FrmHardwareDiff.h"
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
@@ -39,7 +42,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace K7Test;
@@ -79,6 +84,7 @@ private slots:
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
     void cancelStopsTheDownload();
+    void downloadComparesTheRack();
     void pageAreaOperations();
     void popupEntriesRunTheirCommands();
 };
@@ -614,6 +620,54 @@ void TestMainForm::downloadOverTcp()
                                     kept.size()));
     peek.Protocol().Unload();
     QCOMPARE(kept, source);
+}
+
+void TestMainForm::downloadComparesTheRack()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    // A family that recognises its modules: the controller (a k7sim that
+    // booted nothing, so its racks are empty) lacks the project's rack with
+    // its CPU, which stops the download before anything is written.
+    c->SetFamily(GlobalHardware()->Families.Find(QStringLiteral("K7R")));
+    QVERIFY(QDir().mkpath(QFileInfo(TDownload::ImageFileName(*c)).absolutePath()));
+    QVERIFY(WriteFile(TDownload::ImageFileName(*c), QByteArray(64, 0)));
+    TSimulatorProcess controller;
+    QVERIFY(controller.Start({}, QStringLiteral("K7R")));
+    ConnectToLocalPort(*c, controller.Port());
+    QString text;
+    bool canContinue = true;
+    int configuredRows = -1, realRows = -1;
+    // The download window, then the differences window over it.
+    w.Dialogs.FillModal([](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && window.Status() != QStringLiteral("Download canceled by user"))
+            QTest::qWait(20);
+        window.reject();
+        return int(QDialog::Rejected);
+    });
+    w.Dialogs.FillModal([&](QObject &dialog) {
+        auto *differences = qobject_cast<TFrmHardwareDiff *>(&dialog);
+        if (!differences)
+            return int(QDialog::Rejected);
+        text = differences->Text();
+        canContinue = differences->ContinueButton()->isEnabled();
+        configuredRows = differences->List(0, 0)->topLevelItemCount();
+        realRows = differences->List(1, 0)->isVisibleTo(differences) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    TFrmCommWindow window;
+    QVERIFY(!DownloadController(*c, window));
+    QCOMPARE(text, QStringLiteral("Hardware differences don't allow to continue download"));
+    QVERIFY(!canContinue);
+    QVERIFY(configuredRows > 0);
+    QCOMPARE(realRows, 0);
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    const QString tag = QLatin1Char('[') + c->Name() + QStringLiteral("]  ");
+    QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download canceled by user"));
+    QVERIFY(!Contains(messages, tag + QStringLiteral("Transfering project to controller flash memory")));
 }
 
 void TestMainForm::cancelStopsTheDownload()

@@ -2,10 +2,13 @@
 
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
+#include "comm/online/HardwareComparison.h"
 #include "comm/protocol/Lnk05pp.h"
 #include "comm/protocol/TransferProgress.h"
 #include "hardware/accesspath/AccessPath.h"
+#include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/DeviceProfile.h"
+#include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Device.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
@@ -110,6 +113,10 @@ private:
             Status(_("Connected CPU doesn't belong to the family of the controller project"));
             return false;
         }
+        if (!HardwareAccepted(protocol)) {
+            Status(_("Download canceled by user"));
+            return false;
+        }
         if (protocol.FirmwareDate < LatestFirmwareVersion(protocol.CpuFamily) && !AskOlderFirmware())
             return false;
         if (!protocol.ReleaseVersion.isEmpty()) {
@@ -158,6 +165,36 @@ private:
         }
         Status(_("Download sucessfull"));
         return true;
+    }
+
+    // Families that recognise their modules compare the controller's racks
+    // with the project's; differences are shown and the user decides. A
+    // controller that cannot report its racks counts as equal.
+    bool HardwareAccepted(TLnk05pp &protocol)
+    {
+        if (FController.GetFamilyProperty(QStringLiteral("auto_recognize"), QStringLiteral("false")) !=
+            QLatin1String("true"))
+            return true;
+        std::array<quint16, 32> words{};
+        const TGlobalHardware *catalog = GlobalHardware();
+        if (!catalog || !protocol.GetHardware(words))
+            return true;
+        THardwareComparison comparison;
+        comparison.Real =
+            ReadRacks(words, catalog->DevicesProfiles, FController.Family(), &comparison.HasHardware1SlotWithBus);
+        comparison.Project = ProjectRacks(FController);
+        comparison.Result = CompareRacks(comparison.Real, comparison.Project, FController);
+        if (comparison.Result == 0)
+            return true;
+        bool accepted = false;
+        if (FHost)
+            QMetaObject::invokeMethod(
+                &FRelay,
+                [&accepted, &comparison, host = FHost] {
+                    accepted = host->ContinueWithHardwareDifferences(comparison) && comparison.Result < 2;
+                },
+                Qt::BlockingQueuedConnection);
+        return accepted;
     }
 
     // Writes the image file (length, checksum, image) at the start of the

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ITransferProgress;
+struct THardwareComparison;
 class TController;
 class TLnk05pp;
 
@@ -31,6 +32,13 @@ public:
     virtual void ShowStatus(const QString &status) = 0;
     // "There is a newer firmware version ...": true to go on.
     virtual bool ContinueWithOlderFirmware() = 0;
+    // The controller's racks differ from the project's: true to go on.
+    // Without a window to show them the download stops.
+    virtual bool ContinueWithHardwareDifferences(const THardwareComparison &comparison)
+    {
+        Q_UNUSED(comparison)
+        return false;
+    }
     // The bar the transfers advance from their thread; none by default.
     virtual ITransferProgress *Progress() { return nullptr; }
     // Shows the host's window while the transfer runs and returns when it

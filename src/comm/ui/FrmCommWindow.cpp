@@ -1,5 +1,6 @@
 #include "comm/ui/FrmCommWindow.h"
 
+#include "comm/ui/FrmHardwareDiff.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -99,6 +100,12 @@ bool TFrmCommWindow::ContinueWithOlderFirmware()
 {
     return TranslatedMessageDlg(_("There is a newer firmware version that should be burned in PLC. Continue anyway?"),
                                 TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+}
+
+bool TFrmCommWindow::ContinueWithHardwareDifferences(const THardwareComparison &comparison)
+{
+    TFrmHardwareDiff window(comparison, this);
+    return Dialogs().ExecModal(window) == QDialog::Accepted;
 }
 
 void TFrmCommWindow::reject()

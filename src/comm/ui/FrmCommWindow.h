@@ -28,6 +28,7 @@ public:
     // IDownloadHost.
     void ShowStatus(const QString &status) override;
     bool ContinueWithOlderFirmware() override;
+    bool ContinueWithHardwareDifferences(const THardwareComparison &comparison) override;
     ITransferProgress *Progress() override { return this; }
     // "Cancel" (or the Escape key) closes the window at once and tells the
     // transfer to stop.

@@ -114,6 +114,8 @@ public:
     // a user block has none; a library block's page cannot be shown yet
     // (no help pages ship), which the message window says.
     void HelpBlock(const TAvailableBlock &prototype) const;
+    // F1: the help of the box under the cursor, or of contacts and coils.
+    void Help() const;
     // Refuses (with its message) a block that excludes one already used.
     bool ValidateExclusiveList(const TAvailableBlock &prototype) const;
 
@@ -175,6 +177,11 @@ public:
     void SelectAndMoveDown() { SelectAndMove(+1); }
     void SelectAndMoveUp() { SelectAndMove(-1); }
     bool HasSelection() const;
+    // There is a current rung to delete from.
+    bool HasDeleteSelection() const;
+    // A rung range is selected and holds no element (or its ends are
+    // reversed).
+    bool SelectionIsEmpty() const;
 
     // --- clipboard ---
     // `hasFocus`: the editor (or its key button) has the keyboard focus.

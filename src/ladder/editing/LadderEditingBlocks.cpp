@@ -134,6 +134,18 @@ void TLadderEditing::HelpBlock(const TAvailableBlock &prototype) const
         FPou.Log(_("The help of block %1 cannot be shown: this workbench has no help pages yet.").arg(prototype.Name));
 }
 
+void TLadderEditing::Help() const
+{
+    const TLadderBlock *block = FPou.CurrentRung() ? FPou.Cursor.FLadderBlock : nullptr;
+    if (!block)
+        return;
+    if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block)) {
+        if (box->Block)
+            HelpBlock(*box->Block);
+    } else if (block->Style() == lbsContact || block->Style() == lbsCoil)
+        FPou.Log(_("The help of contacts and coils cannot be shown: this workbench has no help pages yet."));
+}
+
 TLadderBlock *TLadderEditing::NewFunction(TAvailableBlock &prototype)
 {
     if (!ValidateExclusiveList(prototype))

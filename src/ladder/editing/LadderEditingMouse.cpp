@@ -1,8 +1,8 @@
 // The mouse in the drawing: clicks put the cursor, drags select elements or
 // rungs or close a branch, the margin drag scrolls on its own.
 
-#include "ladder/editing/LadderEditing.h"
 #include "ladder/editing/LadderClock.h"
+#include "ladder/editing/LadderEditing.h"
 #include "ladder/editing/OperandEditing.h"
 #include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
@@ -102,6 +102,25 @@ void TLadderEditing::SelectAndMove(int step)
 bool TLadderEditing::HasSelection() const
 {
     return FPou.Rungs.Count() > 0 && (FIsSelectingRungs || FHasSelectionRectangle || FPou.Cursor.FLadderBlock);
+}
+
+bool TLadderEditing::HasDeleteSelection() const
+{
+    return FPou.CurrentRung() != nullptr;
+}
+
+bool TLadderEditing::SelectionIsEmpty() const
+{
+    if (!FIsSelectingRungs || !FIntialSelectedRung || !FLastSelectedRung)
+        return false;
+    const int first = FPou.Rungs.IndexOf(FIntialSelectedRung);
+    const int last = FPou.Rungs.IndexOf(FLastSelectedRung);
+    if (first < 0 || last < 0)
+        return false;
+    for (int i = first; i <= last; ++i)
+        if (FPou.Rungs.Items(i)->LadderBlocks.Count() > 0)
+            return false;
+    return true;
 }
 
 QRect TLadderEditing::SelectionRectangle() const

@@ -157,8 +157,8 @@ bool TOperandEditing::CurrentField(TLadderBlock &block, QRect &rect, QString &te
         GoToFirstConnector(box);
     pou.FLastBlockCommentIndex = pou.IndexEditParam;
     if (isFB && pou.IndexEditParam < 0) {
-        const int h = FEditing.Editor().Layout().Text().TextHeight(
-            QStringLiteral("P"), FEditing.Editor().Layout().Metrics().Font());
+        const int h = FEditing.Editor().Layout().Text().TextHeight(QStringLiteral("P"),
+                                                                   FEditing.Editor().Layout().Metrics().Font());
         const int editorHeight = FControl ? FControl->EditorHeight() : h;
         const QRect &r = block.DrawRect;
         rect = Edges(r.x(), r.y() - h - 1, RightEdge(r), r.y() + editorHeight - h - 1);
@@ -392,8 +392,7 @@ void TOperandEditing::MoveOn(bool fromEditor, int key, const TLadderComplexBlock
         EndEditParam();
         return;
     }
-    const TLadderConnector *connector =
-        key == Qt::Key_Up ? GoToPreviousConnector(box) : GoToNextConnector(box);
+    const TLadderConnector *connector = key == Qt::Key_Up ? GoToPreviousConnector(box) : GoToNextConnector(box);
     if (!connector) {
         EndEditParam();
         return;

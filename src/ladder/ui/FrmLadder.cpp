@@ -2,13 +2,13 @@
 
 #include "ladder/editing/LadderStatus.h"
 #include "ladder/editing/OperandEditing.h"
-#include "ladder/ui/EditParam.h"
-#include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
+#include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/clipboard/GenericClipboard.h"
@@ -99,8 +99,8 @@ void TFrmLadder::CreateEditParam()
     EditParam->hide();
     FOperandControl = std::make_unique<TOperandControl>(*EditParam, *FArea);
     operand.SetControl(FOperandControl.get());
-    FRungTextEditors = std::make_unique<TRungTextEditorWidgets>(*FArea, FEditing.RungText(),
-                                                                [this](TRungTextAction action) { RungTextAction(action); });
+    FRungTextEditors = std::make_unique<TRungTextEditorWidgets>(
+        *FArea, FEditing.RungText(), [this](TRungTextAction action) { RungTextAction(action); });
     FEditing.RungText().SetFactory(FRungTextEditors.get());
 }
 
@@ -361,7 +361,7 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
         return ctrl;
     case Qt::Key_F1:
-        // Help acts through its issue.
+        FEditing.Help();
         return true;
     case Qt::Key_F2:
     case Qt::Key_F3:

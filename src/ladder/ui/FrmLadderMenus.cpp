@@ -6,7 +6,6 @@
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
-
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"

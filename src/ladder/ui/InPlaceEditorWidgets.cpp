@@ -3,11 +3,11 @@
 #include "ladder/render/LadderFonts.h"
 #include "ladder/ui/EditParam.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QApplication>
 #include <type_traits>
 
 namespace {
@@ -85,8 +85,8 @@ public:
     }
     void SetBounds(const QRect &rect) override
     {
-        FWidget->setGeometry(QRect(rect.topLeft(), QSize(rect.width(), rect.height() > 0 ? rect.height()
-                                                                                           : FWidget->sizeHint().height())));
+        FWidget->setGeometry(QRect(
+            rect.topLeft(), QSize(rect.width(), rect.height() > 0 ? rect.height() : FWidget->sizeHint().height())));
     }
     void ShowFocused() override
     {
