@@ -15,11 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     context.Reset();
     TIniFile ini;
     ini.LoadFromText(FromCp1252(K7Fuzz::Bytes(data, size)));
-    for (const QString &section : ini.Sections())
-        for (const QString &key : ini.Keys(section)) {
+    // Each look-up walks the section: the first keys of the first sections
+    // try the number parsing, so that a long input does not cost its
+    // square.
+    const QStringList sections = ini.Sections().mid(0, 16);
+    for (const QString &section : sections) {
+        const QStringList keys = ini.Keys(section).mid(0, 32);
+        for (const QString &key : keys) {
             ini.ReadInteger(section, key, 0);
             ini.ReadBool(section, key, false);
         }
+    }
     TSettings settings;
     settings.LoadConfig(ini, context.FilePath(QStringLiteral("projects")));
     settings.LoadIdeChoices(ini);

@@ -9,6 +9,7 @@
 #include "model/library/SystemLibraries.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
+#include "model/xml/ParsedAhead.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -49,6 +50,9 @@ TContext::TContext()
     // loaded for the whole run, their documents parsed once.
     TLibraryReader::KeepDocuments(true);
     KeepSystemLibraries(true);
+    // Worker threads per input cost more than the parsing they share, and
+    // make a run depend on the machine's load.
+    TParsedAhead::SetMaxWorkers(0);
     FHardware = CreateGlobalHardware(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
     // The opening finds the controllers' families in the current catalog.
     SetGlobalHardware(FHardware.get());

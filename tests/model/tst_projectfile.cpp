@@ -788,6 +788,73 @@ private slots:
                  QStringList{"b"});
     }
 
+    // Whatever part document is damaged, the file stays as it was: the
+    // opening refuses it, or the project opens and a save in place is
+    // refused with a message naming the entry.
+    void damagedPartsAreKeptOrRefused_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("bytes");
+        QStringList entries{QStringLiteral("watch.xml")};
+        for (const char *part :
+             {"tasks.xml", "hardware.xml", "global_db.memory_area_io.xml", "global_db.memory_area_remoteio.xml",
+              "global_db.memory_area_user.xml", "hmi.xml", "hmi_screens.xml", "recipes.xml", "access_path.xml",
+              "graphs.xml", "opc.xml", "pous.programs.Program0.code.xml",
+              "pous.programs.Program0.variables.local.xml", "pous.programs.Program0.variables.fbinstance.xml",
+              "pous.function_blocks.FunctionBlock1.variables.parameters.xml"})
+            entries << QStringLiteral("Controller1.") + QLatin1String(part);
+        for (const QString &entry : entries) {
+            QTest::newRow(qPrintable(entry + QStringLiteral(" unparsable"))) << entry << QByteArray("<a><b>");
+            QTest::newRow(qPrintable(entry + QStringLiteral(" other root"))) << entry << QByteArray("<other/>");
+        }
+        // No bytes: the stored data itself broken, so the entry does not read.
+        for (const char *entry :
+             {"Controller1.pous.programs.Program0.variables.local.xml",
+              "Controller1.pous.programs.Program0.variables.fbinstance.xml"})
+            QTest::newRow(qPrintable(QLatin1String(entry) + QStringLiteral(" unreadable")))
+                << QString::fromLatin1(entry) << QByteArray();
+    }
+
+    void damagedPartsAreKeptOrRefused()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, bytes);
+        TProjectFixture f;
+        QVERIFY(f.Save(true));
+        {
+            TArchive archive;
+            archive.SetFileName(f.File());
+            archive.OpenArchive();
+            QVERIFY(archive.FileExists(entry));
+            if (!bytes.isEmpty())
+                archive.SaveXml(bytes, entry);
+            archive.CloseArchive();
+        }
+        if (bytes.isEmpty()) {
+            QByteArray file = K7Test::ReadFile(f.File());
+            const QByteArray name = entry.toLatin1();
+            const qsizetype data = file.indexOf(name) + name.size() + 14;
+            for (qsizetype i = data; i < data + 6; ++i)
+                file[i] = char(file[i] ^ 0x5A);
+            QVERIFY(K7Test::WriteFile(f.File(), file));
+        }
+        const QByteArray damaged = K7Test::ReadFile(f.File());
+        try {
+            f.Open(f.File());
+        } catch (const K7Exception &) {
+            QCOMPARE(K7Test::ReadFile(f.File()), damaged);
+            return;
+        }
+        f.Change();
+        QVERIFY(!f.Save(true));
+        QCOMPARE(K7Test::ReadFile(f.File()), damaged);
+        QVERIFY(!f.Dialogs.Shown.empty());
+        QVERIFY2(f.Dialogs.Shown.back().text.contains(entry), qPrintable(f.Dialogs.Shown.back().text));
+        TProjectFile(*f.Project).DoAutoSave();
+        QCOMPARE(K7Test::ReadFile(f.File()), damaged);
+        QVERIFY(TProjectFile(*f.Project).SaveProjectAs(f.Path(QStringLiteral("other.qrj"))));
+    }
+
     // Entry names that are no plain file names never reach the disk, and a
     // second "project.xml" is refused or read as one: the file stays.
     void entryNamesAreNeverPaths()

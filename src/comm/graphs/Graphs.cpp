@@ -1,5 +1,6 @@
 #include "comm/graphs/Graphs.h"
 
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlValues.h"
 #include "platform/Dialogs.h"
@@ -89,7 +90,7 @@ void TGraphs::SetFromXmlStream(const QByteArray &text, const QString &prefix)
 {
     const QDomElement root = ParsedDocument(text).documentElement();
     if (root.tagName() != QLatin1String("graph_config")) {
-        ShowMessageLine(prefix + _(" Graphs data corrupted."));
+        ReportDamagedEntry(prefix + _(" Graphs data corrupted."));
         return;
     }
     const QDomElement graphs = root.firstChildElement(QStringLiteral("graphs"));

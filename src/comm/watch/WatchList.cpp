@@ -2,6 +2,7 @@
 
 #include "comm/watch/WatchServices.h"
 #include "comm/watch/WatchTags.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/iec/IECReference.h"
 #include "model/iec/IECReferences.h"
@@ -297,11 +298,14 @@ QByteArray TWatchList::GetAsXmlStream()
 void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &services)
 {
     const QDomDocument document = ParsedDocument(text);
-    if (document.isNull())
-        return; // an entry that cannot be parsed is ignored
+    // An entry that cannot be parsed is passed over quietly, and kept.
+    if (document.isNull()) {
+        TDamagedEntries::KeepLoading();
+        return;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("watch")) {
-        ShowMessageLine(_("Watch variables data corrupted."));
+        ReportDamagedEntry(_("Watch variables data corrupted."));
         return;
     }
     for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {

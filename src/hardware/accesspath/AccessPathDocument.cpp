@@ -1,6 +1,7 @@
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/accesspath/AccessPathHost.h"
 #include "hardware/devices/Device.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
@@ -85,7 +86,7 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
     ParseOrThrow(xml, document, Corrupted(controllerName));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("accessPath")) {
-        ShowMessageLine(Corrupted(controllerName));
+        ReportDamagedEntry(Corrupted(controllerName));
         return;
     }
     const QDomElement framesets = root.firstChildElement(QStringLiteral("framesets"));

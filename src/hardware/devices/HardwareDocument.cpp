@@ -5,6 +5,7 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "hardware/devices/SavedIOArea.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
@@ -119,7 +120,7 @@ void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContex
                           Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("devices")) {
-        ShowMessageLine(Corrupted(context.ControllerName));
+        ReportDamagedEntry(Corrupted(context.ControllerName));
         return;
     }
     for (QDomElement e = root.firstChildElement(); !e.isNull() && e.tagName() == QLatin1String("device");

@@ -1,5 +1,6 @@
 #include "hardware/panel/PanelXml.h"
 
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -26,11 +27,11 @@ void ReadDocument(const QByteArray &xml, const QString &rootName, const QString 
             throw K7Exception(error);
         const QDomElement root = document.documentElement();
         if (root.tagName() != rootName)
-            ShowMessageLine(corrupted);
+            ReportDamagedEntry(corrupted);
         else
             read(root);
     } catch (const K7Exception &e) {
-        ShowMessageLine(corrupted + QLatin1Char(' ') + e.Message());
+        ReportDamagedEntry(corrupted + QLatin1Char(' ') + e.Message());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ladder/rungs/Rungs.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
@@ -93,7 +94,7 @@ void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryNa
     QDomDocument doc;
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("rungs")) {
-        ShowMessageLine(Format(_("%s user code corrupted."), {prefix}));
+        ReportDamagedEntry(Format(_("%s user code corrupted."), {prefix}));
         return;
     }
     FFileName = entryName;

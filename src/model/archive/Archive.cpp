@@ -2,6 +2,7 @@
 
 #include "model/archive/AbandonedLock.h"
 #include "model/archive/CorruptedProject.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/services/NameChecks.h"
@@ -225,6 +226,7 @@ QStringList TArchive::EntryNames()
 
 const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
+    TDamagedEntries::Loading(entryName);
     if (!FPreloaded.isEmpty()) {
         const auto preloaded = FPreloaded.find(entryName.toCaseFolded());
         if (preloaded != FPreloaded.end()) {

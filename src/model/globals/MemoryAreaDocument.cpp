@@ -1,5 +1,6 @@
 // The memory-area document of the project archive.
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/globals/MemoryArea.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
@@ -170,7 +171,7 @@ void TMemoryArea::SetFromXmlDocument(const QByteArray &document, bool discoverAd
     QDomDocument doc;
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("area")) {
-        ShowMessageLine(Format(_("%s.%s data corrupted"), {prefix, Name}));
+        ReportDamagedEntry(Format(_("%s.%s data corrupted"), {prefix, Name}));
         FModified = false;
         return;
     }

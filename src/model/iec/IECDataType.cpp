@@ -1,6 +1,7 @@
 #include "model/iec/IECDataType.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/archive/SaveState.h"
 #include "model/iec/Align.h"
 #include "model/iec/ElementaryTypes.h"
@@ -193,7 +194,7 @@ void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &e
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("data_type")) {
         // The reader messages are joined from untranslated pieces.
-        ShowMessageLine(prefix + QStringLiteral(" Application data corrupted."));
+        ReportDamagedEntry(prefix + QStringLiteral(" Application data corrupted."));
         return;
     }
     FFileName = entryName;

@@ -1,5 +1,6 @@
 #include "model/opc/OPC.h"
 
+#include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/opc/OwnedList.h"
 #include "model/xml/XmlText.h"
@@ -151,7 +152,7 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     ParseOrThrow(xml, document, CorruptedText(prefix));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("opc")) {
-        ShowMessageLine(CorruptedText(prefix));
+        ReportDamagedEntry(CorruptedText(prefix));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "model/pou/POUReferences.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/Libraries.h"
 #include "model/library/SystemLibraries.h"
@@ -44,7 +45,7 @@ void TPOUReferences::SetFromXmlStream(const QByteArray &document, const QString 
     QDomDocument doc;
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("variables")) {
-        ShowMessageLine(CorruptedMessage(prefix));
+        ReportDamagedEntry(CorruptedMessage(prefix));
         return;
     }
     if (ReadingSetsFileName())
@@ -62,8 +63,11 @@ void TPOUReferences::SetFromXmlStream(const QString &entryName, TArchive &archiv
     try {
         document = archive.LoadXml(entryName);
     } catch (const K7Exception &) {
-        if (SkipsUnreadableEntry())
+        // Skipped, but kept in the file as it is.
+        if (SkipsUnreadableEntry()) {
+            TDamagedEntries::Keep(entryName);
             return;
+        }
         throw;
     }
     SetFromXmlStream(document, entryName, prefix);

@@ -11,6 +11,7 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
@@ -233,6 +234,8 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
     else
         SetSaveEverything(true);
     ReadControllerInterface(*c, element.firstChildElement(QStringLiteral("comm_interface")));
+    // Parts found damaged are read as far as they go, and stay in the file.
+    const TDamagedEntries damaged;
     try {
         ReadParts(project, *c, element, archive);
     } catch (const K7Exception &error) {
@@ -240,7 +243,9 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
     } catch (const std::exception &error) {
         throw K7Exception(CorruptedProjectMessage(QString::fromLocal8Bit(error.what())));
     }
-    project.UnreadParts << c->App()->UnreadEntries();
+    for (const QString &entry : c->App()->UnreadEntries() + damaged.Entries())
+        if (!project.UnreadParts.contains(entry))
+            project.UnreadParts << entry;
     c->Devices()->ChangeVariables();
     if (IProjectTree *tree = ProjectTree())
         tree->RefreshControllerNode(c);

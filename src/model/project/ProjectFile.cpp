@@ -229,8 +229,18 @@ void TProjectFile::CarryOverEntries(TArchive &archive)
     QString name;
     for (bool found = source->FindFirst(name); found; found = source->FindNext(name))
         names << name;
-    for (const QString &entry : std::as_const(names))
-        archive.SaveXml(source->LoadXml(entry), entry);
+    // An entry that does not read (damaged data) stays in the previous file
+    // alone: the new one gets what the project holds of it.
+    for (const QString &entry : std::as_const(names)) {
+        QByteArray data;
+        try {
+            data = source->LoadXml(entry);
+        } catch (const K7Exception &error) {
+            ShowMessageLine(error.Message());
+            continue;
+        }
+        archive.SaveXml(data, entry);
+    }
     source->CloseArchive();
 }
 

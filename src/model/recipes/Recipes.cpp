@@ -1,6 +1,7 @@
 #include "model/recipes/Recipes.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/checksum/Crc32.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
@@ -137,7 +138,7 @@ void TRecipes::SetFromXmlStream(const QByteArray &document, const QString &prefi
     QDomDocument doc;
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("recipes")) {
-        ShowMessageLine(Format(_("%s Recipe data corrupted."), {prefix}));
+        ReportDamagedEntry(Format(_("%s Recipe data corrupted."), {prefix}));
         return;
     }
     // A count that is not a positive number (a damaged document) would size

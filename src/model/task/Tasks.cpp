@@ -2,6 +2,7 @@
 
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
+#include "model/archive/DamagedEntries.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
@@ -224,7 +225,7 @@ void TTasks::ReadTasks(const QByteArray &document, const QString &prefix)
     QDomDocument doc;
     const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
     if (root.tagName() != QLatin1String("tasks")) {
-        ShowMessageLine(Format(_("%s Task data corrupted."), {prefix}));
+        ReportDamagedEntry(Format(_("%s Task data corrupted."), {prefix}));
         return;
     }
     TApp *app = FParent->App();

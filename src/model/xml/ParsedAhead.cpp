@@ -14,7 +14,7 @@ thread_local TParsedAhead *Current = nullptr;
 
 // Enough workers to keep the parsing off the reader's path, few enough to
 // leave the machine to others.
-constexpr int MaxWorkers = 4;
+std::atomic<int> MaxWorkers{4};
 
 } // namespace
 
@@ -28,7 +28,7 @@ TParsedAhead::TParsedAhead(const QList<QByteArray> &texts) : FPrevious(Current)
             r.Parsed = ParseXml(texts[i], r.Document, &r.Error, &r.Line, &r.Column);
         }
     };
-    const int workers = std::clamp(QThread::idealThreadCount() - 1, 0, MaxWorkers);
+    const int workers = std::clamp(QThread::idealThreadCount() - 1, 0, MaxWorkers.load());
     std::vector<std::thread> threads;
     for (int w = 0; w < workers && w + 1 < texts.size(); ++w)
         threads.emplace_back(work);
@@ -57,4 +57,9 @@ bool TParsedAhead::Take(const QByteArray &text, TResult &result)
         return true;
     }
     return false;
+}
+
+void TParsedAhead::SetMaxWorkers(int workers)
+{
+    MaxWorkers = std::max(workers, 0);
 }

@@ -28,6 +28,10 @@ public:
     // The result for that text on this thread, taken out (one use); false
     // when none was parsed ahead.
     static bool Take(const QByteArray &text, TResult &result);
+    // At most that many worker threads from now on (4 unless set); 0
+    // parses on the reader's thread alone, as the fuzz targets want: a
+    // thread per input costs more than the parse, and runs repeat.
+    static void SetMaxWorkers(int workers);
 
 private:
     // Equal texts (empty collections, copied programs) each have their own.
