@@ -688,6 +688,12 @@ void TestArchive::lookupsFollowEveryChangeOfNames()
     QCOMPARE(Entries(archive), (QStringList{"a.txt", "b.txt"}));
     QCOMPARE(archive.Preload({QStringLiteral("B.TXT"), QStringLiteral("missing.txt")}), QList<QByteArray>{"b"});
     QCOMPARE(archive.LoadXml(QStringLiteral("b.txt")), QByteArray("b"));
+    // Entries read ahead later add to those still waiting; dropping some
+    // keeps the others.
+    archive.Preload({QStringLiteral("a.txt")});
+    archive.Preload({QStringLiteral("b.txt")});
+    archive.DropPreloaded({QStringLiteral("A.TXT")});
+    QCOMPARE(archive.LoadXml(QStringLiteral("b.txt")), QByteArray("b"));
     archive.Preload({QStringLiteral("a.txt")});
     archive.SaveString(QStringLiteral("a.txt"), QStringLiteral("new"));
     QCOMPARE(archive.LoadXml(QStringLiteral("a.txt")), QByteArray("new"));

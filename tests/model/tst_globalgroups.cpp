@@ -253,6 +253,8 @@ private slots:
     <var><name>A</name><desc>first</desc><data_type>INT</data_type><offset>5</offset><mod_add>77</mod_add>
       <motorola>true</motorola><attrib>3</attrib><initial_value>7</initial_value></var>
     <var><name>Lost</name><data_type>NOSUCH</data_type><offset>6</offset></var>
+    <var><name>Again</name><desc>same offset</desc><data_type>INT</data_type><offset>5</offset><mod_add>77</mod_add>
+      <motorola>true</motorola></var>
     <var><name>NoType</name><offset>7</offset></var>
     <item><name>Arr</name><data_type>INT</data_type><offset>9</offset><var_type>1</var_type>
       <first_index>1</first_index><last_index>2</last_index>
@@ -271,6 +273,8 @@ private slots:
         QCOMPARE(int(group.DataTypes.size()), 2);
         QCOMPARE(group.Count(), 2);
         TIECGlobalVariable *a = group.GetItem(0);
+        QCOMPARE(a->Name(), QStringLiteral("A")); // a later one at its offset leaves it
+        QCOMPARE(a->Description, QStringLiteral("first"));
         QCOMPARE(a->IECName, QStringLiteral("%MB5"));
         QCOMPARE(a->ModbusAddress(), 77);
         QVERIFY(a->IsMotorola());

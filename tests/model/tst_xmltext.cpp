@@ -1,5 +1,6 @@
-// Parsing with the nesting limit, and writing documents in the DOM's own
-// bytes.
+// Parsing with the nesting limit, writing documents in the DOM's own
+// bytes, and looking up children and texts as the DOM does.
+#include "model/xml/ChildElements.h"
 #include "model/xml/XmlText.h"
 
 #include <QtTest>
@@ -74,6 +75,32 @@ private slots:
         QDomDocument bare;
         bare.appendChild(bare.importNode(root, true));
         QCOMPARE(IndentedText(bare), bare.toByteArray(2));
+    }
+
+    void childrenGoneOverOnceAnswerAsTheDom_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("fields") << QByteArray("<r><id>1</id><name> a b </name><empty/><n></n></r>");
+        QTest::newRow("repeated name") << QByteArray("<r><x>first</x><y>2</y><x>second</x></r>");
+        QTest::newRow("mixed text") << QByteArray("<r>t<x>a<b>c</b>d</x><y><z>1</z><z>2</z></y></r>");
+        QTest::newRow("character data") << QByteArray("<r><x><![CDATA[<a>]]></x><y>a<![CDATA[b]]>c</y></r>");
+        QTest::newRow("comments, entities") << QByteArray("<r><x>a<!-- c -->b</x><y>&lt;&#xd;&amp;</y></r>");
+        QTest::newRow("no children") << QByteArray("<r/>");
+    }
+
+    void childrenGoneOverOnceAnswerAsTheDom()
+    {
+        QFETCH(QByteArray, xml);
+        QDomDocument document;
+        QVERIFY(ParseXml(xml, document));
+        const QDomElement root = document.documentElement();
+        const TChildElements children(root);
+        for (const char *name : {"id", "name", "empty", "n", "x", "y", "z", "b", "missing"}) {
+            const QDomElement expected = root.firstChildElement(QLatin1String(name));
+            QCOMPARE(children.First(QLatin1String(name)), expected);
+            QCOMPARE(ElementText(expected), expected.text());
+        }
+        QCOMPARE(ElementText(root), root.text());
     }
 };
 

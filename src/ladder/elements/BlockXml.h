@@ -8,19 +8,20 @@
 // empty, or that does not read, leaves the field as it is.
 namespace BlockXml {
 
-inline void ReadText(const QDomElement &parent, const char *name, QString &value)
+// The parent is a QDomElement or its TChildElements.
+template <class TParent> void ReadText(const TParent &parent, const char *name, QString &value)
 {
     const QString text = ChildElementValue(parent, QLatin1String(name));
     if (!text.isEmpty())
         value = text;
 }
 
-inline void ReadInt(const QDomElement &parent, const char *name, int &value)
+template <class TParent> void ReadInt(const TParent &parent, const char *name, int &value)
 {
     value = ChildElementInt(parent, QLatin1String(name), value);
 }
 
-inline void ReadBool(const QDomElement &parent, const char *name, bool &value)
+template <class TParent> void ReadBool(const TParent &parent, const char *name, bool &value)
 {
     value = ChildElementBool(parent, QLatin1String(name), value);
 }

@@ -8,6 +8,7 @@
 #include "model/xml/XmlText.h"
 
 #include <algorithm>
+#include <deque>
 
 using namespace BlockXml;
 
@@ -58,9 +59,9 @@ void WriteBlock(QDomElement &blocks, const TLadderBlock &block)
 }
 
 // The style of a `block`, or -1 when it has none that reads.
-int StyleOf(const QDomElement &block)
+int StyleOf(const TChildElements &block)
 {
-    const int style = ChildElementInt(block, QStringLiteral("style"), -1);
+    const int style = ChildElementInt(block, QLatin1String("style"), -1);
     return style >= lbsContact && style <= lbsReturn ? style : -1;
 }
 
@@ -89,28 +90,30 @@ void TRung::SetFromXmlStream(const QDomElement &rung)
     ReadInt(rung, "height", Height);
     Height = std::clamp(Height, 1, MaxBlockRows);
     const QDomElement blocks = rung.firstChildElement(QStringLiteral("blocks"));
+    std::deque<TChildElements> elements;
     for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const int style = StyleOf(child);
+        const TChildElements &fields = elements.emplace_back(child);
+        const int style = StyleOf(fields);
         TLadderBlock *block = style < 0 ? nullptr : LadderBlocks.Add(TLadderBlockStyle(style));
         if (!block)
             continue;
         block->ReadContent(child);
-        ReadInt(child, "id", block->Number);
-        ReadBool(child, "selected", block->FSelected);
-        ReadInt(child, "height", block->Height);
-        ReadInt(child, "width", block->Width);
+        ReadInt(fields, "id", block->Number);
+        ReadBool(fields, "selected", block->FSelected);
+        ReadInt(fields, "height", block->Height);
+        ReadInt(fields, "width", block->Width);
         // A damaged document must not make the layout's sums overflow.
         block->Height = std::clamp(block->Height, 0, MaxBlockRows);
         block->Width = std::clamp(block->Width, 0, MaxBlockColumns);
     }
-    for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const TChildElements &fields : elements) {
         bool ok = false;
-        const int id = ChildElementValue(child, QStringLiteral("id")).trimmed().toInt(&ok);
+        const int id = ChildElementValue(fields, QLatin1String("id")).trimmed().toInt(&ok);
         TLadderBlock *block = ok ? LadderBlocks.Find(id) : nullptr;
         if (!block)
             continue;
         for (const TLinkField &link : LinkFields) {
-            const QString target = ChildElementValue(child, QLatin1String(link.Name)).trimmed();
+            const QString target = ChildElementValue(fields, QLatin1String(link.Name)).trimmed();
             if (target.isEmpty())
                 continue;
             bool valid = false;

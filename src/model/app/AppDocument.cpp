@@ -11,6 +11,7 @@
 
 #include <QDomDocument>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -137,6 +138,9 @@ std::vector<TListedPou> ListedPous(const QDomElement &root)
 // POUs read ahead at a time: their documents are parsed in parallel while
 // the memory they take stays small.
 constexpr size_t PousAhead = 32;
+// Enough workers to keep the parsing off the reader's path, few enough to
+// leave the machine to others.
+constexpr int Parsers = 4;
 
 // The POU's entry and its parts' entries ("<entry less .xml>.*"), from the
 // archive's names sorted.
@@ -150,6 +154,14 @@ void AddEntriesOf(const QString &entry, const QStringList &sorted, QStringList &
             names << *it;
 }
 
+// Listed POUs First..End with their entries, read ahead and being parsed.
+struct TPouBatch {
+    size_t First = 0;
+    size_t End = 0;
+    QStringList Names;
+    std::unique_ptr<TParsedAhead> Parsed;
+};
+
 } // namespace
 
 void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive)
@@ -157,13 +169,19 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
     const std::vector<TListedPou> listed = ListedPous(root);
     QStringList sorted = listed.empty() ? QStringList() : archive.EntryNames();
     sorted.sort();
-    for (size_t first = 0; first < listed.size(); first += PousAhead) {
-        const size_t end = std::min(listed.size(), first + PousAhead);
-        QStringList names;
-        for (size_t i = first; i < end; ++i)
-            AddEntriesOf(listed[i].Entry, sorted, names);
-        const TParsedAhead parsed(archive.Preload(names));
-        for (size_t i = first; i < end; ++i) {
+    const auto start = [&](size_t first) {
+        TPouBatch batch;
+        batch.First = first;
+        batch.End = std::min(listed.size(), first + PousAhead);
+        for (size_t i = first; i < batch.End; ++i)
+            AddEntriesOf(listed[i].Entry, sorted, batch.Names);
+        batch.Parsed = std::make_unique<TParsedAhead>(archive.Preload(batch.Names), Parsers);
+        return batch;
+    };
+    // The next batch is parsed while this one is read into the model.
+    for (TPouBatch batch = start(0); batch.First < batch.End;) {
+        TPouBatch next = start(batch.End);
+        for (size_t i = batch.First; i < batch.End; ++i) {
             TPOU *pou = AddPOU(listed[i].Kind, lagLadder, true);
             pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry));
             if (pou->SerializedFileName().isEmpty())
@@ -171,7 +189,8 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
             if (pou->Block())
                 pou->UpdateAvailableBlock();
         }
-        archive.DropPreloaded();
+        archive.DropPreloaded(batch.Names);
+        batch = std::move(next);
     }
 }
 

@@ -195,7 +195,6 @@ void TArchive::SaveXml(const QDomDocument &document, const QString &entryName, c
 QList<QByteArray> TArchive::Preload(const QStringList &entryNames)
 {
     RequireOpen();
-    FPreloaded.clear();
     QList<QByteArray> texts;
     const QByteArray password = ToCp1252(FPassword);
     for (const QString &name : entryNames) {
@@ -213,6 +212,12 @@ QList<QByteArray> TArchive::Preload(const QStringList &entryNames)
         FPreloaded.insert(name.toCaseFolded(), data);
     }
     return texts;
+}
+
+void TArchive::DropPreloaded(const QStringList &entryNames)
+{
+    for (const QString &name : entryNames)
+        FPreloaded.remove(name.toCaseFolded());
 }
 
 QStringList TArchive::EntryNames()

@@ -83,7 +83,8 @@ public:
     // reader that loads them next; returns their texts. LoadXml hands each
     // out once; any other change of the archive drops what is left.
     QList<QByteArray> Preload(const QStringList &entryNames);
-    void DropPreloaded() { FPreloaded.clear(); }
+    // Drops what is left of those entries read ahead.
+    void DropPreloaded(const QStringList &entryNames);
     // Every entry's name, in the archive's order.
     QStringList EntryNames();
 

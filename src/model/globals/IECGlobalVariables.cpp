@@ -27,7 +27,28 @@ void TIECGlobalVariables::SetProperties(int length, uint32_t initialAddress, int
 
 TIECGlobalVariable *TIECGlobalVariables::Add(const TGlobalVariableProperties &properties)
 {
-    TIECGlobalVariable *variable = Find(properties.Offset);
+    return Add(properties, Find(properties.Offset));
+}
+
+TIECGlobalVariables::TOffsets TIECGlobalVariables::FirstAtOffsets() const
+{
+    TOffsets offsets;
+    for (int i = 0; i < Count(); ++i)
+        if (!offsets.contains(GetItem(i)->Offset))
+            offsets.insert(GetItem(i)->Offset, GetItem(i));
+    return offsets;
+}
+
+TIECGlobalVariable *TIECGlobalVariables::Add(const TGlobalVariableProperties &properties, TOffsets &offsets)
+{
+    TIECGlobalVariable *variable = Add(properties, offsets.value(properties.Offset));
+    offsets.insert(properties.Offset, variable);
+    return variable;
+}
+
+TIECGlobalVariable *TIECGlobalVariables::Add(const TGlobalVariableProperties &properties, TIECGlobalVariable *atOffset)
+{
+    TIECGlobalVariable *variable = atOffset;
     if (variable && (!variable->Name().isEmpty() || !variable->Description.isEmpty()))
         return variable;
     if (!variable)

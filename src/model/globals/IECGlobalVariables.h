@@ -3,6 +3,7 @@
 #include "model/globals/IECGlobalVariable.h"
 #include "model/iec/IECReferences.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // The variable at that offset when it already bears a name or a
     // description (left as it is); else that variable, or a new one, filled in.
     TIECGlobalVariable *Add(const TGlobalVariableProperties &properties);
+    // The same with the variable at that offset found already (nullptr
+    // when there is none).
+    TIECGlobalVariable *Add(const TGlobalVariableProperties &properties, TIECGlobalVariable *atOffset);
     TIECGlobalVariable *Find(int offset) const;
     // A name beginning with "%" is compared exactly with the IEC names; any
     // other is a symbolic name (letter case ignored, members and elements).
@@ -73,6 +77,10 @@ protected:
     std::unique_ptr<TIECReference> CreateItem() const override;
 
 private:
-    void ReadVariable(const QDomElement &item);
-    void ReadDescription(const QDomElement &item);
+    // The first variable at each offset, kept while a document adds many.
+    using TOffsets = QHash<int, TIECGlobalVariable *>;
+    TOffsets FirstAtOffsets() const;
+    TIECGlobalVariable *Add(const TGlobalVariableProperties &properties, TOffsets &offsets);
+    void ReadVariable(const QDomElement &item, TOffsets &offsets);
+    void ReadDescription(const QDomElement &item, TOffsets &offsets);
 };

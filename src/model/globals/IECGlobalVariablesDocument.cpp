@@ -11,33 +11,35 @@
 
 namespace {
 
+// The node is an element or its TChildElements.
+
 // The child's text when it is there and not empty.
-bool ChildText(const QDomElement &node, const char *name, QString &text)
+template <typename TNode> bool ChildText(const TNode &node, const char *name, QString &text)
 {
     return XmlValues::ChildText(node, QLatin1String(name), text);
 }
 
-template <typename T> void ReadNumber(const QDomElement &node, const char *name, T &field)
+template <typename TNode, typename T> void ReadNumber(const TNode &node, const char *name, T &field)
 {
     qint64 value = 0;
     if (XmlValues::ReadInteger(node, QLatin1String(name), value, XmlValues::KeepValue))
         field = T(value);
 }
 
-int NumberOr(const QDomElement &node, const char *name, int byDefault)
+template <typename TNode> int NumberOr(const TNode &node, const char *name, int byDefault)
 {
     ReadNumber(node, name, byDefault);
     return byDefault;
 }
 
-void ReadBool(const QDomElement &node, const char *name, bool &field)
+template <typename TNode> void ReadBool(const TNode &node, const char *name, bool &field)
 {
     QString text;
     if (ChildText(node, name, text))
         field = text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-TIECAttribute AttributeOf(const QDomElement &node)
+template <typename TNode> TIECAttribute AttributeOf(const TNode &node)
 {
     const int value = NumberOr(node, "attrib", int(atbNone));
     return value >= atbNone && value <= atbNonRetain ? TIECAttribute(value) : atbNone;
@@ -109,14 +111,16 @@ void TIECGlobalVariables::SetFromXmlStream(const QDomElement &node, bool loadDat
         }
     }
     const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    TOffsets offsets = FirstAtOffsets();
     for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadVariable(child);
+        ReadVariable(child, offsets);
     SetVariablesAddresses(InitialAddress);
     ClearModified();
 }
 
-void TIECGlobalVariables::ReadVariable(const QDomElement &item)
+void TIECGlobalVariables::ReadVariable(const QDomElement &element, TOffsets &offsets)
 {
+    const TChildElements item(element);
     TGlobalVariableProperties p;
     ChildText(item, "name", p.Name);
     ChildText(item, "desc", p.Description);
@@ -139,13 +143,14 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &item)
     p.LastIndex = NumberOr(item, "last_index", 0);
     bool motorola = false;
     ReadBool(item, "motorola", motorola);
-    const QDomElement typeNode = item.firstChildElement(QStringLiteral("data_type"));
+    const QDomElement typeNode = item.First(QLatin1String("data_type"));
     if (typeNode.isNull())
         return;
-    if (!typeNode.text().isEmpty()) {
-        p.DataType = FindApplicationDataType(typeNode.text());
+    const QString typeName = typeNode.text();
+    if (!typeName.isEmpty()) {
+        p.DataType = FindApplicationDataType(typeName);
         if (!p.DataType) {
-            ShowMessageLine(Format(_("Global variable %s has an unknown data type %s"), {p.IECName, typeNode.text()}));
+            ShowMessageLine(Format(_("Global variable %s has an unknown data type %s"), {p.IECName, typeName}));
             return;
         }
     }
@@ -153,22 +158,23 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &item)
         ShowMessageLine(Format(_("Global variable %s has an invalid declaration and was not read."), {p.IECName}));
         return;
     }
-    TIECGlobalVariable *variable = Add(p);
+    TIECGlobalVariable *variable = Add(p, offsets);
     variable->SetIsMotorola(motorola);
     variable->SetModbusAddress(modbus);
     const bool arrayOfStructures = variable->VarType() == ivtArray && variable->IsStructure();
-    ReadMembers(item.firstChildElement(QStringLiteral("members")), *variable, arrayOfStructures);
+    ReadMembers(item.First(QLatin1String("members")), *variable, arrayOfStructures);
 }
 
 void TIECGlobalVariables::LoadDescriptions(const QDomElement &node)
 {
     const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
+    TOffsets offsets = FirstAtOffsets();
     for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadDescription(child);
+        ReadDescription(child, offsets);
     SetVariablesAddresses(InitialAddress);
 }
 
-void TIECGlobalVariables::ReadDescription(const QDomElement &item)
+void TIECGlobalVariables::ReadDescription(const QDomElement &item, TOffsets &offsets)
 {
     TGlobalVariableProperties p;
     ChildText(item, "name", p.Name);
@@ -193,5 +199,5 @@ void TIECGlobalVariables::ReadDescription(const QDomElement &item)
         }
     }
     if (ValidDeclaration(p))
-        Add(p);
+        Add(p, offsets);
 }

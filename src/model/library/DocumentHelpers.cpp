@@ -40,15 +40,15 @@ QDomElement NextSiblingElement(const QDomElement &element)
     return element.nextSiblingElement();
 }
 
-QString ChildElementValue(const QDomElement &element, const QString &name, const QString &byDefault)
+namespace {
+
+QString TextOr(const QDomElement &child, const QString &byDefault)
 {
-    const QDomElement child = element.firstChildElement(name);
-    return child.isNull() ? byDefault : child.text();
+    return child.isNull() ? byDefault : ElementText(child);
 }
 
-bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)
+bool BoolOf(const QString &text, bool byDefault)
 {
-    const QString text = ChildElementValue(element, name);
     if (const std::optional<bool> word = XmlValues::ParseBoolean(text, false))
         return *word;
     // Library documents may hold any number here, not only whole ones.
@@ -57,9 +57,37 @@ bool ChildElementBool(const QDomElement &element, const QString &name, bool byDe
     return ok ? number != 0 : byDefault;
 }
 
+} // namespace
+
+QString ChildElementValue(const QDomElement &element, const QString &name, const QString &byDefault)
+{
+    return TextOr(element.firstChildElement(name), byDefault);
+}
+
+QString ChildElementValue(const TChildElements &children, QLatin1StringView name, const QString &byDefault)
+{
+    return TextOr(children.First(name), byDefault);
+}
+
+bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)
+{
+    return BoolOf(ChildElementValue(element, name), byDefault);
+}
+
+bool ChildElementBool(const TChildElements &children, QLatin1StringView name, bool byDefault)
+{
+    return BoolOf(ChildElementValue(children, name), byDefault);
+}
+
 int ChildElementInt(const QDomElement &element, const QString &name, int byDefault)
 {
     XmlValues::ReadInteger(element, name, byDefault, XmlValues::KeepValue);
+    return byDefault;
+}
+
+int ChildElementInt(const TChildElements &children, QLatin1StringView name, int byDefault)
+{
+    XmlValues::ReadInteger(children, name, byDefault, XmlValues::KeepValue);
     return byDefault;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/xml/ChildElements.h"
+
 #include <QDomElement>
 #include <QString>
 #include <functional>
@@ -24,5 +26,9 @@ QString ChildElementValue(const QDomElement &element, const QString &name, const
 // missing or does not read.
 bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault);
 int ChildElementInt(const QDomElement &element, const QString &name, int byDefault);
+// The same among children gone over once.
+QString ChildElementValue(const TChildElements &children, QLatin1StringView name, const QString &byDefault = QString());
+bool ChildElementBool(const TChildElements &children, QLatin1StringView name, bool byDefault);
+int ChildElementInt(const TChildElements &children, QLatin1StringView name, int byDefault);
 // The texts of the element's child elements, skipping empty ones.
 QStringList ChildElementTexts(const QDomElement &element);

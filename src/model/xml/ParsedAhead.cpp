@@ -5,55 +5,69 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <thread>
-#include <vector>
 
 namespace {
 
-thread_local TParsedAhead *Current = nullptr;
+// The objects alive on this thread, the oldest first.
+thread_local std::vector<TParsedAhead *> Alive;
 
-// Enough workers to keep the parsing off the reader's path, few enough to
-// leave the machine to others.
+// The most workers any object starts (see SetMaxWorkers).
 std::atomic<int> MaxWorkers{4};
+
+// A share of the machine's threads, leaving the rest to the reader and to
+// others; none without work.
+int WorkersFor(int wanted, qsizetype jobs)
+{
+    const int available = std::max(1, QThread::idealThreadCount() - 1);
+    return int(std::clamp<qsizetype>(std::min({wanted, available, MaxWorkers.load()}), 0, jobs));
+}
 
 } // namespace
 
-TParsedAhead::TParsedAhead(const QList<QByteArray> &texts) : FPrevious(Current)
+TParsedAhead::TParsedAhead(const QList<QByteArray> &texts, int workers) : FTexts(texts)
 {
-    std::vector<TResult> results(size_t(texts.size()));
-    std::atomic<qsizetype> next{0};
-    const auto work = [&]() {
-        for (qsizetype i = next++; i < texts.size(); i = next++) {
-            TResult &r = results[size_t(i)];
-            r.Parsed = ParseXml(texts[i], r.Document, &r.Error, &r.Line, &r.Column);
-        }
-    };
-    const int workers = std::clamp(QThread::idealThreadCount() - 1, 0, MaxWorkers.load());
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers && w + 1 < texts.size(); ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    Alive.push_back(this);
+    const int n = WorkersFor(workers, texts.size());
+    // Without workers the reader parses every text itself.
+    if (n == 0)
+        return;
+    FResults.resize(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i)
-        FResults[texts[i]].append(std::move(results[size_t(i)]));
-    Current = this;
+        FIndex[texts[i]].append(size_t(i));
+    for (int w = 0; w < n; ++w)
+        FWorkers.emplace_back([this]() {
+            for (qsizetype i = FNext++; i < FTexts.size(); i = FNext++) {
+                TResult &r = FResults[size_t(i)];
+                r.Parsed = ParseXml(FTexts[i], r.Document, &r.Error, &r.Line, &r.Column);
+            }
+        });
 }
 
 TParsedAhead::~TParsedAhead()
 {
-    Current = FPrevious;
+    Wait();
+    Alive.erase(std::find(Alive.begin(), Alive.end(), this));
+}
+
+void TParsedAhead::Wait()
+{
+    for (std::thread &worker : FWorkers)
+        if (worker.joinable())
+            worker.join();
 }
 
 bool TParsedAhead::Take(const QByteArray &text, TResult &result)
 {
-    for (TParsedAhead *ahead = Current; ahead; ahead = ahead->FPrevious) {
-        const auto found = ahead->FResults.find(text);
-        if (found == ahead->FResults.end())
+    // The oldest first: a later object may hold equal texts (copied
+    // programs) that its own reader will ask for.
+    for (TParsedAhead *ahead : Alive) {
+        const auto found = ahead->FIndex.find(text);
+        if (found == ahead->FIndex.end())
             continue;
-        result = found->takeFirst();
+        ahead->Wait();
+        result = std::move(ahead->FResults[found->takeFirst()]);
         if (found->isEmpty())
-            ahead->FResults.erase(found);
+            ahead->FIndex.erase(found);
         return true;
     }
     return false;

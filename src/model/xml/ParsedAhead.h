@@ -5,15 +5,22 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 // Documents parsed ahead on worker threads, for a reader that will parse
 // them one by one on this thread: while the object lives, ParseXml on this
 // thread takes the ready result for text equal to one of them (and parses
 // any other text itself). The model is read and changed on one thread
-// only; the workers parse bytes into documents of their own.
+// only; the workers parse bytes into documents of their own while this
+// thread goes on with other work, and taking one of their results waits
+// for them to finish.
 class TParsedAhead {
 public:
-    explicit TParsedAhead(const QList<QByteArray> &texts);
+    // At most that many workers: fewer on a small machine or for fewer
+    // texts.
+    TParsedAhead(const QList<QByteArray> &texts, int workers);
     ~TParsedAhead();
     TParsedAhead(const TParsedAhead &) = delete;
     TParsedAhead &operator=(const TParsedAhead &) = delete;
@@ -34,7 +41,12 @@ public:
     static void SetMaxWorkers(int workers);
 
 private:
+    void Wait();
+
+    const QList<QByteArray> FTexts;
+    std::vector<TResult> FResults;
     // Equal texts (empty collections, copied programs) each have their own.
-    QHash<QByteArray, QList<TResult>> FResults;
-    TParsedAhead *FPrevious;
+    QHash<QByteArray, QList<size_t>> FIndex;
+    std::atomic<qsizetype> FNext{0};
+    std::vector<std::thread> FWorkers;
 };

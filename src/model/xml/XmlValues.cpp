@@ -6,13 +6,27 @@
 
 namespace XmlValues {
 
-bool ChildText(const QDomElement &parent, const QString &name, QString &text)
+namespace {
+
+bool NonEmptyText(const QDomElement &child, QString &text)
 {
-    const QString value = parent.firstChildElement(name).text();
+    const QString value = ElementText(child);
     if (value.isEmpty())
         return false;
     text = value;
     return true;
+}
+
+} // namespace
+
+bool ChildText(const QDomElement &parent, const QString &name, QString &text)
+{
+    return NonEmptyText(parent.firstChildElement(name), text);
+}
+
+bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text)
+{
+    return NonEmptyText(children.First(name), text);
 }
 
 std::optional<qint64> ParseInteger(const QString &text)
@@ -43,21 +57,20 @@ namespace {
 
 // The child's text read by the parser; the bad-value handler hears of a text
 // that does not read.
-template <typename T, typename TParse>
-std::optional<T> ReadChild(const QDomElement &parent, const QString &name, const TBadValue &bad, TParse parse)
+template <typename T, typename TParent, typename TName, typename TParse>
+std::optional<T> ReadChild(const TParent &parent, const TName &name, const TBadValue &bad, TParse parse)
 {
     QString text;
     if (!ChildText(parent, name, text))
         return std::nullopt;
     const std::optional<T> value = parse(text);
     if (!value && bad)
-        bad(name, text);
+        bad(QString(name), text);
     return value;
 }
 
-} // namespace
-
-bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad)
+template <typename TParent, typename TName>
+bool ReadIntegerOf(const TParent &parent, const TName &name, qint64 &value, const TBadValue &bad)
 {
     const std::optional<qint64> number = ReadChild<qint64>(parent, name, bad, ParseInteger);
     if (number)
@@ -65,8 +78,8 @@ bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, 
     return number.has_value();
 }
 
-bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
-               const TBadValue &bad)
+template <typename TParent, typename TName>
+bool ReadRangeOf(const TParent &parent, const TName &name, qint64 first, qint64 last, int &value, const TBadValue &bad)
 {
     QString text;
     if (!ChildText(parent, name, text))
@@ -74,16 +87,39 @@ bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qin
     const std::optional<qint64> number = ParseInteger(text);
     if (!number || *number < first || *number > last) {
         if (bad)
-            bad(name, text);
+            bad(QString(name), text);
         return false;
     }
     value = int(*number);
     return true;
 }
 
+} // namespace
+
+bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad)
+{
+    return ReadIntegerOf(parent, name, value, bad);
+}
+
+bool ReadInteger(const TChildElements &children, QLatin1StringView name, qint64 &value, const TBadValue &bad)
+{
+    return ReadIntegerOf(children, name, value, bad);
+}
+
+bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
+               const TBadValue &bad)
+{
+    return ReadRangeOf(parent, name, first, last, value, bad);
+}
+
 bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad)
 {
-    return ReadRange(parent, name, INT_MIN, INT_MAX, value, bad);
+    return ReadRangeOf(parent, name, INT_MIN, INT_MAX, value, bad);
+}
+
+bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad)
+{
+    return ReadRangeOf(children, name, INT_MIN, INT_MAX, value, bad);
 }
 
 bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)

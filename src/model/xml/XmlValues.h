@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/xml/ChildElements.h"
 #include "model/xml/XmlText.h"
 
 #include <QDomElement>
@@ -23,6 +24,7 @@ inline const TBadValue KeepValue{};
 // The text of the first child of that name; false, text unchanged, when the
 // child is missing or empty.
 bool ChildText(const QDomElement &parent, const QString &name, QString &text);
+bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text);
 // A whole decimal number, blanks around it allowed (C locale).
 std::optional<qint64> ParseInteger(const QString &text);
 // "true" or "false" in any case, or (with numbers) a whole number, zero
@@ -31,6 +33,8 @@ std::optional<bool> ParseBoolean(const QString &text, bool numbers);
 
 bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad);
 bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad);
+bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad);
+bool ReadInteger(const TChildElements &children, QLatin1StringView name, qint64 &value, const TBadValue &bad);
 // An integer that must lie in first..last.
 bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
                const TBadValue &bad);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDomElement>
+#include <QLatin1StringView>
+#include <QString>
+#include <QVarLengthArray>
+
+// The element's text as QDomElement::text() gives it (every text below it
+// joined), without building a new string when it is one piece of text.
+QString ElementText(const QDomElement &element);
+
+// The child elements of one element, gone over once, for a reader that
+// looks up many of them: QDomElement::firstChildElement walks the children
+// again on every call, which makes reading a record of n fields cost n².
+// Holds the children as they were; the element must not change meanwhile.
+class TChildElements {
+public:
+    explicit TChildElements(const QDomElement &parent);
+    // The first child of that name, as parent.firstChildElement(name):
+    // null when there is none.
+    QDomElement First(QLatin1StringView name) const;
+
+private:
+    struct TChild {
+        QString Name;
+        QDomElement Element;
+    };
+    // Room for the fields of the usual record without allocating.
+    QVarLengthArray<TChild, 16> FChildren;
+};
