@@ -1,6 +1,5 @@
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
-#include "comm/online/VisiblePou.h"
 #include "comm/supervision/Tag.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
@@ -45,14 +44,12 @@ private Q_SLOTS:
     void offlineForgetsTheTags();
 
 private:
-    void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
+    void Poke(quint32 address, const char *hex) { QVERIFY(FOnline.Peer.Poke(address, QByteArray::fromHex(hex))); }
+    TSupervisory &Supervisory() { return *FOnline.Supervisory; }
 
     std::unique_ptr<TExampleLadder> FExample;
     TController *FController = nullptr;
-    TSimulatorPeer FPeer;
-    TQuietNotifier FNotifier;
-    std::unique_ptr<TSupervisory> FSupervisory;
-    std::unique_ptr<TVisiblePou> FVisible;
+    TOnlineFixture FOnline;
     std::unique_ptr<TLadderEditor> FEditor;
     TOperandTagValues FValues;
 };
@@ -62,9 +59,7 @@ void TestLiveLadder::initTestCase()
     FExample = std::make_unique<TExampleLadder>();
     QVERIFY(FExample->Program);
     FController = FExample->Project->Controllers()[0];
-    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
-    Settings().supervision.sleepDelay = 5;
-    FPeer.Connect(*FController);
+    QVERIFY2(FOnline.Start(*FController), FOnline.Peer.Output().constData());
 
     // The program was placed by a build.
     FController->App()->InstancesInfo().Add()->pou = FExample->Program;
@@ -74,20 +69,17 @@ void TestLiveLadder::initTestCase()
     FEditor->Context.Online = true;
     FEditor->Context.Tags = &FValues;
 
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
-    FVisible = std::make_unique<TVisiblePou>(*FSupervisory);
-    QVERIFY(FSupervisory->AddController(FController));
-    FVisible->RefreshVisiblePOU(FExample->Program);
+    // The program's page is in front: going online supervises its rungs.
+    FOnline.Notifier.Shown = FExample->Program;
+    QVERIFY(Supervisory().AddController(FController));
+    QCOMPARE(Supervisory().VisiblePOU(), FExample->Program);
 }
 
 void TestLiveLadder::cleanupTestCase()
 {
-    FVisible.reset();
-    FSupervisory.reset();
-    FPeer.Stop();
+    FOnline.Stop();
     FEditor.reset();
     FExample.reset();
-    Settings().supervision.sleepDelay = 50;
 }
 
 void TestLiveLadder::marksFollowTheController()
@@ -98,7 +90,7 @@ void TestLiveLadder::marksFollowTheController()
     QVERIFY(start && coil);
     QVERIFY(start->FTag && coil->FTag);
     auto shows = [this](TLadderSimpleBlock *block, const char *text) {
-        return WaitFor([=] {
+        return WaitFor([=, this] {
             FEditor->PaintOnline(&FController->PaintCS);
             QString value;
             return FValues.ValueText(*block, value) && value == QLatin1String(text);
@@ -120,33 +112,41 @@ void TestLiveLadder::onlyRungsInViewAreSupervised()
     QVERIFY(all > 3);
     // A window as tall as the first rung alone.
     FEditor->SetWindow(QSize(900, (program.Rungs.Items(0)->Height + 1) * program.Stepy), 0);
-    FVisible->RefreshVisiblePOU(&program);
+    Supervisory().RefreshVisiblePOU();
     const size_t inView = program.VisibleVariables().size();
     QCOMPARE(inView, size_t(3));
     QVERIFY(!Operand(*program.Rungs.Items(2), QStringLiteral("Running"))->FTag);
     // Scrolling down to the last rung registers its operands instead.
     program.SetReferenceRung(program.Rungs.Items(2));
-    FVisible->RefreshVisiblePOU(&program);
+    Supervisory().RefreshVisiblePOU();
     QVERIFY(Operand(*program.Rungs.Items(2), QStringLiteral("Running"))->FTag);
     QVERIFY(!Operand(*program.Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
     program.SetReferenceRung(program.Rungs.Items(0));
     FEditor->SetWindow(QSize(900, 2000), 0);
-    FVisible->RefreshVisiblePOU(&program);
+    Supervisory().RefreshVisiblePOU();
+    QCOMPARE(program.VisibleVariables().size(), all);
+    // Another page in front: the program gives its tags up.
+    FOnline.Notifier.Shown = nullptr;
+    Supervisory().RefreshVisiblePOU();
+    QVERIFY(!Supervisory().VisiblePOU());
+    QVERIFY(program.VisibleVariables().empty());
+    QVERIFY(!Operand(*program.Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
+    FOnline.Notifier.Shown = &program;
+    Supervisory().RefreshVisiblePOU();
     QCOMPARE(program.VisibleVariables().size(), all);
 }
 
 void TestLiveLadder::offlineForgetsTheTags()
 {
     TPOULadder &program = *FExample->Program;
-    FSupervisory->DeleteController(FController);
-    FVisible->ControllerOffline(FController);
+    Supervisory().DeleteController(FController);
+    QVERIFY(!Supervisory().VisiblePOU());
     QVERIFY(program.VisibleVariables().empty());
     QVERIFY(!Operand(*program.Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
     QString value;
     QVERIFY(!FValues.ValueText(*Operand(*program.Rungs.Items(0), QStringLiteral("%MX1")), value));
     // Online again: the page in view registers afresh.
-    QVERIFY(FSupervisory->AddController(FController));
-    FVisible->RefreshVisiblePOU(&program);
+    QVERIFY(Supervisory().AddController(FController));
     QVERIFY(Operand(*program.Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
 }
 

@@ -52,9 +52,10 @@ private:
     TIECTypesScope FTypes;
     std::unique_ptr<TSampleProjectFixture> FFixture;
     TController *FController = nullptr;
-    TSimulatorPeer FPeer;
-    TQuietNotifier FNotifier;
-    std::unique_ptr<TSupervisory> FSupervisory;
+    TOnlineFixture FOnline;
+    TSimulatorPeer &FPeer = FOnline.Peer;
+    TQuietNotifier &FNotifier = FOnline.Notifier;
+    TSupervisory *FSupervisory = nullptr;
     std::unique_ptr<TSupervisoryWatchTags> FTags;
     TIECReferences FLocals;
 };
@@ -63,11 +64,8 @@ void TestWatchOnline::initTestCase()
 {
     FFixture = std::make_unique<TSampleProjectFixture>();
     FController = FFixture->Controllers.Modular;
-    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
-    Settings().supervision.sleepDelay = 5;
-    FPeer.Connect(*FController);
-
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
+    QVERIFY2(FOnline.Start(*FController), FPeer.Output().constData());
+    FSupervisory = FOnline.Supervisory.get();
     FTags = std::make_unique<TSupervisoryWatchTags>(*FSupervisory);
     FFixture->Project->WatchList().Tags = FTags.get();
     GoOnline();
@@ -84,10 +82,8 @@ void TestWatchOnline::cleanupTestCase()
 {
     FFixture->Project->WatchList().Clear();
     FFixture->Project->WatchList().Tags = nullptr;
-    FSupervisory.reset();
-    FPeer.Stop();
+    FOnline.Stop();
     FFixture.reset();
-    Settings().supervision.sleepDelay = 50;
 }
 
 bool TestWatchOnline::ShowsUntil(const TWatchVariable *node, const QString &text)

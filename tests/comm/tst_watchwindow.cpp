@@ -62,9 +62,10 @@ private:
 
     std::unique_ptr<TSampleProjectFixture> FFixture;
     TController *FController = nullptr;
-    TSimulatorPeer FPeer;
-    TQuietNotifier FNotifier;
-    std::unique_ptr<TSupervisory> FSupervisory;
+    TOnlineFixture FOnline;
+    TSimulatorPeer &FPeer = FOnline.Peer;
+    TQuietNotifier &FNotifier = FOnline.Notifier;
+    TSupervisory *FSupervisory = nullptr;
     std::unique_ptr<TFrmWatch> FWatch;
     std::unique_ptr<TFrmForce> FForce;
 };
@@ -73,16 +74,13 @@ void TestWatchWindow::initTestCase()
 {
     FFixture = std::make_unique<TSampleProjectFixture>();
     FController = FFixture->Controllers.Modular;
-    QVERIFY2(FPeer.Start(), FPeer.Output().constData());
-    Settings().supervision.sleepDelay = 5;
-    FPeer.Connect(*FController);
-
-    FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FPeer.Folder());
+    QVERIFY2(FOnline.Start(*FController), FPeer.Output().constData());
+    FSupervisory = FOnline.Supervisory.get();
     FWatch = std::make_unique<TFrmWatch>();
     FForce = std::make_unique<TFrmForce>();
     FForce->SetProject(FFixture->Project.get());
     FWatch->SetForceDialog(FForce.get());
-    FWatch->SetSupervisory(FSupervisory.get());
+    FWatch->SetSupervisory(FSupervisory);
     FWatch->SetProject(FFixture->Project.get());
     FWatch->resize(500, 400);
     FWatch->show();
@@ -94,10 +92,8 @@ void TestWatchWindow::cleanupTestCase()
 {
     FWatch.reset();
     FForce.reset();
-    FSupervisory.reset();
-    FPeer.Stop();
+    FOnline.Stop();
     FFixture.reset();
-    Settings().supervision.sleepDelay = 50;
 }
 
 void TestWatchWindow::addDialogValidates_data()

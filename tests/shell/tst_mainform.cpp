@@ -28,6 +28,7 @@
 #include "support/BuildFixtures.h"
 #include "support/Simulator.h"
 #include "support/TestSupport.h"
+#include "support/Workbench.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -50,8 +51,6 @@ using namespace K7Test;
 
 namespace {
 
-const QString Sample = QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj");
-
 // The first node of that kind below `from`, depth first.
 const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
 {
@@ -63,79 +62,6 @@ const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
     }
     return nullptr;
 }
-
-// The workbench in a temporary documents folder with scripted dialogs and a
-// copy of the sample project.
-struct TWorkbench {
-    TDocumentsFolder Documents;
-    TScriptedDialogs Dialogs;
-    TDialogsScope DialogsScope{Dialogs};
-    std::unique_ptr<TMainForm> Form;
-    QString File;
-
-    TWorkbench()
-    {
-        InstallLadderPOUFactory();
-        Form = std::make_unique<TMainForm>();
-        Form->resize(1024, 700);
-        Form->show();
-        QDir(Documents.Path()).mkpath(QStringLiteral("plant"));
-        File = Documents.FilePath(QStringLiteral("plant/copy.qrj"));
-        QFile::copy(Sample, File);
-        QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    ~TWorkbench()
-    {
-        Form.reset();
-        FinalizeGlobals();
-    }
-    TProject *Project() const { return Form->Session().Project(); }
-    bool Enabled(const char *action) const { return Form->Action(QLatin1String(action))->isEnabled(); }
-    void Trigger(const char *action) { Form->Action(QLatin1String(action))->trigger(); }
-    // Selects the controller's node in the project tree, which makes it current.
-    void SelectController(TController *controller) const
-    {
-        TManagerForm *manager = Form->Manager();
-        const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
-        const QModelIndex node = Form->TreeModel().IndexOf(Form->TreeModel().Folders(controller)->Controller);
-        manager->Tree()->setCurrentIndex(proxy->mapFromSource(node));
-    }
-    // Opens a project that builds, its controller (a K7M with a CPU)
-    // current; returns its file.
-    QString OpenGoodProject()
-    {
-        const QString good = Documents.FilePath(QStringLiteral("good/good.qrj"));
-        QDir().mkpath(QFileInfo(good).absolutePath());
-        WriteGoodProject(good);
-        Form->OpenArgument(good);
-        SelectController(Project()->Controllers()[0]);
-        return good;
-    }
-    // Selects a node of the project tree.
-    void Select(const TTreeNode *node) const
-    {
-        TManagerForm *manager = Form->Manager();
-        const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
-        manager->Tree()->setCurrentIndex(proxy->mapFromSource(Form->TreeModel().IndexOf(node)));
-    }
-    // Triggers the entry of the selected node's popup menu.
-    void Popup(const char *menuName, const char *entry) const
-    {
-        const std::unique_ptr<QMenu> menu = Form->Manager()->CreatePopupMenu();
-        QVERIFY(menu);
-        QCOMPARE(menu->objectName(), QLatin1String(menuName));
-        QAction *action = menu->findChild<QAction *>(QLatin1String(entry));
-        QVERIFY2(action && action->isVisible() && action->isEnabled(), entry);
-        action->trigger();
-    }
-    // Marks a change that the next save must write.
-    void Change() const
-    {
-        Project()->Controllers()[0]->Guid = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
-        Project()->Modified = true;
-        Project()->SetSaved(false);
-    }
-};
 
 } // namespace
 
@@ -454,14 +380,6 @@ QString WriteForeignSimulator(const QString &path)
     WriteFile(path, "#!/bin/sh\nexec sleep 30\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
-}
-
-// A TCP port of the local machine that nothing listens on just now.
-int FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // Points the controller's configured interface at a port of the local machine.

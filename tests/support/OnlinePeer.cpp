@@ -2,7 +2,9 @@
 
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/online/Supervisory.h"
 #include "model/controller/Controller.h"
+#include "model/settings/Settings.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -25,9 +27,15 @@ bool TSimulatorPeer::Start()
     if (!WriteFile(image, TTestImage().Bytes()) || !FSimulator.Start({QStringLiteral("-f"), image, QStringLiteral("-c"),
                                                                       FDir.filePath(QStringLiteral("plant.sram"))}))
         return false;
+    return Attach(FSimulator.Port());
+}
+
+bool TSimulatorPeer::Attach(int port)
+{
+    FPeek.reset();
     FPeekSettings = std::make_unique<TCommTcp>();
     FPeekSettings->CommPort().HostIP = QStringLiteral("127.0.0.1");
-    FPeekSettings->CommPort().SetHostPort(FSimulator.Port());
+    FPeekSettings->CommPort().SetHostPort(port);
     FPeekSettings->Protocol().IsSimulating = true;
     FPeek = std::make_unique<TCommLink>(*FPeekSettings);
     return FPeek->Protocol().Load();
@@ -61,6 +69,30 @@ void TSimulatorPeer::Stop()
     FPeek.reset();
     FPeekSettings.reset();
     FSimulator.Stop();
+}
+
+TOnlineFixture::TOnlineFixture() = default;
+
+TOnlineFixture::~TOnlineFixture()
+{
+    Stop();
+}
+
+bool TOnlineFixture::Start(TController &controller)
+{
+    if (!Peer.Start())
+        return false;
+    Settings().supervision.sleepDelay = 5;
+    Peer.Connect(controller);
+    Supervisory = std::make_unique<TSupervisory>(&Notifier, Peer.Folder());
+    return true;
+}
+
+void TOnlineFixture::Stop()
+{
+    Supervisory.reset();
+    Peer.Stop();
+    Settings().supervision.sleepDelay = 50;
 }
 
 } // namespace K7Test

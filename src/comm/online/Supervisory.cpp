@@ -7,8 +7,8 @@
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/controller/Controller.h"
-#include "model/pou/VisibleTags.h"
 #include "model/pou/POU.h"
+#include "model/pou/VisibleTags.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -122,6 +122,7 @@ void TSupervisory::DeleteController(TController *controller)
     if (FVisibleController == controller) {
         if (link->Thread)
             link->Thread->VisiblePou = nullptr;
+        QMutexLocker paint(&controller->PaintCS);
         FVisiblePOU->ClearVisibleVariables();
         FVisiblePOU = nullptr;
         FVisibleController = nullptr;
@@ -256,9 +257,17 @@ void TSupervisory::ReleaseVisiblePou()
 {
     TPOU *pou = FVisiblePOU;
     TController *controller = FVisibleController;
-    TSupervisoryThread *thread = controller ? FindThread(controller) : nullptr;
-    if (!pou || !thread)
+    if (!pou || !controller)
         return;
+    TSupervisoryThread *thread = FindThread(controller);
+    if (!thread) {
+        // The link is gone: its tags went with it, only the pointers stay.
+        QMutexLocker paint(&controller->PaintCS);
+        pou->ClearVisibleVariables();
+        FVisiblePOU = nullptr;
+        FVisibleController = nullptr;
+        return;
+    }
     thread->BreakComm();
     QMutexLocker paint(&controller->PaintCS);
     QMutexLocker tags(&thread->CSTag);

@@ -59,6 +59,8 @@ public:
     // Called when the shown page changes, when an editor asks for an online
     // refresh and after a controller comes online.
     void RefreshVisiblePOU();
+    // The POU whose operands are supervised, or nullptr.
+    TPOU *VisiblePOU() const { return FVisiblePOU; }
 
 private:
     TSupervisoryCommInterface *AddCommInterface(const TCommInterface &commInterface);

@@ -217,13 +217,20 @@ void TFrmWatch::AddVariable()
         return;
     TFrmAddWatchVariable dialog(*FProject, controller, this);
     dialog.OnAddNewTag = [this](TController *plc, const TIECReference *reference, int count, const QString &text) {
-        FProject->WatchList().AddTagInformed(plc, reference, count, text, *FProject);
-        FModel->Reset();
-        FTree->expandAll();
-        if (FProject->WatchList().Tags && FProject->WatchList().Tags->IsOnline(plc))
-            FTimer.start();
+        AddTagInformed(plc, reference, count, text);
     };
     Dialogs().ExecModal(dialog);
+}
+
+void TFrmWatch::AddTagInformed(TController *controller, const TIECReference *reference, int count, const QString &text)
+{
+    if (!FProject || !controller)
+        return;
+    FProject->WatchList().AddTagInformed(controller, reference, count, text, *FProject);
+    FModel->Reset();
+    FTree->expandAll();
+    if (FProject->WatchList().Tags && FProject->WatchList().Tags->IsOnline(controller))
+        FTimer.start();
 }
 
 void TFrmWatch::SetValue()

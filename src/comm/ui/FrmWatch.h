@@ -9,6 +9,7 @@ class QMenu;
 class QTreeView;
 class TController;
 class TFrmForce;
+class TIECReference;
 class TProject;
 class TSupervisory;
 class TSupervisoryWatchTags;
@@ -37,6 +38,8 @@ public:
     void AddController(TController *controller);
     // The controller went offline: its variables show "????".
     void StopController(TController *controller);
+    // Adds the variable (and count - 1 following ones) under the controller.
+    void AddTagInformed(TController *controller, const TIECReference *reference, int count, const QString &text);
     void Clear();
 
     TController *GetSelectedController();

@@ -129,6 +129,7 @@ public:
     // Tags for the operands of the rungs in view, from the reference rung
     // down to the bottom of the window.
     void RefreshVisibleVariables(IVisibleTags &tags) override;
+    void ClearVisibleVariables() override;
 
 private:
     void ReadKindAndOwner(const QDomElement &root);

@@ -34,6 +34,14 @@ template <typename Visit> void ForEachOperand(TRung &rung, Visit visit)
     }
 }
 
+// Every element and pin of the POU forgets its tag (they went with the
+// supervision, or the rungs left the view).
+void ClearOperandTags(TPOULadder &pou)
+{
+    for (int i = 0; i < pou.Rungs.Count(); ++i)
+        ForEachOperand(*pou.Rungs.Items(i), [](const QString &, TTag *&tag) { tag = nullptr; });
+}
+
 } // namespace
 
 void RefreshRungVisibleVariables(TPOULadder &pou, TRung &rung, IVisibleTags &tags)
@@ -41,16 +49,15 @@ void RefreshRungVisibleVariables(TPOULadder &pou, TRung &rung, IVisibleTags &tag
     ForEachOperand(rung, [&](const QString &operand, TTag *&tag) { tag = Register(pou, operand, tags); });
 }
 
-void ClearOperandTags(TPOULadder &pou)
+void TPOULadder::ClearVisibleVariables()
 {
-    for (int i = 0; i < pou.Rungs.Count(); ++i)
-        ForEachOperand(*pou.Rungs.Items(i), [](const QString &, TTag *&tag) { tag = nullptr; });
+    TPOU::ClearVisibleVariables();
+    ClearOperandTags(*this);
 }
 
 void TPOULadder::RefreshVisibleVariables(IVisibleTags &tags)
 {
     ClearVisibleVariables();
-    ClearOperandTags(*this);
     TApp *app = Controller() ? Controller()->App() : nullptr;
     if (Rungs.Count() == 0 || !FReferenceRung || !app || !app->InstancesInfo().ExistsInstance(this))
         return;

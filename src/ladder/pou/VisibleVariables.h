@@ -9,9 +9,6 @@ class TRung;
 // Registers the tags of a rung's operands: contacts, coils and the pins of
 // boxes; each element or pin keeps its tag and the POU lists it.
 void RefreshRungVisibleVariables(TPOULadder &pou, TRung &rung, IVisibleTags &tags);
-// Every element and pin of the POU forgets its tag (they went with the
-// supervision, or the rungs left the view).
-void ClearOperandTags(TPOULadder &pou);
 
 // The value texts of the operands, from the tags the elements keep; read
 // under the controller's paint lock.

@@ -5,6 +5,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderRect.h"
+#include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/InPlaceEditorWidgets.h"
@@ -164,6 +165,18 @@ void TFrmLadder::Repaint()
     RefreshVariablesControl();
     ShowStatus(false);
     FArea->update();
+    RefreshOnlineView();
+}
+
+void TFrmLadder::RefreshOnlineView()
+{
+    // Online, supervision follows the rungs in view when they change.
+    const TRungsInView inView{FLadder.ReferenceRung(), FLadder.RlPosition, FLadder.WindowHeight};
+    if (inView == FRungsInView || !FEditor.Context.Online)
+        return;
+    FRungsInView = inView;
+    if (ILadderOnline *online = LadderOnline())
+        online->RefreshOnlineView(FLadder);
 }
 
 void TFrmLadder::Run(const std::function<void()> &command)
@@ -353,7 +366,8 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F2:
     case Qt::Key_F3:
     case Qt::Key_F4:
-        // The online forcing keys (Alt) act through their issue.
+        if (alt)
+            ForceKey(key);
         return alt;
     case Qt::Key_F10:
         GotoCurrentVariableDeclaration();
@@ -394,6 +408,17 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
             return true;
         }
     return false;
+}
+
+void TFrmLadder::ForceKey(int key)
+{
+    ILadderOnline *online = LadderOnline();
+    if (!online || !FLadder.Controller() || !FLadder.Controller()->IsOnline())
+        return;
+    if (key == Qt::Key_F4)
+        online->ResetAllForces(FLadder);
+    else
+        online->ForceBoolean(FLadder, ForcedOperand(FLadder), key == Qt::Key_F2);
 }
 
 void TFrmLadder::PositionAtRung(int index)
@@ -500,7 +525,15 @@ void TFrmLadder::MouseEvent(QEvent *event)
         return;
     }
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton && !online)
+        if (online) {
+            Run([&] {
+                SetValueCommand();
+                FEditing.ResetSelection(FLadder.CurrentRung());
+                FEditing.ResetClicked();
+            });
+            return;
+        }
+        if (mouse->button() == Qt::LeftButton)
             Run([this] { DoubleClick(); });
         return;
     default:

@@ -15,6 +15,7 @@ class QTimer;
 class TEditParam;
 class TOperandControl;
 class TPOULadder;
+class TRung;
 class TRungTextEditorWidgets;
 
 // The editor page of a ladder POU. It owns no ladder state: it shows the
@@ -51,6 +52,14 @@ public:
     QAction *MenuItem(const QString &name) const { return FItems.value(name); }
     // Writes the ladder edit mode into the third status panel.
     void ShowEditMode();
+    // The online commands on the operand under the cursor: "Force...",
+    // "Set Value..." and "Add To Watch".
+    void ForceCommand();
+    void SetValueCommand();
+    void AddToWatchCommand();
+    // Alt+F2, Alt+F3: force the operand TRUE or FALSE; Alt+F4: release
+    // every force (online only).
+    void ForceKey(int key);
     // The operand editor over the code area.
     TEditParam *EditParam = nullptr;
 
@@ -65,6 +74,7 @@ private:
     void HorizontalMoved(int position);
     void ApplyScrollBars();
     void PaintOnline();
+    void RefreshOnlineView();
     bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
     bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeysStayWithFocusedControl() const;
@@ -96,6 +106,14 @@ private:
     QMenu *FCoilMenu = nullptr;
     QHash<QString, QAction *> FItems;
     bool FApplying = false;
+    // The rungs in view when supervision last followed them.
+    struct TRungsInView {
+        const TRung *Reference = nullptr;
+        int RlPosition = 0;
+        int Height = 0;
+        bool operator==(const TRungsInView &) const = default;
+    };
+    TRungsInView FRungsInView;
     QTimer *FSupervisionTimer = nullptr;
     TOperandTagValues FTagValues;
     std::unique_ptr<TOperandControl> FOperandControl;

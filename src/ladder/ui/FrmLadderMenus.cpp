@@ -3,6 +3,7 @@
 
 #include "ladder/editing/RungTextEditing.h"
 #include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
 #include "model/clipboard/GenericClipboard.h"
@@ -131,11 +132,10 @@ void TFrmLadder::CreateMenus()
                 [this, style = item.Style] { FEditing.SetCoilStyle(TIECCoilStyle(style)); });
     AddItem(PopupMenu2, QStringLiteral("CrossReference1"), _("Cross Reference"), {});
 
-    // The online items act once watching and forcing reach the editor.
     PopupMenu3 = new QMenu(this);
-    AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), {});
-    AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), {});
-    AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), {});
+    AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), [this] { ForceCommand(); });
+    AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), [this] { SetValueCommand(); });
+    AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), [this] { AddToWatchCommand(); });
     AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), {});
     QMenu *viewStyle = PopupMenu3->addMenu(_("View Style"));
     FItems.insert(QStringLiteral("ViewStyle1"), viewStyle->menuAction());
@@ -220,4 +220,23 @@ void TFrmLadder::PopupAtCursor(QMenu *menu)
     const QPoint point(FLadder.Cursor.x * layout.Metrics().Stepx + layout.InitialPowerx,
                        (FLadder.Cursor.y + rung->yPosition) * layout.Metrics().Stepy + layout.Initialy);
     menu->popup(FArea->mapToGlobal(point));
+}
+
+void TFrmLadder::ForceCommand()
+{
+    if (ILadderOnline *online = LadderOnline())
+        online->Force(FLadder, ForceOperand(FLadder));
+}
+
+void TFrmLadder::SetValueCommand()
+{
+    if (ILadderOnline *online = LadderOnline())
+        online->SetValue(FLadder, SetValueOperand(FLadder, FEditing.FCurrentConnector));
+}
+
+void TFrmLadder::AddToWatchCommand()
+{
+    ILadderOnline *online = LadderOnline();
+    if (online && FLadder.CurrentRung())
+        online->AddToWatch(FLadder, WatchOperands(FLadder, FLadder.Cursor.FLadderBlock));
 }

@@ -138,7 +138,9 @@ public:
 
     // Supervision tags of the operands in view.
     const std::vector<TTag *> &VisibleVariables() const { return FVisibleVariables; }
-    void ClearVisibleVariables() { FVisibleVariables.clear(); }
+    // Forgets the tags of the operands in view (released, or gone with the
+    // supervision); an editor's elements let go of theirs too.
+    virtual void ClearVisibleVariables() { FVisibleVariables.clear(); }
     void AddVisibleVariable(TTag *tag);
 
     QString BaseFileName() const;

@@ -259,6 +259,7 @@ bool TControllerCommands::GoOnline(TController &controller)
         emit StateChanged();
         return false;
     }
+    emit WentOnline(&controller);
     emit StateChanged();
     return true;
 }
@@ -268,6 +269,7 @@ void TControllerCommands::GoOffline(TController *controller)
     if (!controller || !controller->Online)
         return;
     FSupervision.DeleteController(*controller);
+    emit WentOffline(controller);
     emit StateChanged();
 }
 

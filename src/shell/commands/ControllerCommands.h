@@ -77,6 +77,10 @@ public:
 signals:
     // The state behind the actions' enabling changed.
     void StateChanged();
+    // The controller entered supervision.
+    void WentOnline(TController *controller);
+    // The controller left supervision.
+    void WentOffline(TController *controller);
 
 private:
     struct TBusy;

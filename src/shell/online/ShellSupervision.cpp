@@ -9,8 +9,8 @@
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
-#include "shell/messages/MessageBoard.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/messages/MessageBoard.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -23,7 +23,9 @@ std::atomic<int> QuestionNumber{0};
 
 } // namespace
 
-TShellSupervision::TShellSupervision(QObject *parent) : QObject(parent) {}
+TShellSupervision::TShellSupervision(QObject *parent) : QObject(parent)
+{
+}
 
 TShellSupervision::~TShellSupervision()
 {
@@ -73,8 +75,10 @@ void TShellSupervision::DeleteController(TController &controller)
         bool anyOnline = false;
         for (int i = 0; project && i < project->Controllers().Count(); ++i)
             anyOnline = anyOnline || FSupervisory->FindController(project->Controllers()[i]);
-        if (!anyOnline)
+        if (!anyOnline) {
+            emit SupervisoryEnding();
             FSupervisory.reset();
+        }
     }
 }
 
@@ -108,6 +112,11 @@ void TShellSupervision::ForcesChanged(TController *controller)
 void TShellSupervision::DataDelivered(TController *controller)
 {
     Emit(controller, &TShellSupervision::DataDeliveredFor);
+}
+
+void TShellSupervision::ControllerOffline(TController *controller)
+{
+    emit ControllerLeaving(controller);
 }
 
 bool TShellSupervision::ContinueWithDifferentProject(TController *controller)

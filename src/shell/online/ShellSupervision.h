@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -39,12 +40,24 @@ public:
     void ForcesChanged(TController *controller) override;
     void DataDelivered(TController *controller) override;
     bool ContinueWithDifferentProject(TController *controller) override;
+    // Called on the user-interface thread before the controller's tags go.
+    void ControllerOffline(TController *controller) override;
+    TPOU *ShownPou() override { return ShownPouOf ? ShownPouOf() : nullptr; }
+
+    // The POU of the page the main window shows; the window installs it.
+    std::function<TPOU *()> ShownPouOf;
 
 signals:
     // The supervision asks that the controller go offline.
     void StopRequested(TController *controller);
     void ForcesChangedFor(TController *controller);
     void DataDeliveredFor(TController *controller);
+    // Emitted at once, while the controller's tags still exist: every window
+    // lets go of them.
+    void ControllerLeaving(TController *controller);
+    // The engine is about to go (no controller is online any more): windows
+    // that keep it forget it.
+    void SupervisoryEnding();
 
 private:
     // Whether the controller still belongs to the open project: a queued

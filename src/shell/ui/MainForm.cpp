@@ -29,6 +29,7 @@
 #include "shell/commands/TreeCommands.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
+#include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 
 #include <QAction>
@@ -130,6 +131,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBars();
     CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
+    FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
+                                               [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     ConnectActions();
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
     connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);

@@ -19,6 +19,7 @@ class TFrmWatch;
 class TLadderPages;
 class TManagerForm;
 class TMessageForm;
+class TOnlineWindows;
 class TPageArea;
 
 enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
@@ -56,6 +57,7 @@ public:
     TProjectTreeModel &TreeModel() { return FTree; }
     TProjectSession &Session() { return *FSession; }
     TControllerCommands &Commands() { return FCommands; }
+    TOnlineWindows &Online() const { return *FOnline; }
 
     // The first command-line argument: a project file opens it, a folder
     // builds every project in it.
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
     std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
+    std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
     TFrmWatch *FWatch = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class TIECReference;
+class TLadderBlock;
+class TLadderConnector;
+class TPOU;
+class TPOULadder;
+
+// An operand of the online commands with the scope the dialogs open in:
+// nullptr for the global scope, else the editor's POU.
+struct TOnlineOperand {
+    QString Name;
+    TPOU *Scope = nullptr;
+};
+
+// An operand the watch window takes, with its global variable.
+struct TWatchOperand {
+    QString Name;
+    const TIECReference *Reference = nullptr;
+};
+
+// "Force...": the variable of the contact or coil under the cursor (empty
+// for a box), in the global scope when it names a global variable.
+TOnlineOperand ForceOperand(const TPOULadder &pou);
+// "Set Value...": the contact's or coil's variable, or the operand of the
+// box's current pin, in the POU's scope when it is one of its own.
+TOnlineOperand SetValueOperand(const TPOULadder &pou, const TLadderConnector *current);
+// "Add To Watch": the operands of the element that name global variables
+// (a contact's or coil's variable, every pin of a box); others are left out.
+std::vector<TWatchOperand> WatchOperands(const TPOULadder &pou, const TLadderBlock *block);
+
+// The contact or coil under the cursor as Alt+F2 and Alt+F3 force it: the
+// operand, its variable, its I/O address and where it lives ("GlobalDataBlock"
+// for a global variable, else by the POU's kind); no variable when the
+// element is no contact or coil or its operand names none.
+struct TForcedOperand {
+    QString Name;
+    TIECReference *Reference = nullptr;
+    TPOU *Pou = nullptr; // nullptr for a global variable
+    QString Location;
+    quint16 Address = 0xFFFF;
+};
+TForcedOperand ForcedOperand(const TPOULadder &pou);
+
+// What a ladder editor asks of the workbench while its controller is online:
+// the main window implements it with the watch window and the force and
+// set-value dialogs; without one the commands do nothing.
+class ILadderOnline {
+public:
+    virtual ~ILadderOnline() = default;
+    // The rungs in view changed (scrolled, resized): supervision follows.
+    virtual void RefreshOnlineView(TPOULadder &pou) = 0;
+    virtual void Force(TPOULadder &pou, const TOnlineOperand &operand) = 0;
+    virtual void SetValue(TPOULadder &pou, const TOnlineOperand &operand) = 0;
+    virtual void AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands) = 0;
+    // Alt+F2 (TRUE) and Alt+F3 (FALSE) force the operand at once; Alt+F4
+    // releases every forced variable of the POU's controller.
+    virtual void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) = 0;
+    virtual void ResetAllForces(TPOULadder &pou) = 0;
+};
+
+void SetLadderOnline(ILadderOnline *online);
+ILadderOnline *LadderOnline();

@@ -1,0 +1,195 @@
+#include "shell/ui/OnlineWindows.h"
+
+#include "comm/online/Supervisory.h"
+#include "comm/online/VariableAddress.h"
+#include "comm/supervision/ForcedTags.h"
+#include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmInspector.h"
+#include "comm/ui/FrmWatch.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmPOU.h"
+#include "model/controller/Controller.h"
+#include "model/services/CurrentController.h"
+#include "model/settings/Settings.h"
+#include "platform/Dialogs.h"
+#include "shell/commands/CatchBoundary.h"
+#include "shell/commands/ControllerCommands.h"
+#include "shell/ui/PageArea.h"
+
+#include <QLineEdit>
+#include <QThread>
+
+TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, TFrmWatch &watch, TFrmForce &force,
+                               std::function<void(QWidget *)> showPanel, QObject *parent)
+    : QObject(parent), FCommands(commands), FPages(pages), FWatch(watch), FForce(force),
+      FShowPanel(std::move(showPanel))
+{
+    TShellSupervision &supervision = commands.Supervision();
+    supervision.ShownPouOf = [this] { return ShownPou(); };
+    connect(&commands, &TControllerCommands::WentOnline, this,
+            [this](TController *controller) { Guarded([&] { WentOnline(controller); }); });
+    connect(&commands, &TControllerCommands::WentOffline, this,
+            [this](TController *controller) { Guarded([&] { WentOffline(controller); }); });
+    connect(&supervision, &TShellSupervision::ControllerLeaving, this,
+            [this](TController *controller) { Guarded([&] { Leaving(controller); }); });
+    connect(&supervision, &TShellSupervision::SupervisoryEnding, this, [this] { FWatch.SetSupervisory(nullptr); });
+    connect(&supervision, &TShellSupervision::DataDeliveredFor, this,
+            [this](TController *controller) { Guarded([&] { DataDelivered(controller); }); });
+    connect(&supervision, &TShellSupervision::ForcesChangedFor, this,
+            [this](TController *) { Guarded([&] { FForce.ForcesChanged(); }); });
+    // The page in front changed: supervision moves to the operands it shows.
+    connect(&pages, &TPageArea::ActiveFormChanged, this, [this] {
+        Guarded([&] {
+            if (TSupervisory *supervisory = Supervisory())
+                supervisory->RefreshVisiblePOU();
+        });
+    });
+    SetLadderOnline(this);
+}
+
+TOnlineWindows::~TOnlineWindows()
+{
+    if (LadderOnline() == this)
+        SetLadderOnline(nullptr);
+    FCommands.Supervision().ShownPouOf = nullptr;
+}
+
+TSupervisory *TOnlineWindows::Supervisory() const
+{
+    return FCommands.Supervision().Supervisory();
+}
+
+TPOU *TOnlineWindows::ShownPou() const
+{
+    auto *form = dynamic_cast<TFrmPOU *>(FPages.ActiveForm());
+    return form ? &form->Pou() : nullptr;
+}
+
+QList<TFrmInspector *> TOnlineWindows::Inspectors() const
+{
+    QList<TFrmInspector *> pages;
+    for (const QPointer<TFrmInspector> &page : FInspectors)
+        if (page && FPages.FormExists(page))
+            pages << page;
+    return pages;
+}
+
+void TOnlineWindows::WentOnline(TController *controller)
+{
+    TSupervisory *supervisory = Supervisory();
+    if (!supervisory)
+        return;
+    FWatch.SetSupervisory(supervisory);
+    FShowPanel(&FWatch);
+    FWatch.AddController(controller);
+    if (Settings().debug.viewForcedVars)
+        OpenInspector(TInstanceInspector::ForcedVariables, controller);
+    if (Settings().debug.viewLocalVars)
+        OpenInspector(TInstanceInspector::LocalVariables, controller);
+}
+
+void TOnlineWindows::OpenInspector(int kind, TController *controller)
+{
+    auto *page = new TFrmInspector(TInstanceInspector::TKind(kind), *Supervisory());
+    FPages.CreateTab(page);
+    FInspectors << page;
+    page->InspectAll(controller);
+}
+
+void TOnlineWindows::Leaving(TController *controller)
+{
+    // The tags go with the controller: nothing may keep one.
+    FWatch.StopController(controller);
+    for (TFrmInspector *page : Inspectors())
+        if (page->Inspector().Controller() == controller) {
+            page->Timer().stop();
+            page->Inspector().Stop();
+        }
+}
+
+void TOnlineWindows::WentOffline(TController *)
+{
+    // Pages whose controller left close; their tags are already released.
+    for (TFrmInspector *page : Inspectors())
+        if (!page->Inspector().Controller())
+            FPages.CloseTabForm(page);
+    FInspectors.removeAll(nullptr);
+    // The page in front is drawn offline.
+    if (TPOU *pou = ShownPou(); pou && pou->Form())
+        pou->Form()->StartSupervisionTimer();
+}
+
+void TOnlineWindows::DataDelivered(TController *controller)
+{
+    TSupervisory *supervisory = Supervisory();
+    TPOU *pou = supervisory ? supervisory->VisiblePOU() : nullptr;
+    if (pou && pou->Controller() == controller && pou->Form())
+        pou->Form()->StartSupervisionTimer();
+}
+
+void TOnlineWindows::RefreshOnlineView(TPOULadder &pou)
+{
+    TSupervisory *supervisory = Supervisory();
+    if (supervisory && ShownPou() == &pou && pou.Controller() && pou.Controller()->IsOnline())
+        supervisory->RefreshVisiblePOU();
+}
+
+void TOnlineWindows::Force(TPOULadder &pou, const TOnlineOperand &operand)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller)
+        return;
+    FForce.Initialize();
+    FForce.SelectController(controller);
+    FForce.SelectPou(operand.Scope);
+    FForce.SetVariableText(operand.Name);
+    Dialogs().ExecModal(FForce);
+}
+
+void TOnlineWindows::SetValue(TPOULadder &pou, const TOnlineOperand &operand)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller)
+        return;
+    TFrmSetSupervisionValue dialog(CurrentProject(), FPages.window());
+    dialog.Chooser()->SelectController(controller);
+    dialog.Chooser()->SelectPou(operand.Scope);
+    dialog.Chooser()->VariableEdit()->setText(operand.Name);
+    if (!operand.Name.isEmpty())
+        dialog.ValueEdit()->setFocus();
+    Dialogs().ExecModal(dialog);
+}
+
+void TOnlineWindows::AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    for (const TWatchOperand &operand : operands)
+        FWatch.AddTagInformed(controller, operand.Reference, 1, operand.Name);
+}
+
+void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller || !controller->Online || !operand.Reference)
+        return;
+    TVariableAddress variable;
+    variable.Controller = controller;
+    variable.Pou = operand.Pou;
+    variable.Reference = operand.Reference;
+    variable.Location = operand.Location;
+    variable.Address = operand.Address;
+    variable.VarName = operand.Name;
+    if (const QString refusal = ForceVariable(variable, state ? fosOn : fosOff); !refusal.isEmpty()) {
+        Dialogs().ShowMessage(refusal);
+        return;
+    }
+    QThread::msleep(200);
+}
+
+void TOnlineWindows::ResetAllForces(TPOULadder &pou)
+{
+    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    if (!controller || !controller->Online)
+        return;
+    controller->ForcedTags()->ResetAll();
+}

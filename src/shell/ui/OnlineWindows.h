@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ladder/pou/LadderOnline.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class TController;
+class TControllerCommands;
+class TFrmForce;
+class TFrmInspector;
+class TFrmWatch;
+class TPageArea;
+class TPOU;
+class TSupervisory;
+
+// What going online and offline shows: the watch window gets and drops the
+// controller's tags, the inspector pages open and close with the debug
+// switches, the ladder page in front has its rungs in view supervised and
+// repaints when fresh values came, and the ladder editors' online commands
+// reach the watch window and the force and set-value dialogs.
+class TOnlineWindows : public QObject, public ILadderOnline {
+    Q_OBJECT
+
+public:
+    TOnlineWindows(TControllerCommands &commands, TPageArea &pages, TFrmWatch &watch, TFrmForce &force,
+                   std::function<void(QWidget *)> showPanel, QObject *parent = nullptr);
+    ~TOnlineWindows() override;
+
+    // The POU of the editor page in front, or nullptr.
+    TPOU *ShownPou() const;
+    // The inspector pages open now.
+    QList<TFrmInspector *> Inspectors() const;
+
+    // ILadderOnline.
+    void RefreshOnlineView(TPOULadder &pou) override;
+    void Force(TPOULadder &pou, const TOnlineOperand &operand) override;
+    void SetValue(TPOULadder &pou, const TOnlineOperand &operand) override;
+    void AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands) override;
+    void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) override;
+    void ResetAllForces(TPOULadder &pou) override;
+
+private:
+    TSupervisory *Supervisory() const;
+    void WentOnline(TController *controller);
+    void Leaving(TController *controller);
+    void WentOffline(TController *controller);
+    void DataDelivered(TController *controller);
+    void OpenInspector(int kind, TController *controller);
+
+    TControllerCommands &FCommands;
+    TPageArea &FPages;
+    TFrmWatch &FWatch;
+    TFrmForce &FForce;
+    std::function<void(QWidget *)> FShowPanel;
+    QList<QPointer<TFrmInspector>> FInspectors;
+};

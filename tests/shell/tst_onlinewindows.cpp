@@ -1,0 +1,351 @@
+#include "comm/online/Supervisory.h"
+#include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/Tag.h"
+#include "comm/ui/FrmAddWatchVariable.h"
+#include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmInspector.h"
+#include "comm/ui/FrmWatch.h"
+#include "comm/ui/WatchModel.h"
+#include "comm/watch/WatchList.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECReference.h"
+#include "model/pou/IECVariables.h"
+#include "model/pou/VarsInstanceDesc.h"
+#include "model/project/Project.h"
+#include "model/settings/Settings.h"
+#include "shell/ui/OnlineWindows.h"
+#include "shell/ui/PageArea.h"
+#include "support/IECTypes.h"
+#include "support/OnlinePeer.h"
+#include "support/SupervisionSupport.h"
+#include "support/Workbench.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+const QString WatchDock = QStringLiteral("{5074BEC1-9012-4EA3-9AC3-CCABA9524308}");
+
+TLadderSimpleBlock *Operand(TRung &rung, const QString &variable)
+{
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (auto *simple = dynamic_cast<TLadderSimpleBlock *>(block); simple && simple->Variable == variable)
+            return simple;
+    return nullptr;
+}
+
+QAction *MenuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+// The workbench's online windows on the example project: Simulate starts
+// k7sim (a real process, on a loopback port the test chose) and goes online
+// through it; a second link of the test's own reads and writes k7sim's data
+// memory. Every wait is bounded.
+class TestOnlineWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void watchRowsFollowTheController();
+    void ladderMarksFollowAndOnlyRungsInViewAreSupervised();
+    void editorCommandsReachTheWatchAndTheDialogs();
+    void forceInspectorShowsForcedInstanceVariables();
+    void offlineAndOnlineAgain();
+
+private:
+    void Simulate();
+    quint32 Address(const char *name) const { return FController->GlobalDB()->FindVariable(name)->IOAddress(); }
+    void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
+    QByteArray Peek(quint32 address) { return FPeer.Peek(address, 1).toHex(); }
+    QString Shown(const char *variable) const;
+    TSupervisory *Supervisory() const { return FWorkbench->Form->Commands().Supervision().Supervisory(); }
+    // Puts the editor's cursor on the element, as a click would.
+    void Select(const TLadderBlock *block);
+
+    std::unique_ptr<TWorkbench> FWorkbench;
+    TController *FController = nullptr;
+    TPOULadder *FProgram = nullptr;
+    TFrmLadder *FPage = nullptr;
+    TSimulatorPeer FPeer;
+};
+
+void TestOnlineWindows::initTestCase()
+{
+    FWorkbench = std::make_unique<TWorkbench>();
+    Settings().debug.viewForcedVars = true;
+    Settings().debug.viewLocalVars = true;
+    Settings().supervision.sleepDelay = 5;
+    Settings().simulator.tcpPort = FreePort();
+    FWorkbench->Form->OpenArgument(FWorkbench->File);
+    QVERIFY(FWorkbench->Project());
+    FController = FWorkbench->Project()->Controllers()[0];
+    FWorkbench->SelectController(FController);
+    for (int i = 0; i < FController->App()->GetPOUCount() && !FProgram; ++i)
+        if (auto *pou = dynamic_cast<TPOULadder *>(FController->App()->GetItem(i)); pou && pou->Kind() == kinProgram)
+            FProgram = pou;
+    QVERIFY(FProgram);
+    // A local BOOL: an instance variable for the inspectors.
+    QVERIFY(Declare(*FProgram->LocalVariables(), QStringLiteral("FLAG"), QStringLiteral("BOOL")));
+    FProgram->Show();
+    FPage = qobject_cast<TFrmLadder *>(FWorkbench->Form->Pages().ActiveForm());
+    QVERIFY(FPage);
+    Simulate();
+}
+
+void TestOnlineWindows::Simulate()
+{
+    FWorkbench->Trigger("ActionSimulate");
+    QVERIFY(FController->Simulating);
+    QVERIFY(FController->Online);
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+}
+
+void TestOnlineWindows::cleanupTestCase()
+{
+    if (FController && FController->Simulating)
+        FWorkbench->Trigger("ActionSimulate");
+    FPeer.Stop();
+    FWorkbench.reset();
+    Settings().debug.viewForcedVars = false;
+    Settings().debug.viewLocalVars = false;
+    Settings().supervision.sleepDelay = 50;
+    Settings().simulator.tcpPort = 9002;
+}
+
+QString TestOnlineWindows::Shown(const char *variable) const
+{
+    TWatchController *group = FWorkbench->Project()->WatchList().FindControllerNode(FController);
+    TWatchVariable *row = group ? group->Find(QLatin1String(variable)) : nullptr;
+    return row ? FWorkbench->Form->Watch().Model()->IndexOf(row, 1).data().toString() : QStringLiteral("<none>");
+}
+
+void TestOnlineWindows::Select(const TLadderBlock *block)
+{
+    const QPoint centre = block->DrawRect.center();
+    FPage->Editing().SelectByPosition(centre.x(), centre.y());
+    QCOMPARE(FProgram->Cursor.FLadderBlock, block);
+}
+
+void TestOnlineWindows::watchRowsFollowTheController()
+{
+    TFrmWatch &watch = FWorkbench->Form->Watch();
+    // Going online showed the panel and gave the controller its node.
+    QVERIFY(!FWorkbench->Form->Dock(WatchDock)->isHidden());
+    QVERIFY(FWorkbench->Project()->WatchList().FindControllerNode(FController));
+
+    // "Add Variable" with a repeat count of 4 through the add dialog.
+    QString refusal;
+    FWorkbench->Dialogs.FillModal([&refusal](QObject &dialog) {
+        auto &add = static_cast<TFrmAddWatchVariable &>(dialog);
+        add.VariableEdit()->setText(QStringLiteral("%I0.0"));
+        add.CountEdit()->setText(QStringLiteral("abc"));
+        refusal = add.Add();
+        add.VariableEdit()->setText(QStringLiteral("%I0.0"));
+        add.CountEdit()->setText(QStringLiteral("4"));
+        add.Add();
+        return int(QDialog::Accepted);
+    });
+    watch.Tree()->setCurrentIndex(QModelIndex());
+    std::unique_ptr<QMenu> menu(watch.BuildPopup());
+    MenuAction(menu.get(), QStringLiteral("Add Variable"))->trigger();
+    QCOMPARE(refusal, QStringLiteral("Invalid Repeat Count value"));
+    const char *inputs[] = {"%I0.0", "%I0.1", "%I0.2", "%I0.3"};
+    for (int i = 0; i < 4; ++i) {
+        Poke(Address(inputs[i]), i % 2 ? "ff" : "fe");
+        const QString expected = i % 2 ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+        QVERIFY2(WaitFor([&] { return Shown(inputs[i]) == expected; }), qPrintable(Shown(inputs[i])));
+    }
+    Poke(Address("%I0.0"), "ff");
+    QVERIFY(WaitFor([&] { return Shown("%I0.0") == QLatin1String("FALSE"); }));
+}
+
+void TestOnlineWindows::ladderMarksFollowAndOnlyRungsInViewAreSupervised()
+{
+    // The inspector pages came in front when going online; the ladder page
+    // in front again has its rungs supervised.
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    QCOMPARE(Supervisory()->VisiblePOU(), static_cast<TPOU *>(FProgram));
+    TRung &latch = *FProgram->Rungs.Items(0);
+    TLadderSimpleBlock *start = Operand(latch, QStringLiteral("%MX1"));
+    QVERIFY(start && start->FTag);
+
+    // The contact's drawing follows the controller: the supervision's
+    // notice repaints the operands.
+    auto picture = [&] { return FPage->Editor().Picture().copy(start->DrawRect); };
+    Poke(Address("%MX1"), "ff");
+    QVERIFY(WaitFor([&] { return start->FTag->ToString() == QLatin1String("FALSE"); }));
+    QTest::qWait(300);
+    const QImage off = picture();
+    Poke(Address("%MX1"), "fe");
+    QVERIFY(WaitFor([&] { return picture() != off; }));
+    Poke(Address("%MX1"), "ff");
+    QVERIFY(WaitFor([&] { return picture() == off; }));
+
+    // A code area as tall as the first rung supervises its operands alone;
+    // scrolling down moves the supervision to the rungs that come in view.
+    const size_t all = FProgram->VisibleVariables().size();
+    const int rows = latch.Height + 1;
+    const QList<int> sizes = FPage->Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    FPage->Splitter1->setSizes({total - rows * FProgram->Stepy, rows * FProgram->Stepy});
+    QVERIFY(WaitFor([&] { return FProgram->VisibleVariables().size() < all; }));
+    QVERIFY2(start->FTag, "the first rung stays in view");
+    TLadderSimpleBlock *later = Operand(*FProgram->Rungs.Items(2), QStringLiteral("Running"));
+    QVERIFY(later && !later->FTag);
+    FPage->SbVertical->setValue(FPage->SbVertical->value() + latch.Height + 2);
+    QVERIFY(WaitFor([&] { return !start->FTag; }));
+    QVERIFY(!FProgram->VisibleVariables().empty());
+    FPage->SbVertical->setValue(0);
+    FPage->Splitter1->setSizes(sizes);
+    QVERIFY(WaitFor([&] { return FProgram->VisibleVariables().size() == all; }));
+}
+
+void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
+{
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    TRung &latch = *FProgram->Rungs.Items(0);
+    TLadderSimpleBlock *start = Operand(latch, QStringLiteral("%MX1"));
+    TLadderSimpleBlock *stop = Operand(latch, QStringLiteral("%MX2"));
+    QVERIFY(start && stop);
+
+    // "Add To Watch" on the contact: a row that follows the controller.
+    Select(start);
+    FPage->PreparePopup();
+    QVERIFY(FPage->MenuItem(QStringLiteral("AddToWatch1"))->isVisible());
+    FPage->MenuItem(QStringLiteral("AddToWatch1"))->trigger();
+    Poke(Address("%MX1"), "fe");
+    QVERIFY2(WaitFor([&] { return Shown("%MX1") == QLatin1String("TRUE"); }), qPrintable(Shown("%MX1")));
+
+    // "Force...": the force dialog opens on the global variable; Force TRUE
+    // reaches the controller's memory and the watch row.
+    Poke(Address("%MX1"), "ff");
+    QString variable;
+    bool global = false;
+    FWorkbench->Dialogs.FillModal([&](QObject &dialog) {
+        auto &force = static_cast<TFrmForce &>(dialog);
+        variable = force.Chooser()->VariableEdit()->text();
+        global = force.Chooser()->GetController() == FController && !force.Chooser()->GetPou();
+        force.ForceVariable(fosOn);
+        return int(QDialog::Accepted);
+    });
+    FPage->MenuItem(QStringLiteral("Force1"))->trigger();
+    QCOMPARE(variable, QStringLiteral("%MX1"));
+    QVERIFY(global);
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
+    QVERIFY2(WaitFor([&] { return Shown("%MX1") == QLatin1String("TRUE(f)"); }), qPrintable(Shown("%MX1")));
+    // Released from the dialog shown: "Reseting..." until the supervision's
+    // notice says the force is gone.
+    TFrmForce &force = FWorkbench->Form->ForceDialog();
+    force.show();
+    QCOMPARE(force.ForceVariable(fosNone), QString());
+    QCOMPARE(force.ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
+    QVERIFY(WaitFor([&] { return force.ForcedList()->topLevelItemCount() == 0; }));
+    force.hide();
+
+    // "Set Value..." on the other contact: Apply twice leaves the second value.
+    Select(stop);
+    FWorkbench->Dialogs.FillModal([&](QObject &dialog) {
+        auto &set = static_cast<TFrmSetSupervisionValue &>(dialog);
+        variable = set.Chooser()->VariableEdit()->text();
+        set.ValueEdit()->setText(QStringLiteral("TRUE"));
+        set.Apply();
+        set.ValueEdit()->setText(QStringLiteral("FALSE"));
+        set.Apply();
+        return int(QDialog::Accepted);
+    });
+    FPage->MenuItem(QStringLiteral("SetValue1"))->trigger();
+    QCOMPARE(variable, QStringLiteral("%MX2"));
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX2")) == "ff"; }));
+
+    // Alt+F2 forces the contact's variable TRUE at once, Alt+F3 FALSE, and
+    // Alt+F4 releases every force.
+    Select(start);
+    FPage->CodeArea()->setFocus();
+    auto forces = [this] {
+        QMutexLocker lock(&FController->ForcedTags()->Semaphore());
+        return FController->ForcedTags()->Count();
+    };
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F3, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "bf"; }));
+    QCOMPARE(forces(), 1);
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F4, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return forces() == 0; }));
+    QCOMPARE(Peek(Address("%MX1")), QByteArray("ff"));
+}
+
+void TestOnlineWindows::forceInspectorShowsForcedInstanceVariables()
+{
+    const QList<TFrmInspector *> pages = FWorkbench->Form->Online().Inspectors();
+    QCOMPARE(pages.size(), 2);
+    TFrmInspector *forced = pages[0]->objectName() == QLatin1String("FrmInspectForce") ? pages[0] : pages[1];
+    TVarsInstanceDesc *descriptors = FController->VarsInstanceDesc();
+    QVERIFY(descriptors);
+    TVarInstanceDesc *flag = nullptr;
+    for (int i = 0; i < descriptors->Count() && !flag; ++i)
+        if (const TIECReference *reference = descriptors->GetItem(i)->Reference;
+            reference && reference->VarType() == ivtSingle && reference->ElementaryDataType() == edtBool)
+            flag = descriptors->GetItem(i);
+    QVERIFY(flag && flag->Tag);
+    auto row = [&]() -> QTreeWidgetItem * {
+        for (int i = 0; i < forced->List()->topLevelItemCount(); ++i)
+            if (forced->List()->topLevelItem(i)->text(1) == flag->Name)
+                return forced->List()->topLevelItem(i);
+        return nullptr;
+    };
+    Poke(flag->Address, "be");
+    QVERIFY(WaitFor([&] { return row(); }, 10000));
+    QCOMPARE(row()->text(4) + QLatin1Char(' ') + row()->text(5), QStringLiteral("BE TRUE"));
+    Poke(flag->Address, "fe");
+    QVERIFY(WaitFor([&] { return !row(); }));
+}
+
+void TestOnlineWindows::offlineAndOnlineAgain()
+{
+    // Stopping the simulation takes the controller offline: "????" in the
+    // watch, the inspector pages closed, the ladder operands without tags.
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    FWorkbench->Trigger("ActionSimulate");
+    QVERIFY(!FController->Online);
+    QCOMPARE(Shown("%I0.1"), QStringLiteral("????"));
+    QVERIFY(FWorkbench->Form->Online().Inspectors().isEmpty());
+    QVERIFY(FProgram->VisibleVariables().empty());
+    QVERIFY(!Operand(*FProgram->Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
+
+    // Online again: the watched variables show values without re-adding;
+    // the inspector pages open anew without stale rows.
+    Simulate();
+    Poke(Address("%I0.1"), "fe");
+    QVERIFY2(WaitFor([&] { return Shown("%I0.1") == QLatin1String("TRUE"); }), qPrintable(Shown("%I0.1")));
+    QCOMPARE(FWorkbench->Form->Online().Inspectors().size(), 2);
+    for (TFrmInspector *page : FWorkbench->Form->Online().Inspectors())
+        if (page->objectName() == QLatin1String("FrmInspectForce"))
+            QCOMPARE(page->List()->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(TestOnlineWindows)
+#include "tst_onlinewindows.moc"

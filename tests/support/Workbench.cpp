@@ -1,0 +1,111 @@
+#include "support/Workbench.h"
+
+#include "ladder/pou/POULadder.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "model/startup/Globals.h"
+#include "shell/ui/ManagerForm.h"
+#include "support/BuildFixtures.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIdentityProxyModel>
+#include <QMenu>
+#include <QTest>
+#include <QTcpServer>
+#include <QTreeView>
+
+namespace K7Test {
+
+namespace {
+
+const QString Sample = QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj");
+
+} // namespace
+
+TWorkbench::TWorkbench()
+{
+    InstallLadderPOUFactory();
+    Form = std::make_unique<TMainForm>();
+    Form->resize(1024, 700);
+    Form->show();
+    QDir(Documents.Path()).mkpath(QStringLiteral("plant"));
+    File = Documents.FilePath(QStringLiteral("plant/copy.qrj"));
+    QFile::copy(Sample, File);
+    QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TWorkbench::~TWorkbench()
+{
+    Form.reset();
+    FinalizeGlobals();
+}
+
+TProject *TWorkbench::Project() const
+{
+    return Form->Session().Project();
+}
+
+bool TWorkbench::Enabled(const char *action) const
+{
+    return Form->Action(QLatin1String(action))->isEnabled();
+}
+
+void TWorkbench::Trigger(const char *action)
+{
+    Form->Action(QLatin1String(action))->trigger();
+}
+
+void TWorkbench::SelectController(TController *controller) const
+{
+    TManagerForm *manager = Form->Manager();
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
+    const QModelIndex node = Form->TreeModel().IndexOf(Form->TreeModel().Folders(controller)->Controller);
+    manager->Tree()->setCurrentIndex(proxy->mapFromSource(node));
+}
+
+QString TWorkbench::OpenGoodProject()
+{
+    const QString good = Documents.FilePath(QStringLiteral("good/good.qrj"));
+    QDir().mkpath(QFileInfo(good).absolutePath());
+    WriteGoodProject(good);
+    Form->OpenArgument(good);
+    SelectController(Project()->Controllers()[0]);
+    return good;
+}
+
+void TWorkbench::Select(const TTreeNode *node) const
+{
+    TManagerForm *manager = Form->Manager();
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
+    manager->Tree()->setCurrentIndex(proxy->mapFromSource(Form->TreeModel().IndexOf(node)));
+}
+
+void TWorkbench::Popup(const char *menuName, const char *entry) const
+{
+    const std::unique_ptr<QMenu> menu = Form->Manager()->CreatePopupMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QLatin1String(menuName));
+    QAction *action = menu->findChild<QAction *>(QLatin1String(entry));
+    QVERIFY2(action && action->isVisible() && action->isEnabled(), entry);
+    action->trigger();
+}
+
+void TWorkbench::Change() const
+{
+    Project()->Controllers()[0]->Guid = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
+    Project()->Modified = true;
+    Project()->SetSaved(false);
+}
+
+int FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+} // namespace K7Test

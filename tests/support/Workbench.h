@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "shell/ui/MainForm.h"
+#include "support/TestSupport.h"
+
+#include <QString>
+#include <memory>
+
+class TController;
+class TProject;
+
+namespace K7Test {
+
+// The workbench's main window, shown offscreen, in a temporary documents
+// folder with scripted dialogs and a copy of the sample project (File).
+struct TWorkbench {
+    TDocumentsFolder Documents;
+    TScriptedDialogs Dialogs;
+    TDialogsScope DialogsScope{Dialogs};
+    std::unique_ptr<TMainForm> Form;
+    QString File;
+
+    TWorkbench();
+    ~TWorkbench();
+    TProject *Project() const;
+    bool Enabled(const char *action) const;
+    void Trigger(const char *action);
+    // Selects the controller's node in the project tree, which makes it current.
+    void SelectController(TController *controller) const;
+    // Opens a project that builds, its controller (a K7M with a CPU)
+    // current; returns its file.
+    QString OpenGoodProject();
+    // Selects a node of the project tree.
+    void Select(const TTreeNode *node) const;
+    // Triggers the entry of the selected node's popup menu.
+    void Popup(const char *menuName, const char *entry) const;
+    // Marks a change that the next save must write.
+    void Change() const;
+};
+
+// A TCP port of the local machine that nothing listens on just now.
+int FreePort();
+
+} // namespace K7Test
