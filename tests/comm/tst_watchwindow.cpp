@@ -181,8 +181,14 @@ void TestWatchWindow::forceDialog()
     QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(0), QStringLiteral("GlobalDataBlock.Running"));
     QVERIFY(WaitFor([&] { return Peek(running->IOAddress(), 1) == QByteArray::fromHex("be"); }));
 
-    QCOMPARE(FForce->ForceVariable(fosNone), QString());
-    QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
+    {
+        // Held, the supervision cannot drop the released entry before the
+        // row is read (it may be that quick on a busy machine).
+        QMutexLocker hold(&FController->ForcedTags()->Semaphore());
+        QCOMPARE(FForce->ForceVariable(fosNone), QString());
+        QCOMPARE(FForce->ForcedList()->topLevelItemCount(), 1);
+        QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
+    }
     QVERIFY(WaitFor([&] {
         FForce->ForcesChanged(); // as the queued call of the supervision's notice
         return FForce->ForcedList()->topLevelItemCount() == 0;

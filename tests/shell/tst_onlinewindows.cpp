@@ -260,8 +260,14 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     // notice says the force is gone.
     TFrmForce &force = FWorkbench->Form->ForceDialog();
     force.show();
-    QCOMPARE(force.ForceVariable(fosNone), QString());
-    QCOMPARE(force.ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
+    {
+        // Held, the supervision cannot drop the released entry before the
+        // row is read (it may be that quick on a busy machine).
+        QMutexLocker hold(&FController->ForcedTags()->Semaphore());
+        QCOMPARE(force.ForceVariable(fosNone), QString());
+        QCOMPARE(force.ForcedList()->topLevelItemCount(), 1);
+        QCOMPARE(force.ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
+    }
     QVERIFY(WaitFor([&] { return force.ForcedList()->topLevelItemCount() == 0; }));
     force.hide();
 
