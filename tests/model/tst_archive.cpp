@@ -1,5 +1,6 @@
 #include "model/archive/Archive.h"
 #include "model/archive/FileMask.h"
+#include "model/archive/ZipFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
@@ -72,16 +73,47 @@ void OpenOn(TArchive &archive, const QString &file)
 }
 
 // Writes one archive of entries with TArchive, each under its password.
+// Whether the one check byte of each entry's encryption header turns away
+// every password of `others` but the entry's own. With random headers one
+// wrong password in 256 passes it, and the entry then reads as damaged.
+bool CheckBytesRefuseOthers(const QString &path, const QList<std::pair<QString, QString>> &entriesAndPasswords,
+                            const QStringList &others)
+{
+    TZipFile zip;
+    zip.Open(path);
+    for (const auto &[entry, password] : entriesAndPasswords)
+        for (const QString &other : others) {
+            QByteArray data;
+            if (!password.isEmpty() && other != password &&
+                zip.ReadEntry(zip.Locate(entry), ToCp1252(other), data) != TZipFile::TRead::WrongPassword) {
+                zip.Discard();
+                return false;
+            }
+        }
+    zip.Discard();
+    return true;
+}
+
+// Written again until no wrong password the tests try slips past a check
+// byte, so that what a test sees never depends on the random headers.
 void WriteArchive(const QString &path, const QList<std::pair<QString, QString>> &entriesAndPasswords)
 {
-    TArchive archive;
-    archive.SetFileName(path);
-    archive.CreateArchive();
-    for (const auto &[entry, password] : entriesAndPasswords) {
-        archive.SetPassword(password);
-        archive.SaveXml(Document(entry), entry);
+    QStringList tried{kDefault, QStringLiteral("guess"), QStringLiteral("wrong")};
+    for (const auto &pair : entriesAndPasswords)
+        tried << pair.second;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        TArchive archive;
+        archive.SetFileName(path);
+        archive.CreateArchive();
+        for (const auto &[entry, password] : entriesAndPasswords) {
+            archive.SetPassword(password);
+            archive.SaveXml(Document(entry), entry);
+        }
+        archive.CloseArchive();
+        if (CheckBytesRefuseOthers(path, entriesAndPasswords, tried))
+            return;
     }
-    archive.CloseArchive();
+    QFAIL("no encryption headers that turn the wrong passwords away");
 }
 
 // Flips bytes of an entry's data, past the encryption header, in the bytes
