@@ -3,7 +3,6 @@
 // asks its question, the offline popup follows the cursor, and keys typed
 // into the variable grids stay there.
 
-#include "ladder/editing/LadderClock.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
@@ -13,6 +12,7 @@
 #include "model/settings/Shortcuts.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
+#include "support/ManualClock.h"
 #include "support/PlainLadderWindows.h"
 
 #include <QLabel>
@@ -39,15 +39,6 @@ const char *StyleName(const TLadderBlock *block)
     }
 }
 
-// The editor's time guards read this clock.
-struct TClockScope {
-    explicit TClockScope(qint64 &ticks)
-    {
-        SetLadderClock([&ticks] { return ticks; });
-    }
-    ~TClockScope() { SetLadderClock({}); }
-};
-
 // The example program's editor in a plain 1000 × 700 window.
 struct TKeysFixture {
     TExampleLadder example;
@@ -68,13 +59,12 @@ struct TKeysFixture {
         for (int key : keys) {
             QTest::keyClick(Area(), Qt::Key(key));
             if (form->EditParam->isVisible()) {
-                ticks += 200;
+                clock.Pass(200);
                 QTest::keyClick(form->EditParam->Edit(), Qt::Key_Escape);
             }
         }
     }
-    qint64 ticks = 10000;
-    TClockScope clock{ticks};
+    TManualClock clock;
     QString Cells() const
     {
         form->Editor().LayOut();

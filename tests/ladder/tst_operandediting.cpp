@@ -4,7 +4,6 @@
 // texts with Space browsing, and direct-address completion.
 
 #include "ladder/editing/CorrectParam.h"
-#include "ladder/editing/LadderClock.h"
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editing/LadderStatus.h"
 #include "ladder/editing/OperandEditing.h"
@@ -25,6 +24,7 @@
 #include "model/project/Project.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
+#include "support/ManualClock.h"
 
 #include <QtTest>
 
@@ -76,17 +76,6 @@ struct TFakeTextEditors : IRungTextEditors {
         Comment = editor.get();
         return editor;
     }
-};
-
-// A clock the test moves by hand.
-struct TManualClock {
-    qint64 Now = 50000;
-    TManualClock()
-    {
-        SetLadderClock([this] { return Now; });
-    }
-    ~TManualClock() { SetLadderClock({}); }
-    void Pass(qint64 ms) { Now += ms; }
 };
 
 struct TScriptedChooser : IBlockChooser {

@@ -3,7 +3,6 @@
 // Esc keeps the stored operand, Enter walks a timer's pins; and the control
 // itself (buttons, widths).
 
-#include "ladder/editing/LadderClock.h"
 #include "ladder/editing/OperandEditing.h"
 #include "ladder/editing/RungTextEditing.h"
 #include "ladder/elements/LadderComplexBlock.h"
@@ -12,6 +11,7 @@
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "support/ExampleLadder.h"
+#include "support/ManualClock.h"
 #include "support/PlainLadderWindows.h"
 
 #include <QApplication>
@@ -24,16 +24,6 @@
 using namespace K7Test;
 
 namespace {
-
-struct TManualClock {
-    qint64 Now = 50000;
-    TManualClock()
-    {
-        SetLadderClock([this] { return Now; });
-    }
-    ~TManualClock() { SetLadderClock({}); }
-    void Pass(qint64 ms) { Now += ms; }
-};
 
 // A double click as the window system delivers it: a click, then the
 // double-click event (QTest sends the latter alone).
