@@ -90,7 +90,7 @@ void TestCommInterface::serialCloneCopiesEverySetting()
 void TestCommInterface::tcpCloneCopiesAddressButNotTimeouts()
 {
     TCommTcp tcp;
-    tcp.CommPort().HostIP = QStringLiteral("10.0.0.7");
+    tcp.CommPort().HostIP = QStringLiteral("127.0.0.7");
     tcp.CommPort().SetHostPort(502);
     tcp.CommPort().Timeout = 400;
     tcp.CommPort().ConnectionTimeout = 900;
@@ -99,7 +99,7 @@ void TestCommInterface::tcpCloneCopiesAddressButNotTimeouts()
     const std::unique_ptr<TCommInterface> clone = tcp.Clone();
     QCOMPARE(clone->GetType(), citTcp);
     const auto &port = static_cast<const TCommTcp &>(*clone).CommPort();
-    QCOMPARE(port.HostIP, QStringLiteral("10.0.0.7"));
+    QCOMPARE(port.HostIP, QStringLiteral("127.0.0.7"));
     QCOMPARE(port.HostPort(), 502);
     QCOMPARE(port.Timeout, 1500);
     QCOMPARE(port.ConnectionTimeout, 5000);
@@ -137,7 +137,7 @@ void TestCommInterface::documentRoundTrip()
     std::unique_ptr<TCommInterface> original;
     if (tcp) {
         auto made = std::make_unique<TCommTcp>();
-        made->CommPort().HostIP = QStringLiteral("172.16.3.4");
+        made->CommPort().HostIP = QStringLiteral("127.16.3.4");
         made->CommPort().SetHostPort(9100);
         made->CommPort().Timeout = 2500;
         original = std::move(made);
