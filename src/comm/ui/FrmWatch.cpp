@@ -34,20 +34,7 @@ constexpr int RefreshInterval = 100;
 // The styles offered for integer types other than BOOL and the rest.
 bool HasViewStyles(const TIECReference *reference)
 {
-    if (!reference || reference->VarType() != ivtSingle)
-        return false;
-    switch (reference->ElementaryDataType()) {
-    case edtInt:
-    case edtUint:
-    case edtDInt:
-    case edtUDInt:
-    case edtWord:
-    case edtDWord:
-    case edtByte:
-        return true;
-    default:
-        return false;
-    }
+    return reference && reference->VarType() == ivtSingle && IsIntegerType(reference->ElementaryDataType());
 }
 
 bool IsBool(const TIECReference *reference)

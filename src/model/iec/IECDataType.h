@@ -29,6 +29,23 @@ enum TElementaryDataType {
     edtByte
 };
 
+// The whole-number types: signed, unsigned and bit strings wider than BOOL.
+inline bool IsIntegerType(TElementaryDataType type)
+{
+    switch (type) {
+    case edtInt:
+    case edtUint:
+    case edtDInt:
+    case edtUDInt:
+    case edtWord:
+    case edtDWord:
+    case edtByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum TGenericDataType { gdtNone, gdtAny, gdtAnyNum, gdtAnyBit, gdtAnyDate, gdtAnyString };
 
 enum TScope { scLibrary, scApplication };

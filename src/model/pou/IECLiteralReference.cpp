@@ -96,16 +96,11 @@ bool TIECLiteralReference::BinaryValue(QByteArray &bytes) const
 {
     bytes.clear();
     const TElementaryDataType type = DataType() ? ElementaryDataType() : edtNone;
-    switch (type) {
-    case edtInt:
-    case edtUint:
-    case edtDInt:
-    case edtUDInt:
-    case edtWord:
-    case edtDWord:
-    case edtByte:
+    if (IsIntegerType(type)) {
         bytes = IntegerBytes(FValue, FBase, type);
         return true;
+    }
+    switch (type) {
     case edtReal: {
         if (FBase != QLatin1String("10"))
             return false;
