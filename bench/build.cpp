@@ -1,12 +1,12 @@
 // Building a large controller (1,000 programs of 20 rungs) into its files
 // and its image, beside a raw write of the same bytes. Prints figures;
 // asserts nothing about time.
+#include "bench/support/LargeProject.h"
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
-#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
@@ -29,19 +29,6 @@ namespace {
 constexpr int kPous = 1000;
 constexpr int kRungsPerPou = 20;
 
-void AddRungs(TPOULadder &pou)
-{
-    for (int r = 0; r < kRungsPerPou; ++r) {
-        TRung *rung = pou.Rungs.Add();
-        auto *contact = static_cast<TLadderContact *>(rung->LadderBlocks.Add(lbsContact));
-        contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
-        auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
-        coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
-    }
-}
-
 TController *MakeController(TProject &project, TGlobalHardware &catalog)
 {
     TController *controller = project.AddController(catalog.Families.Find(QStringLiteral("K7M")));
@@ -52,11 +39,11 @@ TController *MakeController(TProject &project, TGlobalHardware &catalog)
     devices.Add(devices.GetSlotDevice(rack, 1), rack, catalog.DevicesProfiles.FindProfile(901), 1);
     controller->AddDefaultItems();
     TTask *task = controller->Tasks()->GetItem(0);
-    AddRungs(*static_cast<TPOULadder *>(controller->App()->GetItem(0)));
+    AddContactCoilRungs(*static_cast<TPOULadder *>(controller->App()->GetItem(0)), kRungsPerPou, false);
     for (int i = 1; i < kPous; ++i) {
         auto *pou = static_cast<TPOULadder *>(controller->App()->AddPOU(kinProgram, lagLadder, false));
         pou->SetName(QStringLiteral("P%1").arg(i));
-        AddRungs(*pou);
+        AddContactCoilRungs(*pou, kRungsPerPou, false);
         task->AddProgram(pou);
     }
     return controller;

@@ -22,20 +22,6 @@ QString LargeGuid(int controller, int pou)
         .toUpper();
 }
 
-void AddRungs(TPOULadder &pou, int count)
-{
-    for (int r = 0; r < count; ++r) {
-        TRung *rung = pou.Rungs.Add();
-        rung->FComment = QStringList{QStringLiteral("Rung %1").arg(r)};
-        auto *contact = static_cast<TLadderContact *>(rung->LadderBlocks.Add(lbsContact));
-        contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
-        auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
-        coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
-    }
-}
-
 // Declares named variables in the fixed groups of the User area.
 int NameGlobals(TController &controller, int first, int wanted)
 {
@@ -66,6 +52,21 @@ int Share(int total, int parts, int index)
 
 } // namespace
 
+void AddContactCoilRungs(TPOULadder &pou, int count, bool commented)
+{
+    for (int r = 0; r < count; ++r) {
+        TRung *rung = pou.Rungs.Add();
+        if (commented)
+            rung->FComment = QStringList{QStringLiteral("Rung %1").arg(r)};
+        auto *contact = static_cast<TLadderContact *>(rung->LadderBlocks.Add(lbsContact));
+        contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
+        auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
+        coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
+        contact->FRightToBlock = coil;
+        coil->FLeftFromBlock = contact;
+    }
+}
+
 TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware, const TLargeProjectScale &scale)
 {
     BuildExampleProject(project, hardware);
@@ -80,7 +81,7 @@ TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware
             if (!pou)
                 continue;
             pou->SetGuid(LargeGuid(i, p));
-            AddRungs(*pou, rungsPerPou);
+            AddContactCoilRungs(*pou, rungsPerPou, true);
             ++size.Pous;
             size.Rungs += rungsPerPou;
         }

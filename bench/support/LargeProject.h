@@ -1,6 +1,7 @@
 #pragma once
 
 class TGlobalHardware;
+class TPOULadder;
 class TProject;
 
 // A plant-sized project for the benchmarks and the tests of the project
@@ -23,3 +24,7 @@ struct TLargeProjectSize {
 };
 
 TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware, const TLargeProjectScale &scale);
+
+// Appends `count` rungs of one contact and one coil (%MX<n+1> and
+// %MX<n+100>), each with a one-line comment when asked.
+void AddContactCoilRungs(TPOULadder &pou, int count, bool commented);
