@@ -1,9 +1,11 @@
 // Parsing with the nesting limit, writing documents in the DOM's own
-// bytes, and looking up children and texts as the DOM does.
+// bytes (from a tree and element by element), and looking up children and
+// texts as the DOM does.
 #include "model/xml/ChildElements.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QtTest>
 
@@ -98,6 +100,74 @@ private slots:
         QDomDocument bare;
         bare.appendChild(bare.importNode(root, true));
         QCOMPARE(IndentedText(bare), bare.toByteArray(2));
+    }
+
+    void writtenElementByElementAsTheDomWritesIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("plain") << QStringLiteral("Pump 1") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("empty, no declaration") << QString() << false;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << true;
+        QTest::newRow("markup") << QStringLiteral("<&>\"' a]]>b ]>c ]]]>") << true;
+        QTest::newRow("line breaks") << QStringLiteral("\r\none\r\ntwo\rthree\n\tfour \r") << true;
+        QTest::newRow("non-ASCII") << QStringLiteral("Válvula ç € \U0001F600 日本") << false;
+        QTest::newRow("control characters") << QString::fromUtf16(u"a\x01b\x1f\x7f\x0b\x0c\u0085") << true;
+        QTest::newRow("entity look-alikes") << QStringLiteral("&amp; &#xd; &lt;") << true;
+    }
+
+    // The streaming writer gives the bytes of the same document built as a
+    // tree and written by IndentedText (and by the DOM itself).
+    void writtenElementByElementAsTheDomWritesIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, declared);
+        QDomDocument document = NewDeclaredDocument(QStringLiteral("root"));
+        if (!declared)
+            document.removeChild(document.firstChild());
+        QDomElement root = document.documentElement();
+        TXmlWriter writer(declared);
+        writer.Start(u"root");
+
+        AppendTextElement(root, QStringLiteral("value"), text);
+        writer.Text(u"value", text);
+        AppendShortTextElement(root, QStringLiteral("short"), text);
+        writer.ShortText("short", text);
+        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
+        writer.Start(QLatin1StringView("nested"));
+        AppendElement(nested, QStringLiteral("empty"));
+        writer.Empty(u"empty");
+        QDomElement inner = AppendElement(nested, QStringLiteral("inner"));
+        writer.Start(u"inner");
+        AppendIntegerElement(inner, QStringLiteral("number"), -9223372036854775807LL - 1);
+        writer.Integer(u"number", -9223372036854775807LL - 1);
+        AppendBooleanElement(inner, QStringLiteral("flag"), !text.isEmpty());
+        writer.Boolean(u"flag", !text.isEmpty());
+        AppendElement(inner, QStringLiteral("leaf"));
+        writer.Start(u"leaf");
+        writer.End();
+        writer.End();
+        AppendTextElement(nested, QStringLiteral("ünits"), text);
+        writer.Text("ünits", text);
+        writer.End();
+        AppendElement(root, QStringLiteral("last"));
+        writer.Start(u"last");
+        // Finish closes what is still open.
+        const QByteArray written = writer.Finish();
+
+        QCOMPARE(written, IndentedText(document));
+        QCOMPARE(written, document.toByteArray(2));
+    }
+
+    void emptyDocumentWrittenAsTheDomWritesIt()
+    {
+        TXmlWriter writer;
+        writer.Start(u"root");
+        QCOMPARE(writer.Depth(), 1);
+        writer.End();
+        QCOMPARE(writer.Depth(), 0);
+        QCOMPARE(writer.Finish(), NewDeclaredDocument(QStringLiteral("root")).toByteArray(2));
     }
 
     void childrenGoneOverOnceAnswerAsTheDom_data()
