@@ -118,46 +118,59 @@ private slots:
     }
 
     // The streaming writer gives the bytes of the same document built as a
-    // tree and written by IndentedText (and by the DOM itself).
+    // tree and written by IndentedText (and by the DOM itself); building a
+    // tree with it gives that tree.
     void writtenElementByElementAsTheDomWritesIt()
     {
         QFETCH(QString, text);
         QFETCH(bool, declared);
-        QDomDocument document = NewDeclaredDocument(QStringLiteral("root"));
-        if (!declared)
-            document.removeChild(document.firstChild());
+        const auto declare = [declared](QDomDocument document) {
+            if (!declared)
+                document.removeChild(document.firstChild());
+            return document;
+        };
+        QDomDocument document = declare(NewDeclaredDocument(QStringLiteral("root")));
         QDomElement root = document.documentElement();
+        AppendTextElement(root, QStringLiteral("value"), text);
+        AppendShortTextElement(root, QStringLiteral("short"), text);
+        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
+        AppendElement(nested, QStringLiteral("empty"));
+        QDomElement inner = AppendElement(nested, QStringLiteral("inner"));
+        AppendIntegerElement(inner, QStringLiteral("number"), -9223372036854775807LL - 1);
+        AppendBooleanElement(inner, QStringLiteral("flag"), !text.isEmpty());
+        AppendElement(inner, QStringLiteral("leaf"));
+        AppendTextElement(nested, QStringLiteral("ünits"), text);
+        AppendElement(root, QStringLiteral("last"));
+
+        const auto fill = [&text](TXmlWriter &writer) {
+            writer.Text(u"value", text);
+            writer.ShortText("short", text);
+            writer.Start(QLatin1StringView("nested"));
+            writer.Empty(u"empty");
+            writer.Start(u"inner");
+            writer.Integer(u"number", -9223372036854775807LL - 1);
+            writer.Boolean(u"flag", !text.isEmpty());
+            writer.Start(u"leaf");
+            writer.End();
+            writer.End();
+            writer.Text("ünits", text);
+            writer.End();
+            writer.Start(u"last");
+        };
         TXmlWriter writer(declared);
         writer.Start(u"root");
-
-        AppendTextElement(root, QStringLiteral("value"), text);
-        writer.Text(u"value", text);
-        AppendShortTextElement(root, QStringLiteral("short"), text);
-        writer.ShortText("short", text);
-        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
-        writer.Start(QLatin1StringView("nested"));
-        AppendElement(nested, QStringLiteral("empty"));
-        writer.Empty(u"empty");
-        QDomElement inner = AppendElement(nested, QStringLiteral("inner"));
-        writer.Start(u"inner");
-        AppendIntegerElement(inner, QStringLiteral("number"), -9223372036854775807LL - 1);
-        writer.Integer(u"number", -9223372036854775807LL - 1);
-        AppendBooleanElement(inner, QStringLiteral("flag"), !text.isEmpty());
-        writer.Boolean(u"flag", !text.isEmpty());
-        AppendElement(inner, QStringLiteral("leaf"));
-        writer.Start(u"leaf");
-        writer.End();
-        writer.End();
-        AppendTextElement(nested, QStringLiteral("ünits"), text);
-        writer.Text("ünits", text);
-        writer.End();
-        AppendElement(root, QStringLiteral("last"));
-        writer.Start(u"last");
+        fill(writer);
         // Finish closes what is still open.
         const QByteArray written = writer.Finish();
-
         QCOMPARE(written, IndentedText(document));
         QCOMPARE(written, document.toByteArray(2));
+
+        QDomDocument built = declare(NewDeclaredDocument(QStringLiteral("root")));
+        TXmlWriter builder(built.documentElement());
+        fill(builder);
+        QCOMPARE(builder.Depth(), 1);
+        QVERIFY(builder.Finish().isEmpty());
+        QCOMPARE(IndentedText(built), written);
     }
 
     void emptyDocumentWrittenAsTheDomWritesIt()

@@ -1,6 +1,7 @@
 #include "model/xml/XmlWriter.h"
 
 #include "model/xml/XmlEscape.h"
+#include "model/xml/XmlText.h"
 
 #include <charconv>
 
@@ -25,6 +26,10 @@ TXmlWriter::TXmlWriter(bool declared)
 {
     if (declared)
         FText.append(Declaration);
+}
+
+TXmlWriter::TXmlWriter(const QDomElement &parent) : FTree{parent}
+{
 }
 
 void TXmlWriter::AppendName(QAnyStringView name)
@@ -63,6 +68,10 @@ void TXmlWriter::BeginChild()
 
 void TXmlWriter::Start(QAnyStringView name)
 {
+    if (!FTree.isEmpty()) {
+        FTree.append(AppendElement(FTree.last(), name.toString()));
+        return;
+    }
     BeginChild();
     FText.append(u'<');
     const qsizetype at = FText.size();
@@ -73,6 +82,8 @@ void TXmlWriter::Start(QAnyStringView name)
 
 void TXmlWriter::End()
 {
+    if (FTree.size() > 1)
+        FTree.removeLast();
     if (FOpen.isEmpty())
         return;
     const TOpen open = FOpen.back();
@@ -107,6 +118,8 @@ void TXmlWriter::CloseText(QAnyStringView name)
 
 void TXmlWriter::Text(QAnyStringView name, QStringView value)
 {
+    if (!FTree.isEmpty())
+        return AppendTextElement(FTree.last(), name.toString(), value.toString());
     OpenText(name);
     AppendEscapedText(FText, value);
     CloseText(name);
@@ -114,7 +127,9 @@ void TXmlWriter::Text(QAnyStringView name, QStringView value)
 
 void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
 {
-    if (value.isEmpty())
+    if (!FTree.isEmpty())
+        AppendShortTextElement(FTree.last(), name.toString(), value.toString());
+    else if (value.isEmpty())
         Empty(name);
     else
         Text(name, value);
@@ -122,6 +137,10 @@ void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
 
 void TXmlWriter::Empty(QAnyStringView name)
 {
+    if (!FTree.isEmpty()) {
+        AppendElement(FTree.last(), name.toString());
+        return;
+    }
     BeginChild();
     FText.append(u'<');
     AppendName(name);
@@ -132,6 +151,8 @@ void TXmlWriter::Integer(QAnyStringView name, qint64 value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    if (!FTree.isEmpty())
+        return AppendTextElement(FTree.last(), name.toString(), QLatin1StringView(digits, end - digits));
     OpenText(name);
     FText.append(QLatin1StringView(digits, end - digits));
     CloseText(name);
@@ -144,6 +165,10 @@ void TXmlWriter::Boolean(QAnyStringView name, bool value)
 
 QByteArray TXmlWriter::Finish()
 {
+    if (!FTree.isEmpty()) {
+        FTree.resize(1);
+        return QByteArray();
+    }
     while (!FOpen.isEmpty())
         End();
     return FText.toUtf8();

@@ -2,6 +2,8 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
+#include <QDomElement>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -20,6 +22,9 @@ public:
     // With `declared` the text starts with the XML declaration, as a
     // document from NewDeclaredDocument.
     explicit TXmlWriter(bool declared = true);
+    // Builds the same elements under `parent` instead, for the few
+    // documents that hold such records inside a tree (the clipboard's).
+    explicit TXmlWriter(const QDomElement &parent);
 
     // Opens an element whose children follow until the matching End. One
     // that gets no children is written <name/>, as AppendElement left empty.
@@ -36,8 +41,9 @@ public:
     void Boolean(QAnyStringView name, bool value);
 
     // The elements open now: 0 at the document level.
-    qsizetype Depth() const { return FOpen.size(); }
-    // The document's text (UTF-8), closing the elements still open.
+    qsizetype Depth() const { return FTree.isEmpty() ? FOpen.size() : FTree.size() - 1; }
+    // The document's text (UTF-8), closing the elements still open; empty
+    // when building a tree.
     QByteArray Finish();
 
 private:
@@ -59,4 +65,6 @@ private:
     QVarLengthArray<TOpen, 16> FOpen;
     // The innermost open element still lacks its ">": it has no child yet.
     bool FPending = false;
+    // When building a tree: the parent first, then the open elements.
+    QList<QDomElement> FTree;
 };
