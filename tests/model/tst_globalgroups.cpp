@@ -2,6 +2,7 @@
 // positions of data blocks.
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
@@ -244,8 +245,7 @@ private slots:
     void readGroup()
     {
         TLoadedLibraries libraries;
-        QDomDocument doc;
-        const QDomElement node = Parse(doc, R"(<global_variables>
+        const QByteArray xml = R"(<global_variables>
   <id>4</id><address>4294971392</address><length>64</length><var_length>1</var_length>
   <is_free>true</is_free><prefix>%MB</prefix><slot>0</slot>
   <data_types><data_type>INT</data_type><data_type>NOSUCH</data_type><data_type>STRING</data_type></data_types>
@@ -263,10 +263,10 @@ private slots:
     <var><name>Huge</name><data_type>INT</data_type><offset>10</offset><var_type>1</var_type>
       <first_index>0</first_index><last_index>2000000000</last_index></var>
   </variables>
-</global_variables>)");
+</global_variables>)";
         FSink.Messages.clear();
         TIECGlobalVariables group;
-        group.SetFromXmlStream(node, true);
+        group.SetFromXmlStream(ReadGroupRecord(xml), true);
         QCOMPARE(group.Id, 4);
         QCOMPARE(group.InitialAddress, 4096u); // kept to 32 bits
         QCOMPARE(group.Rack, 1);

@@ -1,7 +1,11 @@
 // Parsing with the nesting limit, writing documents in the DOM's own
-// bytes, and looking up children and texts as the DOM does.
+// bytes (from a tree and element by element), and looking up children and
+// texts as the DOM does.
 #include "model/xml/ChildElements.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QtTest>
 
@@ -12,6 +16,27 @@ QByteArray Nested(int depth, const QByteArray &inner = QByteArray(), const QByte
 {
     return open.repeated(depth) + inner + QByteArray("</a>").repeated(depth);
 }
+
+// Walks the element the parser has entered beside its DOM twin: the same
+// children by name, and the same text of every element without children.
+void WalkBeside(TXmlStreamParser &parser, const QDomElement &element)
+{
+    const int depth = parser.Depth();
+    QDomElement twin = element.firstChildElement();
+    for (; parser.NextChild(depth); twin = twin.nextSiblingElement()) {
+        QVERIFY(!twin.isNull());
+        QCOMPARE(parser.Name(), twin.tagName());
+        if (twin.firstChildElement().isNull())
+            QCOMPARE(parser.Text(), ElementText(twin));
+        else
+            WalkBeside(parser, twin);
+    }
+    QVERIFY(twin.isNull());
+}
+
+const QLatin1StringView RecordNames[] = {QLatin1StringView("id"),    QLatin1StringView("name"),
+                                         QLatin1StringView("empty"), QLatin1StringView("x"),
+                                         QLatin1StringView("y"),     QLatin1StringView("missing")};
 
 } // namespace
 
@@ -77,6 +102,87 @@ private slots:
         QCOMPARE(IndentedText(bare), bare.toByteArray(2));
     }
 
+    void writtenElementByElementAsTheDomWritesIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("plain") << QStringLiteral("Pump 1") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("empty, no declaration") << QString() << false;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << true;
+        QTest::newRow("markup") << QStringLiteral("<&>\"' a]]>b ]>c ]]]>") << true;
+        QTest::newRow("line breaks") << QStringLiteral("\r\none\r\ntwo\rthree\n\tfour \r") << true;
+        QTest::newRow("non-ASCII") << QStringLiteral("Válvula ç € \U0001F600 日本") << false;
+        QTest::newRow("control characters") << QString::fromUtf16(u"a\x01b\x1f\x7f\x0b\x0c\u0085") << true;
+        QTest::newRow("entity look-alikes") << QStringLiteral("&amp; &#xd; &lt;") << true;
+    }
+
+    // The streaming writer gives the bytes of the same document built as a
+    // tree and written by IndentedText (and by the DOM itself); building a
+    // tree with it gives that tree.
+    void writtenElementByElementAsTheDomWritesIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, declared);
+        const auto declare = [declared](QDomDocument document) {
+            if (!declared)
+                document.removeChild(document.firstChild());
+            return document;
+        };
+        QDomDocument document = declare(NewDeclaredDocument(QStringLiteral("root")));
+        QDomElement root = document.documentElement();
+        AppendTextElement(root, QStringLiteral("value"), text);
+        AppendShortTextElement(root, QStringLiteral("short"), text);
+        QDomElement nested = AppendElement(root, QStringLiteral("nested"));
+        AppendElement(nested, QStringLiteral("empty"));
+        QDomElement inner = AppendElement(nested, QStringLiteral("inner"));
+        AppendIntegerElement(inner, QStringLiteral("number"), -9223372036854775807LL - 1);
+        AppendBooleanElement(inner, QStringLiteral("flag"), !text.isEmpty());
+        AppendElement(inner, QStringLiteral("leaf"));
+        AppendTextElement(nested, QStringLiteral("ünits"), text);
+        AppendElement(root, QStringLiteral("last"));
+
+        const auto fill = [&text](TXmlWriter &writer) {
+            writer.Text(u"value", text);
+            writer.ShortText("short", text);
+            writer.Start(QLatin1StringView("nested"));
+            writer.Empty(u"empty");
+            writer.Start(u"inner");
+            writer.Integer(u"number", -9223372036854775807LL - 1);
+            writer.Boolean(u"flag", !text.isEmpty());
+            writer.Start(u"leaf");
+            writer.End();
+            writer.End();
+            writer.Text("ünits", text);
+            writer.End();
+            writer.Start(u"last");
+        };
+        TXmlWriter writer(declared);
+        writer.Start(u"root");
+        fill(writer);
+        // Finish closes what is still open.
+        const QByteArray written = writer.Finish();
+        QCOMPARE(written, IndentedText(document));
+        QCOMPARE(written, document.toByteArray(2));
+
+        QDomDocument built = declare(NewDeclaredDocument(QStringLiteral("root")));
+        TXmlWriter builder(built.documentElement());
+        fill(builder);
+        QCOMPARE(builder.Depth(), 1);
+        QVERIFY(builder.Finish().isEmpty());
+        QCOMPARE(IndentedText(built), written);
+    }
+
+    void emptyDocumentWrittenAsTheDomWritesIt()
+    {
+        TXmlWriter writer;
+        writer.Start(u"root");
+        QCOMPARE(writer.Depth(), 1);
+        writer.End();
+        QCOMPARE(writer.Depth(), 0);
+        QCOMPARE(writer.Finish(), NewDeclaredDocument(QStringLiteral("root")).toByteArray(2));
+    }
+
     void childrenGoneOverOnceAnswerAsTheDom_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -101,6 +207,86 @@ private slots:
             QCOMPARE(ElementText(expected), expected.text());
         }
         QCOMPARE(ElementText(root), root.text());
+    }
+
+    void streamingParserReadsAsTheDom_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const int limit = MaxDocumentDepth;
+        QTest::newRow("fields") << QByteArray("<?xml version=\"1.0\"?>\n<r>\n  <id>1</id>\n  <name> a b </name>\n"
+                                              "  <empty/>\n  <n></n>\n</r>\n");
+        QTest::newRow("repeated name") << QByteArray("<r><x>first</x><y>2</y><x>second</x></r>");
+        QTest::newRow("mixed text") << QByteArray("<r>t<x>a<b>c</b>d</x><y><z>1</z> <z>2</z></y> u </r>");
+        QTest::newRow("character data") << QByteArray(
+            "<r><x><![CDATA[<a>]]></x><y>a<![CDATA[b]]>c</y><z><![CDATA[ ]]></z></r>");
+        QTest::newRow("comments, instructions")
+            << QByteArray("<r><x>a<!-- c -->b</x><y> <!-- c -->c</y><z>p<?pi x?>q</z></r>");
+        QTest::newRow("references") << QByteArray("<r><x>&lt;&#xd;&amp;</x><y>&#32;</y><z>&#xA0;</z></r>");
+        QTest::newRow("blanks") << QByteArray("<r><x> </x><y>\t\r\n</y><z> x\r\n</z></r>");
+        QTest::newRow("declared entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"E V\">]><r><x>a&e;b</x></r>");
+        QTest::newRow("prefixed names") << QByteArray("<p:r><q:x>1</q:x><x>2</x></p:r>");
+        QTest::newRow("at the nesting limit") << Nested(limit, "t");
+        QTest::newRow("nested one deeper") << Nested(limit + 1);
+        QTest::newRow("deep in a later child") << "<r><x>1</x>" + Nested(limit) + "</r>";
+        QTest::newRow("undeclared entity") << QByteArray("<r><x>a&u;b</x></r>");
+        QTest::newRow("unclosed") << QByteArray("<r><x>1</x>");
+        QTest::newRow("mismatched") << QByteArray("<r><x>1</y></r>");
+        QTest::newRow("content after the root") << QByteArray("<r><x>1</x></r><r/>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!-- c -->");
+    }
+
+    // Streaming readers refuse what ParseXml refuses, with its reason and
+    // position, and read names and texts as the DOM does.
+    void streamingParserReadsAsTheDom()
+    {
+        QFETCH(QByteArray, xml);
+        QDomDocument document;
+        QString error;
+        int line = 0;
+        int column = 0;
+        const bool parses = ParseXml(xml, document, &error, &line, &column);
+        const QDomElement root = document.documentElement();
+        {
+            TXmlStreamParser parser(xml);
+            const bool hasRoot = parser.ReadRoot();
+            if (parses) {
+                QVERIFY(hasRoot);
+                QCOMPARE(parser.Name(), root.tagName());
+                QCOMPARE(parser.Text(), ElementText(root));
+            }
+            QString streamError;
+            int streamLine = 0;
+            int streamColumn = 0;
+            QCOMPARE(parser.Finish(&streamError, &streamLine, &streamColumn), parses);
+            QCOMPARE(streamError, parses ? QString() : error);
+            QCOMPARE(streamLine, parses ? 0 : line);
+            QCOMPARE(streamColumn, parses ? 0 : column);
+        }
+        if (!parses)
+            return;
+        {
+            TXmlStreamParser parser(xml);
+            QVERIFY(parser.ReadRoot());
+            WalkBeside(parser, root);
+            QVERIFY(parser.Finish());
+        }
+        TXmlStreamParser parser(xml);
+        QVERIFY(parser.ReadRoot());
+        TXmlRecord record;
+        QStringList others;
+        record.Read(parser, RecordNames, [&](QStringView name) { others << name.toString(); });
+        QVERIFY(parser.Finish());
+        const TChildElements children(root);
+        for (const QLatin1StringView name : RecordNames) {
+            QCOMPARE(record.Has(name), !children.First(name).isNull());
+            QCOMPARE(record.Text(name), ElementText(children.First(name)));
+        }
+        QStringList expected;
+        for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            if (std::find(std::begin(RecordNames), std::end(RecordNames), child.tagName()) == std::end(RecordNames))
+                expected << child.tagName();
+        QCOMPARE(others, expected);
     }
 };
 

@@ -9,7 +9,7 @@ void TLadderBlock::ClearLinks()
     FLeftFromBlock = FLeftToBlock = FRightFromBlock = FRightToBlock = nullptr;
 }
 
-void TLadderBlock::WriteContent(QDomElement &) const
+void TLadderBlock::WriteContent(TXmlWriter &) const
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDomElement;
+class TXmlWriter;
 
 // One element of a rung. The elements of a rung form a graph through four
 // links, and the links alone say what is in series, what is in parallel and
@@ -49,7 +50,7 @@ public:
     virtual void Clone(const TLadderBlock &source) = 0;
     // The kind-specific children of the element's `block` in the code
     // document.
-    virtual void WriteContent(QDomElement &block) const;
+    virtual void WriteContent(TXmlWriter &writer) const;
     virtual void ReadContent(const QDomElement &block);
 
     // The element above whose left point the branch holding this element

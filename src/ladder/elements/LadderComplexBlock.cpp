@@ -7,6 +7,7 @@
 #include "model/library/SystemLibraries.h"
 #include "model/services/NewGuid.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -92,16 +93,16 @@ void CarryOperands(const TLadderConnectors &from, TLadderConnectors &to)
     }
 }
 
-void WriteConnector(QDomElement &parent, const TLadderConnector &connector)
+void WriteConnector(TXmlWriter &writer, const TLadderConnector &connector)
 {
-    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("connector"));
-    AppendTextElement(element, QStringLiteral("param_name"), connector.FParamName);
-    AppendTextElement(element, QStringLiteral("param_direction"), QString::number(connector.FParamDirection));
-    AppendTextElement(element, QStringLiteral("var_name"), connector.FVarName);
-    AppendTextElement(element, QStringLiteral("multiple"), Bool(connector.FIsMultiple));
-    AppendTextElement(element, QStringLiteral("null"), Bool(connector.FAcceptNull));
-    AppendTextElement(element, QStringLiteral("systemObject"), QString::number(connector.FSystemObjectType));
-    parent.appendChild(element);
+    writer.Start(u"connector");
+    writer.Text(u"param_name", connector.FParamName);
+    writer.Integer(u"param_direction", connector.FParamDirection);
+    writer.Text(u"var_name", connector.FVarName);
+    writer.Boolean(u"multiple", connector.FIsMultiple);
+    writer.Boolean(u"null", connector.FAcceptNull);
+    writer.Integer(u"systemObject", connector.FSystemObjectType);
+    writer.End();
 }
 
 bool HasChild(const QDomElement &element, const char *name)
@@ -241,29 +242,29 @@ QString TLadderComplexBlock::BoxText(const QString &head) const
     return text + QStringLiteral(" )");
 }
 
-void TLadderComplexBlock::WriteHead(QDomElement &block) const
+void TLadderComplexBlock::WriteHead(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("block_name"), Name);
-    AppendTextElement(block, QStringLiteral("scope"), QString::number(Scope));
-    AppendTextElement(block, QStringLiteral("location"), LocationName);
+    writer.Text(u"block_name", Name);
+    writer.Integer(u"scope", Scope);
+    writer.Text(u"location", LocationName);
 }
 
-void TLadderComplexBlock::WriteTail(QDomElement &block) const
+void TLadderComplexBlock::WriteTail(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("auto_enable"), Bool(AutoEnable));
-    AppendTextElement(block, QStringLiteral("enable_in"), EnableIn);
-    AppendTextElement(block, QStringLiteral("enable_out"), EnableOut);
-    AppendTextElement(block, QStringLiteral("owner"), QString::number(Owner));
-    QDomElement connectors = block.ownerDocument().createElement(QStringLiteral("connectors"));
+    writer.Boolean(u"auto_enable", AutoEnable);
+    writer.Text(u"enable_in", EnableIn);
+    writer.Text(u"enable_out", EnableOut);
+    writer.Integer(u"owner", Owner);
+    writer.Start(u"connectors");
     for (int i = 0; i < Connectors.Count(); ++i)
-        WriteConnector(connectors, *Connectors.Items(i));
-    block.appendChild(connectors);
+        WriteConnector(writer, *Connectors.Items(i));
+    writer.End();
 }
 
-void TLadderComplexBlock::WriteContent(QDomElement &block) const
+void TLadderComplexBlock::WriteContent(TXmlWriter &writer) const
 {
-    WriteHead(block);
-    WriteTail(block);
+    WriteHead(writer);
+    WriteTail(writer);
 }
 
 void TLadderComplexBlock::ReadHead(const QDomElement &block)
@@ -352,13 +353,13 @@ void TLadderFunctionBlock::Clone(const TLadderBlock &source)
     Guid = box.Guid;
 }
 
-void TLadderFunctionBlock::WriteContent(QDomElement &block) const
+void TLadderFunctionBlock::WriteContent(TXmlWriter &writer) const
 {
-    WriteHead(block);
-    AppendTextElement(block, QStringLiteral("instance_name"), InstanceName);
-    AppendTextElement(block, QStringLiteral("guid"), Guid);
-    AppendTextElement(block, QStringLiteral("instance_index"), QString::number(InstanceIndex));
-    WriteTail(block);
+    WriteHead(writer);
+    writer.Text(u"instance_name", InstanceName);
+    writer.Text(u"guid", Guid);
+    writer.Integer(u"instance_index", InstanceIndex);
+    WriteTail(writer);
 }
 
 void TLadderFunctionBlock::ReadContent(const QDomElement &block)

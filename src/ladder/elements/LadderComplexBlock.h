@@ -44,14 +44,14 @@ public:
     TParameterDefinition *GetDefinition(int index) const;
 
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 
 protected:
     // The box's text: the head, then " (", every operand and " )".
     QString BoxText(const QString &head) const;
-    void WriteHead(QDomElement &block) const;
-    void WriteTail(QDomElement &block) const;
+    void WriteHead(TXmlWriter &writer) const;
+    void WriteTail(TXmlWriter &writer) const;
     void ReadHead(const QDomElement &block);
     void ReadTail(const QDomElement &block);
     // The library block of that name and scope, in any location.
@@ -78,6 +78,6 @@ public:
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 };

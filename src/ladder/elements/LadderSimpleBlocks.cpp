@@ -2,6 +2,7 @@
 
 #include "ladder/elements/BlockXml.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QDomElement>
 #include <iterator>
@@ -54,10 +55,10 @@ void TLadderContact::Clone(const TLadderBlock &source)
     ContactStyle = contact.ContactStyle;
 }
 
-void TLadderContact::WriteContent(QDomElement &block) const
+void TLadderContact::WriteContent(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("contact_style"), QString::number(ContactStyle));
-    AppendTextElement(block, QStringLiteral("variable"), Variable);
+    writer.Integer(u"contact_style", ContactStyle);
+    writer.Text(u"variable", Variable);
 }
 
 void TLadderContact::ReadContent(const QDomElement &block)
@@ -78,10 +79,10 @@ void TLadderCoil::Clone(const TLadderBlock &source)
     CoilStyle = coil.CoilStyle;
 }
 
-void TLadderCoil::WriteContent(QDomElement &block) const
+void TLadderCoil::WriteContent(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("coil_style"), QString::number(CoilStyle));
-    AppendTextElement(block, QStringLiteral("variable"), Variable);
+    writer.Integer(u"coil_style", CoilStyle);
+    writer.Text(u"variable", Variable);
 }
 
 void TLadderCoil::ReadContent(const QDomElement &block)
@@ -100,9 +101,9 @@ void TLadderJump::Clone(const TLadderBlock &source)
     FLabelName = static_cast<const TLadderJump &>(source).FLabelName;
 }
 
-void TLadderJump::WriteContent(QDomElement &block) const
+void TLadderJump::WriteContent(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("label"), FLabelName);
+    writer.Text(u"label", FLabelName);
 }
 
 void TLadderJump::ReadContent(const QDomElement &block)
@@ -120,9 +121,9 @@ void TLadderCall::Clone(const TLadderBlock &source)
     FPouName = static_cast<const TLadderCall &>(source).FPouName;
 }
 
-void TLadderCall::WriteContent(QDomElement &block) const
+void TLadderCall::WriteContent(TXmlWriter &writer) const
 {
-    AppendTextElement(block, QStringLiteral("pou_name"), FPouName);
+    writer.Text(u"pou_name", FPouName);
 }
 
 void TLadderCall::ReadContent(const QDomElement &block)

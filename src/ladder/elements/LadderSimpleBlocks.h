@@ -22,7 +22,7 @@ public:
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 };
 
@@ -33,7 +33,7 @@ public:
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 };
 
@@ -52,7 +52,7 @@ public:
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 };
 
@@ -63,7 +63,7 @@ public:
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
-    void WriteContent(QDomElement &block) const override;
+    void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const QDomElement &block) override;
 };
 

@@ -16,6 +16,7 @@
 #include "model/services/NewGuid.h"
 #include "model/settings/Settings.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -135,16 +136,14 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
 
     const bool everything = SaveEverything();
     const bool repaired = !HadGuidOnOpenning() || RepairedGuid();
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("pou"));
-    document.appendChild(root);
-    AppendTextElement(root, QStringLiteral("name"), Name());
-    AppendTextElement(root, QStringLiteral("kind"), QString::number(Kind()));
-    AppendTextElement(root, QStringLiteral("owner"), QString::number(Owner()));
-    AppendTextElement(root, QStringLiteral("language"), QString::number(Language()));
-    AppendTextElement(root, QStringLiteral("guid"), Guid());
-    QDomElement variables = document.createElement(QStringLiteral("variables"));
-    root.appendChild(variables);
+    TXmlWriter document(false);
+    document.Start(u"pou");
+    document.Text(u"name", Name());
+    document.Integer(u"kind", Kind());
+    document.Integer(u"owner", Owner());
+    document.Integer(u"language", Language());
+    document.Text(u"guid", Guid());
+    document.Start(u"variables");
     const TPart parts[] = {
         {"local_variables_reference", ".variables.local", LocalVariables()},
         {"external_variables_reference", ".variables.external", ExternalVariables()},
@@ -153,23 +152,24 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
     };
     for (const TPart &part : parts) {
         const QString reference = prefix + QLatin1String(part.Suffix) + QStringLiteral(".xml");
-        AppendTextElement(variables, QLatin1String(part.Reference), reference);
+        document.Text(QLatin1StringView(part.Reference), reference);
         const bool isInstances = part.List && part.List == FBInstances();
         const bool isExternals = part.List && part.List == ExternalVariables();
         if (part.List && (everything || part.List->Modified() || isExternals || (isInstances && repaired)))
             part.List->GetAsXmlStream(reference, keepOld, archive);
     }
+    document.End();
     const QString code = CodeEntryName(prefix);
-    AppendTextElement(root, QStringLiteral("code_reference"), code);
+    document.Text(u"code_reference", code);
     if (everything || Modified() || repaired)
         Rungs.GetAsXmlStream(code, keepOld, archive);
 
     const QString &old = SerializedFileName();
     if (!archive.FileExists(old) || entryName != old || !HadGuidOnOpenning() || Modified() || everything) {
         if (entryName != old && !old.isEmpty() && !keepOld)
-            archive.SaveXml(document, entryName, old);
+            archive.SaveXml(document.Finish(), entryName, old);
         else
-            archive.SaveXml(document, entryName);
+            archive.SaveXml(document.Finish(), entryName);
     }
     SetHadGuidOnOpenning(true);
     SetSerializedFileName(entryName);

@@ -6,6 +6,7 @@
 #include "ladder/layout/LadderGrid.h"
 #include "model/library/AvailableBlock.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <algorithm>
 #include <deque>
@@ -43,19 +44,19 @@ QStringList CommentLines(QString text)
     return lines;
 }
 
-void WriteBlock(QDomElement &blocks, const TLadderBlock &block)
+void WriteBlock(TXmlWriter &writer, const TLadderBlock &block)
 {
-    QDomElement element = blocks.ownerDocument().createElement(QStringLiteral("block"));
-    AppendTextElement(element, QStringLiteral("id"), QString::number(block.Number));
-    AppendTextElement(element, QStringLiteral("selected"), Bool(block.FSelected));
-    AppendTextElement(element, QStringLiteral("height"), QString::number(block.Height));
-    AppendTextElement(element, QStringLiteral("width"), QString::number(block.Width));
-    AppendTextElement(element, QStringLiteral("style"), QString::number(block.Style()));
-    block.WriteContent(element);
+    writer.Start(u"block");
+    writer.Integer(u"id", block.Number);
+    writer.Boolean(u"selected", block.FSelected);
+    writer.Integer(u"height", block.Height);
+    writer.Integer(u"width", block.Width);
+    writer.Integer(u"style", block.Style());
+    block.WriteContent(writer);
     for (const TLinkField &link : LinkFields)
         if (const TLadderBlock *target = block.*link.Field)
-            AppendTextElement(element, QLatin1String(link.Name), QString::number(target->Number));
-    blocks.appendChild(element);
+            writer.Integer(QLatin1StringView(link.Name), target->Number);
+    writer.End();
 }
 
 // The style of a `block`, or -1 when it has none that reads.
@@ -67,17 +68,23 @@ int StyleOf(const TChildElements &block)
 
 } // namespace
 
+void TRung::GetAsXmlStream(TXmlWriter &writer) const
+{
+    writer.Start(u"rung");
+    writer.Text(u"comment", CommentText(FComment));
+    writer.Text(u"label", FLabelName);
+    writer.Integer(u"height", Height);
+    writer.Start(u"blocks");
+    for (const TLadderBlock *block : LadderBlocks)
+        WriteBlock(writer, *block);
+    writer.End();
+    writer.End();
+}
+
 void TRung::GetAsXmlStream(QDomElement &parent) const
 {
-    QDomElement rung = parent.ownerDocument().createElement(QStringLiteral("rung"));
-    AppendTextElement(rung, QStringLiteral("comment"), CommentText(FComment));
-    AppendTextElement(rung, QStringLiteral("label"), FLabelName);
-    AppendTextElement(rung, QStringLiteral("height"), QString::number(Height));
-    QDomElement blocks = parent.ownerDocument().createElement(QStringLiteral("blocks"));
-    for (const TLadderBlock *block : LadderBlocks)
-        WriteBlock(blocks, *block);
-    rung.appendChild(blocks);
-    parent.appendChild(rung);
+    TXmlWriter writer(parent);
+    GetAsXmlStream(writer);
 }
 
 void TRung::SetFromXmlStream(const QDomElement &rung)

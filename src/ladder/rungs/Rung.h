@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QDomElement;
+class TXmlWriter;
 class TAvailableBlock;
 class TLadderConnector;
 
@@ -34,6 +35,8 @@ public:
 
     // Appends one `rung` element to the parent. Callers renumber first
     // (PrepareBlocksToSave).
+    void GetAsXmlStream(TXmlWriter &writer) const;
+    // The same record appended to the element (the clipboard's payload).
     void GetAsXmlStream(QDomElement &parent) const;
     // Reads one `rung` element into this empty rung.
     void SetFromXmlStream(const QDomElement &rung);

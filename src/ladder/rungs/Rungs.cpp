@@ -4,6 +4,7 @@
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -63,29 +64,23 @@ TRung *TRungs::Clone(TRung &source)
     return rung;
 }
 
-QDomDocument TRungs::BuildDocument()
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("rungs"));
-    document.appendChild(root);
-    for (const auto &rung : FItems) {
-        rung->PrepareBlocksToSave();
-        rung->GetAsXmlStream(root);
-    }
-    return document;
-}
-
 QByteArray TRungs::GetAsXmlStream()
 {
-    return IndentedText(BuildDocument());
+    TXmlWriter writer(false);
+    writer.Start(u"rungs");
+    for (const auto &rung : FItems) {
+        rung->PrepareBlocksToSave();
+        rung->GetAsXmlStream(writer);
+    }
+    return writer.Finish();
 }
 
 void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive)
 {
     if (entryName == FFileName || FFileName.isEmpty() || keepOld)
-        archive.SaveXml(BuildDocument(), entryName);
+        archive.SaveXml(GetAsXmlStream(), entryName);
     else
-        archive.SaveXml(BuildDocument(), entryName, FFileName);
+        archive.SaveXml(GetAsXmlStream(), entryName, FFileName);
     FFileName = entryName;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 class TArchive;
-class QDomDocument;
 
 // The rungs of a ladder POU, stored as its code document (root `rungs`).
 class TRungs {
@@ -39,8 +38,6 @@ public:
     void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
 
 private:
-    QDomDocument BuildDocument();
-
     std::vector<std::unique_ptr<TRung>> FItems;
     QString FFileName;
 };

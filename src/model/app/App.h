@@ -17,6 +17,7 @@
 #include <vector>
 
 class QDomElement;
+class TXmlWriter;
 class TArchive;
 class TAvailableBlock;
 class IControllerHost;
@@ -122,8 +123,8 @@ private:
     struct TInnerUse;
     std::vector<TInnerUse> InnerInstances(const TAvailableBlock *block) const;
     // Both return whether a reference changed since the last write.
-    bool WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const;
-    bool WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const;
+    bool WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix) const;
+    bool WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder) const;
     void ReadDataTypes(const QDomElement &root, TArchive &archive);
     void ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive);
 

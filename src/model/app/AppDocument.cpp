@@ -6,6 +6,7 @@
 #include "model/pou/POU.h"
 #include "model/xml/ParsedAhead.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -28,7 +29,7 @@ QString EntryPrefixOf(const QString &entryName)
 
 } // namespace
 
-bool TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix, const QString &folder) const
+bool TApp::WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder) const
 {
     bool changed = false;
     struct TGroup {
@@ -41,34 +42,33 @@ bool TApp::WritePOUs(QDomElement &pous, TArchive &archive, const QString &prefix
         {kinProgram, "programs", "program_reference", "programs"},
         {kinFunction, "functions", "function_reference", "functions"},
         {kinFunctionBlock, "function_blocks", "function_block_reference", "function_blocks"}};
-    QDomDocument doc = pous.ownerDocument();
     for (const TGroup &group : groups) {
-        QDomElement element = doc.createElement(QLatin1String(group.Group));
-        pous.appendChild(element);
+        writer.Start(QLatin1StringView(group.Group));
         for (const auto &pou : FPOUs) {
             if (pou->Kind() != group.Kind)
                 continue;
             const QString entry = prefix + QStringLiteral(".pous.") + QLatin1String(group.Folder) + QLatin1Char('.') +
                                   pou->Name() + QStringLiteral(".xml");
-            AppendTextElement(element, QLatin1String(group.Reference), entry);
+            writer.Text(QLatin1StringView(group.Reference), entry);
             changed |= pou->SerializedFileName() != entry;
             pou->GetAsXmlStream(folder, entry, archive, EntryPrefixOf(entry));
         }
+        writer.End();
     }
     return changed;
 }
 
-bool TApp::WriteDataTypes(QDomElement &root, TArchive &archive, const QString &prefix) const
+bool TApp::WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix) const
 {
     bool changed = false;
-    QDomElement types = root.ownerDocument().createElement(QStringLiteral("data_types"));
-    root.appendChild(types);
+    writer.Start(u"data_types");
     for (TIECDataType *type : FDataTypes) {
         const QString entry = prefix + QStringLiteral(".data_types.") + type->Name + QStringLiteral(".xml");
-        AppendTextElement(types, QStringLiteral("data_type_reference"), entry);
+        writer.Text(u"data_type_reference", entry);
         changed |= type->SerializedFileName() != entry;
         type->GetAsXmlStream(QString(), entry, archive, PrefixOf(entry));
     }
+    writer.End();
     return changed;
 }
 
@@ -84,18 +84,17 @@ void TApp::FollowControllerRename(const QString &oldName, const QString &newName
 
 void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("app"));
-    doc.appendChild(root);
-    QDomElement pous = doc.createElement(QStringLiteral("pous"));
-    root.appendChild(pous);
+    TXmlWriter document(false);
+    document.Start(u"app");
+    document.Start(u"pous");
     // A renamed POU or data type is stored under a new entry, which the
     // document must name, also when nothing else changed.
-    const bool renamedPOU = WritePOUs(pous, archive, prefix, folder);
-    const bool renamedType = WriteDataTypes(root, archive, prefix);
+    const bool renamedPOU = WritePOUs(document, archive, prefix, folder);
+    document.End();
+    const bool renamedType = WriteDataTypes(document, archive, prefix);
     if (!FModified && !SaveEverything() && !renamedPOU && !renamedType)
         return;
-    archive.SaveXml(doc, entryName);
+    archive.SaveXml(document.Finish(), entryName);
     FModified = false;
 }
 

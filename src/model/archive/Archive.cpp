@@ -183,13 +183,18 @@ void TArchive::SaveXml(const QByteArray &text, const QString &entryName)
 
 void TArchive::SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName)
 {
+    SaveXml(IndentedText(document), entryName, oldEntryName);
+}
+
+void TArchive::SaveXml(const QByteArray &text, const QString &entryName, const QString &oldEntryName)
+{
     RequireOpen();
     const qint64 old = FZip.Locate(oldEntryName);
     if (old >= 0) {
         FZip.Delete(old);
         FModified = true;
     }
-    SaveXml(document, entryName);
+    SaveXml(text, entryName);
 }
 
 QList<QByteArray> TArchive::Preload(const QStringList &entryNames)

@@ -73,6 +73,7 @@ public:
     void SaveXml(const QByteArray &text, const QString &entryName);
     // Deletes the old entry first (when it exists), then saves.
     void SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName);
+    void SaveXml(const QByteArray &text, const QString &entryName, const QString &oldEntryName);
     // The entry's bytes, valid until the next operation of the archive.
     const QByteArray &LoadXml(const QString &entryName);
     // Texts are stored in Windows-1252.

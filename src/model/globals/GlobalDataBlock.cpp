@@ -1,7 +1,9 @@
 #include "model/globals/GlobalDataBlock.h"
 
+#include "model/archive/Archive.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/DocumentHelpers.h"
 #include "model/library/LibraryReader.h"
@@ -98,14 +100,32 @@ void TGlobalDataBlock::ReadAreaSpec(const QDomElement &areaNode)
         ReadSet(*area, set, AreaOffset);
 }
 
-void TGlobalDataBlock::SetFromXmlStream(const QString & /*folder*/, TArchive &archive, const QString &prefix)
+namespace {
+
+// The memory-area entries a project holds for the controller: I/O, Remote
+// I/O, User.
+QStringList AreaEntries(const QString &prefix)
 {
     const QString entry = prefix + QStringLiteral(".global_db.memory_area_");
+    return {entry + QStringLiteral("io.xml"), entry + QStringLiteral("remoteio.xml"),
+            entry + QStringLiteral("user.xml")};
+}
+
+} // namespace
+
+void TGlobalDataBlock::SetFromXmlStream(const QString & /*folder*/, TArchive &archive, const QString &prefix)
+{
+    const QStringList entries = AreaEntries(prefix);
     const QString messagePrefix = prefix + QStringLiteral(".global_db");
-    IOTempArea.SetFromXmlStream(entry + QStringLiteral("io.xml"), true, false, true, archive, messagePrefix);
-    RemoteIOArea.SetFromXmlStream(entry + QStringLiteral("remoteio.xml"), false, true, true, archive, messagePrefix);
-    UserArea.SetFromXmlStream(entry + QStringLiteral("user.xml"), true, true, false, archive, messagePrefix);
+    IOTempArea.SetFromXmlStream(entries[0], true, false, true, archive, messagePrefix);
+    RemoteIOArea.SetFromXmlStream(entries[1], false, true, true, archive, messagePrefix);
+    UserArea.SetFromXmlStream(entries[2], true, true, false, archive, messagePrefix);
     AdjustDataBlockModbus();
+}
+
+std::unique_ptr<TMemoryAreasAhead> TGlobalDataBlock::ReadAhead(TArchive &archive, const QString &prefix)
+{
+    return std::make_unique<TMemoryAreasAhead>(archive.Preload(AreaEntries(prefix)));
 }
 
 void TGlobalDataBlock::GetAsXmlStream(const QString &folder, const QString & /*entryName*/, TArchive &archive,

@@ -8,6 +8,7 @@
 
 class IGlobalDataBlockHost;
 class TArchive;
+class TMemoryAreasAhead;
 
 // All global variables of one controller in its five memory areas; the one
 // place where a global variable is resolved from a symbolic name or a direct
@@ -36,6 +37,10 @@ public:
     // lib/system by default).
     void InitializeDB(const QString &family, const QString &libraryFolder = QString());
     void SetFromXmlStream(const QString &folder, TArchive &archive, const QString &prefix);
+    // Starts reading the controller's memory-area documents on a worker
+    // thread while this one reads others; SetFromXmlStream takes them as
+    // long as the object returned lives.
+    static std::unique_ptr<TMemoryAreasAhead> ReadAhead(TArchive &archive, const QString &prefix);
     void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
     // The Modbus positions of every data block of the User area.
     void AdjustDataBlockModbus();

@@ -8,6 +8,8 @@
 #include <vector>
 
 class QDomElement;
+struct TGroupRecord;
+struct TVariableRecord;
 
 // One group of global variables of a memory area: the variables of one kind
 // of direct address (%MW, %SA, %I ...) with their place in controller memory.
@@ -69,7 +71,7 @@ public:
     int GetInitValuesQty() const;
 
     // Reads one `global_variables` element of a memory-area document.
-    void SetFromXmlStream(const QDomElement &node, bool loadDataTypes);
+    void SetFromXmlStream(const TGroupRecord &group, bool loadDataTypes);
     // Reads the default names and descriptions of a family's variables.
     void LoadDescriptions(const QDomElement &node);
 
@@ -81,6 +83,6 @@ private:
     using TOffsets = QHash<int, TIECGlobalVariable *>;
     TOffsets FirstAtOffsets() const;
     TIECGlobalVariable *Add(const TGlobalVariableProperties &properties, TOffsets &offsets);
-    void ReadVariable(const QDomElement &item, TOffsets &offsets);
+    void ReadVariable(const TVariableRecord &record, TOffsets &offsets);
     void ReadDescription(const QDomElement &item, TOffsets &offsets);
 };

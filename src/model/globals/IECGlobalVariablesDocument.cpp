@@ -2,6 +2,7 @@
 // default variable descriptions.
 #include "model/globals/GlobalTypeLookup.h"
 #include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlValues.h"
 #include "platform/Format.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-// The node is an element or its TChildElements.
+// The node is an element or a record of its fields.
 
 // The child's text when it is there and not empty.
 template <typename TNode> bool ChildText(const TNode &node, const char *name, QString &text)
@@ -57,7 +58,7 @@ bool ValidDeclaration(const TGlobalVariableProperties &p)
 }
 
 // The member values a document keeps: the rest is rebuilt from the type.
-void ReadMember(const QDomElement &node, TIECReference &member)
+void ReadMember(const TXmlRecord &node, TIECReference &member)
 {
     QString text;
     if (ChildText(node, "description", text))
@@ -72,22 +73,27 @@ void ReadMember(const QDomElement &node, TIECReference &member)
     member.SetModbusAddress(modbus);
 }
 
-void ReadMembers(const QDomElement &members, TIECReference &owner, bool arrayOfStructures)
+void ReadMembers(const std::vector<TXmlRecord> &members, TIECReference &owner)
 {
-    int index = 0;
-    for (QDomElement child = members.firstChildElement(); !child.isNull() && index < owner.Members().Count();
-         child = child.nextSiblingElement(), ++index) {
-        TIECReference &member = *owner.GetMember(index);
-        ReadMember(child, member);
+    for (size_t i = 0; i < members.size() && int(i) < owner.Members().Count(); ++i)
+        ReadMember(members[i], *owner.GetMember(int(i)));
+}
+
+void ReadMembers(const std::vector<TMemberRecord> &members, TIECReference &owner, bool arrayOfStructures)
+{
+    for (size_t i = 0; i < members.size() && int(i) < owner.Members().Count(); ++i) {
+        TIECReference &member = *owner.GetMember(int(i));
+        ReadMember(members[i].Fields, member);
         if (arrayOfStructures)
-            ReadMembers(child.firstChildElement(QStringLiteral("members")), member, false);
+            ReadMembers(members[i].Members, member);
     }
 }
 
 } // namespace
 
-void TIECGlobalVariables::SetFromXmlStream(const QDomElement &node, bool loadDataTypes)
+void TIECGlobalVariables::SetFromXmlStream(const TGroupRecord &group, bool loadDataTypes)
 {
+    const TXmlRecord &node = group.Fields;
     ReadNumber(node, "id", Id);
     qint64 address = InitialAddress;
     ReadNumber(node, "address", address);
@@ -102,25 +108,22 @@ void TIECGlobalVariables::SetFromXmlStream(const QDomElement &node, bool loadDat
     ReadNumber(node, "slot", Slot);
     Rack = NumberOr(node, "rack", 1);
     NodeId = NumberOr(node, "nodeId", 0);
-    if (loadDataTypes) {
-        const QDomElement types = node.firstChildElement(QStringLiteral("data_types"));
-        for (QDomElement child = types.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            TIECDataType *type = FindApplicationDataType(child.text());
+    if (loadDataTypes)
+        for (const QString &typeName : group.DataTypes) {
+            TIECDataType *type = FindApplicationDataType(typeName);
             if (type && !SupportsDataType(type))
                 AddDataType(type);
         }
-    }
-    const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
     TOffsets offsets = FirstAtOffsets();
-    for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadVariable(child, offsets);
+    for (const TVariableRecord &variable : group.Variables)
+        ReadVariable(variable, offsets);
     SetVariablesAddresses(InitialAddress);
     ClearModified();
 }
 
-void TIECGlobalVariables::ReadVariable(const QDomElement &element, TOffsets &offsets)
+void TIECGlobalVariables::ReadVariable(const TVariableRecord &record, TOffsets &offsets)
 {
-    const TChildElements item(element);
+    const TXmlRecord &item = record.Fields;
     TGlobalVariableProperties p;
     ChildText(item, "name", p.Name);
     ChildText(item, "desc", p.Description);
@@ -143,10 +146,10 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &element, TOffsets &off
     p.LastIndex = NumberOr(item, "last_index", 0);
     bool motorola = false;
     ReadBool(item, "motorola", motorola);
-    const QDomElement typeNode = item.First(QLatin1String("data_type"));
-    if (typeNode.isNull())
+    const QLatin1StringView typeField("data_type");
+    if (!item.Has(typeField))
         return;
-    const QString typeName = typeNode.text();
+    const QString typeName = item.Text(typeField).toString();
     if (!typeName.isEmpty()) {
         p.DataType = FindApplicationDataType(typeName);
         if (!p.DataType) {
@@ -162,7 +165,7 @@ void TIECGlobalVariables::ReadVariable(const QDomElement &element, TOffsets &off
     variable->SetIsMotorola(motorola);
     variable->SetModbusAddress(modbus);
     const bool arrayOfStructures = variable->VarType() == ivtArray && variable->IsStructure();
-    ReadMembers(item.First(QLatin1String("members")), *variable, arrayOfStructures);
+    ReadMembers(record.Members, *variable, arrayOfStructures);
 }
 
 void TIECGlobalVariables::LoadDescriptions(const QDomElement &node)

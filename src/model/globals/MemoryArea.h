@@ -11,6 +11,7 @@
 class QDomDocument;
 class TArchive;
 class TController;
+class TXmlRecord;
 
 // Ordinals are stored in documents: never reorder.
 enum TGlobalMemGroup { mgIO, mgRemoteIO, mgSystem, mgUser };
@@ -85,7 +86,7 @@ public:
                             const QString &prefix);
 
 private:
-    TIECGlobalVariables *GroupForDocument(const QDomElement &node, bool discoverAddresses);
+    TIECGlobalVariables *GroupForDocument(const TXmlRecord &node, bool discoverAddresses);
 
     bool FModified = true;
     std::vector<std::unique_ptr<TIECGlobalVariables>> FGroups;

@@ -2,6 +2,7 @@
 #include "model/archive/Archive.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/globals/MemoryArea.h"
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
@@ -100,10 +101,10 @@ void WriteGroup(QDomElement &parent, TIECGlobalVariables &group)
 }
 
 // The child's integer when it is there and reads as one.
-bool ChildNumber(const QDomElement &node, const char *name, int &value)
+bool ChildNumber(const TXmlRecord &node, const char *name, int &value)
 {
     bool ok = false;
-    const int number = node.firstChildElement(QLatin1String(name)).text().trimmed().toInt(&ok);
+    const int number = node.Text(QLatin1StringView(name)).trimmed().toInt(&ok);
     if (ok)
         value = number;
     return ok;
@@ -141,7 +142,7 @@ void TMemoryArea::SetFromXmlStream(const QString &entryName, bool mandatory, boo
     SetFromXmlDocument(archive.LoadXml(entryName), discoverAddresses, loadDataTypes, prefix);
 }
 
-TIECGlobalVariables *TMemoryArea::GroupForDocument(const QDomElement &node, bool discoverAddresses)
+TIECGlobalVariables *TMemoryArea::GroupForDocument(const TXmlRecord &node, bool discoverAddresses)
 {
     if (GlobalMemGroup == mgRemoteIO) {
         int id = 0;
@@ -151,7 +152,7 @@ TIECGlobalVariables *TMemoryArea::GroupForDocument(const QDomElement &node, bool
             return group;
         return AddVariables(0, 0, 0, -1, QString(), false, 0);
     }
-    const QString prefix = node.firstChildElement(QStringLiteral("prefix")).text();
+    const QString prefix = node.Text(QLatin1StringView("prefix")).toString();
     int slot = 0;
     if (prefix.isEmpty() || !ChildNumber(node, "slot", slot))
         return nullptr;
@@ -168,20 +169,17 @@ TIECGlobalVariables *TMemoryArea::GroupForDocument(const QDomElement &node, bool
 void TMemoryArea::SetFromXmlDocument(const QByteArray &document, bool discoverAddresses, bool loadDataTypes,
                                      const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("area")) {
+    const TMemoryAreaRecords area = TakeMemoryAreaRecords(document);
+    if (!area.Read) {
         ReportDamagedEntry(Format(_("%s.%s data corrupted"), {prefix, Name}));
         FModified = false;
         return;
     }
-    ChildNumber(root, "address", Address);
-    ChildNumber(root, "min_length", MinLength);
-    ChildNumber(root, "max_length", MaxLength);
-    const QDomElement list = root.firstChildElement(QStringLiteral("global_variables_list"));
-    for (QDomElement node = list.firstChildElement(); node.tagName() == QLatin1String("global_variables");
-         node = node.nextSiblingElement()) {
-        TIECGlobalVariables *group = GroupForDocument(node, discoverAddresses);
+    ChildNumber(area.Fields, "address", Address);
+    ChildNumber(area.Fields, "min_length", MinLength);
+    ChildNumber(area.Fields, "max_length", MaxLength);
+    for (const TGroupRecord &node : area.Groups) {
+        TIECGlobalVariables *group = GroupForDocument(node.Fields, discoverAddresses);
         if (!group)
             continue;
         group->SetFromXmlStream(node, loadDataTypes);
@@ -190,7 +188,7 @@ void TMemoryArea::SetFromXmlDocument(const QByteArray &document, bool discoverAd
         int modbus = 0;
         if (discoverAddresses)
             DiscoverGlobalVarsAdd(group);
-        else if (ChildNumber(node, "modbusAddress", modbus))
+        else if (ChildNumber(node.Fields, "modbusAddress", modbus))
             group->ModbusAddress = modbus;
     }
     FModified = false;

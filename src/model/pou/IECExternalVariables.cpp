@@ -2,6 +2,7 @@
 
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -13,12 +14,12 @@ TIECExternalVariable *TIECExternalVariables::Add(const QString &name, TIECDataTy
     return variable;
 }
 
-void TIECExternalVariables::WriteItem(const TIECReference &v, QDomElement &variable) const
+void TIECExternalVariables::WriteItem(const TIECReference &v, TXmlWriter &writer) const
 {
-    AppendTextElement(variable, QStringLiteral("name"), v.Name());
-    AppendTextElement(variable, QStringLiteral("description"), v.Description);
-    AppendTextElement(variable, QStringLiteral("data_type"), v.DataType() ? v.DataType()->Name : QString());
-    AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(v.Attribute())));
+    writer.Text(u"name", v.Name());
+    writer.Text(u"description", v.Description);
+    writer.Text(u"data_type", v.DataType() ? QStringView(v.DataType()->Name) : QStringView());
+    writer.Integer(u"attrib", int(v.Attribute()));
 }
 
 void TIECExternalVariables::ReadItem(const QDomElement &e, const QString &)

@@ -1,6 +1,7 @@
 #include "model/pou/IECFunctionBlockInstances.h"
 
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -33,14 +34,14 @@ TIECFunctionBlockInstance *TIECFunctionBlockInstances::Find(const QString &guid)
     return nullptr;
 }
 
-void TIECFunctionBlockInstances::WriteItem(const TIECReference &item, QDomElement &variable) const
+void TIECFunctionBlockInstances::WriteItem(const TIECReference &item, TXmlWriter &writer) const
 {
     const auto &instance = static_cast<const TIECFunctionBlockInstance &>(item);
-    AppendTextElement(variable, QStringLiteral("name"), instance.Name());
-    AppendTextElement(variable, QStringLiteral("description"), instance.Description);
-    AppendTextElement(variable, QStringLiteral("fb_type"), instance.FBType);
-    AppendTextElement(variable, QStringLiteral("instance_index"), QString::number(instance.InstanceIndex));
-    AppendTextElement(variable, QStringLiteral("guid"), instance.Guid());
+    writer.Text(u"name", instance.Name());
+    writer.Text(u"description", instance.Description);
+    writer.Text(u"fb_type", instance.FBType);
+    writer.Integer(u"instance_index", instance.InstanceIndex);
+    writer.Text(u"guid", instance.Guid());
 }
 
 void TIECFunctionBlockInstances::ReadItem(const QDomElement &e, const QString &)

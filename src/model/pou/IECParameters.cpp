@@ -2,6 +2,7 @@
 
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 namespace {
 
@@ -52,13 +53,13 @@ int TIECParameters::GetInitValuesQty() const
     return count;
 }
 
-void TIECParameters::WriteItem(const TIECReference &item, QDomElement &variable) const
+void TIECParameters::WriteItem(const TIECReference &item, TXmlWriter &writer) const
 {
     const auto &p = static_cast<const TIECParameter &>(item);
-    AppendShapeElements(variable, p);
-    AppendTextElement(variable, QStringLiteral("direction"), QString::number(int(p.Direction)));
-    AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(p.Attribute())));
-    AppendMemberElements(variable, p, false);
+    WriteShapeElements(writer, p);
+    writer.Integer(u"direction", int(p.Direction));
+    writer.Integer(u"attrib", int(p.Attribute()));
+    WriteMemberElements(writer, p, false);
 }
 
 // The stored attribute is not read: the parameter grid offers none, so

@@ -2,6 +2,7 @@
 
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 namespace {
 
@@ -78,14 +79,14 @@ int TIECVariables::GetInitValuesQty() const
     return count;
 }
 
-void TIECVariables::WriteItem(const TIECReference &item, QDomElement &variable) const
+void TIECVariables::WriteItem(const TIECReference &item, TXmlWriter &writer) const
 {
     const auto &v = static_cast<const TIECVariable &>(item);
-    AppendShapeElements(variable, v);
-    AppendTextElement(variable, QStringLiteral("location"), QString::number(int(v.LocationType)));
-    AppendTextElement(variable, QStringLiteral("attrib"), QString::number(int(v.Attribute())));
-    AppendTextElement(variable, QStringLiteral("initial_value"), v.InitialValue());
-    AppendMemberElements(variable, v, true);
+    WriteShapeElements(writer, v);
+    writer.Integer(u"location", int(v.LocationType));
+    writer.Integer(u"attrib", int(v.Attribute()));
+    writer.Text(u"initial_value", v.InitialValue());
+    WriteMemberElements(writer, v, true);
 }
 
 void TIECVariables::ReadItem(const QDomElement &e, const QString &)

@@ -7,35 +7,30 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-QDomDocument TPOUReferences::BuildDocument() const
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("variables"));
-    doc.appendChild(root);
-    for (int i = 0; i < Count(); ++i) {
-        QDomElement variable = doc.createElement(QStringLiteral("variable"));
-        root.appendChild(variable);
-        WriteItem(*GetItem(i), variable);
-    }
-    return doc;
-}
-
 QByteArray TPOUReferences::GetAsXmlStream() const
 {
-    return IndentedText(BuildDocument());
+    TXmlWriter writer(false);
+    writer.Start(u"variables");
+    for (int i = 0; i < Count(); ++i) {
+        writer.Start(u"variable");
+        WriteItem(*GetItem(i), writer);
+        writer.End();
+    }
+    return writer.Finish();
 }
 
 void TPOUReferences::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive)
 {
     const QString &old = SerializedFileName();
     if (old.isEmpty() || old == entryName || keepOld)
-        archive.SaveXml(BuildDocument(), entryName);
+        archive.SaveXml(GetAsXmlStream(), entryName);
     else
-        archive.SaveXml(BuildDocument(), entryName, old);
+        archive.SaveXml(GetAsXmlStream(), entryName, old);
     SetSerializedFileName(entryName);
     ClearModified();
 }
@@ -107,45 +102,47 @@ TIECDataType *ReadVariableType(const QDomElement &item, const QString &variableN
 
 namespace {
 
-void AppendMember(QDomElement &parent, const TIECReference &member, bool withInitialValue)
+// The member's fields; the element stays open for what the caller adds.
+void StartMember(TXmlWriter &writer, const TIECReference &member, bool withInitialValue)
 {
-    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("member"));
-    parent.appendChild(element);
-    AppendTextElement(element, QStringLiteral("name"), member.Name());
-    AppendTextElement(element, QStringLiteral("description"), member.Description);
+    writer.Start(u"member");
+    writer.Text(u"name", member.Name());
+    writer.Text(u"description", member.Description);
     if (withInitialValue)
-        AppendTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
+        writer.Text(u"initial_value", member.InitialValue());
 }
 
 } // namespace
 
-void AppendMemberElements(QDomElement &variable, const TIECReference &owner, bool withInitialValue)
+void WriteMemberElements(TXmlWriter &writer, const TIECReference &owner, bool withInitialValue)
 {
-    QDomElement members = variable.ownerDocument().createElement(QStringLiteral("members"));
-    variable.appendChild(members);
+    writer.Start(u"members");
     const bool nested = owner.VarType() == ivtArray && owner.IsStructure();
     for (int i = 0; i < owner.Members().Count(); ++i) {
         const TIECReference &member = *owner.GetMember(i);
-        AppendMember(members, member, withInitialValue);
-        if (!nested)
-            continue;
-        QDomElement element = members.lastChildElement(QStringLiteral("member"));
-        QDomElement inner = variable.ownerDocument().createElement(QStringLiteral("members"));
-        element.appendChild(inner);
-        for (int j = 0; j < member.Members().Count(); ++j)
-            AppendMember(inner, *member.GetMember(j), withInitialValue);
+        StartMember(writer, member, withInitialValue);
+        if (nested) {
+            writer.Start(u"members");
+            for (int j = 0; j < member.Members().Count(); ++j) {
+                StartMember(writer, *member.GetMember(j), withInitialValue);
+                writer.End();
+            }
+            writer.End();
+        }
+        writer.End();
     }
+    writer.End();
 }
 
-void AppendShapeElements(QDomElement &variable, const TIECReference &r)
+void WriteShapeElements(TXmlWriter &writer, const TIECReference &r)
 {
-    AppendTextElement(variable, QStringLiteral("name"), r.Name());
-    AppendTextElement(variable, QStringLiteral("description"), r.Description);
-    AppendTextElement(variable, QStringLiteral("data_type"), r.DataType() ? r.DataType()->Name : QString());
-    AppendTextElement(variable, QStringLiteral("var_type"), QString::number(int(r.VarType())));
-    AppendTextElement(variable, QStringLiteral("length"), QString::number(r.VarLength()));
-    AppendTextElement(variable, QStringLiteral("first_index"), QString::number(r.FirstIndex()));
-    AppendTextElement(variable, QStringLiteral("last_index"), QString::number(r.LastIndex()));
+    writer.Text(u"name", r.Name());
+    writer.Text(u"description", r.Description);
+    writer.Text(u"data_type", r.DataType() ? QStringView(r.DataType()->Name) : QStringView());
+    writer.Integer(u"var_type", int(r.VarType()));
+    writer.Integer(u"length", r.VarLength());
+    writer.Integer(u"first_index", r.FirstIndex());
+    writer.Integer(u"last_index", r.LastIndex());
 }
 
 TDeclaredShape ReadShape(const QDomElement &e)

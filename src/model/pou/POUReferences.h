@@ -7,6 +7,7 @@
 #include <QDomDocument>
 
 class TArchive;
+class TXmlWriter;
 
 // A POU's collection of declared items that is stored as one document of
 // the project archive: root `variables`, one `variable` per item.
@@ -24,7 +25,8 @@ public:
     void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
 
 protected:
-    virtual void WriteItem(const TIECReference &item, QDomElement &variable) const = 0;
+    // Writes the fields of the item's open `variable` element.
+    virtual void WriteItem(const TIECReference &item, TXmlWriter &writer) const = 0;
     virtual void ReadItem(const QDomElement &variable, const QString &prefix) = 0;
     // The message line of a wrong root.
     virtual QString CorruptedMessage(const QString &prefix) const = 0;
@@ -32,9 +34,6 @@ protected:
     virtual bool ReadingSetsFileName() const { return false; }
     // Whether an entry the archive cannot hand out is skipped silently.
     virtual bool SkipsUnreadableEntry() const { return false; }
-
-private:
-    QDomDocument BuildDocument() const;
 };
 
 // The data type of a stored name as the application sees it: its own types
@@ -47,11 +46,11 @@ int IntOr(const QDomElement &element, const QString &name, int byDefault);
 // the message window (the locals' and parameters' line is joined from
 // untranslated pieces, the externals' is translated).
 TIECDataType *ReadVariableType(const QDomElement &item, const QString &variableName, bool translated);
-// Appends name, description, data_type, var_type, length, first_index and
+// Writes name, description, data_type, var_type, length, first_index and
 // last_index; reads them back with the readers' defaults.
-void AppendShapeElements(QDomElement &variable, const TIECReference &reference);
+void WriteShapeElements(TXmlWriter &writer, const TIECReference &reference);
 TDeclaredShape ReadShape(const QDomElement &variable);
-// Appends `members` with one `member` per element or structure member (name,
+// Writes `members` with one `member` per element or structure member (name,
 // description and, when asked, initial value); the elements of an array of
 // structures hold their own members the same way.
-void AppendMemberElements(QDomElement &variable, const TIECReference &owner, bool withInitialValue);
+void WriteMemberElements(TXmlWriter &writer, const TIECReference &owner, bool withInitialValue);

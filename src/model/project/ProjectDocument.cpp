@@ -17,6 +17,7 @@
 #include "model/controller/Controllers.h"
 #include "model/controller/SavedIOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/opc/OPC.h"
@@ -154,6 +155,7 @@ void ReadParts(TProject &project, TController &c, const QDomElement &element, TA
     const QString name = c.Name();
     const QString folder = project.Folder;
     const TEntries defaults = TEntries::Of(name);
+    const std::unique_ptr<TMemoryAreasAhead> areas = TGlobalDataBlock::ReadAhead(archive, name);
     c.App()->SetFromXmlStream(folder, Child(element, "app_reference"), archive, name);
     for (int i = 0; i < c.App()->GetPOUCount(); ++i)
         c.App()->GetItem(i)->ValidateBlocksReferences();

@@ -1,5 +1,7 @@
 #include "model/xml/DomWriter.h"
 
+#include "model/xml/XmlEscape.h"
+
 namespace {
 
 class TDomWriter {
@@ -11,7 +13,6 @@ public:
 
 private:
     bool WriteElement(const QDomElement &element, int depth);
-    void WriteText(const QString &text);
     void Indent(int depth) { FText.append(QString(qsizetype(depth) * FIndent, QLatin1Char(' '))); }
 
     int FIndent;
@@ -56,7 +57,7 @@ bool TDomWriter::WriteElement(const QDomElement &element, int depth)
             if (child.isCDATASection())
                 return false;
             if (child.isText())
-                WriteText(child.toText().data());
+                AppendEscapedText(FText, child.toText().data());
             else if (!child.isElement() || !WriteElement(child.toElement(), depth + 1))
                 return false;
             last = child;
@@ -71,31 +72,6 @@ bool TDomWriter::WriteElement(const QDomElement &element, int depth)
     if (next.isNull() || !next.isText())
         FText += QLatin1Char('\n');
     return true;
-}
-
-// Element text: "<" and "&" always, ">" closing "]]>", and CR, escaped.
-void TDomWriter::WriteText(const QString &text)
-{
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text[i].unicode();
-        const char *replacement = nullptr;
-        if (c == u'<')
-            replacement = "&lt;";
-        else if (c == u'&')
-            replacement = "&amp;";
-        else if (c == u'>' && i >= 2 && text[i - 1] == QLatin1Char(']') && text[i - 2] == QLatin1Char(']'))
-            replacement = "&gt;";
-        else if (c == u'\r')
-            replacement = "&#xd;";
-        if (!replacement)
-            continue;
-        FText.append(QStringView(text).mid(start, i - start));
-        FText.append(QLatin1String(replacement));
-        start = i + 1;
-    }
-    FText.append(QStringView(text).mid(start));
 }
 
 } // namespace

@@ -115,8 +115,8 @@ bool ShallowByBytes(const QByteArray &xml)
             const bool data = end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0;
             if (*p == '!' && !comment && !data)
                 return false;
-            p = comment ? After(p, end, "-->", 3)
-                : data  ? After(p, end, "]]>", 3)
+            p = comment     ? After(p, end, "-->", 3)
+                : data      ? After(p, end, "]]>", 3)
                 : *p == '?' ? After(p, end, "?>", 2)
                             : After(p, end, ">", 1);
             if (!p)
@@ -154,7 +154,7 @@ template <typename TText> bool DepthWithinLimit(const TText &xml, QString *error
         if (token != QXmlStreamReader::StartElement || ++depth <= MaxDocumentDepth)
             continue;
         if (error)
-            *error = Format(_("elements nested deeper than %d levels"), {MaxDocumentDepth});
+            *error = NestingTooDeepMessage();
         if (line)
             *line = int(reader.lineNumber());
         if (column)
@@ -278,6 +278,15 @@ void ParseOrThrow(const QByteArray &xml, QDomDocument &document, const QString &
     int line = 0;
     int column = 0;
     if (!ParseXml(xml, document, &error, &line, &column))
-        throw K7Exception(corrupted + QStringLiteral("\r\n") +
-                          Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
+        throw K7Exception(CorruptedDocumentMessage(corrupted, error, line, column));
+}
+
+QString NestingTooDeepMessage()
+{
+    return Format(_("elements nested deeper than %d levels"), {MaxDocumentDepth});
+}
+
+QString CorruptedDocumentMessage(const QString &corrupted, const QString &error, int line, int column)
+{
+    return corrupted + QStringLiteral("\r\n") + Format(QStringLiteral("%s (%d:%d)"), {error, line, column});
 }

@@ -55,3 +55,8 @@ bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &
 // Parses a document; text that is not XML throws K7Exception with the
 // `corrupted` text, a line break and the parser's message with its position.
 void ParseOrThrow(const QByteArray &xml, QDomDocument &document, const QString &corrupted);
+// What ParseOrThrow throws: `corrupted`, a line break, the parser's reason
+// and its position.
+QString CorruptedDocumentMessage(const QString &corrupted, const QString &error, int line, int column);
+// The reason given for a document nested deeper than MaxDocumentDepth.
+QString NestingTooDeepMessage();

@@ -29,6 +29,15 @@ bool ChildText(const TChildElements &children, QLatin1StringView name, QString &
     return NonEmptyText(children.First(name), text);
 }
 
+bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text)
+{
+    const QStringView value = record.Text(name);
+    if (value.isEmpty())
+        return false;
+    text = value.toString();
+    return true;
+}
+
 std::optional<qint64> ParseInteger(const QString &text)
 {
     bool ok = false;
@@ -120,6 +129,16 @@ bool ReadInteger(const QDomElement &parent, const QString &name, int &value, con
 bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad)
 {
     return ReadRangeOf(children, name, INT_MIN, INT_MAX, value, bad);
+}
+
+bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, qint64 &value, const TBadValue &bad)
+{
+    return ReadIntegerOf(record, name, value, bad);
+}
+
+bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value, const TBadValue &bad)
+{
+    return ReadRangeOf(record, name, INT_MIN, INT_MAX, value, bad);
 }
 
 bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/xml/ChildElements.h"
+#include "model/xml/XmlRecord.h"
 #include "model/xml/XmlText.h"
 
 #include <QDomElement>
@@ -25,6 +26,7 @@ inline const TBadValue KeepValue{};
 // child is missing or empty.
 bool ChildText(const QDomElement &parent, const QString &name, QString &text);
 bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text);
+bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text);
 // A whole decimal number, blanks around it allowed (C locale).
 std::optional<qint64> ParseInteger(const QString &text);
 // "true" or "false" in any case, or (with numbers) a whole number, zero
@@ -35,6 +37,8 @@ bool ReadInteger(const QDomElement &parent, const QString &name, int &value, con
 bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad);
 bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad);
 bool ReadInteger(const TChildElements &children, QLatin1StringView name, qint64 &value, const TBadValue &bad);
+bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value, const TBadValue &bad);
+bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, qint64 &value, const TBadValue &bad);
 // An integer that must lie in first..last.
 bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
                const TBadValue &bad);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/xml/ReadAhead.h"
+#include "model/xml/XmlRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// A memory-area document read in one pass into records, apart from the
+// model: any thread may read one, and the model's thread takes it. Each
+// record holds what the DOM readers looked up: an element's fields (the
+// first child of each name) and the lists below it.
+struct TMemberRecord {
+    TXmlRecord Fields;
+    // The members of a structure's array element, one level down.
+    std::vector<TXmlRecord> Members;
+};
+
+struct TVariableRecord {
+    TXmlRecord Fields;
+    std::vector<TMemberRecord> Members;
+};
+
+struct TGroupRecord {
+    TXmlRecord Fields;
+    // The texts of the first `data_types` element's children.
+    std::vector<QString> DataTypes;
+    // The children of the first `variables` element.
+    std::vector<TVariableRecord> Variables;
+};
+
+struct TMemoryAreaRecords {
+    // False when the text is no well-formed document whose root is `area`.
+    bool Read = false;
+    TXmlRecord Fields;
+    // The `global_variables` elements that open the first list, up to the
+    // first element of another name.
+    std::vector<TGroupRecord> Groups;
+};
+
+TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml);
+// One group's `global_variables` element alone, as the text's root; an
+// empty record when the text is not well formed.
+TGroupRecord ReadGroupRecord(const QByteArray &xml);
+// Memory-area documents read ahead on a worker thread while the model's
+// thread reads other documents.
+class TMemoryAreasAhead : public TReadAhead<TMemoryAreaRecords> {
+public:
+    explicit TMemoryAreasAhead(const QList<QByteArray> &texts);
+};
+
+// The records read ahead for that text, or else read now.
+TMemoryAreaRecords TakeMemoryAreaRecords(const QByteArray &xml);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// How many worker threads a read ahead may start (see SetMaxWorkers).
+namespace ReadAheadWorkers {
+// A share of the machine's threads for `wanted` workers on `jobs` texts,
+// leaving the rest to the reader and to others; none without work.
+int For(int wanted, qsizetype jobs);
+// At most that many worker threads from now on (4 unless set); 0 reads
+// on the reader's thread alone, as the fuzz targets want: a thread per
+// input costs more than the reading, and runs repeat.
+void SetMax(int workers);
+} // namespace ReadAheadWorkers
+
+// Texts read ahead into results on worker threads, for a reader that will
+// read them one by one on this thread: while the object lives, Take on this
+// thread hands out the result for text equal to one of them. The model is
+// read and changed on one thread only; the workers read bytes into results
+// of their own while this thread goes on with other work, and taking one
+// of their results waits for them to finish.
+template <typename TResult> class TReadAhead {
+public:
+    using TRead = std::function<void(const QByteArray &text, TResult &result)>;
+
+    // At most that many workers: fewer on a small machine or for fewer
+    // texts.
+    TReadAhead(const QList<QByteArray> &texts, int workers, TRead read) : FTexts(texts), FRead(std::move(read))
+    {
+        Alive.push_back(this);
+        const int n = ReadAheadWorkers::For(workers, texts.size());
+        // Without workers the reader reads every text itself.
+        if (n == 0)
+            return;
+        FResults.resize(size_t(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            FIndex[texts[i]].append(size_t(i));
+        for (int w = 0; w < n; ++w)
+            FWorkers.emplace_back([this]() {
+                for (qsizetype i = FNext++; i < FTexts.size(); i = FNext++)
+                    FRead(FTexts[i], FResults[size_t(i)]);
+            });
+    }
+    ~TReadAhead()
+    {
+        Wait();
+        Alive.erase(std::find(Alive.begin(), Alive.end(), this));
+    }
+    TReadAhead(const TReadAhead &) = delete;
+    TReadAhead &operator=(const TReadAhead &) = delete;
+
+    // The result for that text on this thread, taken out (one use); false
+    // when none was read ahead.
+    static bool Take(const QByteArray &text, TResult &result)
+    {
+        // The oldest first: a later object may hold equal texts (copied
+        // programs) that its own reader will ask for.
+        for (TReadAhead *ahead : Alive) {
+            const auto found = ahead->FIndex.find(text);
+            if (found == ahead->FIndex.end())
+                continue;
+            ahead->Wait();
+            result = std::move(ahead->FResults[found->takeFirst()]);
+            if (found->isEmpty())
+                ahead->FIndex.erase(found);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Wait()
+    {
+        for (std::thread &worker : FWorkers)
+            if (worker.joinable())
+                worker.join();
+    }
+
+    // The objects alive on this thread, the oldest first.
+    static inline thread_local std::vector<TReadAhead *> Alive;
+
+    const QList<QByteArray> FTexts;
+    const TRead FRead;
+    std::vector<TResult> FResults;
+    // Equal texts (empty collections, copied programs) each have their own.
+    QHash<QByteArray, QList<size_t>> FIndex;
+    std::atomic<qsizetype> FNext{0};
+    std::vector<std::thread> FWorkers;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/xml/XmlStreamParser.h"
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+#include <span>
+
+// The texts of an element's children that a streaming reader wants, read in
+// one pass: for each wanted name the text of the first child so named, as
+// TChildElements::First(name) and ElementText give it on the DOM. Compact
+// (one string for every text), so that a document's records can wait on
+// another thread for the model to take them.
+class TXmlRecord {
+public:
+    // A reader's table of the names it wants; it outlives the records.
+    using TNames = std::span<const QLatin1StringView>;
+
+    TXmlRecord() = default;
+
+    // Reads the children of the element the parser last entered, up to its
+    // end. A child of another name is entered and handed to `other`, which
+    // reads it (nested lists) or leaves it to be passed over.
+    template <typename TOther> void Read(TXmlStreamParser &parser, TNames names, TOther other)
+    {
+        Start(names);
+        const int depth = parser.Depth();
+        while (parser.NextChild(depth)) {
+            const qsizetype index = IndexOf(parser.Name());
+            if (index < 0)
+                other(parser.Name());
+            else if (FFields[index].Start < 0)
+                Keep(index, parser.Text());
+        }
+    }
+    void Read(TXmlStreamParser &parser, TNames names)
+    {
+        Read(parser, names, [](QStringView) {});
+    }
+
+    // True when a child of that (wanted) name was there.
+    bool Has(QLatin1StringView name) const { return Field(name) != nullptr; }
+    // The text of the first child of that name; empty when there is none.
+    QStringView Text(QLatin1StringView name) const;
+
+private:
+    struct TField {
+        qsizetype Start = -1;
+        qsizetype Length = 0;
+    };
+    void Start(TNames names);
+    qsizetype IndexOf(QStringView name) const;
+    void Keep(qsizetype index, const QString &text);
+    const TField *Field(QLatin1StringView name) const;
+
+    TNames FNames;
+    QString FTexts;
+    QVarLengthArray<TField, 16> FFields;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+// Reads a document in one pass without building a DOM, and reads it as
+// ParseXml and the DOM readers do: the same well-formedness, the same
+// nesting limit (MaxDocumentDepth) with the same reason and position, the
+// same element names (qualified, no namespace processing) and the same
+// element texts (ElementText). A reader walks the elements it wants with
+// NextChild and Text, leaving the rest, and calls Finish at the end: only
+// when Finish answers true was the document whole, and a reader keeps
+// nothing of a document that was not (ParseXml would have refused it).
+// The archive caps the size of the entries it hands out.
+class TXmlStreamParser {
+public:
+    explicit TXmlStreamParser(const QByteArray &xml);
+    TXmlStreamParser(const TXmlStreamParser &) = delete;
+    TXmlStreamParser &operator=(const TXmlStreamParser &) = delete;
+
+    // Enters the root element; false when the document has none.
+    bool ReadRoot();
+    // The name of the element last entered, as QDomElement::tagName gives
+    // it; valid until the parser reads on.
+    QStringView Name() const { return FReader.qualifiedName(); }
+    bool IsNamed(QLatin1StringView name) const { return FReader.qualifiedName() == name; }
+    // The elements open: 1 inside the root.
+    int Depth() const { return FDepth; }
+    // Enters the next child element of the element open at `depth`, passing
+    // over whatever was left unread of the previous child; false at the end
+    // of that element, or when the document breaks off.
+    bool NextChild(int depth);
+    // The text of the element last entered as ElementText gives it (the
+    // text below it, character data included, comments and text of blanks
+    // alone left out as the DOM leaves them), reading to the element's end.
+    QString Text();
+    // Reads what is left of the document; true when it was well formed and
+    // within the nesting limit, else false with the reason and position
+    // that ParseXml gives.
+    bool Finish(QString *error = nullptr, int *line = nullptr, int *column = nullptr);
+    // Finish, throwing K7Exception as ParseOrThrow does when it fails.
+    void FinishOrThrow(const QString &corrupted);
+
+private:
+    QXmlStreamReader::TokenType Next();
+
+    QXmlStreamReader FReader;
+    int FDepth = 0;
+};

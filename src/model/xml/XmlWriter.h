@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QDomElement>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+// A document written element by element, in exactly the bytes IndentedText
+// gives for the same document built as a DOM tree with the Append*
+// functions of XmlText.h: the declaration, two spaces of indentation per
+// level, the same escaping, a line break after every element. For the
+// documents that grow with the project, which would otherwise be built
+// as a tree only to be written once and thrown away.
+//
+// Elements hold either child elements or one text, never both (as every
+// document of ours); names are written as given.
+class TXmlWriter {
+public:
+    // With `declared` the text starts with the XML declaration, as a
+    // document from NewDeclaredDocument.
+    explicit TXmlWriter(bool declared = true);
+    // Builds the same elements under `parent` instead, for the few
+    // documents that hold such records inside a tree (the clipboard's).
+    explicit TXmlWriter(const QDomElement &parent);
+
+    // Opens an element whose children follow until the matching End. One
+    // that gets no children is written <name/>, as AppendElement left empty.
+    void Start(QAnyStringView name);
+    void End();
+    // As AppendTextElement: <name>value</name>, <name></name> when empty.
+    void Text(QAnyStringView name, QStringView value);
+    // As AppendShortTextElement: <name/> when the value is empty.
+    void ShortText(QAnyStringView name, QStringView value);
+    // As AppendElement with nothing in it: <name/>.
+    void Empty(QAnyStringView name);
+    // As AppendIntegerElement and AppendBooleanElement.
+    void Integer(QAnyStringView name, qint64 value);
+    void Boolean(QAnyStringView name, bool value);
+
+    // The elements open now: 0 at the document level.
+    qsizetype Depth() const { return FTree.isEmpty() ? FOpen.size() : FTree.size() - 1; }
+    // The document's text (UTF-8), closing the elements still open; empty
+    // when building a tree.
+    QByteArray Finish();
+
+private:
+    // Writes the pending ">" of the innermost open element and indents
+    // for a child.
+    void BeginChild();
+    void Indent();
+    void AppendName(QAnyStringView name);
+    // Writes <name> at the current depth, for a text to follow.
+    void OpenText(QAnyStringView name);
+    void CloseText(QAnyStringView name);
+
+    QString FText;
+    // Where each open element's name lies in FText, the innermost last.
+    struct TOpen {
+        qsizetype At;
+        qsizetype Size;
+    };
+    QVarLengthArray<TOpen, 16> FOpen;
+    // The innermost open element still lacks its ">": it has no child yet.
+    bool FPending = false;
+    // When building a tree: the parent first, then the open elements.
+    QList<QDomElement> FTree;
+};
