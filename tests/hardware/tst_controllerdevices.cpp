@@ -42,7 +42,7 @@ TDevice *FirstOfCode(const TDevices &devices, int code)
 void Reload(TController &c, const QByteArray &hardware)
 {
     TGlobalDataBlock &db = *c.GlobalDB();
-    db.IOTempArea.SetFromXmlDocument(db.IOArea.GetAsXmlDocument().toByteArray(), false, true, QString());
+    db.IOTempArea.SetFromXmlDocument(db.IOArea.GetAsXmlText(), false, true, QString());
     c.AccessPath()->Clear();
     c.Devices()->Clear();
     TSavedIOAreaAdapter saved(db.IOTempArea, db.IOArea, c.Name());

@@ -436,14 +436,14 @@ private slots:
     {
         Populate(*FBlock);
         FBlock->AdjustDataBlockModbus();
-        const QByteArray first = FBlock->UserArea.GetAsXmlDocument().toByteArray(2);
+        const QByteArray first = FBlock->UserArea.GetAsXmlText();
         QVERIFY(!FBlock->UserArea.GetItem(0)->Modified());
         TGlobalDataBlock copy(&FHost);
         copy.InitializeDB(QStringLiteral("K7M"));
         copy.UserArea.SetFromXmlDocument(first, true, false, QStringLiteral("C1.global_db"));
         copy.AdjustDataBlockModbus();
         QVERIFY(!copy.UserArea.Modified());
-        const QByteArray second = copy.UserArea.GetAsXmlDocument().toByteArray(2);
+        const QByteArray second = copy.UserArea.GetAsXmlText();
         QCOMPARE(QString::fromUtf8(second), QString::fromUtf8(first));
         QCOMPARE(copy.FindVariable(QStringLiteral("Table[2]"))->Description, QStringLiteral("middle"));
         QCOMPARE(copy.FindVariable(QStringLiteral("speed"))->InitialValue(), QStringLiteral("12"));

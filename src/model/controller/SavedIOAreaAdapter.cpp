@@ -4,6 +4,7 @@
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
 #include "model/iec/IECDataType.h"
+#include "model/xml/XmlText.h"
 
 #include <QDomDocument>
 #include <algorithm>
@@ -66,7 +67,8 @@ void TSavedIOAreaAdapter::MoveToIOArea(const std::vector<int> &keepIds)
     // The kept groups travel through their own document, so that the I/O
     // area reads them exactly as it reads a saved project; the area's own
     // address and lengths stay.
-    QDomDocument document = FSaved.GetAsXmlDocument();
+    QDomDocument document;
+    ParseXml(FSaved.GetAsXmlText(), document);
     QDomElement root = document.documentElement();
     for (const char *own : {"address", "min_length", "max_length"})
         root.removeChild(root.firstChildElement(QLatin1String(own)));

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QDomDocument;
 class TArchive;
 class TController;
 class TXmlRecord;
@@ -81,7 +80,7 @@ public:
     void SetFromXmlStream(const QString &entryName, bool mandatory, bool discoverAddresses, bool loadDataTypes,
                           TArchive &archive, const QString &prefix);
     // The same document without an archive.
-    QDomDocument GetAsXmlDocument();
+    QByteArray GetAsXmlText();
     void SetFromXmlDocument(const QByteArray &document, bool discoverAddresses, bool loadDataTypes,
                             const QString &prefix);
 

@@ -4,99 +4,87 @@
 #include "model/globals/MemoryArea.h"
 #include "model/globals/MemoryAreaRecords.h"
 #include "model/log/LogManager.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
-
 namespace {
-
-QString Text(int value)
-{
-    return QString::number(value);
-}
-
-QString Text(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QString TypeName(const TIECReference &reference)
 {
     return reference.DataType() ? reference.DataType()->Name : QString();
 }
 
-QDomElement AddElement(QDomElement &parent, const QString &name)
+void WriteMember(TXmlWriter &writer, const TIECReference &member, bool nested)
 {
-    QDomElement element = parent.ownerDocument().createElement(name);
-    parent.appendChild(element);
-    return element;
+    writer.Start(u"member");
+    writer.Text(u"name", member.Name());
+    writer.Text(u"description", member.Description);
+    writer.Text(u"initial_value", member.InitialValue());
+    writer.Boolean(u"motorola", member.IsMotorola());
+    writer.Integer(u"mod_add", member.ModbusAddress());
+    writer.Integer(u"address", member.IOAddress());
+    writer.Text(u"data_type", TypeName(member));
+    if (nested) {
+        writer.Start(u"members");
+        for (int i = 0; i < member.Members().Count(); ++i)
+            WriteMember(writer, *member.GetMember(i), false);
+        writer.End();
+    }
+    writer.End();
 }
 
-void WriteMember(QDomElement &parent, const TIECReference &member, bool nested)
+void WriteVariable(TXmlWriter &writer, const TIECGlobalVariable &variable, bool isFree)
 {
-    QDomElement element = AddElement(parent, QStringLiteral("member"));
-    AppendTextElement(element, QStringLiteral("name"), member.Name());
-    AppendTextElement(element, QStringLiteral("description"), member.Description);
-    AppendTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
-    AppendTextElement(element, QStringLiteral("motorola"), Text(member.IsMotorola()));
-    AppendTextElement(element, QStringLiteral("mod_add"), Text(member.ModbusAddress()));
-    AppendTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
-    AppendTextElement(element, QStringLiteral("data_type"), TypeName(member));
-    if (!nested)
-        return;
-    QDomElement members = AddElement(element, QStringLiteral("members"));
-    for (int i = 0; i < member.Members().Count(); ++i)
-        WriteMember(members, *member.GetMember(i), false);
-}
-
-void WriteVariable(QDomElement &parent, const TIECGlobalVariable &variable, bool isFree)
-{
-    QDomElement element = AddElement(parent, QStringLiteral("var"));
-    AppendTextElement(element, QStringLiteral("name"), variable.Name());
-    AppendTextElement(element, QStringLiteral("desc"), variable.Description);
-    AppendTextElement(element, QStringLiteral("data_type"), TypeName(variable));
-    AppendTextElement(element, QStringLiteral("var_type"), Text(int(variable.VarType())));
-    AppendTextElement(element, QStringLiteral("length"), Text(variable.VarLength()));
-    AppendTextElement(element, QStringLiteral("first_index"), Text(variable.FirstIndex()));
-    AppendTextElement(element, QStringLiteral("last_index"), Text(variable.LastIndex()));
-    AppendTextElement(element, QStringLiteral("attrib"), Text(int(variable.Attribute())));
-    AppendTextElement(element, QStringLiteral("initial_value"), variable.InitialValue());
-    AppendTextElement(element, QStringLiteral("offset"), Text(variable.Offset));
-    AppendTextElement(element, QStringLiteral("address"), QString::number(variable.IOAddress()));
+    writer.Start(u"var");
+    writer.Text(u"name", variable.Name());
+    writer.Text(u"desc", variable.Description);
+    writer.Text(u"data_type", TypeName(variable));
+    writer.Integer(u"var_type", int(variable.VarType()));
+    writer.Integer(u"length", variable.VarLength());
+    writer.Integer(u"first_index", variable.FirstIndex());
+    writer.Integer(u"last_index", variable.LastIndex());
+    writer.Integer(u"attrib", int(variable.Attribute()));
+    writer.Text(u"initial_value", variable.InitialValue());
+    writer.Integer(u"offset", variable.Offset);
+    writer.Integer(u"address", variable.IOAddress());
     if (isFree)
-        AppendTextElement(element, QStringLiteral("mod_add"), Text(variable.ModbusAddress()));
-    AppendTextElement(element, QStringLiteral("iec_name"), variable.IECName);
-    AppendTextElement(element, QStringLiteral("motorola"), Text(variable.IsMotorola()));
-    QDomElement members = AddElement(element, QStringLiteral("members"));
+        writer.Integer(u"mod_add", variable.ModbusAddress());
+    writer.Text(u"iec_name", variable.IECName);
+    writer.Boolean(u"motorola", variable.IsMotorola());
+    writer.Start(u"members");
     const bool nested = variable.VarType() == ivtArray && variable.IsStructure();
     for (int i = 0; i < variable.Members().Count(); ++i)
-        WriteMember(members, *variable.GetMember(i), nested);
+        WriteMember(writer, *variable.GetMember(i), nested);
+    writer.End();
+    writer.End();
 }
 
-void WriteGroup(QDomElement &parent, TIECGlobalVariables &group)
+void WriteGroup(TXmlWriter &writer, TIECGlobalVariables &group)
 {
-    QDomElement element = AddElement(parent, QStringLiteral("global_variables"));
-    AppendTextElement(element, QStringLiteral("id"), Text(group.Id));
-    AppendTextElement(element, QStringLiteral("default_length"), Text(group.DefaultLength));
-    AppendTextElement(element, QStringLiteral("length"), Text(group.Length));
-    AppendTextElement(element, QStringLiteral("retentive_default_length"), Text(group.RetentiveDefaultLength));
-    AppendTextElement(element, QStringLiteral("retentive_length"), Text(group.RetentiveLength));
-    AppendTextElement(element, QStringLiteral("address"), QString::number(group.InitialAddress));
-    AppendTextElement(element, QStringLiteral("var_length"), Text(group.VarLength));
-    AppendTextElement(element, QStringLiteral("is_free"), Text(group.IsFree));
-    AppendTextElement(element, QStringLiteral("prefix"), group.Prefix);
-    AppendTextElement(element, QStringLiteral("slot"), Text(group.Slot));
-    AppendTextElement(element, QStringLiteral("rack"), Text(group.Rack));
-    AppendTextElement(element, QStringLiteral("nodeId"), Text(group.NodeId));
-    AppendTextElement(element, QStringLiteral("modbusAddress"), Text(group.ModbusAddress));
-    QDomElement types = AddElement(element, QStringLiteral("data_types"));
+    writer.Start(u"global_variables");
+    writer.Integer(u"id", group.Id);
+    writer.Integer(u"default_length", group.DefaultLength);
+    writer.Integer(u"length", group.Length);
+    writer.Integer(u"retentive_default_length", group.RetentiveDefaultLength);
+    writer.Integer(u"retentive_length", group.RetentiveLength);
+    writer.Integer(u"address", group.InitialAddress);
+    writer.Integer(u"var_length", group.VarLength);
+    writer.Boolean(u"is_free", group.IsFree);
+    writer.Text(u"prefix", group.Prefix);
+    writer.Integer(u"slot", group.Slot);
+    writer.Integer(u"rack", group.Rack);
+    writer.Integer(u"nodeId", group.NodeId);
+    writer.Integer(u"modbusAddress", group.ModbusAddress);
+    writer.Start(u"data_types");
     for (const TIECDataType *type : group.DataTypes)
-        AppendTextElement(types, QStringLiteral("data_type"), type ? type->Name : QString());
-    QDomElement variables = AddElement(element, QStringLiteral("variables"));
+        writer.Text(u"data_type", type ? type->Name : QString());
+    writer.End();
+    writer.Start(u"variables");
     for (int i = 0; i < group.Count(); ++i)
-        WriteVariable(variables, *group.GetItem(i), group.IsFree);
+        WriteVariable(writer, *group.GetItem(i), group.IsFree);
+    writer.End();
+    writer.End();
     group.ClearModified();
 }
 
@@ -112,25 +100,24 @@ bool ChildNumber(const TXmlRecord &node, const char *name, int &value)
 
 } // namespace
 
-QDomDocument TMemoryArea::GetAsXmlDocument()
+QByteArray TMemoryArea::GetAsXmlText()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("area"));
-    document.appendChild(root);
-    AppendTextElement(root, QStringLiteral("address"), Text(Address));
-    AppendTextElement(root, QStringLiteral("min_length"), Text(MinLength));
-    AppendTextElement(root, QStringLiteral("max_length"), Text(MaxLength));
-    AppendTextElement(root, QStringLiteral("group"), Text(int(GlobalMemGroup)));
-    QDomElement list = AddElement(root, QStringLiteral("global_variables_list"));
+    TXmlWriter writer(false);
+    writer.Start(u"area");
+    writer.Integer(u"address", Address);
+    writer.Integer(u"min_length", MinLength);
+    writer.Integer(u"max_length", MaxLength);
+    writer.Integer(u"group", int(GlobalMemGroup));
+    writer.Start(u"global_variables_list");
     for (const auto &group : FGroups)
-        WriteGroup(list, *group);
-    return document;
+        WriteGroup(writer, *group);
+    return writer.Finish();
 }
 
 void TMemoryArea::GetAsXmlStream(const QString & /*folder*/, const QString &entryName, TArchive &archive,
                                  const QString & /*prefix*/)
 {
-    archive.SaveXml(GetAsXmlDocument(), entryName);
+    archive.SaveXml(GetAsXmlText(), entryName);
     FModified = false;
 }
 
