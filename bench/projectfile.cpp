@@ -4,10 +4,13 @@
 // Prints figures; asserts nothing about time.
 //
 //     bench_projectfile [POUs [rungs [globals]]]
+//     bench_projectfile --scales
 //
-// Rungs default to 20 and globals to 10 per POU.
+// Rungs default to 20 and globals to 10 per POU; --scales measures 250,
+// 500 and 1,000 POUs one after the other.
 #include "model/project/ProjectFile.h"
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
@@ -26,52 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-// The program folder as the workbench finds it (K7SOFT_PROGRAM_DIR, else
-// the executable's folder), or else the build's program folder beside
-// bench/.
-void FindProgramFolder()
-{
-    if (!qEnvironmentVariableIsEmpty("K7SOFT_PROGRAM_DIR"))
-        return;
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString catalog = QStringLiteral("catalog/brun.abs");
-    if (!here.exists(catalog) && QDir(here.filePath(QStringLiteral("../bin"))).exists(catalog))
-        qputenv("K7SOFT_PROGRAM_DIR", QDir::cleanPath(here.filePath(QStringLiteral("../bin"))).toUtf8());
-}
-
-TLargeProjectScale ScaleFrom(const QStringList &arguments)
-{
-    TLargeProjectScale scale;
-    const auto number = [&arguments](int index, int byDefault) {
-        bool ok = false;
-        const int value = index < arguments.size() ? arguments[index].toInt(&ok) : 0;
-        return ok && value >= 0 ? value : byDefault;
-    };
-    scale.Pous = number(1, scale.Pous);
-    scale.Rungs = number(2, scale.Pous * 20);
-    scale.Globals = number(3, scale.Pous * 10);
-    return scale;
-}
-
-// The peak resident memory since the last reset, in MiB (Linux).
-void ResetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double PeakMemoryMiB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 double Run(const QString &program, const QStringList &arguments, const QString &folder)
 {
@@ -101,66 +58,102 @@ QStringList Extract(const QString &fileName, const QString &folder)
     return names;
 }
 
+// What one run at one scale measured.
+struct TFigures {
+    TLargeProjectSize Size;
+    qsizetype Entries = 0;
+    qint64 Bytes = 0;
+    double SaveMs = 0, SaveMiB = 0, OpenMs = 0, OpenMiB = 0, ZipMs = 0, UnzipMs = 0;
+};
+
+TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
+{
+    TFigures figures;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("large.qrj"));
+    {
+        TProject project;
+        figures.Size = BuildLargeProject(project, catalog, scale);
+        project.FileName = file;
+        project.Folder = dir.path();
+        project.Name = QStringLiteral("large");
+        ResetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        TProjectFile(project).SaveProject(true);
+        figures.SaveMs = timer.nsecsElapsed() / 1e6;
+        figures.SaveMiB = PeakMemoryMiB();
+    }
+    {
+        ResetPeakMemory();
+        TProject project;
+        project.FileName = file;
+        QElapsedTimer timer;
+        timer.start();
+        TProjectFile(project).OpenProject();
+        figures.OpenMs = timer.nsecsElapsed() / 1e6;
+        figures.OpenMiB = PeakMemoryMiB();
+    }
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
+    QDir().mkpath(plain);
+    QDir().mkpath(unpacked);
+    const QStringList entries = Extract(file, plain);
+    const QString password = QStringLiteral("bench-password");
+    const QString zipFile = dir.filePath(QStringLiteral("tools.zip"));
+    figures.ZipMs = Run(
+        QStringLiteral("zip"),
+        QStringList{QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), password, zipFile} + entries,
+        plain);
+    figures.UnzipMs = Run(QStringLiteral("unzip"),
+                          {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"), password, zipFile,
+                           QStringLiteral("-d"), unpacked},
+                          plain);
+    figures.Entries = entries.size();
+    figures.Bytes = QFileInfo(file).size();
+    return figures;
+}
+
+void PrintOneScale(const TFigures &f)
+{
+    std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", f.Size.Pous, f.Size.Rungs,
+                f.Size.Globals, qlonglong(f.Entries), qlonglong(f.Bytes));
+    std::printf("%-6s %10s %10s %8s %14s\n", "", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
+    std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", f.SaveMs, f.ZipMs,
+                f.SaveMs / f.ZipMs, f.SaveMiB);
+    std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", f.OpenMs, f.UnzipMs,
+                f.OpenMs / f.UnzipMs, f.OpenMiB);
+}
+
+// The growth with the size of the project: 250, 500 and 1,000 POUs (rungs
+// and globals in proportion), with the time per POU that stays flat when
+// the growth is linear.
+void PrintScales(TGlobalHardware &catalog)
+{
+    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s\n", "POUs", "save ms", "zip ms", "ratio", "open ms",
+                "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB");
+    for (const int pous : {250, 500, 1000}) {
+        const TFigures f = Measure(catalog, ScaleFrom({QString(), QString::number(pous)}));
+        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f\n", f.Size.Pous, f.SaveMs,
+                    f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs, f.SaveMs * 1000 / pous,
+                    f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     FindProgramFolder();
-    const TLargeProjectScale scale = ScaleFrom(app.arguments());
+    const bool scales = app.arguments().value(1) == QLatin1String("--scales");
     try {
         std::unique_ptr<TGlobalHardware> catalog =
             CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("large.qrj"));
-        TLargeProjectSize size;
-        double saveMs = 0, saveMiB = 0;
-        {
-            TProject project;
-            size = BuildLargeProject(project, *catalog, scale);
-            project.FileName = file;
-            project.Folder = dir.path();
-            project.Name = QStringLiteral("large");
-            ResetPeakMemory();
-            QElapsedTimer timer;
-            timer.start();
-            TProjectFile(project).SaveProject(true);
-            saveMs = timer.nsecsElapsed() / 1e6;
-            saveMiB = PeakMemoryMiB();
-        }
-        double openMs = 0, openMiB = 0;
-        {
-            ResetPeakMemory();
-            TProject project;
-            project.FileName = file;
-            QElapsedTimer timer;
-            timer.start();
-            TProjectFile(project).OpenProject();
-            openMs = timer.nsecsElapsed() / 1e6;
-            openMiB = PeakMemoryMiB();
-        }
-        const QString plain = dir.filePath(QStringLiteral("plain"));
-        const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
-        QDir().mkpath(plain);
-        QDir().mkpath(unpacked);
-        const QStringList entries = Extract(file, plain);
-        const QString password = QStringLiteral("bench-password");
-        const QString zipFile = dir.filePath(QStringLiteral("tools.zip"));
-        const double zipMs = Run(
-            QStringLiteral("zip"),
-            QStringList{QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), password, zipFile} + entries,
-            plain);
-        const double unzipMs = Run(QStringLiteral("unzip"),
-                                   {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"), password, zipFile,
-                                    QStringLiteral("-d"), unpacked},
-                                   plain);
-        std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", size.Pous, size.Rungs,
-                    size.Globals, qlonglong(entries.size()), qlonglong(QFileInfo(file).size()));
-        std::printf("%-6s %10s %10s %8s %14s\n", "", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
-        std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", saveMs, zipMs, saveMs / zipMs,
-                    saveMiB);
-        std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", openMs, unzipMs,
-                    openMs / unzipMs, openMiB);
+        if (scales)
+            PrintScales(*catalog);
+        else
+            PrintOneScale(Measure(*catalog, ScaleFrom(app.arguments())));
         SetGlobalHardware(nullptr);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -8,7 +8,7 @@
 set_property(GLOBAL PROPERTY K7_CORE_LIBS "")
 set_property(GLOBAL PROPERTY K7_UI_LIBS "")
 
-set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Xml Qt6::Network Qt6::SerialPort Qt6::Sql PkgConfig::LIBZIP)
+set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Xml Qt6::Network Qt6::SerialPort Qt6::Sql PkgConfig::LIBZIP ZLIB::ZLIB)
 set(K7_UI_QT Qt6::Widgets Qt6::PrintSupport)
 
 function(_k7_sources out dir)

@@ -1,6 +1,7 @@
 #include "model/archive/Archive.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/ZipFile.h"
+#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
@@ -170,6 +171,10 @@ private Q_SLOTS:
     void extractNeverLeavesFolder();
     void emptyArchiveStillWritten();
     void emptyEntryLeavesNothingAllocated();
+    void storedAsTheArchiveLibraryDeflates_data();
+    void readAheadLeavesFailuresToTheReader_data();
+    void readAheadLeavesFailuresToTheReader();
+    void storedAsTheArchiveLibraryDeflates();
     void openedFromBytes();
     void exclusiveWhileOpen();
     void abandonedLockTakenOver_data();
@@ -839,6 +844,110 @@ void TestArchive::emptyEntryLeavesNothingAllocated()
     archive.OpenArchive();
     QCOMPARE(archive.LoadXml(QStringLiteral("empty.xml")), QByteArray());
     archive.CloseArchive();
+}
+
+// Entries are deflated ahead on workers, yet the file holds the bytes
+// libzip writes when it deflates them itself: the same streams, CRCs,
+// sizes and header fields. Only the time of writing may differ between
+// the two files (compared again until both are written in one second).
+void TestArchive::storedAsTheArchiveLibraryDeflates_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("level");
+    QByteArray random(100000, '\0');
+    for (char &c : random)
+        c = char(QRandomGenerator::global()->bounded(256));
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text += "<rung n=\"" + QByteArray::number(i * 7919 % 1000) + "\"/>\r\n";
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("one byte") << QByteArray("x") << 1;
+    QTest::newRow("document") << IndentedText(Document(QStringLiteral("Plant"))) << 1;
+    QTest::newRow("incompressible") << random << 1;
+    QTest::newRow("many blocks") << text << 1;
+    QTest::newRow("best level") << text << 9;
+}
+
+void TestArchive::storedAsTheArchiveLibraryDeflates()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, level);
+    const QString ours = Path(QStringLiteral("ours.zip"));
+    const QString theirs = Path(QStringLiteral("theirs.zip"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TZipFile zip;
+        zip.Create(ours);
+        zip.Write(QStringLiteral("a.xml"), data, QByteArray(), level);
+        zip.Write(QStringLiteral("b.xml"), data + data, QByteArray(), level);
+        zip.Close();
+        int code = 0;
+        zip_t *plain = zip_open(QFile::encodeName(theirs).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        QVERIFY(plain);
+        const QByteArray once = data;
+        const QByteArray twice = data + data;
+        for (const auto &[name, bytes] : {std::pair{"a.xml", &once}, std::pair{"b.xml", &twice}}) {
+            zip_source_t *source = zip_source_buffer(plain, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+            const zip_int64_t index = zip_file_add(plain, name, source, ZIP_FL_ENC_GUESS);
+            QVERIFY(index >= 0);
+            QCOMPARE(zip_set_file_compression(plain, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)), 0);
+        }
+        QCOMPARE(zip_close(plain), 0);
+        if (K7Test::ReadFile(ours) == K7Test::ReadFile(theirs))
+            return;
+    }
+    QFAIL("the archive differs from what libzip writes");
+}
+
+// Entries read ahead on workers come back as the archive's own handle reads
+// them; one under another password or with damaged data comes back unread
+// (for the reader to report), the others all the same. Enough data for the
+// workers to start, from the file and from memory.
+void TestArchive::readAheadLeavesFailuresToTheReader_data()
+{
+    QTest::addColumn<bool>("inMemory");
+    QTest::newRow("file") << false;
+    QTest::newRow("memory") << true;
+}
+
+void TestArchive::readAheadLeavesFailuresToTheReader()
+{
+    QFETCH(bool, inMemory);
+    const QString file = Path(QStringLiteral("ahead.qrj"));
+    QList<QByteArray> texts;
+    const QByteArray password = ToCp1252(kDefault);
+    {
+        TZipFile zip;
+        zip.Create(file);
+        for (int i = 0; i < 12; ++i) {
+            QByteArray text;
+            for (int line = 0; line < 4000; ++line)
+                text += "<line entry=\"" + QByteArray::number(i) + "\" n=\"" + QByteArray::number(line) + "\"/>\n";
+            texts << text;
+            zip.Write(QStringLiteral("e%1.xml").arg(i), text, i == 3 ? QByteArray("other") : password, 1);
+        }
+        zip.Close();
+    }
+    QByteArray bytes = K7Test::ReadFile(file);
+    DamageEntryData(bytes, "e7.xml");
+    QVERIFY(K7Test::WriteFile(file, bytes));
+    TZipFile zip;
+    if (inMemory)
+        zip.OpenBytes(bytes, file);
+    else
+        zip.Open(file);
+    QList<qint64> indexes;
+    for (int i = 0; i < texts.size(); ++i)
+        indexes << zip.Locate(QStringLiteral("e%1.xml").arg(i));
+    QList<QByteArray> data;
+    const QList<bool> read = zip.ReadAhead(indexes, password, data);
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(read[i], i != 3 && i != 7);
+        QCOMPARE(data[i], read[i] ? texts[i] : QByteArray());
+    }
+    QByteArray again;
+    QVERIFY(zip.ReadEntry(indexes[3], password, again) != TZipFile::TRead::Read);
+    QCOMPARE(zip.ReadEntry(indexes[7], password, again), TZipFile::TRead::BadData);
+    zip.Discard();
 }
 
 // The file's content in memory reads like the file, locks nothing and

@@ -200,22 +200,23 @@ void TArchive::SaveXml(const QByteArray &text, const QString &entryName, const Q
 QList<QByteArray> TArchive::Preload(const QStringList &entryNames)
 {
     RequireOpen();
-    QList<QByteArray> texts;
-    const QByteArray password = ToCp1252(FPassword);
-    for (const QString &name : entryNames) {
-        const qint64 index = FZip.Locate(name);
-        QByteArray data;
-        try {
-            // Whatever does not read at once is left to LoadXml, which
-            // reports it or asks for a password as it always does.
-            if (index < 0 || FZip.ReadEntry(index, password, data) != TZipFile::TRead::Read)
-                continue;
-        } catch (const K7Exception &) {
-            continue;
+    QStringList names;
+    QList<qint64> indexes;
+    for (const QString &name : entryNames)
+        if (const qint64 index = FZip.Locate(name); index >= 0) {
+            names << name;
+            indexes << index;
         }
-        texts << data;
-        FPreloaded.insert(name.toCaseFolded(), data);
-    }
+    // Whatever does not read at once is left to LoadXml, which reports it
+    // or asks for a password as it always does.
+    QList<QByteArray> data;
+    const QList<bool> read = FZip.ReadAhead(indexes, ToCp1252(FPassword), data);
+    QList<QByteArray> texts;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (read[i]) {
+            texts << data[i];
+            FPreloaded.insert(names[i].toCaseFolded(), data[i]);
+        }
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #include "model/archive/ZipFile.h"
 
+#include "model/archive/Deflater.h"
 #include "model/archive/TemporaryFiles.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -8,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -18,6 +23,12 @@ namespace {
 // larger one is taken as damage rather than read into memory.
 constexpr qint64 kMaxEntryMegabytes = 64;
 constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
+
+// Entries read ahead at once by at most that many workers, each through a
+// handle of its own: inflating and checking them is most of reading. Below
+// that much data, starting the workers costs more than they save.
+constexpr int kMostReaders = 4;
+constexpr qint64 kReadAheadSize = 256 << 10;
 
 QString TooLargeText()
 {
@@ -54,7 +65,117 @@ void WriteEmptyArchive(const QString &path)
         throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), file.errorString()}));
 }
 
+// The general-purpose bits the archive library lets a source set, and the
+// ones it sets for deflating: "fast" at levels 1 and 2, "maximum" at 8 and 9.
+constexpr zip_uint16_t kSettableFlags = 0x0836;
+constexpr zip_uint16_t kVersionDeflate = 20;
+
+zip_uint16_t DeflateFlags(int level)
+{
+    if (level < 3)
+        return 2 << 1;
+    return level > 7 ? 1 << 1 : 0;
+}
+
+// An entry's data handed to the archive library already deflated: it
+// stores the stream as it stands (encrypting it when the entry has a
+// password) and takes the CRC from here. The stream is waited for when the
+// library first needs it, as the archive is written.
+class TDeflatedSource {
+public:
+    TDeflatedSource(std::shared_future<TDeflated> deflated, int level)
+        : FDeflated(std::move(deflated)), FLevel(level), FTime(std::time(nullptr))
+    {
+        zip_error_init(&FError);
+    }
+    ~TDeflatedSource() { zip_error_fini(&FError); }
+
+    static zip_int64_t Call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<TDeflatedSource *>(self)->Answer(data, length, command);
+    }
+
+private:
+    zip_int64_t Answer(void *data, zip_uint64_t length, zip_source_cmd_t command);
+    const TDeflated *Ready();
+
+    std::shared_future<TDeflated> FDeflated;
+    int FLevel;
+    time_t FTime;
+    zip_error_t FError;
+    qint64 FOffset = 0;
+};
+
+const TDeflated *TDeflatedSource::Ready()
+{
+    const TDeflated &deflated = FDeflated.get();
+    if (!deflated.Failed)
+        return &deflated;
+    zip_error_set(&FError, ZIP_ER_MEMORY, 0);
+    return nullptr;
+}
+
+zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        FOffset = 0;
+        return Ready() ? 0 : -1;
+    case ZIP_SOURCE_READ: {
+        const TDeflated *deflated = Ready();
+        if (!deflated)
+            return -1;
+        const qint64 n = std::min<qint64>(qint64(length), deflated->Stream.size() - FOffset);
+        std::memcpy(data, deflated->Stream.constData() + FOffset, size_t(n));
+        FOffset += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        const TDeflated *deflated = Ready();
+        if (!deflated)
+            return -1;
+        auto *stat = static_cast<zip_stat_t *>(data);
+        stat->size = zip_uint64_t(deflated->Size);
+        stat->comp_size = zip_uint64_t(deflated->Stream.size());
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = deflated->Crc;
+        stat->mtime = FTime;
+        stat->encryption_method = ZIP_EM_NONE;
+        stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
+                       ZIP_STAT_ENCRYPTION_METHOD;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        if (length < sizeof(zip_file_attributes_t)) {
+            zip_error_set(&FError, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto *attributes = static_cast<zip_file_attributes_t *>(data);
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->version_needed = kVersionDeflate;
+        attributes->general_purpose_bit_mask = kSettableFlags;
+        attributes->general_purpose_bit_flags = DeflateFlags(FLevel);
+        return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&FError, data, length);
+    case ZIP_SOURCE_FREE:
+        delete this;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&FError, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
+
+TZipFile::TZipFile() = default;
 
 TZipFile::~TZipFile()
 {
@@ -126,6 +247,7 @@ void TZipFile::Close()
     // Only a changed archive is written (through a temporary file); the
     // written entries' data are read while it is written.
     const bool changed = FChanged;
+    CloseReaders();
     if (changed)
         MarkWriting(FPath);
     if (zip_close(FZip) != 0) {
@@ -152,6 +274,7 @@ void TZipFile::Close()
 
 void TZipFile::Discard()
 {
+    CloseReaders();
     if (FZip)
         zip_discard(FZip);
     FZip = nullptr;
@@ -195,9 +318,14 @@ qint64 TZipFile::Count() const
 
 QString TZipFile::Name(qint64 index) const
 {
-    const char *name = zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    return NameIn(FZip, index);
+}
+
+QString TZipFile::NameIn(zip *handle, qint64 index)
+{
+    const char *name = zip_get_name(handle, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     if (!name) {
-        zip_error_clear(FZip);
+        zip_error_clear(handle);
         return QString();
     }
     return QString::fromUtf8(name);
@@ -233,11 +361,16 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
         data = written->second.Data;
         return TRead::Read;
     }
-    const QString name = Name(index);
+    return ReadFrom(FZip, index, password, data);
+}
+
+TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const
+{
+    const QString name = NameIn(handle, index);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
-        FailZip(name);
+    if (zip_stat_index(handle, zip_uint64_t(index), 0, &stat) != 0)
+        FailOn(handle, name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     // Projects know the traditional scheme only; libzip also loses memory
     // when it is asked to open an entry of a scheme it does not know.
@@ -247,14 +380,14 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
         Fail(name, TooLargeText());
 
     zip_file_t *file =
-        zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
+        zip_fopen_index_encrypted(handle, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(FZip));
+        const int code = zip_error_code_zip(zip_get_error(handle));
         if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
-            zip_error_clear(FZip);
+            zip_error_clear(handle);
             return PasswordFailure(code);
         }
-        FailZip(name);
+        FailOn(handle, name);
     }
     data.clear();
     char chunk[16384];
@@ -283,18 +416,118 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
     return TRead::Read;
 }
 
+QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
+                               QList<QByteArray> &data) const
+{
+    data = QList<QByteArray>(indexes.size());
+    QList<bool> read(indexes.size(), false);
+    std::atomic<qsizetype> next{0};
+    // This thread's own handle also reads back what was written since
+    // opening.
+    const auto work = [&](zip *handle) {
+        for (qsizetype i = next++; i < indexes.size(); i = next++) {
+            try {
+                const TRead result = handle == FZip ? ReadEntry(indexes[i], password, data[i])
+                                                    : ReadFrom(handle, indexes[i], password, data[i]);
+                read[i] = result == TRead::Read;
+            } catch (const K7Exception &) {
+                data[i].clear();
+            }
+        }
+    };
+    // A changed archive reads through its own handle: the workers' handles
+    // see the file as it was opened.
+    const int workers = FChanged || DataSize(indexes) < kReadAheadSize ? 0 : ReadersFor(indexes.size());
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([this, w, &work] {
+            if (zip *reader = Reader(size_t(w)))
+                work(reader);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    // What no worker took (none could open the file) is read here.
+    work(FZip);
+    return read;
+}
+
+qint64 TZipFile::DataSize(const QList<qint64> &indexes) const
+{
+    qint64 size = 0;
+    for (const qint64 index : indexes) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
+            zip_error_clear(FZip);
+        else if (stat.valid & ZIP_STAT_SIZE)
+            size += qint64(std::min(stat.size, zip_uint64_t(kMaxEntrySize)));
+    }
+    return size;
+}
+
+int TZipFile::ReadersFor(qsizetype entries) const
+{
+    const int wanted = int(std::min<qsizetype>({kMostReaders, std::max(1, QThread::idealThreadCount() - 1), entries}));
+    if (wanted < 2)
+        return 0;
+    if (FReaders.size() < size_t(wanted))
+        FReaders.resize(size_t(wanted), nullptr);
+    return wanted;
+}
+
+zip *TZipFile::Reader(size_t slot) const
+{
+    // Each worker opens its own handle, alongside the others.
+    if (!FReaders[slot]) {
+        zip *reader = OpenReader();
+        if (reader && zip_get_num_entries(reader, 0) != zip_get_num_entries(FZip, 0)) {
+            zip_discard(reader);
+            reader = nullptr;
+        }
+        FReaders[slot] = reader;
+    }
+    return FReaders[slot];
+}
+
+zip *TZipFile::OpenReader() const
+{
+    int code = 0;
+    if (!FInMemory)
+        return zip_open(QFile::encodeName(FPath).constData(), ZIP_RDONLY, &code);
+    zip_source_t *source = zip_source_buffer_create(FBytes.constData(), zip_uint64_t(FBytes.size()), 0, nullptr);
+    if (!source)
+        return nullptr;
+    zip *reader = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    if (!reader)
+        zip_source_free(source);
+    return reader;
+}
+
+void TZipFile::CloseReaders()
+{
+    for (zip *reader : FReaders)
+        if (reader)
+            zip_discard(reader);
+    FReaders.clear();
+}
+
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
 {
-    // libzip reads the data only when the archive is closed: they stay in
-    // the written entries until then, shared with the caller rather than
-    // copied (bytes the array does not own are copied first).
+    // The data are deflated on a worker from here on and read back from
+    // the written entries until the archive closes: they are shared with
+    // the caller rather than copied (bytes the array does not own are
+    // copied first).
     QByteArray held = data;
     if (!held.isEmpty() && !held.data_ptr().isMutable())
         held = QByteArray(data.constData(), data.size());
-    zip_source_t *source = zip_source_buffer(FZip, held.isEmpty() ? nullptr : held.constData(),
-                                             zip_uint64_t(held.size()), 0);
-    if (!source)
+    if (!FDeflater)
+        FDeflater = std::make_unique<TDeflater>();
+    auto *deflated = new TDeflatedSource(FDeflater->Deflate(held, level), level);
+    zip_source_t *source = zip_source_function(FZip, &TDeflatedSource::Call, deflated);
+    if (!source) {
+        delete deflated;
         FailZip(name);
+    }
     qint64 index = Locate(name);
     if (index >= 0) {
         if (zip_file_replace(FZip, zip_uint64_t(index), source, 0) != 0) {
@@ -310,7 +543,6 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         }
         IndexName(index, Name(index));
     }
-    // libzip holds the data's address from here on.
     FWritten[index] = {held, password};
     if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
@@ -360,7 +592,12 @@ void TZipFile::Fail(const QString &entry, const QString &detail) const
 
 void TZipFile::FailZip(const QString &entry) const
 {
-    const QString detail = QString::fromUtf8(zip_strerror(FZip));
-    zip_error_clear(FZip);
+    FailOn(FZip, entry);
+}
+
+void TZipFile::FailOn(zip *handle, const QString &entry) const
+{
+    const QString detail = QString::fromUtf8(zip_strerror(handle));
+    zip_error_clear(handle);
     Fail(entry, detail);
 }

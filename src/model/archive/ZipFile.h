@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 #include <map>
+#include <memory>
+#include <vector>
+
+class TDeflater;
 
 struct zip;
 struct zip_error;
@@ -17,7 +21,7 @@ using zip_error_t = struct zip_error;
 // file exactly as it was.
 class TZipFile {
 public:
-    TZipFile() = default;
+    TZipFile();
     ~TZipFile();
     TZipFile(const TZipFile &) = delete;
     TZipFile &operator=(const TZipFile &) = delete;
@@ -58,14 +62,21 @@ public:
     // password explains raises. An entry written since opening reads back
     // as written, under the password it was given.
     TRead ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const;
+    // Reads the entries at once on worker threads, with the password: true
+    // for each one read (and checked against its CRC); one that needs
+    // another password, is damaged or raises comes back unread, for
+    // ReadEntry to report.
+    QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
+                                QList<QByteArray> &data) const;
     // True when the entry was read.
     bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
     {
         return ReadEntry(index, password, data) == TRead::Read;
     }
     // Stores the data as the entry, replacing an entry of that name; deflated
-    // at the level (1 fastest .. 9 best) and, with a password, encrypted with
-    // traditional PKWARE encryption.
+    // at the level (1 fastest .. 9 best), on a worker thread from now until
+    // Close, and, with a password, encrypted with traditional PKWARE
+    // encryption.
     void Write(const QString &name, const QByteArray &data, const QByteArray &password, int level);
     // Renames an entry, replacing another entry of the new name.
     void Rename(qint64 index, const QString &name);
@@ -74,6 +85,19 @@ public:
 private:
     [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
     [[noreturn]] void FailZip(const QString &entry) const;
+    [[noreturn]] void FailOn(zip *handle, const QString &entry) const;
+    static QString NameIn(zip *handle, qint64 index);
+    TRead ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const;
+    // How many workers read that many entries ahead (none: this thread
+    // reads them), with a slot for each one's handle.
+    int ReadersFor(qsizetype entries) const;
+    // The handle of a worker's slot, opened by the worker at its first use;
+    // nullptr when the file does not open as it was.
+    zip *Reader(size_t slot) const;
+    // What the entries' data come to, as their headers say.
+    qint64 DataSize(const QList<qint64> &indexes) const;
+    zip *OpenReader() const;
+    void CloseReaders();
     void OpenWith(const QString &path, int flags);
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
@@ -90,7 +114,13 @@ private:
         QByteArray Password;
     };
 
+    // Deflates what is written, ahead of Close.
+    std::unique_ptr<TDeflater> FDeflater;
     zip *FZip = nullptr;
+    // Read-only handles on the same file for reading ahead, one a worker
+    // slot, opened at the first read ahead and kept until the archive
+    // closes.
+    mutable std::vector<zip *> FReaders;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     // Entry indexes by folded name, in ascending order.

@@ -12,17 +12,21 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <map>
 
 namespace {
 
 // Pictures for the tree's icon indexes: the standard ones of the style,
-// by what a node stands for.
+// by what a node stands for. Each picture is made once for the style in
+// use: the style reads it from its image files every time it is asked,
+// and a tree of a thousand POUs asks for one per row at every layout.
 class TTreeIcons : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -32,25 +36,41 @@ public:
         if (role != Qt::DecorationRole)
             return QIdentityProxyModel::data(index, role);
         const int icon = QIdentityProxyModel::data(index, Qt::UserRole).toInt();
-        QStyle *style = QApplication::style();
         switch (icon) {
         case 2:
-            return style->standardIcon(QStyle::SP_ComputerIcon);
+            return Standard(QStyle::SP_ComputerIcon);
         case 3:
-            return style->standardIcon(QStyle::SP_DirHomeIcon);
+            return Standard(QStyle::SP_DirHomeIcon);
         case 8: case 9: case 10: case 35: case 36: case 37: case 38:
-            return style->standardIcon(QStyle::SP_FileIcon);
+            return Standard(QStyle::SP_FileIcon);
         case 15: case 57: case 58:
-            return style->standardIcon(QStyle::SP_BrowserReload);
+            return Standard(QStyle::SP_BrowserReload);
         case 22:
-            return style->standardIcon(QStyle::SP_DriveNetIcon);
+            return Standard(QStyle::SP_DriveNetIcon);
         case 27: case 28: case 48: case 53:
-            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+            return Standard(QStyle::SP_FileDialogDetailedView);
         default:
             break;
         }
-        return style->standardIcon(rowCount(index) > 0 || icon < 35 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        return Standard(rowCount(index) > 0 || icon < 35 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     }
+
+private:
+    QIcon Standard(QStyle::StandardPixmap picture) const
+    {
+        QStyle *style = QApplication::style();
+        if (style != FStyle) {
+            FIcons.clear();
+            FStyle = style;
+        }
+        auto found = FIcons.find(picture);
+        if (found == FIcons.end())
+            found = FIcons.emplace(picture, style->standardIcon(picture)).first;
+        return found->second;
+    }
+
+    mutable const QStyle *FStyle = nullptr;
+    mutable std::map<QStyle::StandardPixmap, QIcon> FIcons;
 };
 
 } // namespace
@@ -65,6 +85,9 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     icons->setSourceModel(&FModel);
     FTree->setModel(icons);
     FTree->setHeaderHidden(true);
+    // Every row is one line beside an icon: the view need not ask each of
+    // a thousand rows for its height.
+    FTree->setUniformRowHeights(true);
     FTree->setIndentation(19);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);

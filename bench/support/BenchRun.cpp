@@ -1,0 +1,47 @@
+#include "bench/support/BenchRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+void FindProgramFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("K7SOFT_PROGRAM_DIR"))
+        return;
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString catalog = QStringLiteral("catalog/brun.abs");
+    if (!here.exists(catalog) && QDir(here.filePath(QStringLiteral("../bin"))).exists(catalog))
+        qputenv("K7SOFT_PROGRAM_DIR", QDir::cleanPath(here.filePath(QStringLiteral("../bin"))).toUtf8());
+}
+
+TLargeProjectScale ScaleFrom(const QStringList &arguments)
+{
+    TLargeProjectScale scale;
+    const auto number = [&arguments](int index, int byDefault) {
+        bool ok = false;
+        const int value = index < arguments.size() ? arguments[index].toInt(&ok) : 0;
+        return ok && value >= 0 ? value : byDefault;
+    };
+    scale.Pous = number(1, scale.Pous);
+    scale.Rungs = number(2, scale.Pous * 20);
+    scale.Globals = number(3, scale.Pous * 10);
+    return scale;
+}
+
+void ResetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+double PeakMemoryMiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}

@@ -1,0 +1,159 @@
+// Opening a large project in the workbench (by default 1,000 POUs, 20,000
+// rungs and 10,000 named globals) the way a user does: the main window
+// exists, File > Open is given the project's path. Prints the time until
+// the project tree is filled and drawn, the tree's own share, and the
+// longest time the event loop was kept from running (the pause a user
+// sees). Runs offscreen; asserts nothing about time.
+//
+//     bench_workbenchopen [POUs [rungs [globals]]]
+#include "app/CoreWiring.h"
+#include "bench/support/BenchRun.h"
+#include "bench/support/LargeProject.h"
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "model/startup/Globals.h"
+#include "platform/Dialogs.h"
+#include "platform/K7Exception.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ManagerForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The longest gap between two turns of the event loop while it runs.
+class TLoopWatch {
+public:
+    TLoopWatch()
+    {
+        FTick.setInterval(0);
+        QObject::connect(&FTick, &QTimer::timeout, [this] {
+            FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
+            FSince.restart();
+        });
+    }
+    void Start()
+    {
+        FLongest = 0;
+        FSince.start();
+        FTick.start();
+    }
+    double Stop()
+    {
+        FTick.stop();
+        return FLongest;
+    }
+
+private:
+    QTimer FTick;
+    QElapsedTimer FSince;
+    double FLongest = 0;
+};
+
+// Runs the event loop until the condition holds (or a minute passed).
+void RunUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The project written where the workbench will open it.
+TLargeProjectSize WriteProject(const QString &file, const TLargeProjectScale &scale)
+{
+    TProject project;
+    const TLargeProjectSize size = BuildLargeProject(project, *GlobalHardware(), scale);
+    project.FileName = file;
+    project.Folder = QFileInfo(file).absolutePath();
+    project.Name = QFileInfo(file).completeBaseName();
+    TProjectFile(project).SaveProject(true);
+    return size;
+}
+
+int Nodes(const TTreeNode &node)
+{
+    int count = 1;
+    for (const auto &child : node.Children)
+        count += Nodes(*child);
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The workbench's folders and settings go to a folder of its own.
+    QTemporaryDir documents;
+    qputenv("K7SOFT_DOCUMENTS", documents.path().toUtf8());
+    QApplication app(argc, argv);
+    FindProgramFolder();
+    const TLargeProjectScale scale = ScaleFrom(app.arguments());
+    try {
+        WireCore();
+        TScriptedDialogs dialogs;
+        TDialogsScope dialogsScope(dialogs);
+        auto form = std::make_unique<TMainForm>();
+        form->resize(1280, 800);
+        form->show();
+        RunUntil([] { return true; });
+        const QString file = documents.filePath(QStringLiteral("large.qrj"));
+        const TLargeProjectSize size = WriteProject(file, scale);
+
+        // File > Open, answered with the project's path, from the event loop.
+        dialogs.AnswerFile(file);
+        TLoopWatch watch;
+        QElapsedTimer timer;
+        double commandMs = 0, shownMs = 0;
+        bool opened = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            timer.start();
+            form->Action(QStringLiteral("ActionOpen"))->trigger();
+            commandMs = timer.nsecsElapsed() / 1e6;
+            // Drawn: the tree view painted with what the model now holds.
+            form->Manager()->Tree()->viewport()->grab();
+            shownMs = timer.nsecsElapsed() / 1e6;
+            opened = true;
+        });
+        ResetPeakMemory();
+        watch.Start();
+        RunUntil([&] { return opened; });
+        RunUntil([&timer, shownMs] { return timer.elapsed() > shownMs + 200; });
+        const double longestMs = watch.Stop();
+        const double peakMiB = PeakMemoryMiB();
+        const int shownNodes = Nodes(*form->TreeModel().Root()) - 1;
+
+        // The tree alone, filled again from the open project and drawn.
+        QElapsedTimer tree;
+        tree.start();
+        if (TProject *project = form->Session().Project())
+            form->ShowProject(*project);
+        form->Manager()->Tree()->viewport()->grab();
+        const double treeMs = tree.nsecsElapsed() / 1e6;
+
+        std::printf("project: %d POUs, %d rungs, %d named globals; tree of %d nodes\n", size.Pous, size.Rungs,
+                    size.Globals, shownNodes);
+        std::printf("File > Open until the tree is filled: %10.1f ms\n", commandMs);
+        std::printf("until the tree is drawn:              %10.1f ms\n", shownMs);
+        std::printf("tree alone (filled again and drawn):  %10.1f ms\n", treeMs);
+        std::printf("longest event-loop block:             %10.1f ms\n", longestMs);
+        std::printf("peak memory while opening:            %10.1f MiB\n", peakMiB);
+        form->Session().CloseProject(true);
+        form.reset();
+        FinalizeGlobals();
+    } catch (const K7Exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

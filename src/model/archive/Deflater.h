@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QThreadPool>
+#include <future>
+
+// One entry's data deflated: the raw deflate stream (no zlib header) that
+// goes into the archive as it stands, with the CRC and size of the data.
+struct TDeflated {
+    QByteArray Stream;
+    quint32 Crc = 0;
+    qint64 Size = 0;
+    bool Failed = false; // zlib gave up (no memory): nothing to store
+};
+
+// Deflates entries on worker threads from the moment they are written, so
+// that compressing overlaps with writing the next documents and closing the
+// archive only stores what is ready. The streams are the ones the archive
+// library makes itself at the same level: the same zlib settings, one
+// stream a worker reused from entry to entry instead of one set up for
+// each entry.
+class TDeflater {
+public:
+    TDeflater();
+    // Waits for the entries still being deflated.
+    ~TDeflater();
+    TDeflater(const TDeflater &) = delete;
+    TDeflater &operator=(const TDeflater &) = delete;
+
+    // Starts deflating the data at the level (1 fastest .. 9 best).
+    std::shared_future<TDeflated> Deflate(const QByteArray &data, int level);
+    // The same on the calling thread.
+    static TDeflated DeflateNow(const QByteArray &data, int level);
+
+private:
+    QThreadPool FWorkers;
+};
