@@ -1,7 +1,8 @@
 // A project file as the workbench opens it: the ZIP container, the
 // password check, "project.xml" and every part document of every
 // controller, read from memory so that no input costs file writes. Any
-// input must end in an opened project or a K7Exception.
+// input must end in an opened project or a K7Exception. A password prompt
+// is answered once with the protected seeds' password.
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "platform/K7Exception.h"
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     K7Fuzz::TContext &context = K7Fuzz::TContext::Get();
     context.Reset();
+    context.AnswerPasswordOnce();
     TProject project;
     project.FileName = context.FilePath(QStringLiteral("fuzz.qrj"));
     try {

@@ -1,4 +1,4 @@
-// The graphs document.
+// The graphs document, read into graphs of the example's first controller.
 #include "comm/graphs/Graphs.h"
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
@@ -7,8 +7,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadPart(QStringLiteral("Controller1.graphs.xml"), input,
-                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                        const QByteArray &document) { c.Graphs()->SetFromXmlStream(document, c.Name()); });
+    K7Fuzz::ReadIntoExample(QStringLiteral("Controller1.graphs.xml"), input,
+                 [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                    const QByteArray &document) {
+                     TGraphs graphs;
+                     graphs.Controller = &c;
+                     graphs.SetFromXmlStream(document, c.Name());
+                 });
     return 0;
 }

@@ -8,8 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadPart(QStringLiteral("Controller1.hmi_screens.xml"), input,
-                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                        const QByteArray &document) { c.HMI()->HMIScreens().SetFromXmlStream(document, c.Name()); });
+    K7Fuzz::ReadIntoExample(QStringLiteral("Controller1.hmi_screens.xml"), input,
+                 [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                    const QByteArray &document) {
+                     THMI hmi;
+                     hmi.HMIScreens().SetFromXmlStream(document, c.Name());
+                 });
     return 0;
 }

@@ -1,4 +1,4 @@
-// The OPC document.
+// The OPC document, read into OPC groups of the example's first controller.
 #include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
 #include "model/project/Project.h"
@@ -7,8 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadPart(QStringLiteral("Controller1.opc.xml"), input,
-                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                        const QByteArray &document) { c.OPC()->SetFromXmlStream(document, c.Name()); });
+    K7Fuzz::ReadIntoExample(QStringLiteral("Controller1.opc.xml"), input,
+                 [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                    const QByteArray &document) {
+                     TOPC opc(&c);
+                     opc.SetFromXmlStream(document, c.Name());
+                 });
     return 0;
 }

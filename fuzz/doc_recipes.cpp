@@ -1,4 +1,4 @@
-// The recipes document.
+// The recipes document, read into recipes of the example's first controller.
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
@@ -7,8 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadPart(QStringLiteral("Controller1.recipes.xml"), input,
-                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                        const QByteArray &document) { c.Recipes()->SetFromXmlStream(entry, archive, c.Name()); });
+    K7Fuzz::ReadIntoExample(QStringLiteral("Controller1.recipes.xml"), input,
+                 [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                    const QByteArray &document) {
+                     TRecipes recipes(&c);
+                     recipes.SetFromXmlStream(entry, archive, c.Name());
+                 });
     return 0;
 }

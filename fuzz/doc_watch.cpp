@@ -1,4 +1,4 @@
-// The watch list document.
+// The watch list document, read into a watch list of the example project.
 #include "comm/watch/WatchList.h"
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
@@ -7,8 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadPart(QStringLiteral("watch.xml"), input,
-                     [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                        const QByteArray &document) { project.WatchList().SetFromXmlStream(document, project); });
+    K7Fuzz::ReadIntoExample(QStringLiteral("watch.xml"), input,
+                            [](TProject &project, TController &c, TArchive &archive, const QString &entry,
+                               const QByteArray &document) {
+                                TWatchList watch;
+                                watch.SetFromXmlStream(document, project);
+                            });
     return 0;
 }

@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settings.LoadConfig(ini, context.FilePath(QStringLiteral("projects")));
     settings.LoadIdeChoices(ini);
     settings.LoadPanelColors(ini);
-    TShortcuts shortcuts;
+    // The shipped shortcuts are what the loader starts from: parsed once.
+    static const TShortcuts defaults;
+    TShortcuts shortcuts = defaults;
     shortcuts.LoadShortcuts(ini);
     const QString text = ini.ToText();
     TIniFile again;

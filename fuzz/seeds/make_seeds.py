@@ -3,13 +3,15 @@
 
 usage: make_seeds.py EXAMPLE.qrj SEED_SOURCE_DIR OUT_DIR
 
-The archive target starts from the example project itself, each document
+The archive target starts from the example project itself (the build adds
+small projects saved by the workbench), each document
 target from the example's entries of its kind (decrypted with the default
 archive password), and the string targets from the sections of
 strings.txt (one seed a line).
 """
 import os
 import re
+import shutil
 import sys
 import zipfile
 
@@ -34,13 +36,19 @@ DOCUMENTS = {
 }
 # Targets fed by the root element rather than the entry name.
 ROOTS = {
-    "doc_datatype": b"<data_type",
-    "doc_variables": b"<variables",
-    "doc_rungs": b"<rungs",
-    "doc_globaldb": b"<area",
-    "doc_app": b"<app",
-    "doc_pou": b"<pou",
+    "doc_datatype": "data_type",
+    "doc_variables": "variables",
+    "doc_rungs": "rungs",
+    "doc_globaldb": "area",
+    "doc_app": "app",
+    "doc_pou": "pou",
 }
+
+
+def root_of(data):
+    """The name of a document's root element."""
+    match = re.search(rb"<([A-Za-z_][\w.-]*)", re.sub(rb"<[?!][^>]*>", b"", data[:400]))
+    return match.group(1).decode() if match else None
 
 
 def write(folder, name, data):
@@ -51,6 +59,11 @@ def write(folder, name, data):
 
 def main():
     example, source, out = sys.argv[1:4]
+    # Seeds of an earlier run that are no longer made must not stay.
+    if os.path.isdir(out):
+        for name in os.listdir(out):
+            if os.path.isdir(os.path.join(out, name)):
+                shutil.rmtree(os.path.join(out, name))
     with open(example, "rb") as f:
         write(os.path.join(out, "archive"), "example.qrj", f.read())
     with zipfile.ZipFile(example) as z:
@@ -61,7 +74,7 @@ def main():
         for name, data in entries.items():
             root = ROOTS.get(target)
             if root is not None:
-                if root not in data[:200]:
+                if root_of(data) != root:
                     continue
             elif not name.endswith(suffix):
                 continue
@@ -70,7 +83,7 @@ def main():
         if target in DOCUMENTS:
             continue
         for name, data in entries.items():
-            if root in data[:200]:
+            if root_of(data) == root:
                 write(os.path.join(out, target), re.sub(r"[^A-Za-z0-9_.]", "_", name), data)
     section = None
     count = 0
@@ -84,7 +97,6 @@ def main():
                 count += 1
                 data = line.replace("\\n", "\n").encode("utf-8")
                 write(os.path.join(out, section), "%s_%03d" % (section, count), data)
-    write(out, ".made", b"")
 
 
 if __name__ == "__main__":

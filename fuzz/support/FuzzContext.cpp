@@ -2,7 +2,10 @@
 
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/KeptLibraries.h"
 #include "model/library/LibraryReader.h"
@@ -26,6 +29,20 @@ QCoreApplication &Application()
     static char *argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
     return application;
+}
+
+// Contact %MX1 drives coil %MX2.
+void AddRung(TPOULadder &program)
+{
+    TRung *rung = program.Rungs.Add();
+    auto *contact = static_cast<TLadderContact *>(rung->LadderBlocks.Add(lbsContact));
+    contact->Variable = QStringLiteral("%MX1");
+    contact->ContactStyle = csOpenContact;
+    auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
+    coil->Variable = QStringLiteral("%MX2");
+    coil->CoilStyle = csCoil;
+    contact->FRightToBlock = coil;
+    coil->FLeftFromBlock = contact;
 }
 
 } // namespace
@@ -66,11 +83,29 @@ void TContext::Reset()
     FDialogs.Shown.clear();
 }
 
+void TContext::AnswerPasswordOnce()
+{
+    if (FDialogs.PendingAnswers() == 0)
+        FDialogs.AnswerPassword(ProjectPassword());
+}
+
 std::unique_ptr<TProject> TContext::NewExampleProject()
 {
     auto project = std::make_unique<TProject>();
     BuildExampleProject(*project, *FHardware);
     project->Folder = FDir.path();
+    return project;
+}
+
+std::unique_ptr<TProject> TContext::NewSmallProject(bool functionBlock)
+{
+    auto project = std::make_unique<TProject>();
+    project->Folder = FDir.path();
+    TController *controller = project->AddController(FHardware->Families.Find(QStringLiteral("K7M")));
+    controller->AddDefaultItems();
+    AddRung(*dynamic_cast<TPOULadder *>(controller->App()->GetItem(0)));
+    if (functionBlock)
+        controller->App()->AddPOU(kinFunctionBlock, lagLadder, false);
     return project;
 }
 

@@ -33,9 +33,17 @@ public:
     QString FilePath(const QString &name) const { return FDir.filePath(name); }
     // Forgets what the previous input showed.
     void Reset();
+    // The next password prompt, and only that one, is answered with
+    // ProjectPassword(); the others are cancelled.
+    void AnswerPasswordOnce();
     // A fresh example project (both controllers with every part) in the
     // scratch folder, on the libraries already loaded.
     std::unique_ptr<TProject> NewExampleProject();
+    // A new project of one controller (Controller1, of the K7M family) with
+    // its default task and program, whose one rung has a contact and a coil,
+    // and with an empty function block when `functionBlock`; in the scratch
+    // folder.
+    std::unique_ptr<TProject> NewSmallProject(bool functionBlock);
 
 private:
     TContext();
@@ -46,6 +54,12 @@ private:
     TScriptedDialogs FDialogs;
     std::unique_ptr<TGlobalHardware> FHardware;
 };
+
+// The password of the protected seed projects.
+inline QString ProjectPassword()
+{
+    return QStringLiteral("k7fuzz");
+}
 
 // The input's bytes, not copied.
 inline QByteArray Bytes(const uint8_t *data, size_t size)

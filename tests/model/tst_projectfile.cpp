@@ -441,6 +441,59 @@ private slots:
         QCOMPARE(Locked(f.File(), DefaultArchivePassword()), QStringList());
     }
 
+    // A new password goes onto every entry; one that does not read would be
+    // lost, so the save is refused naming it, without asking for a password,
+    // and the file stays as it was. Saved under another name, the project
+    // keeps what reads.
+    void passwordChangeRefusesUnreadableEntries_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged data") << true;
+        QTest::newRow("another password") << false;
+    }
+
+    void passwordChangeRefusesUnreadableEntries()
+    {
+        QFETCH(bool, damaged);
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QString script = f.Project->Controllers()[0]->Name() + QStringLiteral(".Script9.py");
+        {
+            TZipFile zip;
+            zip.Open(f.File());
+            zip.Write(script, QByteArray("print('unreadable')").repeated(20),
+                      ToCp1252(damaged ? DefaultArchivePassword() : QStringLiteral("forgotten")), 1);
+            zip.Close();
+        }
+        if (damaged) {
+            QByteArray file = K7Test::ReadFile(f.File());
+            const qsizetype data = file.indexOf(script.toLatin1()) + script.size() + 14;
+            for (qsizetype i = data; i < data + 6; ++i)
+                file[i] = char(file[i] ^ 0x5A);
+            QVERIFY(K7Test::WriteFile(f.File(), file));
+        }
+        const QByteArray before = K7Test::ReadFile(f.File());
+        f.Project->Password = QStringLiteral("s3cret");
+        f.Project->SecurityEnabled = true;
+        f.Project->ChangedSecurity = true;
+        try {
+            f.Save();
+            QFAIL("the save went through");
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().contains(script), qPrintable(error.Message()));
+        }
+        QCOMPARE(K7Test::ReadFile(f.File()), before);
+        for (const auto &shown : f.Dialogs.Shown)
+            QVERIFY2(shown.kind != QStringLiteral("password"), qPrintable(shown.text));
+
+        const QString other = f.Path(QStringLiteral("other.qrj"));
+        QVERIFY(TProjectFile(*f.Project).SaveProjectAs(other));
+        QCOMPARE(Locked(other, QStringLiteral("s3cret")), QStringList());
+        const TEntries entries = ReadEntries(other, QStringLiteral("s3cret"));
+        QVERIFY(!entries.count(script));
+        QVERIFY(entries.count(QStringLiteral("project.xml")));
+    }
+
     // Scripts and the simulator's memory live only in the project file: a
     // save under a new name takes them along, under the new password and
     // the controller's new name.

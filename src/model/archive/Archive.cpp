@@ -235,6 +235,20 @@ QStringList TArchive::EntryNames()
     return names;
 }
 
+bool TArchive::TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data)
+{
+    const qint64 index = FindEntry(entryName);
+    for (const QString &password : passwords) {
+        try {
+            if (FZip.ReadEntry(index, ToCp1252(password), data) == TZipFile::TRead::Read)
+                return true;
+        } catch (const K7Exception &) {
+            return false;
+        }
+    }
+    return false;
+}
+
 const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
     TDamagedEntries::Loading(entryName);

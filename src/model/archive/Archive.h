@@ -88,6 +88,9 @@ public:
     void DropPreloaded(const QStringList &entryNames);
     // Every entry's name, in the archive's order.
     QStringList EntryNames();
+    // The entry's bytes when one of the passwords opens them, each tried in
+    // turn and nobody asked; false when none does or the data are damaged.
+    bool TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data);
 
     // Names are masks: "*" and "?" as in file masks, letter case ignored.
     bool FileExists(const QString &name) const;

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -198,18 +199,28 @@ void TProjectFile::ReEncrypt(TArchive &archive, const QString &oldPassword) cons
 {
     // Every entry, also those no part writes (scripts, the simulator's
     // memory), goes under the new password: none may stay readable only
-    // with the password the user replaced.
+    // with the password the user replaced. An entry that does not read
+    // (damaged data, or a password nobody knows) would be lost: the save is
+    // refused before anything is written, as for parts that did not read.
     const QString newPassword = archive.Password();
-    QStringList names;
-    QString name;
-    for (bool found = archive.FindFirst(name); found; found = archive.FindNext(name))
-        names << name;
-    for (const QString &entry : std::as_const(names)) {
-        archive.SetPassword(oldPassword);
-        const QByteArray data = archive.LoadXml(entry);
-        archive.SetPassword(newPassword);
-        archive.SaveXml(data, entry);
+    const QStringList passwords{oldPassword, newPassword, DefaultArchivePassword()};
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QStringList unreadable;
+    for (const QString &entry : archive.EntryNames()) {
+        QByteArray data;
+        if (archive.TryLoad(entry, passwords, data))
+            entries.emplace_back(entry, data);
+        else
+            unreadable << entry;
     }
+    if (!unreadable.isEmpty())
+        throw K7Exception(
+            Format(_("The password was not changed and the project was not saved: %s could not be read, and "
+                     "writing it again under the new password would lose it. Save the project under another name "
+                     "to keep this file as it is."),
+                   {unreadable.join(QStringLiteral(", "))}));
+    for (const auto &[entry, data] : entries)
+        archive.SaveXml(data, entry);
 }
 
 // The simulator scripts and memory live only in the project file: no part
