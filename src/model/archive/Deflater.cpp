@@ -7,9 +7,9 @@
 
 namespace {
 
-// A few workers: compressing is a small share of a save, and the machine
-// is shared with the thread writing the documents.
-constexpr int kMostWorkers = 4;
+// Two workers keep up with the thread writing the documents; more only
+// crowd a busy machine.
+constexpr int kMostWorkers = 2;
 
 // What the archive library passes to zlib for a ZIP entry: a raw stream
 // over the largest window and the most memory for the match search. Other

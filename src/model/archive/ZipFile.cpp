@@ -25,9 +25,11 @@ constexpr qint64 kMaxEntryMegabytes = 64;
 constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
 
 // Entries read ahead at once by at most that many workers, each through a
-// handle of its own: inflating and checking them is most of reading. Below
-// that much data, starting the workers costs more than they save.
-constexpr int kMostReaders = 4;
+// handle of its own: inflating and checking them is most of reading. More
+// workers, beside the parsers already at work on the previous batch, made
+// opening slower on a busy machine. Below that much data, starting the
+// workers costs more than they save.
+constexpr int kMostReaders = 2;
 constexpr qint64 kReadAheadSize = 256 << 10;
 
 QString TooLargeText()
