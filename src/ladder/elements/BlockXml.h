@@ -8,7 +8,7 @@
 // empty, or that does not read, leaves the field as it is.
 namespace BlockXml {
 
-// The parent is a QDomElement or its TChildElements.
+// The parent is a QDomElement, its TChildElements or its TXmlRecord.
 template <class TParent> void ReadText(const TParent &parent, const char *name, QString &value)
 {
     const QString text = ChildElementValue(parent, QLatin1String(name));
@@ -27,7 +27,7 @@ template <class TParent> void ReadBool(const TParent &parent, const char *name, 
 }
 
 // An ordinal of an enumeration with `count` values.
-template <class Enum> void ReadOrdinal(const QDomElement &parent, const char *name, Enum &value, int count)
+template <class TParent, class Enum> void ReadOrdinal(const TParent &parent, const char *name, Enum &value, int count)
 {
     const int ordinal = ChildElementInt(parent, QLatin1String(name), -1);
     if (ordinal >= 0 && ordinal < count)

@@ -2,7 +2,6 @@
 
 #include "ladder/elements/LadderWalk.h"
 
-#include <QDomElement>
 
 void TLadderBlock::ClearLinks()
 {
@@ -13,7 +12,7 @@ void TLadderBlock::WriteContent(TXmlWriter &) const
 {
 }
 
-void TLadderBlock::ReadContent(const QDomElement &)
+void TLadderBlock::ReadContent(const TBlockRecord &)
 {
 }
 

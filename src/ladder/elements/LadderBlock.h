@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QString>
 
-class QDomElement;
+struct TBlockRecord;
 class TXmlWriter;
 
 // One element of a rung. The elements of a rung form a graph through four
@@ -51,7 +51,7 @@ public:
     // The kind-specific children of the element's `block` in the code
     // document.
     virtual void WriteContent(TXmlWriter &writer) const;
-    virtual void ReadContent(const QDomElement &block);
+    virtual void ReadContent(const TBlockRecord &block);
 
     // The element above whose left point the branch holding this element
     // starts, or nullptr when its run is not the head of a branch.

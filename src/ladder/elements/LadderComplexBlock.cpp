@@ -1,5 +1,6 @@
 #include "ladder/elements/LadderComplexBlock.h"
 
+#include "ladder/elements/BlockRecord.h"
 #include "ladder/elements/BlockXml.h"
 #include "ladder/rungs/Rung.h"
 #include "model/archive/SaveState.h"
@@ -105,34 +106,33 @@ void WriteConnector(TXmlWriter &writer, const TLadderConnector &connector)
     writer.End();
 }
 
-bool HasChild(const QDomElement &element, const char *name)
+bool HasChild(const TXmlRecord &element, const char *name)
 {
-    return !element.firstChildElement(QLatin1String(name)).isNull();
+    return element.Has(QLatin1StringView(name));
 }
 
 // A connector of a box whose prototype is known needs its pin's name and
 // direction; one without them is left out.
-TLadderConnector *AddBoundConnector(TLadderConnectors &connectors, const QDomElement &element)
+TLadderConnector *AddBoundConnector(TLadderConnectors &connectors, const TXmlRecord &element)
 {
     if (!HasChild(element, "param_name") || !HasChild(element, "param_direction"))
         return nullptr;
     TIECDirection direction = dirNone;
     ReadOrdinal(element, "param_direction", direction, 3);
     TLadderConnector *connector =
-        connectors.Add(ChildElementValue(element, QStringLiteral("param_name")), QString(), direction);
+        connectors.Add(ChildElementValue(element, QLatin1StringView("param_name")), QString(), direction);
     ReadText(element, "var_name", connector->FVarName);
     return connector;
 }
 
-void ReadSystemObject(const QDomElement &element, TLadderConnector &connector)
+void ReadSystemObject(const TXmlRecord &element, TLadderConnector &connector)
 {
     ReadOrdinal(element, "systemObject", connector.FSystemObjectType, 3);
 }
 
-template <class Reader> void ForEachConnector(const QDomElement &connectors, Reader read)
+template <class Reader> void ForEachConnector(const std::vector<TXmlRecord> &connectors, Reader read)
 {
-    for (QDomElement element = connectors.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement())
+    for (const TXmlRecord &element : connectors)
         read(element);
 }
 
@@ -267,14 +267,14 @@ void TLadderComplexBlock::WriteContent(TXmlWriter &writer) const
     WriteTail(writer);
 }
 
-void TLadderComplexBlock::ReadHead(const QDomElement &block)
+void TLadderComplexBlock::ReadHead(const TXmlRecord &block)
 {
     ReadText(block, "block_name", Name);
     ReadOrdinal(block, "scope", Scope, 2);
     ReadText(block, "location", LocationName);
 }
 
-void TLadderComplexBlock::ReadTail(const QDomElement &block)
+void TLadderComplexBlock::ReadTail(const TXmlRecord &block)
 {
     ReadBool(block, "auto_enable", AutoEnable);
     ReadText(block, "enable_in", EnableIn);
@@ -288,9 +288,9 @@ TAvailableBlock *TLadderComplexBlock::FindStoredPrototype() const
     return blocks ? blocks->Find(Name, Scope, QString()) : nullptr;
 }
 
-void TLadderComplexBlock::ReadUnboundConnectors(const QDomElement &connectors)
+void TLadderComplexBlock::ReadUnboundConnectors(const std::vector<TXmlRecord> &connectors)
 {
-    ForEachConnector(connectors, [&](const QDomElement &element) {
+    ForEachConnector(connectors, [&](const TXmlRecord &element) {
         QString name = QString::fromLatin1(EmptyOperand);
         TIECDirection direction = dirIn;
         ReadText(element, "param_name", name);
@@ -305,10 +305,10 @@ void TLadderComplexBlock::ReadUnboundConnectors(const QDomElement &connectors)
     });
 }
 
-void TLadderComplexBlock::ReadContent(const QDomElement &block)
+void TLadderComplexBlock::ReadContent(const TBlockRecord &block)
 {
-    ReadHead(block);
-    ReadTail(block);
+    ReadHead(block.Fields);
+    ReadTail(block.Fields);
 }
 
 QString TLadderFunction::ToString() const
@@ -316,22 +316,22 @@ QString TLadderFunction::ToString() const
     return BoxText(LocationName + '.' + Name);
 }
 
-void TLadderFunction::ReadContent(const QDomElement &block)
+void TLadderFunction::ReadContent(const TBlockRecord &block)
 {
     TLadderComplexBlock::ReadContent(block);
-    const QDomElement connectors = block.firstChildElement(QStringLiteral("connectors"));
+    const std::vector<TXmlRecord> &connectors = block.Connectors;
     Block = FindStoredPrototype();
     if (!Block) {
         ReadUnboundConnectors(connectors);
         return;
     }
-    ForEachConnector(connectors, [&](const QDomElement &element) {
+    ForEachConnector(connectors, [&](const TXmlRecord &element) {
         TLadderConnector *connector = AddBoundConnector(Connectors, element);
         if (!connector)
             return;
         ReadBool(element, "null", connector->FAcceptNull);
         ReadSystemObject(element, *connector);
-        if (!ChildElementValue(element, QStringLiteral("multiple")).isEmpty()) {
+        if (!ChildElementValue(element, QLatin1StringView("multiple")).isEmpty()) {
             ReadBool(element, "multiple", connector->FIsMultiple);
             TRung::VerifyParameter(*Block, *connector);
         }
@@ -362,26 +362,27 @@ void TLadderFunctionBlock::WriteContent(TXmlWriter &writer) const
     WriteTail(writer);
 }
 
-void TLadderFunctionBlock::ReadContent(const QDomElement &block)
+void TLadderFunctionBlock::ReadContent(const TBlockRecord &record)
 {
+    const TXmlRecord &block = record.Fields;
     ReadHead(block);
     ReadText(block, "instance_name", InstanceName);
     ReadInt(block, "instance_index", InstanceIndex);
     ReadText(block, "guid", Guid);
     ReadTail(block);
-    if (ChildElementValue(block, QStringLiteral("guid")).isEmpty()) {
+    if (ChildElementValue(block, QLatin1StringView("guid")).isEmpty()) {
         // The next save writes the instances and the code again.
         Guid = NewGuidText();
         SetRepairedGuid(true);
     }
-    const QDomElement connectors = block.firstChildElement(QStringLiteral("connectors"));
+    const std::vector<TXmlRecord> &connectors = record.Connectors;
     Block = FindStoredPrototype();
     if (!Block) {
         ReadUnboundConnectors(connectors);
         return;
     }
     MaximumId = Block->FMaximumId;
-    ForEachConnector(connectors, [&](const QDomElement &element) {
+    ForEachConnector(connectors, [&](const TXmlRecord &element) {
         TLadderConnector *connector = AddBoundConnector(Connectors, element);
         if (!connector)
             return;

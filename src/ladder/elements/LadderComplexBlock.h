@@ -6,6 +6,9 @@
 #include "model/library/Library.h"
 
 #include <functional>
+#include <vector>
+
+class TXmlRecord;
 
 class TAvailableBlock;
 
@@ -45,26 +48,26 @@ public:
 
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const QDomElement &block) override;
+    void ReadContent(const TBlockRecord &block) override;
 
 protected:
     // The box's text: the head, then " (", every operand and " )".
     QString BoxText(const QString &head) const;
     void WriteHead(TXmlWriter &writer) const;
     void WriteTail(TXmlWriter &writer) const;
-    void ReadHead(const QDomElement &block);
-    void ReadTail(const QDomElement &block);
+    void ReadHead(const TXmlRecord &block);
+    void ReadTail(const TXmlRecord &block);
     // The library block of that name and scope, in any location.
     TAvailableBlock *FindStoredPrototype() const;
     // Reads the connectors of a box whose prototype is not loaded.
-    void ReadUnboundConnectors(const QDomElement &connectors);
+    void ReadUnboundConnectors(const std::vector<TXmlRecord> &connectors);
 };
 
 class TLadderFunction : public TLadderComplexBlock {
 public:
     TLadderFunction() : TLadderComplexBlock(lbsFunction) {}
     QString ToString() const override;
-    void ReadContent(const QDomElement &block) override;
+    void ReadContent(const TBlockRecord &block) override;
 };
 
 class TLadderFunctionBlock : public TLadderComplexBlock {
@@ -79,5 +82,5 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const QDomElement &block) override;
+    void ReadContent(const TBlockRecord &block) override;
 };

@@ -1,10 +1,10 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 
+#include "ladder/elements/BlockRecord.h"
 #include "ladder/elements/BlockXml.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
-#include <QDomElement>
 #include <iterator>
 
 namespace {
@@ -61,10 +61,10 @@ void TLadderContact::WriteContent(TXmlWriter &writer) const
     writer.Text(u"variable", Variable);
 }
 
-void TLadderContact::ReadContent(const QDomElement &block)
+void TLadderContact::ReadContent(const TBlockRecord &block)
 {
-    ReadOrdinal(block, "contact_style", ContactStyle, int(std::size(ContactTexts)));
-    ReadText(block, "variable", Variable);
+    ReadOrdinal(block.Fields, "contact_style", ContactStyle, int(std::size(ContactTexts)));
+    ReadText(block.Fields, "variable", Variable);
 }
 
 QString TLadderCoil::ToString() const
@@ -85,10 +85,10 @@ void TLadderCoil::WriteContent(TXmlWriter &writer) const
     writer.Text(u"variable", Variable);
 }
 
-void TLadderCoil::ReadContent(const QDomElement &block)
+void TLadderCoil::ReadContent(const TBlockRecord &block)
 {
-    ReadOrdinal(block, "coil_style", CoilStyle, int(std::size(CoilTexts)));
-    ReadText(block, "variable", Variable);
+    ReadOrdinal(block.Fields, "coil_style", CoilStyle, int(std::size(CoilTexts)));
+    ReadText(block.Fields, "variable", Variable);
 }
 
 QString TLadderJump::ToString() const
@@ -106,9 +106,9 @@ void TLadderJump::WriteContent(TXmlWriter &writer) const
     writer.Text(u"label", FLabelName);
 }
 
-void TLadderJump::ReadContent(const QDomElement &block)
+void TLadderJump::ReadContent(const TBlockRecord &block)
 {
-    ReadText(block, "label", FLabelName);
+    ReadText(block.Fields, "label", FLabelName);
 }
 
 QString TLadderCall::ToString() const
@@ -126,7 +126,7 @@ void TLadderCall::WriteContent(TXmlWriter &writer) const
     writer.Text(u"pou_name", FPouName);
 }
 
-void TLadderCall::ReadContent(const QDomElement &block)
+void TLadderCall::ReadContent(const TBlockRecord &block)
 {
-    ReadText(block, "pou_name", FPouName);
+    ReadText(block.Fields, "pou_name", FPouName);
 }

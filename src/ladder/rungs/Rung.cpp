@@ -4,12 +4,13 @@
 #include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderWalk.h"
 #include "ladder/layout/LadderGrid.h"
+#include "ladder/rungs/RungRecord.h"
 #include "model/library/AvailableBlock.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
 #include <algorithm>
-#include <deque>
+#include <QTextStream>
 
 using namespace BlockXml;
 
@@ -60,7 +61,7 @@ void WriteBlock(TXmlWriter &writer, const TLadderBlock &block)
 }
 
 // The style of a `block`, or -1 when it has none that reads.
-int StyleOf(const TChildElements &block)
+int StyleOf(const TXmlRecord &block)
 {
     const int style = ChildElementInt(block, QLatin1String("style"), -1);
     return style >= lbsContact && style <= lbsReturn ? style : -1;
@@ -89,17 +90,29 @@ void TRung::GetAsXmlStream(QDomElement &parent) const
 
 void TRung::SetFromXmlStream(const QDomElement &rung)
 {
+    // Read as the code document's rungs are, from the element's text.
+    QString text;
+    QTextStream stream(&text);
+    rung.save(stream, 0);
+    stream.flush();
+    TXmlStreamParser parser(text.toUtf8());
+    TRungRecord record;
+    if (parser.ReadRoot())
+        ReadRungRecord(parser, record);
+    SetFromXmlStream(record);
+}
+
+void TRung::SetFromXmlStream(const TRungRecord &rung)
+{
     FMustRefreshBlocksWidth = true;
-    const QString comment = ChildElementValue(rung, QStringLiteral("comment"));
+    const QString comment = ChildElementValue(rung.Fields, QLatin1StringView("comment"));
     if (!comment.isEmpty())
         FComment = CommentLines(comment);
-    ReadText(rung, "label", FLabelName);
-    ReadInt(rung, "height", Height);
+    ReadText(rung.Fields, "label", FLabelName);
+    ReadInt(rung.Fields, "height", Height);
     Height = std::clamp(Height, 1, MaxBlockRows);
-    const QDomElement blocks = rung.firstChildElement(QStringLiteral("blocks"));
-    std::deque<TChildElements> elements;
-    for (QDomElement child = blocks.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const TChildElements &fields = elements.emplace_back(child);
+    for (const TBlockRecord &child : rung.Blocks) {
+        const TXmlRecord &fields = child.Fields;
         const int style = StyleOf(fields);
         TLadderBlock *block = style < 0 ? nullptr : LadderBlocks.Add(TLadderBlockStyle(style));
         if (!block)
@@ -113,7 +126,8 @@ void TRung::SetFromXmlStream(const QDomElement &rung)
         block->Height = std::clamp(block->Height, 0, MaxBlockRows);
         block->Width = std::clamp(block->Width, 0, MaxBlockColumns);
     }
-    for (const TChildElements &fields : elements) {
+    for (const TBlockRecord &child : rung.Blocks) {
+        const TXmlRecord &fields = child.Fields;
         bool ok = false;
         const int id = ChildElementValue(fields, QLatin1String("id")).trimmed().toInt(&ok);
         TLadderBlock *block = ok ? LadderBlocks.Find(id) : nullptr;

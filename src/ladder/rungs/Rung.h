@@ -7,6 +7,7 @@
 
 class QDomElement;
 class TXmlWriter;
+struct TRungRecord;
 class TAvailableBlock;
 class TLadderConnector;
 
@@ -40,6 +41,7 @@ public:
     void GetAsXmlStream(QDomElement &parent) const;
     // Reads one `rung` element into this empty rung.
     void SetFromXmlStream(const QDomElement &rung);
+    void SetFromXmlStream(const TRungRecord &rung);
     // Numbers the elements 0..n-1 in list order.
     void PrepareBlocksToSave();
 

@@ -1,5 +1,6 @@
 #include "ladder/rungs/Rungs.h"
 
+#include "ladder/rungs/RungRecord.h"
 #include "model/archive/Archive.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
@@ -86,14 +87,14 @@ void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &ar
 
 void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("rungs")) {
+    const std::unique_ptr<TRungsRecord> record =
+        TakeDocumentRecord<TRungsRecord>(document, QLatin1StringView("rungs"), ReadRungsRecord);
+    if (!record) {
         ReportDamagedEntry(Format(_("%s user code corrupted."), {prefix}));
         return;
     }
     FFileName = entryName;
-    for (QDomElement rung = root.firstChildElement(); !rung.isNull(); rung = rung.nextSiblingElement())
+    for (const TRungRecord &rung : record->Rungs)
         Add()->SetFromXmlStream(rung);
 }
 

@@ -4,6 +4,7 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
+#include "model/xml/DocumentRecords.h"
 #include "model/xml/ParsedAhead.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
@@ -153,13 +154,25 @@ void AddEntriesOf(const QString &entry, const QStringList &sorted, QStringList &
             names << *it;
 }
 
-// Listed POUs First..End with their entries, read ahead and being parsed.
+// Listed POUs First..End with their entries, read ahead and being parsed:
+// into records where their kind has a reader, else into DOM documents.
 struct TPouBatch {
     size_t First = 0;
     size_t End = 0;
     QStringList Names;
+    std::unique_ptr<TRecordsAhead> Records;
     std::unique_ptr<TParsedAhead> Parsed;
 };
+
+void ReadAhead(const QList<QByteArray> &texts, TPouBatch &batch)
+{
+    QList<QByteArray> records;
+    QList<QByteArray> documents;
+    for (const QByteArray &text : texts)
+        (TRecordsAhead::Claims(text) ? records : documents).append(text);
+    batch.Records = std::make_unique<TRecordsAhead>(records, Parsers);
+    batch.Parsed = std::make_unique<TParsedAhead>(documents, Parsers);
+}
 
 } // namespace
 
@@ -174,7 +187,7 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
         batch.End = std::min(listed.size(), first + PousAhead);
         for (size_t i = first; i < batch.End; ++i)
             AddEntriesOf(listed[i].Entry, sorted, batch.Names);
-        batch.Parsed = std::make_unique<TParsedAhead>(archive.Preload(batch.Names), Parsers);
+        ReadAhead(archive.Preload(batch.Names), batch);
         return batch;
     };
     // The next batch is parsed while this one is read into the model.

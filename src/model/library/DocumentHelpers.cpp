@@ -69,6 +69,22 @@ QString ChildElementValue(const TChildElements &children, QLatin1StringView name
     return TextOr(children.First(name), byDefault);
 }
 
+QString ChildElementValue(const TXmlRecord &record, QLatin1StringView name, const QString &byDefault)
+{
+    return record.Has(name) ? record.Text(name).toString() : byDefault;
+}
+
+bool ChildElementBool(const TXmlRecord &record, QLatin1StringView name, bool byDefault)
+{
+    return BoolOf(ChildElementValue(record, name), byDefault);
+}
+
+int ChildElementInt(const TXmlRecord &record, QLatin1StringView name, int byDefault)
+{
+    XmlValues::ReadInteger(record, name, byDefault, XmlValues::KeepValue);
+    return byDefault;
+}
+
 bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)
 {
     return BoolOf(ChildElementValue(element, name), byDefault);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/xml/ChildElements.h"
+#include "model/xml/XmlRecord.h"
 
 #include <QDomElement>
 #include <QString>
@@ -30,5 +31,9 @@ int ChildElementInt(const QDomElement &element, const QString &name, int byDefau
 QString ChildElementValue(const TChildElements &children, QLatin1StringView name, const QString &byDefault = QString());
 bool ChildElementBool(const TChildElements &children, QLatin1StringView name, bool byDefault);
 int ChildElementInt(const TChildElements &children, QLatin1StringView name, int byDefault);
+// The same among the children read into a record.
+QString ChildElementValue(const TXmlRecord &record, QLatin1StringView name, const QString &byDefault = QString());
+bool ChildElementBool(const TXmlRecord &record, QLatin1StringView name, bool byDefault);
+int ChildElementInt(const TXmlRecord &record, QLatin1StringView name, int byDefault);
 // The texts of the element's child elements, skipping empty ones.
 QStringList ChildElementTexts(const QDomElement &element);

@@ -3,7 +3,35 @@
 #include <QString>
 #include <QStringView>
 
-// Appends element text as our documents hold it, in the DOM's own escaping:
-// "<" and "&" always, ">" when it closes "]]>", and CR (which a parser
-// would otherwise read back as a line feed); everything else as it is.
-void AppendEscapedText(QString &out, QStringView text);
+// Element text as our documents hold it, in the DOM's own escaping: "<" and
+// "&" always, ">" when it closes "]]>", and CR (which a parser would
+// otherwise read back as a line feed); everything else as it is. Hands the
+// pieces of the escaped text to `out` in order.
+template <typename TOut> void EscapeText(QStringView text, TOut &&out)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        QStringView replacement;
+        if (c == u'<')
+            replacement = u"&lt;";
+        else if (c == u'&')
+            replacement = u"&amp;";
+        else if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']')
+            replacement = u"&gt;";
+        else if (c == u'\r')
+            replacement = u"&#xd;";
+        else
+            continue;
+        out(text.mid(start, i - start));
+        out(replacement);
+        start = i + 1;
+    }
+    out(text.mid(start));
+}
+
+inline void AppendEscapedText(QString &out, QStringView text)
+{
+    EscapeText(text, [&out](QStringView piece) { out.append(piece); });
+}

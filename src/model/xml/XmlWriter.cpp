@@ -3,7 +3,9 @@
 #include "model/xml/XmlEscape.h"
 #include "model/xml/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -25,11 +27,36 @@ bool IsAscii(QUtf8StringView text)
 TXmlWriter::TXmlWriter(bool declared)
 {
     if (declared)
-        FText.append(Declaration);
+        Put(Declaration);
 }
 
 TXmlWriter::TXmlWriter(const QDomElement &parent) : FTree{parent}
 {
+}
+
+void TXmlWriter::Grow(qsizetype n)
+{
+    const qsizetype written = Written();
+    FText.resize(std::max(2 * FText.size(), written + n + 1024));
+    FBegin = reinterpret_cast<char16_t *>(FText.data());
+    FAt = FBegin + written;
+    FEnd = FBegin + FText.size();
+}
+
+void TXmlWriter::Put(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    Room(text.size());
+    std::memcpy(FAt, text.data(), size_t(text.size()) * sizeof(char16_t));
+    FAt += text.size();
+}
+
+void TXmlWriter::Put(QLatin1StringView text)
+{
+    Room(text.size());
+    for (const char c : text)
+        *FAt++ = static_cast<unsigned char>(c);
 }
 
 void TXmlWriter::AppendName(QAnyStringView name)
@@ -37,11 +64,11 @@ void TXmlWriter::AppendName(QAnyStringView name)
     name.visit([this](auto view) {
         if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
             if (IsAscii(view))
-                FText.append(QLatin1StringView(view.data(), view.size()));
+                Put(QLatin1StringView(view.data(), view.size()));
             else
-                FText.append(view.toString());
+                Put(QStringView(view.toString()));
         } else {
-            FText.append(view);
+            Put(view);
         }
     });
 }
@@ -52,7 +79,7 @@ void TXmlWriter::Indent()
     qsizetype left = FOpen.size() * IndentWidth;
     while (left > 0) {
         const qsizetype n = std::min<qsizetype>(left, sizeof(Spaces) - 1);
-        FText.append(QLatin1StringView(Spaces, n));
+        Put(QLatin1StringView(Spaces, n));
         left -= n;
     }
 }
@@ -60,7 +87,7 @@ void TXmlWriter::Indent()
 void TXmlWriter::BeginChild()
 {
     if (FPending) {
-        FText.append(u">\n");
+        Put(u">\n");
         FPending = false;
     }
     Indent();
@@ -73,10 +100,10 @@ void TXmlWriter::Start(QAnyStringView name)
         return;
     }
     BeginChild();
-    FText.append(u'<');
-    const qsizetype at = FText.size();
+    Put(u"<");
+    const qsizetype at = Written();
     AppendName(name);
-    FOpen.append({at, FText.size() - at});
+    FOpen.append({at, Written() - at});
     FPending = true;
 }
 
@@ -89,31 +116,31 @@ void TXmlWriter::End()
     const TOpen open = FOpen.back();
     FOpen.removeLast();
     if (FPending) {
-        FText.append(u"/>\n");
+        Put(u"/>\n");
         FPending = false;
         return;
     }
     Indent();
     // Room first, so the name is copied from where it stays.
-    FText.reserve(FText.size() + open.Size + 4);
-    FText.append(u"</");
-    FText.append(QStringView(FText).mid(open.At, open.Size));
-    FText.append(u">\n");
+    Room(open.Size + 4);
+    Put(u"</");
+    Put(QStringView(FBegin + open.At, open.Size));
+    Put(u">\n");
 }
 
 void TXmlWriter::OpenText(QAnyStringView name)
 {
     BeginChild();
-    FText.append(u'<');
+    Put(u"<");
     AppendName(name);
-    FText.append(u'>');
+    Put(u">");
 }
 
 void TXmlWriter::CloseText(QAnyStringView name)
 {
-    FText.append(u"</");
+    Put(u"</");
     AppendName(name);
-    FText.append(u">\n");
+    Put(u">\n");
 }
 
 void TXmlWriter::Text(QAnyStringView name, QStringView value)
@@ -121,7 +148,7 @@ void TXmlWriter::Text(QAnyStringView name, QStringView value)
     if (!FTree.isEmpty())
         return AppendTextElement(FTree.last(), name.toString(), value.toString());
     OpenText(name);
-    AppendEscapedText(FText, value);
+    EscapeText(value, [this](QStringView piece) { Put(piece); });
     CloseText(name);
 }
 
@@ -142,9 +169,9 @@ void TXmlWriter::Empty(QAnyStringView name)
         return;
     }
     BeginChild();
-    FText.append(u'<');
+    Put(u"<");
     AppendName(name);
-    FText.append(u"/>\n");
+    Put(u"/>\n");
 }
 
 void TXmlWriter::Integer(QAnyStringView name, qint64 value)
@@ -154,7 +181,7 @@ void TXmlWriter::Integer(QAnyStringView name, qint64 value)
     if (!FTree.isEmpty())
         return AppendTextElement(FTree.last(), name.toString(), QLatin1StringView(digits, end - digits));
     OpenText(name);
-    FText.append(QLatin1StringView(digits, end - digits));
+    Put(QLatin1StringView(digits, end - digits));
     CloseText(name);
 }
 
@@ -171,5 +198,5 @@ QByteArray TXmlWriter::Finish()
     }
     while (!FOpen.isEmpty())
         End();
-    return FText.toUtf8();
+    return QStringView(FBegin, Written()).toUtf8();
 }

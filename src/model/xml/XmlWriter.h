@@ -47,6 +47,16 @@ public:
     QByteArray Finish();
 
 private:
+    // Room for n more characters at FAt.
+    void Room(qsizetype n)
+    {
+        if (FEnd - FAt < n)
+            Grow(n);
+    }
+    void Grow(qsizetype n);
+    void Put(QStringView text);
+    void Put(QLatin1StringView text);
+    qsizetype Written() const { return FAt - FBegin; }
     // Writes the pending ">" of the innermost open element and indents
     // for a child.
     void BeginChild();
@@ -56,7 +66,12 @@ private:
     void OpenText(QAnyStringView name);
     void CloseText(QAnyStringView name);
 
+    // The text so far, FBegin..FAt, in a buffer grown by Grow: appending
+    // to a QString piece by piece costs several times the copying.
     QString FText;
+    char16_t *FBegin = nullptr;
+    char16_t *FAt = nullptr;
+    char16_t *FEnd = nullptr;
     // Where each open element's name lies in FText, the innermost last.
     struct TOpen {
         qsizetype At;
