@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <malloc.h>
 
 void FindProgramFolder()
 {
@@ -30,6 +31,9 @@ TLargeProjectScale ScaleFrom(const QStringList &arguments)
 
 void ResetPeakMemory()
 {
+    // Freed memory kept by the allocator would count as resident: the
+    // peak of one phase must not carry what an earlier phase freed.
+    malloc_trim(0);
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
