@@ -14,23 +14,19 @@ constexpr QLatin1StringView VariableFields[] = {
 constexpr QLatin1StringView MemberFields[] = {QLatin1StringView("description"),
                                               QLatin1StringView("initial_value")};
 
-// Reads the `member` children of the `members` element the parser has
-// entered; their own first `members` too while `levels` allows.
-void ReadMembers(TXmlStreamParser &parser, std::vector<TMemberRecord> &members, int levels)
+// Reads the fields of the element the parser has entered and the `member`
+// children of its first `members`, with their own members while `levels`
+// allows.
+void ReadWithMembers(TXmlStreamParser &parser, TXmlRecord &fields, TXmlRecord::TNames names,
+                     std::vector<TMemberRecord> &members, int levels)
 {
-    const int depth = parser.Depth();
-    while (parser.NextChild(depth)) {
+    const QLatin1StringView list(levels > 0 ? "members" : "");
+    ReadFieldsAndList(parser, fields, names, list, [&] {
         if (!parser.IsNamed(QLatin1StringView("member")))
-            continue;
+            return;
         TMemberRecord &member = members.emplace_back();
-        bool nestedRead = false;
-        member.Fields.Read(parser, MemberFields, [&](QStringView name) {
-            if (levels <= 1 || nestedRead || name != u"members")
-                return;
-            nestedRead = true;
-            ReadMembers(parser, member.Members, levels - 1);
-        });
-    }
+        ReadWithMembers(parser, member.Fields, MemberFields, member.Members, levels - 1);
+    });
 }
 
 // Registered where the collections are read.
@@ -45,13 +41,7 @@ std::unique_ptr<TDocumentRecord> ReadVariablesRecord(TXmlStreamParser &parser)
     const int depth = parser.Depth();
     while (parser.NextChild(depth)) {
         TVariableRecord &variable = record->Variables.emplace_back();
-        bool membersRead = false;
-        variable.Fields.Read(parser, VariableFields, [&](QStringView name) {
-            if (membersRead || name != u"members")
-                return;
-            membersRead = true;
-            ReadMembers(parser, variable.Members, 2);
-        });
+        ReadWithMembers(parser, variable.Fields, VariableFields, variable.Members, 2);
     }
     return record;
 }
