@@ -73,19 +73,13 @@ void ReadMember(const TXmlRecord &node, TIECReference &member)
     member.SetModbusAddress(modbus);
 }
 
-void ReadMembers(const std::vector<TXmlRecord> &members, TIECReference &owner)
-{
-    for (size_t i = 0; i < members.size() && int(i) < owner.Members().Count(); ++i)
-        ReadMember(members[i], *owner.GetMember(int(i)));
-}
-
 void ReadMembers(const std::vector<TMemberRecord> &members, TIECReference &owner, bool arrayOfStructures)
 {
     for (size_t i = 0; i < members.size() && int(i) < owner.Members().Count(); ++i) {
         TIECReference &member = *owner.GetMember(int(i));
         ReadMember(members[i].Fields, member);
         if (arrayOfStructures)
-            ReadMembers(members[i].Members, member);
+            ReadMembers(members[i].Members, member, false);
     }
 }
 

@@ -58,8 +58,7 @@ TMemberRecord ReadMember(TXmlStreamParser &parser)
     member.Fields.Read(parser, MemberFields, [&](QStringView name) {
         members.Read(parser, name, [&] {
             ForEachChild(parser, [&] {
-                member.Members.emplace_back();
-                member.Members.back().Read(parser, MemberFields);
+                member.Members.emplace_back().Fields.Read(parser, MemberFields);
             });
         });
     });

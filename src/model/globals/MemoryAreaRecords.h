@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/xml/ReadAhead.h"
+#include "model/xml/VariableRecord.h"
 #include "model/xml/XmlRecord.h"
 
 #include <QByteArray>
@@ -11,17 +12,6 @@
 // model: any thread may read one, and the model's thread takes it. Each
 // record holds what the DOM readers looked up: an element's fields (the
 // first child of each name) and the lists below it.
-struct TMemberRecord {
-    TXmlRecord Fields;
-    // The members of a structure's array element, one level down.
-    std::vector<TXmlRecord> Members;
-};
-
-struct TVariableRecord {
-    TXmlRecord Fields;
-    std::vector<TMemberRecord> Members;
-};
-
 struct TGroupRecord {
     TXmlRecord Fields;
     // The texts of the first `data_types` element's children.
