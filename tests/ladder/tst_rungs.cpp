@@ -226,6 +226,45 @@ private slots:
         QVERIFY(rungs.SerializedFileName().isEmpty());
     }
 
+    // Forms our writer never produces read as the DOM read them: the first
+    // of repeated fields, text around comments and in character data, text
+    // of blanks alone dropped, the first `blocks` only, unknown elements
+    // passed over. Each reads as its plain twin.
+    void handEditedFormsReadAsTheirPlainTwin_data()
+    {
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<QByteArray>("plain");
+        const auto rung = [](const QByteArray &fields, const QByteArray &block) {
+            return "<rungs><rung>" + fields + "<blocks><block><id>0</id><style>0</style>" + block +
+                   "</block></blocks></rung></rungs>";
+        };
+        QTest::newRow("repeated field") << rung("<label>L1</label><label>L2</label>", "<variable>A</variable><variable>B</variable>")
+                                        << rung("<label>L1</label>", "<variable>A</variable>");
+        QTest::newRow("comment, character data")
+            << rung("<label><![CDATA[L<1>]]></label>", "<variable>A<!-- x -->B</variable>")
+            << rung("<label>L&lt;1&gt;</label>", "<variable>AB</variable>");
+        QTest::newRow("blanks alone") << rung("<comment>  \n </comment>", "<variable> </variable>")
+                                      << rung("", "");
+        QTest::newRow("unknown and second blocks")
+            << QByteArray("<rungs><rung><x><blocks><block><id>0</id><style>1</style></block></blocks></x>"
+                          "<blocks><block><style>0</style><id>0</id><u><variable>B</variable></u>"
+                          "<variable>A</variable></block></blocks>"
+                          "<blocks><block><id>0</id><style>1</style></block></blocks></rung></rungs>")
+            << rung("", "<variable>A</variable>");
+    }
+
+    void handEditedFormsReadAsTheirPlainTwin()
+    {
+        QFETCH(QByteArray, edited);
+        QFETCH(QByteArray, plain);
+        TRungs fromEdited;
+        fromEdited.SetFromXmlStream(edited, "e", "p");
+        TRungs fromPlain;
+        fromPlain.SetFromXmlStream(plain, "e", "p");
+        QCOMPARE(fromEdited.Count(), 1);
+        QCOMPARE(fromEdited.GetAsXmlStream(), fromPlain.GetAsXmlStream());
+    }
+
     void damagedBlocksAreDropped()
     {
         const QByteArray document = R"(<rungs><rung><blocks>

@@ -1,5 +1,7 @@
 #include "ladder/elements/BlockRecord.h"
 
+#include "model/xml/DocumentRecords.h"
+
 namespace {
 
 // Every field a block of any style reads.
@@ -23,13 +25,6 @@ constexpr QLatin1StringView ConnectorFields[] = {
 
 void ReadBlockRecord(TXmlStreamParser &parser, TBlockRecord &block)
 {
-    bool connectorsRead = false;
-    block.Fields.Read(parser, BlockFields, [&](QStringView name) {
-        if (connectorsRead || name != u"connectors")
-            return;
-        connectorsRead = true;
-        const int depth = parser.Depth();
-        while (parser.NextChild(depth))
-            block.Connectors.emplace_back().Read(parser, ConnectorFields);
-    });
+    ReadFieldsAndList(parser, block.Fields, BlockFields, QLatin1StringView("connectors"),
+                      [&] { block.Connectors.emplace_back().Read(parser, ConnectorFields); });
 }

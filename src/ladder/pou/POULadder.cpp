@@ -3,6 +3,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderGrid.h"
+#include "ladder/pou/PouRecord.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
@@ -176,10 +177,10 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
     StoreModified(false);
 }
 
-void TPOULadder::ReadKindAndOwner(const QDomElement &root)
+void TPOULadder::ReadKindAndOwner(const TXmlRecord &root)
 {
     bool ok = false;
-    const int owner = root.firstChildElement(QStringLiteral("owner")).text().toInt(&ok);
+    const int owner = root.Text(QLatin1StringView("owner")).toInt(&ok);
     if (ok && owner >= ownSystem && owner <= ownUser)
         StoreOwner(TPOUOwner(owner));
     // The kind is fixed when the application creates the POU from the group
@@ -187,37 +188,38 @@ void TPOULadder::ReadKindAndOwner(const QDomElement &root)
     // of that kind. A document that names another kind cannot change it
     // without leaving the POU without the collections its kind needs; it is
     // reported and the POU stays what its group says.
-    const int kind = root.firstChildElement(QStringLiteral("kind")).text().toInt(&ok);
+    const int kind = root.Text(QLatin1StringView("kind")).toInt(&ok);
     if (ok && kind != Kind())
         ShowMessageLine(Format(_("%s is stored as another kind of POU; it is kept as listed."), {Name()}));
 }
 
 void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
 {
-    QDomDocument document;
-    const bool loaded = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), document);
-    const QDomElement root = loaded ? document.documentElement() : QDomElement();
+    const std::unique_ptr<TPouRecord> record =
+        archive.FileExists(entryName)
+            ? TakeDocumentRecord<TPouRecord>(archive.LoadXml(entryName), QLatin1StringView("pou"), ReadPouRecord)
+            : nullptr;
     // The name also names the build's files of the POU: a name that could
     // lead out of the project's folder leaves the POU unread.
-    const QString name = root.firstChildElement(QStringLiteral("name")).text();
-    if (root.tagName() != QLatin1String("pou") || (!name.isEmpty() && !IsPlainFileName(name))) {
+    const QString name = record ? record->Fields.Text(QLatin1StringView("name")).toString() : QString();
+    if (!record || (!name.isEmpty() && !IsPlainFileName(name))) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
         return;
     }
     SetSerializedFileName(entryName);
     if (!name.isEmpty())
         TPOU::SetName(name);
+    const TXmlRecord &root = record->Fields;
     ReadKindAndOwner(root);
     bool ok = false;
-    const int language = root.firstChildElement(QStringLiteral("language")).text().toInt(&ok);
+    const int language = root.Text(QLatin1StringView("language")).toInt(&ok);
     if (ok && language >= lagNone && language <= lagIL)
         SetLanguage(TPOULanguage(language));
-    const QString guid = root.firstChildElement(QStringLiteral("guid")).text();
+    const QString guid = root.Text(QLatin1StringView("guid")).toString();
     SetHadGuidOnOpenning(!guid.isEmpty());
     SetGuid(guid.isEmpty() ? NewGuidText() : guid);
     SetInitialGuid(Guid());
 
-    const QDomElement variables = root.firstChildElement(QStringLiteral("variables"));
     const std::pair<const char *, TPOUReferences *> lists[] = {
         {"local_variables_reference", LocalVariables()},
         {"external_variables_reference", ExternalVariables()},
@@ -225,14 +227,14 @@ void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TAr
         {"parameters_reference", Parameters()},
     };
     for (const auto &[reference, list] : lists) {
-        const QDomElement element = variables.firstChildElement(QLatin1String(reference));
-        if (!element.isNull() && list)
-            list->SetFromXmlStream(element.text(), archive,
-                                   element.text().chopped(std::min<qsizetype>(4, element.text().size())));
+        const QLatin1StringView field(reference);
+        if (!record->References.Has(field) || !list)
+            continue;
+        const QString entry = record->References.Text(field).toString();
+        list->SetFromXmlStream(entry, archive, entry.chopped(std::min<qsizetype>(4, entry.size())));
     }
-    const QDomElement code = root.firstChildElement(QStringLiteral("code_reference"));
-    if (!code.isNull()) {
-        Rungs.SetFromXmlStream(code.text(), archive, prefix);
+    if (root.Has(QLatin1StringView("code_reference"))) {
+        Rungs.SetFromXmlStream(root.Text(QLatin1StringView("code_reference")).toString(), archive, prefix);
         if (Rungs.Count() > 0) {
             FCurrentRung = FReferenceRung = Rungs.Items(0);
             Cursor.FLadderBlock = nullptr;

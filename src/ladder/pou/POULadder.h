@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class TXmlRecord;
 class TLadderComplexBlock;
 class TLadderFunctionBlock;
 
@@ -132,7 +133,7 @@ public:
     void ClearVisibleVariables() override;
 
 private:
-    void ReadKindAndOwner(const QDomElement &root);
+    void ReadKindAndOwner(const TXmlRecord &root);
     void CollectUsedFunctionsNames(QStringList &names, std::vector<const TPOU *> &visited) const;
     // Calls the visitor for every function-block box of every rung.
     template <class Visit> void ForEachFunctionBlock(Visit visit) const;

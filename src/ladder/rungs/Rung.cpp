@@ -129,12 +129,12 @@ void TRung::SetFromXmlStream(const TRungRecord &rung)
     for (const TBlockRecord &child : rung.Blocks) {
         const TXmlRecord &fields = child.Fields;
         bool ok = false;
-        const int id = ChildElementValue(fields, QLatin1String("id")).trimmed().toInt(&ok);
+        const int id = fields.Text(QLatin1StringView("id")).trimmed().toInt(&ok);
         TLadderBlock *block = ok ? LadderBlocks.Find(id) : nullptr;
         if (!block)
             continue;
         for (const TLinkField &link : LinkFields) {
-            const QString target = ChildElementValue(fields, QLatin1String(link.Name)).trimmed();
+            const QStringView target = fields.Text(QLatin1StringView(link.Name)).trimmed();
             if (target.isEmpty())
                 continue;
             bool valid = false;

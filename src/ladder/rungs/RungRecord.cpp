@@ -12,15 +12,8 @@ constexpr QLatin1StringView RungFields[] = {QLatin1StringView("comment"), QLatin
 
 void ReadRungRecord(TXmlStreamParser &parser, TRungRecord &rung)
 {
-    bool blocksRead = false;
-    rung.Fields.Read(parser, RungFields, [&](QStringView name) {
-        if (blocksRead || name != u"blocks")
-            return;
-        blocksRead = true;
-        const int depth = parser.Depth();
-        while (parser.NextChild(depth))
-            ReadBlockRecord(parser, rung.Blocks.emplace_back());
-    });
+    ReadFieldsAndList(parser, rung.Fields, RungFields, QLatin1StringView("blocks"),
+                      [&] { ReadBlockRecord(parser, rung.Blocks.emplace_back()); });
 }
 
 std::unique_ptr<TDocumentRecord> ReadRungsRecord(TXmlStreamParser &parser)

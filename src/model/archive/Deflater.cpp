@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <zlib.h>
 
 namespace {
@@ -49,22 +50,57 @@ thread_local TStream Stream;
 
 } // namespace
 
-TDeflater::TDeflater()
-{
-    FWorkers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMostWorkers));
-}
+TDeflater::TDeflater() : FMostWorkers(size_t(std::clamp(QThread::idealThreadCount() - 1, 1, kMostWorkers))) {}
 
 TDeflater::~TDeflater()
 {
-    FWorkers.waitForDone();
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FClosing = true;
+    }
+    FQueued.notify_all();
+    for (std::thread &worker : FWorkers)
+        worker.join();
 }
 
 std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int level)
 {
-    auto task = std::make_shared<std::packaged_task<TDeflated()>>([data, level]() { return DeflateNow(data, level); });
-    std::shared_future<TDeflated> result = task->get_future().share();
-    FWorkers.start([task]() { (*task)(); });
+    std::packaged_task<TDeflated()> task([data, level]() { return DeflateNow(data, level); });
+    std::shared_future<TDeflated> result = task.get_future().share();
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        // The workers start with the first entries.
+        if (FWorkers.size() < FMostWorkers) {
+            try {
+                FWorkers.emplace_back([this] { Work(); });
+            } catch (const std::system_error &) {
+            }
+        }
+        if (!FWorkers.empty())
+            FQueue.push_back(std::move(task));
+    }
+    // No thread to be had: deflated here.
+    if (task.valid())
+        task();
+    FQueued.notify_one();
     return result;
+}
+
+// Deflates what is queued until the deflater closes with nothing queued.
+void TDeflater::Work()
+{
+    for (;;) {
+        std::packaged_task<TDeflated()> task;
+        {
+            std::unique_lock<std::mutex> lock(FLock);
+            FQueued.wait(lock, [this] { return FClosing || !FQueue.empty(); });
+            if (FQueue.empty())
+                return;
+            task = std::move(FQueue.front());
+            FQueue.pop_front();
+        }
+        task();
+    }
 }
 
 TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)

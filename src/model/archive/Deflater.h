@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QThreadPool>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // One entry's data deflated: the raw deflate stream (no zlib header) that
 // goes into the archive as it stands, with the CRC and size of the data.
@@ -18,7 +22,9 @@ struct TDeflated {
 // archive only stores what is ready. The streams are the ones the archive
 // library makes itself at the same level: the same zlib settings, one
 // stream a worker reused from entry to entry instead of one set up for
-// each entry.
+// each entry. The workers are threads of its own rather than Qt's pool, so
+// that ThreadSanitizer sees every hand-over (Qt's locks are not built with
+// it).
 class TDeflater {
 public:
     TDeflater();
@@ -33,5 +39,12 @@ public:
     static TDeflated DeflateNow(const QByteArray &data, int level);
 
 private:
-    QThreadPool FWorkers;
+    void Work();
+
+    std::mutex FLock;
+    std::condition_variable FQueued;
+    std::deque<std::packaged_task<TDeflated()>> FQueue;
+    bool FClosing = false;
+    size_t FMostWorkers = 1;
+    std::vector<std::thread> FWorkers;
 };

@@ -47,7 +47,7 @@ QString TextOr(const QDomElement &child, const QString &byDefault)
     return child.isNull() ? byDefault : ElementText(child);
 }
 
-bool BoolOf(const QString &text, bool byDefault)
+bool BoolOf(QStringView text, bool byDefault)
 {
     if (const std::optional<bool> word = XmlValues::ParseBoolean(text, false))
         return *word;
@@ -74,15 +74,20 @@ QString ChildElementValue(const TXmlRecord &record, QLatin1StringView name, cons
     return record.Has(name) ? record.Text(name).toString() : byDefault;
 }
 
+// Read from the record's text itself: these are read for every element of
+// every rung.
 bool ChildElementBool(const TXmlRecord &record, QLatin1StringView name, bool byDefault)
 {
-    return BoolOf(ChildElementValue(record, name), byDefault);
+    return BoolOf(record.Text(name), byDefault);
 }
 
 int ChildElementInt(const TXmlRecord &record, QLatin1StringView name, int byDefault)
 {
-    XmlValues::ReadInteger(record, name, byDefault, XmlValues::KeepValue);
-    return byDefault;
+    const QStringView text = record.Text(name);
+    if (text.isEmpty())
+        return byDefault;
+    const std::optional<qint64> number = XmlValues::ParseInteger(text);
+    return number && *number >= INT_MIN && *number <= INT_MAX ? int(*number) : byDefault;
 }
 
 bool ChildElementBool(const QDomElement &element, const QString &name, bool byDefault)

@@ -1,6 +1,7 @@
 #include "model/pou/IECExternalVariables.h"
 
 #include "model/log/LogManager.h"
+#include "model/pou/VariableRecords.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
@@ -22,12 +23,13 @@ void TIECExternalVariables::WriteItem(const TIECReference &v, TXmlWriter &writer
     writer.Integer(u"attrib", int(v.Attribute()));
 }
 
-void TIECExternalVariables::ReadItem(const QDomElement &e, const QString &)
+void TIECExternalVariables::ReadItem(const TVariableRecord &item, const QString &)
 {
-    const QString name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
+    const TXmlRecord &e = item.Fields;
+    const QString name = TextOr(e, QLatin1StringView("name"), QStringLiteral("????"));
     TIECDataType *type = ReadVariableType(e, name, true);
-    const int attribute = IntOr(e, QStringLiteral("attrib"), int(atbNone));
-    Add(name, type, TextOr(e, QStringLiteral("description")),
+    const int attribute = IntOr(e, QLatin1StringView("attrib"), int(atbNone));
+    Add(name, type, TextOr(e, QLatin1StringView("description")),
         attribute >= atbNone && attribute <= atbNonRetain ? TIECAttribute(attribute) : atbNone);
 }
 

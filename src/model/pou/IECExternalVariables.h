@@ -16,6 +16,6 @@ public:
 protected:
     std::unique_ptr<TIECReference> CreateItem() const override { return std::make_unique<TIECExternalVariable>(); }
     void WriteItem(const TIECReference &item, TXmlWriter &writer) const override;
-    void ReadItem(const QDomElement &variable, const QString &prefix) override;
+    void ReadItem(const TVariableRecord &variable, const QString &prefix) override;
     QString CorruptedMessage(const QString &prefix) const override;
 };

@@ -1,5 +1,6 @@
 #include "model/pou/IECFunctionBlockInstances.h"
 
+#include "model/pou/VariableRecords.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
@@ -44,11 +45,12 @@ void TIECFunctionBlockInstances::WriteItem(const TIECReference &item, TXmlWriter
     writer.Text(u"guid", instance.Guid());
 }
 
-void TIECFunctionBlockInstances::ReadItem(const QDomElement &e, const QString &)
+void TIECFunctionBlockInstances::ReadItem(const TVariableRecord &item, const QString &)
 {
-    Add(TextOr(e, QStringLiteral("name"), QStringLiteral("????")), TextOr(e, QStringLiteral("fb_type")),
-        TextOr(e, QStringLiteral("guid")), TextOr(e, QStringLiteral("description")),
-        IntOr(e, QStringLiteral("instance_index"), 0));
+    const TXmlRecord &e = item.Fields;
+    Add(TextOr(e, QLatin1StringView("name"), QStringLiteral("????")), TextOr(e, QLatin1StringView("fb_type")),
+        TextOr(e, QLatin1StringView("guid")), TextOr(e, QLatin1StringView("description")),
+        IntOr(e, QLatin1StringView("instance_index"), 0));
 }
 
 QString TIECFunctionBlockInstances::CorruptedMessage(const QString &prefix) const

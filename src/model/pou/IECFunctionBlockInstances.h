@@ -21,7 +21,7 @@ public:
 protected:
     std::unique_ptr<TIECReference> CreateItem() const override { return std::make_unique<TIECFunctionBlockInstance>(); }
     void WriteItem(const TIECReference &item, TXmlWriter &writer) const override;
-    void ReadItem(const QDomElement &variable, const QString &prefix) override;
+    void ReadItem(const TVariableRecord &variable, const QString &prefix) override;
     QString CorruptedMessage(const QString &prefix) const override;
     bool SkipsUnreadableEntry() const override { return true; }
 };

@@ -1,6 +1,7 @@
 #include "model/pou/IECParameters.h"
 
 #include "model/log/LogManager.h"
+#include "model/pou/VariableRecords.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
@@ -64,35 +65,34 @@ void TIECParameters::WriteItem(const TIECReference &item, TXmlWriter &writer) co
 
 // The stored attribute is not read: the parameter grid offers none, so
 // every parameter and member is NON RETAIN.
-void TIECParameters::ReadItem(const QDomElement &e, const QString &)
+void TIECParameters::ReadItem(const TVariableRecord &item, const QString &)
 {
+    const TXmlRecord &e = item.Fields;
     TParameterDeclaration d;
     static_cast<TDeclaredShape &>(d) = ReadShape(e);
-    const int direction = IntOr(e, QStringLiteral("direction"), int(dirIn));
+    const int direction = IntOr(e, QLatin1StringView("direction"), int(dirIn));
     d.Direction = direction >= dirNone && direction <= dirOut ? TIECDirection(direction) : dirIn;
     d.Attribute = atbNonRetain;
     TIECParameter *parameter = Add(d);
     if (!parameter->DataType())
         return;
     const bool nested = parameter->VarType() == ivtArray && parameter->IsStructure();
-    int i = 0;
-    const QDomElement members = e.firstChildElement(QStringLiteral("members"));
-    for (QDomElement m = members.firstChildElement(QStringLiteral("member"));
-         !m.isNull() && i < parameter->Members().Count(); m = m.nextSiblingElement(QStringLiteral("member")), ++i) {
+    const QLatin1StringView description("description");
+    const QLatin1StringView initialValue("initial_value");
+    for (int i = 0; i < int(item.Members.size()) && i < parameter->Members().Count(); ++i) {
+        const TMemberRecord &m = item.Members[size_t(i)];
         TIECReference &member = *parameter->GetMember(i);
-        if (!m.firstChildElement(QStringLiteral("description")).isNull())
-            member.Description = m.firstChildElement(QStringLiteral("description")).text();
+        if (m.Fields.Has(description))
+            member.Description = m.Fields.Text(description).toString();
         if (!nested)
             continue;
-        int j = 0;
-        const QDomElement inner = m.firstChildElement(QStringLiteral("members"));
-        for (QDomElement n = inner.firstChildElement(QStringLiteral("member"));
-             !n.isNull() && j < member.Members().Count(); n = n.nextSiblingElement(QStringLiteral("member")), ++j) {
+        for (int j = 0; j < int(m.Members.size()) && j < member.Members().Count(); ++j) {
+            const TXmlRecord &n = m.Members[size_t(j)].Fields;
             TIECReference &field = *member.GetMember(j);
-            if (!n.firstChildElement(QStringLiteral("description")).isNull())
-                field.Description = n.firstChildElement(QStringLiteral("description")).text();
-            if (!n.firstChildElement(QStringLiteral("initial_value")).isNull())
-                field.SetInitialValue(n.firstChildElement(QStringLiteral("initial_value")).text());
+            if (n.Has(description))
+                field.Description = n.Text(description).toString();
+            if (n.Has(initialValue))
+                field.SetInitialValue(n.Text(initialValue).toString());
         }
     }
 }

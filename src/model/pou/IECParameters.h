@@ -15,6 +15,6 @@ public:
 protected:
     std::unique_ptr<TIECReference> CreateItem() const override { return std::make_unique<TIECParameter>(); }
     void WriteItem(const TIECReference &item, TXmlWriter &writer) const override;
-    void ReadItem(const QDomElement &variable, const QString &prefix) override;
+    void ReadItem(const TVariableRecord &variable, const QString &prefix) override;
     QString CorruptedMessage(const QString &prefix) const override;
 };

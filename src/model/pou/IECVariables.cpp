@@ -1,6 +1,7 @@
 #include "model/pou/IECVariables.h"
 
 #include "model/log/LogManager.h"
+#include "model/pou/VariableRecords.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
@@ -38,26 +39,24 @@ int RecordsOf(const TIECVariable &v)
     return count;
 }
 
-void ReadMember(const QDomElement &element, TIECReference &member, TIECAttribute attribute)
+void ReadMember(const TXmlRecord &element, TIECReference &member, TIECAttribute attribute)
 {
     member.SetAttribute(attribute);
-    if (!element.firstChildElement(QStringLiteral("description")).isNull())
-        member.Description = element.firstChildElement(QStringLiteral("description")).text();
-    if (!element.firstChildElement(QStringLiteral("initial_value")).isNull())
-        member.SetInitialValue(element.firstChildElement(QStringLiteral("initial_value")).text());
+    if (element.Has(QLatin1StringView("description")))
+        member.Description = element.Text(QLatin1StringView("description")).toString();
+    if (element.Has(QLatin1StringView("initial_value")))
+        member.SetInitialValue(element.Text(QLatin1StringView("initial_value")).toString());
 }
 
 // The i-th `member` goes to the i-th member; extra ones are ignored.
-void ReadMembers(const QDomElement &members, TIECReference &owner, TIECAttribute attribute, bool nested)
+void ReadMembers(const std::vector<TMemberRecord> &members, TIECReference &owner, TIECAttribute attribute,
+                 bool nested)
 {
-    int i = 0;
-    for (QDomElement element = members.firstChildElement(QStringLiteral("member"));
-         !element.isNull() && i < owner.Members().Count();
-         element = element.nextSiblingElement(QStringLiteral("member")), ++i) {
+    for (int i = 0; i < int(members.size()) && i < owner.Members().Count(); ++i) {
         TIECReference &member = *owner.GetMember(i);
-        ReadMember(element, member, attribute);
+        ReadMember(members[size_t(i)].Fields, member, attribute);
         if (nested)
-            ReadMembers(element.firstChildElement(QStringLiteral("members")), member, attribute, false);
+            ReadMembers(members[size_t(i)].Members, member, attribute, false);
     }
 }
 
@@ -89,21 +88,22 @@ void TIECVariables::WriteItem(const TIECReference &item, TXmlWriter &writer) con
     WriteMemberElements(writer, v, true);
 }
 
-void TIECVariables::ReadItem(const QDomElement &e, const QString &)
+void TIECVariables::ReadItem(const TVariableRecord &item, const QString &)
 {
+    const TXmlRecord &e = item.Fields;
     TVariableDeclaration d;
     static_cast<TDeclaredShape &>(d) = ReadShape(e);
-    d.InitialValue = TextOr(e, QStringLiteral("initial_value"));
-    const int attribute = IntOr(e, QStringLiteral("attrib"), int(atbNone));
+    d.InitialValue = TextOr(e, QLatin1StringView("initial_value"));
+    const int attribute = IntOr(e, QLatin1StringView("attrib"), int(atbNone));
     d.Attribute = attribute >= atbNone && attribute <= atbNonRetain ? TIECAttribute(attribute) : atbNone;
     if (d.Attribute == atbNone && d.DataType)
         d.Attribute =
             d.DataType->ElementaryDataType() == edtBool || !d.InitialValue.isEmpty() ? atbNonRetain : atbRetain;
-    d.LocationType = IntOr(e, QStringLiteral("location"), int(vltLocal)) == int(vltGlobal) ? vltGlobal : vltLocal;
+    d.LocationType = IntOr(e, QLatin1StringView("location"), int(vltLocal)) == int(vltGlobal) ? vltGlobal : vltLocal;
     d.Address = uint32_t(-1);
     TIECVariable *variable = Add(d);
     if (variable->DataType())
-        ReadMembers(e.firstChildElement(QStringLiteral("members")), *variable, variable->Attribute(),
+        ReadMembers(item.Members, *variable, variable->Attribute(),
                     variable->VarType() == ivtArray && variable->IsStructure());
 }
 

@@ -6,6 +6,7 @@
 #include "model/library/Libraries.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
+#include "model/pou/VariableRecords.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
@@ -37,15 +38,15 @@ void TPOUReferences::GetAsXmlStream(const QString &entryName, bool keepOld, TArc
 
 void TPOUReferences::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("variables")) {
+    const std::unique_ptr<TVariablesRecord> record =
+        TakeDocumentRecord<TVariablesRecord>(document, QLatin1StringView("variables"), ReadVariablesRecord);
+    if (!record) {
         ReportDamagedEntry(CorruptedMessage(prefix));
         return;
     }
     if (ReadingSetsFileName())
         SetSerializedFileName(entryName);
-    for (QDomElement variable = root.firstChildElement(); !variable.isNull(); variable = variable.nextSiblingElement())
+    for (const TVariableRecord &variable : record->Variables)
         ReadItem(variable, prefix);
     ClearModified();
 }
@@ -73,22 +74,22 @@ TIECDataType *FindVariableType(const QString &name)
     return IECDataTypes().Find(name, QStringLiteral("Application"), Libraries());
 }
 
-QString TextOr(const QDomElement &element, const QString &name, const QString &byDefault)
+QString TextOr(const TXmlRecord &item, QLatin1StringView name, const QString &byDefault)
 {
-    const QString text = element.firstChildElement(name).text();
-    return text.isEmpty() ? byDefault : text;
+    const QStringView text = item.Text(name);
+    return text.isEmpty() ? byDefault : text.toString();
 }
 
-int IntOr(const QDomElement &element, const QString &name, int byDefault)
+int IntOr(const TXmlRecord &item, QLatin1StringView name, int byDefault)
 {
     bool ok = false;
-    const int value = element.firstChildElement(name).text().trimmed().toInt(&ok);
+    const int value = item.Text(name).trimmed().toInt(&ok);
     return ok ? value : byDefault;
 }
 
-TIECDataType *ReadVariableType(const QDomElement &item, const QString &variableName, bool translated)
+TIECDataType *ReadVariableType(const TXmlRecord &item, const QString &variableName, bool translated)
 {
-    const QString typeName = TextOr(item, QStringLiteral("data_type"));
+    const QString typeName = TextOr(item, QLatin1StringView("data_type"));
     if (typeName.isEmpty())
         return nullptr;
     TIECDataType *type = FindVariableType(typeName);
@@ -145,15 +146,15 @@ void WriteShapeElements(TXmlWriter &writer, const TIECReference &r)
     writer.Integer(u"last_index", r.LastIndex());
 }
 
-TDeclaredShape ReadShape(const QDomElement &e)
+TDeclaredShape ReadShape(const TXmlRecord &e)
 {
     TDeclaredShape shape;
-    shape.Name = TextOr(e, QStringLiteral("name"), QStringLiteral("????"));
-    shape.Description = TextOr(e, QStringLiteral("description"));
+    shape.Name = TextOr(e, QLatin1StringView("name"), QStringLiteral("????"));
+    shape.Description = TextOr(e, QLatin1StringView("description"));
     shape.DataType = ReadVariableType(e, shape.Name, false);
-    shape.VarType = IntOr(e, QStringLiteral("var_type"), 0) == int(ivtArray) ? ivtArray : ivtSingle;
-    shape.Length = IntOr(e, QStringLiteral("length"), 1);
-    shape.FirstIndex = IntOr(e, QStringLiteral("first_index"), 0);
-    shape.LastIndex = IntOr(e, QStringLiteral("last_index"), 0);
+    shape.VarType = IntOr(e, QLatin1StringView("var_type"), 0) == int(ivtArray) ? ivtArray : ivtSingle;
+    shape.Length = IntOr(e, QLatin1StringView("length"), 1);
+    shape.FirstIndex = IntOr(e, QLatin1StringView("first_index"), 0);
+    shape.LastIndex = IntOr(e, QLatin1StringView("last_index"), 0);
     return shape;
 }

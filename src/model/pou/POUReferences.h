@@ -7,7 +7,9 @@
 #include <QDomDocument>
 
 class TArchive;
+class TXmlRecord;
 class TXmlWriter;
+struct TVariableRecord;
 
 // A POU's collection of declared items that is stored as one document of
 // the project archive: root `variables`, one `variable` per item.
@@ -27,7 +29,7 @@ public:
 protected:
     // Writes the fields of the item's open `variable` element.
     virtual void WriteItem(const TIECReference &item, TXmlWriter &writer) const = 0;
-    virtual void ReadItem(const QDomElement &variable, const QString &prefix) = 0;
+    virtual void ReadItem(const TVariableRecord &variable, const QString &prefix) = 0;
     // The message line of a wrong root.
     virtual QString CorruptedMessage(const QString &prefix) const = 0;
     // Whether reading records the entry name as the one last written.
@@ -40,16 +42,16 @@ protected:
 // and those of the loaded libraries; nullptr when unknown.
 TIECDataType *FindVariableType(const QString &name);
 // The child's text, or the default when it is missing or empty.
-QString TextOr(const QDomElement &element, const QString &name, const QString &byDefault = QString());
-int IntOr(const QDomElement &element, const QString &name, int byDefault);
+QString TextOr(const TXmlRecord &item, QLatin1StringView name, const QString &byDefault = QString());
+int IntOr(const TXmlRecord &item, QLatin1StringView name, int byDefault);
 // The type named by the item's `data_type`; an unknown name is reported in
 // the message window (the locals' and parameters' line is joined from
 // untranslated pieces, the externals' is translated).
-TIECDataType *ReadVariableType(const QDomElement &item, const QString &variableName, bool translated);
+TIECDataType *ReadVariableType(const TXmlRecord &item, const QString &variableName, bool translated);
 // Writes name, description, data_type, var_type, length, first_index and
 // last_index; reads them back with the readers' defaults.
 void WriteShapeElements(TXmlWriter &writer, const TIECReference &reference);
-TDeclaredShape ReadShape(const QDomElement &variable);
+TDeclaredShape ReadShape(const TXmlRecord &variable);
 // Writes `members` with one `member` per element or structure member (name,
 // description and, when asked, initial value); the elements of an array of
 // structures hold their own members the same way.

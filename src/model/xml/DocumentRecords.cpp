@@ -1,6 +1,9 @@
 #include "model/xml/DocumentRecords.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <cctype>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,44 @@ void ReadAheadOne(const QByteArray &text, TReadRecord &result)
     result.Read = true;
 }
 
+// The end of the first `marker` from `from` on; nullptr when none.
+const char *After(const char *from, const char *end, const char *marker)
+{
+    const qsizetype length = qsizetype(std::strlen(marker));
+    for (const char *p = from; end - p >= length; ++p)
+        if (std::memcmp(p, marker, size_t(length)) == 0)
+            return p + length;
+    return nullptr;
+}
+
+// The root's name by a quick look at the bytes of an ordinary document
+// (declaration, comments, then the root); empty when the look does not
+// settle it. Only routes the text: the reader reads it whole.
+QByteArrayView SniffedRoot(const QByteArray &text)
+{
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    if (text.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    while (p && p < end) {
+        if (std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        } else if (end - p >= 2 && p[0] == '<' && p[1] == '?') {
+            p = After(p + 2, end, "?>");
+        } else if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            p = After(p + 4, end, "-->");
+        } else if (*p == '<' && end - p >= 2 && p[1] != '!') {
+            const char *name = ++p;
+            while (p < end && !std::isspace(static_cast<unsigned char>(*p)) && *p != '>' && *p != '/')
+                ++p;
+            return QByteArrayView(name, p - name);
+        } else {
+            break;
+        }
+    }
+    return QByteArrayView();
+}
+
 } // namespace
 
 bool RegisterRecordReader(QLatin1StringView root, TRecordReader reader)
@@ -63,8 +104,7 @@ TRecordsAhead::TRecordsAhead(const QList<QByteArray> &texts, int workers)
 
 bool TRecordsAhead::Claims(const QByteArray &text)
 {
-    TXmlStreamParser parser(text);
-    return parser.ReadRoot() && ReaderOf(parser.Name());
+    return ReaderOf(QString::fromLatin1(SniffedRoot(text)));
 }
 
 std::unique_ptr<TDocumentRecord> ReadDocumentRecord(const QByteArray &text, QLatin1StringView root,

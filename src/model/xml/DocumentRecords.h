@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/xml/ReadAhead.h"
+#include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 
 #include <QByteArray>
@@ -14,6 +15,24 @@ class TDocumentRecord {
 public:
     virtual ~TDocumentRecord() = default;
 };
+
+// Reads the fields of the element the parser has entered into `fields`,
+// and calls `child` for each child of its first child named `list` (the
+// parser on that child), as the DOM readers go over such lists.
+template <typename TChild>
+void ReadFieldsAndList(TXmlStreamParser &parser, TXmlRecord &fields, TXmlRecord::TNames names, QLatin1StringView list,
+                       TChild child)
+{
+    bool listRead = false;
+    fields.Read(parser, names, [&](QStringView name) {
+        if (listRead || name != list)
+            return;
+        listRead = true;
+        const int depth = parser.Depth();
+        while (parser.NextChild(depth))
+            child();
+    });
+}
 
 // Reads the document's record from inside its root; the caller checks
 // that the document is whole.

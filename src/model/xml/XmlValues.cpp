@@ -38,7 +38,7 @@ bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text)
     return true;
 }
 
-std::optional<qint64> ParseInteger(const QString &text)
+std::optional<qint64> ParseInteger(QStringView text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
@@ -47,9 +47,9 @@ std::optional<qint64> ParseInteger(const QString &text)
     return value;
 }
 
-std::optional<bool> ParseBoolean(const QString &text, bool numbers)
+std::optional<bool> ParseBoolean(QStringView text, bool numbers)
 {
-    const QString word = text.trimmed();
+    const QStringView word = text.trimmed();
     if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)

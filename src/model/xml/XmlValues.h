@@ -28,10 +28,10 @@ bool ChildText(const QDomElement &parent, const QString &name, QString &text);
 bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text);
 bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text);
 // A whole decimal number, blanks around it allowed (C locale).
-std::optional<qint64> ParseInteger(const QString &text);
+std::optional<qint64> ParseInteger(QStringView text);
 // "true" or "false" in any case, or (with numbers) a whole number, zero
 // being false; blanks around it allowed.
-std::optional<bool> ParseBoolean(const QString &text, bool numbers);
+std::optional<bool> ParseBoolean(QStringView text, bool numbers);
 
 bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad);
 bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad);
