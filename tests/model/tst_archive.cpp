@@ -1021,6 +1021,12 @@ void TestArchive::failedSaveKeepsPreviousFile_data()
 void TestArchive::failedSaveKeepsPreviousFile()
 {
     QFETCH(QString, how);
+#ifdef __SANITIZE_THREAD__
+    // The save deflates on threads, and ThreadSanitizer cannot follow threads
+    // started in a child forked from a process that has threads.
+    if (how != QLatin1String("no room"))
+        QSKIP("a forked child starts threads");
+#endif
     QDir().mkpath(Path(QStringLiteral("projects")));
     const QString file = Path(QStringLiteral("projects/keep.qrj"));
     WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}, {QStringLiteral("PLC1.app.xml"), kDefault}});
