@@ -448,21 +448,29 @@ private slots:
     void passwordChangeRefusesUnreadableEntries_data()
     {
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("damaged data") << true;
-        QTest::newRow("another password") << false;
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("damaged data") << true << DefaultArchivePassword() << QStringLiteral("s3cret");
+        QTest::newRow("another password") << false << DefaultArchivePassword() << QStringLiteral("s3cret");
+        QTest::newRow("back to the default") << false << QStringLiteral("s3cret") << DefaultArchivePassword();
     }
 
     void passwordChangeRefusesUnreadableEntries()
     {
         QFETCH(bool, damaged);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
         TProjectFixture f;
+        f.Project->Password = from;
+        f.Project->SecurityEnabled = from != DefaultArchivePassword();
+        f.Project->ChangedSecurity = true;
         QVERIFY(f.Save());
         const QString script = f.Project->Controllers()[0]->Name() + QStringLiteral(".Script9.py");
         {
             TZipFile zip;
             zip.Open(f.File());
             zip.Write(script, QByteArray("print('unreadable')").repeated(20),
-                      ToCp1252(damaged ? DefaultArchivePassword() : QStringLiteral("forgotten")), 1);
+                      ToCp1252(damaged ? from : QStringLiteral("forgotten")), 1);
             zip.Close();
         }
         if (damaged) {
@@ -473,8 +481,8 @@ private slots:
             QVERIFY(K7Test::WriteFile(f.File(), file));
         }
         const QByteArray before = K7Test::ReadFile(f.File());
-        f.Project->Password = QStringLiteral("s3cret");
-        f.Project->SecurityEnabled = true;
+        f.Project->Password = to;
+        f.Project->SecurityEnabled = to != DefaultArchivePassword();
         f.Project->ChangedSecurity = true;
         try {
             f.Save();
@@ -488,8 +496,8 @@ private slots:
 
         const QString other = f.Path(QStringLiteral("other.qrj"));
         QVERIFY(TProjectFile(*f.Project).SaveProjectAs(other));
-        QCOMPARE(Locked(other, QStringLiteral("s3cret")), QStringList());
-        const TEntries entries = ReadEntries(other, QStringLiteral("s3cret"));
+        QCOMPARE(Locked(other, to), QStringList());
+        const TEntries entries = ReadEntries(other, to);
         QVERIFY(!entries.count(script));
         QVERIFY(entries.count(QStringLiteral("project.xml")));
     }
