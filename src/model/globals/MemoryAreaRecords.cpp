@@ -1,5 +1,6 @@
 #include "model/globals/MemoryAreaRecords.h"
 
+#include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlStreamParser.h"
 
 namespace {
@@ -54,25 +55,16 @@ private:
 TMemberRecord ReadMember(TXmlStreamParser &parser)
 {
     TMemberRecord member;
-    TFirst members(L("members"));
-    member.Fields.Read(parser, MemberFields, [&](QStringView name) {
-        members.Read(parser, name, [&] {
-            ForEachChild(parser, [&] {
-                member.Members.emplace_back().Fields.Read(parser, MemberFields);
-            });
-        });
-    });
+    ReadFieldsAndList(parser, member.Fields, MemberFields, L("members"),
+                      [&] { member.Members.emplace_back().Fields.Read(parser, MemberFields); });
     return member;
 }
 
 TVariableRecord ReadVariable(TXmlStreamParser &parser)
 {
     TVariableRecord variable;
-    TFirst members(L("members"));
-    variable.Fields.Read(parser, VariableFields, [&](QStringView name) {
-        members.Read(parser, name,
-                     [&] { ForEachChild(parser, [&] { variable.Members.push_back(ReadMember(parser)); }); });
-    });
+    ReadFieldsAndList(parser, variable.Fields, VariableFields, L("members"),
+                      [&] { variable.Members.push_back(ReadMember(parser)); });
     return variable;
 }
 
