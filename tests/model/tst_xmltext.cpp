@@ -74,6 +74,34 @@ private slots:
             QVERIFY2(error.contains(QLatin1String("nested deeper")), qPrintable(error));
     }
 
+    // Blank-only elements keep their blanks (a screen row of spaces); the
+    // blanks beside child elements are indentation and go.
+    void parseKeepingBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("indented") << QByteArray("<a>\n  <b>x</b>\n  <c>   </c>\n</a>\n")
+                                  << QStringLiteral("<a><b>x</b><c>   </c></a>");
+        QTest::newRow("text beside elements") << QByteArray("<a> t <b/> u </a>") << QStringLiteral("<a> t <b/> u </a>");
+        QTest::newRow("blanks around a comment") << QByteArray("<a>  <!--c-->  </a>") << QStringLiteral("<a>    </a>");
+        QTest::newRow("blank character data beside an element")
+            << QByteArray("<a><![CDATA[ ]]><b/></a>") << QStringLiteral("<a><b/></a>");
+        QTest::newRow("blanks after an element")
+            << QByteArray("<a><b/> <!--c--> </a>") << QStringLiteral("<a><b/></a>");
+        QTest::newRow("text after an element") << QByteArray("<a><b/>  x</a>") << QStringLiteral("<a><b/>  x</a>");
+        QTest::newRow("attributes") << QByteArray("<a k=\"v\">\n <b/>\n</a>") << QStringLiteral("<a k=\"v\"><b/></a>");
+    }
+
+    void parseKeepingBlanks()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, kept);
+        QDomDocument document;
+        QString error;
+        QVERIFY2(ParseKeepingBlanks(xml, document, error), qPrintable(error));
+        QCOMPARE(document.toString(-1), kept);
+    }
+
     void documentTextAsTheDomWritesIt_data()
     {
         QTest::addColumn<QString>("text");

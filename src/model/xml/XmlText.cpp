@@ -256,7 +256,9 @@ bool ParseKeepingBlanks(const QByteArray &xml, QDomDocument &document, QString &
                 current = QDomNode();
             break;
         case QXmlStreamReader::Characters:
-            if (current.isElement())
+            // Blanks after a child element are indentation, dropped at the
+            // element's end anyway: never made into nodes.
+            if (current.isElement() && !(HasChildElement(current) && reader.text().trimmed().isEmpty()))
                 current.appendChild(document.createTextNode(reader.text().toString()));
             break;
         default:

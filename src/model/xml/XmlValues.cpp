@@ -4,6 +4,8 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+#include <type_traits>
+
 namespace XmlValues {
 
 namespace {
@@ -64,17 +66,34 @@ std::optional<bool> ParseBoolean(QStringView text, bool numbers)
 
 namespace {
 
+// The text a value is read from: a record's text is read where the record
+// keeps it, a DOM element's text is made anew.
+template <typename TParent>
+using TChildValue = std::conditional_t<std::is_same_v<TParent, TXmlRecord>, QStringView, QString>;
+
+// ChildText, reading a record's text in place.
+template <typename TParent, typename TName>
+bool ValueText(const TParent &parent, const TName &name, TChildValue<TParent> &text)
+{
+    if constexpr (std::is_same_v<TParent, TXmlRecord>) {
+        text = parent.Text(name);
+        return !text.isEmpty();
+    } else {
+        return ChildText(parent, name, text);
+    }
+}
+
 // The child's text read by the parser; the bad-value handler hears of a text
 // that does not read.
 template <typename T, typename TParent, typename TName, typename TParse>
 std::optional<T> ReadChild(const TParent &parent, const TName &name, const TBadValue &bad, TParse parse)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    TChildValue<TParent> text;
+    if (!ValueText(parent, name, text))
         return std::nullopt;
     const std::optional<T> value = parse(text);
     if (!value && bad)
-        bad(QString(name), text);
+        bad(QString(name), QStringView(text).toString());
     return value;
 }
 
@@ -90,13 +109,13 @@ bool ReadIntegerOf(const TParent &parent, const TName &name, qint64 &value, cons
 template <typename TParent, typename TName>
 bool ReadRangeOf(const TParent &parent, const TName &name, qint64 first, qint64 last, int &value, const TBadValue &bad)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    TChildValue<TParent> text;
+    if (!ValueText(parent, name, text))
         return false;
     const std::optional<qint64> number = ParseInteger(text);
     if (!number || *number < first || *number > last) {
         if (bad)
-            bad(QString(name), text);
+            bad(QString(name), QStringView(text).toString());
         return false;
     }
     value = int(*number);
