@@ -13,11 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     K7Fuzz::TContext &context = K7Fuzz::TContext::Get();
     context.Reset();
     context.AnswerPasswordOnce();
-    TProject project;
-    project.FileName = context.FilePath(QStringLiteral("fuzz.qrj"));
-    try {
-        TProjectFile(project).OpenProjectFromBytes(K7Fuzz::Bytes(data, size));
-    } catch (const K7Exception &) {
+    {
+        TProject project;
+        project.FileName = context.FilePath(QStringLiteral("fuzz.qrj"));
+        try {
+            TProjectFile(project).OpenProjectFromBytes(K7Fuzz::Bytes(data, size));
+        } catch (const K7Exception &) {
+        }
     }
+    context.Reset();
     return 0;
 }

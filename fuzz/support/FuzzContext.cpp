@@ -60,7 +60,7 @@ TContext::TContext()
     qputenv("K7SOFT_DOCUMENTS", FDir.path().toUtf8());
     qputenv("LC_ALL", "C");
     Application();
-    SetLogManager(&FLog);
+    Reset();
     SetDialogs(&FDialogs);
     InstallLadderPOUFactory();
     // Each opening frees the libraries and loads them again: they stay
@@ -78,9 +78,12 @@ TContext::TContext()
 
 void TContext::Reset()
 {
-    FSink.Messages.clear();
-    FSink.Build.clear();
-    FDialogs.Shown.clear();
+    // A new log: clearing one keeps the room its entries took.
+    FLog = std::make_unique<TLogManager>(&FSink);
+    SetLogManager(FLog.get());
+    FSink.Messages = QStringList();
+    FSink.Build = QStringList();
+    FDialogs.Shown = decltype(FDialogs.Shown)();
 }
 
 void TContext::AnswerPasswordOnce()

@@ -31,7 +31,10 @@ public:
     // The folder for files an input needs (the project file of the archive
     // target); emptied by nothing, so name files per target.
     QString FilePath(const QString &name) const { return FDir.filePath(name); }
-    // Forgets what the previous input showed.
+    // Forgets what the previous input showed, and frees it: called before
+    // and after each input, so that an input whose allocations outnumber
+    // its frees is a leak to look for, not what the context recorded
+    // (libFuzzer runs such an input again and under LeakSanitizer).
     void Reset();
     // The next password prompt, and only that one, is answered with
     // ProjectPassword(); the others are cancelled.
@@ -50,7 +53,7 @@ private:
 
     QTemporaryDir FDir;
     TRecordingMessageSink FSink;
-    TLogManager FLog{&FSink};
+    std::unique_ptr<TLogManager> FLog;
     TScriptedDialogs FDialogs;
     std::unique_ptr<TGlobalHardware> FHardware;
 };
