@@ -16,10 +16,11 @@ qsizetype TXmlRecord::IndexOf(QStringView name) const
     return -1;
 }
 
-void TXmlRecord::Keep(qsizetype index, const QString &text)
+void TXmlRecord::Keep(qsizetype index, TXmlStreamParser &parser)
 {
-    FFields[index] = {FTexts.size(), text.size()};
-    FTexts += text;
+    const qsizetype start = FTexts.size();
+    parser.AppendText(FTexts);
+    FFields[index] = {start, FTexts.size() - start};
 }
 
 const TXmlRecord::TField *TXmlRecord::Field(QLatin1StringView name) const

@@ -32,7 +32,7 @@ public:
             if (index < 0)
                 other(parser.Name());
             else if (FFields[index].Start < 0)
-                Keep(index, parser.Text());
+                Keep(index, parser);
         }
     }
     void Read(TXmlStreamParser &parser, TNames names)
@@ -52,7 +52,8 @@ private:
     };
     void Start(TNames names);
     qsizetype IndexOf(QStringView name) const;
-    void Keep(qsizetype index, const QString &text);
+    // Reads the text of the child the parser entered as the field's.
+    void Keep(qsizetype index, TXmlStreamParser &parser);
     const TField *Field(QLatin1StringView name) const;
 
     TNames FNames;

@@ -45,8 +45,14 @@ bool TXmlStreamParser::NextChild(int depth)
 
 QString TXmlStreamParser::Text()
 {
-    const int depth = FDepth;
     QString text;
+    AppendText(text);
+    return text;
+}
+
+void TXmlStreamParser::AppendText(QString &text)
+{
+    const int depth = FDepth;
     while (!FReader.atEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::EndElement && FDepth < depth)
@@ -56,7 +62,6 @@ QString TXmlStreamParser::Text()
         if (token == QXmlStreamReader::Characters && (FReader.isCDATA() || !FReader.text().trimmed().isEmpty()))
             text += FReader.text();
     }
-    return text;
 }
 
 bool TXmlStreamParser::Finish(QString *error, int *line, int *column)

@@ -36,6 +36,9 @@ public:
     // text below it, character data included, comments and text of blanks
     // alone left out as the DOM leaves them), reading to the element's end.
     QString Text();
+    // Text, appended to `text`: a reader gathering many texts into one
+    // string makes no string of its own for each.
+    void AppendText(QString &text);
     // Reads what is left of the document; true when it was well formed and
     // within the nesting limit, else false with the reason and position
     // that ParseXml gives.
