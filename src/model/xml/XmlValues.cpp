@@ -4,8 +4,6 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <type_traits>
-
 namespace XmlValues {
 
 namespace {
@@ -66,21 +64,17 @@ std::optional<bool> ParseBoolean(QStringView text, bool numbers)
 
 namespace {
 
-// The text a value is read from: a record's text is read where the record
-// keeps it, a DOM element's text is made anew.
-template <typename TParent>
-using TChildValue = std::conditional_t<std::is_same_v<TParent, TXmlRecord>, QStringView, QString>;
-
-// ChildText, reading a record's text in place.
-template <typename TParent, typename TName>
-bool ValueText(const TParent &parent, const TName &name, TChildValue<TParent> &text)
+// The child's text, empty when the child is missing or empty: a record's is
+// read where the record keeps it, an element's is made anew in `made`.
+QStringView ValueText(const TXmlRecord &record, QLatin1StringView name, QString &)
 {
-    if constexpr (std::is_same_v<TParent, TXmlRecord>) {
-        text = parent.Text(name);
-        return !text.isEmpty();
-    } else {
-        return ChildText(parent, name, text);
-    }
+    return record.Text(name);
+}
+
+template <typename TParent, typename TName>
+QStringView ValueText(const TParent &parent, const TName &name, QString &made)
+{
+    return ChildText(parent, name, made) ? QStringView(made) : QStringView();
 }
 
 // The child's text read by the parser; the bad-value handler hears of a text
@@ -88,12 +82,13 @@ bool ValueText(const TParent &parent, const TName &name, TChildValue<TParent> &t
 template <typename T, typename TParent, typename TName, typename TParse>
 std::optional<T> ReadChild(const TParent &parent, const TName &name, const TBadValue &bad, TParse parse)
 {
-    TChildValue<TParent> text;
-    if (!ValueText(parent, name, text))
+    QString made;
+    const QStringView text = ValueText(parent, name, made);
+    if (text.isEmpty())
         return std::nullopt;
     const std::optional<T> value = parse(text);
     if (!value && bad)
-        bad(QString(name), QStringView(text).toString());
+        bad(QString(name), text.toString());
     return value;
 }
 
@@ -109,17 +104,16 @@ bool ReadIntegerOf(const TParent &parent, const TName &name, qint64 &value, cons
 template <typename TParent, typename TName>
 bool ReadRangeOf(const TParent &parent, const TName &name, qint64 first, qint64 last, int &value, const TBadValue &bad)
 {
-    TChildValue<TParent> text;
-    if (!ValueText(parent, name, text))
-        return false;
-    const std::optional<qint64> number = ParseInteger(text);
-    if (!number || *number < first || *number > last) {
-        if (bad)
-            bad(QString(name), QStringView(text).toString());
-        return false;
-    }
-    value = int(*number);
-    return true;
+    const auto inRange = [first, last](QStringView text) -> std::optional<qint64> {
+        const std::optional<qint64> number = ParseInteger(text);
+        if (!number || *number < first || *number > last)
+            return std::nullopt;
+        return number;
+    };
+    const std::optional<qint64> number = ReadChild<qint64>(parent, name, bad, inRange);
+    if (number)
+        value = int(*number);
+    return number.has_value();
 }
 
 } // namespace
@@ -176,7 +170,7 @@ bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last,
 
 bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers)
 {
-    const auto parse = [numbers](const QString &text) { return ParseBoolean(text, numbers); };
+    const auto parse = [numbers](QStringView text) { return ParseBoolean(text, numbers); };
     const std::optional<bool> flag = ReadChild<bool>(parent, name, bad, parse);
     if (flag)
         value = *flag;
