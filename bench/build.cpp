@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
 
         std::printf("build of %d POUs / %d rungs: %.1f ms (compile, tables, link)\n", kPous, kPous * kRungsPerPou,
                     buildMs);
-        std::printf("image assembly and write: %.1f ms, image %d bytes\n", imageMs, controller->UserBinSize);
+        std::printf("image assembly and write: %.1f ms, image %d bytes\n", imageMs, builder.Result().ImageSize());
         std::printf("raw write of the same %lld bytes in %d files: %.1f ms\n", (long long)all.size(), files, rawMs);
         std::printf("build + image: %.1f ms, %.1f x the raw write\n", buildMs + imageMs,
                     (buildMs + imageMs) / (rawMs > 0 ? rawMs : 1));

@@ -100,7 +100,6 @@ private slots:
             QCOMPARE(pou.Parameters() != nullptr, parameters);
             QVERIFY(!pou.ExternalVariables());
             QCOMPARE(pou.HadGuidOnOpenning(), true);
-            QCOMPARE(pou.CurrentFatIndex, -1);
             if (blockKind < 0) {
                 QVERIFY(!pou.Block());
                 QCOMPARE(AvailableBlocks()->Count(), blocksBefore);
