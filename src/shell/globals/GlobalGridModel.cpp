@@ -333,7 +333,10 @@ void TGlobalGridModel::RefreshKeysAndAddresses()
         data.Variables = group;
         if (data.Variable) {
             lastAddress = int(data.Variable->IOAddress());
-            static_cast<TIECGlobalVariable *>(data.Variable)->Offset = a;
+            // The direct address follows the position, as after a deletion.
+            auto *variable = static_cast<TIECGlobalVariable *>(data.Variable);
+            variable->Offset = a;
+            variable->IECName = data.Offset;
         }
         data.IOAddress = lastAddress;
         data.ModbusAddress = group->IsFree ? group->ModbusAddress + (data.IOAddress - int(group->InitialAddress)) / 2
