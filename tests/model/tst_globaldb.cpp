@@ -543,9 +543,8 @@ private slots:
         FBlock->GotoDeclaration(QStringLiteral("FIRST_SCAN"));
         SetGlobalDBEditor(nullptr);
         // The group's entry of the editor's list, not the group's position.
-        QCOMPARE(editor.Calls,
-                 (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group 9"),
-                              QStringLiteral("node 0 FIRST_SCAN")}));
+        QCOMPARE(editor.Calls, (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group 9"),
+                                            QStringLiteral("node 0 FIRST_SCAN")}));
     }
 
     void fixedAddressCheck_data()

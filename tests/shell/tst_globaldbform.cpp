@@ -53,10 +53,7 @@ struct TGlobalsFixture {
         Window().SelectGroup(Window().GetGroupComboIndex(Group(prefix)));
         QCOMPARE(W.Form->Pages().ActiveForm(), &Window());
     }
-    QWidget *EditorAt(int row, int column) const
-    {
-        return Window().Grid()->indexWidget(Model().index(row, column));
-    }
+    QWidget *EditorAt(int row, int column) const { return Window().Grid()->indexWidget(Model().index(row, column)); }
     // Opens the cell's editor.
     QWidget *Edit(int row, int column) const
     {

@@ -155,10 +155,14 @@ private slots:
         QTest::addColumn<int>("maxModbus");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("modbus");
-        QTest::newRow("odd address") << 6 << 2 << true << 100 << "0011" << "7  MSB";
-        QTest::newRow("even address") << 7 << 1 << true << 100 << "0010" << "7  LSB";
-        QTest::newRow("not flagged") << 6 << 2 << false << 100 << "" << "";
-        QTest::newRow("above the largest") << 6 << 2 << true << 6 << "0011" << "Unmapped";
+        QTest::newRow("odd address") << 6 << 2 << true << 100 << "0011"
+                                     << "7  MSB";
+        QTest::newRow("even address") << 7 << 1 << true << 100 << "0010"
+                                      << "7  LSB";
+        QTest::newRow("not flagged") << 6 << 2 << false << 100 << ""
+                                     << "";
+        QTest::newRow("above the largest") << 6 << 2 << true << 6 << "0011"
+                                           << "Unmapped";
     }
     void dataBlockBytesShowTheirHalf()
     {
@@ -192,8 +196,7 @@ private slots:
         QVERIFY(FModel->CellText(*FModel->Top(1)->Children[0], gcName).startsWith(QLatin1String("  ")));
         QVERIFY(FModel->ColumnShown(gcMotorola));
 
-        TIECGlobalVariables *system =
-            Block().SystemArea.AddVariables(64, 0x9000, 1, 0, QStringLiteral("%SB"), true, 1);
+        TIECGlobalVariables *system = Block().SystemArea.AddVariables(64, 0x9000, 1, 0, QStringLiteral("%SB"), true, 1);
         system->AddDataType(Type("INT"));
         AddTo(*system, QStringLiteral("S"), QStringLiteral("INT"));
         Show(mgSystem, *system);
@@ -239,8 +242,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("blank") << "motor speed" << "motor_speed";
-        QTest::newRow("minus") << "valve-1" << "valve1";
+        QTest::newRow("blank") << "motor speed"
+                               << "motor_speed";
+        QTest::newRow("minus") << "valve-1"
+                               << "valve1";
         QTest::newRow("accent") << QString::fromUtf8("vál") << "vl";
     }
     void nameKeys()
@@ -273,21 +278,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("array of a group type") << "%MA" << "ARRAY[1..4] OF int" << true << "ARRAY[1..4] OF INT";
-        QTest::newRow("array of strings") << "%MA" << "ARRAY[1..4] OF STRING[8]" << false << "";
-        QTest::newRow("foreign structure") << "%MA" << "FOREIGN_T" << false << "";
-        QTest::newRow("own structure") << "%MA" << "own_t" << true << "OWN_T";
-        QTest::newRow("fixed group's type") << "%MW" << "word" << true << "WORD";
-        QTest::newRow("not the fixed group's") << "%MW" << "REAL" << false << "";
+        QTest::newRow("array of a group type") << "%MA"
+                                               << "ARRAY[1..4] OF int" << true << "ARRAY[1..4] OF INT";
+        QTest::newRow("array of strings") << "%MA"
+                                          << "ARRAY[1..4] OF STRING[8]" << false << "";
+        QTest::newRow("foreign structure") << "%MA"
+                                           << "FOREIGN_T" << false << "";
+        QTest::newRow("own structure") << "%MA"
+                                       << "own_t" << true << "OWN_T";
+        QTest::newRow("fixed group's type") << "%MW"
+                                            << "word" << true << "WORD";
+        QTest::newRow("not the fixed group's") << "%MW"
+                                               << "REAL" << false << "";
     }
     void dataTypeTexts()
     {
         QFETCH(QString, prefix);
         QFETCH(QString, typed);
-        IECDataTypes().Add(QStringLiteral("FOREIGN_T"), dtkUserDefined, QStringLiteral("Other"), scApplication,
-                           nullptr, QString(), 4);
-        TIECDataType *own = IECDataTypes().Add(QStringLiteral("OWN_T"), dtkUserDefined,
-                                               Controller().App()->Name(), scApplication, nullptr, QString(), 4);
+        IECDataTypes().Add(QStringLiteral("FOREIGN_T"), dtkUserDefined, QStringLiteral("Other"), scApplication, nullptr,
+                           QString(), 4);
+        TIECDataType *own = IECDataTypes().Add(QStringLiteral("OWN_T"), dtkUserDefined, Controller().App()->Name(),
+                                               scApplication, nullptr, QString(), 4);
         Controller().App()->AddDataType(own);
         Show(mgUser, *User().FindGlobalVariables(prefix));
         QString text = typed;

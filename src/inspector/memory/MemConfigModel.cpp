@@ -95,8 +95,7 @@ void TMemConfigModel::BuildGroups(TMemConfigNode &root, const TMemoryArea &area,
 {
     for (int i = 0; i < area.Count(); ++i) {
         TIECGlobalVariables *group = area.GetItem(i);
-        TMemConfigNode &node =
-            AddChild(root, GroupCaption(*group), QString::number(Quantity(group->Length, *group)));
+        TMemConfigNode &node = AddChild(root, GroupCaption(*group), QString::number(Quantity(group->Length, *group)));
         if (!editable)
             continue;
         node.Data = group;
@@ -106,8 +105,8 @@ void TMemConfigModel::BuildGroups(TMemConfigNode &root, const TMemoryArea &area,
         }
         const int retentive = Quantity(group->RetentiveLength, *group);
         const int total = Quantity(group->Length, *group);
-        for (const auto &[caption, value] : {std::pair{_("(non-retentive)"), total - retentive},
-                                             std::pair{_("(retentive)"), retentive}}) {
+        for (const auto &[caption, value] :
+             {std::pair{_("(non-retentive)"), total - retentive}, std::pair{_("(retentive)"), retentive}}) {
             TMemConfigNode &half = AddChild(node, node.Caption + QLatin1Char(' ') + caption, QString::number(value));
             half.ValueType = vtNumberEven;
             half.Data = group;

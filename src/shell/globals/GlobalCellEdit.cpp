@@ -1,7 +1,5 @@
 // Which cells of the global-variables grid edit, with which editor, and how
 // an ended edit changes its row.
-#include "shell/globals/GlobalGridModel.h"
-
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
@@ -9,6 +7,7 @@
 #include "model/services/EnumTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "shell/globals/GlobalGridModel.h"
 
 namespace {
 

@@ -46,7 +46,9 @@ bool ControllerInProject(const TController *controller)
 
 } // namespace
 
-TGlobalGridModel::TGlobalGridModel(QObject *parent) : QAbstractItemModel(parent) {}
+TGlobalGridModel::TGlobalGridModel(QObject *parent) : QAbstractItemModel(parent)
+{
+}
 
 TGlobalGridModel::~TGlobalGridModel() = default;
 
@@ -263,8 +265,8 @@ void TGlobalGridModel::DrawFreeRegion(TIECGlobalVariables &group)
 void TGlobalGridModel::UpdateChildNodes(TGlobalRow &row)
 {
     TIECReference *variable = row.Data.Variable;
-    const bool hasMembers = variable && variable->DataType() &&
-                            (variable->VarType() == ivtArray || variable->IsStructure());
+    const bool hasMembers =
+        variable && variable->DataType() && (variable->VarType() == ivtArray || variable->IsStructure());
     const int want = hasMembers ? variable->Members().Count() : 0;
     const int have = int(row.Children.size());
     // While a draw rebuilds every row the view hears of them at its end.
@@ -439,8 +441,8 @@ QString TGlobalGridModel::ModbusText(const TGlobalRow &row) const
     if (FMemGroup == mgUser && group && group->IsFree) {
         if (ShowsDataBlockAddress(row) && variable->ModbusAddress() <= group->MaxModbusAddress) {
             QString text = QString::number(variable->ModbusAddress());
-            const bool structureByte = variable->DataType()->Size == 1 && variable->Parent() &&
-                                       variable->Parent()->IsStructure();
+            const bool structureByte =
+                variable->DataType()->Size == 1 && variable->Parent() && variable->Parent()->IsStructure();
             if (structureByte || variable->ElementaryDataType() == edtByte)
                 text += variable->IOAddress() % 2 ? QStringLiteral("  MSB") : QStringLiteral("  LSB");
             return text;
@@ -533,17 +535,16 @@ QVariant TGlobalGridModel::data(const QModelIndex &index, int role) const
 
 QVariant TGlobalGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const Captions[GlobalGridColumnCount] = {
-        "",
-        N_("Address"),
-        N_("Name"),
-        N_("DataType"),
-        N_("Attribute"),
-        N_("Initial Value"),
-        N_("Description"),
-        N_("Access Path"),
-        N_("Physical Address"),
-        N_("Modbus Position")};
+    static const char *const Captions[GlobalGridColumnCount] = {"",
+                                                                N_("Address"),
+                                                                N_("Name"),
+                                                                N_("DataType"),
+                                                                N_("Attribute"),
+                                                                N_("Initial Value"),
+                                                                N_("Description"),
+                                                                N_("Access Path"),
+                                                                N_("Physical Address"),
+                                                                N_("Modbus Position")};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= GlobalGridColumnCount)
         return QVariant();
     return section == 0 ? QString() : _(Captions[section]);

@@ -1,12 +1,11 @@
 // The context menu of the global-variables grid: insert, delete, copy and
 // paste of rows.
-#include "shell/globals/GlobalGridModel.h"
-
 #include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ReferenceClipboard.h"
+#include "shell/globals/GlobalGridModel.h"
 
 #include <QDomElement>
 
@@ -162,7 +161,7 @@ bool TGlobalGridModel::PasteVariables(int from)
             data.DataType = type;
             data.sDataType = type ? type->Name : QString();
             const bool boolType = type && type->ElementaryDataType() == edtBool;
-            data.Attribute = attribute != atbNone              ? attribute
+            data.Attribute = attribute != atbNone                 ? attribute
                              : boolType && initialValue.isEmpty() ? atbNonRetain
                                                                   : atbRetain;
         }

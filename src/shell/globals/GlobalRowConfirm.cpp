@@ -1,12 +1,11 @@
 // Writing a confirmed row of the global-variables grid into the
 // controller's global variables.
-#include "shell/globals/GlobalGridModel.h"
-
 #include "model/controller/Controller.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "shell/globals/GlobalGridModel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

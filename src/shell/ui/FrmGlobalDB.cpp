@@ -311,8 +311,8 @@ int TFrmGlobalDB::GetGroupComboIndex(const TIECGlobalVariables *group) const
 void TFrmGlobalDB::GotoNode(int variableIndex, const QString &name)
 {
     RowsCurrent();
-    const int row = variableIndex >= 0 ? (variableIndex < FModel->TopCount() ? variableIndex : -1)
-                                       : FModel->FindTopRow(name);
+    const int row =
+        variableIndex >= 0 ? (variableIndex < FModel->TopCount() ? variableIndex : -1) : FModel->FindTopRow(name);
     if (row >= 0)
         GotoRow(row);
 }
@@ -324,8 +324,7 @@ void TFrmGlobalDB::GotoRow(int topRow)
     if (!index.isValid())
         return;
     VTGlobal->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    VTGlobal->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+    VTGlobal->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (IsActivePage()) {
         VTGlobal->setFocus();
         VTGlobal->edit(index);
@@ -447,8 +446,8 @@ void TFrmGlobalDB::MoveAfterEdit(int key)
         target = parent.siblingAtRow(parent.row() + 1);
     }
     if (target.isValid())
-        VTGlobal->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
+        VTGlobal->selectionModel()->setCurrentIndex(target,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool TFrmGlobalDB::eventFilter(QObject *object, QEvent *event)

@@ -141,7 +141,8 @@ bool TGlobalCellDelegate::EditorKey(QWidget *editor, int key, Qt::KeyboardModifi
     case Qt::Key_Enter:
         if (listOpen)
             return false;
-        QMetaObject::invokeMethod(this, [this] { emit EditKeyCommit(13); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit EditKeyCommit(13); }, Qt::QueuedConnection);
         return true;
     case Qt::Key_Home:
     case Qt::Key_End:
@@ -154,7 +155,8 @@ bool TGlobalCellDelegate::EditorKey(QWidget *editor, int key, Qt::KeyboardModifi
             return false;
         if (listOpen)
             return false;
-        QMetaObject::invokeMethod(this, [this, key] { emit EditKeyCommit(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key] { emit EditKeyCommit(key); }, Qt::QueuedConnection);
         return true;
     default:
         return false;
