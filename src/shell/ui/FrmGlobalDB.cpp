@@ -104,6 +104,7 @@ TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent),
     });
     connect(FDelegate, &TGlobalCellDelegate::EditKeyCommit, this,
             [this](int key) { Guarded([&] { MoveAfterEdit(key); }); });
+    connect(FDelegate, &TGlobalCellDelegate::RowsStale, this, [this] { Guarded([this] { RowsCurrent(); }); });
     connect(&FPages, &TPageArea::ActiveFormChanged, this, [this](QWidget *form) {
         Guarded([&] {
             if (form != this)

@@ -33,6 +33,12 @@ TGlobalCellDelegate::TGlobalCellDelegate(TGlobalGridModel &model, QObject *paren
 QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                            const QModelIndex &index) const
 {
+    if (FModel.Stale()) {
+        // The rows may point at what is gone: the grid is drawn again first.
+        QMetaObject::invokeMethod(
+            const_cast<TGlobalCellDelegate *>(this), [this] { emit RowsStale(); }, Qt::QueuedConnection);
+        return nullptr;
+    }
     TGlobalRow *row = FModel.RowOf(index);
     if (!row || !FModel.EditIsAllowed(*row, index.column()))
         return nullptr;
@@ -116,7 +122,8 @@ bool TGlobalCellDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     QWidget *editor = FEditor;
-    if (event->type() != QEvent::KeyPress || !editor || (widget != editor && widget->parentWidget() != editor))
+    if (event->type() != QEvent::KeyPress || !editor || !widget ||
+        (widget != editor && widget->parentWidget() != editor))
         return QStyledItemDelegate::eventFilter(object, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (editor->property(NameEditorProperty).toBool() && !key->text().isEmpty() && key->text().at(0).isPrint()) {

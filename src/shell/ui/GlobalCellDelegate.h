@@ -32,6 +32,8 @@ public:
 signals:
     // Enter (13), Up or Down ended an edit; the grid moves on after it.
     void EditKeyCommit(int key);
+    // An edit was refused because the model changed under the rows.
+    void RowsStale();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
