@@ -129,11 +129,16 @@ bool TGlobalGridModel::RedrawIfAsked()
     return true;
 }
 
+bool TGlobalGridModel::ControllerGone() const
+{
+    return FController && !ControllerInProject(FController);
+}
+
 bool TGlobalGridModel::Stale() const
 {
     if (!FController)
         return false;
-    return !ControllerInProject(FController) || FController->GlobalDB()->Changes() != FSeenChanges;
+    return ControllerGone() || FController->GlobalDB()->Changes() != FSeenChanges;
 }
 
 void TGlobalGridModel::Synchronized()

@@ -72,6 +72,8 @@ public:
     // The model changed under the rows, or their controller is gone: they
     // must be drawn again before one is used.
     bool Stale() const;
+    // The controller shown is no longer one of the open project's.
+    bool ControllerGone() const;
     // The rows are current with the model's changes.
     void Synchronized();
 

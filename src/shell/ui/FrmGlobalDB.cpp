@@ -182,7 +182,7 @@ bool TFrmGlobalDB::RowsCurrent()
     if (!FModel->Stale())
         return true;
     CancelEdit();
-    if (!Controller() || !FModel->Controller()->GlobalDB()) {
+    if (FModel->ControllerGone()) {
         ForgetController();
         return false;
     }
