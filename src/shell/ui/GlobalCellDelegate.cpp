@@ -35,8 +35,8 @@ QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 {
     if (FModel.Stale()) {
         // The rows may point at what is gone: the grid is drawn again first.
-        QMetaObject::invokeMethod(
-            const_cast<TGlobalCellDelegate *>(this), [this] { emit RowsStale(); }, Qt::QueuedConnection);
+        auto *self = const_cast<TGlobalCellDelegate *>(this);
+        QMetaObject::invokeMethod(self, [self] { emit self->RowsStale(); }, Qt::QueuedConnection);
         return nullptr;
     }
     TGlobalRow *row = FModel.RowOf(index);
