@@ -14,6 +14,7 @@
 #include "shell/globals/GlobalGridModel.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
 #include "support/Workbench.h"
 
