@@ -138,7 +138,7 @@ private slots:
         const int last = f.Model().TopCount() - 1;
         f.Window().Grid()->setCurrentIndex(f.Model().index(last, gcName));
         f.Window().Grid()->setFocus();
-        QTest::keyClick(f.Window().Grid(), Qt::Key_F, Qt::ShiftModifier);
+        QTest::keyClick(f.Window().Grid(), 'F');
         QWidget *editor = f.EditorAt(last, gcName);
         QVERIFY(editor);
         QTRY_COMPARE(static_cast<QLineEdit *>(editor)->text(), QStringLiteral("F"));

@@ -104,9 +104,16 @@ void TGlobalCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
+QWidget *TGlobalCellDelegate::Editor() const
+{
+    // A closed editor is hidden until it is deleted.
+    QWidget *editor = FEditor;
+    return editor && !editor->isHidden() ? editor : nullptr;
+}
+
 void TGlobalCellDelegate::CommitEdit()
 {
-    if (QWidget *editor = FEditor) {
+    if (QWidget *editor = Editor()) {
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -114,7 +121,7 @@ void TGlobalCellDelegate::CommitEdit()
 
 void TGlobalCellDelegate::CancelEdit()
 {
-    if (QWidget *editor = FEditor)
+    if (QWidget *editor = Editor())
         emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 

@@ -24,7 +24,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The open editor, or nullptr.
-    QWidget *Editor() const { return FEditor; }
+    QWidget *Editor() const;
     // Ends the open edit: applied and confirmed, or dropped.
     void CommitEdit();
     void CancelEdit();
