@@ -358,9 +358,11 @@ private slots:
     void aNameTypedInTheEmptyRowAddsAVariable()
     {
         TIECGlobalVariables &block = Group(User(), "%MA");
-        AddTo(block, QStringLiteral("First"), QStringLiteral("INT"));
+        // Its number is the empty row's: a new variable must not take it over.
+        AddTo(block, QStringLiteral("First"), QStringLiteral("INT"))->Offset = 2;
         Show(mgUser, block);
         TGlobalRow &empty = *FModel->Top(1);
+        QCOMPARE(empty.Data.Key, 2);
         FModel->EndEdit(empty, gcName, QStringLiteral("Second"));
         FModel->EndEdit(empty, gcDataType, QStringLiteral("int"));
         FModel->ConfirmRow(empty);
@@ -418,9 +420,14 @@ private slots:
         tree.EndEdit(time, QStringLiteral("8"));
         QCOMPARE(time.Value, QStringLiteral("8"));
         QVERIFY(time.Changed);
-        // An emptied cell keeps its value.
+        // An emptied cell keeps its value; an empty quantity is never stored.
         tree.EndEdit(time, QStringLiteral("  "));
         QCOMPARE(time.Value, QStringLiteral("8"));
+        const int length = Group(User(), "%MT").Length;
+        time.Value.clear();
+        QVERIFY(!tree.MakeChange());
+        QCOMPARE(Messages().last(), QStringLiteral("User/TIME/TIME_OF_DAY/DATE/DATE_AND_TIME:\r\nInvalid quantity value."));
+        QCOMPARE(Group(User(), "%MT").Length, length);
     }
 
     void halvesMakeUpTheirGroup()

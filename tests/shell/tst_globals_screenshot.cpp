@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QStyleFactory>
@@ -87,6 +88,9 @@ void TestGlobalsScreenshot::globalVariablesAndMemoryConfig()
         Declare(block, QStringLiteral("Label"), QStringLiteral("STRING[12]"), false);
         block.SetVariablesAddresses(block.InitialAddress);
 
+        // The page takes the whole width, so that every column shows.
+        for (const TMainForm::TDockInfo &panel : TMainForm::DockPanels())
+            form.Dock(QLatin1String(panel.Key))->hide();
         TFrmGlobalDB &window = form.GlobalVariables();
         window.ShowController(controller);
         window.SelectArea(mgUser);

@@ -287,6 +287,8 @@ QVariant TMemConfigModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return index.column() == 0 ? node->Caption : node->Value;
+    if (role == Qt::ToolTipRole && index.column() == 0)
+        return node->Caption;
     if (role == Qt::FontRole && !node->Parent && index.column() == 0) {
         QFont font;
         font.setBold(true);

@@ -75,7 +75,8 @@ TFrmMemConfig::TFrmMemConfig(TController &controller, QWidget *parent) : QDialog
     VST3->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST3->setAllColumnsShowFocus(true);
     VST3->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    VST3->header()->resizeSection(0, 330);
+    // Wide enough for a data block's caption, which names every type it takes.
+    VST3->header()->resizeSection(0, 640);
     VST3->header()->setStretchLastSection(true);
     VST3->expandAll();
     VST3->setEnabled(FModel->Editable());
@@ -99,7 +100,7 @@ TFrmMemConfig::TFrmMemConfig(TController &controller, QWidget *parent) : QDialog
     body->addWidget(VST3, 1);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    setFixedSize(520, 560);
+    setFixedSize(820, 600);
 
     connect(FOk, &QPushButton::clicked, this, [this] { Guard([this] { Ok(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
