@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,8 +80,12 @@ TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent),
     VTGlobal->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                               QAbstractItemView::EditKeyPressed);
     VTGlobal->header()->setStretchLastSection(false);
-    for (int column = 0; column < GlobalGridColumnCount; ++column)
-        VTGlobal->setColumnWidth(column, ColumnWidths[column]);
+    // The given widths, or the caption's when the font makes it wider.
+    const QFontMetrics captions(VTGlobal->header()->font());
+    for (int column = 0; column < GlobalGridColumnCount; ++column) {
+        const QString caption = FModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        VTGlobal->setColumnWidth(column, std::max(ColumnWidths[column], captions.horizontalAdvance(caption) + 12));
+    }
     VTGlobal->installEventFilter(this);
     VTGlobal->setContextMenuPolicy(Qt::CustomContextMenu);
 
