@@ -42,24 +42,24 @@ QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     TGlobalRow *row = FModel.RowOf(index);
     if (!row || !FModel.EditIsAllowed(*row, index.column()))
         return nullptr;
-    const TCellEditor spec = FModel.PrepareEdit(*row, index.column());
+    const TCellEditor wanted = FModel.PrepareEdit(*row, index.column());
     QWidget *editor = nullptr;
-    if (spec.Combo) {
+    if (wanted.Combo) {
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(spec.Items);
-        combo->setCurrentIndex(spec.Selected);
-        combo->setEditText(spec.Text);
+        combo->addItems(wanted.Items);
+        combo->setCurrentIndex(wanted.Selected);
+        combo->setEditText(wanted.Text);
         combo->lineEdit()->selectAll();
         combo->lineEdit()->installEventFilter(const_cast<TGlobalCellDelegate *>(this));
         editor = combo;
     } else {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (spec.MaxLength > 0)
-            edit->setMaxLength(spec.MaxLength);
-        edit->setText(spec.Text);
+        if (wanted.MaxLength > 0)
+            edit->setMaxLength(wanted.MaxLength);
+        edit->setText(wanted.Text);
         edit->selectAll();
         edit->setProperty(NameEditorProperty, GetColumnType(index.column()) == gcName);
         editor = edit;
