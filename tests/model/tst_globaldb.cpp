@@ -44,6 +44,11 @@ public:
     void SelectArea(int index) override { Calls << QStringLiteral("area %1").arg(index); }
     int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 7; }
     int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 8; }
+    int GetGroupComboIndex(const TIECGlobalVariables *) const override { return 9; }
+    int SelectedArea() const override { return -1; }
+    void RefreshGrid() override {}
+    void RefreshInfo(const TDevice *) override {}
+    bool IsActivePage() const override { return false; }
     void SelectGroup(int index) override { Calls << QStringLiteral("group %1").arg(index); }
     void GotoNode(int index, const QString &name) override
     {
@@ -542,10 +547,9 @@ private slots:
         SetGlobalDBEditor(&editor);
         FBlock->GotoDeclaration(QStringLiteral("FIRST_SCAN"));
         SetGlobalDBEditor(nullptr);
-        const int group = FBlock->SystemArea.IndexOf(&Group(FBlock->SystemArea, "%SX"));
-        QCOMPARE(editor.Calls,
-                 (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group %1").arg(group),
-                              QStringLiteral("node 0 FIRST_SCAN")}));
+        // The group's entry of the editor's list, not the group's position.
+        QCOMPARE(editor.Calls, (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group 9"),
+                                            QStringLiteral("node 0 FIRST_SCAN")}));
     }
 
     void fixedAddressCheck_data()

@@ -52,6 +52,11 @@ public:
     void SelectArea(int) override {}
     int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 0; }
     int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    int GetGroupComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    int SelectedArea() const override { return -1; }
+    void RefreshGrid() override {}
+    void RefreshInfo(const TDevice *) override {}
+    bool IsActivePage() const override { return false; }
     void SelectGroup(int) override {}
     void GotoNode(int, const QString &name) override { Nodes << name; }
 };

@@ -31,6 +31,8 @@ public:
 
     bool Modified() const { return FModified; }
     void SetModified(bool modified);
+    // The changes counted by the five areas.
+    int Changes() const;
     IGlobalDataBlockHost *Host() const { return FHost; }
 
     // Builds the System and User areas and the Remote I/O frame from the

@@ -207,7 +207,7 @@ void TGlobalDataBlock::GotoDeclaration(const QString &name)
     else if (area == &RemoteIOArea)
         editor->SelectGroup(editor->GetNetRemoteComboIndex(group));
     else
-        editor->SelectGroup(groupIndex);
+        editor->SelectGroup(editor->GetGroupComboIndex(group));
     const bool io = area == &IOArea || area == &RemoteIOArea;
     editor->GotoNode(io ? -1 : variableIndex, name);
 }

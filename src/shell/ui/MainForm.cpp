@@ -5,8 +5,10 @@
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "inspector/ui/FrmMemConfig.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/globals/GlobalDBEditor.h"
 #include "model/log/LogManager.h"
 #include "model/project/Project.h"
 #include "model/project/Recent.h"
@@ -25,6 +27,7 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/ui/ManagerForm.h"
@@ -131,6 +134,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBars();
     CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
+    CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     ConnectActions();
@@ -160,6 +164,7 @@ TMainForm::~TMainForm()
     if (AutoSaveTimer())
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
+    MemoryConfigRunner() = nullptr;
 }
 
 void TMainForm::CreateActions()
@@ -468,9 +473,21 @@ void TMainForm::ShowProject(TProject &project)
     FForce->SetProject(&project);
 }
 
+void TMainForm::CreateGlobalVariablesWindow()
+{
+    FGlobalDB = new TFrmGlobalDB(*FPages, this);
+    FGlobalDB->hide();
+    SetGlobalDBEditor(FGlobalDB);
+    MemoryConfigRunner() = [this](TController &controller) {
+        TFrmMemConfig dialog(controller, this);
+        Dialogs().ExecModal(dialog);
+    };
+}
+
 void TMainForm::CloseProjectWindows()
 {
     FPages->CloseProjectTabs();
+    FGlobalDB->ForgetController();
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
     FForce->SetProject(nullptr);

@@ -15,6 +15,7 @@ class QDockWidget;
 class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
+class TFrmGlobalDB;
 class TFrmWatch;
 class TLadderPages;
 class TManagerForm;
@@ -58,6 +59,7 @@ public:
     TProjectSession &Session() { return *FSession; }
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
+    TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
 
     // The first command-line argument: a project file opens it, a folder
     // builds every project in it.
@@ -85,6 +87,7 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreateDockedWindows();
+    void CreateGlobalVariablesWindow();
     void Connect(const char *action, std::function<void()> handler);
     void ConnectActions();
     void NotThereYet(const QString &action);
@@ -104,6 +107,7 @@ private:
     TManagerForm *FManager = nullptr;
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
+    TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     bool FClosing = false;
