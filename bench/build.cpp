@@ -29,26 +29,6 @@ namespace {
 constexpr int kPous = 1000;
 constexpr int kRungsPerPou = 20;
 
-TController *MakeController(TProject &project, TGlobalHardware &catalog)
-{
-    TController *controller = project.AddController(catalog.Families.Find(QStringLiteral("K7M")));
-    TDevices &devices = *controller->Devices();
-    devices.Add(nullptr, nullptr, catalog.DevicesProfiles.FindProfile(202), 0);
-    TDevice *rack = devices.GetFirst(2);
-    devices.Add(devices.GetSlotDevice(rack, 0), rack, catalog.DevicesProfiles.FindProfile(101), 0);
-    devices.Add(devices.GetSlotDevice(rack, 1), rack, catalog.DevicesProfiles.FindProfile(901), 1);
-    controller->AddDefaultItems();
-    TTask *task = controller->Tasks()->GetItem(0);
-    AddContactCoilRungs(*static_cast<TPOULadder *>(controller->App()->GetItem(0)), kRungsPerPou, false);
-    for (int i = 1; i < kPous; ++i) {
-        auto *pou = static_cast<TPOULadder *>(controller->App()->AddPOU(kinProgram, lagLadder, false));
-        pou->SetName(QStringLiteral("P%1").arg(i));
-        AddContactCoilRungs(*pou, kRungsPerPou, false);
-        task->AddProgram(pou);
-    }
-    return controller;
-}
-
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -71,7 +51,7 @@ int main(int argc, char *argv[])
         project.FileName = dir.filePath(QStringLiteral("bench.qrj"));
         project.Folder = dir.path();
         project.Name = QStringLiteral("bench");
-        TController *controller = MakeController(project, *catalog);
+        TController *controller = AddGoalController(project, *catalog, kPous, kRungsPerPou);
 
         QElapsedTimer timer;
         timer.start();
