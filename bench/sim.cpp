@@ -2,11 +2,9 @@
 // of 20 rungs, each a contact driving a coil): scans per second and code
 // words per second, beside a plain C++ loop doing the same boolean work
 // over the same bytes. Prints figures; asserts nothing about time.
-#include "bench/support/LargeProject.h"
+#include "bench/support/BenchRun.h"
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
-#include "hardware/catalog/CurrentGlobalHardware.h"
-#include "hardware/catalog/GlobalHardware.h"
 #include "interp/CodeImage.h"
 #include "interp/DataMemory.h"
 #include "interp/Interpreter.h"
@@ -14,14 +12,11 @@
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
-#include "model/log/LogManager.h"
 #include "model/project/Project.h"
 #include "platform/K7Exception.h"
-#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -75,18 +70,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
-        SetGlobalHardware(catalog.get());
-        InstallLadderPOUFactory();
-        TLogManager log;
-        SetLogManager(&log);
-        QTemporaryDir dir;
-        TProject project;
-        project.FileName = dir.filePath(QStringLiteral("bench.qrj"));
-        project.Folder = dir.path();
-        project.Name = QStringLiteral("bench");
-        TController *controller = AddGoalController(project, *catalog, kPous, kRungsPerPou);
+        TGoalProject goal(kPous, kRungsPerPou);
+        TController *controller = goal.Controller();
         TBuilder builder;
         if (!builder.Build(controller)) {
             std::fprintf(stderr, "the build failed\n");
@@ -121,8 +106,6 @@ int main(int argc, char *argv[])
         std::printf("plain C++ loop, same boolean work: %.1f scans/s\n", plain);
         std::printf("interpreter / plain loop: %.3f (plain is %.1f x faster)\n", interpreted / plain,
                     plain / (interpreted > 0 ? interpreted : 1));
-        SetLogManager(nullptr);
-        SetGlobalHardware(nullptr);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -268,8 +268,8 @@ void AddScanBlocks(TProject &project)
                 {{"Q", "%MX41"}, {"ET", "Pulse"}});
     AddInstance(program, QStringLiteral("TOF"), QStringLiteral("F1"), 3, {{"IN", "%MX42"}, {"PT", "T#50MS"}},
                 {{"Q", "%MX43"}, {"ET", "Off"}});
-    AddInstance(program, QStringLiteral("R_TRIG"), QStringLiteral("R1"), 1, {{"EN", "null"}, {"CLK", "%MX44"}},
-                {{"ENO", "null"}, {"Q", "%MX45"}});
+    AddInstance(program, QStringLiteral("R_TRIG"), QStringLiteral("R1"), 1, {{"EN", "TRUE"}, {"CLK", "%MX44"}},
+                {{"ENO", "%MX46"}, {"Q", "%MX45"}});
 }
 
 TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block)
