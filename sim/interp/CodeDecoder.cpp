@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -303,18 +304,20 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
 // Jump targets become instruction indexes, call targets program indexes.
 bool TCodeDecoder::ResolveTargets(TPouCode &pou)
 {
+    std::vector<uint32_t> at(pou.CodeSize / 2 + 1, 0xFFFFFFFF); // instruction by code word
+    for (size_t i = 0; i < pou.Code.size(); ++i)
+        if (pou.Code[i].CodeOffset / 2 < at.size())
+            at[pou.Code[i].CodeOffset / 2] = uint32_t(i);
     for (TInstruction &instruction : pou.Code) {
         if (instruction.Kind == ikCall) {
             const int program = FTable.ProgramAt(instruction.Target);
             instruction.Target = program < 0 ? 0xFFFFFFFF : uint32_t(program);
         } else if (instruction.Kind == ikJump) {
             const uint32_t target = instruction.Target;
-            instruction.Target = 0xFFFFFFFF;
-            if (target < pou.CodeAddress)
-                continue;
-            for (size_t i = 0; i < pou.Code.size(); ++i)
-                if (pou.Code[i].CodeOffset == target - pou.CodeAddress)
-                    instruction.Target = uint32_t(i);
+            const uint64_t offset = uint64_t(target) - pou.CodeAddress;
+            instruction.Target = target >= pou.CodeAddress && offset % 2 == 0 && offset / 2 < at.size()
+                                     ? at[size_t(offset / 2)]
+                                     : 0xFFFFFFFF;
         }
     }
     return true;

@@ -67,7 +67,7 @@ const TNamedBehaviour Behaviours[] = {
 
 bool IsSigned(uint8_t type)
 {
-    return type == stINT || type == stDINT || type == stTIME;
+    return type == stINT || type == stDINT; // TIME counts milliseconds from 0
 }
 
 // The value as the type stores it: two's complement wrap-around.
