@@ -60,11 +60,11 @@ def main():
             names = [text(d, "name") for d in definitions]
             enable = [names.index(text(interface, key)) if text(interface, key) in names else -1
                       for key in ("enableIn", "enableOut")]
-            rows.append('{%d, "%s", %s, %s, %d, %s, %d, %d, %d, %d}' % (
+            rows.append('{%d, "%s", %s, %s, %d, %s, %d, %d, %d, %d, %d}' % (
                 opcode, text(interface, "name"), type_name(variant_type), "true" if block else "false",
                 int(text(interface, "autoEnable", "0")),
                 "true" if text(interface, "acceptConstant") == "true" else "false", first, len(params) - first,
-                enable[0], enable[1]))
+                enable[0], enable[1], int(text(interface, "maximum_id", "-1"))))
     rows.sort(key=lambda row: int(row[1:row.index(",")]))
     with open(output + ".tmp", "w") as out:
         out.write("// Generated from data/lib/system by cmake/system_opcodes.py: do not edit.\n")

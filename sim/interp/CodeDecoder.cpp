@@ -5,6 +5,7 @@
 #include "build/compiler/CodeWords.h"
 #include "build/compiler/SystemOpcodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -233,24 +234,74 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
         pou.Code.push_back(instruction);
         return true;
     }
-    const TSystemOpcodeParam *params = SystemOpcodeParams + entry->FirstParam;
-    const int count = entry->ParamCount;
+    // A box may lack its last outputs: the instance word then comes early.
+    // The image's count of the block's instances tells the layouts apart.
+    const uint32_t start = FAt;
+    const size_t pool = pou.Constants.size();
+    const uint64_t words = FWords;
+    const int64_t instances = FTable.InstanceCount(entry->MaximumId);
+    auto attempt = [&](int dropped, TBlockCall &into) {
+        FAt = start;
+        FWords = words;
+        pou.Constants.resize(pool);
+        into = call;
+        return DecodeOperands(*entry, dropped, pou, into) && (!into.FunctionBlock || Next(into.Index));
+    };
+    int dropped = 0;
+    TBlockCall decoded;
+    if (call.FunctionBlock && instances >= 0)
+        for (int tried = 0; tried <= TrailingOutputs(*entry); ++tried)
+            if (attempt(tried, decoded) && decoded.Index < instances) {
+                dropped = tried;
+                break;
+            }
+    if (!attempt(dropped, decoded))
+        return Fault(pou, "a block call cut short");
+    call = std::move(decoded);
+    if (call.FunctionBlock) {
+        const uint32_t slots = instances >= 0 ? uint32_t(std::min<int64_t>(instances, 0x1000))
+                                              : std::min<uint32_t>(call.Index + 1u, 0x1000);
+        pou.InstanceSlots = std::max(pou.InstanceSlots, slots);
+    }
+    pou.Calls.push_back(std::move(call));
+    pou.Code.push_back(instruction);
+    return true;
+}
+
+int TCodeDecoder::TrailingOutputs(const TSystemOpcode &entry)
+{
+    int trailing = 0;
+    for (int d = entry.ParamCount - 1; d >= 0 && d != entry.EnableOut; --d) {
+        const TSystemOpcodeParam &param = SystemOpcodeParams[entry.FirstParam + d];
+        if (!param.Output || param.Multiple)
+            break;
+        ++trailing;
+    }
+    return trailing;
+}
+
+// The operands in definition order; the last `dropped` outputs are not in
+// the code and stay null.
+bool TCodeDecoder::DecodeOperands(const TSystemOpcode &entry, int dropped, TPouCode &pou, TBlockCall &call)
+{
+    const TSystemOpcodeParam *params = SystemOpcodeParams + entry.FirstParam;
+    const int count = entry.ParamCount;
     int counted = 0;
     for (int d = 0; d < count; ++d)
         counted += params[d].Output ? 0 : params[d].Multiple ? params[d].Max : 1;
     uint32_t constants[17] = {};
-    const int words = entry->AcceptConstant ? (counted + 15) / 16 : 0;
-    for (int w = 0; w < words && w < 17; ++w) {
+    const int words = entry.AcceptConstant ? std::min((counted + 15) / 16, 17) : 0;
+    for (int w = 0; w < words; ++w) {
         uint16_t word = 0;
         if (!Next(word))
-            return Fault(pou, "a block call cut short");
+            return false;
         constants[w] = word;
     }
     auto isConstant = [&](int k) { return k / 16 < words && !(constants[k / 16] & (1u << (k % 16))); };
     // A box whose EN and ENO the user left out holds 0xFFFF in their places
     // and counts its constants without them.
     const bool leftOut =
-        entry->AutoEnable == 2 && FAt + 2 <= FEnd && uint16_t(FImage[FAt] | FImage[FAt + 1] << 8) == None;
+        entry.AutoEnable == 2 && FAt + 2 <= FEnd && uint16_t(FImage[FAt] | FImage[FAt + 1] << 8) == None;
     bool outputs = false;
     int k = 0;
     for (int d = 0; d < count; ++d) {
@@ -259,15 +310,21 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
             outputs = true;
             call.Inputs = uint16_t(call.Operands.size());
         }
-        if (d == entry->EnableIn)
+        if (d == entry.EnableIn)
             call.EnableIn = int(call.Operands.size());
-        if (d == entry->EnableOut)
+        if (d == entry.EnableOut)
             call.EnableOut = int(call.Operands.size());
-        if (leftOut && (d == entry->EnableIn || d == entry->EnableOut)) {
+        TCallOperand absent;
+        absent.Type = param.Type;
+        if (d >= count - dropped) {
+            call.Operands.push_back(absent);
+            continue;
+        }
+        if (leftOut && (d == entry.EnableIn || d == entry.EnableOut)) {
             uint16_t placeholder = 0;
             if (!Next(placeholder))
-                return Fault(pou, "a block call cut short");
-            call.Operands.push_back(TCallOperand());
+                return false;
+            call.Operands.push_back(absent);
             continue;
         }
         int values = 1;
@@ -275,7 +332,7 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
         if (param.Multiple) {
             uint16_t n = 0, s = 0;
             if (!Next(n) || !Next(s) || n > 256)
-                return Fault(pou, "a block call cut short");
+                return false;
             values = n;
             size = s;
         }
@@ -283,21 +340,13 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
             TCallOperand operand;
             operand.Type = param.Type;
             if (!DecodeOperand(param, !param.Output && isConstant(k), size, pou, operand))
-                return Fault(pou, "a block call cut short");
+                return false;
             call.Operands.push_back(operand);
             ++k;
         }
     }
     if (!outputs)
         call.Inputs = uint16_t(call.Operands.size());
-    if (call.FunctionBlock) {
-        if (!Next(call.Index))
-            return Fault(pou, "a block call without its instance");
-        if (call.Index < 0x1000 && call.Index + 1u > pou.InstanceSlots)
-            pou.InstanceSlots = call.Index + 1u;
-    }
-    pou.Calls.push_back(std::move(call));
-    pou.Code.push_back(instruction);
     return true;
 }
 

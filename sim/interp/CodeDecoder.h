@@ -25,6 +25,8 @@ private:
     bool DecodeWord(uint16_t word, TPouCode &pou);
     bool DecodeUser(uint16_t word, TPouCode &pou);
     bool DecodeLibrary(uint16_t opcode, TPouCode &pou);
+    bool DecodeOperands(const struct TSystemOpcode &entry, int dropped, TPouCode &pou, TBlockCall &call);
+    static int TrailingOutputs(const struct TSystemOpcode &entry);
     bool DecodeOperand(const struct TSystemOpcodeParam &param, bool constant, int size, TPouCode &pou,
                        TCallOperand &operand);
     bool Constant(int bytes, TPouCode &pou, TCallOperand &operand);

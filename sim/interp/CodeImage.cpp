@@ -47,6 +47,9 @@ bool TCodeImage::Load(const uint8_t *image, uint32_t length)
     if (!Inside(0, MainTableSize))
         return Fail("the image is shorter than its main table");
     FWatchdog = W32(WatchdogTime) == AbsentAddress ? 0 : W32(WatchdogTime);
+    const uint32_t groups[4] = {FBCounterGroup0, FBCounterGroup1, FBCounterGroup21, FBCounterGroup22};
+    for (int g = 0; g < 4; ++g)
+        FGroups[g] = W32(groups[g]) == AbsentAddress ? -1 : int64_t(W32(groups[g]));
     if (!ReadPrograms(W32(ProgramsTableAddress)) ||
         !ReadInstances(W32(FunctionsTableAddress), TPouCode::pkFunction, FFunctions) ||
         !ReadInstances(W32(FunctionBlocksTableAddress), TPouCode::pkFunctionBlock, FFunctionBlocks))
@@ -56,6 +59,22 @@ bool TCodeImage::Load(const uint8_t *image, uint32_t length)
         for (TPouCode &pou : *list)
             FCodeWords += decoder.Decode(pou);
     return true;
+}
+
+int64_t TCodeImage::InstanceCount(int maximumId) const
+{
+    switch (maximumId) {
+    case 0:
+        return FGroups[0];
+    case 1:
+        return FGroups[1];
+    case 21:
+        return FGroups[2];
+    case 22:
+        return FGroups[3];
+    default:
+        return -1;
+    }
 }
 
 int TCodeImage::ProgramAt(uint32_t headerAddress) const

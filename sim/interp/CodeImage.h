@@ -27,6 +27,9 @@ public:
     uint32_t Watchdog() const { return FWatchdog; }
     // The program whose header lies at that address, or -1.
     int ProgramAt(uint32_t headerAddress) const;
+    // How many instances the image counts in a system function-block
+    // group (the main table's counters), or -1 when it does not say.
+    int64_t InstanceCount(int maximumId) const;
     // Words decoded over all code.
     uint64_t CodeWords() const { return FCodeWords; }
 
@@ -47,5 +50,6 @@ private:
     std::vector<TPouCode> FPrograms, FFunctions, FFunctionBlocks;
     int FNonPreemptive = 0, FTimePreemptive = 0, FEventPreemptive = 0;
     uint32_t FWatchdog = 0;
+    int64_t FGroups[4] = {-1, -1, -1, -1}; // groups 0, 1, 21, 22
     uint64_t FCodeWords = 0;
 };

@@ -57,6 +57,7 @@ struct TSystemOpcode {
     uint16_t ParamCount;
     int8_t EnableIn;  // the definition of EN, -1 without
     int8_t EnableOut; // the definition of ENO, -1 without
+    int8_t MaximumId; // the instance group of a function block, -1 without
 };
 
 #include "SystemOpcodes.inc"
