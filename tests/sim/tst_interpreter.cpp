@@ -104,8 +104,11 @@ private slots:
     {
         TRunningProject p;
         QVERIFY2(p.Code.Error().empty(), p.Code.Error().c_str());
-        QCOMPARE(p.Code.Programs().size(), size_t(2));
+        QCOMPARE(p.Code.Programs().size(), size_t(3));
         QCOMPARE(p.Code.NonPreemptive(), 2);
+        QCOMPARE(p.Code.TimePreemptive(), 1);
+        QCOMPARE(p.Code.Programs()[2].TriggerType, quint16(1));
+        QCOMPARE(p.Code.Programs()[2].TriggerValue, quint16(20));
         for (const TPouCode &pou : p.Code.Programs())
             QVERIFY2(pou.Fault.empty(), pou.Fault.c_str());
         QCOMPARE(p.Code.Programs()[0].TriggerType, quint16(0));

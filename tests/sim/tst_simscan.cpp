@@ -59,18 +59,19 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("inputs");
         QTest::addColumn<QString>("outputs");
-        QTest::newRow("first scan") << 0 << "%MX1=1 %MX30=1 %MX35=1 %MW21=32767 %MW22=1"
-                                    << "%MX2=1 %MX31=0 Elapsed=0 %MW23=-32768 %MX36=1";
+        // Tick (every 20 ms from 0) runs once a scan at most: at 0, 99, 100, 120.
+        QTest::newRow("first scan") << 0 << "%MX1=1 %MX30=1 %MX35=1 %MW21=32767 %MW22=1 %MX53=1 %MW30=0"
+                                    << "%MX2=1 %MX31=0 Elapsed=0 %MW23=-32768 %MX36=1 %MW30=1";
         QTest::newRow("before PT") << 99 << "%MX1=0"
-                                   << "%MX2=0 %MX31=0 Elapsed=99";
+                                   << "%MX2=0 %MX31=0 Elapsed=99 %MW30=2";
         QTest::newRow("at PT") << 1 << "%MW21=100"
-                               << "%MX31=1 Elapsed=100 %MW23=101";
+                               << "%MX31=1 Elapsed=100 %MW23=101 %MW30=3";
         QTest::newRow("count") << 10 << "%MX32=1"
-                               << "%MW20=1 %MX34=0";
+                               << "%MW20=1 %MX34=0 %MW30=3";
         QTest::newRow("again") << 10 << "%MX32=0"
-                               << "%MW20=1";
+                               << "%MW20=1 %MW30=4";
         QTest::newRow("divide") << 10 << "%MX37=1 %MW24=-9 %MW25=2"
-                                << "%MW26=-4 %MX38=1";
+                                << "%MW26=-4 %MX38=1 %MW30=4";
     }
 
     void scanByScan()

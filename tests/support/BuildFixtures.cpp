@@ -253,6 +253,16 @@ TIECReference *AddBigEndianGlobal(TController &controller, const char *name, con
 void AddScanBlocks(TProject &project)
 {
     TController &controller = *project.Controllers()[0];
+    auto *tick = static_cast<TPOULadder *>(controller.App()->AddPOU(kinProgram, lagLadder, false));
+    tick->SetName(QStringLiteral("Tick"));
+    AddFunction(*tick, QStringLiteral("ADD"), {{"EN", "%MX53"}, {"IN1", "%MW30"}, {"IN2", "1"}},
+                {{"ENO", "%MX54"}, {"OUT", "%MW30"}});
+    TTask *every = controller.Tasks()->Add();
+    every->SetName(QStringLiteral("Every20"));
+    every->TaskType = ttPreemptive;
+    every->TriggerType = TriggerTime;
+    every->SetTriggerValue(QStringLiteral("20"));
+    every->AddProgram(tick);
     for (const char *name : {"Elapsed", "Pulse", "Off"})
         AddBigEndianGlobal(controller, name, "TIME", 0, 0)->SetIsMotorola(false);
     TPOULadder &program = *LadderPou(project, QStringLiteral("Program0"));
