@@ -46,6 +46,7 @@ bool TCodeDecoder::Next(uint16_t &word)
 uint64_t TCodeDecoder::Decode(TPouCode &pou)
 {
     FWords = 0;
+    FSlots.clear();
     FBegin = FAt = pou.CodeAddress;
     FEnd = pou.CodeAddress + pou.CodeSize;
     if (FEnd > FLength) {
@@ -258,10 +259,16 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
     if (!attempt(dropped, decoded))
         return Fault(pou, "a block call cut short");
     call = std::move(decoded);
+    // Each block type numbers its instances from its group's own 0: the
+    // state belongs to the group and the index.
     if (call.FunctionBlock) {
-        const uint32_t slots = instances >= 0 ? uint32_t(std::min<int64_t>(instances, 0x1000))
-                                              : std::min<uint32_t>(call.Index + 1u, 0x1000);
-        pou.InstanceSlots = std::max(pou.InstanceSlots, slots);
+        call.Slot = NoSlot;
+        if (instances < 0 || call.Index < instances) {
+            const auto key =
+                std::make_pair(int(entry->MaximumId < 0 ? 1000 + call.Behaviour : entry->MaximumId), call.Index);
+            const auto found = FSlots.find(key);
+            call.Slot = found != FSlots.end() ? found->second : (FSlots[key] = pou.InstanceSlots++);
+        }
     }
     pou.Calls.push_back(std::move(call));
     pou.Code.push_back(instruction);

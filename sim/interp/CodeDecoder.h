@@ -3,6 +3,8 @@
 #include "PouCode.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 class TCodeImage;
 
@@ -38,4 +40,5 @@ private:
     const TCodeImage &FTable;
     uint32_t FBegin = 0, FAt = 0, FEnd = 0, FInstructionStart = 0;
     uint64_t FWords = 0;
+    std::map<std::pair<int, uint16_t>, uint32_t> FSlots; // group and index to slot
 };

@@ -31,11 +31,17 @@ struct TCallOperand {
     uint8_t Type = 0xFF;  // TSystemParamType of a system block's operand
 };
 
+inline constexpr uint32_t NoSlot = 0xFFFFFFFF;
+
 struct TBlockCall {
     uint16_t Opcode = 0;    // system opcode; 0 for a user block
     uint16_t Behaviour = 0; // what the system block does (LibraryBlocks.h)
     uint8_t Variant = 0;    // TSystemParamType of the opcode's variant
     uint16_t Index = 0;     // user: table index; system block: instance
+    // System function blocks: the state of this instance in its code, one
+    // per instance group and index; NoSlot when the index lies outside the
+    // group the image counts.
+    uint32_t Slot = 0;
     bool FunctionBlock = false;
     uint32_t CodeOffset = 0;
     // Operands in definition order; a user call lists inputs then outputs.

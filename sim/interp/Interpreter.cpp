@@ -289,9 +289,9 @@ void TInterpreter::LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall
         enabled = enabled && operands.Bool(call.EnableIn);
     TBlockState *instance = nullptr;
     if (call.FunctionBlock) {
-        if (call.Index >= state.Blocks.size())
+        if (call.Slot >= state.Blocks.size())
             throw TCodeFault{"an instance outside its table (" + std::to_string(call.Index) + ")"};
-        instance = &state.Blocks[call.Index];
+        instance = &state.Blocks[call.Slot];
     }
     const bool done = enabled && RunSystemBlock(operands, call, instance, FNow);
     if (!operands.Null(call.EnableOut))

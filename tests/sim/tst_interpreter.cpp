@@ -196,6 +196,7 @@ private slots:
     {
         TRunningProject p;
         p.SetBit("%MX33", false);
+        p.SetBit("%MX47", true);
         for (int i = 0; i < 8; ++i) {
             p.SetBit("%MX32", i % 2 == 0);
             p.SetBit("%MX44", i % 2 == 0);

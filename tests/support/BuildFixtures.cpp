@@ -278,7 +278,7 @@ void AddScanBlocks(TProject &project)
                 {{"Q", "%MX41"}, {"ET", "Pulse"}});
     AddInstance(program, QStringLiteral("TOF"), QStringLiteral("F1"), 3, {{"IN", "%MX42"}, {"PT", "T#50MS"}},
                 {{"Q", "%MX43"}, {"ET", "Off"}});
-    AddInstance(program, QStringLiteral("R_TRIG"), QStringLiteral("R1"), 1, {{"EN", "TRUE"}, {"CLK", "%MX44"}},
+    AddInstance(program, QStringLiteral("R_TRIG"), QStringLiteral("R1"), 1, {{"EN", "%MX47"}, {"CLK", "%MX44"}},
                 {{"ENO", "%MX46"}, {"Q", "%MX45"}});
 }
 

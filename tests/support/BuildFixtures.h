@@ -62,7 +62,7 @@ TLadderFunctionBlock *AddInstance(TPOULadder &program, const QString &block, con
 // (%MX32, %MX33, 3; %MX34, %MW20), ADD (EN %MX35; %MW21 + %MW22; ENO
 // %MX36, %MW23), DIV (EN %MX37; %MW24 / %MW25; ENO %MX38, %MW26), TP P1
 // (%MX40, T#50MS; %MX41, Pulse), TOF F1 (%MX42, T#50MS; %MX43, Off) and
-// R_TRIG R1 (EN TRUE, %MX44; ENO %MX46, %MX45); Elapsed, Pulse and Off are TIME globals.
+// R_TRIG R1 (EN %MX47, %MX44; ENO %MX46, %MX45); Elapsed, Pulse and Off are TIME globals.
 // A program Tick of the time-preemptive task Every20 (20 ms) adds 1 to
 // %MW30 when %MX53 is TRUE.
 void AddScanBlocks(TProject &project);
