@@ -49,7 +49,7 @@ QByteArray GoldenFile(const QString &name, const QByteArray &actual)
 }
 
 // Code words as text, eight to a line.
-QByteArray CodeWords(const QByteArray &code)
+QByteArray WordListing(const QByteArray &code)
 {
     QByteArray text;
     for (int i = 0; i + 1 < code.size(); i += 2) {
@@ -107,7 +107,7 @@ private slots:
                 const QByteArray actual = ReadFile(p.Bin(base + QLatin1String(ending)));
                 QCOMPARE(actual, GoldenFile(QLatin1String(pou) + QLatin1String(ending), actual));
             }
-            const QByteArray words = CodeWords(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
+            const QByteArray words = WordListing(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
             QCOMPARE(words, GoldenFile(QLatin1String(pou) + QStringLiteral(".words"), words));
             QCOMPARE(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
         }

@@ -256,6 +256,12 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     QVERIFY(global);
     QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
     QVERIFY2(WaitFor([&] { return Shown("%MX1") == QLatin1String("TRUE(f)"); }), qPrintable(Shown("%MX1")));
+    // The simulator runs the program: the forced start turns the latch's
+    // coil "Running" on in the ladder.
+    TLadderSimpleBlock *running = Operand(latch, QStringLiteral("Running"));
+    QVERIFY(running && running->FTag);
+    QVERIFY2(WaitFor([&] { return running->FTag->ToString() == QLatin1String("TRUE"); }),
+             qPrintable(running->FTag->ToString()));
     // Released from the dialog shown: "Reseting..." until the supervision's
     // notice says the force is gone.
     TFrmForce &force = FWorkbench->Form->ForceDialog();
