@@ -62,8 +62,7 @@ void AddContactCoilRungs(TPOULadder &pou, int count, bool commented)
         contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
         auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
         coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
+        LinkSeries(contact, coil);
     }
 }
 
