@@ -1,5 +1,6 @@
 #include "bench/support/LargeProject.h"
 
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
