@@ -2,6 +2,7 @@
 
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -66,8 +67,7 @@ void AddContactCoilRungs(TPOULadder &pou, int count, bool commented)
         contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
         auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
         coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
+        LinkSeries(contact, coil);
     }
 }
 

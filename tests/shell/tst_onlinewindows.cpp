@@ -144,7 +144,10 @@ QString TestOnlineWindows::Shown(const char *variable) const
 
 void TestOnlineWindows::Select(const TLadderBlock *block)
 {
-    const QPoint centre = block->DrawRect.center();
+    QPoint centre;
+    for (const TViewRung &drawn : FPage->Editor().View().Rungs)
+        if (drawn.Rung->LadderBlocks.IndexOf(block) >= 0)
+            centre = drawn.Geometry.DrawRect(block).center();
     FPage->Editing().SelectByPosition(centre.x(), centre.y());
     QCOMPARE(FProgram->Cursor.FLadderBlock, block);
 }
@@ -194,7 +197,7 @@ void TestOnlineWindows::ladderMarksFollowAndOnlyRungsInViewAreSupervised()
 
     // The contact's drawing follows the controller: the supervision's
     // notice repaints the operands.
-    auto picture = [&] { return FPage->Editor().Picture().copy(start->DrawRect); };
+    auto picture = [&] { return FPage->Editor().Picture().copy(FPage->Editor().Geometry(&latch).DrawRect(start)); };
     Poke(Address("%MX1"), "ff");
     QVERIFY(WaitFor([&] { return start->FTag->ToString() == QLatin1String("FALSE"); }));
     QTest::qWait(300);

@@ -41,12 +41,12 @@ TDeviceProfile *Profile(int code)
 void FillProgram(TPOULadder &program)
 {
     TRung *drive = program.Rungs.Add();
-    Series(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")),
-           AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
+    LinkSeries(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")),
+               AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
     TRung *call = program.Rungs.Add();
     auto *calling = static_cast<TLadderCall *>(call->LadderBlocks.Add(lbsCall));
     calling->FPouName = QStringLiteral("Sub");
-    Series(AddContact(call->LadderBlocks, QStringLiteral("%MX3")), calling);
+    LinkSeries(AddContact(call->LadderBlocks, QStringLiteral("%MX3")), calling);
 }
 
 void FillSubroutine(TPOULadder &sub)
@@ -54,16 +54,16 @@ void FillSubroutine(TPOULadder &sub)
     TRung *skip = sub.Rungs.Add();
     auto *jump = static_cast<TLadderJump *>(skip->LadderBlocks.Add(lbsJump));
     jump->FLabelName = QStringLiteral("SKIP");
-    Series(AddContact(skip->LadderBlocks, QStringLiteral("%MX4")), jump);
+    LinkSeries(AddContact(skip->LadderBlocks, QStringLiteral("%MX4")), jump);
     TRung *set = sub.Rungs.Add();
     AddCoil(set->LadderBlocks, QStringLiteral("%MX5"), csSetCoil);
     TRung *target = sub.Rungs.Add();
     target->FLabelName = QStringLiteral("SKIP");
     TLadderContact *a = AddContact(target->LadderBlocks, QStringLiteral("%MX6"));
     TLadderContact *b = AddContact(target->LadderBlocks, QStringLiteral("%MX7"));
-    BranchStart(a, b);
-    BranchJoin(a, b);
-    Series(a, AddCoil(target->LadderBlocks, QStringLiteral("%MX8")));
+    LinkBranchStart(a, b);
+    LinkBranchJoin(a, b);
+    LinkSeries(a, AddCoil(target->LadderBlocks, QStringLiteral("%MX8")));
 }
 
 // A box alone in a new rung of the program, bound as the editor binds it.
