@@ -265,6 +265,42 @@ private slots:
         QVERIFY(p.Interpreter->Fault().find(" at code offset ") != std::string::npos);
     }
 
+    // User functions and function blocks through their instance tables: F
+    // (whose code leaves its OUT as it finds it, 7 here) called by P1 and
+    // P2, and the Motor instances whose Speed output comes from F.
+    // Program0's TON box lacks its ET: the image's timer count places its
+    // instance word.
+    void userFunctionsAndBlockInstances()
+    {
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        QTemporaryDir dir;
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *controller = project->Controllers()[0];
+        TBuilder builder;
+        QVERIFY2(builder.Build(controller), qPrintable(messages.Sink.Build.join('\n')));
+        const QByteArray image = TImageAssembler(builder).AssembleImage();
+        TCodeImage code;
+        QVERIFY(code.Load(reinterpret_cast<const uint8_t *>(image.constData()), uint32_t(image.size())));
+        QCOMPARE(code.Functions().size(), size_t(2));
+        QCOMPARE(code.FunctionBlocks().size(), size_t(2));
+        std::vector<uint8_t> data(0x10000, 0xFF);
+        TDataMemory memory(data.data(), uint32_t(data.size()));
+        TInterpreter interpreter(code, memory);
+        for (const TPouCode &function : code.Functions()) {
+            QCOMPARE(function.Inputs.size(), size_t(2));
+            QCOMPARE(function.Outputs.size(), size_t(1));
+            memory.WriteBits(function.Outputs[0].first, 2, 7);
+        }
+        for (int i = 0; i < int(code.Programs().size()); ++i)
+            QVERIFY2(interpreter.RunProgram(i, 0), interpreter.Fault().c_str());
+        for (const char *name : {"%MW4", "%MW7", "%MW9", "%MW8"})
+            QVERIFY2(memory.ReadBits(controller->GlobalDB()->FindVariable(QLatin1String(name))->IOAddress(), 2) == 7,
+                     name);
+        QVERIFY(memory.ReadBool(controller->GlobalDB()->FindVariable(QStringLiteral("%MX25"))->IOAddress()) == false);
+    }
+
     // The decoder's table agrees with the libraries the build reads: the
     // same opcodes with the same parameters and directions.
     void opcodeTableMatchesTheLibraries()
