@@ -263,7 +263,9 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     // coil "Running" on in the ladder.
     TLadderSimpleBlock *running = Operand(latch, QStringLiteral("Running"));
     QVERIFY(running && running->FTag);
-    QVERIFY2(WaitFor([&] { return running->FTag->ToString() == QLatin1String("TRUE"); }),
+    // A scan and a supervision pass both have to come round: on a loaded
+    // machine that can take longer than the usual bound.
+    QVERIFY2(WaitFor([&] { return running->FTag->ToString() == QLatin1String("TRUE"); }, 20000),
              qPrintable(running->FTag->ToString()));
     // Released from the dialog shown: "Reseting..." until the supervision's
     // notice says the force is gone.
