@@ -12,11 +12,12 @@
 #include "comm/frame/FrameScanner.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
-#include "comm/online/SupervisoryController.h"
 #include "comm/online/SupervisoryThread.h"
 #include "comm/protocol/MemoryDevice.h"
+#include "comm/supervision/Tags.h"
 #include "model/controller/Controller.h"
 #include "model/settings/Settings.h"
 
@@ -225,14 +226,14 @@ TSupervisionFigures SupervisionRate(int port, int frames, const QString &folder)
     TSupervisory supervisory(&clock, folder);
     if (!supervisory.AddController(&controller))
         return {};
-    TSupervisoryController *supervised = supervisory.FindController(&controller);
+    TOnlineSession *session = supervisory.Session(&controller);
     TSupervisoryThread *thread = supervisory.FindThread(&controller);
     supervisory.BeginUpdate(&controller);
     {
         QMutexLocker lock(&thread->CSTag);
         // 40 bytes apart: every tag makes a frame of its own.
         for (int i = 0; i < frames; ++i)
-            supervised->Tags.Add(quint16(i * 40), ValueSize, mdRAM);
+            session->Tags().Add(quint16(i * 40), ValueSize, mdRAM);
     }
     supervisory.EndUpdate(&controller);
     if (supervisory.GetFrameCount(&controller) != frames)

@@ -4,6 +4,7 @@
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/PayloadWriter.h"
 #include "comm/protocol/MemoryDevice.h"
+#include "comm/protocol/ProtocolCodes.h"
 #include "model/checksum/Crc32.h"
 #include "platform/Cp1252.h"
 
@@ -18,14 +19,7 @@ constexpr quint32 FileTableCopy = 0x1000;
 constexpr quint16 EmptySlot = 0xFFFF;
 constexpr int MaxStringLength = 64;
 
-// Status codes of the replies.
-constexpr quint8 Done = 0;
-constexpr quint8 InvalidAddress = 1;
-constexpr quint8 InvalidQuantity = 2;
-constexpr quint8 FlashWriting = 3;
-constexpr quint8 FlashErasing = 4;
-constexpr quint8 SlaveNotFound = 6;
-
+// The word that switches forcing on (anything else switches it off).
 constexpr quint32 ForcingOn = 0xBE00AA01;
 
 // A section of `size` bytes at the offset the main table gives lies inside
@@ -199,63 +193,63 @@ void TSimController::ReadInfo(TPayloadWriter &reply) const
 quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
 {
     if (n < 6)
-        return InvalidQuantity;
+        return psInvalidQuantity;
     switch (command) {
-    case 1: { // write block
+    case cmdWriteBlock: {
         const quint16 length = BigEndian16(p + 4);
         if (n != 6 + length)
-            return InvalidQuantity;
+            return psInvalidQuantity;
         quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
         if (!target)
-            return InvalidAddress;
+            return psInvalidAddress;
         std::copy(p + 6, p + 6 + length, target);
         FMemory.NoteWrite(BigEndian32(p), length);
-        return Done;
+        return psDone;
     }
-    case 5:
-    case 6: // erase blocks, sectors
+    case cmdEraseBlock:
+    case cmdEraseSector:
         if (n != 8)
-            return InvalidQuantity;
+            return psInvalidQuantity;
         return FMemory.Erase(BigEndian32(p), BigEndian32(p + 4),
-                             command == 5 ? TSimMemory::BlockSize : TSimMemory::SectorSize)
-                   ? Done
-                   : FlashErasing;
-    case 7: { // record the communication buffer into flash
+                             command == cmdEraseBlock ? TSimMemory::BlockSize : TSimMemory::SectorSize)
+                   ? psDone
+                   : psFlashErasing;
+    case cmdRecordFlash: { // the communication buffer into flash
         if (n != 12)
-            return InvalidQuantity;
+            return psInvalidQuantity;
         const quint32 length = BigEndian32(p + 8);
         const quint8 *source = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
         const quint32 target = BigEndian32(p + 4);
         quint8 *flash = target >= MemoryMap::Flash ? FMemory.At(TSimMemory::kFlash, target, length) : nullptr;
         if (!source || !flash)
-            return FlashWriting;
+            return psFlashWriting;
         std::copy(source, source + length, flash);
-        return Done;
+        return psDone;
     }
-    case 8: { // write directly into flash
+    case cmdWriteDirect: {
         const quint16 length = BigEndian16(p + 4);
         if (n != 6 + length)
-            return InvalidQuantity;
+            return psInvalidQuantity;
         const quint32 target = BigEndian32(p);
         quint8 *flash = target >= MemoryMap::Flash ? FMemory.At(TSimMemory::kFlash, target, length) : nullptr;
         if (!flash)
-            return FlashWriting;
+            return psFlashWriting;
         std::copy(p + 6, p + 6 + length, flash);
-        return Done;
+        return psDone;
     }
-    case 14: { // fill
+    case cmdFillBlock: {
         if (n != 9)
-            return InvalidQuantity;
+            return psInvalidQuantity;
         const quint32 length = BigEndian32(p + 4);
         quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
         if (!target)
-            return InvalidAddress;
+            return psInvalidAddress;
         std::fill(target, target + length, p[8]);
         FMemory.NoteWrite(BigEndian32(p), length);
-        return Done;
+        return psDone;
     }
     }
-    return InvalidAddress;
+    return psInvalidAddress;
 }
 
 quint8 TSimController::Slave(const quint8 *p, int n)
@@ -268,40 +262,40 @@ quint8 TSimController::Slave(const quint8 *p, int n)
         for (size_t i = 0; i < FSlots.size(); ++i)
             present = present || (FSlots[i] != EmptySlot && quint32(i) * 0x800 == cs);
     } else {
-        return InvalidQuantity;
+        return psInvalidQuantity;
     }
-    return present ? Done : SlaveNotFound;
+    return present ? psDone : psSlaveNotFound;
 }
 
-// 17 stages the changed image from the communication buffer and applies the
-// new variables' values; 18 makes the staged image the booted one; 19 drops
-// it.
+// Running online stages the changed image from the communication buffer and
+// applies the new variables' values; saving makes the staged image the
+// booted one; cancelling drops it.
 quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
 {
-    if (command == 19) {
+    if (command == cmdCancelOnline) {
         FStaged.clear();
-        return Done;
+        return psDone;
     }
-    if (command == 18) {
+    if (command == cmdSaveOnline) {
         if (!FStaged.empty() && qint64(FStaged.size()) <= FMemory.UserFlashSize()) {
             std::copy(FStaged.begin(), FStaged.end(), FMemory.UserFlash());
             FStaged.clear();
             Boot();
         }
-        return Done;
+        return psDone;
     }
     if (n < 12 || qint64(BigEndian32(p)) != n - 2)
-        return InvalidQuantity;
+        return psInvalidQuantity;
     const quint32 length = BigEndian32(p + 8);
     const quint8 *staged = FMemory.At(TSimMemory::kData, BigEndian32(p + 4), length);
     if (!staged)
-        return InvalidAddress;
+        return psInvalidAddress;
     FStaged.assign(staged, staged + length);
     const quint8 *stream = p + 12;
     const int streamLength = n - 12;
     if (streamLength >= 4)
         ApplyRecords(stream + 4, streamLength - 4, LittleEndian16(stream + 2), false);
-    return Done;
+    return psDone;
 }
 
 TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length, TPayloadWriter &reply)
@@ -310,15 +304,16 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
     const quint8 *p = frame + 3;
     const int n = length - FrameCodec::Overhead;
     switch (command) {
-    case 0:
-    case 9:
-    case 21: {
+    case cmdReadBlock:
+    case cmdReadFlash:
+    case cmdReadBlockEx: {
         if (n != 6)
             return oNoReply;
         const quint32 address = BigEndian32(p);
         const quint16 count = BigEndian16(p + 4);
-        const quint8 *source = FMemory.At(command == 9 ? TSimMemory::kFlash : TSimMemory::kData, address, count);
-        if (command == 21)
+        const quint8 *source =
+            FMemory.At(command == cmdReadFlash ? TSimMemory::kFlash : TSimMemory::kData, address, count);
+        if (command == cmdReadBlockEx)
             reply.U32(address);
         if (!source || count > 512) {
             reply.U16(0);
@@ -327,68 +322,68 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
         reply.U16(count).Bytes(source, count);
         return oReply;
     }
-    case 1:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 14:
+    case cmdWriteBlock:
+    case cmdEraseBlock:
+    case cmdEraseSector:
+    case cmdRecordFlash:
+    case cmdWriteDirect:
+    case cmdFillBlock:
         reply.U8(Write(command, p, n));
         return oReply;
-    case 2:
+    case cmdForcePrg:
         FRunning = false;
-        reply.U8(Done);
+        reply.U8(psDone);
         return oReply;
-    case 3: {
+    case cmdForceRun: {
         quint32 imageLength = 0;
         FRunning = CheckImage(imageLength);
-        reply.U8(Done);
+        reply.U8(psDone);
         return oReply;
     }
-    case 4:
+    case cmdReadInfo:
         ReadInfo(reply);
         return oReply;
-    case 10: {
+    case cmdSetDateTime: {
         if (n == 7) {
             const QDateTime target(QDate(BigEndian16(p + 2), p[1] + 1, p[0]), QTime(p[4], p[5], p[6]));
             if (target.isValid())
                 FClockOffset = QDateTime::currentDateTime().secsTo(target);
         }
-        reply.U8(Done);
+        reply.U8(psDone);
         return oReply;
     }
-    case 11:
+    case cmdFlashConfig:
         reply.U16(TSimMemory::FlashSizeLog2);
         reply.U16((1u << TSimMemory::FlashSizeLog2) / TSimMemory::SectorSize / 2);
         reply.U16((1u << TSimMemory::FlashSizeLog2) / TSimMemory::BlockSize / 2);
         return oReply;
-    case 12:
+    case cmdForceReset:
         Boot();
-        reply.U8(Done);
+        reply.U8(psDone);
         return oReply;
-    case 13:
+    case cmdShutDown:
         SaveSram();
         return oShutDown;
-    case 15: {
+    case cmdGetDateTime: {
         const QDateTime now = QDateTime::currentDateTime().addSecs(FClockOffset);
         reply.U8(quint32(now.date().day())).U8(quint32(now.date().month() - 1)).U16(quint32(now.date().year()));
         reply.U8(quint32(now.time().hour())).U8(quint32(now.time().minute())).U8(quint32(now.time().second()));
         return oReply;
     }
-    case 16:
+    case cmdSlave:
         reply.U8(Slave(p, n));
         return oReply;
-    case 17:
-    case 18:
-    case 19:
+    case cmdRunOnline:
+    case cmdSaveOnline:
+    case cmdCancelOnline:
         reply.U8(Online(command, p, n));
         return oReply;
-    case 20: // forcing on or off
+    case cmdEnableForce:
         if (n == 4)
             FForcing = BigEndian32(p) == ForcingOn;
-        reply.U8(Done);
+        reply.U8(psDone);
         return oReply;
-    case 23:
+    case cmdGetHardware:
         reply.U16(7 + 2 * quint32(FSlots.size()));
         for (quint16 word : FSlots)
             reply.U8(word & 0xFF).U8(word >> 8);

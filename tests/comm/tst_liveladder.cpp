@@ -1,3 +1,4 @@
+#include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
@@ -91,7 +92,7 @@ void TestLiveLadder::marksFollowTheController()
     QVERIFY(start->FTag && coil->FTag);
     auto shows = [this](TLadderSimpleBlock *block, const char *text) {
         return WaitFor([=, this] {
-            FEditor->PaintOnline(&FController->PaintCS);
+            FEditor->PaintOnline(&Supervisory().Session(FController)->PaintCS());
             QString value;
             return FValues.ValueText(*block, value) && value == QLatin1String(text);
         });

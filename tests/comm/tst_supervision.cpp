@@ -1,5 +1,6 @@
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/SupervisoryController.h"
 #include "comm/supervision/ForcedTags.h"
@@ -63,7 +64,6 @@ void TestSupervision::initTestCase()
 
     Settings().debug.saveFrames = true;
     Settings().supervision.sleepDelay = 5;
-    FController.Simulating = true;
     auto &simulator = static_cast<TCommTcp &>(*FController.CommInterfaceSimulation()).CommPort();
     simulator.HostIP = QStringLiteral("localhost");
     simulator.SetHostPort(FSimulator.Port());
@@ -81,8 +81,9 @@ void TestSupervision::initTestCase()
     FPeek->Protocol().SetRunningStatus(prsProg);
 
     FSupervisory = std::make_unique<TSupervisory>(&FNotifier, FDir.path());
+    FSupervisory->SetSimulating(FController, true);
     QVERIFY(FSupervisory->AddController(&FController));
-    QVERIFY(FController.Online);
+    QVERIFY(FController.IsOnline());
 }
 
 void TestSupervision::cleanupTestCase()
@@ -141,7 +142,7 @@ void TestSupervision::writesLand()
 void TestSupervision::forcing()
 {
     Poke(0x310, QByteArray::fromHex("ff"));
-    TForcedTags *forced = FController.ForcedTags();
+    TForcedTags *forced = FSupervisory->Session(&FController)->ForcedTags();
     forced->Add(QStringLiteral("Lamp"), FLamp, 0x310, QString(), fosOn, nullptr, -1);
     QVERIFY(WaitFor([this] { return Peek(0x310, 1) == QByteArray::fromHex("be"); }));
     QVERIFY(forced->ForcedStatus);
@@ -165,8 +166,8 @@ void TestSupervision::goingOfflineEndsTheSimulator()
 {
     QFile::remove(FSramPath);
     FSupervisory->DeleteController(&FController);
-    QVERIFY(!FController.Online);
-    QVERIFY(!FController.Simulating);
+    QVERIFY(!FController.IsOnline());
+    QVERIFY(!FController.IsSimulating());
     QVERIFY(FSimulator.WaitForExit(5000));
     QCOMPARE(FSimulator.ExitCode(), 0);
     QVERIFY(QFile::exists(FSramPath));

@@ -176,7 +176,7 @@ void TestSupervisionLinks::GoOffline(TController *controller)
     FSupervisory->DeleteController(controller);
     qInfo("offline after %lld ms", timer.elapsed());
     QVERIFY(timer.elapsed() < OfflineBound);
-    QVERIFY(!controller->Online);
+    QVERIFY(!controller->IsOnline());
     QVERIFY(!FSupervisory->FindController(controller));
 }
 
@@ -245,7 +245,7 @@ void TestSupervisionLinks::deleteWhileTheQuestionIsOpen()
     };
     QVERIFY(FSupervisory->AddController(controller));
     QVERIFY(WaitFor([&] { return returned; }, OfflineBound));
-    QVERIFY(!controller->Online);
+    QVERIFY(!controller->IsOnline());
     QVERIFY(!FSupervisory->FindController(controller));
     QCOMPARE(FNotifier.Questions.load(), 1);
 }
@@ -269,7 +269,7 @@ void TestSupervisionLinks::simulatorKilledMidPass()
     const QString image = FDir.filePath(QStringLiteral("Plant.bin"));
     QVERIFY(simulator.Start({QStringLiteral("-f"), image}));
     TController &controller = *NewController();
-    controller.Simulating = true;
+    FSupervisory->SetSimulating(controller, true);
     auto &port = static_cast<TCommTcp &>(*controller.CommInterfaceSimulation()).CommPort();
     port.HostIP = QStringLiteral("localhost");
     port.SetHostPort(simulator.Port());
@@ -280,7 +280,7 @@ void TestSupervisionLinks::simulatorKilledMidPass()
     QVERIFY(WaitFor([tag] { return tag->ToString() == QLatin1String("????"); }, OfflineBound));
     QVERIFY(WaitFor([this] { return FNotifier.Logged(QStringLiteral("Communication Failure")); }, OfflineBound));
     GoOffline(&controller);
-    QVERIFY(!controller.Simulating);
+    QVERIFY(!controller.IsSimulating());
 }
 
 void TestSupervisionLinks::twoControllersShareASerialLine()
@@ -325,7 +325,7 @@ void TestSupervisionLinks::twoControllersShareASerialLine()
     QVERIFY(reads[0] > 0);
     QVERIFY(reads[1] > 0);
     GoOffline(controllers[0]);
-    QVERIFY(controllers[1]->Online);
+    QVERIFY(controllers[1]->IsOnline());
     GoOffline(controllers[1]);
     Settings().serialPorts.remove(TestComPort);
 }

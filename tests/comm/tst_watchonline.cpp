@@ -1,4 +1,5 @@
 #include "comm/online/InstanceInspector.h"
+#include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/SupervisoryWatchTags.h"
@@ -48,6 +49,7 @@ private:
     void Poke(quint32 address, const QByteArray &bytes) { QVERIFY(FPeer.Poke(address, bytes)); }
     bool ShowsUntil(const TWatchVariable *node, const QString &text);
     void GoOnline();
+    TOnlineSession *Session() const { return FSupervisory->Session(FController); }
 
     TIECTypesScope FTypes;
     std::unique_ptr<TSampleProjectFixture> FFixture;
@@ -74,7 +76,7 @@ void TestWatchOnline::initTestCase()
 void TestWatchOnline::GoOnline()
 {
     QVERIFY(FSupervisory->AddController(FController));
-    QVERIFY(FController->Online);
+    QVERIFY(FController->IsOnline());
     FFixture->Project->WatchList().ControllerOnline(FController, *FFixture->Project);
 }
 
@@ -165,14 +167,14 @@ void TestWatchOnline::forceAndRelease()
     QVERIFY2(GetVariableAddress(query, variable, message), qPrintable(message));
     QCOMPARE(variable.Location, QStringLiteral("GlobalDataBlock"));
     Poke(variable.Address, QByteArray::fromHex("ff"));
-    QCOMPARE(ForceVariable(variable, fosOn), QString());
-    TForcedTags *forced = FController->ForcedTags();
+    QCOMPARE(ForceVariable(Session(), variable, fosOn), QString());
+    TForcedTags *forced = Session()->ForcedTags();
     QVERIFY(WaitFor([&] { return Peek(variable.Address, 1) == QByteArray::fromHex("be"); }));
     QVERIFY(WaitFor([&] {
         QMutexLocker lock(&forced->Semaphore());
         return forced->Count() == 1 && !forced->Item(0)->Pendent;
     }));
-    QCOMPARE(ForceVariable(variable, fosNone), QString());
+    QCOMPARE(ForceVariable(Session(), variable, fosNone), QString());
     {
         QMutexLocker lock(&forced->Semaphore());
         QVERIFY(forced->Count() <= 1);
@@ -192,7 +194,7 @@ void TestWatchOnline::forceRefusals()
     QString message;
     query.VarName = QStringLiteral("%MW5");
     QVERIFY(GetVariableAddress(query, variable, message));
-    QCOMPARE(ForceVariable(variable, fosOn), QStringLiteral("Only BOOL variables can be forced"));
+    QCOMPARE(ForceVariable(Session(), variable, fosOn), QStringLiteral("Only BOOL variables can be forced"));
 
     // A BOOL placed in the system area, whatever its group.
     TGlobalDataBlock &db = *FController->GlobalDB();
@@ -200,10 +202,10 @@ void TestWatchOnline::forceRefusals()
     QVERIFY(bit);
     variable.Reference = bit;
     variable.Address = quint16(db.SystemArea.Address);
-    QCOMPARE(ForceVariable(variable, fosOn), QStringLiteral("System variables can't be forced"));
+    QCOMPARE(ForceVariable(Session(), variable, fosOn), QStringLiteral("System variables can't be forced"));
     {
-        QMutexLocker lock(&FController->ForcedTags()->Semaphore());
-        QCOMPARE(FController->ForcedTags()->Count(), 0);
+        QMutexLocker lock(&Session()->ForcedTags()->Semaphore());
+        QCOMPARE(Session()->ForcedTags()->Count(), 0);
     }
 }
 
@@ -217,13 +219,13 @@ void TestWatchOnline::setValueTwiceKeepsTheSecond()
     QVERIFY(GetVariableAddress(query, variable, message));
     // Both land before the next pass can take them: the list is locked.
     {
-        QMutexLocker lock(&FController->VariablesToWrite()->Semaphore());
-        QCOMPARE(SetVariableValue(variable, QStringLiteral("111")), QString());
-        QCOMPARE(SetVariableValue(variable, QStringLiteral("222")), QString());
-        QCOMPARE(FController->VariablesToWrite()->Count(), 1);
+        QMutexLocker lock(&Session()->VariablesToWrite()->Semaphore());
+        QCOMPARE(SetVariableValue(Session(), variable, QStringLiteral("111")), QString());
+        QCOMPARE(SetVariableValue(Session(), variable, QStringLiteral("222")), QString());
+        QCOMPARE(Session()->VariablesToWrite()->Count(), 1);
     }
     QVERIFY(WaitFor([&] { return Peek(variable.Address, 2) == QByteArray::fromHex("de00"); }));
-    QVERIFY(SetVariableValue(variable, QStringLiteral("99999")).contains(QLatin1String("32767")));
+    QVERIFY(SetVariableValue(Session(), variable, QStringLiteral("99999")).contains(QLatin1String("32767")));
 }
 
 void TestWatchOnline::inspectorsFollowForcedAndLocalVariables()
@@ -285,7 +287,6 @@ void TestWatchOnline::offlineShowsUnknownAndOnlineRestores()
     const int rows = group->Count();
 
     FSupervisory->DeleteController(FController);
-    FController->Online = false;
     watch.StopController(FController);
     QCOMPARE(node->ValueText, QStringLiteral("????"));
     QVERIFY(!node->Tag);

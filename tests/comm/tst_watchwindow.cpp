@@ -1,3 +1,4 @@
+#include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
@@ -79,6 +80,7 @@ void TestWatchWindow::initTestCase()
     FWatch = std::make_unique<TFrmWatch>();
     FForce = std::make_unique<TFrmForce>();
     FForce->SetProject(FFixture->Project.get());
+    FForce->SetSupervisory(FSupervisory);
     FWatch->SetForceDialog(FForce.get());
     FWatch->SetSupervisory(FSupervisory);
     FWatch->SetProject(FFixture->Project.get());
@@ -184,7 +186,7 @@ void TestWatchWindow::forceDialog()
     {
         // Held, the supervision cannot drop the released entry before the
         // row is read (it may be that quick on a busy machine).
-        QMutexLocker hold(&FController->ForcedTags()->Semaphore());
+        QMutexLocker hold(&FSupervisory->Session(FController)->ForcedTags()->Semaphore());
         QCOMPARE(FForce->ForceVariable(fosNone), QString());
         QCOMPARE(FForce->ForcedList()->topLevelItemCount(), 1);
         QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
@@ -204,7 +206,7 @@ void TestWatchWindow::forceDialog()
 
 void TestWatchWindow::setValueDialogApplyTwice()
 {
-    TFrmSetSupervisionValue dialog(FFixture->Project.get());
+    TFrmSetSupervisionValue dialog(FFixture->Project.get(), FSupervisory);
     dialog.Chooser()->SelectController(FController);
     dialog.Chooser()->SelectPou(nullptr);
     dialog.Chooser()->VariableEdit()->setText(QStringLiteral("%MW5"));

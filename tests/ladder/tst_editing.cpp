@@ -2,6 +2,7 @@
 // its refusals, deletion with its questions, selection by pixel position and
 // the clipboard. Every edit must leave the links consistent.
 
+#include "comm/online/OnlineSession.h"
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
@@ -279,6 +280,7 @@ private slots:
         f.Contact("A");
         f.edit.MoveRight();
         f.Contact("B");
+        TOnlineSession session(f.Controller());
         QString before;
         for (const QString &step : script.split(QStringLiteral("; "))) {
             before = f.Cells();
@@ -291,7 +293,7 @@ private slots:
             else if (step == "open")
                 f.edit.OpenParallel();
             else if (step == "online")
-                f.Controller().Online = true;
+                session.SetOnline(true);
             else if (step == "programming")
                 f.Controller().SetIsProgrammingOnline(true);
             else if (step == "jump")
@@ -303,7 +305,7 @@ private slots:
             else if (step == "contact")
                 QVERIFY(!f.Contact("X"));
         }
-        f.Controller().Online = false;
+        session.SetOnline(false);
         QVERIFY2(LastMessageIs(f.Messages(), message), qPrintable(f.Messages().join('|')));
         QCOMPARE(f.Cells(), before);
         QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());

@@ -1,6 +1,7 @@
 // The project: controllers of several families, versions, the deletion
 // lists and renames the next save applies, project-wide renames.
 #include "comm/graphs/Graphs.h"
+#include "comm/online/OnlineSession.h"
 #include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/NetRemote.h"
@@ -243,8 +244,10 @@ private slots:
     void turnCommunicationsOff()
     {
         K7Test::TSampleProjectFixture f;
-        f.Controllers.Modular->Simulating = true;
-        f.Controllers.Slot->Online = true;
+        TOnlineSession simulating(*f.Controllers.Modular);
+        simulating.SetSimulating(true);
+        TOnlineSession online(*f.Controllers.Slot);
+        online.SetOnline(true);
         QVERIFY(f.Project->IsOnline());
         TShellStub shell;
         f.Project->TurnCommunicationsOff(shell);

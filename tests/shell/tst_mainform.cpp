@@ -439,8 +439,8 @@ void TestMainForm::simulateRunsTheFamilySimulator()
         file.CloseArchive();
     }
     w.Trigger("ActionSimulate");
-    QVERIFY(c->Simulating);
-    QVERIFY(c->Online);
+    QVERIFY(c->IsSimulating());
+    QVERIFY(c->IsOnline());
     const QString folder = QFileInfo(good).absolutePath();
     const QString memory = TControllerCommands::MemoryPath(*c);
     const QStringList expected = {QStringLiteral("-d"),
@@ -471,8 +471,8 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     // Stop: supervision ends with the shutdown command, after which the
     // simulator writes its memory file and ends by itself.
     w.Trigger("ActionSimulate");
-    QVERIFY(!c->Simulating);
-    QVERIFY(!c->Online);
+    QVERIFY(!c->IsSimulating());
+    QVERIFY(!c->IsOnline());
     const QProcess &process = w.Form->Commands().SimulatorProcess();
     QCOMPARE(process.state(), QProcess::NotRunning);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -501,24 +501,24 @@ void TestMainForm::onlineAndOfflineOverTcp()
     ConnectToLocalPort(*c, controller.Port());
     QCOMPARE(w.Form->Action(QStringLiteral("ActionOnline"))->toolTip(), QStringLiteral("Go Online"));
     w.Trigger("ActionOnline");
-    QVERIFY(c->Online);
+    QVERIFY(c->IsOnline());
     QVERIFY(w.Form->Commands().Supervision().Supervisory());
     QCOMPARE(w.Form->Action(QStringLiteral("ActionOnline"))->toolTip(), QStringLiteral("Go Offline"));
     // Built on the way (no earlier build), the image is there.
     QVERIFY(c->ProjectCRC != 0);
     w.Trigger("ActionOnline");
-    QVERIFY(!c->Online);
+    QVERIFY(!c->IsOnline());
     QVERIFY(!w.Form->Commands().Supervision().Supervisory());
     // Nothing listens: a clear message, still offline.
     ConnectToLocalPort(*c, FreePort());
     w.Dialogs.Shown.clear();
     w.Trigger("ActionOnline");
-    QVERIFY(!c->Online);
+    QVERIFY(!c->IsOnline());
     QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Could not enter in supervision mode."));
     // Closing the project takes an online controller offline first.
     ConnectToLocalPort(*c, controller.Port());
     w.Trigger("ActionOnline");
-    QVERIFY(c->Online);
+    QVERIFY(c->IsOnline());
     QVERIFY(w.Form->Session().CloseProject(true));
     QVERIFY(!w.Form->Commands().Supervision().Supervisory());
 }
@@ -714,7 +714,7 @@ void TestMainForm::simulateWithoutSimulatorSaysWhere()
     ControllerServices().Build = FakeBuild;
     w.Trigger("ActionSimulate");
     ResetControllerServices();
-    QVERIFY(!c->Simulating);
+    QVERIFY(!c->IsSimulating());
     QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Simulator not found at path ") +
                                              QDir::toNativeSeparators(TControllerCommands::SimulatorPath(*c)));
     QVERIFY(TControllerCommands::SimulatorPath(*c).startsWith(program.path()));

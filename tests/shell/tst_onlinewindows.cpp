@@ -1,3 +1,4 @@
+#include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/Tag.h"
@@ -118,14 +119,14 @@ void TestOnlineWindows::initTestCase()
 void TestOnlineWindows::Simulate()
 {
     FWorkbench->Trigger("ActionSimulate");
-    QVERIFY(FController->Simulating);
-    QVERIFY(FController->Online);
+    QVERIFY(FController->IsSimulating());
+    QVERIFY(FController->IsOnline());
     QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
 }
 
 void TestOnlineWindows::cleanupTestCase()
 {
-    if (FController && FController->Simulating)
+    if (FController && FController->IsSimulating())
         FWorkbench->Trigger("ActionSimulate");
     FPeer.Stop();
     FWorkbench.reset();
@@ -274,7 +275,7 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     {
         // Held, the supervision cannot drop the released entry before the
         // row is read (it may be that quick on a busy machine).
-        QMutexLocker hold(&FController->ForcedTags()->Semaphore());
+        QMutexLocker hold(&Supervisory()->Session(FController)->ForcedTags()->Semaphore());
         QCOMPARE(force.ForceVariable(fosNone), QString());
         QCOMPARE(force.ForcedList()->topLevelItemCount(), 1);
         QCOMPARE(force.ForcedList()->topLevelItem(0)->text(1), QStringLiteral("Reseting..."));
@@ -302,8 +303,9 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     Select(start);
     FPage->CodeArea()->setFocus();
     auto forces = [this] {
-        QMutexLocker lock(&FController->ForcedTags()->Semaphore());
-        return FController->ForcedTags()->Count();
+        TForcedTags *forced = Supervisory()->Session(FController)->ForcedTags();
+        QMutexLocker lock(&forced->Semaphore());
+        return forced->Count();
     };
     QVERIFY(FPage->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
     QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
@@ -347,7 +349,7 @@ void TestOnlineWindows::offlineAndOnlineAgain()
     // watch, the inspector pages closed, the ladder operands without tags.
     FWorkbench->Form->Pages().ShowTabForm(FPage);
     FWorkbench->Trigger("ActionSimulate");
-    QVERIFY(!FController->Online);
+    QVERIFY(!FController->IsOnline());
     QCOMPARE(Shown("%I0.1"), QStringLiteral("????"));
     QVERIFY(FWorkbench->Form->Online().Inspectors().isEmpty());
     QVERIFY(FProgram->VisibleVariables().empty());

@@ -1,4 +1,5 @@
 #include "comm/graphs/GraphData.h"
+#include "comm/online/OnlineSession.h"
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/devices/Device.h"
 #include "model/controller/Controller.h"
@@ -213,14 +214,13 @@ void TestTreeMenus::controllerMenuFollowsTheController()
     TTreeMenuContext context;
     context.ShowBuildTest = true;
     context.OnlineProgrammingEnabled = false;
-    f.Controller().Online = true;
-    f.Controller().Simulating = true;
+    TOnlineSession session(f.Controller());
+    session.SetOnline(true);
+    session.SetSimulating(true);
     const TTreeMenu menu = f.Menu(QStringLiteral("controller"), context);
     QCOMPARE(Shown(menu), QStringLiteral("Delete|-|Build|Build Test|Download|Download With Source|Go Offline|"
                                          "Stop Simulation|-|Resources Usage Statistics"));
     QCOMPARE(QLatin1String(menu.Item("Online Programming")->Action), QLatin1String("ActionOnlineProgrammingMenu"));
-    f.Controller().Online = false;
-    f.Controller().Simulating = false;
 }
 
 void TestTreeMenus::taskMovesFollowTypeAndPlace()

@@ -1,5 +1,6 @@
 #include "comm/online/InstanceInspector.h"
 
+#include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
 #include "model/controller/Controller.h"
@@ -89,9 +90,10 @@ void TInstanceInspector::RemoveRow(TVarInstanceDesc *descriptor)
 
 bool TInstanceInspector::Refresh()
 {
-    if (!FController || !FController->Online)
+    TOnlineSession *session = FController ? FSupervisory.Session(FController) : nullptr;
+    if (!session || !session->Online())
         return false;
-    QMutexLocker lock(&FController->PaintCS);
+    QMutexLocker lock(&session->PaintCS());
     if (FKind == LocalVariables)
         RefreshValues();
     else

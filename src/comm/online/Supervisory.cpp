@@ -1,10 +1,12 @@
 #include "comm/online/Supervisory.h"
 
 #include "comm/interface/CommSerial.h"
+#include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/SupervisoryCommInterface.h"
 #include "comm/online/SupervisoryThread.h"
 #include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/Tags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/controller/Controller.h"
 #include "model/pou/POU.h"
@@ -67,42 +69,90 @@ void TSupervisory::RemoveLink(TSupervisoryCommInterface *link)
         }
 }
 
+TOnlineSession *TSupervisory::Session(const IControllerHost *controller) const
+{
+    for (const auto &session : FSessions)
+        if (&session->Controller() == controller)
+            return session.get();
+    return nullptr;
+}
+
+TOnlineSession &TSupervisory::OpenSession(TController &controller)
+{
+    if (TOnlineSession *session = Session(&controller))
+        return *session;
+    FSessions.push_back(std::make_unique<TOnlineSession>(controller));
+    return *FSessions.back();
+}
+
+void TSupervisory::CloseSession(TOnlineSession &session)
+{
+    if (session.Simulating() || FindController(&session.Controller()))
+        return;
+    if (FVisibleSession == &session)
+        ForgetVisiblePou();
+    for (auto it = FSessions.begin(); it != FSessions.end(); ++it)
+        if (it->get() == &session) {
+            FSessions.erase(it);
+            return;
+        }
+}
+
+void TSupervisory::SetSimulating(TController &controller, bool simulating)
+{
+    if (simulating) {
+        OpenSession(controller).SetSimulating(true);
+    } else if (TOnlineSession *session = Session(&controller)) {
+        session->SetSimulating(false);
+        CloseSession(*session);
+    }
+}
+
 bool TSupervisory::AddController(TController *controller)
 {
     TCommInterface *commInterface = controller->CommInterface();
-    if (controller->Simulating && controller->CommInterfaceSimulation()) {
+    if (controller->IsSimulating() && controller->CommInterfaceSimulation()) {
         commInterface = controller->CommInterfaceSimulation();
         commInterface->Protocol().MaxBlockLength = controller->CommInterface()->Protocol().MaxBlockLength;
     }
     if (!commInterface)
         return false;
+    TOnlineSession &session = OpenSession(*controller);
     TSupervisoryCommInterface *link = nullptr;
     if (TSupervisoryController *supervised = FindController(controller)) {
         link = supervised->Parent;
     } else {
-        controller->VariablesToWrite()->Clear();
+        session.VariablesToWrite()->Clear();
         link = FindCommInterface(*commInterface);
         if (!link)
             link = AddCommInterface(*commInterface);
-        link->AddController(controller);
+        link->AddController(session);
     }
     if (link->Start()) {
         RefreshVisiblePOU();
         return true;
     }
     RemoveLink(link);
-    controller->Online = false;
-    controller->Simulating = false;
+    session.SetOnline(false);
+    session.SetSimulating(false);
+    CloseSession(session);
     return false;
 }
 
 void TSupervisory::DeleteController(TController *controller)
 {
     TSupervisoryController *supervised = FindController(controller);
-    if (!supervised)
+    if (!supervised) {
+        // A link that failed took its controllers with it.
+        if (TOnlineSession *session = Session(controller)) {
+            session->SetOnline(false);
+            CloseSession(*session);
+        }
         return;
+    }
     TSupervisoryCommInterface *link = supervised->Parent;
-    TForcedTags *forced = controller->ForcedTags();
+    TOnlineSession &session = supervised->Session;
+    TForcedTags *forced = session.ForcedTags();
     forced->ResetAll();
     // The thread releases the forces on its next passes; a link that is down
     // never will, so the wait is bounded.
@@ -119,13 +169,10 @@ void TSupervisory::DeleteController(TController *controller)
     if (link->Thread)
         link->Thread->BreakComm();
     // Every window lets go of the controller's tags before they are freed.
-    if (FVisibleController == controller) {
+    if (FVisibleSession == &session) {
         if (link->Thread)
             link->Thread->VisiblePou = nullptr;
-        QMutexLocker paint(&controller->PaintCS);
-        FVisiblePOU->ClearVisibleVariables();
-        FVisiblePOU = nullptr;
-        FVisibleController = nullptr;
+        ForgetVisiblePou();
     }
     if (FNotifier)
         FNotifier->ControllerOffline(controller);
@@ -134,9 +181,10 @@ void TSupervisory::DeleteController(TController *controller)
         link->Stop();
         RemoveLink(link);
     }
+    CloseSession(session);
 }
 
-TSupervisoryController *TSupervisory::FindController(TController *controller) const
+TSupervisoryController *TSupervisory::FindController(const IControllerHost *controller) const
 {
     for (const auto &link : FLinks)
         for (const auto &supervised : link->Controllers)
@@ -145,30 +193,30 @@ TSupervisoryController *TSupervisory::FindController(TController *controller) co
     return nullptr;
 }
 
-TSupervisoryThread *TSupervisory::FindThread(TController *controller) const
+TSupervisoryThread *TSupervisory::FindThread(const IControllerHost *controller) const
 {
     TSupervisoryController *supervised = FindController(controller);
     return supervised ? supervised->Parent->Thread.get() : nullptr;
 }
 
-void TSupervisory::BeginUpdate(TController *controller)
+void TSupervisory::BeginUpdate(const IControllerHost *controller)
 {
     if (TSupervisoryController *supervised = FindController(controller))
         supervised->UpdateFrames = false;
 }
 
-void TSupervisory::EndUpdate(TController *controller)
+void TSupervisory::EndUpdate(const IControllerHost *controller)
 {
     TSupervisoryController *supervised = FindController(controller);
     TSupervisoryThread *thread = FindThread(controller);
     if (!supervised || !thread)
         return;
     QMutexLocker lock(&thread->CSTag);
-    supervised->Frames.Parse(supervised->Tags);
+    supervised->Frames.Parse(supervised->Session.Tags());
     supervised->UpdateFrames = true;
 }
 
-TTag *TSupervisory::Register(TController *controller, const std::function<TTag *(TTags &)> &add)
+TTag *TSupervisory::Register(const IControllerHost *controller, const std::function<TTag *(TTags &)> &add)
 {
     TSupervisoryController *supervised = FindController(controller);
     TSupervisoryThread *thread = FindThread(controller);
@@ -177,24 +225,24 @@ TTag *TSupervisory::Register(TController *controller, const std::function<TTag *
     TTag *tag = nullptr;
     {
         QMutexLocker lock(&thread->CSTag);
-        tag = add(supervised->Tags);
+        tag = add(supervised->Session.Tags());
     }
     if (supervised->UpdateFrames)
         EndUpdate(controller);
     return tag;
 }
 
-TTag *TSupervisory::AddTag(TController *controller, TIECReference *reference, TMemoryDevice device)
+TTag *TSupervisory::AddTag(const IControllerHost *controller, TIECReference *reference, TMemoryDevice device)
 {
     return Register(controller, [&](TTags &tags) { return tags.Add(reference, device); });
 }
 
-TTag *TSupervisory::AddTag(TController *controller, TVarInstanceDesc *descriptor)
+TTag *TSupervisory::AddTag(const IControllerHost *controller, TVarInstanceDesc *descriptor)
 {
     return Register(controller, [&](TTags &tags) { return tags.Add(descriptor); });
 }
 
-void TSupervisory::DeleteTag(TController *controller, TTag *tag)
+void TSupervisory::DeleteTag(const IControllerHost *controller, TTag *tag)
 {
     TSupervisoryController *supervised = FindController(controller);
     if (!tag || !supervised)
@@ -204,7 +252,7 @@ void TSupervisory::DeleteTag(TController *controller, TTag *tag)
         EndUpdate(controller);
 }
 
-bool TSupervisory::MarkTagToWrite(TController *controller, TTag *tag, const QByteArray &value, int index)
+bool TSupervisory::MarkTagToWrite(const IControllerHost *controller, TTag *tag, const QByteArray &value, int index)
 {
     TSupervisoryThread *thread = FindThread(controller);
     if (!thread || !tag || value.isEmpty() || index < 0 || qint64(value.size()) * (index + 1) > TTag::ToWriteCapacity)
@@ -216,7 +264,7 @@ bool TSupervisory::MarkTagToWrite(TController *controller, TTag *tag, const QByt
     return true;
 }
 
-int TSupervisory::GetFrameCount(TController *controller) const
+int TSupervisory::GetFrameCount(const IControllerHost *controller) const
 {
     TSupervisoryController *supervised = FindController(controller);
     TSupervisoryThread *thread = FindThread(controller);
@@ -226,13 +274,10 @@ int TSupervisory::GetFrameCount(TController *controller) const
     return supervised->Frames.Count();
 }
 
-QRecursiveMutex *TSupervisory::GetSemaphore(TController *controller) const
+QRecursiveMutex *TSupervisory::GetSemaphore(const IControllerHost *controller) const
 {
-    if (FindController(controller))
-        return &controller->PaintCS;
-    if (TSupervisoryCommInterface *link = FindCommInterface(*controller->CommInterface()))
-        return &link->CSController;
-    return &controller->PaintCS;
+    TSupervisoryController *supervised = FindController(controller);
+    return supervised ? &supervised->Session.PaintCS() : nullptr;
 }
 
 namespace {
@@ -240,7 +285,7 @@ namespace {
 // The tags of the operands the shown POU registers, with its controller.
 class TSupervisedPouTags : public IVisibleTags {
 public:
-    TSupervisedPouTags(TSupervisory &supervisory, TController *controller)
+    TSupervisedPouTags(TSupervisory &supervisory, const IControllerHost *controller)
         : FSupervisory(supervisory), FController(controller)
     {
     }
@@ -248,28 +293,34 @@ public:
 
 private:
     TSupervisory &FSupervisory;
-    TController *FController;
+    const IControllerHost *FController;
 };
 
 } // namespace
 
+void TSupervisory::ForgetVisiblePou()
+{
+    QMutexLocker paint(&FVisibleSession->PaintCS());
+    FVisiblePOU->ClearVisibleVariables();
+    FVisiblePOU = nullptr;
+    FVisibleSession = nullptr;
+}
+
 void TSupervisory::ReleaseVisiblePou()
 {
     TPOU *pou = FVisiblePOU;
-    TController *controller = FVisibleController;
-    if (!pou || !controller)
+    TOnlineSession *session = FVisibleSession;
+    if (!pou || !session)
         return;
+    const TController *controller = &session->Controller();
     TSupervisoryThread *thread = FindThread(controller);
     if (!thread) {
         // The link is gone: its tags went with it, only the pointers stay.
-        QMutexLocker paint(&controller->PaintCS);
-        pou->ClearVisibleVariables();
-        FVisiblePOU = nullptr;
-        FVisibleController = nullptr;
+        ForgetVisiblePou();
         return;
     }
     thread->BreakComm();
-    QMutexLocker paint(&controller->PaintCS);
+    QMutexLocker paint(&session->PaintCS());
     QMutexLocker tags(&thread->CSTag);
     BeginUpdate(controller);
     thread->VisiblePou = nullptr;
@@ -278,23 +329,24 @@ void TSupervisory::ReleaseVisiblePou()
     pou->ClearVisibleVariables();
     EndUpdate(controller);
     FVisiblePOU = nullptr;
-    FVisibleController = nullptr;
+    FVisibleSession = nullptr;
 }
 
 void TSupervisory::RefreshVisiblePOU()
 {
     ReleaseVisiblePou();
     TPOU *pou = FNotifier ? FNotifier->ShownPou() : nullptr;
-    auto *controller = pou ? dynamic_cast<TController *>(pou->Controller()) : nullptr;
-    TSupervisoryThread *thread = controller && controller->Online ? FindThread(controller) : nullptr;
+    TOnlineSession *session = pou ? Session(pou->Controller()) : nullptr;
+    const TController *controller = session ? &session->Controller() : nullptr;
+    TSupervisoryThread *thread = session && session->Online() ? FindThread(controller) : nullptr;
     if (!thread)
         return;
     thread->BreakComm();
     BeginUpdate(controller);
-    QMutexLocker paint(&controller->PaintCS);
+    QMutexLocker paint(&session->PaintCS());
     QMutexLocker tags(&thread->CSTag);
     FVisiblePOU = pou;
-    FVisibleController = controller;
+    FVisibleSession = session;
     TSupervisedPouTags registry(*this, controller);
     pou->RefreshVisibleVariables(registry);
     thread->VisiblePou = pou;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+class IControllerHost;
 class ISupervisionNotifier;
 class TCommInterface;
 class TController;
+class TOnlineSession;
 class TIECReference;
 class TPOU;
 class TSupervisoryCommInterface;
@@ -22,8 +24,10 @@ class TTags;
 class TVarInstanceDesc;
 
 // Online supervision of a project's controllers: one link (and polling
-// thread) per communication link in use; windows register the tags they
-// show and queue what they want written. Runs on the user-interface thread.
+// thread) per communication link in use, and one online session per
+// controller it serves; windows get the session here, register the tags
+// they show and queue what they want written. Runs on the user-interface
+// thread.
 class TSupervisory {
 public:
     TSupervisory(ISupervisionNotifier *notifier, QString projectFolder);
@@ -32,28 +36,41 @@ public:
     ~TSupervisory();
 
     // Puts the controller online (its simulator connection when it
-    // simulates); false when the link could not connect.
+    // simulates), opening its session; false when the link could not
+    // connect.
     bool AddController(TController *controller);
     // Releases its forces (waiting a bounded time), takes it out of its link
-    // and stops the link when it was the last controller.
+    // and stops the link when it was the last controller; its session ends
+    // unless its simulator still runs.
     void DeleteController(TController *controller);
 
-    TSupervisoryController *FindController(TController *controller) const;
-    TSupervisoryThread *FindThread(TController *controller) const;
+    // The controller's session, or nullptr when the engine does not serve it.
+    TOnlineSession *Session(const IControllerHost *controller) const;
+    // The simulator runs for the controller (its session opens, so that
+    // supervision takes the simulator connection) or no longer does (the
+    // session ends unless the controller is supervised).
+    void SetSimulating(TController &controller, bool simulating);
+    // Whether any controller still has a session.
+    bool HasSessions() const { return !FSessions.empty(); }
+
+    TSupervisoryController *FindController(const IControllerHost *controller) const;
+    TSupervisoryThread *FindThread(const IControllerHost *controller) const;
     TSupervisoryCommInterface *FindCommInterface(const TCommInterface &commInterface) const;
 
-    void BeginUpdate(TController *controller);
-    void EndUpdate(TController *controller);
-    TTag *AddTag(TController *controller, TIECReference *reference, TMemoryDevice device);
-    TTag *AddTag(TController *controller, TVarInstanceDesc *descriptor);
-    void DeleteTag(TController *controller, TTag *tag);
+    void BeginUpdate(const IControllerHost *controller);
+    void EndUpdate(const IControllerHost *controller);
+    TTag *AddTag(const IControllerHost *controller, TIECReference *reference, TMemoryDevice device);
+    TTag *AddTag(const IControllerHost *controller, TVarInstanceDesc *descriptor);
+    void DeleteTag(const IControllerHost *controller, TTag *tag);
     // Queues the value (the bytes of element `index`) for writing, under the
     // tag lock; false when the value is larger than the tag's write buffer
     // or the controller is not supervised.
-    bool MarkTagToWrite(TController *controller, TTag *tag, const QByteArray &value, int index = 0);
-    int GetFrameCount(TController *controller) const;
-    // The lock windows hold while they register a batch of tags.
-    QRecursiveMutex *GetSemaphore(TController *controller) const;
+    bool MarkTagToWrite(const IControllerHost *controller, TTag *tag, const QByteArray &value, int index = 0);
+    int GetFrameCount(const IControllerHost *controller) const;
+    // The lock windows hold while they register a batch of tags: the paint
+    // lock of a supervised controller; nullptr for one that is not (it
+    // registers none).
+    QRecursiveMutex *GetSemaphore(const IControllerHost *controller) const;
     // Moves the supervision of operands to the POU the main window shows:
     // the previous one gives up its tags, the shown one registers its own.
     // Called when the shown page changes, when an editor asks for an online
@@ -66,14 +83,22 @@ private:
     TSupervisoryCommInterface *AddCommInterface(const TCommInterface &commInterface);
     // Adds a tag under the tag lock and rebuilds the frames unless a batch
     // of registrations is under way.
-    TTag *Register(TController *controller, const std::function<TTag *(TTags &)> &add);
+    TTag *Register(const IControllerHost *controller, const std::function<TTag *(TTags &)> &add);
     void RemoveLink(TSupervisoryCommInterface *link);
     void ReleaseVisiblePou();
+    // The visible POU drops its tag pointers without releasing them (their
+    // supervision is gone), under its controller's paint lock.
+    void ForgetVisiblePou();
+    TOnlineSession &OpenSession(TController &controller);
+    // Ends the session unless it is still supervised or simulating.
+    void CloseSession(TOnlineSession &session);
 
     ISupervisionNotifier *FNotifier;
     QString FProjectFolder;
+    // Declared before the links: their threads use the sessions to the end.
+    std::vector<std::unique_ptr<TOnlineSession>> FSessions;
     std::vector<std::unique_ptr<TSupervisoryCommInterface>> FLinks;
-    // The POU whose operands are supervised, and its controller.
+    // The POU whose operands are supervised, and its controller's session.
     TPOU *FVisiblePOU = nullptr;
-    TController *FVisibleController = nullptr;
+    TOnlineSession *FVisibleSession = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "comm/interface/CommInterface.h"
 #include "comm/online/SupervisoryThread.h"
-#include "model/controller/Controller.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -42,21 +41,30 @@ void TSupervisoryCommInterface::Stop()
     Thread.reset();
 }
 
-TSupervisoryController *TSupervisoryCommInterface::AddController(TController *controller)
+TSupervisoryController *TSupervisoryCommInterface::AddController(TOnlineSession &session)
 {
     QMutexLocker lock(&CSController);
-    Controllers.push_back(std::make_unique<TSupervisoryController>(controller, this));
+    Controllers.push_back(std::make_unique<TSupervisoryController>(session, this));
     return Controllers.back().get();
 }
 
 void TSupervisoryCommInterface::DeleteController(TSupervisoryController *supervised)
 {
     QMutexLocker lock(&CSController);
-    supervised->Controller->Online = false;
-    QMutexLocker paint(&supervised->Controller->PaintCS);
+    TOnlineSession &session = supervised->Session;
+    // A simulator's link serves its controller alone: the first controller
+    // of a link that goes on is not simulating, and its session may end
+    // before the link does.
+    if (Thread && Controllers.size() > 1)
+        Thread->ForgetFirst(&session);
+    session.SetOnline(false);
+    QMutexLocker paint(&session.PaintCS());
     for (auto it = Controllers.begin(); it != Controllers.end(); ++it)
         if (it->get() == supervised) {
             Controllers.erase(it);
             break;
         }
+    // The frames went with the supervised controller; the tags they were
+    // made of go too, even when the session stays (its simulator runs on).
+    session.ClearTags();
 }

@@ -29,7 +29,7 @@ public:
     // Ends the thread (its end steps run) and waits for it.
     void Stop();
 
-    TSupervisoryController *AddController(TController *controller);
+    TSupervisoryController *AddController(TOnlineSession &session);
     void DeleteController(TSupervisoryController *controller);
     int Count() const { return int(Controllers.size()); }
 

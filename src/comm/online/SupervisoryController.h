@@ -1,7 +1,7 @@
 #pragma once
 
+#include "comm/online/OnlineSession.h"
 #include "comm/supervision/SupervisionFrame.h"
-#include "comm/supervision/Tags.h"
 
 #include <atomic>
 #include <memory>
@@ -19,20 +19,21 @@ struct TSupervisionQuestion {
     std::atomic<int> Answer{-1};
 };
 
-// One supervised controller: its tags and read frames, and whether its
+// One supervised controller in its link: its session (with the tags the
+// windows registered), the read frames made of those tags, and whether its
 // identity has been confirmed.
 class TSupervisoryController {
 public:
-    TSupervisoryController(TController *controller, TSupervisoryCommInterface *parent)
-        : Controller(controller), Parent(parent)
+    TSupervisoryController(TOnlineSession &session, TSupervisoryCommInterface *parent)
+        : Session(session), Controller(&session.Controller()), Parent(parent)
     {
     }
     TSupervisoryController(const TSupervisoryController &) = delete;
     TSupervisoryController &operator=(const TSupervisoryController &) = delete;
 
+    TOnlineSession &Session;
     TController *const Controller;
     TSupervisoryCommInterface *const Parent;
-    TTags Tags;
     TSupervisionFrames Frames;
     bool UpdateFrames = true;
     std::atomic<TSupControllerStatus> scStatus{scsGetInfo};

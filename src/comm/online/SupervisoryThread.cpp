@@ -7,6 +7,7 @@
 #include "comm/online/SupervisoryCommInterface.h"
 #include "comm/supervision/ControllerCommTaskList.h"
 #include "comm/supervision/ForcedTags.h"
+#include "comm/supervision/Tags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "hardware/catalog/ControllerFamily.h"
 #include "model/controller/Controller.h"
@@ -94,10 +95,16 @@ void TSupervisoryThread::Failure(TController *controller)
     Pause(FailurePause);
 }
 
+void TSupervisoryThread::ForgetFirst(const TOnlineSession *session)
+{
+    if (FFirst == session)
+        FFirst = nullptr;
+}
+
 void TSupervisoryThread::SetAllControllersStatus(bool online)
 {
     for (const auto &supervised : FLink.Controllers)
-        supervised->Controller->Online = online;
+        supervised->Session.SetOnline(online);
 }
 
 bool TSupervisoryThread::Connect()
@@ -109,8 +116,8 @@ bool TSupervisoryThread::Connect()
     {
         QMutexLocker lock(&FLink.CSController);
         if (!FLink.Controllers.empty()) {
-            TController *first = FLink.Controllers.front()->Controller;
-            if (first->Simulating || IsLocalHost(*FLink.CommInterface)) {
+            const TOnlineSession &first = FLink.Controllers.front()->Session;
+            if (first.Simulating() || IsLocalHost(*FLink.CommInterface)) {
                 FProtocol->IsSimulating = true;
                 FProtocol->ForceReadInfo = Settings().simulator.useReadInfo;
             } else {
@@ -144,7 +151,7 @@ void TSupervisoryThread::run()
         QMutexLocker lock(&FLink.CSController);
         FLink.Online = true;
         SetAllControllersStatus(true);
-        FFirst = FLink.Controllers.empty() ? nullptr : FLink.Controllers.front()->Controller;
+        FFirst = FLink.Controllers.empty() ? nullptr : &FLink.Controllers.front()->Session;
     }
     FLastKeepAlive = Now();
     Event.release();
@@ -186,7 +193,7 @@ void TSupervisoryThread::run()
 bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
 {
     TController *controller = supervised.Controller;
-    controller->Online = true;
+    supervised.Session.SetOnline(true);
     FProtocol->NetId = controller->CommInterface()->Protocol().NetId;
     if (supervised.scStatus != scsGetInfo)
         return true;
@@ -205,7 +212,7 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
     }
     if (supervised.Asked)
         return true;
-    if (controller->Simulating || FProtocol->IsSimulating) {
+    if (supervised.Session.Simulating() || FProtocol->IsSimulating) {
         supervised.scStatus = scsScanning;
         return true;
     }
@@ -234,25 +241,27 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
 
 void TSupervisoryThread::PassController(TSupervisoryController &supervised)
 {
-    TController *controller = supervised.Controller;
+    TOnlineSession &session = supervised.Session;
     bool delivered = false;
     {
         QMutexLocker tags(&CSTag);
         QThread::msleep(ulong(qMax(0, Settings().supervision.sleepDelay)));
-        WriteValues(controller);
-        KeepForcesAlive(controller);
-        WriteForces(controller);
+        WriteValues(session);
+        KeepForcesAlive(session);
+        WriteForces(session);
         WriteTags(supervised);
         delivered = ReadFrames(supervised);
-        FShutdownDone = RunCommand(controller);
+        FShutdownDone = RunCommand(session);
     }
+    TController *controller = supervised.Controller;
     if (delivered && FLink.Notifier)
         FLink.Notifier->DataDelivered(controller);
 }
 
-void TSupervisoryThread::WriteValues(TController *controller)
+void TSupervisoryThread::WriteValues(TOnlineSession &session)
 {
-    TVariablesToWrite *values = controller->VariablesToWrite();
+    TController *controller = &session.Controller();
+    TVariablesToWrite *values = session.VariablesToWrite();
     QMutexLocker lock(&values->Semaphore());
     for (int i = 0; i < values->Count(); ++i) {
         TVariableToWrite *entry = values->Item(i);
@@ -264,18 +273,19 @@ void TSupervisoryThread::WriteValues(TController *controller)
     values->Clear();
 }
 
-void TSupervisoryThread::KeepForcesAlive(TController *controller)
+void TSupervisoryThread::KeepForcesAlive(TOnlineSession &session)
 {
-    TForcedTags *forced = controller->ForcedTags();
+    TForcedTags *forced = session.ForcedTags();
     if (Now() - FLastKeepAlive <= KeepAlivePeriod || !forced->ForcedStatus)
         return;
     FLastKeepAlive = Now();
     FProtocol->EnableForce(true);
 }
 
-void TSupervisoryThread::WriteForces(TController *controller)
+void TSupervisoryThread::WriteForces(TOnlineSession &session)
 {
-    TForcedTags *forced = controller->ForcedTags();
+    TController *controller = &session.Controller();
+    TForcedTags *forced = session.ForcedTags();
     bool changed = false;
     {
         QMutexLocker lock(&forced->Semaphore());
@@ -329,7 +339,7 @@ void TSupervisoryThread::WriteForces(TController *controller)
 
 void TSupervisoryThread::WriteTags(TSupervisoryController &supervised)
 {
-    TTags &tags = supervised.Tags;
+    TTags &tags = supervised.Session.Tags();
     for (int guard = 0; tags.ToWriteCount() > 0 && guard < 10000; ++guard) {
         TTag *tag = tags.ToWriteTag(0);
         const int size = tag->ToWriteSize();
@@ -371,21 +381,21 @@ bool TSupervisoryThread::ReadFrames(TSupervisoryController &supervised)
             Pause(FailurePause);
         }
         try {
-            frame->Deliver(supervised.Tags, ok);
+            frame->Deliver(supervised.Session.Tags(), ok);
         } catch (const std::exception &) {
             Message(supervised.Controller, _("Sincronizing data failure"));
             break;
         }
         delivered = true;
-        KeepForcesAlive(supervised.Controller);
+        KeepForcesAlive(supervised.Session);
     }
     return delivered;
 }
 
 // True when a shutdown command finished: the thread then ends.
-bool TSupervisoryThread::RunCommand(TController *controller)
+bool TSupervisoryThread::RunCommand(TOnlineSession &session)
 {
-    TControllerCommTaskList *list = controller->CommTaskList();
+    TControllerCommTaskList *list = session.CommTaskList();
     TControllerCommTask *task = list->GetNextTask();
     if (!task)
         return false;
@@ -420,7 +430,7 @@ void TSupervisoryThread::End()
         FProtocol->EnableForce(false);
         // A byte still forced is left marked (bit 7) for the controller.
         for (const auto &supervised : FLink.Controllers) {
-            TForcedTags *forced = supervised->Controller->ForcedTags();
+            TForcedTags *forced = supervised->Session.ForcedTags();
             QMutexLocker forcedLock(&forced->Semaphore());
             for (int i = 0; i < forced->Count(); ++i) {
                 quint8 byte = 0;
@@ -432,11 +442,11 @@ void TSupervisoryThread::End()
             }
         }
         QThread::msleep(200);
-        if (FFirst && FFirst->Simulating) {
+        if (FFirst && FFirst->Simulating()) {
             FProtocol->ForceShutDown();
-            FFirst->Simulating = false;
+            FFirst->SetSimulating(false);
             FReason += QStringLiteral("/") + _("Forced simulator shutdown...");
-            Message(FFirst, FReason);
+            Message(&FFirst->Controller(), FReason);
         } else {
             FProtocol->Unload();
         }

@@ -13,6 +13,7 @@
 class TCommLink;
 class TController;
 class TLnk05pp;
+class TOnlineSession;
 class TPOU;
 class TSupervisoryCommInterface;
 class TSupervisoryController;
@@ -39,6 +40,10 @@ public:
     void RequestEnd();
     // Whether the thread was asked to end.
     bool Ending() const { return FEnd; }
+    // The controller of the session leaves a link that goes on serving
+    // others: the end no longer looks at it (its session may be gone by
+    // then). Called under the link's interface lock.
+    void ForgetFirst(const TOnlineSession *session);
     // Released once the thread has connected or given up.
     QSemaphore Event;
 
@@ -49,12 +54,12 @@ private:
     bool Connect();
     void PassController(TSupervisoryController &supervised);
     bool CheckIdentity(TSupervisoryController &supervised);
-    void WriteValues(TController *controller);
-    void KeepForcesAlive(TController *controller);
-    void WriteForces(TController *controller);
+    void WriteValues(TOnlineSession &session);
+    void KeepForcesAlive(TOnlineSession &session);
+    void WriteForces(TOnlineSession &session);
     void WriteTags(TSupervisoryController &supervised);
     bool ReadFrames(TSupervisoryController &supervised);
-    bool RunCommand(TController *controller);
+    bool RunCommand(TOnlineSession &session);
     void End();
     void SetAllControllersStatus(bool online);
     void Message(TController *controller, const QString &text);
@@ -70,7 +75,9 @@ private:
     std::mutex FWakeLock;
     std::condition_variable FWake;
     QString FReason;
-    TController *FFirst = nullptr;
+    // The link's first controller at connection: when its simulator runs,
+    // the end shuts it down.
+    TOnlineSession *FFirst = nullptr;
     qint64 FLastKeepAlive = 0;
     int FReadFailures = 0;
     bool FShutdownDone = false;

@@ -1,59 +1,47 @@
 #include "comm/online/SupervisoryWatchTags.h"
 
+#include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
-#include "model/controller/Controller.h"
-
-namespace {
-
-TController *AsController(IControllerHost *controller) { return dynamic_cast<TController *>(controller); }
-
-} // namespace
 
 bool TSupervisoryWatchTags::IsOnline(IControllerHost *controller) const
 {
-    TController *plc = AsController(controller);
-    return plc && plc->Online && FSupervisory.FindController(plc);
+    const TOnlineSession *session = FSupervisory.Session(controller);
+    return session && session->Online() && FSupervisory.FindController(controller);
 }
 
 TTag *TSupervisoryWatchTags::AddTag(IControllerHost *controller, const TIECReference *reference)
 {
-    TController *plc = AsController(controller);
     // Tags never change the variable: they only print its type.
-    return plc ? FSupervisory.AddTag(plc, const_cast<TIECReference *>(reference), mdRAM) : nullptr;
+    return FSupervisory.AddTag(controller, const_cast<TIECReference *>(reference), mdRAM);
 }
 
 void TSupervisoryWatchTags::DeleteTag(IControllerHost *controller, TTag *tag)
 {
-    if (TController *plc = AsController(controller))
-        FSupervisory.DeleteTag(plc, tag);
+    FSupervisory.DeleteTag(controller, tag);
 }
 
 void TSupervisoryWatchTags::BeginUpdate(IControllerHost *controller)
 {
-    if (TController *plc = AsController(controller))
-        FSupervisory.BeginUpdate(plc);
+    FSupervisory.BeginUpdate(controller);
 }
 
 void TSupervisoryWatchTags::EndUpdate(IControllerHost *controller)
 {
-    if (TController *plc = AsController(controller))
-        FSupervisory.EndUpdate(plc);
+    FSupervisory.EndUpdate(controller);
 }
 
 QRecursiveMutex *TSupervisoryWatchTags::GetSemaphore(IControllerHost *controller)
 {
-    TController *plc = AsController(controller);
-    return plc ? FSupervisory.GetSemaphore(plc) : nullptr;
+    return FSupervisory.GetSemaphore(controller);
 }
 
 QRecursiveMutex *TSupervisoryWatchTags::PaintLock(IControllerHost *controller)
 {
-    TController *plc = AsController(controller);
-    return plc ? &plc->PaintCS : nullptr;
+    TOnlineSession *session = FSupervisory.Session(controller);
+    return session ? &session->PaintCS() : nullptr;
 }
 
 bool TSupervisoryWatchTags::MarkTagToWrite(IControllerHost *controller, TTag *tag, const QByteArray &value)
 {
-    TController *plc = AsController(controller);
-    return plc && FSupervisory.MarkTagToWrite(plc, tag, value, 0);
+    return FSupervisory.MarkTagToWrite(controller, tag, value, 0);
 }

@@ -1,5 +1,6 @@
 #include "comm/online/VariableAddress.h"
 
+#include "comm/online/OnlineSession.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/app/App.h"
@@ -122,7 +123,7 @@ bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, Q
     return true;
 }
 
-QString ForceVariable(const TVariableAddress &variable, TForceStatus status)
+QString ForceVariable(TOnlineSession *session, const TVariableAddress &variable, TForceStatus status)
 {
     if (!variable.Controller || !variable.Reference)
         return _("Unknown variable");
@@ -137,19 +138,21 @@ QString ForceVariable(const TVariableAddress &variable, TForceStatus status)
     const qint64 end = first + system.GetSize();
     if (variable.Address >= first && variable.Address < end)
         return _("System variables can't be forced");
-    variable.Controller->ForcedTags()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location,
-                                           status, variable.Pou, variable.FatIndex);
+    if (session)
+        session->ForcedTags()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location, status,
+                                   variable.Pou, variable.FatIndex);
     return QString();
 }
 
-QString SetVariableValue(const TVariableAddress &variable, const QString &value)
+QString SetVariableValue(TOnlineSession *session, const TVariableAddress &variable, const QString &value)
 {
     if (!variable.Controller || !variable.Reference || variable.Reference->Attribute() == atbConstant)
         return QString();
     try {
         const QByteArray bytes = EncodeVariableValue(value, *variable.Reference, true);
-        variable.Controller->VariablesToWrite()->Add(variable.VarName, variable.Reference, variable.Address,
-                                                     variable.Location, bytes, variable.Pou, variable.FatIndex);
+        if (session)
+            session->VariablesToWrite()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location,
+                                             bytes, variable.Pou, variable.FatIndex);
     } catch (const K7Exception &error) {
         return error.Message();
     }

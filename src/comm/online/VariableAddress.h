@@ -9,6 +9,7 @@
 
 class TController;
 class TIECReference;
+class TOnlineSession;
 class TPOU;
 
 // One entry of the Scope list of the force and set-value dialogs: nullptr
@@ -58,11 +59,12 @@ QList<TInstanceEntry> MountInstances(const TController &controller, const TPOU *
 // editor shown for it keeps its tags.
 bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, QString &message);
 
-// Adds the resolved variable to its controller's forced list with the
-// status; the message of a refusal (not BOOL, or a system variable),
-// empty when added.
-QString ForceVariable(const TVariableAddress &variable, TForceStatus status);
-// Encodes the text for the resolved variable and queues it in the
-// controller's values to write; the message of a refusal, empty when queued
-// or when the variable is a constant (nothing is written to it).
-QString SetVariableValue(const TVariableAddress &variable, const QString &value);
+// Adds the resolved variable to the forced list of its controller's online
+// session with the status; the message of a refusal (not BOOL, or a system
+// variable), empty when added or when there is no session to force in.
+QString ForceVariable(TOnlineSession *session, const TVariableAddress &variable, TForceStatus status);
+// Encodes the text for the resolved variable and queues it in the values to
+// write of its controller's online session; the message of a refusal, empty
+// when queued, when there is no session or when the variable is a constant
+// (nothing is written to it).
+QString SetVariableValue(TOnlineSession *session, const TVariableAddress &variable, const QString &value);

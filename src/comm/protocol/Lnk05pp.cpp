@@ -1,6 +1,7 @@
 #include "comm/protocol/Lnk05pp.h"
 
 #include "comm/ports/CommPort.h"
+#include "comm/protocol/ProtocolCodes.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -36,19 +37,19 @@ QByteArray HexLine(const quint8 *bytes, int count)
 QString StatusText(int code)
 {
     switch (code) {
-    case 1:
+    case psInvalidAddress:
         return QStringLiteral("Invalid address");
-    case 2:
+    case psInvalidQuantity:
         return QStringLiteral("Invalid bytes quantity");
-    case 3:
+    case psFlashWriting:
         return QStringLiteral("Flash writing error");
-    case 4:
+    case psFlashErasing:
         return QStringLiteral("Flash erasing error");
-    case 6:
+    case psSlaveNotFound:
         return QStringLiteral("Slave not found");
-    case 7:
+    case psSlaveFlashWriting:
         return QStringLiteral("Slave flash writing error");
-    case 8:
+    case psSlaveSectorSize:
         return QStringLiteral("Slave invalid sectors size");
     default:
         return QStringLiteral("Communication failed");

@@ -1,5 +1,6 @@
 #include "comm/ports/CommPort.h"
 #include "comm/protocol/Lnk05pp.h"
+#include "comm/protocol/ProtocolCodes.h"
 #include "platform/Cp1252.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -7,32 +8,6 @@
 #include <QThread>
 
 namespace {
-
-enum : quint8 {
-    cmdReadBlock = 0,
-    cmdWriteBlock = 1,
-    cmdForcePrg = 2,
-    cmdForceRun = 3,
-    cmdReadInfo = 4,
-    cmdEraseBlock = 5,
-    cmdEraseSector = 6,
-    cmdRecordFlash = 7,
-    cmdWriteDirect = 8,
-    cmdReadFlash = 9,
-    cmdSetDateTime = 10,
-    cmdFlashConfig = 11,
-    cmdForceReset = 12,
-    cmdShutDown = 13,
-    cmdFillBlock = 14,
-    cmdGetDateTime = 15,
-    cmdSlave = 16,
-    cmdRunOnline = 17,
-    cmdSaveOnline = 18,
-    cmdCancelOnline = 19,
-    cmdEnableForce = 20,
-    cmdReadBlockEx = 21,
-    cmdGetHardware = 23,
-};
 
 constexpr int FlashTime = 5000;
 constexpr int SlaveTaskTime = 10000;

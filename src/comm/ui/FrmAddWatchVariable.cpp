@@ -24,7 +24,7 @@ TFrmAddWatchVariable::TFrmAddWatchVariable(TProject &project, TController *selec
     setWindowTitle(_("Add Variable"));
     for (int i = 0; i < project.Controllers().Count(); ++i) {
         TController *controller = project.Controllers()[i];
-        FControllers->addItem(controller->Name(), QVariant::fromValue<void *>(controller));
+        FControllers->addItem(controller->Name());
         if (controller == selected)
             FControllers->setCurrentIndex(i);
     }
@@ -78,7 +78,10 @@ QString TFrmAddWatchVariable::Add()
         count = -1;
     if (count < 0)
         return _("Invalid Repeat Count value");
-    auto *controller = static_cast<TController *>(FControllers->currentData().value<void *>());
+    // The list holds the project's controllers in their order.
+    const int chosen = FControllers->currentIndex();
+    TController *controller =
+        chosen >= 0 && chosen < FProject.Controllers().Count() ? FProject.Controllers()[chosen] : nullptr;
     if (!controller)
         return _("Select a Controller");
     if (FDataBlocks->currentIndex() < 0)

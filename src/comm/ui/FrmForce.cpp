@@ -1,5 +1,7 @@
 #include "comm/ui/FrmForce.h"
 
+#include "comm/online/OnlineSession.h"
+#include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
@@ -189,28 +191,34 @@ QString TFrmForce::ForceVariable(TForceStatus status)
     if (!FChooser->GetVariableAddress(variable, message))
         return message;
     TWaitCursor wait;
-    message = ::ForceVariable(variable, status);
+    message = ::ForceVariable(Session(), variable, status);
     RefreshDisplay();
     return message;
 }
 
-void TFrmForce::ResetAllForces()
+TOnlineSession *TFrmForce::Session() const
 {
     TController *controller = FChooser->GetController();
-    if (!controller)
+    return controller && FSupervisory ? FSupervisory->Session(controller) : nullptr;
+}
+
+void TFrmForce::ResetAllForces()
+{
+    TOnlineSession *session = Session();
+    if (!session)
         return;
     TWaitCursor wait;
-    controller->ForcedTags()->ResetAll();
+    session->ForcedTags()->ResetAll();
     RefreshDisplay();
 }
 
 void TFrmForce::RefreshDisplay()
 {
     FList->clear();
-    TController *controller = FChooser->GetController();
-    if (!controller)
+    TOnlineSession *session = Session();
+    if (!session)
         return;
-    TForcedTags *forced = controller->ForcedTags();
+    TForcedTags *forced = session->ForcedTags();
     QMutexLocker lock(&forced->Semaphore());
     for (int i = 0; i < forced->Count(); ++i) {
         const TForcedTag *entry = forced->Item(i);
@@ -231,11 +239,11 @@ void TFrmForce::ForcesChanged()
 void TFrmForce::RowClicked()
 {
     QTreeWidgetItem *row = FList->currentItem();
-    TController *controller = FChooser->GetController();
-    if (!row || !controller)
+    TOnlineSession *session = Session();
+    if (!row || !session)
         return;
     auto *entry = static_cast<TForcedTag *>(row->data(0, Qt::UserRole).value<void *>());
-    TForcedTags *forced = controller->ForcedTags();
+    TForcedTags *forced = session->ForcedTags();
     QMutexLocker lock(&forced->Semaphore());
     if (!forced->Exits(entry))
         return;
@@ -246,8 +254,8 @@ void TFrmForce::RowClicked()
 
 // --- the editors' set-value dialog ---
 
-TFrmSetSupervisionValue::TFrmSetSupervisionValue(TProject *project, QWidget *parent)
-    : QDialog(parent), FChooser(new TVariableChooser(this)), FValue(new QLineEdit(this))
+TFrmSetSupervisionValue::TFrmSetSupervisionValue(TProject *project, TSupervisory *supervisory, QWidget *parent)
+    : QDialog(parent), FSupervisory(supervisory), FChooser(new TVariableChooser(this)), FValue(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FrmSetSupervisionValue"));
     setWindowTitle(_("Set Value"));
@@ -291,7 +299,9 @@ QString TFrmSetSupervisionValue::Apply()
     if (!FChooser->GetVariableAddress(variable, message))
         return message;
     TWaitCursor wait;
-    message = SetVariableValue(variable, FValue->text());
+    TController *controller = FChooser->GetController();
+    message = SetVariableValue(controller && FSupervisory ? FSupervisory->Session(controller) : nullptr, variable,
+                               FValue->text());
     if (message.isEmpty())
         QThread::msleep(200);
     return message;

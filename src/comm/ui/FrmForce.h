@@ -8,6 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QTreeWidget;
 class TProject;
+class TSupervisory;
 
 // Controller, scope, instance and variable of the force and set-value
 // dialogs, and the resolution of what they name.
@@ -44,8 +45,9 @@ private:
     QLineEdit *FVariable;
 };
 
-// "Force BOOLEAN variable": adds variables to the controller's forced list
-// and shows that list until the supervision thread has written it.
+// "Force BOOLEAN variable": adds variables to the forced list of the
+// controller's online session and shows that list until the supervision
+// thread has written it.
 class TFrmForce : public QDialog {
     Q_OBJECT
 
@@ -53,6 +55,8 @@ public:
     explicit TFrmForce(QWidget *parent = nullptr);
 
     void SetProject(TProject *project) { FProject = project; }
+    // The online engine the sessions come from; nullptr while none runs.
+    void SetSupervisory(TSupervisory *supervisory) { FSupervisory = supervisory; }
     void Initialize();
     void SelectController(TController *controller) { FChooser->SelectController(controller); }
     void SelectPou(TPOU *pou) { FChooser->SelectPou(pou); }
@@ -69,19 +73,22 @@ public:
 
 private:
     void RowClicked();
+    // The chosen controller's session, or nullptr.
+    TOnlineSession *Session() const;
 
     TProject *FProject = nullptr;
+    TSupervisory *FSupervisory = nullptr;
     TVariableChooser *FChooser;
     QTreeWidget *FList;
 };
 
 // "Set Value" of the editors: a typed value for the named variable, queued
-// in the controller's values to write.
+// in the values to write of the controller's online session.
 class TFrmSetSupervisionValue : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmSetSupervisionValue(TProject *project, QWidget *parent = nullptr);
+    TFrmSetSupervisionValue(TProject *project, TSupervisory *supervisory, QWidget *parent = nullptr);
 
     TVariableChooser *Chooser() const { return FChooser; }
     QLineEdit *ValueEdit() const { return FValue; }
@@ -89,6 +96,7 @@ public:
     QString Apply();
 
 private:
+    TSupervisory *FSupervisory;
     TVariableChooser *FChooser;
     QLineEdit *FValue;
 };

@@ -147,9 +147,9 @@ TWatchController *TFrmWatch::FocusedGroup() const
 TController *TFrmWatch::GetSelectedController()
 {
     if (TWatchController *group = FocusedGroup())
-        return dynamic_cast<TController *>(group->Controller);
+        return FProject ? FProject->Controllers().Find(group->Controller) : nullptr;
     if (FProject && FProject->WatchList().Count() > 0)
-        return dynamic_cast<TController *>(FProject->WatchList().Item(0)->Controller);
+        return FProject->Controllers().Find(FProject->WatchList().Item(0)->Controller);
     TController *current = FProject ? CurrentController() : nullptr;
     if (current) {
         FProject->WatchList().AddController(current);
@@ -234,7 +234,7 @@ void TFrmWatch::Force()
 {
     TWatchVariable *variable = FocusedVariable();
     TWatchController *group = FocusedGroup();
-    auto *controller = group ? dynamic_cast<TController *>(group->Controller) : nullptr;
+    TController *controller = group && FProject ? FProject->Controllers().Find(group->Controller) : nullptr;
     if (!FForce || !variable || !controller || !IsBool(variable->Reference))
         return;
     FForce->Initialize();

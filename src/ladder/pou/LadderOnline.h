@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+class QRecursiveMutex;
 class TIECReference;
 class TLadderBlock;
 class TLadderConnector;
@@ -51,6 +52,10 @@ TForcedOperand ForcedOperand(const TPOULadder &pou);
 class ILadderOnline {
 public:
     virtual ~ILadderOnline() = default;
+    // The lock held while the editor paints the online values of the POU:
+    // the paint lock of its controller's online session while the
+    // controller is online; nullptr while it is not.
+    virtual QRecursiveMutex *PaintLock(const TPOULadder &pou) const = 0;
     // The rungs in view changed (scrolled, resized): supervision follows.
     virtual void RefreshOnlineView(TPOULadder &pou) = 0;
     virtual void Force(TPOULadder &pou, const TOnlineOperand &operand) = 0;

@@ -12,7 +12,6 @@
 #include "ladder/ui/LadderArea.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/clipboard/GenericClipboard.h"
-#include "model/controller/Controller.h"
 #include "model/pou/ControllerHost.h"
 #include "model/settings/Settings.h"
 #include "model/settings/Shortcuts.h"
@@ -139,15 +138,21 @@ void TFrmLadder::StartSupervisionTimer()
     FSupervisionTimer->start();
 }
 
+QRecursiveMutex *TFrmLadder::OnlinePaintLock() const
+{
+    const ILadderOnline *online = LadderOnline();
+    return online ? online->PaintLock(FLadder) : nullptr;
+}
+
 void TFrmLadder::PaintOnline()
 {
-    auto *controller = dynamic_cast<TController *>(FLadder.Controller());
-    FEditor.Context.Online = controller && controller->Online;
+    QRecursiveMutex *paintLock = OnlinePaintLock();
+    FEditor.Context.Online = paintLock != nullptr;
     if (!FEditor.Context.Online) {
         Repaint();
         return;
     }
-    FEditor.PaintOnline(&controller->PaintCS);
+    FEditor.PaintOnline(paintLock);
     FArea->update();
 }
 
@@ -156,9 +161,9 @@ void TFrmLadder::Repaint()
     FVerticalBar.PixelHeight = FArea->height();
     {
         // Online, the operands' values are drawn too: read under the paint lock.
-        auto *controller = dynamic_cast<TController *>(FLadder.Controller());
-        FEditor.Context.Online = controller && controller->Online;
-        QMutexLocker lock(FEditor.Context.Online ? &controller->PaintCS : nullptr);
+        QRecursiveMutex *paintLock = OnlinePaintLock();
+        FEditor.Context.Online = paintLock != nullptr;
+        QMutexLocker lock(paintLock);
         FEditor.Paint();
     }
     ApplyScrollBars();

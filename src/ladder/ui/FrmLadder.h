@@ -74,6 +74,8 @@ private:
     void HorizontalMoved(int position);
     void ApplyScrollBars();
     void PaintOnline();
+    // The paint lock while the controller is online, else nullptr.
+    QRecursiveMutex *OnlinePaintLock() const;
     void RefreshOnlineView();
     bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
     bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);

@@ -3,9 +3,6 @@
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
-#include "comm/supervision/ControllerCommTaskList.h"
-#include "comm/supervision/ForcedTags.h"
-#include "comm/supervision/VariablesToWrite.h"
 #include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/devices/Devices.h"
@@ -48,12 +45,7 @@ TController::TController(TControllers *collection) : FCollection(collection)
     FApp = std::make_unique<TApp>(this);
     FCommInterface = std::make_unique<TCommSerial>();
     FCommInterfaceSimulation = SimulatorConnection();
-    FCommTaskList = std::make_unique<TControllerCommTaskList>();
     FHMI = std::make_unique<THMI>();
-    FForcedTags = std::make_unique<TForcedTags>();
-    FForcedTags->Controller = this;
-    FVariablesToWrite = std::make_unique<TVariablesToWrite>();
-    FVariablesToWrite->Controller = this;
     FRecipes = std::make_unique<TRecipes>(this);
     FVarsInstanceDesc = std::make_unique<TVarsInstanceDesc>();
     FVarsLocalInstanceDesc = std::make_unique<TVarsInstanceDesc>();

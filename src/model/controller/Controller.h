@@ -1,12 +1,11 @@
 #pragma once
 
+#include "model/controller/OnlineStatus.h"
 #include "model/library/ParameterDefinition.h"
 #include "model/pou/ControllerHost.h"
 #include "model/pou/PouSearch.h"
 
 #include <QFile>
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -21,7 +20,6 @@ class TAccessPath;
 class ICanRemoteIO;
 class TApp;
 class TCommInterface;
-class TControllerCommTaskList;
 class TControllerDeviceHost;
 class TControllerFamily;
 class TControllerGlobalDBHost;
@@ -29,7 +27,6 @@ class TControllerRemoteIO;
 class TControllers;
 class TDevice;
 class TDevices;
-class TForcedTags;
 class TGlobalDataBlock;
 class TGraphs;
 class THMI;
@@ -42,14 +39,14 @@ class TProject;
 class TRecipes;
 class TTask;
 class TTasks;
-class TVariablesToWrite;
 class TVarsInstanceDesc;
 
 // A programmable controller of the project with everything it owns: its
 // hardware, networks and operator panel, its application, tasks, global
 // variables and recipes, its graphs and OPC export, its two communication
-// interfaces and its online state. It also answers what the build, the
-// inspector and the online services ask of it.
+// interfaces. It also answers what the build, the inspector and the online
+// services ask of it. Its online state is a session of the online engine,
+// which tells it whether it is online and simulating (IOnlineStatus).
 //
 // Its parts ask it what they need through IControllerHost.
 class TController : public IControllerHost {
@@ -101,9 +98,6 @@ public:
     THMI *HMI() const { return FHMI.get(); }
     TGraphs *Graphs() const { return FGraphs.get(); }
     TOPC *OPC() const { return FOPC.get(); }
-    TForcedTags *ForcedTags() const { return FForcedTags.get(); }
-    TVariablesToWrite *VariablesToWrite() const { return FVariablesToWrite.get(); }
-    TControllerCommTaskList *CommTaskList() const { return FCommTaskList.get(); }
     TVarsInstanceDesc *VarsInstanceDesc() const { return FVarsInstanceDesc.get(); }
     TVarsInstanceDesc *VarsLocalInstanceDesc() const { return FVarsLocalInstanceDesc.get(); }
     TCommInterface *CommInterface() const { return FCommInterface.get(); }
@@ -122,20 +116,18 @@ public:
     // (TCommInterfaceType) with its defaults.
     void SetCommInterface(int interfaceType);
 
-    // Online state.
-    // Set by the supervision thread too.
-    std::atomic<bool> Online{false};
-    std::atomic<bool> Simulating{false};
+    // Online state: the online session attaches itself while it lives;
+    // without one the controller is neither online nor simulating.
+    void SetOnlineStatus(const IOnlineStatus *status) { FOnlineStatus = status; }
+    bool IsOnline() const override { return FOnlineStatus && FOnlineStatus->Online(); }
+    bool IsSimulating() const { return FOnlineStatus && FOnlineStatus->Simulating(); }
     bool DownloadedOnline = false;
     bool KeepPrjInDevice = false;
-    bool IsOnline() const override { return Online; }
     bool IsProgrammingOnline() const override { return FIsProgrammingOnline; }
     int BuildConfiguration() const override { return BuildConfig; }
     void SetIsProgrammingOnline(bool value);
     uint32_t ProjectCRC = 0;
     QString Guid;
-    // Held while the controller's editors paint online values.
-    QRecursiveMutex PaintCS;
     // The open operator-panel editor of this controller, or nullptr.
     IHMIEditor *HMIEditor = nullptr;
 
@@ -233,6 +225,7 @@ private:
     TControllers *FCollection;
     bool FModified = false;
     bool FIsProgrammingOnline = false;
+    const IOnlineStatus *FOnlineStatus = nullptr;
     const TControllerFamily *FFamily = nullptr;
     QStringList FSysObjectsNames;
     std::vector<TLibrary *> FLibraries;
@@ -244,10 +237,7 @@ private:
 
     std::unique_ptr<TCommInterface> FCommInterface;
     std::unique_ptr<TCommInterface> FCommInterfaceSimulation;
-    std::unique_ptr<TControllerCommTaskList> FCommTaskList;
     std::unique_ptr<THMI> FHMI;
-    std::unique_ptr<TForcedTags> FForcedTags;
-    std::unique_ptr<TVariablesToWrite> FVariablesToWrite;
     std::unique_ptr<TVarsInstanceDesc> FVarsInstanceDesc;
     std::unique_ptr<TVarsInstanceDesc> FVarsLocalInstanceDesc;
     std::unique_ptr<TGraphs> FGraphs;

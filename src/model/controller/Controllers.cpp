@@ -55,6 +55,14 @@ int TControllers::IndexOf(const TController *controller) const
     return -1;
 }
 
+TController *TControllers::Find(const IControllerHost *host) const
+{
+    for (const auto &controller : FItems)
+        if (controller.get() == host)
+            return controller.get();
+    return nullptr;
+}
+
 TController *TControllers::Find(const QString &name) const
 {
     for (const auto &controller : FItems)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class IControllerHost;
 class TController;
 class TControllerFamily;
 class TLibraries;
@@ -32,6 +33,8 @@ public:
     int IndexOf(const TController *controller) const;
     // Exact name.
     TController *Find(const QString &name) const;
+    // The controller of the collection that is this host, or nullptr.
+    TController *Find(const IControllerHost *host) const;
 
     bool Modified() const { return FModified; }
     // True also marks the project unsaved.

@@ -86,7 +86,7 @@ void TProject::SetSaved(bool value)
 bool TProject::IsOnline() const
 {
     for (int i = 0; i < FControllers->Count(); ++i)
-        if (FControllers->GetItem(i)->Online)
+        if (FControllers->GetItem(i)->IsOnline())
             return true;
     return false;
 }
@@ -155,9 +155,9 @@ void TProject::TurnCommunicationsOff(ICommunicationsShell &shell)
 {
     for (int i = 0; i < FControllers->Count(); ++i) {
         TController *controller = FControllers->GetItem(i);
-        if (controller->Simulating)
+        if (controller->IsSimulating())
             shell.StopSimulator(controller);
-        else if (controller->Online)
+        else if (controller->IsOnline())
             shell.GoOffline(controller);
         else
             continue;

@@ -27,8 +27,8 @@ TWorkbenchState TWorkbenchState::Current(bool pouShown, bool deletableSelection,
     const TController *controller = project ? CurrentController() : nullptr;
     state.ProjectOpen = project != nullptr;
     state.HasController = controller != nullptr;
-    state.Simulating = controller && controller->Simulating;
-    state.Online = controller && controller->Online;
+    state.Simulating = controller && controller->IsSimulating();
+    state.Online = controller && controller->IsOnline();
     state.ProjectOnline = project && project->IsOnline();
     state.ProgrammingOnline = controller && controller->IsProgrammingOnline();
     state.DownloadedOnline = controller && controller->DownloadedOnline;

@@ -234,7 +234,7 @@ void TControllerCommands::MakeDownloadWithSource(TController &controller)
 
 void TControllerCommands::MakeOnline(TController &controller)
 {
-    if (controller.Online)
+    if (controller.IsOnline())
         GoOffline(&controller);
     else
         GoOnline(controller);
@@ -266,7 +266,7 @@ bool TControllerCommands::GoOnline(TController &controller)
 
 void TControllerCommands::GoOffline(TController *controller)
 {
-    if (!controller || !controller->Online)
+    if (!controller || !controller->IsOnline())
         return;
     FSupervision.DeleteController(*controller);
     emit WentOffline(controller);
@@ -277,7 +277,7 @@ void TControllerCommands::MakeSimulate(TController &controller)
 {
     if (const TProject *project = CurrentProject()) {
         for (int i = 0; i < project->Controllers().Count(); ++i)
-            if (TController *simulating = project->Controllers()[i]; simulating->Simulating) {
+            if (TController *simulating = project->Controllers()[i]; simulating->IsSimulating()) {
                 StopSimulation(*simulating);
                 return;
             }
@@ -291,7 +291,7 @@ void TControllerCommands::MakeSimulate(TController &controller)
 
 void TControllerCommands::StartSimulation(TController &controller)
 {
-    if (controller.Simulating || !CurrentProject())
+    if (controller.IsSimulating() || !CurrentProject())
         return;
     TBusy busy(*this);
     const QString simulator = SimulatorPath(controller);
@@ -321,9 +321,9 @@ void TControllerCommands::StartSimulation(TController &controller)
         return;
     }
     Wait(1000);
-    controller.Simulating = true;
+    FSupervision.SetSimulating(controller, true);
     emit StateChanged();
-    if (!GoOnline(controller) && !controller.Simulating) {
+    if (!GoOnline(controller) && !controller.IsSimulating()) {
         // Supervision gave the simulation up: the simulator we started
         // ends with it, keeping its memory file.
         FProcess.terminate();
@@ -342,14 +342,14 @@ void TControllerCommands::StopSimulation(TController &controller)
         TController &Controller;
         ~TClear()
         {
-            Controller.Simulating = false;
+            Commands.FSupervision.SetSimulating(Controller, false);
             emit Commands.StateChanged();
         }
     } clear{*this, controller};
     // The ending supervision thread sends the simulator the shutdown
     // command; without supervision it is asked here, politely, so that it
     // keeps its memory file.
-    const bool supervised = controller.Online;
+    const bool supervised = controller.IsOnline();
     GoOffline(&controller);
     if (!supervised && FProcess.state() != QProcess::NotRunning)
         FProcess.terminate();
@@ -360,7 +360,7 @@ void TControllerCommands::StopSimulation(TController &controller)
 
 void TControllerCommands::StopSimulator(TController *controller)
 {
-    if (controller && controller->Simulating)
+    if (controller && controller->IsSimulating())
         StopSimulation(*controller);
 }
 

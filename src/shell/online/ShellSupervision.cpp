@@ -44,15 +44,42 @@ bool TShellSupervision::IsOpenController(const TController *controller)
     return false;
 }
 
+TSupervisory &TShellSupervision::Engine()
+{
+    if (!FSupervisory)
+        FSupervisory = std::make_unique<TSupervisory>(this, CurrentProject()->Folder);
+    return *FSupervisory;
+}
+
+void TShellSupervision::EndWhenIdle()
+{
+    if (FSupervisory && !FSupervisory->HasSessions()) {
+        emit SupervisoryEnding();
+        FSupervisory.reset();
+    }
+}
+
+TOnlineSession *TShellSupervision::Session(const IControllerHost *controller) const
+{
+    return FSupervisory ? FSupervisory->Session(controller) : nullptr;
+}
+
 bool TShellSupervision::AddController(TController &controller)
 {
-    const TProject *project = CurrentProject();
-    if (!project)
+    if (!CurrentProject())
         return false;
-    if (!FSupervisory)
-        FSupervisory = std::make_unique<TSupervisory>(this, project->Folder);
     FAbandon = false;
-    return FSupervisory->AddController(&controller);
+    return Engine().AddController(&controller);
+}
+
+void TShellSupervision::SetSimulating(TController &controller, bool simulating)
+{
+    if (simulating && CurrentProject())
+        Engine().SetSimulating(controller, true);
+    else if (!simulating && FSupervisory) {
+        FSupervisory->SetSimulating(controller, false);
+        EndWhenIdle();
+    }
 }
 
 void TShellSupervision::DeleteController(TController &controller)
@@ -69,17 +96,7 @@ void TShellSupervision::DeleteController(TController &controller)
     FAbandon = true;
     FSupervisory->DeleteController(&controller);
     FAbandon = false;
-    controller.Online = false;
-    if (!FSupervisory->FindController(&controller)) {
-        const TProject *project = CurrentProject();
-        bool anyOnline = false;
-        for (int i = 0; project && i < project->Controllers().Count(); ++i)
-            anyOnline = anyOnline || FSupervisory->FindController(project->Controllers()[i]);
-        if (!anyOnline) {
-            emit SupervisoryEnding();
-            FSupervisory.reset();
-        }
-    }
+    EndWhenIdle();
 }
 
 void TShellSupervision::LogLine(TController *controller, const QString &text)

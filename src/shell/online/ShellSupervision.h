@@ -10,7 +10,9 @@
 #include <memory>
 #include <set>
 
+class IControllerHost;
 class TMessageBoard;
+class TOnlineSession;
 class TSupervisory;
 
 // The workbench's side of online supervision: it owns the supervision
@@ -29,10 +31,14 @@ public:
     // Takes it offline; a simulating controller's simulator is told to shut
     // down by the ending thread.
     void DeleteController(TController &controller);
+    // The simulator runs for the controller, or no longer does.
+    void SetSimulating(TController &controller, bool simulating);
     // The message window's board that takes the threads' report lines.
     void SetBoard(TMessageBoard *board) { FBoard = board; }
-    // The engine, while a controller is online.
+    // The engine, while a controller is online or simulating.
     TSupervisory *Supervisory() const { return FSupervisory.get(); }
+    // The controller's online session, or nullptr.
+    TOnlineSession *Session(const IControllerHost *controller) const;
 
     // ISupervisionNotifier (called from the polling threads).
     void LogLine(TController *controller, const QString &text) override;
@@ -55,8 +61,8 @@ signals:
     // Emitted at once, while the controller's tags still exist: every window
     // lets go of them.
     void ControllerLeaving(TController *controller);
-    // The engine is about to go (no controller is online any more): windows
-    // that keep it forget it.
+    // The engine is about to go (no controller is online or simulating any
+    // more): windows that keep it forget it.
     void SupervisoryEnding();
 
 private:
@@ -67,6 +73,9 @@ private:
     // while the controller is still open.
     void Emit(TController *controller, void (TShellSupervision::*signal)(TController *));
     void ReleaseQuestion();
+    TSupervisory &Engine();
+    // Ends the engine when no controller has a session any more.
+    void EndWhenIdle();
 
     TMessageBoard *FBoard = nullptr;
     // Controllers being taken offline: taking one out lets events through,

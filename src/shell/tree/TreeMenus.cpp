@@ -185,8 +185,8 @@ void PrepareController(TTreeMenu &menu, const TController &controller, const TTr
     Find(menu, "Online Programming")->Action = "ActionOnlineProgrammingMenu";
     SetVisible(menu, "Build Test", context.ShowBuildTest);
     SetEnabled(menu, "Download", true);
-    Find(menu, "Online")->Caption = controller.Online ? "Go Offline" : "Go Online";
-    Find(menu, "Simulate")->Caption = controller.Simulating ? "Stop Simulation" : "Simulate";
+    Find(menu, "Online")->Caption = controller.IsOnline() ? "Go Offline" : "Go Online";
+    Find(menu, "Simulate")->Caption = controller.IsSimulating() ? "Stop Simulation" : "Simulate";
 }
 
 void PrepareTask(TTreeMenu &menu, const TTreeNode *node)

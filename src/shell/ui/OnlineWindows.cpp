@@ -1,5 +1,6 @@
 #include "shell/ui/OnlineWindows.h"
 
+#include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/VariableAddress.h"
 #include "comm/supervision/ForcedTags.h"
@@ -9,6 +10,8 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmPOU.h"
 #include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -32,7 +35,10 @@ TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, 
             [this](TController *controller) { Guarded([&] { WentOffline(controller); }); });
     connect(&supervision, &TShellSupervision::ControllerLeaving, this,
             [this](TController *controller) { Guarded([&] { Leaving(controller); }); });
-    connect(&supervision, &TShellSupervision::SupervisoryEnding, this, [this] { FWatch.SetSupervisory(nullptr); });
+    connect(&supervision, &TShellSupervision::SupervisoryEnding, this, [this] {
+        FWatch.SetSupervisory(nullptr);
+        FForce.SetSupervisory(nullptr);
+    });
     connect(&supervision, &TShellSupervision::DataDeliveredFor, this,
             [this](TController *controller) { Guarded([&] { DataDelivered(controller); }); });
     connect(&supervision, &TShellSupervision::ForcesChangedFor, this,
@@ -80,6 +86,7 @@ void TOnlineWindows::WentOnline(TController *controller)
     if (!supervisory)
         return;
     FWatch.SetSupervisory(supervisory);
+    FForce.SetSupervisory(supervisory);
     FShowPanel(&FWatch);
     FWatch.AddController(controller);
     if (Settings().debug.viewForcedVars)
@@ -127,6 +134,24 @@ void TOnlineWindows::DataDelivered(TController *controller)
         pou->Form()->StartSupervisionTimer();
 }
 
+TController *TOnlineWindows::ControllerOf(const TPOU &pou)
+{
+    TProject *project = CurrentProject();
+    return project ? project->Controllers().Find(pou.Controller()) : nullptr;
+}
+
+TOnlineSession *TOnlineWindows::OnlineSession(const TPOU &pou) const
+{
+    TOnlineSession *session = FCommands.Supervision().Session(pou.Controller());
+    return session && session->Online() ? session : nullptr;
+}
+
+QRecursiveMutex *TOnlineWindows::PaintLock(const TPOULadder &pou) const
+{
+    TOnlineSession *session = OnlineSession(pou);
+    return session ? &session->PaintCS() : nullptr;
+}
+
 void TOnlineWindows::RefreshOnlineView(TPOULadder &pou)
 {
     TSupervisory *supervisory = Supervisory();
@@ -136,7 +161,7 @@ void TOnlineWindows::RefreshOnlineView(TPOULadder &pou)
 
 void TOnlineWindows::Force(TPOULadder &pou, const TOnlineOperand &operand)
 {
-    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    TController *controller = ControllerOf(pou);
     if (!controller)
         return;
     FForce.Initialize();
@@ -148,10 +173,10 @@ void TOnlineWindows::Force(TPOULadder &pou, const TOnlineOperand &operand)
 
 void TOnlineWindows::SetValue(TPOULadder &pou, const TOnlineOperand &operand)
 {
-    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    TController *controller = ControllerOf(pou);
     if (!controller)
         return;
-    TFrmSetSupervisionValue dialog(CurrentProject(), FPages.window());
+    TFrmSetSupervisionValue dialog(CurrentProject(), Supervisory(), FPages.window());
     dialog.Chooser()->SelectController(controller);
     dialog.Chooser()->SelectPou(operand.Scope);
     dialog.Chooser()->VariableEdit()->setText(operand.Name);
@@ -162,24 +187,24 @@ void TOnlineWindows::SetValue(TPOULadder &pou, const TOnlineOperand &operand)
 
 void TOnlineWindows::AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands)
 {
-    auto *controller = dynamic_cast<TController *>(pou.Controller());
+    TController *controller = ControllerOf(pou);
     for (const TWatchOperand &operand : operands)
         FWatch.AddTagInformed(controller, operand.Reference, 1, operand.Name);
 }
 
 void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state)
 {
-    auto *controller = dynamic_cast<TController *>(pou.Controller());
-    if (!controller || !controller->Online || !operand.Reference)
+    TOnlineSession *session = OnlineSession(pou);
+    if (!session || !operand.Reference)
         return;
     TVariableAddress variable;
-    variable.Controller = controller;
+    variable.Controller = &session->Controller();
     variable.Pou = operand.Pou;
     variable.Reference = operand.Reference;
     variable.Location = operand.Location;
     variable.Address = operand.Address;
     variable.VarName = operand.Name;
-    if (const QString refusal = ForceVariable(variable, state ? fosOn : fosOff); !refusal.isEmpty()) {
+    if (const QString refusal = ForceVariable(session, variable, state ? fosOn : fosOff); !refusal.isEmpty()) {
         Dialogs().ShowMessage(refusal);
         return;
     }
@@ -188,8 +213,6 @@ void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand
 
 void TOnlineWindows::ResetAllForces(TPOULadder &pou)
 {
-    auto *controller = dynamic_cast<TController *>(pou.Controller());
-    if (!controller || !controller->Online)
-        return;
-    controller->ForcedTags()->ResetAll();
+    if (TOnlineSession *session = OnlineSession(pou))
+        session->ForcedTags()->ResetAll();
 }

@@ -12,6 +12,7 @@ class TControllerCommands;
 class TFrmForce;
 class TFrmInspector;
 class TFrmWatch;
+class TOnlineSession;
 class TPageArea;
 class TPOU;
 class TSupervisory;
@@ -35,6 +36,7 @@ public:
     QList<TFrmInspector *> Inspectors() const;
 
     // ILadderOnline.
+    QRecursiveMutex *PaintLock(const TPOULadder &pou) const override;
     void RefreshOnlineView(TPOULadder &pou) override;
     void Force(TPOULadder &pou, const TOnlineOperand &operand) override;
     void SetValue(TPOULadder &pou, const TOnlineOperand &operand) override;
@@ -44,6 +46,10 @@ public:
 
 private:
     TSupervisory *Supervisory() const;
+    // The project's controller of the POU, or nullptr.
+    static TController *ControllerOf(const TPOU &pou);
+    // The session of the POU's controller while it is online, or nullptr.
+    TOnlineSession *OnlineSession(const TPOU &pou) const;
     void WentOnline(TController *controller);
     void Leaving(TController *controller);
     void WentOffline(TController *controller);
