@@ -1,6 +1,7 @@
 // Building a large controller (1,000 programs of 20 rungs) into its files
 // and its image, beside a raw write of the same bytes. Prints figures;
 // asserts nothing about time.
+#include "app/CoreWiring.h"
 #include "bench/support/LargeProject.h"
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
         std::unique_ptr<TGlobalHardware> catalog =
             CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
         SetGlobalHardware(catalog.get());
-        InstallLadderPOUFactory();
+        WireCore();
         TLogManager log;
         SetLogManager(&log);
         QTemporaryDir dir;

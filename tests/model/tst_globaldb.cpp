@@ -37,7 +37,6 @@ public:
     }
     bool IsUsedVariable(const TIECReference *variable) const override { return UsedList.contains(variable); }
     bool UnusedVariablesWarning() const override { return Unused; }
-    bool SaveEverything() const override { return false; }
     void SetUnsaved() override { ++Unsaved; }
     int DeviceIndexBySlot(int slot) const override { return slot; }
     int DeviceClassOf(const TIECGlobalVariables *group) const override { return group == CpuGroup ? 1 : 5; }

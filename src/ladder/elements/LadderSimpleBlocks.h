@@ -23,7 +23,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderCoil : public TLadderSimpleBlock {
@@ -34,7 +34,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 // The open end of a branch that is not closed yet.
@@ -53,7 +53,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderCall : public TLadderSimpleBlock {
@@ -64,7 +64,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderReturn : public TLadderSimpleBlock {

@@ -24,7 +24,6 @@ public:
     void AddUsedVariable(TIECReference *variable) override;
     bool IsUsedVariable(const TIECReference *variable) const override;
     bool UnusedVariablesWarning() const override;
-    bool SaveEverything() const override;
     void SetUnsaved() override;
     int DeviceIndexBySlot(int slot) const override;
     int DeviceClassOf(const TIECGlobalVariables *group) const override;
