@@ -4,6 +4,7 @@
 // area (cached layout, and with the visible rungs invalidated), and beside
 // them a plain QPainter drawing of the same number of primitives. Asserts
 // nothing about time.
+#include "app/CoreWiring.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/editor/LadderEditor.h"
@@ -167,6 +168,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    WireCore();
     try {
         std::unique_ptr<TGlobalHardware> catalog =
             CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));

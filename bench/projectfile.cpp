@@ -10,6 +10,7 @@
 // 500 and 1,000 POUs one after the other.
 #include "model/project/ProjectFile.h"
 
+#include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
@@ -145,6 +146,7 @@ void PrintScales(TGlobalHardware &catalog)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    WireCore();
     FindProgramFolder();
     const bool scales = app.arguments().value(1) == QLatin1String("--scales");
     try {

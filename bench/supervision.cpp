@@ -8,6 +8,7 @@
 // Everything talks to 127.0.0.1 on ports chosen by the servers; every loop
 // is bounded in count and time.
 
+#include "app/CoreWiring.h"
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/FrameScanner.h"
 #include "comm/interface/CommTcp.h"
@@ -281,6 +282,7 @@ int StartSimulator(QProcess &process, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    WireCore();
     QTemporaryDir folder;
     Settings().supervision.sleepDelay = 0;
     Settings().debug.saveFrames = false;

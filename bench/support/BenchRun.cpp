@@ -1,5 +1,7 @@
 #include "bench/support/BenchRun.h"
 
+#include "app/CoreWiring.h"
+
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
@@ -62,7 +64,7 @@ TGoalProject::TGoalProject(int pous, int rungs)
       FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
 {
     SetGlobalHardware(FCatalog.get());
-    InstallLadderPOUFactory();
+    WireCore();
     SetLogManager(FLog.get());
     FProject->FileName = FDir.filePath(QStringLiteral("bench.qrj"));
     FProject->Folder = FDir.path();

@@ -1,5 +1,6 @@
 #include "support/FuzzContext.h"
 
+#include "app/CoreWiring.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
@@ -62,7 +63,7 @@ TContext::TContext()
     Application();
     Reset();
     SetDialogs(&FDialogs);
-    InstallLadderPOUFactory();
+    WireCore();
     // Each opening frees the libraries and loads them again: they stay
     // loaded for the whole run, their documents parsed once.
     TLibraryReader::KeepDocuments(true);

@@ -10,7 +10,8 @@ namespace K7Fuzz {
 void ReadApp(TProject &project, TController &controller, TArchive &archive)
 {
     TApp &app = *controller.App();
-    app.SetFromXmlStream(project.Folder, controller.Name() + QStringLiteral(".app.xml"), archive, controller.Name());
+    app.SetFromXmlStream(project.Folder, controller.Name() + QStringLiteral(".app.xml"), archive, controller.Name(),
+                         project.SaveState());
     for (int i = 0; i < app.GetPOUCount(); ++i)
         app.GetItem(i)->ValidateBlocksReferences();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-// What the lower floors of the core get from the upper ones when the program
-// starts: the factory of the application's POUs, which are ladder POUs.
-// Without it no project can be opened or created.
+// What the lower floors of the core get from the upper ones, installed once
+// when the process starts, before any project is opened or created: the
+// factory of the application's POUs (ladder POUs), and the lookups by which
+// the services answer from the project model (a project's first controller
+// and file name), the global variables (the next variable of an I/O group)
+// and the libraries (the names of their blocks). The program, the tests,
+// the fuzz targets and the benchmarks all start with it.
 void WireCore();

@@ -224,9 +224,8 @@ private slots:
             TBuilder builder;
             QVERIFY2(builder.Build(opened.Controller()), qPrintable(opened.Messages.Sink.Build.join('\n')));
             // Every document is written again, the POUs' included.
-            SetSaveEverything(true);
+            opened.Project.SaveState().SetSaveEverything(true);
             const bool saved = TProjectFile(opened.Project).SaveProject(true);
-            SetSaveEverything(false);
             QVERIFY(saved);
         }
         QCOMPARE(PouEntries(file), before);

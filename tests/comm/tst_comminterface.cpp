@@ -1,6 +1,7 @@
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
-#include "model/xml/XmlValues.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QtTest>
 
@@ -9,17 +10,19 @@ namespace {
 // The controller's `comm_interface` element as the project document holds it.
 QByteArray Written(const TCommInterface &commInterface)
 {
-    QDomDocument document = NewDeclaredDocument(QStringLiteral("comm_interface"));
-    QDomElement root = document.documentElement();
-    commInterface.GetAsXmlStream(root);
-    return IndentedText(document);
+    TXmlWriter writer;
+    writer.Start(u"comm_interface");
+    commInterface.GetAsXmlStream(writer);
+    return writer.Finish();
 }
 
-QDomElement Element(const QByteArray &text)
+TXmlRecord Element(const QByteArray &text)
 {
-    static QDomDocument document; // keeps the element's document alive
-    document = ParsedDocument(text);
-    return document.documentElement();
+    TXmlStreamParser parser(text);
+    TXmlRecord record;
+    if (parser.ReadRoot())
+        record.Read(parser, CommInterfaceFields());
+    return record;
 }
 
 } // namespace

@@ -2,14 +2,13 @@
 #include "comm/ui/FrmWatch.h"
 #include "comm/ui/WatchModel.h"
 #include "comm/watch/WatchList.h"
-#include "ladder/pou/POULadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/project/Project.h"
-#include "model/startup/Globals.h"
 #include "model/settings/Settings.h"
+#include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/ui/MainForm.h"
 #include "support/OnlinePeer.h"
@@ -37,7 +36,6 @@ void TestWatchDock::watchDockFollowsTheController()
     TDocumentsFolder documents;
     TScriptedDialogs dialogs;
     TDialogsScope dialogsScope{dialogs};
-    InstallLadderPOUFactory();
     auto form = std::make_unique<TMainForm>();
     form->resize(1024, 700);
     form->show();

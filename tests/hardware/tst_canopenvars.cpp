@@ -271,7 +271,7 @@ void TestCanopenVars::deletedNodeRenamesUsesThroughoutController()
     user->Metadata << QStringLiteral("outputVariable=%QB1.3.2.1");
     TAccessPathFrame *frame = c.AccessPath()->GetFrameset(0)->GetItem(0);
     frame->LocalVariable = QStringLiteral("%QB1.3.2.1");
-    SetSaveEverything(false);
+    f.Project->SaveState().SetSaveEverything(false);
 
     net.Remove(net.GetItem(0)).reset();
     net.SortRemoteList();
@@ -281,8 +281,7 @@ void TestCanopenVars::deletedNodeRenamesUsesThroughoutController()
     QCOMPARE(frame->LocalVariable.toUpper(), QStringLiteral("%QB1.3.1.1"));
     QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("%QB1.3.1.1")));
     QVERIFY(!c.GlobalDB()->FindVariable(QStringLiteral("%QB1.3.2.1")));
-    QVERIFY(SaveEverything());
-    SetSaveEverything(false);
+    QVERIFY(f.Project->SaveState().SaveEverything());
 }
 
 void TestCanopenVars::variablesAddress()

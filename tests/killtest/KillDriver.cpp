@@ -8,6 +8,7 @@
 //
 //   k7killdriver FOLDER     opens FOLDER/plant.qrj (made from the example
 //                           project when missing) and saves until killed
+#include "app/CoreWiring.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
     SetLogManager(&log);
     TScriptedDialogs dialogs; // the autosave copy is not taken over
     SetDialogs(&dialogs);
-    InstallLadderPOUFactory();
+    WireCore();
     std::unique_ptr<TGlobalHardware> catalog =
         CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
     SetGlobalHardware(catalog.get());

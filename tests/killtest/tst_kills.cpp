@@ -154,7 +154,6 @@ void TestKills::savesSurviveKills()
     TScriptedDialogs dialogs; // the autosave copy is not taken over
     TDialogsScope scope(dialogs);
     SetGlobalHardware(&K7Test::ShippedCatalog());
-    InstallLadderPOUFactory();
     const int kills = qEnvironmentVariableIsSet("K7_KILLS") ? qEnvironmentVariableIntValue("K7_KILLS") : 5;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("project"));

@@ -170,8 +170,6 @@ class TstFBInstances : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallLadderPOUFactory(); }
-
     void nextFreeInstanceName_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -257,11 +255,11 @@ private slots:
             f.b->Guid = f.a->Guid;
             break;
         }
-        SetRepairedGuid(false);
+        f.example.Project->SaveState().SetRepairedGuid(false);
         f.pou.CheckGuidFBInstances();
         QTEST(Instances(f.pou), "instances");
         QCOMPARE(Disagreement(f.pou), QString());
-        QCOMPARE(RepairedGuid(), damage != 0);
+        QCOMPARE(f.example.Project->SaveState().RepairedGuid(), damage != 0);
         QVERIFY(f.a->Guid != f.b->Guid);
     }
 
@@ -419,12 +417,12 @@ private slots:
             TProject project;
             QVERIFY(sample.Open(project));
             QCOMPARE(AgreeingInstances(*project.Controllers()[0]->App()), intact);
-            QVERIFY(RepairedGuid());
+            QVERIFY(project.SaveState().RepairedGuid());
             QVERIFY(TProjectFile(project).SaveProject(false));
         }
         TProject reopened;
         QVERIFY(sample.Open(reopened));
-        QVERIFY(!RepairedGuid());
+        QVERIFY(!reopened.SaveState().RepairedGuid());
         QCOMPARE(AgreeingInstances(*reopened.Controllers()[0]->App()), intact);
     }
 };

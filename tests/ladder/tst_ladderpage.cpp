@@ -43,7 +43,6 @@ private slots:
         TDocumentsFolder documents;
         TScriptedDialogs dialogs;
         TDialogsScope scope(dialogs);
-        InstallLadderPOUFactory();
         auto form = std::make_unique<TMainForm>();
         form->resize(1200, 800);
         form->show();

@@ -7,6 +7,7 @@
 #include "ladder/layout/LadderLayout.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/rungs/Rung.h"
+#include "model/archive/SaveState.h"
 #include "support/LadderBuild.h"
 #include "support/LadderTextStub.h"
 
@@ -406,7 +407,8 @@ private slots:
         QDomDocument document;
         QVERIFY(document.setContent(text));
         TLayoutFixture f;
-        f.rung.SetFromXmlStream(document.documentElement());
+        TSaveState context;
+        f.rung.SetFromXmlStream(document.documentElement(), context);
         QCOMPARE(f.Blocks().Count(), 2);
         for (const TLadderBlock *block : f.Blocks()) {
             QVERIFY(block->Width <= MaxBlockColumns);

@@ -4,6 +4,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "support/LadderBuild.h"
 #include "support/TestSupport.h"
@@ -99,6 +100,9 @@ void CreateArchiveIn(TArchive &archive, const QTemporaryDir &dir)
 class TstPouLadder : public QObject {
     Q_OBJECT
 
+    // What the readings report.
+    TSaveState FRead;
+
 private slots:
     void documentsRoundTripByteStable()
     {
@@ -113,7 +117,7 @@ private slots:
         pou.SetGuid("0123456789ABCDEF0123456789ABCDEF");
         FillPou(pou);
         QVERIFY(pou.Modified());
-        pou.GetAsXmlStream(QString(), entry, archive, prefix);
+        pou.GetAsXmlStream(QString(), entry, archive, prefix, {});
         QVERIFY(!pou.Modified());
         QCOMPARE(pou.SerializedFileName(), entry);
         const QByteArray pouDocument = Entry(archive, entry);
@@ -124,7 +128,7 @@ private slots:
 
         archive.OpenArchive();
         TPOULadder read(kinProgram, &controller, "New", ownUser);
-        read.SetFromXmlStream(QString(), entry, archive, prefix);
+        read.SetFromXmlStream(QString(), entry, archive, prefix, FRead);
         QCOMPARE(read.Name(), QStringLiteral("Main"));
         QCOMPARE(read.Guid(), pou.Guid());
         QVERIFY(read.HadGuidOnOpenning());
@@ -139,7 +143,7 @@ private slots:
         second.SetFileName(dir.filePath("q.qrj"));
         second.CreateArchive();
         read.SetModified(true);
-        read.GetAsXmlStream(QString(), entry, second, prefix);
+        read.GetAsXmlStream(QString(), entry, second, prefix, {});
         QCOMPARE(Entry(second, entry), pouDocument);
         QCOMPARE(Entry(second, prefix + ".code.xml"), codeDocument);
         second.CloseArchive();
@@ -157,10 +161,10 @@ private slots:
         archive.SaveXml(QByteArray("<pou><name>Q</name><kind>0</kind><owner>1</owner></pou>"), "C.Q.xml");
         TRecordedMessages messages;
         TPOULadder pou(kinProgram, nullptr, "X", ownUser);
-        pou.SetFromXmlStream(QString(), "C.P.xml", archive, "C.P");
+        pou.SetFromXmlStream(QString(), "C.P.xml", archive, "C.P", FRead);
         QCOMPARE(pou.Owner(), ownSystem);
         QVERIFY(messages.Sink.Messages.isEmpty());
-        pou.SetFromXmlStream(QString(), "C.Q.xml", archive, "C.Q");
+        pou.SetFromXmlStream(QString(), "C.Q.xml", archive, "C.Q", FRead);
         QCOMPARE(pou.Owner(), ownUser);
         QCOMPARE(pou.Kind(), kinProgram);
         QVERIFY(pou.FBInstances());
@@ -177,8 +181,8 @@ private slots:
         TRecordedMessages messages;
         TPOULadder pou(kinProgram, nullptr, "P", ownUser);
         pou.Rungs.Add();
-        pou.SetFromXmlStream(QString(), "C.pous.programs.P.xml", archive, "C.pous.programs.P");
-        pou.SetFromXmlStream(QString(), "C.pous.programs.Q.xml", archive, "C.pous.programs.Q");
+        pou.SetFromXmlStream(QString(), "C.pous.programs.P.xml", archive, "C.pous.programs.P", FRead);
+        pou.SetFromXmlStream(QString(), "C.pous.programs.Q.xml", archive, "C.pous.programs.Q", FRead);
         QCOMPARE(messages.Sink.Messages, QStringList({"C.pous.programs.P Application data corrupted.",
                                                       "C.pous.programs.Q Application data corrupted."}));
         QCOMPARE(pou.Rungs.Count(), 1);
@@ -193,7 +197,7 @@ private slots:
         CreateArchiveIn(archive, dir);
         TRecordingController controller;
         TPOULadder pou(kinProgram, &controller, "Main", ownUser);
-        pou.GetAsXmlStream(QString(), "C.pous.programs.Main.xml", archive, "C.pous.programs.Main");
+        pou.GetAsXmlStream(QString(), "C.pous.programs.Main.xml", archive, "C.pous.programs.Main", {});
         pou.SetForDeletion();
         QVERIFY(controller.Deleted.contains("C.pous.programs.Main.code.xml"));
         QCOMPARE(controller.Deleted.last(), QStringLiteral("C.pous.programs.Main.xml"));

@@ -137,13 +137,17 @@ std::vector<std::unique_ptr<TRung>> ThroughClipboard(TRungs &rungs, int from, in
     QString key;
     if (!paste.IsLadderValid() || !paste.FromClipboard(data, key) || key != ClipboardKey::LadderRungs)
         return {};
-    return ReadRungsPayload(data);
+    TSaveState context;
+    return ReadRungsPayload(data, context);
 }
 
 } // namespace
 
 class TstRungs : public QObject {
     Q_OBJECT
+
+    // What the readings report.
+    TSaveState FRead;
 
 private slots:
     void roundTripIsByteStable()
@@ -154,7 +158,7 @@ private slots:
         rungs.Add(); // an empty rung
         const QByteArray first = Written(rungs);
         TRungs read;
-        read.SetFromXmlStream(first, "C.pous.programs.Main.code.xml", "C.pous.programs.Main");
+        read.SetFromXmlStream(first, "C.pous.programs.Main.code.xml", "C.pous.programs.Main", FRead);
         QCOMPARE(read.Count(), 2);
         QCOMPARE(read.SerializedFileName(), QStringLiteral("C.pous.programs.Main.code.xml"));
         QCOMPARE(Written(read), first);
@@ -175,7 +179,7 @@ private slots:
         TRungs rungs;
         FillRung(*rungs.Add());
         TRungs read;
-        read.SetFromXmlStream(Written(rungs), "e", "p");
+        read.SetFromXmlStream(Written(rungs), "e", "p", FRead);
         QCOMPARE(Texts(*read.Items(0)),
                  QStringList({"opened_contact Low", "closed_contact Manual", "IEC61131.TON.T1 ( Start T#2s Done ???? )",
                               "IEC61131.ADD ( ???? Level Level null Sum )", "set_coil Pump", "jump_end END", "call Sub",
@@ -203,7 +207,7 @@ private slots:
         QDomDocument document;
         QVERIFY(document.setContent(first));
         TRung read;
-        read.SetFromXmlStream(document.documentElement().firstChildElement("rung"));
+        read.SetFromXmlStream(document.documentElement().firstChildElement("rung"), FRead);
         QCOMPARE(RungElement(read), first);
     }
 
@@ -218,9 +222,10 @@ private slots:
     {
         TRecordedMessages messages;
         TRungs rungs;
+        TSaveState context;
         rungs.Add();
-        rungs.SetFromXmlStream("<pou/>", "e", "C.pous.programs.Main");
-        rungs.SetFromXmlStream("not xml", "e", "C.pous.programs.Main");
+        rungs.SetFromXmlStream("<pou/>", "e", "C.pous.programs.Main", context);
+        rungs.SetFromXmlStream("not xml", "e", "C.pous.programs.Main", context);
         QCOMPARE(rungs.Count(), 1);
         QCOMPARE(messages.Sink.Messages, QStringList({"C.pous.programs.Main user code corrupted.",
                                                       "C.pous.programs.Main user code corrupted."}));
@@ -259,9 +264,9 @@ private slots:
         QFETCH(QByteArray, edited);
         QFETCH(QByteArray, plain);
         TRungs fromEdited;
-        fromEdited.SetFromXmlStream(edited, "e", "p");
+        fromEdited.SetFromXmlStream(edited, "e", "p", FRead);
         TRungs fromPlain;
-        fromPlain.SetFromXmlStream(plain, "e", "p");
+        fromPlain.SetFromXmlStream(plain, "e", "p", FRead);
         QCOMPARE(fromEdited.Count(), 1);
         QCOMPARE(fromEdited.GetAsXmlStream(), fromPlain.GetAsXmlStream());
     }
@@ -276,7 +281,8 @@ private slots:
             <block><id>4</id><style>1</style><left_from>7</left_from><right_to>x</right_to></block>
             </blocks></rung></rungs>)";
         TRungs rungs;
-        rungs.SetFromXmlStream(document, "e", "p");
+        TSaveState context;
+        rungs.SetFromXmlStream(document, "e", "p", context);
         const TRung &rung = *rungs.Items(0);
         QCOMPARE(rung.LadderBlocks.Count(), 2);
         const TLadderBlock *contact = rung.LadderBlocks.Items(0);
@@ -288,15 +294,14 @@ private slots:
 
     void functionBlockWithoutGuidGetsOne()
     {
-        SetRepairedGuid(false);
         const QByteArray document = R"(<rungs><rung><blocks><block><id>0</id><style>3</style>
             <block_name>TON</block_name><instance_name>T1</instance_name></block></blocks></rung></rungs>)";
         TRungs rungs;
-        rungs.SetFromXmlStream(document, "e", "p");
+        TSaveState context;
+        rungs.SetFromXmlStream(document, "e", "p", context);
         const auto *fb = static_cast<TLadderFunctionBlock *>(rungs.Items(0)->LadderBlocks.Items(0));
         QCOMPARE(fb->Guid.size(), 32);
-        QVERIFY(RepairedGuid());
-        SetRepairedGuid(false);
+        QVERIFY(context.RepairedGuid());
     }
 
     // Without the library, the boxes keep what the document says of their
@@ -313,7 +318,8 @@ private slots:
               <var_name>Drive</var_name><systemObject>1</systemObject></connector></connectors></block>
             </blocks></rung></rungs>)";
         TRungs rungs;
-        rungs.SetFromXmlStream(document, "e", "p");
+        TSaveState context;
+        rungs.SetFromXmlStream(document, "e", "p", context);
         const TRung &rung = *rungs.Items(0);
         const auto *function = static_cast<TLadderFunction *>(rung.LadderBlocks.Items(0));
         QCOMPARE(function->Block, nullptr);
@@ -339,7 +345,8 @@ private slots:
               <connector><param_name>REQ</param_name></connector></connectors></block>
             </blocks></rung></rungs>)";
         TRungs rungs;
-        rungs.SetFromXmlStream(document, "e", "p");
+        TSaveState context;
+        rungs.SetFromXmlStream(document, "e", "p", context);
         const auto *fb = static_cast<TLadderFunctionBlock *>(rungs.Items(0)->LadderBlocks.Items(0));
         QVERIFY(fb->Block);
         QCOMPARE(fb->MaximumId, fb->Block->FMaximumId);

@@ -43,6 +43,8 @@ class TestApp : public QObject {
     TRecordedMessages FMessages;
     TTestPouFactoryScope FFactory;
     TTestController FController;
+    // What the readings report.
+    TSaveState FRead;
     std::unique_ptr<TApp> FApp;
 
     TPOU *Add(TPOUKind kind, const QString &name)
@@ -331,7 +333,7 @@ private slots:
         FApp->AddDataType(point);
 
         TScratchArchive scratch;
-        FApp->GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"));
+        FApp->GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"), {});
         QVERIFY(!FApp->Modified());
         const QByteArray document = scratch.Archive.LoadXml(QStringLiteral("PLC1.app.xml"));
         QVERIFY(document.contains("<program_reference>PLC1.pous.programs.Second.xml</program_reference>"));
@@ -341,7 +343,8 @@ private slots:
         QVERIFY(scratch.Archive.FileExists(QStringLiteral("PLC1.data_types.Point.xml")));
 
         TApp read(&FController);
-        read.SetFromXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"));
+        read.SetFromXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"),
+                              FRead);
         QVERIFY(!read.Modified());
         QCOMPARE(read.GetPOUCount(), 4);
         QCOMPARE(read.Find(QStringLiteral("Scale"))->Kind(), kinFunction);
@@ -353,14 +356,15 @@ private slots:
 
         // Written again, the document is the same bytes.
         TScratchArchive again;
-        SetSaveEverything(true);
-        read.GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), again.Archive, QStringLiteral("PLC1"));
-        SetSaveEverything(false);
+        TSaveState everything;
+        everything.SetSaveEverything(true);
+        read.GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), again.Archive, QStringLiteral("PLC1"),
+                            everything);
         QCOMPARE(again.Archive.LoadXml(QStringLiteral("PLC1.app.xml")), document);
 
         // Not modified and not saving everything: the entry is not written.
         TScratchArchive untouched;
-        read.GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), untouched.Archive, QStringLiteral("PLC1"));
+        read.GetAsXmlStream(QString(), QStringLiteral("PLC1.app.xml"), untouched.Archive, QStringLiteral("PLC1"), {});
         QVERIFY(!untouched.Archive.FileExists(QStringLiteral("PLC1.app.xml")));
     }
 
@@ -370,13 +374,15 @@ private slots:
         scratch.Archive.SaveXml(QByteArray("<app><pous><others><x>PLC1.pous.others.P.xml</x></others></pous></app>"),
                                 QStringLiteral("PLC1.app.xml"));
         scratch.Archive.SaveXml(QByteArray("<pou><name>Odd</name></pou>"), QStringLiteral("PLC1.pous.others.P.xml"));
-        FApp->SetFromXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"));
+        FApp->SetFromXmlStream(QString(), QStringLiteral("PLC1.app.xml"), scratch.Archive, QStringLiteral("PLC1"),
+                               FRead);
         QCOMPARE(FApp->GetPOUCount(), 1);
         QCOMPARE(FApp->GetItem(0)->Kind(), kinProgram);
         QCOMPARE(FApp->GetItem(0)->Name(), QStringLiteral("Odd"));
 
         scratch.Archive.SaveXml(QByteArray("<tasks/>"), QStringLiteral("PLC1.bad.xml"));
-        FApp->SetFromXmlStream(QString(), QStringLiteral("PLC1.bad.xml"), scratch.Archive, QStringLiteral("PLC1"));
+        FApp->SetFromXmlStream(QString(), QStringLiteral("PLC1.bad.xml"), scratch.Archive, QStringLiteral("PLC1"),
+                               FRead);
         QCOMPARE(FMessages.Sink.Messages.last(), QStringLiteral("PLC1 Application data corrupted."));
         QCOMPARE(FApp->GetPOUCount(), 1);
     }

@@ -30,7 +30,6 @@ public:
     QString ControllerName() const override { return FController.Name(); }
     bool BuildConfigurationIsOne() const override { return ConfigOne; }
     bool UnusedVariablesWarning() const override { return Unused; }
-    bool SaveEverything() const override { return false; }
     void SetUnsaved() override { ++Unsaved; }
     int DeviceIndexBySlot(int slot) const override { return slot; }
     int DeviceClassOf(const TIECGlobalVariables *group) const override { return group == CpuGroup ? 1 : 5; }

@@ -1,4 +1,5 @@
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/iec/DeclarationParser.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/Libraries.h"
@@ -279,11 +280,11 @@ void TestIECDataTypes::documentThroughArchive()
     archive.SetFileName(folder.filePath(QStringLiteral("p.qrj")));
     archive.CreateArchive();
     TIECDataType *type = FTypes->Structure("STRUCT_1", "BOOL a, DINT b");
-    type->GetAsXmlStream(folder.path(), QStringLiteral("P.App.data_types.STRUCT_1.xml"), archive, QStringLiteral("P"));
+    type->GetAsXmlStream(QStringLiteral("P.App.data_types.STRUCT_1.xml"), archive, {});
     QVERIFY(!type->Modified);
     QCOMPARE(type->SerializedFileName(), QStringLiteral("P.App.data_types.STRUCT_1.xml"));
     type->Name = QStringLiteral("MOTOR");
-    type->GetAsXmlStream(folder.path(), QStringLiteral("P.App.data_types.MOTOR.xml"), archive, QStringLiteral("P"));
+    type->GetAsXmlStream(QStringLiteral("P.App.data_types.MOTOR.xml"), archive, {});
     QVERIFY(!archive.FileExists(QStringLiteral("P.App.data_types.STRUCT_1.xml")));
     QVERIFY(archive.FileExists(QStringLiteral("P.App.data_types.MOTOR.xml")));
 

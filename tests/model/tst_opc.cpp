@@ -11,7 +11,7 @@ namespace {
 
 QByteArray Text(TOPC &opc)
 {
-    return opc.GetAsXmlStream().toByteArray(2);
+    return opc.GetAsXmlStream();
 }
 
 // Two groups, a top-level item and one export switch on.

@@ -115,11 +115,7 @@ class TestProjectBytes : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        Settings().backup = decltype(TSettings::backup){};
-        SetSaveEverything(false);
-    }
+    void init() { Settings().backup = decltype(TSettings::backup){}; }
 
     void entriesKeepTheirBytes_data()
     {

@@ -200,11 +200,7 @@ class TestProjectFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        Settings().backup = decltype(TSettings::backup){};
-        SetSaveEverything(false);
-    }
+    void init() { Settings().backup = decltype(TSettings::backup){}; }
 
     void exampleSavedOpenedSavedAgainKeepsEveryEntry()
     {
@@ -1026,7 +1022,7 @@ private slots:
         QVERIFY(f.Save());
         const QByteArray saved = K7Test::ReadFile(f.File());
         f.Change();
-        SetRepairedGuid(true);
+        f.Project->SaveState().SetRepairedGuid(true);
         {
             // The disk fills up while the archive is written.
             TDiskFull full(4096);
@@ -1034,8 +1030,8 @@ private slots:
         }
         QCOMPARE(K7Test::ReadFile(f.File()), saved);
         QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1"))));
-        QVERIFY(SaveEverything());
-        QVERIFY(RepairedGuid());
+        QVERIFY(f.Project->SaveState().SaveEverything());
+        QVERIFY(f.Project->SaveState().RepairedGuid());
         QVERIFY(!f.Project->Saved());
 
         // A part fails: the project folder cannot be made (a file is in its way).
@@ -1044,7 +1040,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(K7Exception, f.Save());
         f.Project->Folder = folder;
         QCOMPARE(K7Test::ReadFile(f.File()), saved);
-        QVERIFY(SaveEverything());
+        QVERIFY(f.Project->SaveState().SaveEverything());
 
         // The user is told when the file or its folder is marked read-only.
         QFile::setPermissions(f.File(), QFileDevice::ReadOwner);
@@ -1061,8 +1057,8 @@ private slots:
 
         // The next save writes every document again.
         QVERIFY(f.Save());
-        QVERIFY(!SaveEverything());
-        QVERIFY(!RepairedGuid());
+        QVERIFY(!f.Project->SaveState().SaveEverything());
+        QVERIFY(!f.Project->SaveState().RepairedGuid());
         QCOMPARE(CompareEntries(ReadEntries(f.File()), ReadEntries(f.Path(QStringLiteral("plant.~bk")))).isEmpty(),
                  false);
     }

@@ -1,3 +1,4 @@
+#include "app/CoreWiring.h"
 #include "hardware/accesspath/RealDtCommMode.h"
 #include "hardware/panel/PanelEnums.h"
 #include "model/controller/Controller.h"
@@ -239,7 +240,7 @@ void TestServices::currentController()
     SelectFirstController();
     QCOMPARE(CurrentController(), &plc);
     SetCurrentProject(nullptr);
-    SetFirstControllerLookup({});
+    WireCore();
     SetCurrentController(nullptr);
     SetLibraryWindow(nullptr);
 }

@@ -1,7 +1,6 @@
 // Runs under Xvfb (label xvfb): the main window with the sample project
 // open, its tree expanded and a build's lines in the message window, saved
 // as a picture for people into the build folder.
-#include "ladder/pou/POULadder.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
@@ -36,7 +35,6 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
     TDocumentsFolder documents;
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
-    InstallLadderPOUFactory();
     {
         TMainForm form;
         form.setGeometry(0, 0, 1280, 800);

@@ -132,7 +132,6 @@ TPOULadder *LadderPou(TProject &project, const QString &name)
 
 std::unique_ptr<TProject> MakeGoodProject(const QString &fileName)
 {
-    InstallLadderPOUFactory();
     SetGlobalHardware(&ShippedCatalog());
     auto project = std::make_unique<TProject>();
     const QFileInfo file(fileName);

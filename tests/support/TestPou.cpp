@@ -1,5 +1,6 @@
 #include "support/TestPou.h"
 
+#include "app/CoreWiring.h"
 #include "model/archive/Archive.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -34,7 +35,8 @@ bool TTestPou::IsInstanceOf(const TTestBox &box, const TAvailableBlock *block) c
     return box.Block->Owner == loSystem && box.Block->FMaximumId == block->FMaximumId;
 }
 
-void TTestPou::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+void TTestPou::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
+                              const TSaveState &)
 {
     QDomDocument doc;
     QDomElement root = doc.createElement(QStringLiteral("pou"));
@@ -47,7 +49,8 @@ void TTestPou::GetAsXmlStream(const QString &, const QString &entryName, TArchiv
     StoreModified(false);
 }
 
-void TTestPou::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+void TTestPou::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
+                                TSaveState &)
 {
     QDomDocument doc;
     const QDomElement root = archive.FileExists(entryName) && doc.setContent(archive.LoadXml(entryName))
@@ -171,7 +174,8 @@ TTestPouFactoryScope::TTestPouFactoryScope()
 
 TTestPouFactoryScope::~TTestPouFactoryScope()
 {
-    SetPOUFactory(nullptr);
+    // The process's own wiring again.
+    WireCore();
 }
 
 TNetRemote *TTestController::GetSystemObject(const QString &, TSystemObjectType, int *networkIndex) const

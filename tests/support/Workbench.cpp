@@ -1,6 +1,5 @@
 #include "support/Workbench.h"
 
-#include "ladder/pou/POULadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
@@ -14,8 +13,8 @@
 #include <QFileInfo>
 #include <QIdentityProxyModel>
 #include <QMenu>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 #include <QTreeView>
 
 namespace K7Test {
@@ -28,7 +27,6 @@ const QString Sample = QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj");
 
 TWorkbench::TWorkbench()
 {
-    InstallLadderPOUFactory();
     Form = std::make_unique<TMainForm>();
     Form->resize(1024, 700);
     Form->show();

@@ -1,6 +1,7 @@
 // Writes the example project from the current model, so that the file in
 // examples/ always has the current format:
 //   k7example <file.qrj>
+#include "app/CoreWiring.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/project/ExampleProject.h"
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    WireCore();
     if (argc != 2) {
         std::fprintf(stderr, "usage: k7example <file.qrj>\n");
         return 2;

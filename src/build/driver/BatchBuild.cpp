@@ -3,7 +3,6 @@
 #include "build/driver/DirBuilder.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
-#include "ladder/pou/POULadder.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -34,7 +33,6 @@ int RunBatchBuild(const QString &folder)
         catalog = CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
         SetGlobalHardware(catalog.get());
     }
-    InstallLadderPOUFactory();
     TConsoleMessageSink console;
     TLogManager *log = LogManager();
     IMessageSink *previous = log ? log->Sink() : nullptr;

@@ -1,6 +1,7 @@
 #include "comm/graphs/GraphData.h"
 
 #include "comm/graphs/Graphs.h"
+#include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlFields.h"
 #include "platform/Translate.h"
 
@@ -23,9 +24,9 @@ const std::initializer_list<TField<TGraphItem>> PenFields = {{"color", &TGraphIt
 // A text that is no value keeps the value as it was; a switch is only
 // "true" or "false".
 template <typename TOwner>
-void ReadGraphFields(const QDomElement &element, TOwner &owner, std::initializer_list<TField<TOwner>> fields)
+void ReadGraphFields(const TXmlRecord &record, TOwner &owner, std::initializer_list<TField<TOwner>> fields)
 {
-    ReadFields(element, owner, fields, KeepValue, false);
+    ReadFields(record, owner, fields, KeepValue, false);
 }
 
 } // namespace
@@ -59,33 +60,44 @@ void TGraphData::SetModified(bool value)
         FOwner->NotifyModified();
 }
 
-void TGraphData::GetAsXmlStream(QDomElement &graph) const
+void TGraphData::GetAsXmlStream(TXmlWriter &graph) const
 {
-    AppendShortTextElement(graph, QStringLiteral("name"), Name);
+    graph.ShortText(u"name", Name);
     WriteFields(graph, *this, GraphFields);
-    QDomElement items = AppendElement(graph, QStringLiteral("items"));
+    graph.Start(u"items");
     for (int i = 0; i < FItems.Count(); ++i) {
         const TGraphItem *pen = FItems.Item(i);
-        QDomElement item = AppendElement(items, QStringLiteral("item"));
-        AppendShortTextElement(item, QStringLiteral("name"), pen->Name);
-        AppendShortTextElement(item, QStringLiteral("variable"), pen->VariableName());
-        WriteFields(item, *pen, PenFields);
+        graph.Start(u"item");
+        graph.ShortText(u"name", pen->Name);
+        graph.ShortText(u"variable", pen->VariableName());
+        WriteFields(graph, *pen, PenFields);
+        graph.End();
     }
+    graph.End();
 }
 
-void TGraphData::SetFromXmlStream(const QDomElement &graph)
+void TGraphData::ReadRecord(TXmlStreamParser &parser, TGraphRecord &record)
 {
-    ChildText(graph, QStringLiteral("name"), Name);
-    ReadGraphFields(graph, *this, GraphFields);
-    const QDomElement items = graph.firstChildElement(QStringLiteral("items"));
-    for (QDomElement item = items.firstChildElement(QStringLiteral("item")); !item.isNull();
-         item = item.nextSiblingElement(QStringLiteral("item"))) {
+    static const std::vector<QLatin1StringView> graphNames = FieldNames(GraphFields, {QLatin1StringView("name")});
+    static const std::vector<QLatin1StringView> itemNames =
+        FieldNames(PenFields, {QLatin1StringView("name"), QLatin1StringView("variable")});
+    ReadFieldsAndList(parser, record.Fields, graphNames, QLatin1StringView("items"), [&] {
+        if (parser.IsNamed(QLatin1StringView("item")))
+            record.Items.emplace_back().Read(parser, itemNames);
+    });
+}
+
+void TGraphData::SetFromXmlStream(const TGraphRecord &graph)
+{
+    ChildText(graph.Fields, QLatin1StringView("name"), Name);
+    ReadGraphFields(graph.Fields, *this, GraphFields);
+    for (const TXmlRecord &item : graph.Items) {
         TGraphItem *pen = Add();
         if (!pen)
             break;
-        ChildText(item, QStringLiteral("name"), pen->Name);
+        ChildText(item, QLatin1StringView("name"), pen->Name);
         QString variable;
-        if (ChildText(item, QStringLiteral("variable"), variable))
+        if (ChildText(item, QLatin1StringView("variable"), variable))
             pen->SetVariableName(variable);
         ReadGraphFields(item, *pen, PenFields);
     }

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "comm/graphs/GraphsItems.h"
+#include "model/xml/XmlRecord.h"
 
-#include <QDomElement>
 #include <QString>
+#include <vector>
 
 class TGraphs;
 
 // The definition of one trend graph. Its page and chart come with the
 // graph view; the model keeps whether it is open and sampling.
+class TXmlWriter;
+
+// A `graph` element read: its fields and the `item` children of its first
+// `items`.
+struct TGraphRecord {
+    TXmlRecord Fields;
+    std::vector<TXmlRecord> Items;
+};
+
 class TGraphData {
 public:
     static constexpr int DefaultBackgroundColor = 0xFFFFFF; // white
@@ -43,8 +53,11 @@ public:
     void SetModified(bool value);
     QString ToString() const { return Name; }
 
-    void GetAsXmlStream(QDomElement &graph) const;
-    void SetFromXmlStream(const QDomElement &graph);
+    // The fields of a `graph` element, written inside it.
+    void GetAsXmlStream(TXmlWriter &graph) const;
+    // Reads the `graph` element the parser entered into the record.
+    static void ReadRecord(TXmlStreamParser &parser, TGraphRecord &record);
+    void SetFromXmlStream(const TGraphRecord &graph);
 
 private:
     TGraphs *FOwner;

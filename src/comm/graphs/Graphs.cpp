@@ -2,7 +2,9 @@
 
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 
@@ -75,33 +77,55 @@ void TGraphs::ReplaceVariable(const QString &oldName, const QString &newName)
 
 QByteArray TGraphs::GetAsXmlStream()
 {
-    QDomDocument document = NewDeclaredDocument(QStringLiteral("graph_config"));
-    QDomElement root = document.documentElement();
-    QDomElement graphs = AppendElement(root, QStringLiteral("graphs"));
+    TXmlWriter writer;
+    writer.Start(u"graph_config");
+    writer.Start(u"graphs");
     for (TGraphData *graph : FGraphs) {
-        QDomElement element = AppendElement(graphs, QStringLiteral("graph"));
-        graph->GetAsXmlStream(element);
+        writer.Start(u"graph");
+        graph->GetAsXmlStream(writer);
+        writer.End();
     }
     SetModified(false);
-    return IndentedText(document);
+    return writer.Finish();
 }
+
+namespace {
+
+// The `graph` children of the first `graphs`; false when the text is no
+// whole `graph_config` document.
+bool ReadGraphRecords(const QByteArray &text, std::vector<TGraphRecord> &graphs)
+{
+    TXmlStreamParser parser(text);
+    if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("graph_config")))
+        return false;
+    bool listRead = false;
+    while (parser.NextChild(1)) {
+        if (listRead || !parser.IsNamed(QLatin1StringView("graphs")))
+            continue;
+        listRead = true;
+        while (parser.NextChild(2))
+            if (parser.IsNamed(QLatin1StringView("graph")))
+                TGraphData::ReadRecord(parser, graphs.emplace_back());
+    }
+    return parser.Finish();
+}
+
+} // namespace
 
 void TGraphs::SetFromXmlStream(const QByteArray &text, const QString &prefix)
 {
-    const QDomElement root = ParsedDocument(text).documentElement();
-    if (root.tagName() != QLatin1String("graph_config")) {
+    std::vector<TGraphRecord> records;
+    if (!ReadGraphRecords(text, records)) {
         ReportDamagedEntry(prefix + _(" Graphs data corrupted."));
         return;
     }
-    const QDomElement graphs = root.firstChildElement(QStringLiteral("graphs"));
-    for (QDomElement element = graphs.firstChildElement(QStringLiteral("graph")); !element.isNull();
-         element = element.nextSiblingElement(QStringLiteral("graph"))) {
+    for (const TGraphRecord &record : records) {
         // A graph stored without its scale keeps these (inverted) limits.
         TGraphData *graph =
             Add(-1000, 1000, 60, TGraphData::DefaultBackgroundColor, TGraphData::DefaultGridColor, true);
         if (!graph)
             break;
-        graph->SetFromXmlStream(element);
+        graph->SetFromXmlStream(record);
     }
     SetModified(false);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "comm/interface/ProtocolSettings.h"
+#include "model/xml/XmlRecord.h"
 
-#include <QDomElement>
 #include <QString>
 #include <atomic>
 #include <memory>
+
+class TXmlWriter;
 
 enum TCommInterfaceType { citSerial, citTcp };
 
@@ -32,15 +34,16 @@ public:
     TProtocolSettings &Protocol() { return FProtocol; }
     const TProtocolSettings &Protocol() const { return FProtocol; }
 
-    // Fills the controller's `comm_interface` element of the project document.
-    void GetAsXmlStream(QDomElement &commInterface) const;
-    // Takes the settings of this kind that the element holds; missing or
-    // garbled values keep the current ones.
-    void SetFromXmlStream(const QDomElement &commInterface);
+    // Writes the fields of the controller's `comm_interface` element of the
+    // project document, inside it.
+    void GetAsXmlStream(TXmlWriter &commInterface) const;
+    // Takes the settings of this kind that the element's record holds;
+    // missing or garbled values keep the current ones.
+    void SetFromXmlStream(const TXmlRecord &commInterface);
 
 protected:
-    virtual void WritePort(QDomElement &commInterface) const = 0;
-    virtual void ReadPort(const QDomElement &commInterface) = 0;
+    virtual void WritePort(TXmlWriter &commInterface) const = 0;
+    virtual void ReadPort(const TXmlRecord &commInterface) = 0;
     void CopyProtocolTo(TCommInterface &clone) const;
 
     TProtocolSettings FProtocol;
@@ -53,4 +56,6 @@ private:
 // replaces a serial interface by a TCP one, type 0 a TCP one by a serial one,
 // another or no type keeps the interface's kind. The net id and block size
 // read apply to the interface that results.
-void ReadCommInterface(const QDomElement &commInterface, std::unique_ptr<TCommInterface> &target);
+void ReadCommInterface(const TXmlRecord &commInterface, std::unique_ptr<TCommInterface> &target);
+// The fields of a `comm_interface` element that its record holds.
+TXmlRecord::TNames CommInterfaceFields();

@@ -1,6 +1,7 @@
 #include "comm/interface/CommSerial.h"
 
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 
 using namespace XmlValues;
 
@@ -17,22 +18,22 @@ QString TCommSerial::ToString() const
     return QStringLiteral("Serial");
 }
 
-void TCommSerial::WritePort(QDomElement &commInterface) const
+void TCommSerial::WritePort(TXmlWriter &commInterface) const
 {
-    AppendIntegerElement(commInterface, QStringLiteral("port"), FCommPort.Port);
-    AppendIntegerElement(commInterface, QStringLiteral("baud"), FCommPort.BaudRate);
-    AppendIntegerElement(commInterface, QStringLiteral("parity"), FCommPort.Parity);
-    AppendIntegerElement(commInterface, QStringLiteral("stopbits"), FCommPort.StopBits);
-    AppendIntegerElement(commInterface, QStringLiteral("databits"), FCommPort.DataBits);
-    AppendIntegerElement(commInterface, QStringLiteral("timeout"), FCommPort.Timeout);
+    commInterface.Integer(u"port", FCommPort.Port);
+    commInterface.Integer(u"baud", FCommPort.BaudRate);
+    commInterface.Integer(u"parity", FCommPort.Parity);
+    commInterface.Integer(u"stopbits", FCommPort.StopBits);
+    commInterface.Integer(u"databits", FCommPort.DataBits);
+    commInterface.Integer(u"timeout", FCommPort.Timeout);
 }
 
-void TCommSerial::ReadPort(const QDomElement &commInterface)
+void TCommSerial::ReadPort(const TXmlRecord &commInterface)
 {
-    ReadInteger(commInterface, QStringLiteral("port"), FCommPort.Port, KeepValue);
-    ReadOrdinal(commInterface, QStringLiteral("baud"), FCommPort.BaudRate, br57600, KeepValue);
-    ReadOrdinal(commInterface, QStringLiteral("parity"), FCommPort.Parity, paOdd, KeepValue);
-    ReadOrdinal(commInterface, QStringLiteral("stopbits"), FCommPort.StopBits, sbTwo, KeepValue);
-    ReadOrdinal(commInterface, QStringLiteral("databits"), FCommPort.DataBits, dbEight, KeepValue);
-    ReadInteger(commInterface, QStringLiteral("timeout"), FCommPort.Timeout, KeepValue);
+    ReadInteger(commInterface, QLatin1StringView("port"), FCommPort.Port, KeepValue);
+    ReadOrdinal(commInterface, QLatin1StringView("baud"), FCommPort.BaudRate, br57600, KeepValue);
+    ReadOrdinal(commInterface, QLatin1StringView("parity"), FCommPort.Parity, paOdd, KeepValue);
+    ReadOrdinal(commInterface, QLatin1StringView("stopbits"), FCommPort.StopBits, sbTwo, KeepValue);
+    ReadOrdinal(commInterface, QLatin1StringView("databits"), FCommPort.DataBits, dbEight, KeepValue);
+    ReadInteger(commInterface, QLatin1StringView("timeout"), FCommPort.Timeout, KeepValue);
 }

@@ -13,8 +13,8 @@ public:
     const TSerialSettings &CommPort() const { return FCommPort; }
 
 protected:
-    void WritePort(QDomElement &commInterface) const override;
-    void ReadPort(const QDomElement &commInterface) override;
+    void WritePort(TXmlWriter &commInterface) const override;
+    void ReadPort(const TXmlRecord &commInterface) override;
 
 private:
     TSerialSettings FCommPort;

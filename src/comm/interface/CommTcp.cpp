@@ -1,6 +1,7 @@
 #include "comm/interface/CommTcp.h"
 
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 
 using namespace XmlValues;
 
@@ -18,18 +19,18 @@ QString TCommTcp::ToString() const
     return QStringLiteral("TCP/IP");
 }
 
-void TCommTcp::WritePort(QDomElement &commInterface) const
+void TCommTcp::WritePort(TXmlWriter &commInterface) const
 {
-    AppendShortTextElement(commInterface, QStringLiteral("ip"), FCommPort.HostIP);
-    AppendIntegerElement(commInterface, QStringLiteral("port"), FCommPort.HostPort());
-    AppendIntegerElement(commInterface, QStringLiteral("timeout"), FCommPort.Timeout);
+    commInterface.ShortText(u"ip", FCommPort.HostIP);
+    commInterface.Integer(u"port", FCommPort.HostPort());
+    commInterface.Integer(u"timeout", FCommPort.Timeout);
 }
 
-void TCommTcp::ReadPort(const QDomElement &commInterface)
+void TCommTcp::ReadPort(const TXmlRecord &commInterface)
 {
-    ChildText(commInterface, QStringLiteral("ip"), FCommPort.HostIP);
+    ChildText(commInterface, QLatin1StringView("ip"), FCommPort.HostIP);
     int port = 0;
-    if (ReadInteger(commInterface, QStringLiteral("port"), port, KeepValue))
+    if (ReadInteger(commInterface, QLatin1StringView("port"), port, KeepValue))
         FCommPort.SetHostPort(port);
-    ReadInteger(commInterface, QStringLiteral("timeout"), FCommPort.Timeout, KeepValue);
+    ReadInteger(commInterface, QLatin1StringView("timeout"), FCommPort.Timeout, KeepValue);
 }

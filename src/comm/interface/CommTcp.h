@@ -15,8 +15,8 @@ public:
     const TTcpSettings &CommPort() const { return FCommPort; }
 
 protected:
-    void WritePort(QDomElement &commInterface) const override;
-    void ReadPort(const QDomElement &commInterface) override;
+    void WritePort(TXmlWriter &commInterface) const override;
+    void ReadPort(const TXmlRecord &commInterface) override;
 
 private:
     TTcpSettings FCommPort;

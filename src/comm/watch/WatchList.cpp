@@ -9,7 +9,9 @@
 #include "model/iec/ValueEncoding.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
+#include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -282,42 +284,71 @@ void TWatchList::SetModified(bool value)
 
 QByteArray TWatchList::GetAsXmlStream()
 {
-    QDomDocument document = NewDeclaredDocument(QStringLiteral("watch"));
-    QDomElement root = document.documentElement();
+    TXmlWriter writer;
+    writer.Start(u"watch");
     for (const auto &group : FControllers) {
-        QDomElement controller = AppendElement(root, QStringLiteral("controller"));
-        AppendShortTextElement(controller, QStringLiteral("name"), group->Controller->Name());
-        QDomElement variables = AppendElement(controller, QStringLiteral("variables"));
+        writer.Start(u"controller");
+        writer.ShortText(u"name", group->Controller->Name());
+        writer.Start(u"variables");
         for (const auto &variable : group->FVariables)
-            AppendShortTextElement(variables, QStringLiteral("var"), variable->VariableName);
+            writer.ShortText(u"var", variable->VariableName);
+        writer.End();
+        writer.End();
     }
     FModified = false;
-    return IndentedText(document);
+    return writer.Finish();
 }
+
+namespace {
+
+constexpr QLatin1StringView GroupFields[] = {QLatin1StringView("name")};
+
+// One child of the root: its name and the texts of its first `variables`.
+struct TWatchGroupRecord {
+    TXmlRecord Fields;
+    QStringList Variables;
+};
+
+enum class TWatchDocument { Broken, OtherRoot, Read };
+
+TWatchDocument ReadWatchRecords(const QByteArray &text, std::vector<TWatchGroupRecord> &groups)
+{
+    TXmlStreamParser parser(text);
+    const bool watch = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("watch"));
+    while (watch && parser.NextChild(1)) {
+        TWatchGroupRecord &group = groups.emplace_back();
+        ReadFieldsAndList(parser, group.Fields, GroupFields, QLatin1StringView("variables"),
+                          [&] { group.Variables << parser.Text(); });
+    }
+    if (!parser.Finish())
+        return TWatchDocument::Broken;
+    return watch ? TWatchDocument::Read : TWatchDocument::OtherRoot;
+}
+
+} // namespace
 
 void TWatchList::SetFromXmlStream(const QByteArray &text, const IWatchServices &services)
 {
-    const QDomDocument document = ParsedDocument(text);
-    // An entry that cannot be parsed is passed over quietly, and kept.
-    if (document.isNull()) {
+    std::vector<TWatchGroupRecord> groups;
+    switch (ReadWatchRecords(text, groups)) {
+    case TWatchDocument::Broken:
+        // An entry that cannot be parsed is passed over quietly, and kept.
         TDamagedEntries::KeepLoading();
         return;
-    }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("watch")) {
+    case TWatchDocument::OtherRoot:
         ReportDamagedEntry(_("Watch variables data corrupted."));
         return;
+    case TWatchDocument::Read:
+        break;
     }
-    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+    for (const TWatchGroupRecord &item : groups) {
         QString name;
         IControllerHost *controller =
-            ChildText(item, QStringLiteral("name"), name) ? services.FindController(name) : nullptr;
+            ChildText(item.Fields, QLatin1StringView("name"), name) ? services.FindController(name) : nullptr;
         if (!controller)
             continue;
         TWatchController *group = AddController(controller);
-        const QDomElement variables = item.firstChildElement(QStringLiteral("variables"));
-        for (QDomElement var = variables.firstChildElement(); !var.isNull(); var = var.nextSiblingElement()) {
-            const QString variableName = var.text();
+        for (const QString &variableName : item.Variables) {
             if (variableName.isEmpty() || group->Find(variableName))
                 continue;
             if (const TIECReference *reference = services.FindGlobalVariable(controller, variableName)) {

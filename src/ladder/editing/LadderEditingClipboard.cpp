@@ -7,6 +7,7 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/rungs/RungsPayload.h"
 #include "model/app/App.h"
+#include "model/archive/SaveState.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"
@@ -29,6 +30,14 @@ QString AllowedUpTo(const TLadderFunctionBlock &box)
 {
     return _("Allowed up to ") + QString::number(box.Block ? box.Block->FMaximum : 0) + QLatin1Char(' ') + box.Name +
            _("'s");
+}
+
+// Pasted boxes that came without a GUID got one: the next save writes every
+// POU's instances and code again, as after reading them from the file.
+void TakeRepairs(const TPOULadder &pou, const TSaveState &read)
+{
+    if (read.RepairedGuid())
+        MarkRepairedGuid(pou.Controller());
 }
 
 } // namespace
@@ -165,7 +174,9 @@ void TLadderEditing::PasteRungs(const QDomElement &data)
 {
     if (IsInSupervision())
         return;
-    std::vector<std::unique_ptr<TRung>> read = ReadRungsPayload(data);
+    TSaveState context;
+    std::vector<std::unique_ptr<TRung>> read = ReadRungsPayload(data, context);
+    TakeRepairs(FPou, context);
     {
         const auto clear = qScopeGuard([this] { ClearPendingPaste(); });
         if (!CheckPastedRungs(read))
@@ -224,7 +235,9 @@ void TLadderEditing::PasteBlocks(const QDomElement &data)
     if (first.isNull() || first.tagName() != QLatin1String("rung"))
         return;
     TRung scratch;
-    scratch.SetFromXmlStream(first);
+    TSaveState context;
+    scratch.SetFromXmlStream(first, context);
+    TakeRepairs(FPou, context);
     scratch.InvalidateNonSelectedBlocks();
     TLadderBlock *left = nullptr;
     TLadderBlock *right = nullptr;

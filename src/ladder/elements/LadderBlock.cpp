@@ -12,7 +12,7 @@ void TLadderBlock::WriteContent(TXmlWriter &) const
 {
 }
 
-void TLadderBlock::ReadContent(const TBlockRecord &)
+void TLadderBlock::ReadContent(const TBlockRecord &, TSaveState &)
 {
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 struct TBlockRecord;
+class TSaveState;
 class TXmlWriter;
 
 // One element of a rung. The elements of a rung form a graph through four
@@ -48,7 +49,7 @@ public:
     // The kind-specific children of the element's `block` in the code
     // document.
     virtual void WriteContent(TXmlWriter &writer) const;
-    virtual void ReadContent(const TBlockRecord &block);
+    virtual void ReadContent(const TBlockRecord &block, TSaveState &context);
 
     // The element above whose left point the branch holding this element
     // starts, or nullptr when its run is not the head of a branch.

@@ -304,7 +304,7 @@ void TLadderComplexBlock::ReadUnboundConnectors(const std::vector<TXmlRecord> &c
     });
 }
 
-void TLadderComplexBlock::ReadContent(const TBlockRecord &block)
+void TLadderComplexBlock::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadHead(block.Fields);
     ReadTail(block.Fields);
@@ -315,9 +315,9 @@ QString TLadderFunction::ToString() const
     return BoxText(LocationName + '.' + Name);
 }
 
-void TLadderFunction::ReadContent(const TBlockRecord &block)
+void TLadderFunction::ReadContent(const TBlockRecord &block, TSaveState &context)
 {
-    TLadderComplexBlock::ReadContent(block);
+    TLadderComplexBlock::ReadContent(block, context);
     const std::vector<TXmlRecord> &connectors = block.Connectors;
     Block = FindStoredPrototype();
     if (!Block) {
@@ -361,7 +361,7 @@ void TLadderFunctionBlock::WriteContent(TXmlWriter &writer) const
     WriteTail(writer);
 }
 
-void TLadderFunctionBlock::ReadContent(const TBlockRecord &record)
+void TLadderFunctionBlock::ReadContent(const TBlockRecord &record, TSaveState &context)
 {
     const TXmlRecord &block = record.Fields;
     ReadHead(block);
@@ -372,7 +372,7 @@ void TLadderFunctionBlock::ReadContent(const TBlockRecord &record)
     if (ChildElementValue(block, QLatin1StringView("guid")).isEmpty()) {
         // The next save writes the instances and the code again.
         Guid = NewGuidText();
-        SetRepairedGuid(true);
+        context.SetRepairedGuid(true);
     }
     const std::vector<TXmlRecord> &connectors = record.Connectors;
     Block = FindStoredPrototype();

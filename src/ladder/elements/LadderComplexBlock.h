@@ -48,7 +48,7 @@ public:
 
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 
 protected:
     // The box's text: the head, then " (", every operand and " )".
@@ -67,7 +67,7 @@ class TLadderFunction : public TLadderComplexBlock {
 public:
     TLadderFunction() : TLadderComplexBlock(lbsFunction) {}
     QString ToString() const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderFunctionBlock : public TLadderComplexBlock {
@@ -82,5 +82,5 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };

@@ -61,7 +61,7 @@ void TLadderContact::WriteContent(TXmlWriter &writer) const
     writer.Text(u"variable", Variable);
 }
 
-void TLadderContact::ReadContent(const TBlockRecord &block)
+void TLadderContact::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadOrdinal(block.Fields, "contact_style", ContactStyle, int(std::size(ContactTexts)));
     ReadText(block.Fields, "variable", Variable);
@@ -85,7 +85,7 @@ void TLadderCoil::WriteContent(TXmlWriter &writer) const
     writer.Text(u"variable", Variable);
 }
 
-void TLadderCoil::ReadContent(const TBlockRecord &block)
+void TLadderCoil::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadOrdinal(block.Fields, "coil_style", CoilStyle, int(std::size(CoilTexts)));
     ReadText(block.Fields, "variable", Variable);
@@ -106,7 +106,7 @@ void TLadderJump::WriteContent(TXmlWriter &writer) const
     writer.Text(u"label", FLabelName);
 }
 
-void TLadderJump::ReadContent(const TBlockRecord &block)
+void TLadderJump::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadText(block.Fields, "label", FLabelName);
 }
@@ -126,7 +126,7 @@ void TLadderCall::WriteContent(TXmlWriter &writer) const
     writer.Text(u"pou_name", FPouName);
 }
 
-void TLadderCall::ReadContent(const TBlockRecord &block)
+void TLadderCall::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadText(block.Fields, "pou_name", FPouName);
 }

@@ -22,7 +22,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderCoil : public TLadderSimpleBlock {
@@ -33,7 +33,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 // The open end of a branch that is not closed yet.
@@ -52,7 +52,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderCall : public TLadderSimpleBlock {
@@ -63,7 +63,7 @@ public:
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
-    void ReadContent(const TBlockRecord &block) override;
+    void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
 
 class TLadderReturn : public TLadderSimpleBlock {

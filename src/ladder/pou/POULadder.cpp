@@ -123,7 +123,8 @@ void TPOULadder::SetForDeletion()
         controller->DeleteEntryAtNextSave(SerializedFileName());
 }
 
-void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
+                                const TSaveState &context)
 {
     // The entries of the name last stored stay when another POU now bears
     // that name.
@@ -135,8 +136,8 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
     const TPOU *bearer = app && !storedName.isEmpty() ? app->Find(storedName) : nullptr;
     const bool keepOld = bearer && bearer != this;
 
-    const bool everything = SaveEverything();
-    const bool repaired = !HadGuidOnOpenning() || RepairedGuid();
+    const bool everything = context.SaveEverything();
+    const bool repaired = !HadGuidOnOpenning() || context.RepairedGuid();
     TXmlWriter document(false);
     document.Start(u"pou");
     document.Text(u"name", Name());
@@ -193,7 +194,8 @@ void TPOULadder::ReadKindAndOwner(const TXmlRecord &root)
         ShowMessageLine(Format(_("%s is stored as another kind of POU; it is kept as listed."), {Name()}));
 }
 
-void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix)
+void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
+                                  TSaveState &context)
 {
     const std::unique_ptr<TPouRecord> record =
         archive.FileExists(entryName)
@@ -234,7 +236,7 @@ void TPOULadder::SetFromXmlStream(const QString &, const QString &entryName, TAr
         list->SetFromXmlStream(entry, archive, entry.chopped(std::min<qsizetype>(4, entry.size())));
     }
     if (root.Has(QLatin1StringView("code_reference"))) {
-        Rungs.SetFromXmlStream(root.Text(QLatin1StringView("code_reference")).toString(), archive, prefix);
+        Rungs.SetFromXmlStream(root.Text(QLatin1StringView("code_reference")).toString(), archive, prefix, context);
         if (Rungs.Count() > 0) {
             FCurrentRung = FReferenceRung = Rungs.Items(0);
             Cursor.FLadderBlock = nullptr;

@@ -98,10 +98,10 @@ public:
     void Show() override;
     void Hide() override;
     void SetForDeletion() override;
-    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
-                        const QString &prefix) override;
-    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
-                          const QString &prefix) override;
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                        const TSaveState &context) override;
+    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                          TSaveState &context) override;
     void FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block) override;
     int GetUsedFBInstanceCount(const TAvailableBlock *block) override;
     void HasSpecificFBInstance(int instanceIndex, const QString &instanceName, bool &hasName, bool &hasIndex) override;

@@ -4,10 +4,10 @@
 
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
-#include "model/archive/SaveState.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
+#include "model/pou/ControllerHost.h"
 #include "model/services/NewGuid.h"
 
 #include <QHash>
@@ -205,7 +205,7 @@ void TPOULadder::CheckGuidFBInstances()
         return;
     // The next save writes the repaired instances and boxes.
     FBInstances()->SetModified();
-    SetRepairedGuid(true);
+    MarkRepairedGuid(Controller());
     ShowFBVariables();
 }
 

@@ -88,7 +88,7 @@ void TRung::GetAsXmlStream(QDomElement &parent) const
     GetAsXmlStream(writer);
 }
 
-void TRung::SetFromXmlStream(const QDomElement &rung)
+void TRung::SetFromXmlStream(const QDomElement &rung, TSaveState &context)
 {
     // Read as the code document's rungs are, from the element's text.
     QString text;
@@ -99,10 +99,10 @@ void TRung::SetFromXmlStream(const QDomElement &rung)
     TRungRecord record;
     if (parser.ReadRoot())
         ReadRungRecord(parser, record);
-    SetFromXmlStream(record);
+    SetFromXmlStream(record, context);
 }
 
-void TRung::SetFromXmlStream(const TRungRecord &rung)
+void TRung::SetFromXmlStream(const TRungRecord &rung, TSaveState &context)
 {
     FMustRefreshBlocksWidth = true;
     const QString comment = ChildElementValue(rung.Fields, QLatin1StringView("comment"));
@@ -117,7 +117,7 @@ void TRung::SetFromXmlStream(const TRungRecord &rung)
         TLadderBlock *block = style < 0 ? nullptr : LadderBlocks.Add(TLadderBlockStyle(style));
         if (!block)
             continue;
-        block->ReadContent(child);
+        block->ReadContent(child, context);
         ReadInt(fields, "id", block->Number);
         ReadBool(fields, "selected", block->FSelected);
         ReadInt(fields, "height", block->Height);

@@ -7,6 +7,7 @@
 class QDomElement;
 class TXmlWriter;
 struct TRungRecord;
+class TSaveState;
 class TAvailableBlock;
 class TLadderConnector;
 
@@ -33,9 +34,10 @@ public:
     void GetAsXmlStream(TXmlWriter &writer) const;
     // The same record appended to the element (the clipboard's payload).
     void GetAsXmlStream(QDomElement &parent) const;
-    // Reads one `rung` element into this empty rung.
-    void SetFromXmlStream(const QDomElement &rung);
-    void SetFromXmlStream(const TRungRecord &rung);
+    // Reads one `rung` element into this empty rung; the context hears of
+    // function blocks that had no GUID.
+    void SetFromXmlStream(const QDomElement &rung, TSaveState &context);
+    void SetFromXmlStream(const TRungRecord &rung, TSaveState &context);
     // Numbers the elements 0..n-1 in list order.
     void PrepareBlocksToSave();
 

@@ -82,7 +82,8 @@ void TRungs::GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &ar
     FFileName = entryName;
 }
 
-void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
+void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix,
+                              TSaveState &context)
 {
     const std::unique_ptr<TRungsRecord> record =
         TakeDocumentRecord<TRungsRecord>(document, QLatin1StringView("rungs"), ReadRungsRecord);
@@ -92,12 +93,12 @@ void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryNa
     }
     FFileName = entryName;
     for (const TRungRecord &rung : record->Rungs)
-        Add()->SetFromXmlStream(rung);
+        Add()->SetFromXmlStream(rung, context);
 }
 
-void TRungs::SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix)
+void TRungs::SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix, TSaveState &context)
 {
     // A missing entry is as damaged as a wrong root.
     const QByteArray document = archive.FileExists(entryName) ? archive.LoadXml(entryName) : QByteArray();
-    SetFromXmlStream(document, entryName, prefix);
+    SetFromXmlStream(document, entryName, prefix, context);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TArchive;
+class TSaveState;
 
 // The rungs of a ladder POU, stored as its code document (root `rungs`).
 class TRungs {
@@ -33,9 +34,11 @@ public:
     // removed when the name changed, unless keepOld is set.
     void GetAsXmlStream(const QString &entryName, bool keepOld, TArchive &archive);
     // Appends the rungs of the document; a wrong root is reported in the
-    // message window with the prefix and changes nothing.
-    void SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix);
-    void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
+    // message window with the prefix and changes nothing. The context hears
+    // of function blocks that had no GUID.
+    void SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix,
+                          TSaveState &context);
+    void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix, TSaveState &context);
 
 private:
     std::vector<std::unique_ptr<TRung>> FItems;

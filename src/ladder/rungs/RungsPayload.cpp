@@ -19,13 +19,13 @@ void WriteRungsPayload(QDomElement &data, TRungs &rungs, int fromIndex, int toIn
         writeVariables(data, copied);
 }
 
-std::vector<std::unique_ptr<TRung>> ReadRungsPayload(const QDomElement &data)
+std::vector<std::unique_ptr<TRung>> ReadRungsPayload(const QDomElement &data, TSaveState &context)
 {
     std::vector<std::unique_ptr<TRung>> rungs;
     for (QDomElement child = data.firstChildElement(QStringLiteral("rung")); !child.isNull();
          child = child.nextSiblingElement(QStringLiteral("rung"))) {
         rungs.push_back(std::make_unique<TRung>());
-        rungs.back()->SetFromXmlStream(child);
+        rungs.back()->SetFromXmlStream(child, context);
     }
     return rungs;
 }

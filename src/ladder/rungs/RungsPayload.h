@@ -7,6 +7,7 @@
 
 class TRung;
 class TRungs;
+class TSaveState;
 
 // The `ladder_rungs` clipboard payload: the copied rungs, renumbered and
 // written as in the code document, then the variables they use.
@@ -14,5 +15,5 @@ class TRungs;
 void WriteRungsPayload(QDomElement &data, TRungs &rungs, int fromIndex, int toIndex,
                        const std::function<void(QDomElement &data, const std::vector<TRung *> &rungs)> &writeVariables);
 // Every `rung` child of the payload read into a new rung; other children are
-// ignored.
-std::vector<std::unique_ptr<TRung>> ReadRungsPayload(const QDomElement &data);
+// ignored. The context hears of function blocks that had no GUID.
+std::vector<std::unique_ptr<TRung>> ReadRungsPayload(const QDomElement &data, TSaveState &context);

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-class QDomElement;
 class TXmlWriter;
 class TArchive;
+class TSaveState;
 class TAvailableBlock;
 class IControllerHost;
 class TIECDataType;
@@ -99,13 +99,17 @@ public:
 
     // Writes the document (when modified, when everything is saved or when
     // a reference in it names another entry than the one last written) and,
-    // after each reference, the POU's or data type's own document.
-    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // after each reference, the POU's or data type's own document, as the
+    // context wants them written.
+    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                        const TSaveState &context);
     // The controller's entries now bear its new name: the names the POUs
     // and data types are stored under follow.
     void FollowControllerRename(const QString &oldName, const QString &newName);
-    // A wrong root is reported with the prefix and nothing is read.
-    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // A wrong root is reported with the prefix and nothing is read; the
+    // context hears what the POUs' reading repaired.
+    void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                          TSaveState &context);
 
     // Special functions of the CPU board the compiled code uses.
     std::array<bool, CounterChannels> HasCpuCounter{};
@@ -122,10 +126,13 @@ private:
     struct TInnerUse;
     std::vector<TInnerUse> InnerInstances(const TAvailableBlock *block) const;
     // Both return whether a reference changed since the last write.
-    bool WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix) const;
-    bool WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder) const;
-    void ReadDataTypes(const QDomElement &root, TArchive &archive);
-    void ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive);
+    bool WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix, const TSaveState &context) const;
+    bool WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder,
+                   const TSaveState &context) const;
+    // The entries the document lists.
+    struct TListing;
+    void ReadDataTypes(const TListing &listing, TArchive &archive);
+    void ReadPOUs(const TListing &listing, const QString &folder, TArchive &archive, TSaveState &context);
 
     bool FModified = true;
     QStringList FUnreadEntries;

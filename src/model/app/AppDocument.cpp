@@ -11,7 +11,6 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
 #include <algorithm>
 #include <memory>
 
@@ -30,7 +29,8 @@ QString EntryPrefixOf(const QString &entryName)
 
 } // namespace
 
-bool TApp::WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder) const
+bool TApp::WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefix, const QString &folder,
+                     const TSaveState &context) const
 {
     bool changed = false;
     struct TGroup {
@@ -52,14 +52,14 @@ bool TApp::WritePOUs(TXmlWriter &writer, TArchive &archive, const QString &prefi
                                   pou->Name() + QStringLiteral(".xml");
             writer.Text(QLatin1StringView(group.Reference), entry);
             changed |= pou->SerializedFileName() != entry;
-            pou->GetAsXmlStream(folder, entry, archive, EntryPrefixOf(entry));
+            pou->GetAsXmlStream(folder, entry, archive, EntryPrefixOf(entry), context);
         }
         writer.End();
     }
     return changed;
 }
 
-bool TApp::WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix) const
+bool TApp::WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &prefix, const TSaveState &context) const
 {
     bool changed = false;
     writer.Start(u"data_types");
@@ -67,7 +67,7 @@ bool TApp::WriteDataTypes(TXmlWriter &writer, TArchive &archive, const QString &
         const QString entry = prefix + QStringLiteral(".data_types.") + type->Name + QStringLiteral(".xml");
         writer.Text(u"data_type_reference", entry);
         changed |= type->SerializedFileName() != entry;
-        type->GetAsXmlStream(QString(), entry, archive, PrefixOf(entry));
+        type->GetAsXmlStream(entry, archive, context);
     }
     writer.End();
     return changed;
@@ -83,27 +83,68 @@ void TApp::FollowControllerRename(const QString &oldName, const QString &newName
         type->SetSerializedFileName(TArchive::RenamedControllerEntry(type->SerializedFileName(), oldName, newName));
 }
 
-void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
+void TApp::GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                          const TSaveState &context)
 {
     TXmlWriter document(false);
     document.Start(u"app");
     document.Start(u"pous");
     // A renamed POU or data type is stored under a new entry, which the
     // document must name, also when nothing else changed.
-    const bool renamedPOU = WritePOUs(document, archive, prefix, folder);
+    const bool renamedPOU = WritePOUs(document, archive, prefix, folder, context);
     document.End();
-    const bool renamedType = WriteDataTypes(document, archive, prefix);
-    if (!FModified && !SaveEverything() && !renamedPOU && !renamedType)
+    const bool renamedType = WriteDataTypes(document, archive, prefix, context);
+    if (!context.Needed(FModified) && !renamedPOU && !renamedType)
         return;
     archive.SaveXml(document.Finish(), entryName);
     FModified = false;
 }
 
-void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
+struct TApp::TListing {
+    struct TPou {
+        TPOUKind Kind;
+        QString Entry;
+    };
+    std::vector<TPou> Pous;
+    QStringList DataTypes;
+
+    // The entries of the first `pous` (by groups, the kind by the group's
+    // name) and the first `data_types` element; false when the document is
+    // no well-formed `app` document.
+    bool Read(const QByteArray &xml);
+};
+
+bool TApp::TListing::Read(const QByteArray &xml)
 {
-    const QDomElement types = root.firstChildElement(QStringLiteral("data_types"));
-    for (QDomElement item = types.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-        const QString entry = item.text();
+    TXmlStreamParser parser(xml);
+    if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("app")))
+        return false;
+    bool pousRead = false;
+    bool typesRead = false;
+    while (parser.NextChild(1)) {
+        if (!pousRead && parser.IsNamed(QLatin1StringView("pous"))) {
+            pousRead = true;
+            while (parser.NextChild(2)) {
+                TPOUKind kind = kinProgram;
+                if (parser.IsNamed(QLatin1StringView("functions")))
+                    kind = kinFunction;
+                else if (parser.IsNamed(QLatin1StringView("function_blocks")))
+                    kind = kinFunctionBlock;
+                while (parser.NextChild(3))
+                    Pous.push_back({kind, parser.Text()});
+            }
+        } else if (!typesRead && parser.IsNamed(QLatin1StringView("data_types"))) {
+            typesRead = true;
+            while (parser.NextChild(2))
+                DataTypes << parser.Text();
+        }
+    }
+    return parser.Finish();
+}
+
+void TApp::ReadDataTypes(const TListing &listing, TArchive &archive)
+{
+    for (const QString &entry : listing.DataTypes) {
         TIECDataType *type = IECDataTypes().Add(QString(), dtkUserDefined, FName, scApplication, nullptr, QString(), 0);
         type->SetFromXmlStream(entry, archive, PrefixOf(entry));
         if (type->SerializedFileName().isEmpty())
@@ -113,27 +154,6 @@ void TApp::ReadDataTypes(const QDomElement &root, TArchive &archive)
 }
 
 namespace {
-
-struct TListedPou {
-    TPOUKind Kind;
-    QString Entry;
-};
-
-std::vector<TListedPou> ListedPous(const QDomElement &root)
-{
-    std::vector<TListedPou> listed;
-    const QDomElement pous = root.firstChildElement(QStringLiteral("pous"));
-    for (QDomElement group = pous.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
-        TPOUKind kind = kinProgram;
-        if (group.tagName() == QLatin1String("functions"))
-            kind = kinFunction;
-        else if (group.tagName() == QLatin1String("function_blocks"))
-            kind = kinFunctionBlock;
-        for (QDomElement item = group.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            listed.push_back({kind, item.text()});
-    }
-    return listed;
-}
 
 // POUs read ahead at a time: their documents are parsed in parallel while
 // the memory they take stays small.
@@ -176,9 +196,9 @@ void ReadAhead(const QList<QByteArray> &texts, TPouBatch &batch)
 
 } // namespace
 
-void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &archive)
+void TApp::ReadPOUs(const TListing &listing, const QString &folder, TArchive &archive, TSaveState &context)
 {
-    const std::vector<TListedPou> listed = ListedPous(root);
+    const std::vector<TListing::TPou> &listed = listing.Pous;
     QStringList sorted = listed.empty() ? QStringList() : archive.EntryNames();
     sorted.sort();
     const auto start = [&](size_t first) {
@@ -195,7 +215,7 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
         TPouBatch next = start(batch.End);
         for (size_t i = batch.First; i < batch.End; ++i) {
             TPOU *pou = AddPOU(listed[i].Kind, lagLadder, true);
-            pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry));
+            pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry), context);
             if (pou->SerializedFileName().isEmpty())
                 FUnreadEntries << listed[i].Entry;
             if (pou->Block())
@@ -206,19 +226,18 @@ void TApp::ReadPOUs(const QDomElement &root, const QString &folder, TArchive &ar
     }
 }
 
-void TApp::SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix)
+void TApp::SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
+                            TSaveState &context)
 {
-    QDomDocument doc;
     FUnreadEntries.clear();
-    const bool parsed = archive.FileExists(entryName) && ParseXml(archive.LoadXml(entryName), doc);
-    const QDomElement root = parsed ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("app")) {
+    TListing listing;
+    if (!archive.FileExists(entryName) || !listing.Read(archive.LoadXml(entryName))) {
         ShowMessageLine(Format(_("%s Application data corrupted."), {prefix}));
         FUnreadEntries << entryName;
         FModified = false;
         return;
     }
-    ReadDataTypes(root, archive);
-    ReadPOUs(root, folder, archive);
+    ReadDataTypes(listing, archive);
+    ReadPOUs(listing, folder, archive, context);
     FModified = false;
 }

@@ -70,6 +70,11 @@ TProject *TController::Project() const
     return FCollection ? FCollection->Project() : nullptr;
 }
 
+TSaveState *TController::SaveState() const
+{
+    return Project() ? &Project()->SaveState() : nullptr;
+}
+
 void TController::SetName(const QString &name)
 {
     FName = name;

@@ -207,6 +207,7 @@ public:
     // Queues an archive entry for deletion at the next save.
     void DeleteEntryAtNextSave(const QString &entryName) override;
     void RefreshLibraryWindow() const override;
+    TSaveState *SaveState() const override;
     // The project's folder; empty without project.
     QString ProjectFolder() const;
 

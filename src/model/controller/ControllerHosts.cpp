@@ -39,11 +39,6 @@ bool TControllerGlobalDBHost::UnusedVariablesWarning() const
     return Settings().compilerWarnings.unusedVariables;
 }
 
-bool TControllerGlobalDBHost::SaveEverything() const
-{
-    return ::SaveEverything();
-}
-
 void TControllerGlobalDBHost::SetUnsaved()
 {
     C.SetProjectUnsaved();
@@ -120,7 +115,8 @@ void TControllerDeviceHost::ReplaceVariable(const QString &oldName, const QStrin
 
 void TControllerDeviceHost::SetSaveEverything()
 {
-    ::SetSaveEverything(true);
+    if (TSaveState *state = C.SaveState())
+        state->SetSaveEverything(true);
 }
 
 void TControllerDeviceHost::AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows)
@@ -216,5 +212,6 @@ bool TControllerRemoteIO::FindGlobalVariable(const QString &name, TFoundGlobalVa
 void TControllerRemoteIO::ReplaceVariable(const QString &oldName, const QString &newName)
 {
     C.ReplaceVariable(oldName, true, rvsGlobal, nullptr, newName);
-    ::SetSaveEverything(true);
+    if (TSaveState *state = C.SaveState())
+        state->SetSaveEverything(true);
 }

@@ -21,7 +21,6 @@ public:
     QString ControllerName() const override;
     bool BuildConfigurationIsOne() const override;
     bool UnusedVariablesWarning() const override;
-    bool SaveEverything() const override;
     void SetUnsaved() override;
     int DeviceIndexBySlot(int slot) const override;
     int DeviceClassOf(const TIECGlobalVariables *group) const override;

@@ -1,6 +1,7 @@
 #include "model/globals/GlobalDataBlock.h"
 
 #include "model/archive/Archive.h"
+#include "model/archive/SaveState.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlockHost.h"
 #include "model/globals/MemoryAreaRecords.h"
@@ -8,21 +9,10 @@
 #include "model/library/DocumentHelpers.h"
 #include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
-#include "model/services/IecAddress.h"
 
 #include <QDomDocument>
 
 namespace {
-
-// The next variable of an I/O variable's group, for NextIECName.
-QString NextInGroup(const TIECGlobalVariable *variable)
-{
-    const TIECGlobalVariables *group = variable ? variable->GlobalVariables() : nullptr;
-    if (!group)
-        return QString();
-    const int index = group->TIECReferences::Find(variable);
-    return index >= 0 && index + 1 < group->Count() ? group->GetItem(index + 1)->IECName : QString();
-}
 
 void ReadSet(TMemoryArea &area, const QDomElement &set, int &areaOffset)
 {
@@ -48,9 +38,17 @@ void ReadSet(TMemoryArea &area, const QDomElement &set, int &areaOffset)
 
 } // namespace
 
+QString TGlobalDataBlock::NextInGroup(const TIECGlobalVariable *variable)
+{
+    const TIECGlobalVariables *group = variable ? variable->GlobalVariables() : nullptr;
+    if (!group)
+        return QString();
+    const int index = group->TIECReferences::Find(variable);
+    return index >= 0 && index + 1 < group->Count() ? group->GetItem(index + 1)->IECName : QString();
+}
+
 TGlobalDataBlock::TGlobalDataBlock(IGlobalDataBlockHost *host) : FHost(host)
 {
-    SetNextInGroupLookup(NextInGroup);
     for (TMemoryArea *area : {&SystemArea, &UserArea, &IOArea, &RemoteIOArea, &IOTempArea})
         area->OnUnsaved = [this] {
             if (FHost)
@@ -133,10 +131,9 @@ std::unique_ptr<TMemoryAreasAhead> TGlobalDataBlock::ReadAhead(TArchive &archive
     return std::make_unique<TMemoryAreasAhead>(archive.Preload(AreaEntries(prefix)));
 }
 
-void TGlobalDataBlock::GetAsXmlStream(const QString &folder, const QString & /*entryName*/, TArchive &archive,
-                                      const QString &prefix)
+void TGlobalDataBlock::GetAsXmlStream(const QString &folder, TArchive &archive, const QString &prefix,
+                                      const TSaveState &context)
 {
-    const bool everything = FHost && FHost->SaveEverything();
     const struct {
         TMemoryArea *area;
         const char *suffix;
@@ -144,7 +141,7 @@ void TGlobalDataBlock::GetAsXmlStream(const QString &folder, const QString & /*e
                   {&RemoteIOArea, ".memory_area_remoteio.xml"},
                   {&UserArea, ".memory_area_user.xml"}};
     for (const auto &entry : stored)
-        if (everything || entry.area->Modified())
+        if (context.Needed(entry.area->Modified()))
             entry.area->GetAsXmlStream(folder, prefix + QLatin1String(entry.suffix), archive, prefix);
     FModified = false;
 }

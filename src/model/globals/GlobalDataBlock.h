@@ -9,6 +9,7 @@
 
 class IGlobalDataBlockHost;
 class TArchive;
+class TSaveState;
 class TMemoryAreasAhead;
 
 // All global variables of one controller in its five memory areas; the one
@@ -44,7 +45,11 @@ public:
     // thread while this one reads others; SetFromXmlStream takes them as
     // long as the object returned lives.
     static std::unique_ptr<TMemoryAreasAhead> ReadAhead(TArchive &archive, const QString &prefix);
-    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // The IEC name of the next variable of an I/O variable's group; empty
+    // for the last one (the lookup NextIECName asks).
+    static QString NextInGroup(const TIECGlobalVariable *variable);
+    // Writes the areas the context wants written.
+    void GetAsXmlStream(const QString &folder, TArchive &archive, const QString &prefix, const TSaveState &context);
     // The Modbus positions of every data block of the User area.
     void AdjustDataBlockModbus();
 

@@ -22,8 +22,6 @@ public:
     virtual bool BuildConfigurationIsOne() const = 0;
     // compilerWarnings.unusedVariables of the configuration.
     virtual bool UnusedVariablesWarning() const = 0;
-    // The project's save-everything flag.
-    virtual bool SaveEverything() const = 0;
     virtual void SetUnsaved() = 0;
 
     // The position of the device in that slot, -1 when none.

@@ -7,10 +7,10 @@
 #include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/ListDocument.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
 #include <algorithm>
 
 namespace {
@@ -142,37 +142,35 @@ void TIECDataType::RefreshSize()
     Modified = true;
 }
 
-QDomDocument TIECDataType::BuildDocument() const
+QByteArray TIECDataType::BuildDocument() const
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("data_type"));
-    doc.appendChild(root);
-    AppendTextElement(root, QStringLiteral("name"), Name);
-    AppendTextElement(root, QStringLiteral("kind"), QString::number(int(Kind)));
-    AppendTextElement(root, QStringLiteral("size"), QString::number(Size));
-    AppendTextElement(root, QStringLiteral("identifier"), Identifier);
-    AppendTextElement(root, QStringLiteral("location"), LocationName);
-    AppendTextElement(root, QStringLiteral("scope"), QString::number(int(Scope)));
-    QDomElement members = doc.createElement(QStringLiteral("members"));
-    root.appendChild(members);
+    TXmlWriter writer(false);
+    writer.Start(u"data_type");
+    writer.Text(u"name", Name);
+    writer.Integer(u"kind", int(Kind));
+    writer.Integer(u"size", Size);
+    writer.Text(u"identifier", Identifier);
+    writer.Text(u"location", LocationName);
+    writer.Integer(u"scope", int(Scope));
+    writer.Start(u"members");
     for (const auto &member : FMembers) {
-        QDomElement element = doc.createElement(QStringLiteral("member"));
-        members.appendChild(element);
-        AppendTextElement(element, QStringLiteral("name"), member->Name);
-        AppendTextElement(element, QStringLiteral("length"), QString::number(member->VarLength));
-        AppendTextElement(element, QStringLiteral("data_type"), member->DataType ? member->DataType->Name : QString());
+        writer.Start(u"member");
+        writer.Text(u"name", member->Name);
+        writer.Integer(u"length", member->VarLength);
+        writer.Text(u"data_type", member->DataType ? member->DataType->Name : QString());
+        writer.End();
     }
-    return doc;
+    return writer.Finish();
 }
 
 QByteArray TIECDataType::GetAsXmlStream() const
 {
-    return BuildDocument().toByteArray(2);
+    return BuildDocument();
 }
 
-void TIECDataType::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &)
+void TIECDataType::GetAsXmlStream(const QString &entryName, TArchive &archive, const TSaveState &context)
 {
-    if (!Modified && !SaveEverything() && FFileName == entryName)
+    if (!context.Needed(Modified) && FFileName == entryName)
         return;
     if (!FFileName.isEmpty() && FFileName != entryName)
         archive.SaveXml(BuildDocument(), entryName, FFileName);
@@ -188,34 +186,40 @@ void TIECDataType::SetFromXmlStream(const QString &entryName, TArchive &archive,
     SetFromXmlStream(archive.FileExists(entryName) ? archive.LoadXml(entryName) : QByteArray(), entryName, prefix);
 }
 
+namespace {
+
+constexpr QLatin1StringView TypeFields[] = {QLatin1StringView("name"), QLatin1StringView("kind"),
+                                            QLatin1StringView("size")};
+constexpr QLatin1StringView MemberFields[] = {QLatin1StringView("name"), QLatin1StringView("length"),
+                                              QLatin1StringView("data_type")};
+
+} // namespace
+
 void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("data_type")) {
+    TListDocument read;
+    if (!read.Read(document, QLatin1StringView("data_type"), TypeFields, QLatin1StringView("members"), MemberFields)) {
         // The reader messages are joined from untranslated pieces.
         ReportDamagedEntry(prefix + QStringLiteral(" Application data corrupted."));
         return;
     }
     FFileName = entryName;
-    const QDomElement name = root.firstChildElement(QStringLiteral("name"));
-    if (!name.isNull())
-        Name = name.text();
-    const QDomElement kind = root.firstChildElement(QStringLiteral("kind"));
+    const TXmlRecord &root = read.Fields();
+    if (root.Has(QLatin1StringView("name")))
+        Name = root.Text(QLatin1StringView("name")).toString();
     bool ok = false;
-    const int kindValue = kind.text().toInt(&ok);
+    const int kindValue = root.Text(QLatin1StringView("kind")).toInt(&ok);
     if (ok && kindValue >= dtkUnknown && kindValue <= dtkUserDefined)
         Kind = TDataTypeKind(kindValue);
-    const int size = root.firstChildElement(QStringLiteral("size")).text().toInt(&ok);
+    const int size = root.Text(QLatin1StringView("size")).toInt(&ok);
     if (ok)
         Size = size;
     FMembers.clear();
-    const QDomElement members = root.firstChildElement(QStringLiteral("members"));
-    for (QDomElement element = members.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+    for (const TXmlRecord &element : read.Items()) {
         auto member = std::make_unique<TIECDataTypeMember>();
-        member->Name = element.firstChildElement(QStringLiteral("name")).text();
-        member->VarLength = element.firstChildElement(QStringLiteral("length")).text().toInt();
-        member->DataType = IECDataTypes().Find(element.firstChildElement(QStringLiteral("data_type")).text());
+        member->Name = element.Text(QLatin1StringView("name")).toString();
+        member->VarLength = element.Text(QLatin1StringView("length")).toInt();
+        member->DataType = IECDataTypes().Find(element.Text(QLatin1StringView("data_type")).toString());
         FMembers.push_back(std::move(member));
     }
     RefreshSize();

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
 
-class QDomDocument;
 class TArchive;
+class TSaveState;
 class TIECDataType;
 
 // Ordinals are stored in documents: never reorder.
@@ -103,14 +104,14 @@ public:
     QByteArray GetAsXmlStream() const;
     void SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix);
     // The same through the project archive. The document is stored when the
-    // type changed, the project saves everything or the entry name is new
-    // (a renamed type must not leave its list pointing at nothing); an older
-    // entry of the type is replaced. Modified is then cleared.
-    void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix);
+    // context wants the type written or the entry name is new (a renamed
+    // type must not leave its list pointing at nothing); an older entry of
+    // the type is replaced. Modified is then cleared.
+    void GetAsXmlStream(const QString &entryName, TArchive &archive, const TSaveState &context);
     void SetFromXmlStream(const QString &entryName, TArchive &archive, const QString &prefix);
 
 private:
-    QDomDocument BuildDocument() const;
+    QByteArray BuildDocument() const;
 
     QString FFileName;
     std::vector<std::unique_ptr<TIECDataTypeMember>> FMembers;

@@ -2,7 +2,6 @@
 
 #include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
-#include "model/iec/Identifier.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/DocumentHelpers.h"
 #include "model/library/FunctionGroups.h"
@@ -165,7 +164,6 @@ void LoadSystemLibraries(const QString &family, const QString &libraryFolder)
     loaded.Groups = std::make_unique<TFunctionGroups>();
     loaded.Blocks = std::make_unique<TAvailableBlocks>();
     loaded.Libraries = std::make_unique<TLibraries>();
-    SetBlockNameLookup([](const QString &name) { return AvailableBlocks() && AvailableBlocks()->Find(name); });
     ScanSystemLibraries(family, libraryFolder);
     SetFamilyChanged(false);
 }

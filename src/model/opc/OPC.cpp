@@ -3,13 +3,13 @@
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
 #include "model/opc/OwnedList.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlRecord.h"
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QDomElement>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -36,20 +36,78 @@ XmlValues::TBadValue Refuse(const QString &prefix)
     };
 }
 
-// Every element from the first one of that name on, whatever the names of
-// those that follow it.
-template <typename Visit> void ForEachFrom(const QDomElement &parent, const QString &firstName, Visit visit)
+constexpr QLatin1StringView OpcFields[] = {QLatin1StringView("exportToFile"), QLatin1StringView("exportToDevice")};
+constexpr QLatin1StringView GroupFields[] = {QLatin1StringView("name"), QLatin1StringView("rate")};
+constexpr QLatin1StringView ItemFields[] = {QLatin1StringView("variable")};
+
+// A list of items, groups or items read: their fields.
+using TOpcItems = std::vector<TXmlRecord>;
+
+struct TOpcGroupRecord {
+    TXmlRecord Fields;
+    TOpcItems Items;
+};
+
+struct TOpcRecord {
+    TXmlRecord Fields;
+    std::vector<TOpcGroupRecord> Groups;
+    TOpcItems Items;
+};
+
+// Calls `visit` for every child of the element the parser entered from the
+// first one of that name on, whatever the names of those that follow it.
+template <typename Visit> void ForEachFrom(TXmlStreamParser &parser, QLatin1StringView firstName, Visit visit)
 {
-    for (QDomElement element = parent.firstChildElement(firstName); !element.isNull();
-         element = element.nextSiblingElement())
-        visit(element);
+    bool started = false;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        started = started || parser.IsNamed(firstName);
+        if (started)
+            visit();
+    }
 }
 
-void ReadItemVariable(const QDomElement &itemElement, TOPCItem *item)
+// Reads the fields of the element the parser entered and the items of its
+// first `items`; `other` is handed the other children.
+template <typename TOther>
+void ReadWithItems(TXmlStreamParser &parser, TXmlRecord &fields, TXmlRecord::TNames names, TOpcItems &items,
+                   TOther other)
 {
-    const QDomElement variable = itemElement.firstChildElement(QStringLiteral("variable"));
-    if (!variable.isNull())
-        item->SetVariable(variable.text());
+    bool itemsRead = false;
+    fields.Read(parser, names, [&](QStringView name) {
+        if (itemsRead || name != QLatin1StringView("items")) {
+            other(name);
+            return;
+        }
+        itemsRead = true;
+        ForEachFrom(parser, QLatin1StringView("item"), [&] { items.emplace_back().Read(parser, ItemFields); });
+    });
+}
+
+// False when the document is not `opc`; throws when it is no whole document.
+bool ReadOpcRecord(const QByteArray &xml, TOpcRecord &record, const QString &corrupted)
+{
+    TXmlStreamParser parser(xml);
+    const bool opc = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("opc"));
+    bool groupsRead = false;
+    if (opc)
+        ReadWithItems(parser, record.Fields, OpcFields, record.Items, [&](QStringView name) {
+            if (groupsRead || name != QLatin1StringView("groups"))
+                return;
+            groupsRead = true;
+            ForEachFrom(parser, QLatin1StringView("group"), [&] {
+                TOpcGroupRecord &group = record.Groups.emplace_back();
+                ReadWithItems(parser, group.Fields, GroupFields, group.Items, [](QStringView) {});
+            });
+        });
+    parser.FinishOrThrow(corrupted);
+    return opc;
+}
+
+void ReadItemVariable(const TXmlRecord &itemRecord, TOPCItem *item)
+{
+    if (itemRecord.Has(QLatin1StringView("variable")))
+        item->SetVariable(itemRecord.Text(QLatin1StringView("variable")).toString());
 }
 
 } // namespace
@@ -107,38 +165,37 @@ void TOPC::ClearItems()
 
 namespace {
 
-void WriteItems(QDomDocument &document, QDomElement &parent, int count, const std::function<TOPCItem *(int)> &item)
+void WriteItems(TXmlWriter &writer, int count, const std::function<TOPCItem *(int)> &item)
 {
-    QDomElement items = document.createElement(QStringLiteral("items"));
+    writer.Start(u"items");
     for (int i = 0; i < count; ++i) {
-        QDomElement element = document.createElement(QStringLiteral("item"));
-        AppendTextElement(element, QStringLiteral("variable"), item(i)->Variable());
-        items.appendChild(element);
+        writer.Start(u"item");
+        writer.Text(u"variable", item(i)->Variable());
+        writer.End();
     }
-    parent.appendChild(items);
+    writer.End();
 }
 
 } // namespace
 
-QDomDocument TOPC::GetAsXmlStream()
+QByteArray TOPC::GetAsXmlStream()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("opc"));
-    document.appendChild(root);
-    AppendBooleanElement(root, QStringLiteral("exportToFile"), FExportToFile);
-    AppendBooleanElement(root, QStringLiteral("exportToDevice"), FExportToDevice);
-    QDomElement groups = document.createElement(QStringLiteral("groups"));
+    TXmlWriter writer(false);
+    writer.Start(u"opc");
+    writer.Boolean(u"exportToFile", FExportToFile);
+    writer.Boolean(u"exportToDevice", FExportToDevice);
+    writer.Start(u"groups");
     for (const auto &group : FGroups) {
-        QDomElement element = document.createElement(QStringLiteral("group"));
-        AppendTextElement(element, QStringLiteral("name"), group->Name());
-        AppendIntegerElement(element, QStringLiteral("rate"), group->RefreshRate());
-        WriteItems(document, element, group->Count(), [&group](int i) { return group->GetItem(i); });
-        groups.appendChild(element);
+        writer.Start(u"group");
+        writer.Text(u"name", group->Name());
+        writer.Integer(u"rate", group->RefreshRate());
+        WriteItems(writer, group->Count(), [&group](int i) { return group->GetItem(i); });
+        writer.End();
     }
-    root.appendChild(groups);
-    WriteItems(document, root, ItemCount(), [this](int i) { return GetItem(i); });
+    writer.End();
+    WriteItems(writer, ItemCount(), [this](int i) { return GetItem(i); });
     FModified = false;
-    return document;
+    return writer.Finish();
 }
 
 void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
@@ -148,10 +205,8 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
         ~TUnmodifiedOnExit() { Flag = false; }
     } unmodified{FModified};
 
-    QDomDocument document;
-    ParseOrThrow(xml, document, CorruptedText(prefix));
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("opc")) {
+    TOpcRecord record;
+    if (!ReadOpcRecord(xml, record, CorruptedText(prefix))) {
         ReportDamagedEntry(CorruptedText(prefix));
         return;
     }
@@ -160,21 +215,21 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     TOPC read(FController);
     read.FExportToFile = FExportToFile;
     read.FExportToDevice = FExportToDevice;
-    XmlValues::ReadFlag(root, QStringLiteral("exportToFile"), read.FExportToFile, Refuse(prefix));
-    XmlValues::ReadFlag(root, QStringLiteral("exportToDevice"), read.FExportToDevice, Refuse(prefix));
-    ForEachFrom(root.firstChildElement(QStringLiteral("groups")), QStringLiteral("group"), [&](const QDomElement &g) {
+    XmlValues::ReadFlag(record.Fields, QLatin1StringView("exportToFile"), read.FExportToFile, Refuse(prefix));
+    XmlValues::ReadFlag(record.Fields, QLatin1StringView("exportToDevice"), read.FExportToDevice, Refuse(prefix));
+    for (const TOpcGroupRecord &g : record.Groups) {
         TOPCGroup *group = read.AddGroup();
         QString name;
-        if (XmlValues::ChildText(g, QStringLiteral("name"), name))
+        if (XmlValues::ChildText(g.Fields, QLatin1StringView("name"), name))
             group->SetName(name);
         int rate = 0;
-        if (XmlValues::ReadInteger(g, QStringLiteral("rate"), rate, Refuse(prefix)))
+        if (XmlValues::ReadInteger(g.Fields, QLatin1StringView("rate"), rate, Refuse(prefix)))
             group->SetRefreshRate(rate);
-        ForEachFrom(g.firstChildElement(QStringLiteral("items")), QStringLiteral("item"),
-                    [group](const QDomElement &i) { ReadItemVariable(i, group->Add()); });
-    });
-    ForEachFrom(root.firstChildElement(QStringLiteral("items")), QStringLiteral("item"),
-                [&read](const QDomElement &i) { ReadItemVariable(i, read.AddItem()); });
+        for (const TXmlRecord &item : g.Items)
+            ReadItemVariable(item, group->Add());
+    }
+    for (const TXmlRecord &item : record.Items)
+        ReadItemVariable(item, read.AddItem());
 
     FExportToFile = read.FExportToFile;
     FExportToDevice = read.FExportToDevice;

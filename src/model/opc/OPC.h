@@ -4,7 +4,6 @@
 #include "model/opc/OPCItem.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -53,7 +52,7 @@ public:
     void ClearItems();
 
     // The configuration's document; clears Modified (the caller stores it).
-    QDomDocument GetAsXmlStream();
+    QByteArray GetAsXmlStream();
     // Appends what the document holds. A document of another kind puts
     // "<prefix> OPC data corrupted." into the message window and reads
     // nothing; text that is not XML or a value that is not a number or a

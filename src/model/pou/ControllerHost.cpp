@@ -1,5 +1,6 @@
 #include "model/pou/ControllerHost.h"
 
+#include "model/archive/SaveState.h"
 #include "model/services/LibraryWindow.h"
 
 void RefreshLibraryWindowOf(const IControllerHost *controller)
@@ -8,4 +9,10 @@ void RefreshLibraryWindowOf(const IControllerHost *controller)
         controller->RefreshLibraryWindow();
     else
         RefreshLibraryWindow(nullptr, true);
+}
+
+void MarkRepairedGuid(const IControllerHost *controller)
+{
+    if (TSaveState *state = controller ? controller->SaveState() : nullptr)
+        state->SetRepairedGuid(true);
 }

@@ -8,6 +8,7 @@
 class TApp;
 class TGlobalDataBlock;
 class TNetRemote;
+class TSaveState;
 class TTask;
 
 // What the parts of a controller (its POUs, application, tasks and recipes)
@@ -44,7 +45,14 @@ public:
     // The controller's build configuration (above 1: more than one chassis
     // level in its I/O addresses).
     virtual int BuildConfiguration() const { return 1; }
+    // What the next save of the controller's project writes beyond the
+    // modified parts; none without a project.
+    virtual TSaveState *SaveState() const { return nullptr; }
 };
+
+// A box got a new GUID outside a read (a repair, a paste): the next save of
+// the controller's project writes every POU's instances and code again.
+void MarkRepairedGuid(const IControllerHost *controller);
 
 // The controller's name, or a null text without a controller (as a log entry
 // about no controller takes it).

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TArchive;
+class TSaveState;
 class TAvailableBlock;
 class IControllerHost;
 class TIECDataType;
@@ -46,10 +47,12 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void SetForDeletion() = 0;
+    // The context says what is written beyond the modified parts; a read
+    // reports into it what it had to repair.
     virtual void GetAsXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
-                                const QString &prefix) = 0;
+                                const QString &prefix, const TSaveState &context) = 0;
     virtual void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive,
-                                  const QString &prefix) = 0;
+                                  const QString &prefix, TSaveState &context) = 0;
     // Marks the indexes of the boxes whose block has the block's maximum id.
     virtual void FillUsedFBInstance(TInstanceMap &map, const TAvailableBlock *block) = 0;
     // A user block: boxes bound to that very block; a system block: boxes

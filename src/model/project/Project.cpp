@@ -49,10 +49,6 @@ TProject::TProject()
     LastUsedPassword = DefaultArchivePassword();
     FWatchList->OnModified = [this] { SetSaved(false); };
     SetCurrentProject(this);
-    SetFirstControllerLookup([](TProject *project) {
-        return project && project->Controllers().Count() > 0 ? project->Controllers()[0] : nullptr;
-    });
-    SetProjectFileNameLookup([](const TProject *project) { return project->FileName; });
     SetPanelServices(FPanelServices.get());
     if (LogManager())
         LogManager()->Clear();

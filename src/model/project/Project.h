@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/watch/WatchServices.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/pou/PouSearch.h"
 
@@ -41,6 +42,10 @@ public:
     QString Folder;
     TControllers &Controllers() const { return *FControllers; }
     TWatchList &WatchList() const { return *FWatchList; }
+
+    // What the next save writes beyond the modified parts.
+    TSaveState &SaveState() { return FSaveState; }
+    const TSaveState &SaveState() const { return FSaveState; }
 
     bool Saved() const { return FSaved; }
     // False also drops every controller's build checksum.
@@ -129,5 +134,6 @@ private:
     std::unique_ptr<TWatchList> FWatchList;
     std::unique_ptr<TProjectPanelServices> FPanelServices;
     bool FSaved = false;
+    TSaveState FSaveState;
     QString FIdeVersion;
 };

@@ -28,8 +28,11 @@
 #include "model/services/ProgramVersion.h"
 #include "model/services/ProjectTree.h"
 #include "model/task/Tasks.h"
+#include "model/xml/DocumentRecords.h"
+#include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -58,19 +61,16 @@ struct TEntries {
     }
 };
 
-bool Needed(bool modified)
+void WriteController(TProject &project, TController &c, TXmlWriter &writer, TArchive &archive)
 {
-    return modified || SaveEverything();
-}
-
-void WriteController(TProject &project, TController &c, QDomElement &parent, TArchive &archive)
-{
-    QDomElement element = AppendElement(parent, QStringLiteral("controller"));
-    AppendTextElement(element, QStringLiteral("name"), c.Name());
-    AppendTextElement(element, QStringLiteral("guid"), c.Guid);
-    AppendIntegerElement(element, QStringLiteral("crc"), qint64(c.ProjectCRC));
-    QDomElement comm = AppendElement(element, QStringLiteral("comm_interface"));
-    c.CommInterface()->GetAsXmlStream(comm);
+    const TSaveState &context = project.SaveState();
+    writer.Start(u"controller");
+    writer.Text(u"name", c.Name());
+    writer.Text(u"guid", c.Guid);
+    writer.Integer(u"crc", qint64(c.ProjectCRC));
+    writer.Start(u"comm_interface");
+    c.CommInterface()->GetAsXmlStream(writer);
+    writer.End();
     if (!c.SerializedFileName.isEmpty() && c.SerializedFileName != c.Name()) {
         archive.RenameController(c.SerializedFileName, c.Name());
         c.EntriesRenamed();
@@ -80,62 +80,93 @@ void WriteController(TProject &project, TController &c, QDomElement &parent, TAr
     const QString folder = project.Folder;
     const QString name = c.Name();
     const TEntries entries = TEntries::Of(name);
-    AppendTextElement(element, QStringLiteral("family"), c.FamilyName());
-    AppendTextElement(element, QStringLiteral("task_reference"), entries.Tasks);
-    if (Needed(c.Tasks()->Modified()))
+    writer.Text(u"family", c.FamilyName());
+    writer.Text(u"task_reference", entries.Tasks);
+    if (context.Needed(c.Tasks()->Modified()))
         c.Tasks()->GetAsXmlStream(entries.Tasks, archive);
-    AppendTextElement(element, QStringLiteral("library_reference"), entries.Library);
-    AppendTextElement(element, QStringLiteral("app_reference"), entries.App);
-    c.App()->GetAsXmlStream(folder, entries.App, archive, name);
-    AppendTextElement(element, QStringLiteral("global_db_reference"), entries.GlobalDB);
+    writer.Text(u"library_reference", entries.Library);
+    writer.Text(u"app_reference", entries.App);
+    c.App()->GetAsXmlStream(folder, entries.App, archive, name, context);
+    writer.Text(u"global_db_reference", entries.GlobalDB);
     // The block's documents take the reference without its extension.
-    c.GlobalDB()->GetAsXmlStream(folder, entries.GlobalDB, archive, name + QStringLiteral(".global_db"));
-    AppendTextElement(element, QStringLiteral("hardware_reference"), entries.Hardware);
+    c.GlobalDB()->GetAsXmlStream(folder, archive, name + QStringLiteral(".global_db"), context);
+    writer.Text(u"hardware_reference", entries.Hardware);
     QDomDocument hardware;
-    if (c.Devices()->GetAsXmlStream(hardware, SaveEverything()))
+    if (c.Devices()->GetAsXmlStream(hardware, context.SaveEverything()))
         archive.SaveXml(hardware, entries.Hardware);
-    AppendTextElement(element, QStringLiteral("hmi_screens_reference"), entries.HMIScreens);
-    if (Needed(c.HMI()->HMIScreens().Modified()))
+    writer.Text(u"hmi_screens_reference", entries.HMIScreens);
+    if (context.Needed(c.HMI()->HMIScreens().Modified()))
         archive.SaveXml(c.HMI()->HMIScreens().GetAsXmlStream(), entries.HMIScreens);
-    AppendTextElement(element, QStringLiteral("hmi_reference"), entries.HMI);
-    if (Needed(c.HMI()->Modified()))
+    writer.Text(u"hmi_reference", entries.HMI);
+    if (context.Needed(c.HMI()->Modified()))
         archive.SaveXml(c.HMI()->GetAsXmlStream(), entries.HMI);
-    AppendTextElement(element, QStringLiteral("recipes"), entries.Recipes);
-    if (Needed(c.Recipes()->Modified()))
+    writer.Text(u"recipes", entries.Recipes);
+    if (context.Needed(c.Recipes()->Modified()))
         c.Recipes()->GetAsXmlStream(entries.Recipes, archive);
-    AppendTextElement(element, QStringLiteral("access_path"), entries.AccessPath);
-    if (Needed(c.AccessPath()->Modified()))
+    writer.Text(u"access_path", entries.AccessPath);
+    if (context.Needed(c.AccessPath()->Modified()))
         archive.SaveXml(c.AccessPath()->GetAsXmlStream(), entries.AccessPath);
-    AppendTextElement(element, QStringLiteral("watch_reference"), entries.Watch);
-    if (Needed(project.WatchList().Modified()))
+    writer.Text(u"watch_reference", entries.Watch);
+    if (context.Needed(project.WatchList().Modified()))
         archive.SaveXml(project.WatchList().GetAsXmlStream(), entries.Watch);
-    AppendTextElement(element, QStringLiteral("graphs_reference"), entries.Graphs);
-    if (Needed(c.Graphs()->Modified()))
+    writer.Text(u"graphs_reference", entries.Graphs);
+    if (context.Needed(c.Graphs()->Modified()))
         archive.SaveXml(c.Graphs()->GetAsXmlStream(), entries.Graphs);
-    AppendTextElement(element, QStringLiteral("opc_reference"), entries.OPC);
-    if (Needed(c.OPC()->Modified()))
+    writer.Text(u"opc_reference", entries.OPC);
+    if (context.Needed(c.OPC()->Modified()))
         archive.SaveXml(c.OPC()->GetAsXmlStream(), entries.OPC);
+    writer.End();
+}
+
+constexpr QLatin1StringView ProjectFields[] = {QLatin1StringView("ide_version")};
+
+constexpr QLatin1StringView ControllerFields[] = {
+    QLatin1StringView("name"),
+    QLatin1StringView("guid"),
+    QLatin1StringView("crc"),
+    QLatin1StringView("family"),
+    QLatin1StringView("app_reference"),
+    QLatin1StringView("hardware_reference"),
+    QLatin1StringView("task_reference"),
+    QLatin1StringView("hmi_reference"),
+    QLatin1StringView("hmi_screens_reference"),
+    QLatin1StringView("recipes"),
+    QLatin1StringView("access_path"),
+    QLatin1StringView("watch_reference"),
+    QLatin1StringView("graphs_reference"),
+    QLatin1StringView("opc_reference"),
+};
+
+void ReadControllerRecord(TXmlStreamParser &parser, ProjectDocument::TControllerRecord &record)
+{
+    record.Fields.Read(parser, ControllerFields, [&](QStringView name) {
+        if (record.HasCommInterface || name != QLatin1StringView("comm_interface"))
+            return;
+        record.HasCommInterface = true;
+        record.CommInterface.Read(parser, CommInterfaceFields());
+    });
 }
 
 // The child's text; `byDefault` when the child is missing.
-QString Child(const QDomElement &element, const char *name, const QString &byDefault = QString())
+QString Child(const TXmlRecord &record, const char *name, const QString &byDefault = QString())
 {
-    const QDomElement child = element.firstChildElement(QLatin1String(name));
-    return child.isNull() ? byDefault : child.text();
+    const QLatin1StringView field(name);
+    return record.Has(field) ? record.Text(field).toString() : byDefault;
 }
 
-void ReadControllerInterface(TController &c, const QDomElement &comm)
+void ReadControllerInterface(TController &c, const ProjectDocument::TControllerRecord &record)
 {
-    if (comm.isNull())
+    if (!record.HasCommInterface)
         return;
+    const TXmlRecord &comm = record.CommInterface;
     bool ok = false;
-    const int type = comm.firstChildElement(QStringLiteral("type")).text().trimmed().toInt(&ok);
+    const int type = comm.Text(QLatin1StringView("type")).trimmed().toInt(&ok);
     if (!ok || (type != citSerial && type != citTcp)) {
         // No kind of interface: the port settings mean nothing, the
         // interface stays as created but for the protocol's settings.
         TProtocolSettings &protocol = c.CommInterface()->Protocol();
-        XmlValues::ReadInteger(comm, QStringLiteral("netId"), protocol.NetId, XmlValues::KeepValue);
-        XmlValues::ReadInteger(comm, QStringLiteral("blockSize"), protocol.MaxBlockLength, XmlValues::KeepValue);
+        XmlValues::ReadInteger(comm, QLatin1StringView("netId"), protocol.NetId, XmlValues::KeepValue);
+        XmlValues::ReadInteger(comm, QLatin1StringView("blockSize"), protocol.MaxBlockLength, XmlValues::KeepValue);
         return;
     }
     if (c.CommInterface()->GetType() != type)
@@ -150,13 +181,13 @@ template <typename TRead> void ReadIfPresent(TArchive &archive, const QString &e
         read(archive.LoadXml(entry));
 }
 
-void ReadParts(TProject &project, TController &c, const QDomElement &element, TArchive &archive)
+void ReadParts(TProject &project, TController &c, const TXmlRecord &element, TArchive &archive)
 {
     const QString name = c.Name();
     const QString folder = project.Folder;
     const TEntries defaults = TEntries::Of(name);
     const std::unique_ptr<TMemoryAreasAhead> areas = TGlobalDataBlock::ReadAhead(archive, name);
-    c.App()->SetFromXmlStream(folder, Child(element, "app_reference"), archive, name);
+    c.App()->SetFromXmlStream(folder, Child(element, "app_reference"), archive, name, project.SaveState());
     for (int i = 0; i < c.App()->GetPOUCount(); ++i)
         c.App()->GetItem(i)->ValidateBlocksReferences();
     c.GlobalDB()->SetFromXmlStream(folder, archive, name);
@@ -189,34 +220,50 @@ void ReadParts(TProject &project, TController &c, const QDomElement &element, TA
 
 void ProjectDocument::GetAsXmlStream(TProject &project, TArchive &archive)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("project"));
-    document.appendChild(root);
+    TXmlWriter document(false);
+    document.Start(u"project");
     const QString version = GetProgramVersionText();
-    AppendTextElement(root, QStringLiteral("ide_version"), version);
+    document.Text(u"ide_version", version);
     project.SetIdeVersion(version);
-    AppendTextElement(root, QStringLiteral("name"), project.Name);
-    QDomElement controllers = AppendElement(root, QStringLiteral("controllers"));
+    document.Text(u"name", project.Name);
+    document.Start(u"controllers");
     for (int i = 0; i < project.Controllers().Count(); ++i)
-        WriteController(project, *project.Controllers()[i], controllers, archive);
+        WriteController(project, *project.Controllers()[i], document, archive);
+    document.End();
     if (!QDir().mkpath(project.Folder))
         throw K7Exception(Format(_("Impossible to create directory %s"), {QDir::toNativeSeparators(project.Folder)}));
     if (!project.Modified)
         return;
-    archive.SaveXml(document, QLatin1String(EntryName));
+    archive.SaveXml(document.Finish(), QLatin1String(EntryName));
     project.Modified = false;
 }
 
-TController *ProjectDocument::AddController(TProject &project, const QDomElement &element, TArchive &archive)
+void ProjectDocument::Read(const QByteArray &xml, TProjectRecord &record)
 {
-    const QDomElement familyElement = element.firstChildElement(QStringLiteral("family"));
+    TXmlStreamParser parser(xml);
+    record.IsProject = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("project"));
+    if (record.IsProject)
+        ReadFieldsAndList(parser, record.Fields, ProjectFields, QLatin1StringView("controllers"), [&] {
+            if (parser.IsNamed(QLatin1StringView("controller")))
+                ReadControllerRecord(parser, record.Controllers.emplace_back());
+        });
+    QString error;
+    if (!parser.Finish(&error))
+        throw K7Exception(error);
+}
+
+TController *ProjectDocument::AddController(TProject &project, const TControllerRecord &record, TArchive &archive)
+{
+    const TXmlRecord &element = record.Fields;
+    const bool hasFamily = element.Has(QLatin1StringView("family"));
+    const QString familyName = Child(element, "family");
     const TControllerFamily *family =
-        GlobalHardware() && !familyElement.isNull() ? GlobalHardware()->Families.Find(familyElement.text()) : nullptr;
+        GlobalHardware() && hasFamily ? GlobalHardware()->Families.Find(familyName) : nullptr;
     const QString name = Child(element, "name");
     // Left out of the project, but kept in the file: see UnreadParts.
     if (!family) {
-        if (!familyElement.isNull())
-            ShowMessageLine(Format(_("Controller family %s was not foud."), {familyElement.text()}));
+        if (hasFamily)
+            ShowMessageLine(Format(_("Controller family %s was not foud."), {familyName}));
         project.UnreadParts << (name.isEmpty() ? QLatin1String(EntryName) : name);
         return nullptr;
     }
@@ -234,8 +281,8 @@ TController *ProjectDocument::AddController(TProject &project, const QDomElement
     if (!guid.isEmpty())
         c->Guid = guid;
     else
-        SetSaveEverything(true);
-    ReadControllerInterface(*c, element.firstChildElement(QStringLiteral("comm_interface")));
+        project.SaveState().SetSaveEverything(true);
+    ReadControllerInterface(*c, record);
     // Parts found damaged are read as far as they go, and stay in the file.
     const TDamagedEntries damaged;
     try {

@@ -1,6 +1,10 @@
 #pragma once
 
-class QDomElement;
+#include "model/xml/XmlRecord.h"
+
+#include <QByteArray>
+#include <vector>
+
 class TArchive;
 class TController;
 class TProject;
@@ -14,15 +18,35 @@ namespace ProjectDocument {
 extern const char *const EntryName;
 
 // Writes the part documents that need writing (all of them while the
-// save-everything flag is on) and, when the project is modified, the
+// project's save state says so) and, when the project is modified, the
 // project document, which clears the project's modified switch. Renamed
 // controllers take their entries along.
 void GetAsXmlStream(TProject &project, TArchive &archive);
 
-// Reads one `controller` element with its parts from the archive; nullptr
-// when the element names no family or one the catalog lacks (the latter
-// reported in the message window). A part that fails raises K7Exception
-// with the damaged-project message.
-TController *AddController(TProject &project, const QDomElement &element, TArchive &archive);
+// One `controller` element: its fields and its `comm_interface`.
+struct TControllerRecord {
+    TXmlRecord Fields;
+    TXmlRecord CommInterface;
+    bool HasCommInterface = false;
+};
+
+// The document read: its fields and the `controller` children of its first
+// `controllers`.
+struct TProjectRecord {
+    // The root is `project`; nothing else is read of another.
+    bool IsProject = false;
+    TXmlRecord Fields;
+    std::vector<TControllerRecord> Controllers;
+};
+
+// Reads the document's text; text that is not a whole, well-formed document
+// throws K7Exception with the parser's reason.
+void Read(const QByteArray &xml, TProjectRecord &record);
+
+// Reads one controller with its parts from the archive; nullptr when the
+// element names no family or one the catalog lacks (the latter reported in
+// the message window). A part that fails raises K7Exception with the
+// damaged-project message.
+TController *AddController(TProject &project, const TControllerRecord &element, TArchive &archive);
 
 } // namespace ProjectDocument

@@ -28,7 +28,6 @@
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -306,10 +305,10 @@ bool TProjectFile::SaveProject(bool force)
     const QString file = FProject.FileName;
     if (!CheckFolder(QFileInfo(file).absolutePath(), true))
         return false;
-    if (force || FProject.ChangedSecurity || FamilyChanged() || SaveEverything())
-        SetSaveEverything(true);
+    if (force || FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything())
+        FProject.SaveState().SetSaveEverything(true);
     Marker(QStringLiteral("1"), true);
-    if (SaveEverything())
+    if (FProject.SaveState().SaveEverything())
         FProject.Modified = true;
     std::unique_ptr<TArchive> archive = NewArchive(file);
     const bool exists = QFileInfo::exists(file);
@@ -357,7 +356,7 @@ bool TProjectFile::SaveProject(bool force)
         if (exists)
             RefreshRecent(FProject);
         Marker(QStringLiteral("7"));
-        SetSaveEverything(true);
+        FProject.SaveState().SetSaveEverything(true);
         FProject.Modified = true;
         FProject.SetSaved(false);
         throw;
@@ -375,8 +374,8 @@ bool TProjectFile::SaveProject(bool force)
     Marker(QStringLiteral("6"));
     RefreshRecent(FProject);
     Marker(QStringLiteral("7"));
-    SetRepairedGuid(false);
-    SetSaveEverything(false);
+    FProject.SaveState().SetRepairedGuid(false);
+    FProject.SaveState().SetSaveEverything(false);
     return true;
 }
 
@@ -406,8 +405,8 @@ void TProjectFile::DoAutoSave()
     QFile::remove(copy);
     if (QFileInfo::exists(file) && !CopyReplacing(file, copy))
         return;
-    if (FProject.ChangedSecurity || FamilyChanged() || SaveEverything()) {
-        SetSaveEverything(true);
+    if (FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything()) {
+        FProject.SaveState().SetSaveEverything(true);
         FProject.Modified = true;
     }
     std::unique_ptr<TArchive> archive = NewArchive(copy);
@@ -433,17 +432,17 @@ void TProjectFile::DoAutoSave()
         archive.reset();
         pending.Restore(FProject);
         QFile::remove(copy);
-        SetSaveEverything(true);
+        FProject.SaveState().SetSaveEverything(true);
         throw;
     }
     pending.Restore(FProject);
     FProject.LastUsedPassword = lastUsedPassword;
     if (written)
-        SetSaveEverything(true);
+        FProject.SaveState().SetSaveEverything(true);
     else
         QFile::remove(copy);
     if (!QFileInfo::exists(copy))
-        SetSaveEverything(true);
+        FProject.SaveState().SetSaveEverything(true);
 }
 
 TArchive &TProjectFile::CreateArchive()
@@ -514,8 +513,8 @@ void TProjectFile::ChooseFileToOpen(const QString &file)
 
 void TProjectFile::PrepareOpening()
 {
-    SetSaveEverything(false);
-    SetRepairedGuid(false);
+    FProject.SaveState().SetSaveEverything(false);
+    FProject.SaveState().SetRepairedGuid(false);
     FProject.UnreadParts.clear();
     if (LogManager())
         LogManager()->Clear();
@@ -573,37 +572,33 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
 
 void TProjectFile::ReadProject(TArchive &archive)
 {
-    QDomDocument document;
+    ProjectDocument::TProjectRecord record;
     try {
-        QString error;
-        if (!ParseXml(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), document, &error))
-            throw K7Exception(error);
+        ProjectDocument::Read(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), record);
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("project"))
+    if (!record.IsProject)
         throw K7Exception(_("Initial project entry stream is invalid"));
-    const QDomElement version = root.firstChildElement(QStringLiteral("ide_version"));
-    if (!version.isNull())
-        FProject.SetIdeVersion(version.text());
+    const QLatin1StringView versionField("ide_version");
+    const QString version = record.Fields.Has(versionField) ? record.Fields.Text(versionField).toString() : QString();
+    if (record.Fields.Has(versionField))
+        FProject.SetIdeVersion(version);
     FProject.Name = QFileInfo(FProject.FileName).completeBaseName();
 
     // Reading a controller's parts marks the project unsaved, which drops
     // the build checksums of the controllers read before: they are given
     // back once all are read.
     std::vector<std::pair<TController *, uint32_t>> checksums;
-    const QDomElement list = root.firstChildElement(QStringLiteral("controllers"));
-    for (QDomElement element = list.firstChildElement(QStringLiteral("controller")); !element.isNull();
-         element = element.nextSiblingElement(QStringLiteral("controller")))
-        if (TController *c = ProjectDocument::AddController(FProject, element, archive))
+    for (const ProjectDocument::TControllerRecord &controller : record.Controllers)
+        if (TController *c = ProjectDocument::AddController(FProject, controller, archive))
             checksums.emplace_back(c, c->ProjectCRC);
     for (const auto &[c, crc] : checksums)
         c->ProjectCRC = crc;
 
     TController *first = FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr;
     SetCurrentController(first);
-    FProject.AdjustVersionDifferences(version.isNull() ? QString() : version.text());
+    FProject.AdjustVersionDifferences(version);
     OpenIndependentFiles(FProject, archive);
     RefreshRecent(FProject);
     RefreshLibraryWindow(first, true);
@@ -613,7 +608,7 @@ void TProjectFile::SetOpenedState(const QString &fileVersion)
 {
     FProject.SetSaved(true);
     FProject.Modified = false;
-    if (fileVersion != GetProgramVersionText() || SaveEverything()) {
+    if (fileVersion != GetProgramVersionText() || FProject.SaveState().SaveEverything()) {
         FProject.SetSaved(false);
         FProject.Modified = true;
     }

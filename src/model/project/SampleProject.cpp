@@ -14,7 +14,6 @@
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidget.h"
 #include "hardware/panel/HMIWidgetText.h"
-#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/NetLocalCanPort.h"
@@ -119,7 +118,6 @@ void AddCanopenNode(TController &controller)
 
 TSampleControllers BuildSampleProject(TProject &project, TGlobalHardware &hardware)
 {
-    InstallLadderPOUFactory();
     SetGlobalHardware(&hardware);
     TSampleControllers sample;
 

@@ -8,12 +8,14 @@
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/ListDocument.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <QDomDocument>
+#include <QSaveFile>
 
 QString TRecipeFrame::Text(int index) const
 {
@@ -111,19 +113,17 @@ void TRecipes::ReplaceVariable(const QString &origin, const QString &target)
 
 QByteArray TRecipes::GetAsXmlStream() const
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("recipes"));
-    doc.appendChild(root);
-    AppendTextElement(root, QStringLiteral("max"), QString::number(MaxUserDefinedRecipes));
-    QDomElement frames = doc.createElement(QStringLiteral("frames"));
-    root.appendChild(frames);
+    TXmlWriter writer(false);
+    writer.Start(u"recipes");
+    writer.Integer(u"max", MaxUserDefinedRecipes);
+    writer.Start(u"frames");
     for (const auto &frame : FItems) {
-        QDomElement element = doc.createElement(QStringLiteral("frame"));
-        frames.appendChild(element);
-        AppendTextElement(element, QStringLiteral("init"), frame->InitVar);
-        AppendTextElement(element, QStringLiteral("end"), frame->EndVar);
+        writer.Start(u"frame");
+        writer.Text(u"init", frame->InitVar);
+        writer.Text(u"end", frame->EndVar);
+        writer.End();
     }
-    return doc.toByteArray(2);
+    return writer.Finish();
 }
 
 void TRecipes::GetAsXmlStream(const QString &entryName, TArchive &archive)
@@ -132,30 +132,32 @@ void TRecipes::GetAsXmlStream(const QString &entryName, TArchive &archive)
     FModified = false;
 }
 
+namespace {
+
+constexpr QLatin1StringView RecipesFields[] = {QLatin1StringView("max")};
+constexpr QLatin1StringView FrameFields[] = {QLatin1StringView("init"), QLatin1StringView("end")};
+
+} // namespace
+
 void TRecipes::SetFromXmlStream(const QByteArray &document, const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("recipes")) {
+    TListDocument read;
+    if (!read.Read(document, QLatin1StringView("recipes"), RecipesFields, QLatin1StringView("frames"), FrameFields)) {
         ReportDamagedEntry(Format(_("%s Recipe data corrupted."), {prefix}));
         return;
     }
     // A count that is not a positive number (a damaged document) would size
     // the recipe memory wrongly: the recipes keep their number then.
-    const QDomElement max = root.firstChildElement(QStringLiteral("max"));
     bool ok = false;
-    const int value = max.text().trimmed().toInt(&ok);
-    if (!max.isNull() && ok && value >= 1)
+    const int value = read.Fields().Text(QLatin1StringView("max")).trimmed().toInt(&ok);
+    if (ok && value >= 1)
         MaxUserDefinedRecipes = value;
-    const QDomElement frames = root.firstChildElement(QStringLiteral("frames"));
-    for (QDomElement item = frames.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+    for (const TXmlRecord &item : read.Items()) {
         TRecipeFrame *frame = Add();
-        const QDomElement init = item.firstChildElement(QStringLiteral("init"));
-        if (!init.isNull())
-            frame->InitVar = init.text();
-        const QDomElement end = item.firstChildElement(QStringLiteral("end"));
-        if (!end.isNull())
-            frame->EndVar = end.text();
+        if (item.Has(QLatin1StringView("init")))
+            frame->InitVar = item.Text(QLatin1StringView("init")).toString();
+        if (item.Has(QLatin1StringView("end")))
+            frame->EndVar = item.Text(QLatin1StringView("end")).toString();
     }
     FModified = false;
 }

@@ -7,12 +7,11 @@
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/DocumentRecords.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
-
-#include <QDomDocument>
 
 void TTasks::SetModified(bool value)
 {
@@ -169,22 +168,21 @@ void TTasks::WarnEmptyTasks() const
 
 QByteArray TTasks::GetAsXmlStream() const
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("tasks"));
-    doc.appendChild(root);
+    TXmlWriter writer(false);
+    writer.Start(u"tasks");
     for (const auto &task : FItems) {
-        QDomElement element = doc.createElement(QStringLiteral("task"));
-        root.appendChild(element);
-        AppendTextElement(element, QStringLiteral("name"), task->Name());
-        AppendTextElement(element, QStringLiteral("task_type"), QString::number(int(task->TaskType)));
-        AppendTextElement(element, QStringLiteral("trigger_type"), QString::number(int(task->TriggerType)));
-        AppendTextElement(element, QStringLiteral("trigger_value"), task->TriggerValue());
-        QDomElement pous = doc.createElement(QStringLiteral("pous"));
-        element.appendChild(pous);
+        writer.Start(u"task");
+        writer.Text(u"name", task->Name());
+        writer.Integer(u"task_type", int(task->TaskType));
+        writer.Integer(u"trigger_type", int(task->TriggerType));
+        writer.Text(u"trigger_value", task->TriggerValue());
+        writer.Start(u"pous");
         for (const TPOU *pou : task->Programs())
-            AppendTextElement(pous, QStringLiteral("pou"), pou->Name());
+            writer.Text(u"pou", pou->Name());
+        writer.End();
+        writer.End();
     }
-    return doc.toByteArray(2);
+    return writer.Finish();
 }
 
 void TTasks::GetAsXmlStream(const QString &entryName, TArchive &archive)
@@ -195,13 +193,36 @@ void TTasks::GetAsXmlStream(const QString &entryName, TArchive &archive)
 
 namespace {
 
-// The child's text when the child is there.
-bool ChildText(const QDomElement &parent, const QString &name, QString &text)
+constexpr QLatin1StringView TaskFields[] = {QLatin1StringView("name"), QLatin1StringView("task_type"),
+                                            QLatin1StringView("trigger_type"), QLatin1StringView("trigger_value")};
+
+// One `task` element: its fields and the texts of its first `pous`.
+struct TTaskRecord {
+    TXmlRecord Fields;
+    QStringList Pous;
+};
+
+// Every child of the `tasks` root is a task; false when the document is no
+// whole `tasks` document.
+bool ReadTaskRecords(const QByteArray &document, std::vector<TTaskRecord> &tasks)
 {
-    const QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
+    TXmlStreamParser parser(document);
+    if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("tasks")))
         return false;
-    text = child.text();
+    while (parser.NextChild(1)) {
+        TTaskRecord &task = tasks.emplace_back();
+        ReadFieldsAndList(parser, task.Fields, TaskFields, QLatin1StringView("pous"),
+                          [&] { task.Pous << parser.Text(); });
+    }
+    return parser.Finish();
+}
+
+// The child's text when the child is there.
+bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text)
+{
+    if (!record.Has(name))
+        return false;
+    text = record.Text(name).toString();
     return true;
 }
 
@@ -222,27 +243,25 @@ TTaskType ReadTaskType(const QString &text)
 
 void TTasks::ReadTasks(const QByteArray &document, const QString &prefix)
 {
-    QDomDocument doc;
-    const QDomElement root = ParseXml(document, doc) ? doc.documentElement() : QDomElement();
-    if (root.tagName() != QLatin1String("tasks")) {
+    std::vector<TTaskRecord> records;
+    if (!ReadTaskRecords(document, records)) {
         ReportDamagedEntry(Format(_("%s Task data corrupted."), {prefix}));
         return;
     }
     TApp *app = FParent->App();
-    for (QDomElement item = root.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+    for (const TTaskRecord &item : records) {
         TTask *task = Add();
         QString text;
-        if (ChildText(item, QStringLiteral("name"), text))
+        if (ChildText(item.Fields, QLatin1StringView("name"), text))
             task->SetName(text);
-        if (ChildText(item, QStringLiteral("task_type"), text))
+        if (ChildText(item.Fields, QLatin1StringView("task_type"), text))
             task->TaskType = ReadTaskType(text);
-        if (ChildText(item, QStringLiteral("trigger_type"), text))
+        if (ChildText(item.Fields, QLatin1StringView("trigger_type"), text))
             task->TriggerType = ReadTrigger(text);
-        if (ChildText(item, QStringLiteral("trigger_value"), text))
+        if (ChildText(item.Fields, QLatin1StringView("trigger_value"), text))
             task->SetTriggerValue(text);
-        const QDomElement pous = item.firstChildElement(QStringLiteral("pous"));
-        for (QDomElement pou = pous.firstChildElement(); !pou.isNull(); pou = pou.nextSiblingElement())
-            if (TPOU *found = app ? app->GetPOU(pou.text()) : nullptr)
+        for (const QString &pou : item.Pous)
+            if (TPOU *found = app ? app->GetPOU(pou) : nullptr)
                 task->AddProgram(found);
     }
 }

@@ -154,27 +154,57 @@ bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value, c
     return ReadRangeOf(record, name, INT_MIN, INT_MAX, value, bad);
 }
 
-bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)
+namespace {
+
+template <typename TParent, typename TName>
+bool ReadOrdinalOf(const TParent &parent, const TName &name, int last, int &value, const TBadValue &bad)
 {
     int ordinal = 0;
     if (!ReadInteger(parent, name, ordinal, bad))
         return false;
     if (ordinal < 0 || ordinal > last) {
         if (bad)
-            bad(name, QString::number(ordinal));
+            bad(QString(name), QString::number(ordinal));
         return false;
     }
     value = ordinal;
     return true;
 }
 
-bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers)
+} // namespace
+
+bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)
+{
+    return ReadOrdinalOf(parent, name, last, value, bad);
+}
+
+bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad)
+{
+    return ReadOrdinalOf(record, name, last, value, bad);
+}
+
+namespace {
+
+template <typename TParent, typename TName>
+bool ReadFlagOf(const TParent &parent, const TName &name, bool &value, const TBadValue &bad, bool numbers)
 {
     const auto parse = [numbers](QStringView text) { return ParseBoolean(text, numbers); };
     const std::optional<bool> flag = ReadChild<bool>(parent, name, bad, parse);
     if (flag)
         value = *flag;
     return flag.has_value();
+}
+
+} // namespace
+
+bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers)
+{
+    return ReadFlagOf(parent, name, value, bad, numbers);
+}
+
+bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers)
+{
+    return ReadFlagOf(record, name, value, bad, numbers);
 }
 
 bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)

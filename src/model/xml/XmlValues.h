@@ -44,9 +44,11 @@ bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qin
                const TBadValue &bad);
 // An ordinal in 0..last; one out of range is reported as the number read.
 bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad);
+bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad);
 // "true"/"false" in any case, or (with numbers) a whole number, zero being
 // false.
 bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers = true);
+bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers = true);
 // "true" in any case is true; any other text false.
 bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value);
 
@@ -64,8 +66,8 @@ bool ReadText(const QDomElement &parent, const QString &name, QString &value);
 using ::BooleanText;
 
 // An enumeration stored as its ordinal, refused outside 0..last.
-template <typename TEnum>
-bool ReadOrdinal(const QDomElement &parent, const QString &name, TEnum &value, TEnum last, const TBadValue &bad)
+template <typename TParent, typename TName, typename TEnum>
+bool ReadOrdinal(const TParent &parent, const TName &name, TEnum &value, TEnum last, const TBadValue &bad)
 {
     int ordinal = 0;
     if (!ReadOrdinalNumber(parent, name, int(last), ordinal, bad))
