@@ -1,28 +1,32 @@
+#include "ScanTicker.h"
 #include "SimController.h"
+#include "SimFamily.h"
 #include "SimIdentity.h"
 #include "SimSession.h"
+#include "scripts/ScriptHost.h"
+#include "scripts/SimVariables.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 // The controller simulator: holds a controller's memories, boots the image
-// it is given and answers the controller protocol on the local machine. It
-// executes no controller code.
+// it is given and answers the controller protocol on the local machine, and
+// runs the process scripts beside it.
 //
 //   -d <mode>     ignored (the workbench passes "M")
 //   -p <port>     TCP port on 127.0.0.1 and ::1; 0 takes a free one
 //   -f <image>    the built image (<controller>.bin)
 //   -P <port>     ignored (web option)
 //   -c <file>     memory file (.sram), read at start, written at shutdown
-//   -s <folder>   simulator scripts: listed, not run
+//   -s <folder>   process scripts: every *.py, in name order
 //   -w <folder>   ignored (web option)
 //   --serial <tty> also answer on a serial line (tests)
 
@@ -90,16 +94,19 @@ int main(int argc, char *argv[])
         Output(options.Error);
         return 2;
     }
-    TSimController controller(IdentityOfFolder(QCoreApplication::applicationDirPath()), options.Sram, Output);
+    const TSimFamily family = TSimFamily::OfFolder(QCoreApplication::applicationDirPath());
+    TSimController controller(IdentityOfFamily(family), options.Sram, Output);
     controller.StartMemory();
     if (options.Image.isEmpty())
         Output(QStringLiteral("No image given"));
     else
         controller.LoadImageFile(options.Image);
     controller.Boot();
-    if (!options.Scripts.isEmpty())
-        for (const QString &script : QDir(options.Scripts).entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name))
-            Output(QStringLiteral("Script %1 (not run)").arg(script));
+    TSimVariables variables(controller.Memory(), family);
+    TScriptHost scripts(variables, Output);
+    std::unique_ptr<TScanTicker> ticker;
+    if (!options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0)
+        ticker = std::make_unique<TScanTicker>(scripts, [&controller]() { return controller.Running(); });
 
     auto shutDown = [&controller]() {
         controller.SaveSram();

@@ -45,6 +45,12 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
     return false;
 }
 
+QByteArray TSimulatorProcess::ReadOutput()
+{
+    FOutput += FProcess.readAll();
+    return FOutput;
+}
+
 bool TSimulatorProcess::WaitForExit(int milliseconds)
 {
     const bool ended = FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(milliseconds);
