@@ -8,10 +8,16 @@
 #include <QFileInfo>
 
 #ifdef __SANITIZE_ADDRESS__
-// CPython keeps some of its start-up allocations until the process ends.
+// CPython keeps some of its start-up allocations until the process ends;
+// the simulator's output stays free of the list of what was suppressed.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libpython3";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
 }
 #endif
 

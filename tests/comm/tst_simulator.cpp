@@ -110,10 +110,26 @@ k7sim.write("%MX7", True)
 k7sim.write("%MW9", -2)
 k7sim.write("%MD5", 100000)
 k7sim.write("%MR1", 2.5)
-try:
-    k7sim.read("%MW99999")
-except ValueError as error:
-    k7sim.write("%MX8", "past the end" in str(error))
+k7sim.write("%MW2", 65535)
+k7sim.write("%MX8", k7sim.read("%MW2") == -1)
+
+# Each refused call sets its bit of %MW4.
+refusals = [
+    lambda: k7sim.read("%MW99999"),  # past the end of its group
+    lambda: k7sim.read("%MW0"),  # numbered from 1
+    lambda: k7sim.read("%ID0.1"),  # no analog channels
+    lambda: k7sim.read("%I0.20"),  # past a slot's 32 points
+    lambda: k7sim.write("%MW1", 70000),  # more than a word holds
+    lambda: k7sim.write("%MW1", 1.5),  # a word takes an integer
+    lambda: k7sim.write("%MR1", "2.5"),  # nor a text
+]
+refused = 0
+for bit, refusal in enumerate(refusals):
+    try:
+        refusal()
+    except (ValueError, TypeError):
+        refused |= 1 << bit
+k7sim.write("%MW4", refused)
 k7sim.every(100, lambda: k7sim.write("%MD6", k7sim.now()))
 )"},
     {"f_sleepy.py", R"(import time
@@ -488,6 +504,7 @@ void TestSimulator::processScripts()
     // What e_values.py wrote when it was loaded.
     QVERIFY2(bytes(mdRAM, address("%MX7"), 1) == "fe", FSimulator->ReadOutput().constData());
     QCOMPARE(bytes(mdRAM, address("%MX8"), 1), QByteArray("fe"));
+    QCOMPARE(bytes(mdRAM, address("%MW4"), 2), QByteArray("7f00"));
     QCOMPARE(bytes(mdRAM, address("%MW9"), 2), QByteArray("feff"));
     QCOMPARE(bytes(mdRAM, address("%MD5"), 4), QByteArray("a0860100"));
     QCOMPARE(bytes(mdRAM, address("%MR1"), 4), QByteArray("00002040"));
