@@ -1,8 +1,11 @@
 #include "SimClock.h"
 #include "SimController.h"
+#include "SimFamily.h"
 #include "SimIdentity.h"
 #include "SimScan.h"
 #include "SimSession.h"
+#include "scripts/ScriptHost.h"
+#include "scripts/SimVariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,19 +16,20 @@
 #include <QTcpSocket>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 // The controller simulator: holds a controller's memories, boots the image
 // it is given, runs its programs and answers the controller protocol on the
-// local machine.
+// local machine, and runs the process scripts beside them.
 //
 //   -d <mode>     ignored (the workbench passes "M")
 //   -p <port>     TCP port on 127.0.0.1 and ::1; 0 takes a free one
 //   -f <image>    the built image (<controller>.bin)
 //   -P <port>     ignored (web option)
 //   -c <file>     memory file (.sram), read at start, written at shutdown
-//   -s <folder>   simulator scripts: listed, not run
+//   -s <folder>   process scripts: every *.py, in name order
 //   -w <folder>   ignored (web option)
 //   --serial <tty> also answer on a serial line (tests)
 //   --clock <real|manual> manual: the simulated time moves only when a line
@@ -102,7 +106,8 @@ int main(int argc, char *argv[])
         Output(options.Error);
         return 2;
     }
-    TSimController controller(IdentityOfFolder(QCoreApplication::applicationDirPath()), options.Sram, Output);
+    const TSimFamily family = TSimFamily::OfFolder(QCoreApplication::applicationDirPath());
+    TSimController controller(IdentityOfFamily(family), options.Sram, Output);
     controller.StartMemory();
     if (options.Image.isEmpty())
         Output(QStringLiteral("No image given"));
@@ -115,9 +120,11 @@ int main(int argc, char *argv[])
                 QFileInfo(QCoreApplication::applicationDirPath()).fileName());
     scan.SetSystemVariables(system);
     TSimClock clock(scan, options.ManualClock, Output);
-    if (!options.Scripts.isEmpty())
-        for (const QString &script : QDir(options.Scripts).entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name))
-            Output(QStringLiteral("Script %1 (not run)").arg(script));
+    TSimVariables variables(controller.Memory(), family);
+    TScriptHost scripts(variables, Output);
+    // The scripts run after each scan of the programs, on the scan's time.
+    if (!options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0)
+        scan.SetHook(&scripts);
 
     auto shutDown = [&controller]() {
         controller.SaveSram();

@@ -9,16 +9,20 @@
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECReference.h"
 #include "model/project/Project.h"
+#include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "support/BuildFixtures.h"
-#include "model/settings/Settings.h"
 #include "support/Simulator.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace K7Test;
@@ -37,7 +41,6 @@ QByteArray Random(qint64 size, quint32 seed)
     return bytes;
 }
 
-
 // Builds the good project of the build's tests, keeping its source in the
 // controller, and returns the path of the image the build wrote.
 QString BuiltImage(const QString &folder)
@@ -54,6 +57,86 @@ QString BuiltImage(const QString &folder)
     TImageAssembler(builder).SaveImage();
     return folder + QStringLiteral("/bin/") + controller->Name() + QStringLiteral(".bin");
 }
+
+// The process scripts of the scripts test, one file each, run in name order.
+const std::pair<const char *, const char *> ProcessScripts[] = {
+    {"a_mirror.py", R"(import k7sim
+
+# %Q0.0 comes back on %I0.1 three scans later.
+history = []
+
+
+@k7sim.every_scan
+def mirror():
+    history.append(k7sim.read("%Q0.0"))
+    if len(history) > 3:
+        k7sim.write("%I0.1", history.pop(0))
+)"},
+    {"b_broken.py", R"(import k7sim
+
+scans = 0
+
+
+@k7sim.every_scan
+def count():
+    global scans
+    scans += 1
+    if scans == 5:
+        print("about to fail")
+        1 / 0
+)"},
+    {"c_counter.py", R"(import k7sim
+
+k7sim.write("%MW3", 0)
+
+
+@k7sim.every_scan
+def count():
+    k7sim.write("%MW3", (k7sim.read("%MW3") + 1) % 30000)
+)"},
+    {"d_spinning.py", R"(import k7sim
+
+
+def spin():
+    while True:
+        pass
+
+
+k7sim.every(50, spin)
+)"},
+    {"e_values.py", R"(import k7sim
+
+k7sim.write("%MX7", True)
+k7sim.write("%MW9", -2)
+k7sim.write("%MD5", 100000)
+k7sim.write("%MR1", 2.5)
+k7sim.write("%MW2", 65535)
+k7sim.write("%MX8", k7sim.read("%MW2") == -1)
+
+# Each refused call sets its bit of %MW4.
+refusals = [
+    lambda: k7sim.read("%MW99999"),  # past the end of its group
+    lambda: k7sim.read("%MW0"),  # numbered from 1
+    lambda: k7sim.read("%ID0.1"),  # no analog channels
+    lambda: k7sim.read("%I0.20"),  # past a slot's 32 points
+    lambda: k7sim.write("%MW1", 70000),  # more than a word holds
+    lambda: k7sim.write("%MW1", 1.5),  # a word takes an integer
+    lambda: k7sim.write("%MR1", "2.5"),  # nor a text
+]
+refused = 0
+for bit, refusal in enumerate(refusals):
+    try:
+        refusal()
+    except (ValueError, TypeError):
+        refused |= 1 << bit
+k7sim.write("%MW4", refused)
+k7sim.every(100, lambda: k7sim.write("%MD6", k7sim.now()))
+)"},
+    {"f_sleepy.py", R"(import time
+
+time.sleep(5)
+)"},
+};
 
 QByteArray Little32(quint32 value)
 {
@@ -87,6 +170,7 @@ private Q_SLOTS:
     void slaveConfiguration();
     void onlineChange();
     void shutdownKeepsDataMemory();
+    void processScripts();
 
 private:
     bool StartSimulator(const QStringList &options);
@@ -342,7 +426,8 @@ void TestSimulator::onlineChange()
     TTestImage changed = FImage;
     changed.projectName = QStringLiteral("Line 4 packer v2");
     const QByteArray image = changed.Bytes();
-    QByteArray downloaded = Little32(quint32(image.size())) + Little32(BufferCRC32(image.constData(), image.size())) + image;
+    QByteArray downloaded =
+        Little32(quint32(image.size())) + Little32(BufferCRC32(image.constData(), image.size())) + image;
     QVERIFY(P().WriteMem(mdOnlineProg, U(downloaded), 0, downloaded.size()));
     const QByteArray differences = QByteArray::fromHex("00000100 0003 0200 aabb");
     QVERIFY(P().RunPgmOnline(quint32(downloaded.size()), differences));
@@ -383,6 +468,75 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, QByteArray(16, char(0xFF)));
     QVERIFY(FSimulator->Output().contains("Cold start"));
+}
+
+// The scripts run on the built image and reach its variables at the
+// addresses the workbench gives them.
+void TestSimulator::processScripts()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    TRecordedMessages messages;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QTemporaryDir folder;
+    const std::unique_ptr<TProject> project = MakeGoodProject(folder.filePath(QStringLiteral("plant.qrj")));
+    TGlobalDataBlock *globals = project->Controllers()[0]->GlobalDB();
+    auto address = [globals](const char *iec) {
+        const TIECReference *reference = globals->FindVariable(QString::fromLatin1(iec));
+        return reference ? quint32(reference->IOAddress()) : 0xFFFFFFFFu;
+    };
+    const QString scripts = folder.filePath(QStringLiteral("scripts"));
+    QVERIFY(QDir().mkpath(scripts));
+    for (const auto &[name, text] : ProcessScripts)
+        QVERIFY(WriteFile(scripts + QLatin1Char('/') + QLatin1String(name), QByteArray(text)));
+    // The template of a new script runs as it stands.
+    const QString programFolder = QFileInfo(SimulatorPath()).absolutePath() + QStringLiteral("/../..");
+    QVERIFY(QFile::copy(programFolder + QStringLiteral("/simulator/template/template.py"),
+                        scripts + QStringLiteral("/t_template.py")));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), scripts}),
+             FSimulator->Output().constData());
+    auto bytes = [this](TMemoryDevice device, quint32 at, int size) {
+        QByteArray read(size, 0);
+        return P().ReadMem(device, U(read), at, size) ? read.toHex() : QByteArray("no reply");
+    };
+
+    // What e_values.py wrote when it was loaded.
+    QVERIFY2(bytes(mdRAM, address("%MX7"), 1) == "fe", FSimulator->ReadOutput().constData());
+    QCOMPARE(bytes(mdRAM, address("%MX8"), 1), QByteArray("fe"));
+    QCOMPARE(bytes(mdRAM, address("%MW4"), 2), QByteArray("7f00"));
+    QCOMPARE(bytes(mdRAM, address("%MW9"), 2), QByteArray("feff"));
+    QCOMPARE(bytes(mdRAM, address("%MD5"), 4), QByteArray("a0860100"));
+    QCOMPARE(bytes(mdRAM, address("%MR1"), 4), QByteArray("00002040"));
+
+    // The mirror follows the output both ways.
+    const quint8 on = 0xFE, off = 0xFF;
+    QCOMPARE(bytes(mdSimulationIO, address("%I0.1"), 1), QByteArray("ff"));
+    QVERIFY(P().WriteMem(mdSimulationIO, &on, address("%Q0.0"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(bytes(mdSimulationIO, address("%I0.1"), 1), QByteArray("fe"), 5000);
+
+    // The failing scripts are stopped with their tracebacks...
+    QTRY_VERIFY_WITH_TIMEOUT(FSimulator->ReadOutput().contains("ZeroDivisionError: division by zero"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(FSimulator->ReadOutput().contains("Script d_spinning.py stopped:"), 5000);
+    const QString output = QString::fromLocal8Bit(FSimulator->ReadOutput());
+    QVERIFY2(output.contains(QStringLiteral("about to fail\nScript b_broken.py stopped:\n"
+                                            "Traceback (most recent call last):\n")),
+             qPrintable(output));
+    QVERIFY(output.contains(QStringLiteral("b_broken.py\", line 12, in count\n")));
+    QVERIFY(output.contains(QRegularExpression(QStringLiteral("d_spinning.py\", line [56], in spin\n"))));
+    QVERIFY(output.contains(QStringLiteral("k7sim.BudgetExceeded: the script ran past its budget of 20 ms")));
+    QVERIFY(output.contains(
+        QStringLiteral("k7sim.BudgetExceeded: time.sleep(5) would run past the script's budget of 1000 ms")));
+
+    QVERIFY2(!output.contains(QStringLiteral("t_template.py stopped")), qPrintable(output));
+
+    // ... and the others go on.
+    QVERIFY(P().WriteMem(mdSimulationIO, &off, address("%Q0.0"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(bytes(mdSimulationIO, address("%I0.1"), 1), QByteArray("ff"), 5000);
+    const QByteArray counted = bytes(mdRAM, address("%MW3"), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(bytes(mdRAM, address("%MW3"), 2) != counted, 5000);
+    auto clock = [&]() { return LittleEndian32(U(QByteArray::fromHex(bytes(mdRAM, address("%MD6"), 4)))); };
+    QTRY_VERIFY_WITH_TIMEOUT(clock() >= 100 && clock() < 0x80000000u, 5000);
 }
 
 int main(int argc, char *argv[])

@@ -13,6 +13,13 @@
 #include "comm/ui/FrmHardwareDiff.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/app/SimulatorScripts.h"
+#include "model/archive/Archive.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/log/LogManager.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
@@ -32,18 +39,18 @@
 #include "support/Workbench.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -129,9 +136,10 @@ void TestMainForm::openFromTheCommandLineShowsCaptionAndTree()
         const TProjectTreeModel::TFolders *f = w.Form->TreeModel().Folders(c);
         QVERIFY(f);
         const QString subtree = w.Form->TreeModel().Dump(f->Controller);
-        for (const char *line : {"  Application [4]", "    Data Types [26]", "    Programs [5]", "      Subroutine [31]",
-                                 "  Global Variables [28]", "    Remote I/O [64]", "  Access Path [12]",
-                                 "  Hardware [13]", "  Tasks [16]", "  Recipes [47]", "  Graphs [52]"})
+        for (const char *line :
+             {"  Application [4]", "    Data Types [26]", "    Programs [5]", "      Subroutine [31]",
+              "  Global Variables [28]", "    Remote I/O [64]", "  Access Path [12]", "  Hardware [13]", "  Tasks [16]",
+              "  Recipes [47]", "  Graphs [52]"})
             QVERIFY2(subtree.contains(QLatin1String(line) + QLatin1Char('\n')), line);
         QVERIFY(!f->Hardware->Children.empty());
         QVERIFY(!f->Tasks->Children.empty());
@@ -143,8 +151,8 @@ void TestMainForm::openFromTheCommandLineShowsCaptionAndTree()
     const auto *proxy = static_cast<const QIdentityProxyModel *>(manager->Tree()->model());
     manager->Tree()->setCurrentIndex(proxy->mapFromSource(node));
     QCOMPARE(CurrentController(), second);
-    QVERIFY(manager->Tree()->isExpanded(proxy->mapFromSource(
-        w.Form->TreeModel().IndexOf(w.Form->TreeModel().Folders(second)->Programs))));
+    QVERIFY(manager->Tree()->isExpanded(
+        proxy->mapFromSource(w.Form->TreeModel().IndexOf(w.Form->TreeModel().Folders(second)->Programs))));
     // An argument that is neither file nor folder opens nothing.
     w.Form->OpenArgument(w.Documents.FilePath(QStringLiteral("nothing.qrj")));
     QCOMPARE(w.Project()->FileName, w.File);
@@ -328,7 +336,8 @@ void TestMainForm::popupEntriesRunTheirCommands()
     // An entry whose command comes later says so.
     w.Popup("PmPOU", "Delete");
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
-    QCOMPARE(messages.Text(messages.Count() - 1), QStringLiteral("Delete: this command is not available in this workbench yet."));
+    QCOMPARE(messages.Text(messages.Count() - 1),
+             QStringLiteral("Delete: this command is not available in this workbench yet."));
 }
 
 void TestMainForm::pageAreaOperations()
@@ -423,19 +432,21 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     SetFolders(folders);
     Settings().simulator.tcpPort = FreePort();
     const QString arguments = program.filePath(QStringLiteral("arguments.txt"));
-    WriteRecordingSimulator(program.filePath(QStringLiteral("simulator/") + c->FamilyName().toLower() +
-                                             QStringLiteral("/simulator")),
-                            arguments, c->FamilyName());
+    WriteRecordingSimulator(
+        program.filePath(QStringLiteral("simulator/") + c->FamilyName().toLower() + QStringLiteral("/simulator")),
+        arguments, c->FamilyName());
     QProcess foreign;
     foreign.start(WriteForeignSimulator(program.filePath(QStringLiteral("other/simulator"))), {});
     QVERIFY(foreign.waitForStarted());
 
-    // One script to stage, one whose name is no identifier.
+    // One script to stage, which prints and fails, one whose name is no
+    // identifier.
     c->App()->SimulatorScripts().Add(QStringLiteral("Pump"));
     c->App()->SimulatorScripts().Add(QStringLiteral("../Pump"));
     {
         TProjectFile file(*w.Project());
-        file.CreateArchive().SaveString(c->Name() + QStringLiteral(".Pump.py"), QStringLiteral("print(1)\n"));
+        file.CreateArchive().SaveString(c->Name() + QStringLiteral(".Pump.py"),
+                                        QStringLiteral("print('pumping')\n1 / 0\n"));
         file.CloseArchive();
     }
     w.Trigger("ActionSimulate");
@@ -467,6 +478,11 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     // The simulator's output lines reach the Messages list as they come.
     QVERIFY(Contains(w.Form->Board().Lines(TMessageList::Messages),
                      QStringLiteral("Listening on port %1").arg(Settings().simulator.tcpPort)));
+    // So do the scripts' output and the traceback of a script that raised.
+    const TMessageLines &lines = w.Form->Board().Lines(TMessageList::Messages);
+    QVERIFY(Contains(lines, QStringLiteral("pumping")));
+    QVERIFY(Contains(lines, QStringLiteral("Script Pump.py stopped:")));
+    QVERIFY(Contains(lines, QStringLiteral("ZeroDivisionError: division by zero")));
 
     // Stop: supervision ends with the shutdown command, after which the
     // simulator writes its memory file and ends by itself.
@@ -603,8 +619,8 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(w.Project()->Saved());
     QVERIFY(c->KeepPrjInDevice);
     QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
-    QVERIFY(Contains(messages, tag + QStringLiteral("Transfering file ") +
-                                   QDir::toNativeSeparators(w.Project()->FileName)));
+    QVERIFY(Contains(messages,
+                     tag + QStringLiteral("Transfering file ") + QDir::toNativeSeparators(w.Project()->FileName)));
 
     // The controller lists the project source in its file table and holds
     // it byte for byte at the place listed.

@@ -60,6 +60,12 @@ bool TSimulatorProcess::Step(qint64 ms)
     return FOutput.indexOf(answer, from) >= 0;
 }
 
+QByteArray TSimulatorProcess::ReadOutput()
+{
+    FOutput += FProcess.readAll();
+    return FOutput;
+}
+
 bool TSimulatorProcess::WaitForExit(int milliseconds)
 {
     const bool ended = FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(milliseconds);

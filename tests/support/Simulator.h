@@ -36,6 +36,8 @@ public:
 
     int Port() const { return FPort; }
     QByteArray Output() const { return FOutput; }
+    // The output so far, with what arrived since the last look.
+    QByteArray ReadOutput();
     int ExitCode() const { return FProcess.exitCode(); }
 
 private:
