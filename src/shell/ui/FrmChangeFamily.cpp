@@ -34,6 +34,7 @@ TFrmChangeFamily::TFrmChangeFamily(TProjectSession &session, const TControllerFa
     StaticText1 = new QLabel(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setFrameShape(QFrame::StyledPanel);
+    StaticText1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     Edit2 = new QLineEdit(this);
@@ -55,7 +56,8 @@ TFrmChangeFamily::TFrmChangeFamily(TProjectSession &session, const TControllerFa
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->setRowStretch(4, 1);
+    grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     if (const TProject *project = session.Project())

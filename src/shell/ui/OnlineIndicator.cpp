@@ -29,10 +29,10 @@ TOnlineIndicator::TOnlineIndicator(QWidget *parent) : QWidget(parent)
     Image1->setToolTip(_("Online Programming"));
     Image1->hide();
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 10 + AnimationSize, 0);
+    layout->setContentsMargins(0, 1, 12 + AnimationSize, 1);
     layout->setSpacing(2);
     layout->addWidget(Image1);
-    setMinimumSize(16 + 12 + AnimationSize, AnimationSize);
+    setFixedSize(16 + 2 + AnimationSize + 10, AnimationSize + 2);
     FTimer = new QTimer(this);
     FTimer->setInterval(120);
     connect(FTimer, &QTimer::timeout, this, [this] {
