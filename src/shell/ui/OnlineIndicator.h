@@ -18,6 +18,8 @@ public:
     void SetProgrammingOnline(bool on);
     bool Animating() const;
     QLabel *Indicator() const { return Image1; }
+    // The menu bar places its corner by the hint: the fixed size.
+    QSize sizeHint() const override { return minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
