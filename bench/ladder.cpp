@@ -8,6 +8,7 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -36,19 +37,11 @@ template <class T> T *Add(TRung &rung, TLadderBlockStyle style)
     return static_cast<T *>(rung.LadderBlocks.Add(style));
 }
 
-void Series(TLadderBlock *a, TLadderBlock *b)
-{
-    a->FRightToBlock = b;
-    b->FLeftFromBlock = a;
-}
-
 // b in parallel with a: hangs from a's left point and joins at its right.
 void Parallel(TLadderBlock *a, TLadderBlock *b)
 {
-    a->FLeftToBlock = b;
-    b->FLeftFromBlock = a;
-    a->FRightFromBlock = b;
-    b->FRightToBlock = a;
+    LinkBranchStart(a, b);
+    LinkBranchJoin(a, b);
 }
 
 TLadderContact *Contact(TRung &rung, const QString &operand)
@@ -74,9 +67,9 @@ void FillRung(TRung &rung, int i)
         TLadderContact *a = Contact(rung, "%MX" + n);
         TLadderContact *b = Contact(rung, "Running");
         TLadderContact *c = Contact(rung, "%MX" + QString::number(i % 300 + 2));
-        Series(a, b);
-        Series(b, c);
-        Series(c, Coil(rung, "%MX" + QString::number(i % 200 + 3)));
+        LinkSeries(a, b);
+        LinkSeries(b, c);
+        LinkSeries(c, Coil(rung, "%MX" + QString::number(i % 200 + 3)));
         break;
     }
     case 1: { // a latch: a contact with a branch under it
@@ -84,8 +77,8 @@ void FillRung(TRung &rung, int i)
         Parallel(start, Contact(rung, "Running"));
         TLadderContact *stop = Contact(rung, "%MX2");
         stop->ContactStyle = csClosedContact;
-        Series(start, stop);
-        Series(stop, Coil(rung, "Running"));
+        LinkSeries(start, stop);
+        LinkSeries(stop, Coil(rung, "Running"));
         break;
     }
     case 2: { // a timer box
@@ -97,7 +90,7 @@ void FillRung(TRung &rung, int i)
         timer->Connectors.Add("PT", "T#5S", dirIn);
         timer->Connectors.Add("Q", "%MX4", dirOut);
         timer->Connectors.Add("ET", "", dirOut);
-        Series(in, timer);
+        LinkSeries(in, timer);
         break;
     }
     default: { // comment, label, two branches and a set coil
@@ -107,10 +100,10 @@ void FillRung(TRung &rung, int i)
         Parallel(a, Contact(rung, "%MX7"));
         TLadderContact *b = Contact(rung, "%MX8");
         Parallel(b, Contact(rung, "%MX9"));
-        Series(a, b);
+        LinkSeries(a, b);
         TLadderCoil *coil = Coil(rung, "%MX10");
         coil->CoilStyle = csSetCoil;
-        Series(b, coil);
+        LinkSeries(b, coil);
         break;
     }
     }

@@ -4,6 +4,8 @@
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/k7soft-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/k7soft-ccache"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-export CCACHE_BASEDIR="$root"
+# Sourced by hand as well as by the scripts: the clone is this file's
+# parent folder either way, so that every clone shares the cache.
+export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_NOHASHDIR=true
 K7_JOBS="${K7_JOBS:-$(nproc)}"

@@ -1,8 +1,8 @@
 #include "SimController.h"
 
+#include "build/image/ImageLayout.h"
 #include "comm/frame/FrameCodec.h"
 #include "comm/frame/PayloadWriter.h"
-#include "build/image/ImageLayout.h"
 #include "comm/protocol/MemoryDevice.h"
 #include "model/checksum/Crc32.h"
 #include "platform/Cp1252.h"
@@ -25,6 +25,8 @@ constexpr quint8 InvalidQuantity = 2;
 constexpr quint8 FlashWriting = 3;
 constexpr quint8 FlashErasing = 4;
 constexpr quint8 SlaveNotFound = 6;
+
+constexpr quint32 ForcingOn = 0xBE00AA01;
 
 // A section of `size` bytes at the offset the main table gives lies inside
 // the image.
@@ -109,11 +111,13 @@ void TSimController::Boot()
         return;
     }
     Section(image, length, ProjectNameAddress, ProjectNameTextSize, offset);
-    FProjectName = FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameTextSize)).trimmed();
+    FProjectName =
+        FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameTextSize)).trimmed();
     FChecksum = LittleEndian32(FMemory.UserFlash() + 4);
 
     Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset);
-    const qint64 tableSize = FileSystemTableHeadSize + qint64(FileSystemEntrySize) * LittleEndian16(image + offset + FileSystemCountField);
+    const qint64 tableSize =
+        FileSystemTableHeadSize + qint64(FileSystemEntrySize) * LittleEndian16(image + offset + FileSystemCountField);
     quint8 *pointer = FMemory.System().data() + MemoryMap::FileTablePointer;
     if (qint64(offset) + tableSize <= qint64(length)) {
         std::copy(image + offset, image + offset + tableSize, FMemory.System().data() + FileTableCopy);
@@ -126,8 +130,23 @@ void TSimController::Boot()
     ApplyRecords(image + offset + GlobalsHeadSize, qint64(length) - offset - GlobalsHeadSize,
                  LittleEndian16(image + offset + GlobalsCountField), true);
     ReadRack(image, length);
+    ++FBoots;
     FRunning = true;
-    FOutput(QStringLiteral("Booted \"%1\", checksum %2: RUN").arg(FProjectName).arg(FChecksum, 8, 16, QLatin1Char('0')));
+    FOutput(
+        QStringLiteral("Booted \"%1\", checksum %2: RUN").arg(FProjectName).arg(FChecksum, 8, 16, QLatin1Char('0')));
+}
+
+void TSimController::Stop(const QString &reason)
+{
+    FRunning = false;
+    FOutput(QStringLiteral("Program stopped: %1: PROG").arg(reason));
+}
+
+const quint8 *TSimController::Image(quint32 &length)
+{
+    if (!CheckImage(length))
+        return nullptr;
+    return FMemory.UserFlash() + ImageFileHeaderSize;
 }
 
 void TSimController::ReadRack(const quint8 *image, quint32 length)
@@ -190,6 +209,7 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
         if (!target)
             return InvalidAddress;
         std::copy(p + 6, p + 6 + length, target);
+        FMemory.NoteWrite(BigEndian32(p), length);
         return Done;
     }
     case 5:
@@ -231,6 +251,7 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
         if (!target)
             return InvalidAddress;
         std::fill(target, target + length, p[8]);
+        FMemory.NoteWrite(BigEndian32(p), length);
         return Done;
     }
     }
@@ -362,7 +383,9 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
     case 19:
         reply.U8(Online(command, p, n));
         return oReply;
-    case 20:
+    case 20: // forcing on or off
+        if (n == 4)
+            FForcing = BigEndian32(p) == ForcingOn;
         reply.U8(Done);
         return oReply;
     case 23:

@@ -17,8 +17,8 @@ struct TSimIdentity {
 };
 
 // The simulated controller: its memories, its mode and the booted image. It
-// answers each request as a controller would and executes no controller
-// code.
+// answers each request as a controller would; the scan (TSimScan) runs the
+// image's programs while it is in RUN.
 class TSimController {
 public:
     enum TOutcome { oReply, oNoReply, oShutDown };
@@ -38,6 +38,15 @@ public:
     bool SaveSram();
 
     bool Running() const { return FRunning; }
+    // Whether forcing is on (the forced BOOL bytes keep their value).
+    bool Forcing() const { return FForcing; }
+    // Counts the boots: a new count means a new image to run.
+    quint32 Boots() const { return FBoots; }
+    // The booted image in user flash, or nullptr when it is not sound.
+    const quint8 *Image(quint32 &length);
+    // Bad code: the program stops in PROG with that line; the memory and
+    // the protocol stay.
+    void Stop(const QString &reason);
     TSimMemory &Memory() { return FMemory; }
 
 private:
@@ -54,9 +63,11 @@ private:
     TOutput FOutput;
     TSimMemory FMemory;
     bool FRunning = false;
+    bool FForcing = false;
+    quint32 FBoots = 0;
     QString FProjectName;
     quint32 FChecksum = 0;
     std::array<quint16, 32> FSlots{};
-    qint64 FClockOffset = 0; // seconds the controller clock is ahead
+    qint64 FClockOffset = 0;     // seconds the controller clock is ahead
     std::vector<quint8> FStaged; // an online change waiting to be saved
 };

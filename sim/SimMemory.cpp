@@ -31,7 +31,7 @@ constexpr quint32 SramVersion = 1;
 
 TSimMemory::TSimMemory()
     : FSystem(size_t(SystemSize), 0xFF), FData(size_t(DataSize), 0xFF), FSimIO(size_t(SimIOSize), 0xFF),
-      FFlash(size_t(1) << FlashSizeLog2, 0xFF)
+      FDriven(size_t(SimIOSize), false), FFlash(size_t(1) << FlashSizeLog2, 0xFF)
 {
 }
 
@@ -47,6 +47,15 @@ quint8 *TSimMemory::At(TKind kind, quint32 address, qint64 length)
     if (quint8 *p = Inside(FData, MemoryMap::SRAM, address, length))
         return p;
     return Inside(FSimIO, MemoryMap::SimulationIO, address, length);
+}
+
+void TSimMemory::NoteWrite(quint32 address, qint64 length)
+{
+    if (address < MemoryMap::SimulationIO || length <= 0)
+        return;
+    const qint64 offset = qint64(address) - MemoryMap::SimulationIO;
+    for (qint64 i = offset; i < offset + length && i < qint64(FDriven.size()); ++i)
+        FDriven[size_t(i)] = true;
 }
 
 bool TSimMemory::Erase(quint32 address, quint32 count, quint32 unit)

@@ -25,6 +25,14 @@ public:
     bool Erase(quint32 address, quint32 count, quint32 unit);
 
     std::vector<quint8> &DataMemory() { return FData; }
+    // The I/O simulation area: the workbench writes inputs into it and reads
+    // the outputs the scan copies there. Bytes a peer wrote are driven: the
+    // scan takes them as inputs and never overwrites them.
+    std::vector<quint8> &SimIO() { return FSimIO; }
+    bool Driven(qint64 offset) const { return FDriven[size_t(offset)]; }
+    // Marks the bytes of a write at that absolute address when they lie in
+    // the I/O simulation area.
+    void NoteWrite(quint32 address, qint64 length);
     std::vector<quint8> &System() { return FSystem; }
     // User flash from its base.
     quint8 *UserFlash() { return FFlash.data() + UserFlashOffset; }
@@ -39,6 +47,7 @@ private:
     std::vector<quint8> FSystem;
     std::vector<quint8> FData;
     std::vector<quint8> FSimIO;
+    std::vector<bool> FDriven;
     std::vector<quint8> FFlash;
 };
 

@@ -1,9 +1,12 @@
+#include "SimClock.h"
 #include "SimController.h"
 #include "SimIdentity.h"
+#include "SimScan.h"
 #include "SimSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -14,8 +17,8 @@
 #include <unistd.h>
 
 // The controller simulator: holds a controller's memories, boots the image
-// it is given and answers the controller protocol on the local machine. It
-// executes no controller code.
+// it is given, runs its programs and answers the controller protocol on the
+// local machine.
 //
 //   -d <mode>     ignored (the workbench passes "M")
 //   -p <port>     TCP port on 127.0.0.1 and ::1; 0 takes a free one
@@ -25,6 +28,9 @@
 //   -s <folder>   simulator scripts: listed, not run
 //   -w <folder>   ignored (web option)
 //   --serial <tty> also answer on a serial line (tests)
+//   --clock <real|manual> manual: the simulated time moves only when a line
+//                 "step <ms>" arrives on standard input, one scan a step
+//                 (tests)
 
 namespace {
 
@@ -37,6 +43,7 @@ void Output(const QString &line)
 struct TOptions {
     int Port = 9002;
     QString Image, Sram, Scripts, Serial;
+    bool ManualClock = false;
     QString Error;
 };
 
@@ -45,7 +52,8 @@ TOptions ParseOptions(const QStringList &arguments)
     TOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
-        const bool known = QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial"}.contains(option);
+        const bool known =
+            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--clock"}.contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
             return options;
@@ -62,8 +70,12 @@ TOptions ParseOptions(const QStringList &arguments)
             options.Scripts = value;
         else if (option == QLatin1String("--serial"))
             options.Serial = value;
+        else if (option == QLatin1String("--clock")) {
+            options.ManualClock = value == QLatin1String("manual");
+            ok = options.ManualClock || value == QLatin1String("real");
+        }
         if (!ok || options.Port < 0 || options.Port > 65535) {
-            options.Error = QStringLiteral("Invalid port: %1").arg(value);
+            options.Error = QStringLiteral("Invalid value: %1 %2").arg(option, value);
             return options;
         }
     }
@@ -97,6 +109,12 @@ int main(int argc, char *argv[])
     else
         controller.LoadImageFile(options.Image);
     controller.Boot();
+    TSimScan scan(controller, Output);
+    TSimSystemVariables system;
+    system.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/../../lib/system/families/") +
+                QFileInfo(QCoreApplication::applicationDirPath()).fileName());
+    scan.SetSystemVariables(system);
+    TSimClock clock(scan, options.ManualClock, Output);
     if (!options.Scripts.isEmpty())
         for (const QString &script : QDir(options.Scripts).entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name))
             Output(QStringLiteral("Script %1 (not run)").arg(script));

@@ -1,5 +1,12 @@
 #include "bench/support/BenchRun.h"
 
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
+#include "ladder/pou/POULadder.h"
+#include "model/log/LogManager.h"
+#include "model/project/Project.h"
+#include "platform/Paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -48,4 +55,24 @@ double PeakMemoryMiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
+}
+
+TGoalProject::TGoalProject(int pous, int rungs)
+    : FCatalog(CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"))),
+      FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
+{
+    SetGlobalHardware(FCatalog.get());
+    InstallLadderPOUFactory();
+    SetLogManager(FLog.get());
+    FProject->FileName = FDir.filePath(QStringLiteral("bench.qrj"));
+    FProject->Folder = FDir.path();
+    FProject->Name = QStringLiteral("bench");
+    FController = AddGoalController(*FProject, *FCatalog, pous, rungs);
+}
+
+TGoalProject::~TGoalProject()
+{
+    FProject.reset();
+    SetLogManager(nullptr);
+    SetGlobalHardware(nullptr);
 }

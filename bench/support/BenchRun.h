@@ -3,6 +3,13 @@
 #include "bench/support/LargeProject.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class TController;
+class TGlobalHardware;
+class TLogManager;
+class TProject;
 
 // What every benchmark on the generated large project does around its own
 // measuring.
@@ -19,3 +26,24 @@ TLargeProjectScale ScaleFrom(const QStringList &arguments);
 // The peak resident memory since the last reset, in MiB (Linux).
 void ResetPeakMemory();
 double PeakMemoryMiB();
+
+// The goal-scale controller (AddGoalController) in a project of a
+// temporary folder, with the program folder's catalog and a log manager
+// installed for the object's lifetime. Raises K7Exception.
+class TGoalProject {
+public:
+    TGoalProject(int pous, int rungs);
+    ~TGoalProject();
+    TGoalProject(const TGoalProject &) = delete;
+    TGoalProject &operator=(const TGoalProject &) = delete;
+
+    TController *Controller() const { return FController; }
+    QString FilePath(const QString &name) const { return FDir.filePath(name); }
+
+private:
+    std::unique_ptr<TGlobalHardware> FCatalog;
+    std::unique_ptr<TLogManager> FLog;
+    QTemporaryDir FDir;
+    std::unique_ptr<TProject> FProject;
+    TController *FController = nullptr;
+};

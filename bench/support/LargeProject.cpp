@@ -1,5 +1,8 @@
 #include "bench/support/LargeProject.h"
 
+#include "hardware/catalog/GlobalHardware.h"
+#include "hardware/devices/Devices.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -11,6 +14,8 @@
 #include "model/globals/MemoryArea.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
 
 namespace {
 
@@ -62,8 +67,7 @@ void AddContactCoilRungs(TPOULadder &pou, int count, bool commented)
         contact->Variable = QStringLiteral("%MX%1").arg(r + 1);
         auto *coil = static_cast<TLadderCoil *>(rung->LadderBlocks.Add(lbsCoil));
         coil->Variable = QStringLiteral("%MX%1").arg(r + 100);
-        contact->FRightToBlock = coil;
-        coil->FLeftFromBlock = contact;
+        LinkSeries(contact, coil);
     }
 }
 
@@ -88,4 +92,24 @@ TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware
         size.Globals += NameGlobals(c, size.Globals, Share(scale.Globals, controllers, i));
     }
     return size;
+}
+
+TController *AddGoalController(TProject &project, TGlobalHardware &catalog, int pous, int rungs)
+{
+    TController *controller = project.AddController(catalog.Families.Find(QStringLiteral("K7M")));
+    TDevices &devices = *controller->Devices();
+    devices.Add(nullptr, nullptr, catalog.DevicesProfiles.FindProfile(202), 0);
+    TDevice *rack = devices.GetFirst(2);
+    devices.Add(devices.GetSlotDevice(rack, 0), rack, catalog.DevicesProfiles.FindProfile(101), 0);
+    devices.Add(devices.GetSlotDevice(rack, 1), rack, catalog.DevicesProfiles.FindProfile(901), 1);
+    controller->AddDefaultItems();
+    TTask *task = controller->Tasks()->GetItem(0);
+    AddContactCoilRungs(*static_cast<TPOULadder *>(controller->App()->GetItem(0)), rungs, false);
+    for (int i = 1; i < pous; ++i) {
+        auto *pou = static_cast<TPOULadder *>(controller->App()->AddPOU(kinProgram, lagLadder, false));
+        pou->SetName(QStringLiteral("P%1").arg(i));
+        AddContactCoilRungs(*pou, rungs, false);
+        task->AddProgram(pou);
+    }
+    return controller;
 }

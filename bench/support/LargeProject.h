@@ -1,5 +1,6 @@
 #pragma once
 
+class TController;
 class TGlobalHardware;
 class TPOULadder;
 class TProject;
@@ -28,3 +29,8 @@ TLargeProjectSize BuildLargeProject(TProject &project, TGlobalHardware &hardware
 // Appends `count` rungs of one contact and one coil (%MX<n+1> and
 // %MX<n+100>), each with a one-line comment when asked.
 void AddContactCoilRungs(TPOULadder &pou, int count, bool commented);
+
+// The goal-scale controller of the build benchmarks: a K7M controller with
+// a rack, a CPU and a power supply whose non-preemptive task runs `pous`
+// programs of `rungs` contact-and-coil rungs.
+TController *AddGoalController(TProject &project, TGlobalHardware &hardware, int pous, int rungs);

@@ -57,6 +57,22 @@ def write(folder, name, data):
         f.write(data)
 
 
+# Code of one program for the interpreter target (after its even first
+# byte): contacts, coils, the result stack, a jump, and system blocks.
+INTERPRETER_CODE = [
+    [0x0000, 0x1000, 0x0012, 0x1001],
+    [0x0000, 0x1000, 0x0000, 0x1002, 0x0002, 0x1003, 0x000C, 0x0013, 0x1004, 0x0012, 0x1005],
+    [0x0006, 0x1000, 0x0030, 0x00B4, 0x0000, 0x002C, 0x1001, 0x0031, 0x0009, 0x1002, 0x001C, 0x1003],
+    # TON: constants word, EN placeholder, IN, PT, ENO placeholder, Q, ET, instance
+    [0x0400, 0xFFFF, 0xFFFF, 0x1000, 0x2000, 0xFFFF, 0x1001, 0x2004, 0x0000, 0x0031],
+    # ADD INT: constants word, EN, count 2 of 2 bytes, IN1, IN2, ENO, OUT
+    [0x0100, 0xFFFF, 0x1000, 0x0002, 0x0002, 0x2000, 0x2002, 0x1001, 0x2004, 0x0031],
+    # DIV INT with a literal divisor 0
+    [0x0111, 0xFFFB, 0x1000, 0x2000, 0x0000, 0x1001, 0x2004],
+    [0x000C, 0x000D, 0x000F],
+]
+
+
 def main():
     example, source, out = sys.argv[1:4]
     # Seeds of an earlier run that are no longer made must not stay.
@@ -85,6 +101,9 @@ def main():
         for name, data in entries.items():
             if root_of(data) == root:
                 write(os.path.join(out, target), re.sub(r"[^A-Za-z0-9_.]", "_", name), data)
+    for index, words in enumerate(INTERPRETER_CODE):
+        code = b"".join(w.to_bytes(2, "little") for w in words)
+        write(os.path.join(out, "interpreter"), "code_%02d" % index, b"\x00" + code)
     section = None
     count = 0
     with open(os.path.join(source, "strings.txt"), encoding="utf-8") as f:

@@ -3,6 +3,7 @@
 #include "build/driver/Builder.h"
 #include "build/driver/DirBuilder.h"
 #include "build/image/ImageAssembler.h"
+#include "build/image/ImageFiles.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
@@ -143,7 +144,8 @@ private slots:
             QVERIFY(builder.Build(project.Controllers()[0]));
             TImageAssembler assembler(builder);
             assembler.SaveImage();
-            QCOMPARE(ReadFile(assembler.ImageFileName()), ReadFile(dir.filePath(QStringLiteral("good.bin"))));
+            QCOMPARE(ReadFile(ImageFileName(*project.Controllers()[0], TImageFile::Image)),
+                     ReadFile(dir.filePath(QStringLiteral("good.bin"))));
             QDir(dir.filePath(QStringLiteral("bin"))).removeRecursively();
         }
     }

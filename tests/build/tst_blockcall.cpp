@@ -76,7 +76,7 @@ struct TCall {
     bool Write(TAvailableBlock &block, TILOperator op, TCallParams params, QByteArray &code, QStringList &links,
                const QString &instance = QString())
     {
-        TBlockCallWriter writer(&Pou, nullptr, false,
+        TBlockCallWriter writer(&Pou, nullptr, nullptr, false,
                                 [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
         return writer.Write(block, instance, op, params, code, links);
     }

@@ -49,7 +49,7 @@ QByteArray GoldenFile(const QString &name, const QByteArray &actual)
 }
 
 // Code words as text, eight to a line.
-QByteArray CodeWords(const QByteArray &code)
+QByteArray WordListing(const QByteArray &code)
 {
     QByteArray text;
     for (int i = 0; i + 1 < code.size(); i += 2) {
@@ -98,7 +98,7 @@ private slots:
 
         const QByteArray image = ReadFile(p.Bin(c + QStringLiteral(".bin")));
         QCOMPARE(ReadFile(p.Bin(c + QStringLiteral(".image.bin"))).mid(8), image);
-        QCOMPARE(p.Controller->UserBinSize, int(image.size()));
+        QCOMPARE(p.Builder.Result().ImageSize(), int(image.size()));
         QVERIFY(p.Project->Modified);
 
         for (const char *pou : {"Program0", "Sub"}) {
@@ -107,7 +107,7 @@ private slots:
                 const QByteArray actual = ReadFile(p.Bin(base + QLatin1String(ending)));
                 QCOMPARE(actual, GoldenFile(QLatin1String(pou) + QLatin1String(ending), actual));
             }
-            const QByteArray words = CodeWords(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
+            const QByteArray words = WordListing(ReadFile(p.Bin(base + QStringLiteral(".bin"))));
             QCOMPARE(words, GoldenFile(QLatin1String(pou) + QStringLiteral(".words"), words));
             QCOMPARE(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), p.Bin(base + ".lnkinfo")}), 0);
         }
@@ -125,6 +125,30 @@ private slots:
     // The project archive (kept in the controller) and the OPC tag file
     // are listed from the file region on, each next one at a multiple of
     // 4096; the download reads the same list back.
+    // The build's outputs: a file made again replaces its bytes, a file
+    // taken back is not written, and each is written once.
+    void outputsAreWrittenOnceWithTheirLastBytes()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("bin/a.bin"));
+        const QString b = dir.filePath(QStringLiteral("bin/b.bin"));
+        TBuildOutputs outputs;
+        outputs.Put(a, "first");
+        outputs.Put(b, "gone");
+        outputs.PutLines(a, {QStringLiteral("x"), QStringLiteral("\u00e9")});
+        outputs.Remove(b);
+        QVERIFY(!outputs.Find(b));
+        outputs.WriteAll();
+        QCOMPARE(ReadFile(a), QByteArray("x\r\n\xe9\r\n"));
+        QVERIFY(!QFile::exists(b));
+        QVERIFY(WriteFile(a, "changed"));
+        outputs.WriteAll();
+        QCOMPARE(ReadFile(a), QByteArray("changed"));
+        outputs.Put(b, "back");
+        outputs.WriteAll();
+        QCOMPARE(ReadFile(b), QByteArray("back"));
+    }
+
     void fileSystemTableListsTheKeptFiles()
     {
         TBuiltProject p;
@@ -231,9 +255,10 @@ private slots:
         TBuiltProject p;
         QVERIFY(p.Builder.Build(p.Controller));
         TPOU *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
-        WriteFile(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"27\" />\r\n</linkinfo>\r\n");
+        TBuildOutputs &outputs = p.Builder.Result().Outputs();
+        outputs.Put(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"27\" />\r\n</linkinfo>\r\n");
         QVERIFY_THROWS_EXCEPTION(K7Exception, p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
-        WriteFile(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"26\" />\r\n</linkinfo>\r\n");
+        outputs.Put(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"26\" />\r\n</linkinfo>\r\n");
         QVERIFY(p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
     }
 
@@ -419,8 +444,8 @@ private slots:
         TIECReference *words = AddBigEndianGlobal(*p.Controller, "Words", "INT", 1, 0);
         TIECReference *a = AddBigEndianGlobal(*p.Controller, "A", "PT", 0, 0);
         TIECReference *b = AddBigEndianGlobal(*p.Controller, "B", "PT", 0, 0);
-        const int size = BuildMotorolaList(p.Controller);
-        const QByteArray list = ReadFile(p.Controller->MotorolaFileName());
+        const QByteArray list = BuildMotorolaList(p.Controller);
+        const int size = int(list.size());
         QCOMPARE(size, int(list.size()));
         // Head, three entries (the single INT has none), one descriptor.
         QCOMPARE(int(ReadW16(list, 4)), 8 + 3 * 12 - 6);

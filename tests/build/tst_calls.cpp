@@ -11,6 +11,8 @@
 #include "model/archive/SaveState.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryArea.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
@@ -100,6 +102,52 @@ private slots:
         QVERIFY(u32(12) != 0xFFFFFFFF);
         QCOMPARE(ReadW16(image, int(u32(12)) + 8), 1u);
         QCOMPARE(u32(44), 1u);
+    }
+
+    // Every data block of a program or an instance lies past the globals of
+    // every memory area: locals never share bytes with a global.
+    void dataBlocksLieOutsideEveryGlobal()
+    {
+        QTemporaryDir dir;
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        std::unique_ptr<TProject> project = MakeCallsProject(dir.filePath(QStringLiteral("calls.qrj")));
+        TController *c = project->Controllers()[0];
+        TBuilder builder;
+        QVERIFY2(builder.Build(c), qPrintable(messages.Sink.Build.join('\n')));
+
+        std::vector<std::pair<uint32_t, uint32_t>> blocks; // address, size
+        for (int i = 0; i < c->App()->GetPOUCount(); ++i) {
+            const TPOU *pou = c->App()->GetItem(i);
+            if (pou->Kind() == kinProgram && pou->DataBlockSize())
+                blocks.emplace_back(pou->DataBlockAddress(), pou->DataBlockSize());
+        }
+        for (const TInstancesFAT *table :
+             {static_cast<TInstancesFAT *>(&builder.FFunctionsFAT), static_cast<TInstancesFAT *>(&builder.FFbsFat)})
+            for (int i = 0; i < table->Count(); ++i)
+                blocks.emplace_back(table->Item(i)->FDataBlockAddress, table->Item(i)->FPou->DataBlockSize());
+        QVERIFY(blocks.size() >= 4);
+
+        const TGlobalDataBlock *globals = c->GlobalDB();
+        uint32_t userEnd = 0;
+        for (const TMemoryArea *area :
+             {&globals->SystemArea, &globals->UserArea, &globals->IOArea, &globals->RemoteIOArea, &globals->IOTempArea})
+            for (int g = 0; g < area->Count(); ++g) {
+                const TIECGlobalVariables *group = area->GetItem(g);
+                const uint32_t begin = group->InitialAddress, end = begin + uint32_t(group->Length);
+                if (area == &globals->UserArea)
+                    userEnd = std::max(userEnd, end);
+                for (const auto &[address, size] : blocks)
+                    QVERIFY2(address + size <= begin || address >= end,
+                             qPrintable(QStringLiteral("block %1+%2 overlaps %3 (%4-%5)")
+                                            .arg(address)
+                                            .arg(size)
+                                            .arg(group->Prefix)
+                                            .arg(begin)
+                                            .arg(end)));
+            }
+        QCOMPARE(c->GetDataBlockAddress(), (userEnd + 256 + 3) / 4 * 4);
     }
 
     void functionBlockInstanceOutsideAProgramIsRefused()

@@ -131,17 +131,17 @@ private slots:
             TRungBuilder r; // A and B in series driving Y
             auto *a = r.Contact("A");
             auto *b = r.Contact("B");
-            Series(a, b);
-            Series(b, r.Coil("Y"));
+            LinkSeries(a, b);
+            LinkSeries(b, r.Coil("Y"));
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@and opened_contact B@out_end coil Y@END_LINE@"));
         }
         {
             TRungBuilder r; // A parallel B, then Y
             auto *a = r.Contact("A");
             auto *b = r.Contact("B");
-            BranchStart(a, b);
-            BranchJoin(a, b);
-            Series(a, r.Coil("Y"));
+            LinkBranchStart(a, b);
+            LinkBranchJoin(a, b);
+            LinkSeries(a, r.Coil("Y"));
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@or opened_contact B@out_end coil Y@END_LINE@"));
         }
         {
@@ -149,10 +149,10 @@ private slots:
             auto *a = r.Contact("A");
             auto *b = r.Contact("B");
             auto *c = r.Contact("C");
-            Series(a, b);
-            BranchStart(b, c);
-            BranchJoin(b, c);
-            Series(b, r.Coil("Y"));
+            LinkSeries(a, b);
+            LinkBranchStart(b, c);
+            LinkBranchJoin(b, c);
+            LinkSeries(b, r.Coil("Y"));
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@ld opened_contact B@or opened_contact C@andld@"
                                               "out_end coil Y@END_LINE@"));
         }
@@ -161,11 +161,11 @@ private slots:
             auto *a = r.Contact("A");
             auto *b = r.Contact("B");
             auto *c = r.Contact("C");
-            BranchStart(a, b);
-            BranchJoin(a, b);
-            BranchStart(b, c);
-            BranchJoin(b, c);
-            Series(a, r.Coil("Y"));
+            LinkBranchStart(a, b);
+            LinkBranchJoin(a, b);
+            LinkBranchStart(b, c);
+            LinkBranchJoin(b, c);
+            LinkSeries(a, r.Coil("Y"));
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@or opened_contact B@or opened_contact C@"
                                               "out_end coil Y@END_LINE@"));
         }
@@ -178,7 +178,7 @@ private slots:
             TRungBuilder r; // a contact before a jump
             auto *jump = static_cast<TLadderJump *>(r.Rung.LadderBlocks.Add(lbsJump));
             jump->FLabelName = QStringLiteral("L");
-            Series(r.Contact("A"), jump);
+            LinkSeries(r.Contact("A"), jump);
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@jump_end L@END_LINE@"));
         }
         {
@@ -186,7 +186,7 @@ private slots:
             r.Rung.FLabelName = QStringLiteral("L1");
             auto *a = r.Contact("A");
             a->ContactStyle = csClosedContact;
-            Series(a, r.Coil("Y"));
+            LinkSeries(a, r.Coil("Y"));
             static_cast<TLadderCoil *>(a->FRightToBlock)->CoilStyle = csSetCoil;
             QCOMPARE(r.Text(), QStringLiteral("LABEL L1@ld closed_contact A@out_end set_coil Y@END_LINE@"));
         }
@@ -206,7 +206,7 @@ private slots:
         {
             TRungBuilder r;
             auto *node = r.Rung.LadderBlocks.Add(lbsNode);
-            Series(node, r.Coil("Y"));
+            LinkSeries(node, r.Coil("Y"));
             QCOMPARE(r.Text(), QStringLiteral("error: Rung can't have an opened parallel branch"));
         }
         {
@@ -222,7 +222,7 @@ private slots:
     void lineSplit()
     {
         TRungBuilder r;
-        Series(r.Contact("A"), r.Coil("Y"));
+        LinkSeries(r.Contact("A"), r.Coil("Y"));
         QStringList lines;
         QString error;
         QVERIFY(TRungTranslator().Translate(r.Rung, 7, lines, error));
@@ -273,15 +273,13 @@ private slots:
         QTest::newRow("call of a task's program")
             << QStringList({"END_LINE", "CALL Program0"}) << "ff ff" << empty
             << QStringList({"2:Programs associated to tasks can't be called as subroutines."});
-        QTest::newRow("unknown function")
-            << QStringList({"FUNCTION_END APPLICATION.F ( %MX1 )", "END_LINE"}) << "ff ff" << empty
-            << QStringList({"1:Function APPLICATION.F not found"});
+        QTest::newRow("unknown function") << QStringList({"FUNCTION_END APPLICATION.F ( %MX1 )", "END_LINE"}) << "ff ff"
+                                          << empty << QStringList({"1:Function APPLICATION.F not found"});
         QTest::newRow("function block without instance name")
             << QStringList({"FUNCTION_BLOCK_END IEC61131.TON. ( %MX1 )", "END_LINE"}) << "ff ff" << empty
             << QStringList({"1:Can't use empty instace name"});
-        QTest::newRow("missing parenthesis")
-            << QStringList({"FUNCTION_BLOCK_END IEC61131.TON.T1 %MX1 )", "END_LINE"}) << "ff ff" << empty
-            << QStringList({"1:Waiting '(' but '%MX1' found"});
+        QTest::newRow("missing parenthesis") << QStringList({"FUNCTION_BLOCK_END IEC61131.TON.T1 %MX1 )", "END_LINE"})
+                                             << "ff ff" << empty << QStringList({"1:Waiting '(' but '%MX1' found"});
     }
     void assembly()
     {

@@ -27,9 +27,7 @@ int main(int argc, char **argv)
     TPOULadder &pou = *example.Program;
     TLadderEditor editor{pou};
     TLadderEditing edit{editor};
-    edit.FIsSelectingRungs = true;
-    edit.FIntialSelectedRung = pou.Rungs.Items(0);
-    edit.FLastSelectedRung = pou.Rungs.Items(pou.Rungs.Count() - 1);
+    edit.RungRange().Select(pou.Rungs.Items(0), pou.Rungs.Items(pou.Rungs.Count() - 1));
     edit.ClipboardCopy();
     std::printf("copied\n");
     std::fflush(stdout);

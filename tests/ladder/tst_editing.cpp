@@ -92,6 +92,8 @@ struct TEditFixture : TLadderEditFixture {
                 return block;
         return nullptr;
     }
+    QRect DrawRect(const QString &operand) const { return Geometry(&Current()).DrawRect(Find(operand)); }
+    QRect ConnectionRect(const QString &operand) const { return Geometry(&Current()).ConnectionRect(Find(operand)); }
     // "A(1,0) B(2,0)": each element's operand and cell after a fresh layout.
     QString Cells()
     {
@@ -185,15 +187,14 @@ private slots:
 
         // Dragging the open end onto B closes it again.
         f.editor.LayOut();
-        TLadderBlock *node = f.Find("node");
-        const QRect nodeRect = node->DrawRect;
+        const QRect nodeRect = f.DrawRect("node");
         f.edit.MouseDown(nodeRect.center().x(), nodeRect.center().y(), Qt::LeftButton);
-        QVERIFY(f.edit.IsClosingParallel);
-        const QRect b = f.Find("B")->ConnectionRect;
+        QVERIFY(f.edit.ParallelDrag().Active());
+        const QRect b = f.ConnectionRect("B");
         f.edit.MouseMove(b.x() + b.width(), b.y() + 2);
-        QCOMPARE(Operand(f.edit.ClosingNodeEnd), QStringLiteral("B"));
+        QCOMPARE(Operand(f.edit.ParallelDrag().Target()), QStringLiteral("B"));
         f.edit.MouseUp(b.x() + b.width(), b.y() + 2);
-        QVERIFY(!f.edit.IsClosingParallel);
+        QVERIFY(!f.edit.ParallelDrag().Active());
         QVERIFY(!f.Find("node"));
         QCOMPARE(f.Find("B")->FRightFromBlock, f.Find("C"));
         QCOMPARE(CheckLinks(f.Current().LadderBlocks), QString());
@@ -209,14 +210,14 @@ private slots:
         f.edit.OpenParallel();
         f.Contact("C");
         f.editor.LayOut();
-        const QRect node = f.Find("node")->DrawRect;
+        const QRect node = f.DrawRect("node");
         f.edit.MouseDown(node.center().x(), node.center().y(), Qt::LeftButton);
-        QVERIFY(f.edit.IsClosingParallel);
+        QVERIFY(f.edit.ParallelDrag().Active());
         f.edit.MouseMove(900, 650);
         f.edit.MouseUp(900, 650);
-        QVERIFY(!f.edit.IsClosingParallel);
+        QVERIFY(!f.edit.ParallelDrag().Active());
         QVERIFY(f.Find("node"));
-        const QRect a = f.Find("A")->DrawRect;
+        const QRect a = f.DrawRect("A");
         f.edit.MouseDown(a.x() + 1, a.y() - 3, Qt::LeftButton);
         f.edit.MouseMove(a.x() + a.width() - 1, a.y() + a.height());
         QVERIFY(f.edit.FHasSelectionRectangle);
@@ -337,9 +338,9 @@ private slots:
         TLadderBlock *a = AddContact(rung.LadderBlocks, "A");
         TLadderBlock *c = AddContact(rung.LadderBlocks, "C");
         TLadderBlock *k = AddCoil(rung.LadderBlocks, "K");
-        Series(a, k);
-        BranchStart(a, c);
-        BranchJoin(a, c);
+        LinkSeries(a, k);
+        LinkBranchStart(a, c);
+        LinkBranchJoin(a, c);
         f.CursorBetween("A", "K", before);
         TLadderBlock *x = f.Contact("X");
         QVERIFY(x);
@@ -483,14 +484,35 @@ private slots:
         TEditFixture f;
         f.SeriesABK();
         f.editor.LayOut();
-        const QRect b = f.Find("B")->DrawRect;
+        const QRect b = f.DrawRect("B");
         f.edit.MouseDown(b.center().x(), b.center().y(), Qt::LeftButton);
         f.edit.MouseUp(b.center().x(), b.center().y());
         QCOMPARE(f.Cursor(), QStringLiteral("on B left A right K after"));
         // Right of A's middle, left of B: between them.
-        const QRect a = f.Find("A")->DrawRect;
+        const QRect a = f.DrawRect("A");
         f.edit.MouseDown(a.x() + a.width() * 3 / 4, a.y() + a.height() + 2, Qt::LeftButton);
         QVERIFY(!f.pou.Cursor.FLadderBlock);
+    }
+
+    // Clicks are tested against the layout of the model as it is: right
+    // after an edit moved an element, with no drawing since (this fixture
+    // never draws), a click on its operand puts the cursor on it.
+    void aClickRightAfterAnEditFindsTheMovedOperand()
+    {
+        TEditFixture f;
+        f.SeriesABK();
+        f.CursorBetween("A", "B");
+        QVERIFY(f.Contact("N"));
+        const TLadderLayout &layout = f.editor.Layout();
+        const TLadderMetrics &m = layout.Metrics();
+        // B moved from column 2 to 3; its operand stands above its symbol
+        // on the first row's wire.
+        const int wire = m.Stepy + layout.Initialy;
+        const QPoint operand(layout.ColumnX(3) + m.Stepx / 2, wire - m.ContactHeight / 2 - 4);
+        f.edit.MouseDown(operand.x(), operand.y(), Qt::LeftButton);
+        f.edit.MouseUp(operand.x(), operand.y());
+        QCOMPARE(f.Cursor(), QStringLiteral("on B left N right K after"));
+        QCOMPARE(f.Cells(), QStringLiteral("A(1,0) B(3,0) K(12,0) N(2,0)"));
     }
 
     void rectangleAndMarginSelection()
@@ -498,8 +520,8 @@ private slots:
         TEditFixture f;
         f.SeriesABK();
         f.editor.LayOut();
-        const QRect a = f.Find("A")->DrawRect;
-        const QRect b = f.Find("B")->DrawRect;
+        const QRect a = f.DrawRect("A");
+        const QRect b = f.DrawRect("B");
         f.edit.MouseDown(a.x() + 1, a.y() - 3, Qt::LeftButton);
         f.edit.MouseMove(b.x() + b.width() - 1, b.y() + b.height());
         QVERIFY(f.edit.FHasSelectionRectangle);
@@ -514,12 +536,12 @@ private slots:
         f.edit.NewRung(arpAppend);
         f.edit.NewRung(arpAppend);
         f.editor.LayOut();
-        const QRect first = f.pou.Rungs.Items(0)->Rect;
-        const QRect third = f.pou.Rungs.Items(2)->Rect;
+        const QRect first = f.RungRect(0);
+        const QRect third = f.RungRect(2);
         const int margin = f.editor.Layout().InitialPowerx - 3;
         f.edit.MouseDown(margin, first.y() + 5, Qt::LeftButton);
         f.edit.MouseMove(margin, third.y() + 5);
-        QVERIFY(f.edit.FIsSelectingRungs);
+        QVERIFY(f.edit.RungRange().Active());
         QVERIFY(f.pou.Rungs.Items(0)->FSelected && f.pou.Rungs.Items(2)->FSelected);
         f.edit.MouseUp(margin, third.y() + 5);
         f.example.Dialogs.Answer(TModalResult::mrYes);
@@ -568,9 +590,7 @@ private slots:
     void copiedRungsCarryTheirVariables()
     {
         TEditFixture f;
-        f.edit.FIsSelectingRungs = true;
-        f.edit.FIntialSelectedRung = f.pou.Rungs.Items(2);
-        f.edit.FLastSelectedRung = f.pou.Rungs.Items(0);
+        f.edit.RungRange().Select(f.pou.Rungs.Items(2), f.pou.Rungs.Items(0));
         f.edit.ClipboardCopy();
         QDomDocument document;
         QVERIFY(document.setContent(QGuiApplication::clipboard()->text()));
@@ -597,9 +617,7 @@ private slots:
         QCOMPARE(f.pou.Rungs.Count(), count + 2);
         TRung *first = f.pou.Rungs.Items(0);
         const int cutBlocks = first->LadderBlocks.Count();
-        f.edit.FIsSelectingRungs = true;
-        f.edit.FIntialSelectedRung = first;
-        f.edit.FLastSelectedRung = first;
+        f.edit.RungRange().Select(first, first);
         f.edit.ClipboardCut();
         QCOMPARE(f.pou.Rungs.Count(), count + 1);
         // Cancelled: nothing.
@@ -647,9 +665,7 @@ private slots:
             timer->GetAsXmlStream(root);
             return root.firstChildElement();
         }());
-        f.edit.FIsSelectingRungs = true;
-        f.edit.FIntialSelectedRung = timer;
-        f.edit.FLastSelectedRung = copy;
+        f.edit.RungRange().Select(timer, copy);
         f.edit.ClipboardCopy();
         f.edit.ResetRungsSelection(true);
         f.pou.Rungs.Delete(timerRung + 1);

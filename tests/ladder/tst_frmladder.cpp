@@ -35,7 +35,7 @@ struct TWindowFixture {
     {
         for (int i = 0; i < count; ++i) {
             TRung *rung = example.Program->Rungs.Add();
-            Series(AddContact(rung->LadderBlocks, "A"), AddCoil(rung->LadderBlocks, "B"));
+            LinkSeries(AddContact(rung->LadderBlocks, "A"), AddCoil(rung->LadderBlocks, "B"));
             rung->FMustRefreshBlocksWidth = true;
         }
         form->Repaint();

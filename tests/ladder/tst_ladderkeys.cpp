@@ -52,6 +52,8 @@ struct TKeysFixture {
         form = windows.Form;
     }
     QWidget *Area() const { return form->CodeArea(); }
+    // A rung's pixels as the editor's last layout placed them.
+    const TRungGeometry &Geometry(int rung) const { return form->Editor().Geometry(pou.Rungs.Items(rung)); }
     // Each key in the code area; an operand editor that an insertion opens
     // is left with Esc (after its opening guard), as a user would.
     void Keys(const QList<int> &keys)
@@ -113,7 +115,7 @@ private slots:
         TRung *second = f.pou.Rungs.Items(1);
         TLadderBlock *target = second->LadderBlocks.Items(second->LadderBlocks.Count() - 1);
         f.form->Editor().LayOut();
-        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, f.Centre(target->DrawRect));
+        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, f.Centre(f.Geometry(1).DrawRect(target)));
         QCOMPARE(f.pou.CurrentRung(), second);
         QCOMPARE(f.pou.Cursor.FLadderBlock, target);
     }
@@ -125,8 +127,8 @@ private slots:
         f.form->Editor().LayOut();
         const int margin = f.form->Editor().Layout().InitialPowerx - 4;
         QVERIFY(margin > 0);
-        const QRect first = f.pou.Rungs.Items(0)->Rect;
-        const QRect third = f.pou.Rungs.Items(2)->Rect;
+        const QRect first = f.Geometry(0).Rect();
+        const QRect third = f.Geometry(2).Rect();
         QTest::mousePress(f.Area(), Qt::LeftButton, {}, QPoint(margin, first.y() + 4));
         QMouseEvent move(QEvent::MouseMove, QPointF(margin, third.y() + third.height() - 4),
                          f.Area()->mapToGlobal(QPointF(margin, third.y() + third.height() - 4)), Qt::NoButton,
@@ -138,7 +140,7 @@ private slots:
 
         // A click on rung 3 ends the range; Shift+Delete asks for rung 3.
         const TLadderBlock *element = f.pou.Rungs.Items(2)->LadderBlocks.Items(0);
-        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, element->DrawRect.center());
+        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, f.Geometry(2).DrawRect(element).center());
         QVERIFY(!f.pou.Rungs.Items(0)->FSelected);
         f.example.Dialogs.Answer(TModalResult::mrNo);
         QTest::keyClick(f.Area(), Qt::Key_Delete, Qt::ShiftModifier);

@@ -23,6 +23,7 @@ struct TLayoutFixture {
     TPlainOperands operands;
     TLadderLayout layout{text, operands};
     TRung rung;
+    TRungGeometry geometry;
 
     // Like a rung read from a document: widths are measured first.
     TLayoutFixture() { rung.FMustRefreshBlocksWidth = true; }
@@ -31,9 +32,9 @@ struct TLayoutFixture {
     bool LayOut()
     {
         layout.PrepareRung(rung);
-        layout.MeasureCommentAndLabel(rung, 0);
+        layout.MeasureCommentAndLabel(rung, 0, geometry);
         const bool complete = layout.ValidateBlocksPositions(rung, false);
-        layout.CalcBlockRects(rung, TLadderLayout::FirstElementRow(rung, 0));
+        layout.CalcBlockRects(rung, TLadderLayout::FirstElementRow(rung, 0), geometry);
         return complete;
     }
 };
@@ -148,15 +149,15 @@ private slots:
         // n columns wide: (n - 1)·Stepx + 1 pixels.
         TLadderContact *contact = AddContact(f.Blocks(), QString((contactColumns - 1) * 42 + 1, 'x'));
         TLadderCoil *coil = AddCoil(f.Blocks(), "Q");
-        Series(contact, coil);
+        LinkSeries(contact, coil);
         QVERIFY(f.LayOut());
         QCOMPARE(contact->Width, contactColumns);
         QCOMPARE(Cell(contact), QPoint(1, 0));
         QCOMPARE(Cell(coil), QPoint(coilColumn, 0));
         QCOMPARE(f.rung.Height, 1);
         // Symbols centred in their cell on the row line (row 0 at y 35).
-        QCOMPARE(contact->DrawRect, Edges(84 + 42 + 15, 35 - 5, 84 + 42 + 15 + 12, 35 + 5));
-        QCOMPARE(coil->ConnectionRect, QRect(84 + coilColumn * 42, 35, 42, 0));
+        QCOMPARE(f.geometry.DrawRect(contact), Edges(84 + 42 + 15, 35 - 5, 84 + 42 + 15 + 12, 35 + 5));
+        QCOMPARE(f.geometry.ConnectionRect(coil), QRect(84 + coilColumn * 42, 35, 42, 0));
     }
 
     void endMark_data()
@@ -171,10 +172,10 @@ private slots:
         QFETCH(QString, coilOperand);
         TLayoutFixture f;
         TLadderContact *contact = AddContact(f.Blocks(), "A");
-        Series(contact, AddCoil(f.Blocks(), coilOperand));
+        LinkSeries(contact, AddCoil(f.Blocks(), coilOperand));
         QVERIFY(f.LayOut());
         QFETCH(int, lastx);
-        QCOMPARE(f.rung.FLastx, lastx);
+        QCOMPARE(f.geometry.Lastx(), lastx);
     }
 
     void branchUnderContact()
@@ -183,9 +184,9 @@ private slots:
         TLadderContact *a = AddContact(f.Blocks(), "A");
         TLadderCoil *coil = AddCoil(f.Blocks(), "Q");
         TLadderContact *d = AddContact(f.Blocks(), "D");
-        Series(a, coil);
-        BranchStart(a, d);
-        BranchJoin(a, d);
+        LinkSeries(a, coil);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(a, d);
         QVERIFY(f.LayOut());
         QCOMPARE(Cell(a), QPoint(1, 0));
         QCOMPARE(Cell(d), QPoint(1, 1));
@@ -202,10 +203,10 @@ private slots:
         TLadderContact *b = AddContact(f.Blocks(), "B");
         TLadderCoil *coil = AddCoil(f.Blocks(), "Q");
         TLadderContact *d = AddContact(f.Blocks(), "D");
-        Series(a, b);
-        Series(b, coil);
-        BranchStart(a, d);
-        BranchJoin(b, d);
+        LinkSeries(a, b);
+        LinkSeries(b, coil);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(b, d);
         QVERIFY(f.LayOut());
         QCOMPARE(Cell(b), QPoint(2, 0));
         QCOMPARE(Cell(d), QPoint(1, 1));
@@ -218,26 +219,24 @@ private slots:
         TLadderCoil *coil = AddCoil(f.Blocks(), "Q");
         TLadderBlock *node = f.Blocks().Add(lbsNode);
         node->Width = 1;
-        Series(a, coil);
-        BranchStart(a, node);
+        LinkSeries(a, coil);
+        LinkBranchStart(a, node);
         QVERIFY(f.LayOut());
         QCOMPARE(Cell(node), QPoint(1, 1));
         QVERIFY(TLadderLayout::OpensBranch(*node));
-        QCOMPARE(node->ConnectionRect.x(), 84 + 2 * 42);
-        QCOMPARE(node->DrawRect, QRect(84 + 2 * 42 - 6, 2 * 35 - 3, 6, 6));
+        QCOMPARE(f.geometry.ConnectionRect(node).x(), 84 + 2 * 42);
+        QCOMPARE(f.geometry.DrawRect(node), QRect(84 + 2 * 42 - 6, 2 * 35 - 3, 6, 6));
 
         // A node closing a series run of its branch stays in its cell.
         TLadderContact *c = AddContact(f.Blocks(), "C");
-        a->FLeftToBlock = c;
-        c->FLeftFromBlock = a;
-        node->FLeftFromBlock = c;
-        c->FRightToBlock = node;
+        LinkBranchStart(a, c);
+        LinkSeries(c, node);
         f.rung.InvalidateBlocksPositions();
         QVERIFY(f.LayOut());
         QCOMPARE(Cell(c), QPoint(1, 1));
         QCOMPARE(Cell(node), QPoint(2, 1));
         QVERIFY(!TLadderLayout::OpensBranch(*node));
-        QCOMPARE(node->ConnectionRect.x(), 84 + 2 * 42);
+        QCOMPARE(f.geometry.ConnectionRect(node).x(), 84 + 2 * 42);
     }
 
     void rungHeight_data()
@@ -257,7 +256,7 @@ private slots:
         QFETCH(int, commentLines);
         QFETCH(bool, label);
         TLayoutFixture f;
-        Series(AddContact(f.Blocks(), "A"), AddCoil(f.Blocks(), "Q"));
+        LinkSeries(AddContact(f.Blocks(), "A"), AddCoil(f.Blocks(), "Q"));
         for (int i = 0; i < commentLines; ++i)
             f.rung.FComment << (i == 1 ? QString() : QString("line %1").arg(i));
         if (label)
@@ -270,7 +269,7 @@ private slots:
         if (label) {
             // The label row follows the comment rows and one free row.
             const int row = commentLines ? 2 + 1 : 0;
-            QCOMPARE(f.rung.FLabelRect, Edges(84 + 21, row * 35 + 10, 84 + 21 + 4 * 42, row * 35 + 10 + 11 + 8));
+            QCOMPARE(f.geometry.LabelRect(), Edges(84 + 21, row * 35 + 10, 84 + 21 + 4 * 42, row * 35 + 10 + 11 + 8));
         }
     }
 
@@ -293,7 +292,7 @@ private slots:
         TLadderFunctionBlock *box = AddBox(f.Blocks(), inputs, outputs);
         box->Height = 0; // as the example generator wrote boxes
         TLadderContact *a = AddContact(f.Blocks(), "A");
-        Series(a, box);
+        LinkSeries(a, box);
         QVERIFY(f.LayOut());
         QFETCH(int, rows);
         QCOMPARE(box->Height, rows);
@@ -304,7 +303,7 @@ private slots:
         QCOMPARE(box->Connectors.FRightParamsWidth, 1);
         QCOMPARE(box->Width, 6);
         QCOMPARE(Cell(box), QPoint(2, 0));
-        QCOMPARE(box->DrawRect, Edges(84 + 3 * 42, 35 - 17, 84 + 3 * 42 + 2 * 42, (rows + 1) * 35));
+        QCOMPARE(f.geometry.DrawRect(box), Edges(84 + 3 * 42, 35 - 17, 84 + 3 * 42 + 2 * 42, (rows + 1) * 35));
     }
 
     void boxWidth_data()
@@ -351,7 +350,7 @@ private slots:
     {
         TLayoutFixture f;
         TLadderContact *a = AddContact(f.Blocks(), "A");
-        Series(a, AddCoil(f.Blocks(), "Q"));
+        LinkSeries(a, AddCoil(f.Blocks(), "Q"));
         QVERIFY(f.LayOut());
         a->Variable = "AVeryLongOperandName";
         f.rung.FMustRefreshBlocksWidth = true;
@@ -377,16 +376,16 @@ private slots:
         TLadderContact *b = AddContact(f.Blocks(), "B");
         TLadderContact *c = AddContact(f.Blocks(), "C");
         if (shape == 0) {
-            Series(a, b);
-            Series(b, c);
-            Series(c, a);
+            LinkSeries(a, b);
+            LinkSeries(b, c);
+            LinkSeries(c, a);
         } else if (shape == 1) {
-            Series(a, b);
-            BranchStart(b, c);
-            BranchStart(c, b);
-            BranchJoin(c, a);
+            LinkSeries(a, b);
+            LinkBranchStart(b, c);
+            LinkBranchStart(c, b);
+            LinkBranchJoin(c, a);
         } else {
-            Series(a, b);
+            LinkSeries(a, b);
             c->FLeftFromBlock = b; // b does not know c: c belongs nowhere
         }
         // Returns: a rung the rules never build is laid out as far as it
@@ -414,7 +413,7 @@ private slots:
             QVERIFY(block->Height <= MaxBlockRows);
         }
         f.LayOut();
-        QVERIFY(f.rung.FLastx > 0);
+        QVERIFY(f.geometry.Lastx() > 0);
         QVERIFY(f.rung.Height <= 2 * MaxBlockRows);
     }
 };

@@ -108,6 +108,7 @@ struct TOperandFixture {
         edit.NewRung(arpAppend);
     }
     QStringList Messages() const { return example.Messages.Sink.Messages; }
+    const TRungGeometry &Geometry(const TRung *rung) const { return editor.Geometry(rung); }
     // Types the text and presses the key after the opening guard.
     bool Type(const QString &text, int key = Qt::Key_Return)
     {
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(f.pou.FIsEditingParam);
         QVERIFY(f.control.Visible);
         // Over the operand, 4 pixels taller.
-        const QRect p = contact->FParamRect;
+        const QRect p = f.Geometry(f.pou.CurrentRung()).OperandRect(contact);
         QCOMPARE(f.control.Bounds, QRect(p.x(), p.y() - 4, p.width(), p.height() + 4));
         QCOMPARE(f.control.Value, QString("????"));
         f.pou.SetModified(false);
@@ -317,7 +318,7 @@ private slots:
             // An input's buttons end where the operand text ends.
             if (f.edit.FCurrentConnector && f.edit.FCurrentConnector->FParamDirection == dirIn)
                 QCOMPARE(RightEdge(f.control.Bounds) + f.control.ButtonsWidth(),
-                         box->DrawRect.x() - f.editor.Layout().Metrics().PinLength);
+                         f.Geometry(f.pou.CurrentRung()).DrawRect(box).x() - f.editor.Layout().Metrics().PinLength);
         }
         // With EN and ENO (the workbench's default for timers).
         QCOMPARE(walked.join(' '), QString("EN IN PT ENO Q ET"));
@@ -471,14 +472,12 @@ private slots:
         // A range of rungs without elements is empty; one with elements is not.
         QVERIFY(!f.edit.SelectionIsEmpty());
         TRung *empty = f.pou.Rungs.Add();
-        f.edit.FIsSelectingRungs = true;
-        f.edit.FIntialSelectedRung = f.edit.FLastSelectedRung = empty;
+        f.edit.RungRange().Select(empty, empty);
         QVERIFY(f.edit.SelectionIsEmpty());
-        f.edit.FIntialSelectedRung = f.pou.CurrentRung();
+        f.edit.RungRange().SetFirst(f.pou.CurrentRung());
         QVERIFY(!f.edit.SelectionIsEmpty());
         // Reversed ends count as empty.
-        f.edit.FIntialSelectedRung = empty;
-        f.edit.FLastSelectedRung = f.pou.CurrentRung();
+        f.edit.RungRange().Select(empty, f.pou.CurrentRung());
         QVERIFY(f.edit.SelectionIsEmpty());
         Q_UNUSED(contact);
         Q_UNUSED(box);

@@ -49,6 +49,8 @@ struct TWindowFixture {
     QWidget *Area() const { return form->CodeArea(); }
     QLineEdit *Edit() const { return form->EditParam->Edit(); }
     TLadderBlock *Element(int rung, int index) const { return pou.Rungs.Items(rung)->LadderBlocks.Items(index); }
+    // A rung's pixels as the editor's last layout placed them.
+    const TRungGeometry &Geometry(int rung) const { return form->Editor().Geometry(pou.Rungs.Items(rung)); }
     // Presses the key in the operand editor after the opening guard.
     void Press(int key)
     {
@@ -75,14 +77,14 @@ private slots:
         auto *contact = static_cast<TLadderContact *>(f.Element(0, 0));
         QCOMPARE(contact->Variable, QString("%MX1"));
         f.clock.Pass(1000);
-        DoubleClick(f.Area(), contact->FParamRect.center());
+        DoubleClick(f.Area(), f.Geometry(0).OperandRect(contact).center());
         QCOMPARE(f.pou.Cursor.FLadderBlock, contact);
         QVERIFY(f.form->EditParam->isVisible());
         QVERIFY(f.pou.FIsEditingParam);
         // At the core's rectangle, 4 pixels above the operand's.
         const QRect rect = f.form->Editing().Operand().EditRect();
-        QCOMPARE(rect, QRect(contact->FParamRect.x(), contact->FParamRect.y() - 4, contact->FParamRect.width(),
-                             contact->FParamRect.height() + 4));
+        const QRect operand = f.Geometry(0).OperandRect(contact);
+        QCOMPARE(rect, QRect(operand.x(), operand.y() - 4, operand.width(), operand.height() + 4));
         QCOMPARE(f.form->EditParam->pos(), rect.topLeft());
         QCOMPARE(f.Edit()->width(), rect.width());
         QCOMPARE(f.Edit()->text(), QString("%MX1"));
@@ -99,7 +101,7 @@ private slots:
         QVERIFY(f.pou.Modified());
         // Esc leaves the stored operand.
         f.clock.Pass(500);
-        DoubleClick(f.Area(), contact->FParamRect.center());
+        DoubleClick(f.Area(), f.Geometry(0).OperandRect(contact).center());
         QVERIFY(f.form->EditParam->isVisible());
         QTest::keyClicks(f.Edit(), "other");
         f.Press(Qt::Key_Escape);
@@ -114,7 +116,7 @@ private slots:
         TWindowFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.windows.Host.get()));
         auto *timer = static_cast<TLadderFunctionBlock *>(f.Element(1, 0));
-        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, timer->DrawRect.center());
+        QTest::mouseClick(f.Area(), Qt::LeftButton, {}, f.Geometry(1).DrawRect(timer).center());
         QCOMPARE(f.pou.Cursor.FLadderBlock, timer);
         f.clock.Pass(500);
         QTest::keyClick(f.Area(), Qt::Key_Return);

@@ -76,7 +76,7 @@ void FillPou(TPOULadder &pou)
     first->FComment = QStringList({"First"});
     auto *a = AddContact(first->LadderBlocks, "A");
     auto *c = AddCoil(first->LadderBlocks, "C");
-    Series(a, c);
+    LinkSeries(a, c);
     TRung *second = pou.Rungs.Add();
     second->FLabelName = "L2";
     AddTimer(*second, "T1", 1);

@@ -57,6 +57,7 @@ struct TRenderFixture {
         editor.SetWindow(QSize(1000, 700), 0);
     }
     TRung &Rung(int index) const { return *example.Program->Rungs.Items(index); }
+    const TRungGeometry &Geometry(const TRung &rung) const { return editor.Geometry(&rung); }
 };
 
 } // namespace
@@ -91,18 +92,19 @@ private slots:
         QCOMPARE(Pixel(image, 86, 690), white);
         const TRung &latch = f.Rung(0);
         const TLadderBlock *contact = FindBlock(latch, lbsContact);
-        const QRect &r = contact->DrawRect;
-        QCOMPARE(Pixel(image, r.x(), r.y() + 2), black);            // left bar
-        QCOMPARE(Pixel(image, RightEdge(r), r.y() + 2), black);     // right bar
-        QCOMPARE(Pixel(image, r.x() + 4, r.y() + 2), white);        // open inside
-        QCOMPARE(Pixel(image, latch.FLastx, BottomEdge(r)), black); // end mark
+        const TRungGeometry &g = f.Geometry(latch);
+        const QRect &r = g.DrawRect(contact);
+        QCOMPARE(Pixel(image, r.x(), r.y() + 2), black);         // left bar
+        QCOMPARE(Pixel(image, RightEdge(r), r.y() + 2), black);  // right bar
+        QCOMPARE(Pixel(image, r.x() + 4, r.y() + 2), white);     // open inside
+        QCOMPARE(Pixel(image, g.Lastx(), BottomEdge(r)), black); // end mark
         // "Running" takes two columns: the coil at column 12 pushes the end.
-        QCOMPARE(latch.FLastx, 84 + 15 * 42);
+        QCOMPARE(g.Lastx(), 84 + 15 * 42);
 
         // The timer box of the second rung, recomputed from height 0.
         const auto *timer = static_cast<const TLadderComplexBlock *>(FindBlock(f.Rung(1), lbsFunctionBlock));
         QVERIFY(timer->Height >= 2);
-        const QRect &box = timer->DrawRect;
+        const QRect &box = f.Geometry(f.Rung(1)).DrawRect(timer);
         QCOMPARE(Pixel(image, box.x(), box.y() + box.height() / 2), black);
         QCOMPARE(Pixel(image, RightEdge(box) - 1, box.y() + box.height() / 2), black);
         QCOMPARE(Pixel(image, RightEdge(box), box.y() + box.height() / 2), white);
@@ -133,11 +135,12 @@ private slots:
         const TLadderBlock *start = latch.LadderBlocks.Items(0);
         const TLadderBlock *stop = latch.LadderBlocks.Items(1);
         // An open contact on TRUE and a closed contact on FALSE conduct.
-        QCOMPARE(Pixel(image, start->DrawRect.x() + 4, start->DrawRect.y() + 2), green);
-        QCOMPARE(Pixel(image, stop->DrawRect.x() + 3, stop->DrawRect.y() + 1), green);
+        const TRungGeometry &g = f.Geometry(latch);
+        QCOMPARE(Pixel(image, g.DrawRect(start).x() + 4, g.DrawRect(start).y() + 2), green);
+        QCOMPARE(Pixel(image, g.DrawRect(stop).x() + 3, g.DrawRect(stop).y() + 1), green);
         // The energised coil is filled in its middle.
         const TLadderBlock *coil = FindBlock(latch, lbsCoil);
-        const QRect &c = coil->DrawRect;
+        const QRect &c = g.DrawRect(coil);
         QCOMPARE(Pixel(image, c.x() + c.width() / 2, c.y() + c.height() / 2), green);
     }
 
@@ -147,7 +150,7 @@ private slots:
         TRungs &rungs = f.example.Program->Rungs;
         for (int i = 0; i < 500; ++i) {
             TRung *rung = rungs.Add();
-            Series(AddContact(rung->LadderBlocks, "A"), AddCoil(rung->LadderBlocks, "B"));
+            LinkSeries(AddContact(rung->LadderBlocks, "A"), AddCoil(rung->LadderBlocks, "B"));
             rung->FMustRefreshBlocksWidth = true;
         }
         f.editor.Paint();

@@ -3,6 +3,7 @@
 // clipboard and pasted into another rung.
 
 #include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/layout/RungGeometry.h"
 #include "ladder/rungs/Rungs.h"
 #include "ladder/rungs/RungsPayload.h"
 #include "model/archive/SaveState.h"
@@ -58,17 +59,17 @@ void FillRung(TRung &rung)
     add->Connectors.Add("ENO", "", dirOut)->FAcceptNull = true;
     add->Connectors.Add("OUT", "Sum", dirOut);
     auto *coil = AddCoil(blocks, "Pump", csSetCoil);
-    Series(a, timer);
-    Series(timer, add);
-    Series(add, coil);
-    BranchStart(a, d);
-    BranchJoin(a, d);
+    LinkSeries(a, timer);
+    LinkSeries(timer, add);
+    LinkSeries(add, coil);
+    LinkBranchStart(a, d);
+    LinkBranchJoin(a, d);
     auto *jump = static_cast<TLadderJump *>(blocks.Add(lbsJump));
     jump->FLabelName = "END";
     auto *call = static_cast<TLadderCall *>(blocks.Add(lbsCall));
     call->FPouName = "Sub";
     blocks.Add(lbsReturn);
-    Series(call, jump);
+    LinkSeries(call, jump);
 }
 
 QByteArray Written(TRungs &rungs)
@@ -189,8 +190,8 @@ private slots:
         auto *a = AddContact(rung.LadderBlocks, "A");
         auto *b = AddContact(rung.LadderBlocks, "B");
         auto *c = AddCoil(rung.LadderBlocks, "C");
-        Series(a, b);
-        Series(b, c);
+        LinkSeries(a, b);
+        LinkSeries(b, c);
         rung.LadderBlocks.DeleteBlockAndMakeDependencies(a);
         QCOMPARE(b->Number, 2);
         const QByteArray first = RungElement(rung);
@@ -238,13 +239,13 @@ private slots:
             return "<rungs><rung>" + fields + "<blocks><block><id>0</id><style>0</style>" + block +
                    "</block></blocks></rung></rungs>";
         };
-        QTest::newRow("repeated field") << rung("<label>L1</label><label>L2</label>", "<variable>A</variable><variable>B</variable>")
+        QTest::newRow("repeated field") << rung("<label>L1</label><label>L2</label>",
+                                                "<variable>A</variable><variable>B</variable>")
                                         << rung("<label>L1</label>", "<variable>A</variable>");
         QTest::newRow("comment, character data")
             << rung("<label><![CDATA[L<1>]]></label>", "<variable>A<!-- x -->B</variable>")
             << rung("<label>L&lt;1&gt;</label>", "<variable>AB</variable>");
-        QTest::newRow("blanks alone") << rung("<comment>  \n </comment>", "<variable> </variable>")
-                                      << rung("", "");
+        QTest::newRow("blanks alone") << rung("<comment>  \n </comment>", "<variable> </variable>") << rung("", "");
         QTest::newRow("unknown and second blocks")
             << QByteArray("<rungs><rung><x><blocks><block><id>0</id><style>1</style></block></blocks></x>"
                           "<blocks><block><style>0</style><id>0</id><u><variable>B</variable></u>"
@@ -370,12 +371,12 @@ private slots:
         auto *a = AddContact(rung.LadderBlocks, "A");
         auto *c = AddCoil(rung.LadderBlocks, "C");
         auto *d = AddContact(rung.LadderBlocks, "D");
-        Series(a, c);
-        BranchStart(a, d);
+        LinkSeries(a, c);
+        LinkBranchStart(a, d);
         QCOMPARE(rung.GetFirstBlock(), a);
         QVERIFY(!rung.HasOpenParallel());
         TLadderBlock *node = rung.LadderBlocks.Add(lbsNode);
-        Series(d, node);
+        LinkSeries(d, node);
         QVERIFY(rung.HasOpenParallel());
         QCOMPARE(rung.LastBlock(), c);
         a->x = a->y = c->y = d->x = node->y = 0;
@@ -384,9 +385,10 @@ private slots:
         node->x = 1;
         QVERIFY(rung.BlocksPositionsAreAllValid());
         QCOMPARE(rung.CalcHeightByBlocks(), 2);
-        rung.Rect = QRect(10, 10, 5, 5);
-        QVERIFY(rung.CheckIsInside(15, 15));
-        QVERIFY(!rung.CheckIsInside(16, 15));
+        TRungGeometry geometry;
+        geometry.SetRect(QRect(10, 10, 5, 5));
+        QVERIFY(geometry.CheckIsInside(15, 15));
+        QVERIFY(!geometry.CheckIsInside(16, 15));
     }
 
     void copiedRangeInRungOrder()
@@ -408,8 +410,8 @@ private slots:
         auto *a = AddContact(source->LadderBlocks, "A");
         auto *b = AddContact(source->LadderBlocks, "B");
         auto *c = AddCoil(source->LadderBlocks, "C");
-        Series(a, b);
-        Series(b, c);
+        LinkSeries(a, b);
+        LinkSeries(b, c);
         b->FSelected = true;
         auto pasted = ThroughClipboard(rungs, 0, 0);
         QCOMPARE(pasted.size(), size_t(1));
@@ -417,7 +419,7 @@ private slots:
         TRung target;
         auto *x = AddContact(target.LadderBlocks, "X");
         auto *y = AddCoil(target.LadderBlocks, "Y");
-        Series(x, y);
+        LinkSeries(x, y);
         QVERIFY(PasteSelected(target, *pasted.front(), x, y, true));
         TLadderBlock *copy = ByOperand(target, "B");
         QVERIFY(copy);
@@ -434,7 +436,7 @@ private slots:
         TRung *source = rungs.Add();
         auto *p = AddContact(source->LadderBlocks, "P");
         auto *q = AddContact(source->LadderBlocks, "Q");
-        Series(p, q);
+        LinkSeries(p, q);
         p->FSelected = q->FSelected = true;
         auto pasted = ThroughClipboard(rungs, 0, 0);
 
@@ -442,7 +444,7 @@ private slots:
         TRung target;
         auto *x = AddContact(target.LadderBlocks, "X");
         auto *y = AddCoil(target.LadderBlocks, "Y");
-        Series(x, y);
+        LinkSeries(x, y);
         QVERIFY(PasteSelected(target, *pasted.front(), nullptr, x, true));
         QCOMPARE(ByOperand(target, "P")->FLeftFromBlock, nullptr);
         QCOMPARE(ByOperand(target, "Q")->FRightToBlock, x);
@@ -454,8 +456,8 @@ private slots:
         TRung branched;
         auto *a = AddContact(branched.LadderBlocks, "A");
         auto *d = AddContact(branched.LadderBlocks, "D");
-        BranchStart(a, d);
-        BranchJoin(a, d);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(a, d);
         QVERIFY(PasteSelected(branched, *again.front(), d, a, true));
         TLadderBlock *pq = ByOperand(branched, "Q");
         QCOMPARE(d->FRightToBlock, ByOperand(branched, "P"));
@@ -473,8 +475,8 @@ private slots:
         TRung *source = rungs.Add();
         auto *p = AddContact(source->LadderBlocks, "P");
         auto *e = AddContact(source->LadderBlocks, "E");
-        BranchStart(p, e);
-        BranchJoin(p, e);
+        LinkBranchStart(p, e);
+        LinkBranchJoin(p, e);
         p->FSelected = e->FSelected = true;
         auto pasted = ThroughClipboard(rungs, 0, 0);
 
@@ -482,9 +484,9 @@ private slots:
         auto *a = AddContact(target.LadderBlocks, "A");
         auto *y = AddCoil(target.LadderBlocks, "Y");
         auto *d = AddContact(target.LadderBlocks, "D");
-        Series(a, y);
-        BranchStart(a, d);
-        BranchJoin(a, d);
+        LinkSeries(a, y);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(a, d);
         QVERIFY(PasteSelected(target, *pasted.front(), a, y, true));
         TLadderBlock *pp = ByOperand(target, "P");
         TLadderBlock *pe = ByOperand(target, "E");
@@ -506,9 +508,9 @@ private slots:
         auto *a = AddContact(rung.LadderBlocks, "A");
         auto *b = AddContact(rung.LadderBlocks, "B");
         auto *d = AddContact(rung.LadderBlocks, "D");
-        Series(a, b);
-        BranchStart(a, d);
-        BranchJoin(a, d);
+        LinkSeries(a, b);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(a, d);
         a->FSelected = true;
         QVERIFY(rung.TestForTwoConnectionPoints(left, right));
         QCOMPARE(left, a);

@@ -21,10 +21,10 @@ struct TBranchRung {
     TLadderContact *d = AddContact(blocks, "D");
     TBranchRung()
     {
-        Series(a, b);
-        Series(b, c);
-        BranchStart(a, d);
-        BranchJoin(a, d);
+        LinkSeries(a, b);
+        LinkSeries(b, c);
+        LinkBranchStart(a, d);
+        LinkBranchJoin(a, d);
     }
 };
 
@@ -75,8 +75,8 @@ private slots:
         auto *a = AddContact(blocks, "A");
         auto *d = AddContact(blocks, "D");
         TLadderBlock *node = blocks.Add(lbsNode);
-        BranchStart(a, d);
-        Series(d, node);
+        LinkBranchStart(a, d);
+        LinkSeries(d, node);
         TLadderSegments segments;
         segments.Parse(blocks);
         QCOMPARE(segments.Count(), 2);
@@ -98,7 +98,7 @@ private slots:
         TLadderBlocks blocks;
         auto *a = AddContact(blocks, "A");
         auto *c = AddCoil(blocks, "C");
-        Series(a, c);
+        LinkSeries(a, c);
         TLadderSegment segment;
         segment.Parse(a);
         segment.SetPosition({start - 1, 2});
@@ -183,7 +183,7 @@ private slots:
         TLadderSegment segment;
         auto *a = AddContact(blocks, "A");
         auto *c = AddCoil(blocks, "C");
-        Series(a, c);
+        LinkSeries(a, c);
         segment.Parse(a);
         segment.SetPosition({0, 0});
         QVERIFY(!segment.HasNotAllowedParallelBlockAtLeft(a));

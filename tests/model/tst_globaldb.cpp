@@ -4,6 +4,7 @@
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
@@ -19,8 +20,8 @@ namespace {
 class THostStub : public IGlobalDataBlockHost {
 public:
     TController FController;
-    bool Compile = false, Unused = true, ConfigOne = false;
-    QList<const TIECReference *> UsedList;
+    bool Unused = true, ConfigOne = false;
+    std::vector<TIECReference *> UsedList;
     int Unsaved = 0;
     std::vector<const TIECGlobalVariables *> DeviceGroups;
     const TIECGlobalVariables *CpuGroup = nullptr;
@@ -28,14 +29,6 @@ public:
     const TController *Controller() const override { return &FController; }
     QString ControllerName() const override { return FController.Name(); }
     bool BuildConfigurationIsOne() const override { return ConfigOne; }
-    bool Compiling() const override { return Compile; }
-    void AddUsedVariable(TIECReference *variable) override
-    {
-        for (const TIECReference *v : {variable, variable->Parent()})
-            if (v && !UsedList.contains(v))
-                UsedList.append(v);
-    }
-    bool IsUsedVariable(const TIECReference *variable) const override { return UsedList.contains(variable); }
     bool UnusedVariablesWarning() const override { return Unused; }
     bool SaveEverything() const override { return false; }
     void SetUnsaved() override { ++Unsaved; }
@@ -51,6 +44,11 @@ public:
     void SelectArea(int index) override { Calls << QStringLiteral("area %1").arg(index); }
     int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 7; }
     int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 8; }
+    int GetGroupComboIndex(const TIECGlobalVariables *) const override { return 9; }
+    int SelectedArea() const override { return -1; }
+    void RefreshGrid() override {}
+    void RefreshInfo(const TDevice *) override {}
+    bool IsActivePage() const override { return false; }
     void SelectGroup(int index) override { Calls << QStringLiteral("group %1").arg(index); }
     void GotoNode(int index, const QString &name) override
     {
@@ -151,9 +149,21 @@ private slots:
         FSink.Build.clear();
         FLog.Clear();
         FHost.UsedList.clear();
-        FHost.Compile = false;
         FBlock = std::make_unique<TGlobalDataBlock>(&FHost);
         FBlock->InitializeDB(QStringLiteral("K7M"));
+    }
+
+    // The one table of elementary sizes agrees with the library the
+    // workbench ships, which the build reads the sizes from.
+    void elementarySizesMatchTheShippedLibrary()
+    {
+        for (int type = edtBool; type <= edtByte; ++type) {
+            const TElementaryTypeNames *row = ElementaryTypeNames(type);
+            const TIECDataType *declared = IECDataTypes().Find(QLatin1String(row->IecName));
+            QVERIFY2(declared, row->IecName);
+            QCOMPARE(ElementaryTypeSize(type), declared->Size);
+        }
+        QCOMPARE(ElementaryTypeSize(edtNone), 0);
     }
 
     void shippedFamilies_data()
@@ -291,9 +301,9 @@ private slots:
         TIECReference *system = block.FindVariable(QStringLiteral("first_scan"));
         QVERIFY(system);
         QCOMPARE(static_cast<TIECGlobalVariable *>(system)->IECName, QStringLiteral("%SX1"));
-        FHost.Compile = true;
+        block.RecordUses(&FHost.UsedList);
         block.FindVariable(QStringLiteral("Table[2]"));
-        QCOMPARE(FHost.UsedList.size(), 2); // the element and its array
+        QCOMPARE(FHost.UsedList.size(), size_t(2)); // the element and its array
         block.GenerateNotUsedVariablesWarning();
         const QStringList expected{QStringLiteral("Global variable %MA1:FIRST_SCAN was declared but never used"),
                                    QStringLiteral("Global variable %MA2:Unused was declared but never used")};
@@ -537,10 +547,9 @@ private slots:
         SetGlobalDBEditor(&editor);
         FBlock->GotoDeclaration(QStringLiteral("FIRST_SCAN"));
         SetGlobalDBEditor(nullptr);
-        const int group = FBlock->SystemArea.IndexOf(&Group(FBlock->SystemArea, "%SX"));
-        QCOMPARE(editor.Calls,
-                 (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group %1").arg(group),
-                              QStringLiteral("node 0 FIRST_SCAN")}));
+        // The group's entry of the editor's list, not the group's position.
+        QCOMPARE(editor.Calls, (QStringList{QStringLiteral("show"), QStringLiteral("area 2"), QStringLiteral("group 9"),
+                                            QStringLiteral("node 0 FIRST_SCAN")}));
     }
 
     void fixedAddressCheck_data()

@@ -52,6 +52,11 @@ public:
     void SelectArea(int) override {}
     int GetDeviceComboIndex(const TIECGlobalVariables *) const override { return 0; }
     int GetNetRemoteComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    int GetGroupComboIndex(const TIECGlobalVariables *) const override { return 0; }
+    int SelectedArea() const override { return -1; }
+    void RefreshGrid() override {}
+    void RefreshInfo(const TDevice *) override {}
+    bool IsActivePage() const override { return false; }
     void SelectGroup(int) override {}
     void GotoNode(int, const QString &name) override { Nodes << name; }
 };
@@ -100,7 +105,6 @@ private slots:
             QCOMPARE(pou.Parameters() != nullptr, parameters);
             QVERIFY(!pou.ExternalVariables());
             QCOMPARE(pou.HadGuidOnOpenning(), true);
-            QCOMPARE(pou.CurrentFatIndex, -1);
             if (blockKind < 0) {
                 QVERIFY(!pou.Block());
                 QCOMPARE(AvailableBlocks()->Count(), blocksBefore);

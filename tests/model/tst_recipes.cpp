@@ -258,12 +258,12 @@ private slots:
         FRecipes->EnabledByProgram = enabling & 1;
         FRecipes->EnabledByHmi = enabling & 2;
         QString raised;
+        QByteArray bytes;
         try {
-            FRecipes->Build();
+            bytes = FRecipes->Build();
         } catch (const K7Exception &e) {
             raised = e.Message();
         }
-        const QByteArray bytes = ReadFile(QStringLiteral("bin/PLC1.recipes.bin"));
         QDir::setCurrent(previous);
         QCOMPARE(raised, error);
         QCOMPARE(bytes.isEmpty(), word6 < 0);
@@ -272,7 +272,6 @@ private slots:
         auto word = [&](int offset) { return int(uchar(bytes[offset])) | int(uchar(bytes[offset + 1])) << 8; };
         QCOMPARE(word(6), word6);
         QCOMPARE(word(4), int(bytes.size()) - 6);
-        QCOMPARE(FRecipes->BinSize, int(bytes.size()));
         const int count = word(18);
         QCOMPARE(word(20), recipes);
         QCOMPARE(int(bytes.size()), 22 + 4 * count + 2 * recipes);

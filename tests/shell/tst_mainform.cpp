@@ -5,6 +5,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
+#include "build/image/ImageFiles.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
@@ -564,7 +565,7 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(!c->KeepPrjInDevice);
 
     // The controller's flash holds the image file as the build wrote it.
-    const QByteArray image = ReadFile(TDownload::ImageFileName(*c));
+    const QByteArray image = ReadFile(ImageFileName(*c, TImageFile::ImageWithHeader));
     QVERIFY(image.size() > 8);
     TCommTcp peekSettings;
     peekSettings.CommPort().HostIP = QStringLiteral("127.0.0.1");
@@ -631,8 +632,8 @@ void TestMainForm::downloadComparesTheRack()
     // booted nothing, so its racks are empty) lacks the project's rack with
     // its CPU, which stops the download before anything is written.
     c->SetFamily(GlobalHardware()->Families.Find(QStringLiteral("K7R")));
-    QVERIFY(QDir().mkpath(QFileInfo(TDownload::ImageFileName(*c)).absolutePath()));
-    QVERIFY(WriteFile(TDownload::ImageFileName(*c), QByteArray(64, 0)));
+    QVERIFY(QDir().mkpath(QFileInfo(ImageFileName(*c, TImageFile::ImageWithHeader)).absolutePath()));
+    QVERIFY(WriteFile(ImageFileName(*c, TImageFile::ImageWithHeader), QByteArray(64, 0)));
     TSimulatorProcess controller;
     QVERIFY(controller.Start({}, QStringLiteral("K7R")));
     ConnectToLocalPort(*c, controller.Port());

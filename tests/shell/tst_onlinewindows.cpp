@@ -144,7 +144,10 @@ QString TestOnlineWindows::Shown(const char *variable) const
 
 void TestOnlineWindows::Select(const TLadderBlock *block)
 {
-    const QPoint centre = block->DrawRect.center();
+    QPoint centre;
+    for (const TViewRung &drawn : FPage->Editor().View().Rungs)
+        if (drawn.Rung->LadderBlocks.IndexOf(block) >= 0)
+            centre = drawn.Geometry.DrawRect(block).center();
     FPage->Editing().SelectByPosition(centre.x(), centre.y());
     QCOMPARE(FProgram->Cursor.FLadderBlock, block);
 }
@@ -194,7 +197,7 @@ void TestOnlineWindows::ladderMarksFollowAndOnlyRungsInViewAreSupervised()
 
     // The contact's drawing follows the controller: the supervision's
     // notice repaints the operands.
-    auto picture = [&] { return FPage->Editor().Picture().copy(start->DrawRect); };
+    auto picture = [&] { return FPage->Editor().Picture().copy(FPage->Editor().Geometry(&latch).DrawRect(start)); };
     Poke(Address("%MX1"), "ff");
     QVERIFY(WaitFor([&] { return start->FTag->ToString() == QLatin1String("FALSE"); }));
     QTest::qWait(300);
@@ -256,6 +259,14 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     QVERIFY(global);
     QVERIFY(WaitFor([&] { return Peek(Address("%MX1")) == "be"; }));
     QVERIFY2(WaitFor([&] { return Shown("%MX1") == QLatin1String("TRUE(f)"); }), qPrintable(Shown("%MX1")));
+    // The simulator runs the program: the forced start turns the latch's
+    // coil "Running" on in the ladder.
+    TLadderSimpleBlock *running = Operand(latch, QStringLiteral("Running"));
+    QVERIFY(running && running->FTag);
+    // A scan and a supervision pass both have to come round: on a loaded
+    // machine that can take longer than the usual bound.
+    QVERIFY2(WaitFor([&] { return running->FTag->ToString() == QLatin1String("TRUE"); }, 20000),
+             qPrintable(running->FTag->ToString()));
     // Released from the dialog shown: "Reseting..." until the supervision's
     // notice says the force is gone.
     TFrmForce &force = FWorkbench->Form->ForceDialog();

@@ -41,12 +41,12 @@ TDeviceProfile *Profile(int code)
 void FillProgram(TPOULadder &program)
 {
     TRung *drive = program.Rungs.Add();
-    Series(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")),
-           AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
+    LinkSeries(AddContact(drive->LadderBlocks, QStringLiteral("%MX1")),
+               AddCoil(drive->LadderBlocks, QStringLiteral("%MX2")));
     TRung *call = program.Rungs.Add();
     auto *calling = static_cast<TLadderCall *>(call->LadderBlocks.Add(lbsCall));
     calling->FPouName = QStringLiteral("Sub");
-    Series(AddContact(call->LadderBlocks, QStringLiteral("%MX3")), calling);
+    LinkSeries(AddContact(call->LadderBlocks, QStringLiteral("%MX3")), calling);
 }
 
 void FillSubroutine(TPOULadder &sub)
@@ -54,22 +54,20 @@ void FillSubroutine(TPOULadder &sub)
     TRung *skip = sub.Rungs.Add();
     auto *jump = static_cast<TLadderJump *>(skip->LadderBlocks.Add(lbsJump));
     jump->FLabelName = QStringLiteral("SKIP");
-    Series(AddContact(skip->LadderBlocks, QStringLiteral("%MX4")), jump);
+    LinkSeries(AddContact(skip->LadderBlocks, QStringLiteral("%MX4")), jump);
     TRung *set = sub.Rungs.Add();
     AddCoil(set->LadderBlocks, QStringLiteral("%MX5"), csSetCoil);
     TRung *target = sub.Rungs.Add();
     target->FLabelName = QStringLiteral("SKIP");
     TLadderContact *a = AddContact(target->LadderBlocks, QStringLiteral("%MX6"));
     TLadderContact *b = AddContact(target->LadderBlocks, QStringLiteral("%MX7"));
-    BranchStart(a, b);
-    BranchJoin(a, b);
-    Series(a, AddCoil(target->LadderBlocks, QStringLiteral("%MX8")));
+    LinkBranchStart(a, b);
+    LinkBranchJoin(a, b);
+    LinkSeries(a, AddCoil(target->LadderBlocks, QStringLiteral("%MX8")));
 }
 
 // A box alone in a new rung of the program, bound as the editor binds it.
-template <class Box>
-Box *AddBox(TPOULadder &program, const QString &block, std::initializer_list<std::pair<const char *, const char *>> ins,
-            std::initializer_list<std::pair<const char *, const char *>> outs)
+template <class Box> Box *AddBox(TPOULadder &program, const QString &block, TOperands ins, TOperands outs)
 {
     TRung *rung = program.Rungs.Add();
     auto *box = static_cast<Box *>(
@@ -88,9 +86,8 @@ Box *AddBox(TPOULadder &program, const QString &block, std::initializer_list<std
     return box;
 }
 
-TLadderFunctionBlock *AddInstance(TPOULadder &program, const QString &block, const QString &instance, int index,
-                                  std::initializer_list<std::pair<const char *, const char *>> ins,
-                                  std::initializer_list<std::pair<const char *, const char *>> outs)
+TLadderFunctionBlock *NewInstance(TPOULadder &program, const QString &block, const QString &instance, int index,
+                                  TOperands ins, TOperands outs)
 {
     auto *box = AddBox<TLadderFunctionBlock>(program, block, ins, outs);
     box->InstanceName = instance;
@@ -116,6 +113,17 @@ void Save(TProject &project)
 }
 
 } // namespace
+
+TLadderFunction *AddFunction(TPOULadder &program, const QString &block, TOperands ins, TOperands outs)
+{
+    return AddBox<TLadderFunction>(program, block, ins, outs);
+}
+
+TLadderFunctionBlock *AddInstance(TPOULadder &program, const QString &block, const QString &instance, int index,
+                                  TOperands ins, TOperands outs)
+{
+    return NewInstance(program, block, instance, index, ins, outs);
+}
 
 TPOULadder *LadderPou(TProject &project, const QString &name)
 {
@@ -240,6 +248,38 @@ TIECReference *AddBigEndianGlobal(TController &controller, const char *name, con
     variable->SetIsMotorola(true);
     group->SetVariablesAddresses(group->InitialAddress);
     return variable;
+}
+
+void AddScanBlocks(TProject &project)
+{
+    TController &controller = *project.Controllers()[0];
+    auto *tick = static_cast<TPOULadder *>(controller.App()->AddPOU(kinProgram, lagLadder, false));
+    tick->SetName(QStringLiteral("Tick"));
+    AddFunction(*tick, QStringLiteral("ADD"), {{"EN", "%MX53"}, {"IN1", "%MW30"}, {"IN2", "1"}},
+                {{"ENO", "%MX54"}, {"OUT", "%MW30"}});
+    TTask *every = controller.Tasks()->Add();
+    every->SetName(QStringLiteral("Every20"));
+    every->TaskType = ttPreemptive;
+    every->TriggerType = TriggerTime;
+    every->SetTriggerValue(QStringLiteral("20"));
+    every->AddProgram(tick);
+    for (const char *name : {"Elapsed", "Pulse", "Off"})
+        AddBigEndianGlobal(controller, name, "TIME", 0, 0)->SetIsMotorola(false);
+    TPOULadder &program = *LadderPou(project, QStringLiteral("Program0"));
+    AddInstance(program, QStringLiteral("TON"), QStringLiteral("T1"), 1, {{"IN", "%MX30"}, {"PT", "T#100MS"}},
+                {{"Q", "%MX31"}, {"ET", "Elapsed"}});
+    AddInstance(program, QStringLiteral("CTU"), QStringLiteral("C1"), 1, {{"CU", "%MX32"}, {"R", "%MX33"}, {"PV", "3"}},
+                {{"Q", "%MX34"}, {"CV", "%MW20"}});
+    AddFunction(program, QStringLiteral("ADD"), {{"EN", "%MX35"}, {"IN1", "%MW21"}, {"IN2", "%MW22"}},
+                {{"ENO", "%MX36"}, {"OUT", "%MW23"}});
+    AddFunction(program, QStringLiteral("DIV"), {{"EN", "%MX37"}, {"IN1", "%MW24"}, {"IN2", "%MW25"}},
+                {{"ENO", "%MX38"}, {"OUT", "%MW26"}});
+    AddInstance(program, QStringLiteral("TP"), QStringLiteral("P1"), 2, {{"IN", "%MX40"}, {"PT", "T#50MS"}},
+                {{"Q", "%MX41"}, {"ET", "Pulse"}});
+    AddInstance(program, QStringLiteral("TOF"), QStringLiteral("F1"), 3, {{"IN", "%MX42"}, {"PT", "T#50MS"}},
+                {{"Q", "%MX43"}, {"ET", "Off"}});
+    AddInstance(program, QStringLiteral("R_TRIG"), QStringLiteral("R1"), 1, {{"EN", "%MX47"}, {"CLK", "%MX44"}},
+                {{"ENO", "%MX46"}, {"Q", "%MX45"}});
 }
 
 TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block)

@@ -2,12 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class TController;
 class TIECReference;
 class TGlobalHardware;
 class TLadderComplexBlock;
+class TLadderFunction;
+class TLadderFunctionBlock;
 class TPOULadder;
 class TProject;
 
@@ -45,6 +49,23 @@ void WriteCallsProject(const QString &fileName);
 // `lastIndex` is above 0, `length` characters for a STRING.
 TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
                                   int length);
+// Pin names and operands of a box, in the order of its connectors.
+using TOperands = std::initializer_list<std::pair<const char *, const char *>>;
+// A new rung holding a function box (or a function-block instance of that
+// index, -1 for a user block), bound to its prototype as the editor binds
+// it, with the operands given.
+TLadderFunction *AddFunction(TPOULadder &program, const QString &block, TOperands ins, TOperands outs);
+TLadderFunctionBlock *AddInstance(TPOULadder &program, const QString &block, const QString &instance, int index,
+                                  TOperands ins, TOperands outs);
+// Adds to Program0 of the good project one rung per system block the
+// simulator's tests drive: TON T1 (%MX30, T#100MS; %MX31, Elapsed), CTU C1
+// (%MX32, %MX33, 3; %MX34, %MW20), ADD (EN %MX35; %MW21 + %MW22; ENO
+// %MX36, %MW23), DIV (EN %MX37; %MW24 / %MW25; ENO %MX38, %MW26), TP P1
+// (%MX40, T#50MS; %MX41, Pulse), TOF F1 (%MX42, T#50MS; %MX43, Off) and
+// R_TRIG R1 (EN %MX47, %MX44; ENO %MX46, %MX45); Elapsed, Pulse and Off are TIME globals.
+// A program Tick of the time-preemptive task Every20 (20 ms) adds 1 to
+// %MW30 when %MX53 is TRUE.
+void AddScanBlocks(TProject &project);
 // Adds a rung holding a box of that user function or function block
 // (instance "X"), without operands.
 TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block);

@@ -1,5 +1,6 @@
 #include "support/IECTypes.h"
 
+#include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
 
@@ -13,15 +14,10 @@ TIECTypesScope::TIECTypesScope()
     types.Clear();
     for (const char *name : {"ANY", "ANY_NUM", "ANY_BIT", "ANY_DATE"})
         types.Add(QString::fromLatin1(name), dtkGeneric, QStringLiteral("IEC61131"), scLibrary, nullptr, QString(), 0);
-    const struct {
-        const char *name;
-        int size;
-    } elementary[] = {{"BOOL", 1},        {"BYTE", 1},  {"INT", 2},           {"UINT", 2},  {"WORD", 2},
-                      {"DINT", 4},        {"UDINT", 4}, {"DWORD", 4},         {"REAL", 4},  {"TIME", 4},
-                      {"TIME_OF_DAY", 4}, {"DATE", 4},  {"DATE_AND_TIME", 4}, {"STRING", 0}};
-    for (const auto &entry : elementary)
-        types.Add(QString::fromLatin1(entry.name), dtkElementary, QStringLiteral("IEC61131"), scLibrary, nullptr,
-                  QString(), entry.size);
+    for (const char *name : {"BOOL", "BYTE", "INT", "UINT", "WORD", "DINT", "UDINT", "DWORD", "REAL", "TIME",
+                             "TIME_OF_DAY", "DATE", "DATE_AND_TIME", "STRING"})
+        types.Add(QString::fromLatin1(name), dtkElementary, QStringLiteral("IEC61131"), scLibrary, nullptr, QString(),
+                  ElementaryTypeSize(ElementaryTypeOfIecName(QString::fromLatin1(name))));
 }
 
 TIECTypesScope::~TIECTypesScope()

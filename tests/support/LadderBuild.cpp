@@ -15,24 +15,6 @@ TLoadedLibraries::~TLoadedLibraries()
     FreeSystemLibraries();
 }
 
-void Series(TLadderBlock *a, TLadderBlock *b)
-{
-    a->FRightToBlock = b;
-    b->FLeftFromBlock = a;
-}
-
-void BranchStart(TLadderBlock *p, TLadderBlock *c)
-{
-    p->FLeftToBlock = c;
-    c->FLeftFromBlock = p;
-}
-
-void BranchJoin(TLadderBlock *t, TLadderBlock *x)
-{
-    t->FRightFromBlock = x;
-    x->FRightToBlock = t;
-}
-
 TLadderContact *AddContact(TLadderBlocks &blocks, const QString &variable, TIECContactStyle style)
 {
     auto *contact = static_cast<TLadderContact *>(blocks.Add(lbsContact));

@@ -1,19 +1,14 @@
 #pragma once
 
 #include "ladder/elements/LadderBlocks.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 
 #include <QString>
 
-// Builds ladder graphs in code: each helper sets both sides of one relation.
+// Builds ladder graphs in code; the links are set with the rung's own
+// setters (LinkSeries, LinkBranchStart, LinkBranchJoin).
 namespace K7Test {
-
-// b follows a on the same wire.
-void Series(TLadderBlock *a, TLadderBlock *b);
-// A branch starting at p's left point has c as its first element.
-void BranchStart(TLadderBlock *p, TLadderBlock *c);
-// The branch ending in x joins at t's right point.
-void BranchJoin(TLadderBlock *t, TLadderBlock *x);
 
 TLadderContact *AddContact(TLadderBlocks &blocks, const QString &variable, TIECContactStyle style = csOpenContact);
 TLadderCoil *AddCoil(TLadderBlocks &blocks, const QString &variable, TIECCoilStyle style = csCoil);

@@ -19,6 +19,9 @@ struct TLadderEditFixture {
     // Every rung deleted, then one empty rung, the current one. False when a
     // rung would not go.
     bool Empty();
+    // A rung's pixels as the editor's last layout placed them.
+    const TRungGeometry &Geometry(const TRung *rung) const { return editor.Geometry(rung); }
+    QRect RungRect(int index) const { return Geometry(pou.Rungs.Items(index)).Rect(); }
 };
 
 } // namespace K7Test

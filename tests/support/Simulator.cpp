@@ -25,6 +25,7 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
 {
     FOutput.clear();
     FPort = 0;
+    FTime = 0;
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     FProcess.start(SimulatorPath(family),
                    QStringList{QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"), QStringLiteral("0")} +
@@ -43,6 +44,20 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
         }
     }
     return false;
+}
+
+bool TSimulatorProcess::Step(qint64 ms)
+{
+    FTime += ms;
+    const QByteArray answer = " at " + QByteArray::number(FTime) + " ms";
+    const qsizetype from = FOutput.size();
+    FProcess.write("step " + QByteArray::number(ms) + "\n");
+    const QDeadlineTimer deadline(5000);
+    while (FOutput.indexOf(answer, from) < 0 && !deadline.hasExpired() && FProcess.state() == QProcess::Running) {
+        FProcess.waitForReadyRead(50);
+        FOutput += FProcess.readAll();
+    }
+    return FOutput.indexOf(answer, from) >= 0;
 }
 
 bool TSimulatorProcess::WaitForExit(int milliseconds)

@@ -30,6 +30,10 @@ public:
     // Ends it at once with SIGKILL, as a crash would, and waits.
     void Kill();
 
+    // With --clock manual: advances the simulated clock by `ms` and waits
+    // until the scan that follows has run.
+    bool Step(qint64 ms);
+
     int Port() const { return FPort; }
     QByteArray Output() const { return FOutput; }
     int ExitCode() const { return FProcess.exitCode(); }
@@ -38,6 +42,7 @@ private:
     QProcess FProcess;
     QByteArray FOutput;
     int FPort = 0;
+    qint64 FTime = 0;
 };
 
 // Two linked pseudo-terminals; the links lie in a temporary folder.

@@ -55,8 +55,9 @@ QString TypeName(const TIECDataType *type)
 
 } // namespace
 
-TBlockCallWriter::TBlockCallWriter(TPOU *pou, TController *controller, bool warnings, TLog log)
-    : FPOU(pou), FController(controller), FWarnings(warnings), FLog(std::move(log))
+TBlockCallWriter::TBlockCallWriter(TPOU *pou, TController *controller, std::vector<TIECReference *> *localOutputs,
+                                   bool warnings, TLog log)
+    : FPOU(pou), FController(controller), FLocalOutputs(localOutputs), FWarnings(warnings), FLog(std::move(log))
 {
 }
 
@@ -354,9 +355,9 @@ bool TBlockCallWriter::LiteralBytes(const TIECReference &reference, QByteArray &
 
 void TBlockCallWriter::CheckInOutOrder(TIECReference *reference, const TParameterDefinition &definition)
 {
-    if (!FWarnings || !FPOU || !dynamic_cast<TIECVariable *>(reference))
+    if (!FWarnings || !FPOU || !FLocalOutputs || !dynamic_cast<TIECVariable *>(reference))
         return;
-    std::vector<TIECReference *> &outputs = FPOU->LocalVariablesAsOutput;
+    std::vector<TIECReference *> &outputs = *FLocalOutputs;
     const bool known = std::find(outputs.cbegin(), outputs.cend(), reference) != outputs.cend();
     if (definition.FDirection == dirOut) {
         if (!known)

@@ -38,7 +38,9 @@ class TBlockCallWriter {
 public:
     using TLog = std::function<void(const QString &msg, TCompileErrorSeverity severity)>;
 
-    TBlockCallWriter(TPOU *pou, TController *controller, bool warnings, TLog log);
+    // `localOutputs` (may be nullptr) gathers the locals the calls write.
+    TBlockCallWriter(TPOU *pou, TController *controller, std::vector<TIECReference *> *localOutputs, bool warnings,
+                     TLog log);
 
     // True when the call was written; the messages went to the log.
     bool Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
@@ -77,6 +79,7 @@ private:
 
     TPOU *FPOU;
     TController *FController;
+    std::vector<TIECReference *> *FLocalOutputs;
     bool FWarnings;
     TLog FLog;
 };

@@ -1,5 +1,6 @@
 #include "build/compiler/Compiler.h"
 
+#include "build/result/BuildResult.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
@@ -14,37 +15,17 @@
 
 #include <algorithm>
 
-bool TCompiler::Compile(TProject *project)
-{
-    FProject = project;
-    bool result = true;
-    for (int i = 0; i < project->Controllers().Count(); ++i)
-        result = Compile(project->Controllers()[i]) && result;
-    return result;
-}
-
-bool TCompiler::Compile(TController *controller)
-{
-    FController = controller;
-    TApp *app = controller->App();
-    app->ResetFBInstanceCounter();
-    bool result = true;
-    for (int i = 0; i < app->GetPOUCount(); ++i)
-        result = Compile(app->GetItem(i)) && result;
-    return result;
-}
-
 bool TCompiler::Compile(TPOU *pou)
 {
-    return CompileChecked(pou, nullptr);
+    return CompileChecked(pou, nullptr, FResult->Pou(pou));
 }
 
 bool TCompiler::Compile(TPOU *pou, const TRung *rung)
 {
-    return CompileChecked(pou, rung);
+    return CompileChecked(pou, rung, FResult->Pou(pou));
 }
 
-bool TCompiler::CompileChecked(TPOU *pou, const TRung *rung)
+bool TCompiler::CompileChecked(TPOU *pou, const TRung *rung, TCompiledPou &target)
 {
     FPOU = pou;
     bool result = ValidateVariables(pou);
@@ -54,7 +35,20 @@ bool TCompiler::CompileChecked(TPOU *pou, const TRung *rung)
         LogError(_("Language unknown"), esError, 0);
         return false;
     }
-    return CompilePOULadder(pou, rung) && result;
+    const bool compiled = CompilePOULadder(pou, rung, target);
+    PutOutputs(*pou, target);
+    return compiled && result;
+}
+
+void TCompiler::PutOutputs(const TPOU &pou, const TCompiledPou &compiled)
+{
+    TBuildOutputs &outputs = FResult->Outputs();
+    if (compiled.HasIl())
+        outputs.PutLines(pou.BilFileName(), compiled.Il());
+    if (compiled.HasCode()) {
+        outputs.Put(pou.BinCodeFileName(), compiled.Code());
+        outputs.PutLines(pou.LinkInfoFileName(), compiled.LinkInfo());
+    }
 }
 
 void TCompiler::LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo) const
@@ -96,12 +90,12 @@ bool TCompiler::ValidateFuncionsParameters(TPOU *pou)
     if (pou->Parameters() && pou->Parameters()->GetParamTypeCount(dirOut) == 1)
         return true;
     if (LogManager())
-        LogManager()->Add(NameOf(FController), Format(_("Function %s must have one output parameter"), {pou->Name()}), 0,
-                          nullptr, esError);
+        LogManager()->Add(NameOf(FController), Format(_("Function %s must have one output parameter"), {pou->Name()}),
+                          0, nullptr, esError);
     return false;
 }
 
-bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung)
+bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung, TCompiledPou &target)
 {
     auto *ladder = dynamic_cast<TPOULadder *>(pou);
     if (!ladder) {
@@ -114,14 +108,15 @@ bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung)
     compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo) {
         LogError(msg, severity, lineNo);
     };
-    return rung ? compiler.Compile(ladder, rung) : compiler.Compile(ladder);
+    return rung ? compiler.Compile(ladder, rung, target) : compiler.Compile(ladder, target, FResult);
 }
 
 void TCompiler::GenerateNotUsedVariablesWarning() const
 {
-    if (!Settings().compilerWarnings.unusedVariables || !FPOU || !FPOU->LocalVariables())
+    const TCompiledPou *compiled = FPOU ? FResult->FindPou(FPOU) : nullptr;
+    if (!Settings().compilerWarnings.unusedVariables || !compiled || !FPOU->LocalVariables())
         return;
-    const auto &used = FPOU->UsedLocalVariables;
+    const auto &used = compiled->UsedLocals();
     TIECVariables *locals = FPOU->LocalVariables();
     for (int i = 0; i < locals->Count(); ++i) {
         TIECReference *v = locals->GetItem(i);

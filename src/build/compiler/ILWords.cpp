@@ -1,5 +1,7 @@
 #include "build/compiler/ILWords.h"
 
+#include "build/compiler/CodeWords.h"
+
 #include <iterator>
 
 namespace {
@@ -11,13 +13,27 @@ struct TOperatorWord {
 
 // In the order of TILOperator.
 const TOperatorWord Operators[] = {
-    {"LD", NoCodeWord},       {"AND", NoCodeWord},        {"OR", NoCodeWord},
-    {"OUT_LD", NoCodeWord},   {"OUT_AND", NoCodeWord},    {"OUT_OR", NoCodeWord},
-    {"OUT_END", NoCodeWord},  {"OUT_OR_END", NoCodeWord}, {"ANDLD", 0x000C},
-    {"ORLD", 0x000D},         {"END_LINE", 0x0031},       {"FUNCTION", 0x02F1},
-    {"FUNCTION_END", 0x02F1}, {"FUNCTION_BLOCK", 0x02F2}, {"FUNCTION_BLOCK_END", 0x02F2},
-    {"JUMP", 0x0030},         {"CALL", 0x000E},           {"RETURN", 0x000F},
-    {"LABEL", NoCodeWord},    {"CALL_END", 0x000E},       {"JUMP_END", 0x0030},
+    {"LD", NoCodeWord},
+    {"AND", NoCodeWord},
+    {"OR", NoCodeWord},
+    {"OUT_LD", NoCodeWord},
+    {"OUT_AND", NoCodeWord},
+    {"OUT_OR", NoCodeWord},
+    {"OUT_END", NoCodeWord},
+    {"OUT_OR_END", NoCodeWord},
+    {"ANDLD", CodeWords::AndLoad},
+    {"ORLD", CodeWords::OrLoad},
+    {"END_LINE", CodeWords::EndLine},
+    {"FUNCTION", CodeWords::UserFunction},
+    {"FUNCTION_END", CodeWords::UserFunction},
+    {"FUNCTION_BLOCK", CodeWords::UserFunctionBlock},
+    {"FUNCTION_BLOCK_END", CodeWords::UserFunctionBlock},
+    {"JUMP", CodeWords::Jump},
+    {"CALL", CodeWords::Call},
+    {"RETURN", CodeWords::Return},
+    {"LABEL", NoCodeWord},
+    {"CALL_END", CodeWords::Call},
+    {"JUMP_END", CodeWords::Jump},
 };
 
 // In the order of TILOperand.
@@ -32,20 +48,6 @@ const char *const Operands[] = {"OPENED_CONTACT",
                                 "POSITIVE_TRANSITION_COIL",
                                 "NEGATIVE_TRANSITION_COIL",
                                 "SET_RESET_COIL"};
-
-constexpr uint16_t X = NoCodeWord;
-
-// Rows: the eight logic operators in enumeration order; columns: operands.
-const uint16_t LogicTable[8][11] = {
-    {0x0000, 0x0003, 0x0006, 0x0009, X, X, X, X, X, X, X},
-    {0x0001, 0x0004, 0x0007, 0x000A, X, X, X, X, X, X, X},
-    {0x0002, 0x0005, 0x0008, 0x000B, X, X, X, X, X, X, X},
-    {X, X, X, X, 0x0010, 0x0016, 0x002A, 0x0024, 0x001E, 0x0022, 0x0033},
-    {X, X, X, X, 0x0014, 0x001A, 0x002E, 0x0028, 0x001E, 0x0022, 0x0033},
-    {X, X, X, X, 0x0015, 0x001B, 0x002F, 0x0029, 0x001F, 0x0023, 0x0033},
-    {X, X, X, X, 0x0012, 0x0018, 0x002C, 0x0026, 0x001C, 0x0020, 0x0032},
-    {X, X, X, X, 0x0013, 0x0019, 0x002D, 0x0027, 0x001D, 0x0021, 0x0033},
-};
 
 } // namespace
 
@@ -93,7 +95,7 @@ uint16_t LogicWord(TILOperator op, TILOperand operand)
 {
     if (op > iloOutEndOr)
         return NoCodeWord;
-    return LogicTable[op][operand];
+    return CodeWords::LogicTable[op][operand];
 }
 
 QString OperatorKeyword(TILOperator op)

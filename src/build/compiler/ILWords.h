@@ -1,5 +1,7 @@
 #pragma once
 
+#include "build/compiler/CodeWords.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -45,8 +47,8 @@ enum TILOperand {
     ildSetResetCoil
 };
 
-inline constexpr uint16_t NoCodeWord = 0xFFFF;
-inline constexpr uint16_t EndOfCodeWord = 0xFFFF;
+inline constexpr uint16_t NoCodeWord = CodeWords::None;
+inline constexpr uint16_t EndOfCodeWord = CodeWords::EndOfCode;
 
 // Keyword to operator, any letter case; false for another token.
 bool LoadOperator(const QString &token, TILOperator &op);

@@ -3,6 +3,7 @@
 #include "build/compiler/RungTranslator.h"
 #include "build/compiler/TokenList.h"
 #include "build/driver/BinWriter.h"
+#include "build/result/BuildResult.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -21,8 +22,6 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -33,11 +32,6 @@ void PutLong(QByteArray &code, uint32_t value)
     PutCodeWord(code, value >> 16);
 }
 
-QString Native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 void TLadderCompiler::Error(const QString &msg, int line) const
@@ -46,28 +40,34 @@ void TLadderCompiler::Error(const QString &msg, int line) const
         LogError(msg, esError, line);
 }
 
-bool TLadderCompiler::Compile(TPOULadder *pou)
+bool TLadderCompiler::Compile(TPOULadder *pou, TCompiledPou &target, TBuildResult *result)
 {
     FPOU = pou;
+    FTarget = &target;
+    FResult = result;
     FLiterals.Clear();
-    pou->UsedLocalVariables.clear();
-    pou->LocalVariablesAsOutput.clear();
+    target.StartCompile();
+    target.UsedLocals().clear();
+    target.LocalOutputs().clear();
     if (!ValidateLabels(pou))
         return false;
     if (!ValidatePrototypes(pou))
         return false;
-    if (!GenerateBrunIL(pou))
+    if (!GenerateIL(pou))
         return false;
-    return GenerateBinFile(pou);
+    return AssembleIL(pou);
 }
 
-bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung)
+bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target)
 {
     FPOU = pou;
+    FTarget = &target;
+    FResult = nullptr;
     FLiterals.Clear();
-    if (!GenerateBrunIL(pou, rung))
+    target.StartCompile();
+    if (!GenerateIL(pou, rung))
         return false;
-    return GenerateBinFile(pou);
+    return AssembleIL(pou);
 }
 
 bool TLadderCompiler::ValidateLabels(TPOULadder *pou)
@@ -110,9 +110,8 @@ bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
     return result;
 }
 
-bool TLadderCompiler::GenerateBrunIL(TPOULadder *pou, const TRung *onlyRung)
+bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 {
-    const QString fileName = pou->BilFileName();
     QStringList lines;
     bool result = true;
     TRungTranslator translator(FController ? FController->App() : nullptr);
@@ -129,43 +128,16 @@ bool TLadderCompiler::GenerateBrunIL(TPOULadder *pou, const TRung *onlyRung)
     if (!onlyRung && pou->Kind() == kinProgram && FController && FController->Tasks() &&
         !FController->Tasks()->GetTask(pou))
         lines << QStringLiteral("RETURN");
-    try {
-        WriteTextLines(fileName, lines);
-    } catch (const K7Exception &) {
-        Error(Format(_("Can't write to %s"), {Native(fileName)}), 0);
-        return false;
-    }
+    FTarget->SetIl(std::move(lines));
     return result;
 }
 
-bool TLadderCompiler::GenerateBinFile(TPOULadder *pou)
+bool TLadderCompiler::AssembleIL(TPOULadder *pou)
 {
-    FPOU = pou;
-    const QString bil = pou->BilFileName();
-    QFile file(bil);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error(Format(_("Intermediate file %s not found"), {Native(bil)}), 0);
-        return false;
-    }
-    QStringList lines = FromCp1252(file.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     QByteArray code;
     QStringList linkInfo;
-    bool result = Assemble(pou, lines, code, linkInfo);
-    pou->BinCodeSize = int(code.size());
-    try {
-        WriteBinFile(pou->BinCodeFileName(), code);
-    } catch (const K7Exception &) {
-        Error(Format(_("Can't write to output file %s"), {Native(pou->BinCodeFileName())}), 0);
-        result = false;
-    }
-    try {
-        WriteTextLines(pou->LinkInfoFileName(), linkInfo);
-    } catch (const K7Exception &) {
-        Error(Format(_("Can't write to %s"), {Native(pou->LinkInfoFileName())}), 0);
-        result = false;
-    }
+    const bool result = Assemble(pou, FTarget->Il(), code, linkInfo);
+    FTarget->SetCode(std::move(code), std::move(linkInfo));
     return result;
 }
 
@@ -291,7 +263,8 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 break;
             }
             {
-                TBlockCallWriter writer(FPOU, FController, FCompileCheckDegree == ccdFull,
+                TBlockCallWriter writer(FPOU, FController, FTarget ? &FTarget->LocalOutputs() : nullptr,
+                                        FCompileCheckDegree == ccdFull,
                                         [&](const QString &msg, TCompileErrorSeverity severity) {
                                             if (LogError)
                                                 LogError(msg, severity, lineCounter);
@@ -408,9 +381,10 @@ TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
                   currentLineNumber);
             return nullptr;
         }
-        AddUsedVariable(FPOU->UsedLocalVariables, local);
-        if (FController && local->IOAddress() > FController->LastAllocatedAddress)
-            FController->LastAllocatedAddress = local->IOAddress() + local->Size();
+        if (FTarget)
+            AddUsedVariable(FTarget->UsedLocals(), local);
+        if (FController && FResult)
+            FResult->NoteLocal(local->IOAddress(), local->Size());
         return local;
     }
     return FindGlobal(varName);

@@ -17,9 +17,13 @@ class TRung;
 
 enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
 
+class TBuildResult;
+class TCompiledPou;
+
 // Compiles one ladder POU in two passes: rungs to an instruction-list text
 // (the POU's `.bil` file), then that text to code words (the `.bin` file)
 // with the link information of its labels, jumps and calls (`.lnkinfo`).
+// Both passes hand their output on in memory, in the compiled POU.
 class TLadderCompiler {
 public:
     using TLogError = std::function<void(const QString &msg, TCompileErrorSeverity severity, int lineNo)>;
@@ -28,14 +32,14 @@ public:
     TCompileCheckDegree FCompileCheckDegree = ccdFull;
     TLogError LogError;
 
-    bool Compile(TPOULadder *pou);
+    // Compiles into `target`; `result`, when given, learns how far the
+    // locals reach into data memory.
+    bool Compile(TPOULadder *pou, TCompiledPou &target, TBuildResult *result = nullptr);
     // Checks one rung: its text alone goes through both passes.
-    bool Compile(TPOULadder *pou, const TRung *rung);
+    bool Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target);
 
     bool ValidateLabels(TPOULadder *pou);
     bool ValidatePrototypes(TPOULadder *pou);
-    bool GenerateBrunIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
-    bool GenerateBinFile(TPOULadder *pou);
 
     // The second pass on IL lines in memory: the code bytes and the link
     // lines. True when no error was reported.
@@ -53,6 +57,8 @@ private:
         stError
     };
 
+    bool GenerateIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
+    bool AssembleIL(TPOULadder *pou);
     void Error(const QString &msg, int line) const;
     TIECReference *FindVariableReference(const QString &varName);
     TIECReference *FindGlobal(const QString &varName);
@@ -65,6 +71,8 @@ private:
                        QStringList &linkInfo) const;
 
     TPOULadder *FPOU = nullptr;
+    TCompiledPou *FTarget = nullptr;
+    TBuildResult *FResult = nullptr;
     TIECLiteralReferences FLiterals;
     int currentLineNumber = 0;
 };

@@ -38,12 +38,12 @@ QByteArray ReadBinFile(const QString &fileName)
     return file.readAll();
 }
 
-void WriteTextLines(const QString &fileName, const QStringList &lines)
+QByteArray TextLinesBytes(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += ToCp1252(line) + "\r\n";
-    WriteBinFile(fileName, bytes);
+    return bytes;
 }
 
 uint32_t ReadW16(const QByteArray &bytes, int offset)

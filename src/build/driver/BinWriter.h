@@ -37,7 +37,7 @@ void WriteBinFile(const QString &fileName, const QByteArray &bytes);
 // The whole file; raises K7Exception naming the file when it cannot be read.
 QByteArray ReadBinFile(const QString &fileName);
 // Text outputs of the build: Windows-1252, CR LF after every line.
-void WriteTextLines(const QString &fileName, const QStringList &lines);
+QByteArray TextLinesBytes(const QStringList &lines);
 // Reads a little-endian word of a byte array (0 past its end).
 uint32_t ReadW16(const QByteArray &bytes, int offset);
 uint32_t ReadW32(const QByteArray &bytes, int offset);

@@ -49,6 +49,19 @@ TDevice *CpuDevice(const TController *controller)
     return controller->Devices() ? controller->Devices()->GetFirst(DC_CPU) : nullptr;
 }
 
+// The global variables the lookups resolve are recorded in the build's list
+// while the build runs, and no longer after it.
+class TUseRecording {
+public:
+    TUseRecording(TGlobalDataBlock &db, std::vector<TIECReference *> &used) : FDb(db) { FDb.RecordUses(&used); }
+    ~TUseRecording() { FDb.RecordUses(nullptr); }
+    TUseRecording(const TUseRecording &) = delete;
+    TUseRecording &operator=(const TUseRecording &) = delete;
+
+private:
+    TGlobalDataBlock &FDb;
+};
+
 } // namespace
 
 QString TBuilder::BinFile(const QString &name) const
@@ -97,11 +110,9 @@ void TBuilder::ResetBuildState()
 {
     TController *c = FController;
     c->Recipes()->PrepareToBuild();
-    c->UsedGlobalVariables.clear();
     c->ProjectCRC = 0;
     c->VarsInstanceDesc()->Clear();
     c->VarsLocalInstanceDesc()->Clear();
-    c->LastAllocatedAddress = 0;
     TApp *app = c->App();
     for (auto *flags : {&app->HasCpuCounter, &app->HasAngleCounter, &app->HasHSCounter, &app->HasPto, &app->HasPwm})
         flags->fill(false);
@@ -112,26 +123,30 @@ void TBuilder::ResetBuildState()
     c->RefreshSysObjectsNames();
 }
 
+bool TBuilder::WriteOutputs()
+{
+    return Guarded([&] { FResult.Outputs().WriteAll(); });
+}
+
 bool TBuilder::Build(TController *controller)
 {
     FController = controller;
     FDataBlockAddress = controller->GetDataBlockAddress();
     FCursor = MainTableArea;
+    FResult = TBuildResult();
+    FCompiler.SetResult(&FResult);
     SetCurrentController(controller);
     if (Log()) {
         Log()->Clear();
         Log()->SetLogMode(lmBuild);
     }
-    TProject *project = controller->Project();
     bool result = false;
     if (Guarded([&] { ResetBuildState(); })) {
-        if (project)
-            project->IsCompiling = true;
+        const TUseRecording recording(*controller->GlobalDB(), FResult.UsedGlobals());
         result = RunBuild();
     }
+    result = WriteOutputs() && result;
     controller->CloseInitializationLog();
-    if (project)
-        project->IsCompiling = false;
     if (Log()) {
         Log()->ShowQuantities(NameOf(controller));
         if (Log()->Errors > 0)
@@ -172,7 +187,7 @@ bool TBuilder::RunBuild()
         return false;
     Progress(memory, "Generating Programs information...");
     if (!Guarded([&] {
-            FPousFAT.Build(c, FCursor);
+            FPousFAT.Build(c, FCursor, FResult);
             FMainFAT.FPousFATAddress = Place(FPousFAT.FTotalSize);
         }))
         return false;
@@ -202,6 +217,7 @@ bool TBuilder::RunBuild()
     Progress(configuration, "Generating Hardware information...");
     if (!Guarded([&] {
             FHardwareFAT.Build(c, FCursor, FPousFAT);
+            FResult.Outputs().Put(FHardwareFAT.FFileName, FHardwareFAT.TableBytes());
             FMainFAT.FHardwareConfigurationFATAddress = Place(FHardwareFAT.FTotalSize);
         }))
         return false;
@@ -219,15 +235,18 @@ bool TBuilder::RunBuild()
     Progress(configuration, "Generating HMI information...");
     if (!Guarded([&] {
             c->Recipes()->ValidateAll();
-            c->Recipes()->Build();
-            FMainFAT.FRecipesAddress =
-                QFileInfo::exists(c->GetBinRecipesFileName()) ? Place(uint32_t(c->Recipes()->BinSize)) : AbsentAddress;
+            const QByteArray recipes = c->Recipes()->Build();
+            if (!recipes.isEmpty())
+                FResult.Outputs().Put(c->GetBinRecipesFileName(), recipes);
+            FMainFAT.FRecipesAddress = recipes.isEmpty() ? AbsentAddress : Place(uint32_t(recipes.size()));
         }))
         return false;
     Progress(configuration, "Assigning variables to be communicated in Motorola format...");
     if (!Guarded([&] {
-            const int size = BuildMotorolaList(c);
-            FMainFAT.FMotorolaAddress = size ? Place(uint32_t(size)) : AbsentAddress;
+            const QByteArray list = BuildMotorolaList(c);
+            if (!list.isEmpty())
+                FResult.Outputs().Put(c->MotorolaFileName(), list);
+            FMainFAT.FMotorolaAddress = list.isEmpty() ? AbsentAddress : Place(uint32_t(list.size()));
         }))
         return false;
     Progress(configuration, "Project Name...");
@@ -243,7 +262,7 @@ bool TBuilder::RunBuild()
                        nullptr, esError);
         return false;
     }
-    if (!LocalVariablesFit(c->LastAllocatedAddress) || !LocalVariablesFit(FDataBlockAddress - 1)) {
+    if (!LocalVariablesFit(FResult.LastAllocatedAddress()) || !LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
             Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."),
                        0, nullptr, esError);
@@ -268,7 +287,6 @@ bool TBuilder::RunBuild()
 bool TBuilder::CompilePous()
 {
     TApp *app = FController->App();
-    app->ResetPousAddress();
     app->InstancesInfo().Clear();
     app->ResetFBInstanceCounter();
     app->UpdateFBInstances();
@@ -304,12 +322,14 @@ bool TBuilder::CompilePous()
 void TBuilder::StartSingleBuild(TController *controller)
 {
     FController = controller;
+    FResult = TBuildResult();
     SetCurrentController(controller);
     if (Log()) {
         Log()->Clear();
         Log()->SetLogMode(lmBuild);
     }
     FCompiler.FController = controller;
+    FCompiler.SetResult(&FResult);
 }
 
 bool TBuilder::Build(TController *controller, TPOU *pou)
@@ -323,6 +343,7 @@ bool TBuilder::Build(TController *controller, TPOU *pou)
         FDataBlockAddress = AlignTo4(FDataBlockAddress + pou->DataBlockSize());
         result = FCompiler.Compile(pou);
     });
+    result = WriteOutputs() && result;
     if (Log())
         Log()->ShowQuantities(NameOf(controller));
     return result;
@@ -341,6 +362,7 @@ bool TBuilder::Build(TController *controller, TPOU *pou, const TRung *rung)
     LogPouLine(_("Checking") + QLatin1Char(' ') + where + QStringLiteral("..."));
     bool result = false;
     Guarded([&] { result = FCompiler.Compile(pou, rung); });
+    result = WriteOutputs() && result;
     LogPouLine(where + (result ? QStringLiteral(" - OK") : QStringLiteral(" - has errors")));
     return result;
 }
@@ -364,7 +386,7 @@ void TBuilder::BuildUserAreaInfo()
     for (const char *prefix : {"%MW", "%MD", "%MT", "%MR", "%MA"})
         out.W16(count(prefix));
     out.PutW32(0, BufferCRC32(out.Data().constData() + 4, 20));
-    WriteBinFile(UserAreaInfoFileName(), out.Data());
+    FResult.Outputs().Put(UserAreaInfoFileName(), out.Data());
     FUserAreaInfoSize = UserAreaInfoSize;
     Place(UserAreaInfoSize);
 }
@@ -397,7 +419,7 @@ int TBuilder::InitializeGlobals()
     if (out.Size() - 6 > 0xFFFF)
         throw K7Exception(_("The global initial values are larger than 65535 bytes."));
     out.PutW16(4, uint32_t(out.Size() - 6));
-    WriteBinFile(FController->GlobalDBInitFileName(), out.Data());
+    FResult.Outputs().Put(FController->GlobalDBInitFileName(), out.Data());
     return out.Size();
 }
 
@@ -473,6 +495,7 @@ void TBuilder::BuildFileSystemTable()
     FMainFAT.FFileSystemTableAddress = tableAddress;
     FMainFAT.FFileSystemAddress = AlignTo4096(tableAddress + FileSystemTableArea);
     FFileSystemBuilder.Build(*FController, FMainFAT.FFileSystemAddress);
+    FResult.Outputs().Put(FileSystemTableFileName(), FFileSystemBuilder.TableBytes());
     FFileSystemTableSize = FFileSystemBuilder.TableSize();
 }
 
@@ -533,8 +556,7 @@ bool TBuilder::LinkEditFunctions()
     bool result = true;
     for (int i = 0; i < FFunctionsFAT.Count(); ++i) {
         const TInstanceFat *instance = FFunctionsFAT.Item(i);
-        instance->FPou->BinCodeAddress = instance->FCodeAddress;
-        instance->FPou->BinHeaderAddress = instance->FFatHeaderAddress;
+        FResult.Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
         result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, instance->FTask) && result;
     }
     return result;
@@ -545,8 +567,7 @@ bool TBuilder::LinkEditFunctionBlocks()
     bool result = true;
     for (int i = 0; i < FFbsFat.Count(); ++i) {
         const TInstanceFat *instance = FFbsFat.Item(i);
-        instance->FPou->BinCodeAddress = instance->FCodeAddress;
-        instance->FPou->BinHeaderAddress = instance->FFatHeaderAddress;
+        FResult.Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
         FCurrentFBFat = instance;
         result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, nullptr) && result;
     }
@@ -584,18 +605,20 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
                    _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
                        QStringLiteral("..."));
     const QString linkInfo = pou->LinkInfoFileName();
+    TBuildOutputs &outputs = FResult.Outputs();
     for (const QString &file : {codeFileName, linkInfo})
-        if (!QFileInfo::exists(file)) {
+        if (!outputs.Find(file)) {
             if (Log())
                 Log()->Add(NameOf(FController), QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
             return false;
         }
     if (!task && pou->Kind() == kinFunctionBlock && FCurrentFBFat)
         task = FindTaskAssociation(*FCurrentFBFat);
-    QByteArray code = ReadBinFile(codeFileName);
+    QByteArray code = *outputs.Find(codeFileName);
+    const uint32_t codeAddress = FResult.Pou(pou).CodeAddress();
     QDomDocument document;
     QString parseError;
-    if (!document.setContent(FromCp1252(ReadBinFile(linkInfo)), &parseError))
+    if (!document.setContent(FromCp1252(*outputs.Find(linkInfo)), &parseError))
         throw K7Exception(Format(_("%s is damaged: %s"), {Native(linkInfo), parseError}));
     const QDomElement root = document.documentElement();
     auto linkError = [&](const QString &text) {
@@ -622,7 +645,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
                  l = l.nextSiblingElement(QStringLiteral("label")))
                 if (l.attribute(QStringLiteral("name")) == label) {
                     found = true;
-                    target = pou->BinCodeAddress + l.attribute(QStringLiteral("address")).toUInt();
+                    target = codeAddress + l.attribute(QStringLiteral("address")).toUInt();
                 }
             if (!found)
                 return linkError(Format(_("JUMP to %s : label not found"), {label}));
@@ -632,7 +655,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
             TPOU *called = FController->App()->Find(name);
             if (!called)
                 return linkError(Format(_("CALL to %s : Program not found"), {name}));
-            patch(e, 4, called->BinHeaderAddress);
+            patch(e, 4, FResult.Pou(called).HeaderAddress());
         } else if (tag == QLatin1String("function")) {
             const QString name = e.attribute(QStringLiteral("name"));
             const TInstanceFat *instance = FFunctionsFAT.FindFunctionTask(task, name);
@@ -648,6 +671,6 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
                 patch(e, 2, uint32_t(instance->FatIndex));
         }
     }
-    WriteBinFile(codeFileName, code);
+    outputs.Put(codeFileName, code);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "build/driver/MainFAT.h"
 #include "build/driver/PousFAT.h"
 #include "build/hardware/HardwareFAT.h"
+#include "build/result/BuildResult.h"
 
 #include <QString>
 #include <cstdint>
@@ -18,7 +19,9 @@ class TTask;
 
 // Builds one controller into the files of its project's `bin` folder and
 // decides the image address of every section. A fresh builder serves one
-// build; the image assembly that follows a whole build reads the plan from
+// build; its result holds what the stages made, handed on in memory, and
+// the files it names are written once, when the build ends. The image
+// assembly that follows a whole build reads the plan and the result from
 // it.
 class TBuilder {
 public:
@@ -43,6 +46,9 @@ public:
     // Checks one rung of a POU (the ladder editor's rung check).
     bool Build(TController *controller, TPOU *pou, const TRung *rung);
 
+    TBuildResult &Result() { return FResult; }
+    const TBuildResult &Result() const { return FResult; }
+
     // Whether data memory up to that address (exclusive end or last used
     // byte + 1) stays within the 16-bit addresses of the code.
     static bool LocalVariablesFit(uint32_t lastAllocated) { return lastAllocated <= 0xFFFF; }
@@ -53,6 +59,8 @@ public:
     bool LinkEditPrograms();
     // The task of the program that declares a function-block instance.
     TTask *FindTaskAssociation(const TInstanceFat &fbFat) const;
+    // Patches the code the build made for that file with the POU's link
+    // lines and puts it back among the outputs.
     bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);
     int InitializeGlobals();
     void AddDataBlockBool();
@@ -72,6 +80,8 @@ public:
 private:
     bool RunBuild();
     void StartSingleBuild(TController *controller);
+    // Writes the outputs made so far; a failure is an error line.
+    bool WriteOutputs();
     // Runs a step; an exception becomes an error line and false.
     bool Guarded(const std::function<void()> &step);
     void Progress(const QString &context, const char *text);
@@ -84,4 +94,5 @@ private:
 
     uint32_t FCursor = 0;
     const TInstanceFat *FCurrentFBFat = nullptr;
+    TBuildResult FResult;
 };

@@ -2,6 +2,7 @@
 
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
+#include "build/image/ImageFiles.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
@@ -138,7 +139,7 @@ void TDirBuilder::BuildOpenProject(const QString &qrjPath)
         TImageAssembler assembler(builder);
         try {
             assembler.SaveImage();
-            done = CopyImage(assembler.ImageFileName(), copy);
+            done = CopyImage(ImageFileName(*controller, TImageFile::Image), copy);
         } catch (const K7Exception &e) {
             Log(Format(_("Error: [%s] in %s"), {e.Message(), Native(qrjPath)}));
             done = false;

@@ -55,7 +55,6 @@ void TFileSystemBuilder::Build(const TController &controller, quint32 dataAddres
     if (controller.OPC() && controller.OPC()->ExportToDevice())
         add(OPCTagsStatus, controller.OPCFileName());
     FTable = Table(FList);
-    WriteBinFile(controller.FSTableFileName(), FTable);
 }
 
 QByteArray TFileSystemBuilder::Table(const std::vector<TRemoteFileDescriptor> &files)

@@ -5,6 +5,7 @@
 #include "build/driver/InitRecords.h"
 #include "build/driver/PousFAT.h"
 #include "build/image/ImageLayout.h"
+#include "build/result/BuildResult.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/iec/Align.h"
@@ -19,7 +20,6 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -73,10 +73,11 @@ void TInstancesFAT::Build(TController *controller, uint32_t address, TCompiler &
         FInitialAddress = ImageLayout::AbsentAddress;
         return;
     }
+    TBuildResult &result = compiler.Result();
     CompilePous(compiler);
     dataBlockAddress = FDataBlockAddress;
     for (const auto &instance : FList)
-        CompileHeader(*instance);
+        CompileHeader(*instance, result);
 
     const uint32_t n = uint32_t(FList.size());
     TBinWriter out;
@@ -87,15 +88,14 @@ void TInstancesFAT::Build(TController *controller, uint32_t address, TCompiler &
     out.W16(None16);
     uint32_t next = AlignTo4(FInitialAddress + 12 + 4 * n);
     for (const auto &instance : FList) {
-        const TPOU *pou = instance->FPou;
+        const TCompiledPou &compiled = result.Pou(instance->FPou);
         out.W32(next);
         instance->FFatHeaderAddress = next;
-        instance->FCodeAddress = next + uint32_t(pou->BinHeaderSize);
-        next = AlignTo4(next + uint32_t(pou->BinHeaderSize + pou->BinCodeSize));
+        next = AlignTo4(next + uint32_t(compiled.HeaderSize() + compiled.CodeSize()));
         CreateInstanceInfo(*instance);
     }
     FTotalSize = next - FInitialAddress;
-    WriteBinFile(FFileName, out.Data());
+    result.Outputs().Put(FFileName, out.Data());
 }
 
 bool TInstancesFAT::CompilePous(TCompiler &compiler)
@@ -104,7 +104,6 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
     for (const auto &instance : FList) {
         TPOU *pou = instance->FPou;
         pou->BuildDataBlock(FDataBlockAddress);
-        pou->CurrentFatIndex = instance->FFatIndex;
         instance->FDataBlockAddress = pou->DataBlockAddress();
         FDataBlockAddress = AlignTo4(pou->DataBlockAddress() + pou->DataBlockSize());
         if (IsFunctionBlock())
@@ -118,9 +117,10 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
         }
         if (!IsFunctionBlock())
             ListInstanceVariables(*instance);
-        QFile::remove(instance->FBinCodeFileName);
-        if (!QFile::rename(pou->BinCodeFileName(), instance->FBinCodeFileName))
-            throw K7Exception(Format(_("Can't write to %s"), {instance->FBinCodeFileName}));
+        // The code is the instance's now: it leaves the POU's name.
+        TBuildOutputs &outputs = compiler.Result().Outputs();
+        outputs.Put(instance->FBinCodeFileName, compiler.Result().Pou(pou).Code());
+        outputs.Remove(pou->BinCodeFileName());
         LogLine(FController,
                 IsFunctionBlock() ? _("Instance ") + QString::number(instance->FFatIndex) + _(" of ") +
                                         FController->Name() + QLatin1Char('.') + pou->Name() + _(" compiled OK")
@@ -137,8 +137,9 @@ void TInstancesFAT::ListInstanceVariables(const TInstanceFat &instance)
     ListVarsInstanceDesc(FController, instance.FPou->LocalVariables(), Scope(instance));
 }
 
-void TInstancesFAT::CompileHeader(TInstanceFat &instance)
+void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
 {
+    TCompiledPou &compiled = result.Pou(instance.FPou);
     TPOU *pou = instance.FPou;
     pou->BuildDataBlock(instance.FDataBlockAddress);
     if (IsFunctionBlock())
@@ -201,11 +202,11 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance)
         out.W16(0);
     }
     const int s = out.Size();
-    CheckWord(uint64_t(s) + uint64_t(pou->BinCodeSize) - 6, pou);
+    CheckWord(uint64_t(s) + uint64_t(compiled.CodeSize()) - 6, pou);
     out.PutW16(6, uint32_t(s - 6));
-    pou->BinHeaderSize = s;
-    out.PutW16(4, uint32_t(s + pou->BinCodeSize - 6));
-    WriteBinFile(instance.FBinHeaderFileName, out.Data());
+    out.PutW16(4, uint32_t(s + compiled.CodeSize() - 6));
+    compiled.SetHeader(out.Data());
+    result.Outputs().Put(instance.FBinHeaderFileName, out.Data());
 }
 
 void TFunctionsFAT::MakeLists()
@@ -253,8 +254,6 @@ void TFunctionsFAT::CreateInstanceInfo(const TInstanceFat &instance)
     TPouInstanceInfo *info = FController->App()->InstancesInfo().Add();
     info->CopyDataFromPou(instance.FPou);
     info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
-    info->codeAddress = instance.FCodeAddress;
-    info->headerAddress = instance.FFatHeaderAddress;
     info->task = instance.FTask;
     info->instanceName =
         (instance.FTask ? instance.FTask->Name() : _("Non-preemptive")) + QLatin1Char('.') + instance.FPou->Name();
@@ -301,8 +300,6 @@ void TFBsFat::CreateInstanceInfo(const TInstanceFat &instance)
     TPouInstanceInfo *info = FController->App()->InstancesInfo().Add();
     info->CopyDataFromPou(instance.FPou);
     info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
-    info->codeAddress = instance.FCodeAddress;
-    info->headerAddress = instance.FFatHeaderAddress;
     info->instanceName = instance.FInstanceName;
     info->fatIndex = instance.FFatIndex;
     info->guid = instance.FGuid;

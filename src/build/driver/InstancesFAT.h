@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class TBuildResult;
 class TCompiler;
 class TController;
 class TPOU;
@@ -20,7 +21,6 @@ struct TInstanceFat {
     QString FBinHeaderFileName;
     uint32_t FDataBlockAddress = 0;
     uint32_t FFatHeaderAddress = 0;
-    uint32_t FCodeAddress = 0;
     // Functions: the preemptive task served, nullptr for the shared copy.
     TTask *FTask = nullptr;
     // Function blocks: the declared instance.
@@ -61,7 +61,7 @@ protected:
 
 private:
     bool CompilePous(TCompiler &compiler);
-    void CompileHeader(TInstanceFat &instance);
+    void CompileHeader(TInstanceFat &instance, TBuildResult &result);
     void ListInstanceVariables(const TInstanceFat &instance);
 
     uint32_t FDataBlockAddress = 0;

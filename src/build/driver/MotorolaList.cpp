@@ -240,7 +240,7 @@ uint16_t MotorolaMemberCode(const TIECDataType *type)
     return 0;
 }
 
-int BuildMotorolaList(TController *controller)
+QByteArray BuildMotorolaList(TController *controller)
 {
     TMotorolaWriter writer;
     TBinWriter &out = writer.Out();
@@ -277,8 +277,7 @@ int BuildMotorolaList(TController *controller)
     out.PutW16(4, uint32_t(out.Size() - 6));
     out.PutW32(0, BufferCRC32(out.Data().constData() + 4, out.Size() - 4));
     if (writer.Count() == 0)
-        return 0;
+        return QByteArray();
     writer.AppendStructureDescriptors();
-    WriteBinFile(controller->MotorolaFileName(), out.Data());
-    return out.Size();
+    return out.Data();
 }

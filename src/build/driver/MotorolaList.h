@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <cstdint>
 
 class TController;
@@ -7,9 +8,9 @@ class TIECDataType;
 
 // The big-endian exchange list: the register and byte ranges of the user
 // area's variables marked to be exchanged in Motorola format, with what
-// they hold. Writes the controller's list file when it has an entry and
-// returns its size; 0 (and no file) without any entry.
-int BuildMotorolaList(TController *controller);
+// they hold: the bytes of the controller's list file when it has an
+// entry; empty (and no file) without any entry.
+QByteArray BuildMotorolaList(TController *controller);
 
 // Element codes of the list's entries and member codes of its structure
 // descriptors.

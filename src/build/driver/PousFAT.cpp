@@ -3,6 +3,7 @@
 #include "build/driver/BinWriter.h"
 #include "build/driver/BuildConfig.h"
 #include "build/driver/InitRecords.h"
+#include "build/result/BuildResult.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -88,8 +89,9 @@ void ListVarsInstanceDesc(TController *controller, const TIECReferences *variabl
     }
 }
 
-void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
+void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildResult &result)
 {
+    TCompiledPou &compiled = result.Pou(pou);
     ListVarsInstanceDesc(controller, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name());
     const std::vector<TIECReference *> records = pou->LocalVariables()
                                                      ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
@@ -123,11 +125,11 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task)
         WriteInitRecord(out, controller, v, pou->DataBlockAddress(), TRecordScope::Local);
 
     const int s = out.Size();
-    CheckWord(uint64_t(s) + uint64_t(pou->BinCodeSize), pou);
+    CheckWord(uint64_t(s) + uint64_t(compiled.CodeSize()), pou);
     out.PutW16(2, uint32_t(s - 2));
-    pou->BinHeaderSize = s;
-    out.PutW16(0, uint32_t(s + pou->BinCodeSize));
-    WriteBinFile(pou->BinHeaderFileName(), out.Data());
+    out.PutW16(0, uint32_t(s + compiled.CodeSize()));
+    compiled.SetHeader(out.Data());
+    result.Outputs().Put(pou->BinHeaderFileName(), out.Data());
 }
 
 void TPousFAT::MakeTasksLists()
@@ -163,7 +165,7 @@ std::vector<const TPouFAT *> TPousFAT::Entries() const
     return all;
 }
 
-void TPousFAT::Build(TController *controller, uint32_t address)
+void TPousFAT::Build(TController *controller, uint32_t address, TBuildResult &result)
 {
     FController = controller;
     FInitialAddress = address;
@@ -171,7 +173,7 @@ void TPousFAT::Build(TController *controller, uint32_t address)
     FFileName = controller->GetBaseCompiledFileName() + QStringLiteral("programs_fat.bin");
     MakeTasksLists();
     for (const TPouFAT *entry : Entries())
-        BuildProgramHeader(controller, entry->POU, entry->Task);
+        BuildProgramHeader(controller, entry->POU, entry->Task, result);
 
     const int count = int(FNonPreemptivePous.size() + FPreemptiveTimePous.size() + FPreemptiveEventPous.size());
     TBinWriter out;
@@ -187,12 +189,12 @@ void TPousFAT::Build(TController *controller, uint32_t address)
         for (TPouFAT &entry : *list) {
             out.W32(next);
             entry.InitialAddress = next;
-            entry.POU->BinCodeAddress = next + uint32_t(entry.POU->BinHeaderSize);
             // Every entry gets its header address, so that a call of a
             // program of a preemptive task never links to a stale one.
-            entry.POU->BinHeaderAddress = next;
-            next = AlignTo4(next + uint32_t(entry.POU->BinHeaderSize + entry.POU->BinCodeSize));
+            TCompiledPou &compiled = result.Pou(entry.POU);
+            compiled.PlaceAt(next);
+            next = AlignTo4(next + uint32_t(compiled.HeaderSize() + compiled.CodeSize()));
         }
     FTotalSize = next - FInitialAddress;
-    WriteBinFile(FFileName, out.Data());
+    result.Outputs().Put(FFileName, out.Data());
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+class TBuildResult;
 class TController;
 class TIECReferences;
 class TPOU;
@@ -18,7 +19,7 @@ struct TPouFAT {
 
 // The programs table: the image addresses of every program header, grouped
 // by the kind of task that runs the program, followed in the image by each
-// header and its code. Also writes the program headers.
+// header and its code. Also makes the program headers.
 class TPousFAT {
 public:
     std::vector<TPouFAT> FNonPreemptivePous;
@@ -28,7 +29,9 @@ public:
     uint32_t FTotalSize = 0;
     QString FFileName;
 
-    void Build(TController *controller, uint32_t address);
+    // Places the programs that `result` holds compiled and puts the table
+    // and their headers among its outputs.
+    void Build(TController *controller, uint32_t address, TBuildResult &result);
     void MakeTasksLists();
     // Every entry of the three lists, in table order.
     std::vector<const TPouFAT *> Entries() const;
@@ -37,8 +40,8 @@ private:
     TController *FController = nullptr;
 };
 
-// Writes a program's header file and sets the POU's header size.
-void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task);
+// Makes a program's header, in `result` and among its outputs.
+void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildResult &result);
 
 // Offers the variables of a POU instance to the inspector's list and their
 // BOOLs to the used-boolean list, under that scope.

@@ -111,7 +111,8 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
     if (BuildConfigNumber(*controller) == 2 && controller->Devices()->GetTotalPassiveModules() > 16)
         throw K7Exception(_("This PLC family allows up to 16 modules in one composition"));
     if (!controller->Devices()->GetPowerStatus(nullptr) && LogManager())
-        LogManager()->Add(NameOf(controller), _("Current hardware configuration has a power deficit."), 0, nullptr, esError);
+        LogManager()->Add(NameOf(controller), _("Current hardware configuration has a power deficit."), 0, nullptr,
+                          esError);
 
     ClearBuffer();
     const int events = int(pousFat.FPreemptiveEventPous.size());
@@ -146,7 +147,6 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
     FTotalSize = cursor - FInitialAddress;
     if (FTotalSize > uint32_t(BufferSize))
         throw K7Exception(Format(_("The hardware table is larger than %d bytes."), {BufferSize}));
-    WriteBinFile(FFileName, FBuff.left(int(FTotalSize)));
 }
 
 int THardwareFAT::MountSerialPortsConfiguration(int offset)

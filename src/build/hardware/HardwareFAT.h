@@ -23,6 +23,8 @@ public:
     // Raises K7Exception for a composition without CPU or power supply,
     // or one the table cannot hold.
     void Build(TController *controller, uint32_t initialAddress, const TPousFAT &pousFat);
+    // The table `Build` made, for the file `FFileName`.
+    QByteArray TableBytes() const { return FBuff.left(int(FTotalSize)); }
     const QByteArray &Buffer() const { return FBuff; }
 
     bool CheckForDevice(int deviceClass) const;

@@ -2,7 +2,9 @@
 
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
+#include "build/image/ImageFiles.h"
 #include "build/image/ImageLayout.h"
+#include "build/result/BuildResult.h"
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/pou/POU.h"
@@ -12,18 +14,15 @@
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QFile>
 
 using namespace ImageLayout;
 
-QString TImageAssembler::ImageFileName() const
+const QByteArray &TImageAssembler::Output(const QString &fileName) const
 {
-    return FBuilder.BinFile(QStringLiteral("bin"));
-}
-
-QString TImageAssembler::ImageWithHeaderFileName() const
-{
-    return FBuilder.BinFile(QStringLiteral("image.bin"));
+    const QByteArray *bytes = FBuilder.Result().Outputs().Find(fileName);
+    if (!bytes)
+        throw K7Exception(Format(_("%s not found"), {QDir::toNativeSeparators(fileName)}));
+    return *bytes;
 }
 
 void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QString &source, qint64 planned)
@@ -37,15 +36,16 @@ void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QSt
 
 void TImageAssembler::PlaceInstances(const TInstancesFAT &instances)
 {
-    if (instances.FInitialAddress == AbsentAddress || !QFile::exists(instances.FFileName))
+    if (instances.FInitialAddress == AbsentAddress || !FBuilder.Result().Outputs().Find(instances.FFileName))
         return;
-    Place(instances.FInitialAddress, ReadBinFile(instances.FFileName), instances.FFileName);
+    Place(instances.FInitialAddress, Output(instances.FFileName), instances.FFileName);
     for (int i = 0; i < instances.Count(); ++i) {
         const TInstanceFat *instance = instances.Item(i);
-        const QByteArray header = ReadBinFile(instance->FBinHeaderFileName);
-        Place(instance->FFatHeaderAddress, header, instance->FBinHeaderFileName, instance->FPou->BinHeaderSize);
-        Place(instance->FFatHeaderAddress + uint32_t(header.size()), ReadBinFile(instance->FBinCodeFileName),
-              instance->FBinCodeFileName, instance->FPou->BinCodeSize);
+        const TCompiledPou *compiled = FBuilder.Result().FindPou(instance->FPou);
+        const QByteArray &header = Output(instance->FBinHeaderFileName);
+        Place(instance->FFatHeaderAddress, header, instance->FBinHeaderFileName, compiled->HeaderSize());
+        Place(instance->FFatHeaderAddress + uint32_t(header.size()), Output(instance->FBinCodeFileName),
+              instance->FBinCodeFileName, compiled->CodeSize());
     }
 }
 
@@ -57,17 +57,17 @@ QByteArray TImageAssembler::AssembleImage()
     TController *controller = FBuilder.FController;
 
     Place(0, fat.ToBytes(), QStringLiteral("main table"), MainTableSize);
-    Place(fat.FUserAreaInfoAddress, ReadBinFile(FBuilder.UserAreaInfoFileName()).left(int(UserAreaInfoSize)),
+    Place(fat.FUserAreaInfoAddress, Output(FBuilder.UserAreaInfoFileName()).left(int(UserAreaInfoSize)),
           FBuilder.UserAreaInfoFileName(), UserAreaInfoSize);
 
     const TPousFAT &programs = FBuilder.FPousFAT;
-    Place(fat.FPousFATAddress, ReadBinFile(programs.FFileName), programs.FFileName);
+    Place(fat.FPousFATAddress, Output(programs.FFileName), programs.FFileName);
     for (const TPouFAT *entry : programs.Entries()) {
-        const QByteArray header = ReadBinFile(entry->POU->BinHeaderFileName());
-        const QByteArray code = ReadBinFile(entry->POU->BinCodeFileName());
-        Place(entry->InitialAddress, header, entry->POU->BinHeaderFileName(), entry->POU->BinHeaderSize);
-        Place(entry->InitialAddress + uint32_t(header.size()), code, entry->POU->BinCodeFileName(),
-              entry->POU->BinCodeSize);
+        const TCompiledPou *compiled = FBuilder.Result().FindPou(entry->POU);
+        const QByteArray &header = Output(entry->POU->BinHeaderFileName());
+        Place(entry->InitialAddress, header, entry->POU->BinHeaderFileName(), compiled->HeaderSize());
+        Place(entry->InitialAddress + uint32_t(header.size()), Output(entry->POU->BinCodeFileName()),
+              entry->POU->BinCodeFileName(), compiled->CodeSize());
     }
 
     for (const TInstancesFAT *instances : {static_cast<const TInstancesFAT *>(&FBuilder.FFunctionsFAT),
@@ -75,21 +75,20 @@ QByteArray TImageAssembler::AssembleImage()
         PlaceInstances(*instances);
 
     const THardwareFAT &hardware = FBuilder.FHardwareFAT;
-    Place(fat.FHardwareConfigurationFATAddress, ReadBinFile(hardware.FFileName).left(int(hardware.FTotalSize)),
+    Place(fat.FHardwareConfigurationFATAddress, Output(hardware.FFileName).left(int(hardware.FTotalSize)),
           hardware.FFileName, hardware.FTotalSize);
     const QString globals = controller->GlobalDBInitFileName();
-    Place(fat.FGlobalsInitializationAddress, ReadBinFile(globals), globals, FBuilder.FGlobalsInitSize);
+    Place(fat.FGlobalsInitializationAddress, Output(globals), globals, FBuilder.FGlobalsInitSize);
     for (const auto &[address, file] : {std::pair{fat.FRecipesAddress, controller->GetBinRecipesFileName()},
                                         std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()}})
-        if (address != AbsentAddress && QFile::exists(file))
-            Place(address, ReadBinFile(file), file);
+        if (address != AbsentAddress && FBuilder.Result().Outputs().Find(file))
+            Place(address, Output(file), file);
     Place(fat.FProjectNameAddress, FBuilder.ProjectNameBlock(), QStringLiteral("project name"), ProjectNameSize);
     Place(fat.FUsedBooleanAddress, FBuilder.UsedBooleanTable(), QStringLiteral("used booleans"));
     const QString fst = FBuilder.FileSystemTableFileName();
-    Place(fat.FFileSystemTableAddress, ReadBinFile(fst).left(FBuilder.FFileSystemTableSize), fst, FileSystemTableArea);
+    Place(fat.FFileSystemTableAddress, Output(fst).left(FBuilder.FFileSystemTableSize), fst, FileSystemTableArea);
     FLength = fat.FFileSystemTableAddress + FileSystemTableArea;
-    controller->UserBinSize = int(FLength);
-    controller->HMIBinSize = 0;
+    FBuilder.Result().SetImageSizes(int(FLength), 0);
     return FImage.left(int(FLength));
 }
 
@@ -97,13 +96,13 @@ void TImageAssembler::SaveImage()
 {
     const QByteArray image = AssembleImage();
     const uint32_t crc = BufferCRC32(image.constData(), image.size());
-    WriteBinFile(ImageFileName(), image);
+    TController *controller = FBuilder.FController;
+    WriteBinFile(ImageFileName(*controller, TImageFile::Image), image);
     TBinWriter withHeader;
     withHeader.W32(uint32_t(image.size()));
     withHeader.W32(crc);
     withHeader.Bytes(image);
-    WriteBinFile(ImageWithHeaderFileName(), withHeader.Data());
-    TController *controller = FBuilder.FController;
+    WriteBinFile(ImageFileName(*controller, TImageFile::ImageWithHeader), withHeader.Data());
     if (crc != controller->ProjectCRC)
         if (TProject *project = controller->Project())
             project->Modified = true;

@@ -1,5 +1,6 @@
 #include "comm/online/Download.h"
 
+#include "build/image/ImageFiles.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/HardwareComparison.h"
@@ -201,7 +202,7 @@ private:
     // flash or of the online-programming buffer.
     void SendImage(TLnk05pp &protocol)
     {
-        QFile file(ImageFileName(FController));
+        QFile file(ImageFileName(FController, TImageFile::ImageWithHeader));
         if (!file.open(QIODevice::ReadOnly))
             throw K7Exception(_("Cannot open file %1").arg(file.fileName()));
         QByteArray image = file.readAll();
@@ -340,11 +341,6 @@ std::vector<TSlaveConfiguration> TDownload::NetworkSlaves(const TController &con
         slaves.push_back(slave);
     }
     return slaves;
-}
-
-QString TDownload::ImageFileName(const TController &controller)
-{
-    return controller.GetBaseCompiledFileName() + QStringLiteral("image.bin");
 }
 
 bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error)

@@ -79,9 +79,6 @@ public:
     // download succeeded. Never raises: failures end with a status line.
     bool Execute(IDownloadHost *host);
 
-    // The image file with its length and checksum header that is sent.
-    static QString ImageFileName(const TController &controller);
-
 private:
     class TWorker;
     // Runs `job` with a loaded protocol of the controller's interface;

@@ -2,6 +2,7 @@
 
 #include "comm/frame/PayloadWriter.h"
 #include "comm/supervision/Tags.h"
+#include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/Literals.h"
 #include "model/services/TextHelpers.h"
@@ -75,26 +76,6 @@ QString TimeOfDayText(quint32 seconds)
     return two(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':') + two(seconds % 60);
 }
 
-// How many bytes a value of the type takes from the tag's buffer.
-int ValueBytes(TElementaryDataType type)
-{
-    switch (type) {
-    case edtBool:
-    case edtByte:
-        return 1;
-    case edtInt:
-    case edtUint:
-    case edtWord:
-        return 2;
-    case edtString:
-        return 4;
-    case edtNone:
-        return 0;
-    default:
-        return 4;
-    }
-}
-
 } // namespace
 
 TTag::TTag(TTags &owner, quint16 address, quint16 size, TMemoryDevice device)
@@ -137,7 +118,7 @@ QString TTag::ValueText() const
     if (Failed || !DataType)
         return Unknown;
     const TElementaryDataType type = DataType->ElementaryDataType();
-    const int needed = ValueBytes(type);
+    const int needed = ElementaryTypeSize(type);
     if (needed == 0 || needed > Size)
         return Unknown;
     // Only as many bytes as the type needs are read (checked above).
@@ -199,7 +180,7 @@ qint32 TTag::ToInt(int index) const
         return 0;
     const TElementaryDataType type = DataType->ElementaryDataType();
     const qint64 start = qint64(index) * DataType->Size;
-    const int needed = ValueBytes(type);
+    const int needed = ElementaryTypeSize(type);
     if (needed == 0 || start + needed > Size)
         return 0;
     const quint8 *p = FValue.data() + start;

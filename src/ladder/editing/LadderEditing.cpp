@@ -46,9 +46,8 @@ void TLadderEditing::LayOutCurrentRung() const
     TRung *rung = FPou.CurrentRung();
     if (!rung)
         return;
-    const auto &drawn = FEditor.View().Rungs;
-    const bool inView = std::any_of(drawn.begin(), drawn.end(), [&](const TViewRung &r) { return r.Rung == rung; });
-    if (!inView)
+    // A rung out of view gets its cells; its pixels are of no use.
+    if (!FEditor.View().Find(rung))
         LayOutRung(FEditor.Layout(), *rung, FPou.ClPosition);
 }
 
@@ -62,12 +61,10 @@ void TLadderEditing::Changed(bool modified)
 void TLadderEditing::ForgetBlock(const TLadderBlock *block)
 {
     TCursorLadder &c = FPou.Cursor;
-    for (TLadderBlock **field : {&c.FLadderBlock, &c.FLeftLadderBlock, &c.FRightLadderBlock, &ClosingNodeInit,
-                                 &ClosingNodeEnd, &FPou.FLastBlockComment})
+    for (TLadderBlock **field : {&c.FLadderBlock, &c.FLeftLadderBlock, &c.FRightLadderBlock, &FPou.FLastBlockComment})
         if (*field == block)
             *field = nullptr;
-    if (ClosingNodeInit == nullptr)
-        IsClosingParallel = false;
+    FParallelDrag.Forget(block);
     if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
         for (int i = 0; FCurrentConnector && i < box->Connectors.Count(); ++i)
             if (box->Connectors.Items(i) == FCurrentConnector) {
@@ -84,8 +81,6 @@ void TLadderEditing::ForgetRung(const TRung *rung)
         FPou.SetCurrentRung(nullptr);
     if (FPou.ReferenceRung() == rung)
         FPou.SetReferenceRung(nullptr);
-    for (TRung **field : {&FIntialSelectedRung, &FLastSelectedRung})
-        if (*field == rung)
-            *field = nullptr;
+    FRungRange.Forget(rung);
     FEditor.ForgetRung(rung);
 }

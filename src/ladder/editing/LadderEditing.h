@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ladder/editing/ParallelDrag.h"
+#include "ladder/editing/RungRangeSelection.h"
 #include "ladder/elements/LadderBlockStyle.h"
 
 #include <QPoint>
@@ -18,6 +20,7 @@ class TOperandEditing;
 class TPOULadder;
 class TRungTextEditing;
 class TRung;
+struct TViewRung;
 class QDomElement;
 
 // Where a new rung goes.
@@ -89,9 +92,7 @@ public:
     bool PossibleClosingParalell(TRung &rung, TLadderBlock *node, TLadderBlock *candidate);
     static bool IsCompilable(const TRung &rung, const TLadderBlock *node, const TLadderBlock *closingBlock);
     // Dragging from a branch point to close it.
-    bool IsClosingParallel = false;
-    TLadderBlock *ClosingNodeInit = nullptr;
-    TLadderBlock *ClosingNodeEnd = nullptr;
+    const TParallelDrag &ParallelDrag() const { return FParallelDrag; }
     QPoint DragPoint; // where the pointer is while dragging
     TLadderBlock *FindBestBlockToClose(int x, int y);
     // Pointer moved while dragging: the element the branch would close onto.
@@ -149,9 +150,9 @@ public:
     int FClickedy = 0;
     bool FIsClicked = false;
     bool FHasSelectionRectangle = false;
-    bool FIsSelectingRungs = false;
-    TRung *FIntialSelectedRung = nullptr;
-    TRung *FLastSelectedRung = nullptr;
+    // The range of rungs selected in the margin or with Shift.
+    TRungRangeSelection &RungRange() { return FRungRange; }
+    const TRungRangeSelection &RungRange() const { return FRungRange; }
     TLadderConnector *FCurrentConnector = nullptr;
     // The margin drag reached the window's bottom: the window's timer calls
     // OnScrollTimer every 250 ms while this holds.
@@ -166,7 +167,7 @@ public:
     void MouseUp(int x, int y);
     void OnScrollTimer();
     void SelectByPosition(int x, int y);
-    TLadderBlock *CursorByPosition(TRung &rung, int x, int y);
+    TLadderBlock *CursorByPosition(const TViewRung &drawn, int x, int y);
     TRung *GetRungByPosition(int y) const;
     void SelectBlocksByRectangle(TRung &rung, const QRect &rect);
     void SelectRungs(TRung *first, TRung *last);
@@ -227,6 +228,8 @@ private:
 
     TLadderEditor &FEditor;
     TPOULadder &FPou;
+    TParallelDrag FParallelDrag;
+    TRungRangeSelection FRungRange;
     std::unique_ptr<TOperandEditing> FOperand;
     std::unique_ptr<TRungTextEditing> FRungText;
 };

@@ -54,18 +54,17 @@ void TLadderEditing::ClipboardCopy(bool hasFocus)
     if (!hasFocus)
         return;
     TRung *rung = FPou.CurrentRung();
-    if (FIsSelectingRungs) {
-        const int from = FPou.Rungs.IndexOf(FIntialSelectedRung);
-        const int to = FPou.Rungs.IndexOf(FLastSelectedRung);
+    if (FRungRange.Active()) {
+        const int from = FPou.Rungs.IndexOf(FRungRange.First());
+        const int to = FPou.Rungs.IndexOf(FRungRange.Last());
         if (from < 0 || to < 0)
             return;
         TGenericClipboard clipboard;
-        clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs),
-                       [&](QDomElement &data) {
-                           WriteRungsPayload(data, FPou.Rungs, from, to, [&](QDomElement &payload, const auto &) {
-                               FPou.GetVariablesAsXmlStream(payload, std::min(from, to), std::max(from, to));
-                           });
-                       });
+        clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs), [&](QDomElement &data) {
+            WriteRungsPayload(data, FPou.Rungs, from, to, [&](QDomElement &payload, const auto &) {
+                FPou.GetVariablesAsXmlStream(payload, std::min(from, to), std::max(from, to));
+            });
+        });
     } else if (FHasSelectionRectangle) {
         if (rung && rung->LadderBlocks.SelectionCount() > 0)
             CopyBlocks(*rung);
@@ -80,9 +79,9 @@ void TLadderEditing::ClipboardCopy(bool hasFocus)
 void TLadderEditing::ClipboardCut()
 {
     TRung *rung = FPou.CurrentRung();
-    if (FIsSelectingRungs) {
+    if (FRungRange.Active()) {
         ClipboardCopy(true);
-        DeleteRungs(FIntialSelectedRung, FLastSelectedRung);
+        DeleteRungs(FRungRange.First(), FRungRange.Last());
     } else if (FHasSelectionRectangle) {
         ClipboardCopy(true);
         DeleteSelectedBlocks(rung);

@@ -40,9 +40,9 @@ bool TLadderEditing::ValidateRungForDeletion(const TRung &rung, bool justSelecte
 void TLadderEditing::DeleteSelection()
 {
     TRung *rung = FPou.CurrentRung();
-    if (FIsSelectingRungs) {
+    if (FRungRange.Active()) {
         if (Confirmed(_("Confirm delete line(s) selection?")))
-            DeleteRungs(FIntialSelectedRung, FLastSelectedRung);
+            DeleteRungs(FRungRange.First(), FRungRange.Last());
     } else if (FHasSelectionRectangle) {
         if (Confirmed(_("Confirm delete block(s) selection?")))
             DeleteSelectedBlocks(rung);
@@ -61,7 +61,7 @@ void TLadderEditing::DeleteSelection()
 void TLadderEditing::DeleteRungWithQuestion()
 {
     TRung *rung = FPou.CurrentRung();
-    if (FIsSelectingRungs)
+    if (FRungRange.Active())
         DeleteSelection();
     else if (rung && rung->LadderBlocks.Count() == 0)
         DeleteRung();

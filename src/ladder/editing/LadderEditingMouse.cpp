@@ -11,6 +11,7 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/layout/LadderRect.h"
+#include "ladder/layout/LadderView.h"
 #include "ladder/pou/POULadder.h"
 
 #include <algorithm>
@@ -50,12 +51,12 @@ void TLadderEditing::ResetSelection(TRung *rung)
 
 void TLadderEditing::ResetRungsSelection(bool resetFlag)
 {
-    if (!FIsSelectingRungs)
+    if (!FRungRange.Active())
         return;
     for (int i = 0; i < FPou.Rungs.Count(); ++i)
         FPou.Rungs.Items(i)->FSelected = false;
     if (resetFlag)
-        FIsSelectingRungs = false;
+        FRungRange.SetActive(false);
 }
 
 void TLadderEditing::SelectRungs(TRung *first, TRung *last)
@@ -70,8 +71,10 @@ void TLadderEditing::SelectRungs(TRung *first, TRung *last)
 
 void TLadderEditing::SelectBlocksByRectangle(TRung &rung, const QRect &rect)
 {
+    LayOutView();
+    const TRungGeometry &geometry = FEditor.Geometry(&rung);
     for (TLadderBlock *block : rung.LadderBlocks)
-        block->FSelected = Overlaps(rect.x(), rect.y(), RightEdge(rect), BottomEdge(rect), block->DrawRect);
+        block->FSelected = Overlaps(rect.x(), rect.y(), RightEdge(rect), BottomEdge(rect), geometry.DrawRect(block));
 }
 
 void TLadderEditing::SelectAndMove(int step)
@@ -83,25 +86,23 @@ void TLadderEditing::SelectAndMove(int step)
     const bool neighbourSelected =
         neighbour >= 0 && neighbour < FPou.Rungs.Count() && FPou.Rungs.Items(neighbour)->FSelected;
     ResetRungsSelection(false);
-    if (!FIsSelectingRungs) {
-        FIsSelectingRungs = true;
-        FIntialSelectedRung = rung;
-    }
+    if (!FRungRange.Active())
+        FRungRange.Select(rung, FRungRange.Last());
     const auto move = [&] { step > 0 ? MoveDown() : MoveUp(); };
     if (neighbourSelected) {
         move();
-        FLastSelectedRung = FPou.CurrentRung();
+        FRungRange.SetLast(FPou.CurrentRung());
     } else {
-        FLastSelectedRung = rung;
+        FRungRange.SetLast(rung);
         move();
     }
-    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
+    SelectRungs(FRungRange.First(), FRungRange.Last());
     Changed(false);
 }
 
 bool TLadderEditing::HasSelection() const
 {
-    return FPou.Rungs.Count() > 0 && (FIsSelectingRungs || FHasSelectionRectangle || FPou.Cursor.FLadderBlock);
+    return FPou.Rungs.Count() > 0 && (FRungRange.Active() || FHasSelectionRectangle || FPou.Cursor.FLadderBlock);
 }
 
 bool TLadderEditing::HasDeleteSelection() const
@@ -111,10 +112,10 @@ bool TLadderEditing::HasDeleteSelection() const
 
 bool TLadderEditing::SelectionIsEmpty() const
 {
-    if (!FIsSelectingRungs || !FIntialSelectedRung || !FLastSelectedRung)
+    if (!FRungRange.Active() || !FRungRange.First() || !FRungRange.Last())
         return false;
-    const int first = FPou.Rungs.IndexOf(FIntialSelectedRung);
-    const int last = FPou.Rungs.IndexOf(FLastSelectedRung);
+    const int first = FPou.Rungs.IndexOf(FRungRange.First());
+    const int last = FPou.Rungs.IndexOf(FRungRange.Last());
     if (first < 0 || last < 0)
         return false;
     for (int i = first; i <= last; ++i)
@@ -134,11 +135,14 @@ TRung *TLadderEditing::GetRungByPosition(int y) const
         return nullptr;
     LayOutView();
     const int spacing = RungSpacing * FEditor.Layout().Metrics().Stepy;
-    const auto inLine = [&](const TRung &rung) { return y >= rung.Rect.y() && y <= BottomEdge(rung.Rect) + spacing; };
-    if (TRung *current = FPou.CurrentRung(); current && inLine(*current))
-        return current;
+    const auto inLine = [&](const TViewRung *drawn) {
+        const QRect &rect = drawn->Geometry.Rect();
+        return y >= rect.y() && y <= BottomEdge(rect) + spacing;
+    };
+    if (const TViewRung *current = FEditor.View().Find(FPou.CurrentRung()); current && inLine(current))
+        return current->Rung;
     for (const TViewRung &drawn : FEditor.View().Rungs)
-        if (inLine(*drawn.Rung))
+        if (inLine(&drawn))
             return drawn.Rung;
     return nullptr;
 }
@@ -149,28 +153,30 @@ void TLadderEditing::SelectByPosition(int x, int y)
         return;
     LayOutView();
     for (const TViewRung &drawn : FEditor.View().Rungs)
-        if (ContainsWithEdges(drawn.Rung->Rect, x, y)) {
-            CursorByPosition(*drawn.Rung, x, y);
+        if (ContainsWithEdges(drawn.Geometry.Rect(), x, y)) {
+            CursorByPosition(drawn, x, y);
             return;
         }
 }
 
-TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
+TLadderBlock *TLadderEditing::CursorByPosition(const TViewRung &drawn, int x, int y)
 {
+    TRung &rung = *drawn.Rung;
+    const TRungGeometry &g = drawn.Geometry;
     FPou.SetCurrentRung(&rung);
-    FPou.ClPosition = rung.yPosition;
+    FPou.ClPosition = drawn.Row;
     FPou.IndexEditParam = -1;
     FCurrentConnector = nullptr;
-    FPou.FRungPartSelection = ContainsWithEdges(rung.FCommentRect, x, y) ? rpsComment
-                              : ContainsWithEdges(rung.FLabelRect, x, y) ? rpsLabel
-                                                                         : rpsNone;
+    FPou.FRungPartSelection = ContainsWithEdges(g.CommentRect(), x, y) ? rpsComment
+                              : ContainsWithEdges(g.LabelRect(), x, y) ? rpsLabel
+                                                                       : rpsNone;
     TLadderBlock *nearest = nullptr;
     bool rightOfMiddle = false;
     double bound = 9999999;
     for (TLadderBlock *block : rung.LadderBlocks) {
         if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
             for (int i = 0; i < box->Connectors.Count(); ++i)
-                if (ContainsWithEdges(box->Connectors.Items(i)->FParamRect, x, y)) {
+                if (ContainsWithEdges(g.PinRect(block, i), x, y)) {
                     CursorOnBlock(block, false);
                     FPou.IndexEditParam = i;
                     FCurrentConnector = box->Connectors.Items(i);
@@ -180,22 +186,21 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
         // double click there edits it.
         const bool hasOperand = block->Style() == lbsContact || block->Style() == lbsCoil ||
                                 block->Style() == lbsJump || block->Style() == lbsCall;
-        if (hasOperand && ContainsWithEdges(static_cast<const TLadderSimpleBlock *>(block)->FParamRect, x, y)) {
+        if (hasOperand && ContainsWithEdges(g.OperandRect(block), x, y)) {
             CursorOnBlock(block, false);
             return block;
         }
-        if (ContainsWithEdges(block->DrawRect, x, y)) {
+        if (ContainsWithEdges(g.DrawRect(block), x, y)) {
             CursorOnBlock(block, false);
             if (block->Style() == lbsNode) {
-                IsClosingParallel = true;
-                ClosingNodeInit = block;
-                ClosingNodeEnd = nullptr;
+                FParallelDrag.Start(block);
                 FPou.FSegments.Parse(rung.LadderBlocks);
             }
             return block;
         }
-        const int middle = block->DrawRect.x() + block->DrawRect.width() / 2;
-        const double distance = std::hypot(double(x - middle), double(y - block->ConnectionRect.y()));
+        const QRect &draw = g.DrawRect(block);
+        const int middle = draw.x() + draw.width() / 2;
+        const double distance = std::hypot(double(x - middle), double(y - g.ConnectionRect(block).y()));
         if (distance < bound) {
             bound = distance;
             nearest = block;
@@ -211,14 +216,14 @@ TLadderBlock *TLadderEditing::CursorByPosition(TRung &rung, int x, int y)
     if (rightOfMiddle) {
         TLadderBlock *joining = JoiningBranch(nearest);
         const bool before =
-            (joining && x <= std::max(RightEdge(nearest->ConnectionRect), RightEdge(joining->ConnectionRect))) ||
+            (joining && x <= std::max(RightEdge(g.ConnectionRect(nearest)), RightEdge(g.ConnectionRect(joining)))) ||
             (!joining && BranchBelow(nearest->FRightToBlock));
         CursorBetween(nearest, nearest->FRightToBlock, nearest->y, before);
         FPou.Cursor.x = std::max(0, nearest->x) + nearest->Width;
     } else {
         bool before = false;
         if (TLadderBlock *first = BranchBelow(nearest))
-            before = x < std::max(nearest->ConnectionRect.x(), first->ConnectionRect.x());
+            before = x < std::max(g.ConnectionRect(nearest).x(), g.ConnectionRect(first).x());
         CursorBetween(nearest->FLeftFromBlock, nearest, nearest->y, before);
     }
     return nullptr;
@@ -235,8 +240,11 @@ void TLadderEditing::MouseDown(int x, int y, Qt::MouseButton button)
         FClickedy = y;
         FIsClicked = true;
         DragPoint = QPoint(x, y);
-        if (x < FEditor.Layout().InitialPowerx)
-            FIntialSelectedRung = FLastSelectedRung = GetRungByPosition(y);
+        if (x < FEditor.Layout().InitialPowerx) {
+            TRung *rung = GetRungByPosition(y);
+            FRungRange.SetFirst(rung);
+            FRungRange.SetLast(rung);
+        }
         // A click elsewhere commits what is being typed.
         if (FPou.FIsEditingParam)
             FOperand->EditParamKeyDown(false, Qt::Key_Return, Qt::NoModifier);
@@ -252,7 +260,7 @@ void TLadderEditing::MouseMove(int x, int y)
     if (!FIsClicked || (x == FClickedx && y == FClickedy))
         return;
     DragPoint = QPoint(x, y);
-    if (IsClosingParallel) {
+    if (FParallelDrag.Active()) {
         DragClosingParallel(x, y);
         return;
     }
@@ -264,9 +272,9 @@ void TLadderEditing::MouseMove(int x, int y)
         return;
     }
     ResetRungsSelection(false);
-    FIsSelectingRungs = true;
-    FLastSelectedRung = GetRungByPosition(y);
-    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
+    FRungRange.SetActive(true);
+    FRungRange.SetLast(GetRungByPosition(y));
+    SelectRungs(FRungRange.First(), FRungRange.Last());
     AutoScroll = y > FEditor.Window().height();
     Changed(false);
 }
@@ -274,12 +282,12 @@ void TLadderEditing::MouseMove(int x, int y)
 void TLadderEditing::MouseUp(int x, int y)
 {
     Q_UNUSED(y);
-    if (IsClosingParallel) {
+    if (FParallelDrag.Active()) {
         // Released without a place to close onto: the drag ends all the same.
-        IsClosingParallel = false;
-        if (ClosingNodeInit && ClosingNodeEnd)
-            CloseParallel(ClosingNodeEnd);
-        ClosingNodeInit = ClosingNodeEnd = nullptr;
+        TLadderBlock *target = FParallelDrag.Target();
+        FParallelDrag.Stop();
+        if (target)
+            CloseParallel(target);
         Changed(false);
     }
     FIsClicked = false;
@@ -293,9 +301,9 @@ void TLadderEditing::MouseUp(int x, int y)
 void TLadderEditing::OnScrollTimer()
 {
     ResetRungsSelection(false);
-    FIsSelectingRungs = true;
-    FLastSelectedRung = FEditor.View().LastRungVisible;
-    SelectRungs(FIntialSelectedRung, FLastSelectedRung);
+    FRungRange.SetActive(true);
+    FRungRange.SetLast(FEditor.View().LastRungVisible);
+    SelectRungs(FRungRange.First(), FRungRange.Last());
     if (FPou.Editor())
         FPou.VerticalScroll(FPou.Editor()->VerticalScrollBar().Position + 1);
 }

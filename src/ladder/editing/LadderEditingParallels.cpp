@@ -5,6 +5,7 @@
 #include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderWalk.h"
 #include "ladder/layout/LadderRect.h"
+#include "ladder/layout/RungGeometry.h"
 #include "ladder/pou/POULadder.h"
 #include "platform/Translate.h"
 
@@ -30,9 +31,10 @@ bool SameBranchBlocks(const TLadderBlock *node, const TLadderBlock *other)
 
 // The connection end point of an element: the right end of its connection
 // span, at the span's vertical middle.
-QPoint ConnectionEnd(const TLadderBlock &block)
+QPoint ConnectionEnd(const TRungGeometry &geometry, const TLadderBlock &block)
 {
-    return {RightEdge(block.ConnectionRect), block.ConnectionRect.y() + block.ConnectionRect.height() / 2};
+    const QRect &wire = geometry.ConnectionRect(&block);
+    return {RightEdge(wire), wire.y() + wire.height() / 2};
 }
 
 // One reduction step on a scratch copy: a series pair becomes one element,
@@ -256,36 +258,37 @@ void TLadderEditing::ReopenParallel()
 TLadderBlock *TLadderEditing::FindBestBlockToClose(int x, int y)
 {
     TRung *rung = FPou.CurrentRung();
-    if (!rung || !ClosingNodeInit)
+    TLadderBlock *node = FParallelDrag.Node();
+    if (!rung || !node)
         return nullptr;
     LayOutView();
+    const TRungGeometry &geometry = FEditor.Geometry(rung);
     TLadderBlock *best = nullptr;
     double bound = 9999;
     for (TLadderBlock *block : rung->LadderBlocks) {
-        if (block == ClosingNodeInit || block == ClosingNodeInit->FLeftFromBlock)
+        if (block == node || block == node->FLeftFromBlock)
             continue;
-        const QPoint end = ConnectionEnd(*block);
+        const QPoint end = ConnectionEnd(geometry, *block);
         const double distance = std::hypot(double(end.x() - x), double(end.y() - y));
         if (distance < bound) {
             bound = distance;
             best = block;
         }
     }
-    return best && PossibleClosingParalell(*rung, ClosingNodeInit, best) ? best : nullptr;
+    return best && PossibleClosingParalell(*rung, node, best) ? best : nullptr;
 }
 
 void TLadderEditing::DragClosingParallel(int x, int y)
 {
-    ClosingNodeEnd = FindBestBlockToClose(x, y);
+    FParallelDrag.SetTarget(FindBestBlockToClose(x, y));
     DragPoint = QPoint(x, y);
     Changed(false);
 }
 
 void TLadderEditing::EscapeKey()
 {
-    if (!IsClosingParallel)
+    if (!FParallelDrag.Active())
         return;
-    IsClosingParallel = false;
-    ClosingNodeInit = ClosingNodeEnd = nullptr;
+    FParallelDrag.Stop();
     Changed(false);
 }

@@ -124,18 +124,19 @@ void TOperandEditing::StartCurrentEditBlock()
 bool TOperandEditing::CurrentField(TLadderBlock &block, QRect &rect, QString &text)
 {
     TPOULadder &pou = Pou();
+    const TRungGeometry &geometry = FEditing.Editor().Geometry(pou.CurrentRung());
     switch (block.Style()) {
     case lbsContact:
     case lbsCoil:
-        rect = static_cast<TLadderSimpleBlock &>(block).FParamRect;
+        rect = geometry.OperandRect(&block);
         text = static_cast<TLadderSimpleBlock &>(block).Variable;
         return true;
     case lbsJump:
-        rect = static_cast<TLadderJump &>(block).FParamRect;
+        rect = geometry.OperandRect(&block);
         text = static_cast<TLadderJump &>(block).FLabelName;
         return true;
     case lbsCall:
-        rect = static_cast<TLadderCall &>(block).FParamRect;
+        rect = geometry.OperandRect(&block);
         text = static_cast<TLadderCall &>(block).FPouName;
         return true;
     case lbsFunction:
@@ -160,16 +161,16 @@ bool TOperandEditing::CurrentField(TLadderBlock &block, QRect &rect, QString &te
         const int h = FEditing.Editor().Layout().Text().TextHeight(QStringLiteral("P"),
                                                                    FEditing.Editor().Layout().Metrics().Font());
         const int editorHeight = FControl ? FControl->EditorHeight() : h;
-        const QRect &r = block.DrawRect;
+        const QRect &r = geometry.DrawRect(&block);
         rect = Edges(r.x(), r.y() - h - 1, RightEdge(r), r.y() + editorHeight - h - 1);
         text = static_cast<TLadderFunctionBlock &>(block).InstanceName;
         return true;
     }
     TLadderConnector *connector = box.Connectors.Items(pou.IndexEditParam);
     FEditing.FCurrentConnector = connector;
+    rect = geometry.PinRect(&block, pou.IndexEditParam);
     if (connector->FParamDirection == dirIn && FControl)
-        connector->FParamRect.translate(-FControl->ButtonsWidth(), 0);
-    rect = connector->FParamRect;
+        rect.translate(-FControl->ButtonsWidth(), 0);
     text = connector->FVarName;
     return true;
 }
@@ -183,8 +184,8 @@ void TOperandEditing::EditCurrentBlock(bool refreshText)
     TLadderBlock *block = Pou().CurrentRung() ? Pou().Cursor.FLadderBlock : nullptr;
     if (!block)
         return;
-    // The pins' rectangles are those of the picture in view.
-    FEditing.Editor().Paint();
+    // The fields' rectangles are those of the view's layout.
+    FEditing.Editor().LayOut();
     QRect rect;
     QString text;
     if (!CurrentField(*block, rect, text))
@@ -397,18 +398,19 @@ void TOperandEditing::MoveOn(bool fromEditor, int key, const TLadderComplexBlock
         EndEditParam();
         return;
     }
-    DetermineNewScrollPositionByEditParam();
+    DetermineNewScrollPositionByEditParam(box);
     EditCurrentBlock(true);
 }
 
-void TOperandEditing::DetermineNewScrollPositionByEditParam()
+void TOperandEditing::DetermineNewScrollPositionByEditParam(const TLadderComplexBlock &box)
 {
     const TLadderConnector *connector = FEditing.FCurrentConnector;
     TPOULadder &pou = Pou();
     TLadderEditor &editor = FEditing.Editor();
     if (!connector || !pou.Editor())
         return;
-    const QRect &p = connector->FParamRect;
+    editor.LayOut();
+    const QRect p = editor.Geometry(pou.CurrentRung()).PinRect(&box, box.Connectors.IndexOf(connector));
     const int stepy = editor.Layout().Metrics().Stepy;
     const int stepx = editor.Layout().Metrics().Stepx;
     const QSize window = editor.Window();

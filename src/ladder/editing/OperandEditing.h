@@ -70,7 +70,7 @@ private:
     bool CommitInstanceName(TLadderFunctionBlock &box, const QString &text);
     void StoreConnectorOperand(TLadderComplexBlock &box, const QString &text);
     void MoveOn(bool fromEditor, int key, const TLadderComplexBlock &box);
-    void DetermineNewScrollPositionByEditParam();
+    void DetermineNewScrollPositionByEditParam(const TLadderComplexBlock &box);
     void RefreshBlockWidth(TLadderBlock &block);
     QString Corrected(const QString &text) const;
 

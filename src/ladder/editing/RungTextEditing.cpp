@@ -47,8 +47,9 @@ void TRungTextEditing::BeginLabel()
     const int stepx = layout.Metrics().Stepx;
     QPoint at(stepx / 2 + layout.InitialPowerx,
               (rung->FCommentHeight + Pou().ClPosition) * layout.Metrics().Stepy + layout.Initialy + 10);
-    if (!rung->FLabelName.isEmpty() && !rung->FLabelRect.isNull())
-        at = rung->FLabelRect.topLeft();
+    const QRect &label = editor.Geometry(rung).LabelRect();
+    if (!rung->FLabelName.isEmpty() && !label.isNull())
+        at = label.topLeft();
     FEditLabel = FFactory->CreateLabelEditor(QRect(at, QSize(4 * stepx, 0)), layout.Metrics().FontSize);
     FEditLabel->SetText(rung->FLabelName);
     FEditLabel->ShowFocused();

@@ -78,6 +78,13 @@ void TLadderEditor::LayOut()
     FPou.RefreshHeight();
 }
 
+const TRungGeometry &TLadderEditor::Geometry(const TRung *rung) const
+{
+    static const TRungGeometry outOfView;
+    const TViewRung *drawn = FView.Find(rung);
+    return drawn ? drawn->Geometry : outOfView;
+}
+
 void TLadderEditor::ForgetRung(const TRung *rung)
 {
     FView = TLadderView();

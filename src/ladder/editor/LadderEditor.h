@@ -26,6 +26,9 @@ public:
     TPOULadder &Pou() const { return FPou; }
     TLadderLayout &Layout() { return FLayout; }
     const TLadderView &View() const { return FView; }
+    // The pixels of a rung as the last layout placed it; empty ones for a
+    // rung out of view.
+    const TRungGeometry &Geometry(const TRung *rung) const;
     const QImage &Picture() const { return FImage; }
     // Colours, grid, online flag and tag values of the next passes.
     TLadderDrawContext Context;

@@ -2,7 +2,6 @@
 
 #include "ladder/elements/LadderBlockStyle.h"
 
-#include <QRect>
 #include <QString>
 
 struct TBlockRecord;
@@ -34,8 +33,6 @@ public:
     int y = -1;
     int Height = 0;
     int Width = 0;
-    QRect DrawRect;
-    QRect ConnectionRect;
     int Number = 0; // the element's id inside its rung
     bool FSelected = false;
 

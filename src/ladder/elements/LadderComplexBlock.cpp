@@ -86,10 +86,9 @@ void CarryOperands(const TLadderConnectors &from, TLadderConnectors &to)
         TLadderConnector *target = to.Items(i);
         const TLadderConnector *source =
             sameShape ? (i < from.Count() ? from.Items(i) : nullptr) : from.Find(target->FParamName);
-        if (source) {
+        if (source)
             target->FVarName = source->FVarName;
-            target->FParamRect = source->FParamRect;
-        } else if (i < from.Count())
+        else if (i < from.Count())
             target->FVarName = from.Items(i)->FVarName;
     }
 }

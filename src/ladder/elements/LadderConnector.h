@@ -3,7 +3,6 @@
 #include "model/iec/IECDirection.h"
 #include "model/library/ParameterDefinition.h"
 
-#include <QRect>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -19,7 +18,6 @@ public:
     TIECDirection FParamDirection = dirNone;
     TParameterDefinition *FParameter = nullptr;
     TTag *FTag = nullptr;
-    QRect FParamRect;
     bool FIsMultiple = false;
     bool FAcceptNull = false;
     TSystemObjectType FSystemObjectType = sobjNone;

@@ -35,6 +35,31 @@ inline bool InSeries(const TLadderBlock *a, const TLadderBlock *b)
     return a && b && a->FRightToBlock == b && b->FLeftFromBlock == a;
 }
 
+// The setters of the relations above, both sides at once.
+
+// b follows a on the same wire: InSeries(a, b) holds after.
+inline void LinkSeries(TLadderBlock *a, TLadderBlock *b)
+{
+    a->FRightToBlock = b;
+    b->FLeftFromBlock = a;
+}
+
+// `head` heads the branch starting under `parent`'s left point:
+// HangsFrom(head, parent) holds after.
+inline void LinkBranchStart(TLadderBlock *parent, TLadderBlock *head)
+{
+    parent->FLeftToBlock = head;
+    head->FLeftFromBlock = parent;
+}
+
+// The branch ending in `last` joins at `target`'s right point:
+// JoinsInto(last, target) holds after.
+inline void LinkBranchJoin(TLadderBlock *target, TLadderBlock *last)
+{
+    target->FRightFromBlock = last;
+    last->FRightToBlock = target;
+}
+
 // A branch point ending an open branch: the series right neighbour of its
 // left neighbour.
 inline bool IsOpenBranchEnd(const TLadderBlock *block)

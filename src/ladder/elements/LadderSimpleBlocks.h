@@ -10,7 +10,6 @@ class TLadderSimpleBlock : public TLadderBlock {
 public:
     using TLadderBlock::TLadderBlock;
 
-    QRect FParamRect;
     TTag *FTag = nullptr; // nullptr offline
     QString Variable;
 };

@@ -28,12 +28,17 @@ void TLadderLayout::SetHScrollPos(int columns)
     InitialPowerx = 2 * FMetrics.Stepx + Offx;
 }
 
-int TLadderLayout::TextColumns(const QString &text, const TLadderConnector *connector) const
+QString TLadderLayout::ShownOperand(const QString &text, const TLadderConnector *connector) const
 {
     QString shown = FOperands.Display(text, connector).Text;
     if (shown.isEmpty() && !(connector && connector->FAcceptNull))
         shown = QString::fromLatin1(EmptyOperand);
-    return FMetrics.Columns(FText.TextWidth(shown, FMetrics.Font()));
+    return shown;
+}
+
+int TLadderLayout::TextColumns(const QString &text, const TLadderConnector *connector) const
+{
+    return FMetrics.Columns(FText.TextWidth(ShownOperand(text, connector), FMetrics.Font()));
 }
 
 int TLadderLayout::BoxBody(const TLadderComplexBlock &box) const
@@ -66,11 +71,8 @@ bool TLadderLayout::RefreshBlockWidth(TLadderBlock &block) const
         int right = 0;
         for (int i = 0; i < box.Connectors.Count(); ++i) {
             const TLadderConnector *connector = box.Connectors.Items(i);
-            QString shown = FOperands.Display(connector->FVarName, connector).Text;
-            if (shown.isEmpty() && !connector->FAcceptNull)
-                shown = QString::fromLatin1(EmptyOperand);
             int &side = connector->FParamDirection == dirOut ? right : left;
-            side = std::max(side, FText.TextWidth(shown, FMetrics.Font()));
+            side = std::max(side, FText.TextWidth(ShownOperand(connector->FVarName, connector), FMetrics.Font()));
         }
         box.Connectors.FLeftParamsWidth = FMetrics.Columns(left + FMetrics.PinLength);
         box.Connectors.FRightParamsWidth = FMetrics.Columns(right + FMetrics.PinLength);
@@ -119,12 +121,12 @@ void TLadderLayout::PrepareRung(TRung &rung) const
         RefreshBlocksWidthOfRung(rung);
 }
 
-void TLadderLayout::MeasureCommentAndLabel(TRung &rung, int yPosition) const
+void TLadderLayout::MeasureCommentAndLabel(TRung &rung, int yPosition, TRungGeometry &geometry) const
 {
     const int stepy = FMetrics.Stepy;
     const int left = InitialPowerx + FMetrics.Stepx / 2;
     rung.FCommentHeight = 0;
-    rung.FCommentRect = QRect();
+    geometry.SetCommentRect(QRect());
     if (!rung.FComment.isEmpty()) {
         const TLadderFont font{TLadderFont::Comment, FMetrics.FontSize, false};
         const int h = FText.TextHeight(QStringLiteral("P"), font);
@@ -132,17 +134,17 @@ void TLadderLayout::MeasureCommentAndLabel(TRung &rung, int yPosition) const
         for (const QString &line : rung.FComment)
             advance += line.isEmpty() ? h : FText.TextHeight(line, font);
         const int top = yPosition * stepy + Initialy + 10;
-        rung.FCommentRect =
-            Edges(left, top, left + (RungColumns - 1) * FMetrics.Stepx, top + int(rung.FComment.size() + 1) * h + 4);
+        geometry.SetCommentRect(
+            Edges(left, top, left + (RungColumns - 1) * FMetrics.Stepx, top + int(rung.FComment.size() + 1) * h + 4));
         rung.FCommentHeight = (advance + h + stepy - 1) / stepy;
     }
     rung.FLabelHeight = 0;
-    rung.FLabelRect = QRect();
+    geometry.SetLabelRect(QRect());
     if (!rung.FLabelName.isEmpty()) {
         const int row = rung.FCommentHeight > 0 ? yPosition + rung.FCommentHeight + 1 : yPosition;
         const int h = FText.TextHeight(QStringLiteral("P"), FMetrics.Font());
         const int top = row * stepy + Initialy + 10;
-        rung.FLabelRect = Edges(left, top, left + 4 * FMetrics.Stepx, top + h + 8);
+        geometry.SetLabelRect(Edges(left, top, left + 4 * FMetrics.Stepx, top + h + 8));
         rung.FLabelHeight = 1;
     }
 }
@@ -172,20 +174,72 @@ int TLadderLayout::RungHeight(const TRung &rung)
     return rows + rung.FCommentHeight + rung.FLabelHeight + (both ? 1 : 0);
 }
 
-void TLadderLayout::CalcBlockRects(TRung &rung, int firstRow) const
+void TLadderLayout::CalcBlockRects(const TRung &rung, int firstRow, TRungGeometry &geometry) const
 {
-    rung.FLastx = InitialPowerx + RungColumns * FMetrics.Stepx;
-    for (TLadderBlock *block : rung.LadderBlocks) {
-        if (!block->IsPositioned()) {
-            block->DrawRect = block->ConnectionRect = QRect();
+    int lastx = InitialPowerx + RungColumns * FMetrics.Stepx;
+    geometry.ClearBlocks();
+    for (const TLadderBlock *block : rung.LadderBlocks) {
+        if (!block->IsPositioned())
             continue;
-        }
-        block->DrawRect = GetBlockPoints(*block, firstRow);
-        block->ConnectionRect = GetConnectionPoints(*block, firstRow);
-        const int end = RightEdge(block->ConnectionRect);
-        if (end >= rung.FLastx)
-            rung.FLastx = end + FMetrics.Stepx;
+        TBlockGeometry &g = geometry.Add(block);
+        g.Draw = GetBlockPoints(*block, firstRow);
+        g.Connection = GetConnectionPoints(*block, firstRow);
+        g.Operand = OperandRect(*block, g.Draw, g.Connection);
+        if (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock)
+            PinRects(static_cast<const TLadderComplexBlock &>(*block), g.Draw, g.Pins);
+        const int end = RightEdge(g.Connection);
+        if (end >= lastx)
+            lastx = end + FMetrics.Stepx;
     }
+    geometry.SetLastx(lastx);
+    geometry.Seal();
+}
+
+QRect TLadderLayout::OperandRect(const TLadderBlock &block, const QRect &draw, const QRect &wire) const
+{
+    const QString *operand = nullptr;
+    switch (block.Style()) {
+    case lbsContact:
+    case lbsCoil:
+        operand = &static_cast<const TLadderSimpleBlock &>(block).Variable;
+        break;
+    case lbsJump:
+        operand = &static_cast<const TLadderJump &>(block).FLabelName;
+        break;
+    case lbsCall:
+        operand = &static_cast<const TLadderCall &>(block).FPouName;
+        break;
+    default:
+        return {};
+    }
+    const int height = FText.TextHeight(ShownOperand(*operand, nullptr), FMetrics.Font());
+    return Edges(wire.x(), draw.y() - height - 6, RightEdge(wire), draw.y() - 2);
+}
+
+void TLadderLayout::PinRects(const TLadderComplexBlock &box, const QRect &draw, std::vector<QRect> &pins) const
+{
+    const TLadderMetrics &m = FMetrics;
+    const int h = FText.TextHeight(QStringLiteral("P"), m.Font());
+    int inputs = 0;
+    int outputs = 0;
+    pins.reserve(size_t(box.Connectors.Count()));
+    for (int i = 0; i < box.Connectors.Count(); ++i) {
+        const TLadderConnector &pin = *box.Connectors.Items(i);
+        const bool output = pin.FParamDirection == dirOut;
+        const int k = output ? outputs++ : inputs++;
+        const int top = PinTop(draw, k);
+        const int pinEnd = output ? RightEdge(draw) + m.PinLength : draw.x() - m.PinLength;
+        const int width = FText.TextWidth(ShownOperand(pin.FVarName, &pin), m.Font());
+        const int span = std::max(m.Stepx * 3 / 2, width);
+        const int bottom = top + h + 2;
+        pins.push_back(output ? Edges(pinEnd, top - m.Stepy / 16, pinEnd + span, bottom)
+                              : Edges(pinEnd - span, top - m.Stepy / 16, pinEnd, bottom));
+    }
+}
+
+int TLadderLayout::PinTop(const QRect &draw, int k) const
+{
+    return draw.y() + FMetrics.Stepx * 7 / 10 + k * 3 * FMetrics.Stepy / 4;
 }
 
 bool TLadderLayout::OpensBranch(const TLadderBlock &block)

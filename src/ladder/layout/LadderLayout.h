@@ -2,16 +2,18 @@
 
 #include "ladder/layout/LadderMetrics.h"
 #include "ladder/layout/LadderOperands.h"
+#include "ladder/layout/RungGeometry.h"
 
 #include <QRect>
 
 class TLadderBlock;
 class TLadderComplexBlock;
+class TLadderConnector;
 class TRung;
 
-// Lays rungs out on the ladder grid and gives their elements pixel
-// rectangles. It only computes: nothing here draws, and the drawing reads
-// what it leaves in the rungs.
+// Lays rungs out on the ladder grid and computes the pixel geometry of
+// their elements beside them. It only computes: nothing here draws; the
+// drawing and the clicks read the geometry it gives.
 //
 // Element row r of a rung whose grid rows start at row Y0 has its wire at
 // pixel y (Y0 + r + 1)·Stepy + Initialy; column c starts at pixel x
@@ -44,9 +46,9 @@ public:
     // size yet (a box read with height 0, an element built in code).
     void PrepareRung(TRung &rung) const;
 
-    // Heights and rectangles of the rung's comment and label when the rung
-    // is drawn with its top at that row.
-    void MeasureCommentAndLabel(TRung &rung, int yPosition) const;
+    // Heights (in the rung) and rectangles (in the geometry) of the rung's
+    // comment and label when the rung is drawn with its top at that row.
+    void MeasureCommentAndLabel(TRung &rung, int yPosition, TRungGeometry &geometry) const;
     // Row of the rung's first element row (Y0) for its top row.
     static int FirstElementRow(const TRung &rung, int yPosition);
     int RowLine(int firstRow, int row) const { return (firstRow + row + 1) * FMetrics.Stepy + Initialy; }
@@ -59,7 +61,7 @@ public:
     // Rung height from its placed elements, comment and label.
     static int RungHeight(const TRung &rung);
     // Every placed element's rectangles and the rung's right end.
-    void CalcBlockRects(TRung &rung, int firstRow) const;
+    void CalcBlockRects(const TRung &rung, int firstRow, TRungGeometry &geometry) const;
     QRect GetBlockPoints(const TLadderBlock &block, int firstRow) const;
     QRect GetConnectionPoints(const TLadderBlock &block, int firstRow) const;
     // A node opening a branch below its left neighbour stands one column
@@ -67,11 +69,20 @@ public:
     static bool OpensBranch(const TLadderBlock &block);
     // Columns of a box body: 4, or 6 for long names.
     int BoxBody(const TLadderComplexBlock &box) const;
+    // Top of the text of a box's k-th pin on its side.
+    int PinTop(const QRect &draw, int k) const;
     // The width of the symbol of a contact, coil, jump, call or return.
     QSize SymbolSize(const TLadderBlock &block) const;
 
 private:
-    int TextColumns(const QString &text, const class TLadderConnector *connector) const;
+    // The click rectangle of the operand drawn above the element.
+    QRect OperandRect(const TLadderBlock &block, const QRect &draw, const QRect &wire) const;
+    // The click rectangles of a box's operands beside its pins.
+    void PinRects(const TLadderComplexBlock &box, const QRect &draw, std::vector<QRect> &pins) const;
+    // An operand as drawn: its display text, "????" when empty unless the
+    // pin accepts nothing.
+    QString ShownOperand(const QString &text, const TLadderConnector *connector) const;
+    int TextColumns(const QString &text, const TLadderConnector *connector) const;
 
     const ILadderTextMetrics &FText;
     const ILadderOperands &FOperands;

@@ -18,24 +18,32 @@ int LargestColumn(const TRung &rung)
 
 } // namespace
 
-bool LayOutRung(const TLadderLayout &layout, TRung &rung, int row)
+TViewRung LayOutRung(const TLadderLayout &layout, TRung &rung, int row)
 {
-    rung.yPosition = row;
+    TViewRung drawn;
+    drawn.Rung = &rung;
+    drawn.Row = row;
+    TRungGeometry &geometry = drawn.Geometry;
     layout.PrepareRung(rung);
-    layout.MeasureCommentAndLabel(rung, row);
+    layout.MeasureCommentAndLabel(rung, row, geometry);
     const int firstRow = TLadderLayout::FirstElementRow(rung, row);
-    bool complete = true;
     if (rung.LadderBlocks.Count() == 0) {
         rung.Height = rung.FCommentHeight + rung.FLabelHeight + 1;
-        rung.FLastx = layout.ColumnX(RungColumns);
+        geometry.SetLastx(layout.ColumnX(RungColumns));
     } else {
-        complete = layout.ValidateBlocksPositions(rung, false);
-        layout.CalcBlockRects(rung, firstRow);
+        drawn.Complete = layout.ValidateBlocksPositions(rung, false);
+        layout.CalcBlockRects(rung, firstRow, geometry);
     }
     const int stepy = layout.Metrics().Stepy;
-    rung.Rect = QRect(layout.InitialPowerx, row * stepy + layout.Initialy, rung.FLastx - layout.InitialPowerx,
-                      (rung.Height + 1) * stepy);
-    return complete;
+    geometry.SetRect(QRect(layout.InitialPowerx, row * stepy + layout.Initialy, geometry.Lastx() - layout.InitialPowerx,
+                           (rung.Height + 1) * stepy));
+    return drawn;
+}
+
+const TViewRung *TLadderView::Find(const TRung *rung) const
+{
+    const auto at = std::find_if(Rungs.begin(), Rungs.end(), [&](const TViewRung &r) { return r.Rung == rung; });
+    return at == Rungs.end() ? nullptr : &*at;
 }
 
 TLadderView LayOutView(const TLadderLayout &layout, const TRungs &rungs, const TRung *reference, int rlPosition,
@@ -55,10 +63,10 @@ TLadderView LayOutView(const TLadderLayout &layout, const TRungs &rungs, const T
             break;
         }
         TRung &rung = *rungs.Items(index);
-        const bool complete = LayOutRung(layout, rung, row);
-        view.Rungs.push_back({&rung, row, index, complete});
+        TViewRung &drawn = view.Rungs.emplace_back(LayOutRung(layout, rung, row));
+        drawn.Index = index;
         view.LastRungVisible = &rung;
-        view.Lastx = std::max(view.Lastx, rung.FLastx);
+        view.Lastx = std::max(view.Lastx, drawn.Geometry.Lastx());
         view.LastStepx = std::max(view.LastStepx, LargestColumn(rung));
         row += rung.Height + RungSpacing;
     }

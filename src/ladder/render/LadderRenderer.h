@@ -9,8 +9,7 @@ class TFontTextMetrics;
 class TLadderLayout;
 
 // Draws laid-out rungs into an off-screen picture: the window only copies
-// the picture. Reads the geometry the layout left in the rungs and sets
-// nothing but the operand rectangles that clicks use.
+// the picture. Draws from the view's geometry and changes no rung.
 class TLadderRenderer {
 public:
     TLadderRenderer(const TLadderLayout &layout, const TFontTextMetrics &fonts);

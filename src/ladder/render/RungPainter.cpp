@@ -4,6 +4,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/elements/LadderWalk.h"
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/layout/LadderLayout.h"
 #include "ladder/layout/LadderRect.h"
@@ -42,9 +43,31 @@ const char *CoilGlyph(TIECCoilStyle style)
 
 TRungPainter::TRungPainter(TLadderCanvas &canvas, const TLadderLayout &layout, const TLadderDrawContext &context,
                            const TViewRung &drawn)
-    : c(canvas), FLayout(layout), m(layout.Metrics()), FContext(context), FRung(*drawn.Rung), FIndex(drawn.Index),
-      FFirstRow(TLadderLayout::FirstElementRow(*drawn.Rung, drawn.Row))
+    : c(canvas), FLayout(layout), m(layout.Metrics()), FContext(context), FRung(*drawn.Rung), FGeometry(drawn.Geometry),
+      FRow(drawn.Row), FIndex(drawn.Index), FFirstRow(TLadderLayout::FirstElementRow(*drawn.Rung, drawn.Row))
 {
+}
+
+int TRungPainter::ConnectionEnd(const TLadderBlock *block) const
+{
+    return RightEdge(ConnectionRect(block));
+}
+
+int TRungPainter::MostRightParallelEnd(const TLadderBlock *block) const
+{
+    const TLadderBlock *top = block->GetTopMostRightParallel();
+    int best = ConnectionEnd(top);
+    WalkLinks(
+        top,
+        [](const TLadderBlock *current) -> const TLadderBlock * {
+            const TLadderBlock *below = current->FRightFromBlock;
+            return below && below->FRightToBlock == current ? below : nullptr;
+        },
+        [&](const TLadderBlock *current) {
+            best = std::max(best, ConnectionEnd(current));
+            return false;
+        });
+    return best;
 }
 
 void TRungPainter::Draw()
@@ -56,7 +79,7 @@ void TRungPainter::Draw()
     if (FRung.LadderBlocks.Count() == 0) {
         DrawEmptyRung();
     } else {
-        for (TLadderBlock *block : FRung.LadderBlocks)
+        for (const TLadderBlock *block : FRung.LadderBlocks)
             if (block->IsPositioned())
                 DrawBlock(*block);
         DrawCursorBar();
@@ -120,7 +143,7 @@ void TRungPainter::DrawComment()
     c.BrushColor = FContext.Colors.CommentBackground;
     c.FontColor = FContext.Colors.CommentText;
     const int h = c.TextHeight(QStringLiteral("P"));
-    int y = FRung.yPosition * m.Stepy + FLayout.Initialy + 14;
+    int y = FRow * m.Stepy + FLayout.Initialy + 14;
     for (const QString &line : FRung.FComment) {
         c.TextOut(FLayout.InitialPowerx + m.Stepx, y, line);
         y += line.isEmpty() ? h : c.TextHeight(line);
@@ -132,7 +155,7 @@ void TRungPainter::DrawLabel()
 {
     if (FRung.FLabelName.isEmpty())
         return;
-    const QRect &r = FRung.FLabelRect;
+    const QRect &r = FGeometry.LabelRect();
     c.BrushColor = FContext.Colors.LabelBackground;
     c.PenColor = FContext.Colors.LabelText;
     c.Rectangle(r.x(), r.y(), RightEdge(r), BottomEdge(r));
@@ -144,16 +167,16 @@ void TRungPainter::DrawEmptyRung()
     const int y = RowLine(0);
     if (FRung.FSelected)
         c.PenColor = FContext.Colors.Selection;
-    c.Line(FLayout.InitialPowerx, y, FRung.FLastx, y);
+    c.Line(FLayout.InitialPowerx, y, FGeometry.Lastx(), y);
     DrawEndMark();
     if (FContext.Cursor && FContext.CurrentRung == &FRung) {
         Standard();
         c.BrushColor = FContext.Colors.Focus;
-        c.Rectangle(FLayout.InitialPowerx, y - m.CursorThickness / 2, FRung.FLastx, y + m.CursorThickness / 2);
+        c.Rectangle(FLayout.InitialPowerx, y - m.CursorThickness / 2, FGeometry.Lastx(), y + m.CursorThickness / 2);
     }
 }
 
-void TRungPainter::DrawBlock(TLadderBlock &block)
+void TRungPainter::DrawBlock(const TLadderBlock &block)
 {
     switch (block.Style()) {
     case lbsContact:
@@ -165,13 +188,13 @@ void TRungPainter::DrawBlock(TLadderBlock &block)
     case lbsFunction:
     case lbsFunctionBlock:
         Standard();
-        DrawFunction(static_cast<TLadderComplexBlock &>(block));
+        DrawFunction(static_cast<const TLadderComplexBlock &>(block));
         break;
     case lbsJump:
         DrawJump(block);
         break;
     case lbsCall:
-        DrawCall(block, QStringLiteral("(CALL)"), static_cast<TLadderCall &>(block).FPouName, true);
+        DrawCall(block, QStringLiteral("(CALL)"), static_cast<const TLadderCall &>(block).FPouName, true);
         break;
     case lbsReturn:
         DrawCall(block, QStringLiteral("<RET>"), QString(), false);
@@ -198,19 +221,20 @@ QString TRungPainter::ShowOperand(const QString &operand, const TLadderConnector
 
 int TRungPainter::OperandLeft(const TLadderBlock &block, const QString &text, bool &held) const
 {
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     const int centre = r.x() + r.width() / 2;
     int left = centre - c.TextWidth(text) / 2;
-    held = left < block.ConnectionRect.x();
-    return held ? block.ConnectionRect.x() : left;
+    const int wire = ConnectionRect(&block).x();
+    held = left < wire;
+    return held ? wire : left;
 }
 
-void TRungPainter::DrawOperand(TLadderBlock &block, const QString &operand, bool heldExtra, bool centred)
+void TRungPainter::DrawOperand(const TLadderBlock &block, const QString &operand, bool heldExtra, bool centred)
 {
     QString text = ShowOperand(operand, nullptr, Selected(block));
     if (text.isEmpty())
         text = QString::fromLatin1(EmptyOperand);
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     bool held = false;
     int left = OperandLeft(block, text, held);
     if (centred)
@@ -219,9 +243,6 @@ void TRungPainter::DrawOperand(TLadderBlock &block, const QString &operand, bool
         left += 2;
     const int height = c.TextHeight(text);
     c.TextOut(left, r.y() - height - 1, text);
-    const QRect &wire = block.ConnectionRect;
-    static_cast<TLadderSimpleBlock &>(block).FParamRect =
-        Edges(wire.x(), r.y() - height - 6, RightEdge(wire), r.y() - 2);
 }
 
 QString TRungPainter::ValueText(const TLadderBlock &block) const
@@ -248,14 +269,14 @@ void TRungPainter::DrawOnlineMarks(const TLadderBlock &block, const QString &ope
     ShowOperand(operand, nullptr, Selected(block));
     bool held = false;
     const int left = OperandLeft(block, mark, held) + 2;
-    c.TextOut(left, BottomEdge(block.DrawRect) + 1, mark);
+    c.TextOut(left, BottomEdge(DrawRect(&block)) + 1, mark);
 }
 
-void TRungPainter::DrawContact(TLadderBlock &block)
+void TRungPainter::DrawContact(const TLadderBlock &block)
 {
-    auto &contact = static_cast<TLadderContact &>(block);
+    const auto &contact = static_cast<const TLadderContact &>(block);
     const bool selected = BeginSymbol(block, 3);
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     const int L = r.x(), T = r.y(), R = RightEdge(r), B = BottomEdge(r);
     c.Line(L, T, L, T + m.ContactHeight);
     c.Line(R, T, R, B);
@@ -284,11 +305,11 @@ void TRungPainter::DrawContact(TLadderBlock &block)
     DrawWires(block, L, FLayout.ColumnX(block.x) + (m.Stepx - width) / 2 + width);
 }
 
-void TRungPainter::DrawCoil(TLadderBlock &block)
+void TRungPainter::DrawCoil(const TLadderBlock &block)
 {
-    auto &coil = static_cast<TLadderCoil &>(block);
+    const auto &coil = static_cast<const TLadderCoil &>(block);
     const bool selected = BeginSymbol(block, 2);
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     const int L = r.x(), T = r.y(), R = RightEdge(r), B = BottomEdge(r);
     const int w = R - L, h = B - T;
     c.Ellipse(L, T, R, B);
@@ -319,14 +340,14 @@ void TRungPainter::DrawCoil(TLadderBlock &block)
     DrawWires(block, L, FLayout.ColumnX(block.x) + (m.Stepx - width) / 2 + width);
 }
 
-void TRungPainter::DrawFunction(TLadderComplexBlock &box)
+void TRungPainter::DrawFunction(const TLadderComplexBlock &box)
 {
     const bool selected = Selected(box);
     if (selected)
         SelectionSettings();
-    const QRect &r = box.DrawRect;
+    const QRect &r = DrawRect(&box);
     const int L = r.x(), T = r.y(), R = RightEdge(r), B = BottomEdge(r);
-    if (auto *fb = dynamic_cast<TLadderFunctionBlock *>(&box))
+    if (const auto *fb = dynamic_cast<const TLadderFunctionBlock *>(&box))
         c.TextOut(L + (R - L) / 2 - c.TextWidth(fb->InstanceName) / 2, T - c.TextHeight(fb->InstanceName) - 1,
                   fb->InstanceName);
     const QColor pen = c.PenColor;
@@ -354,10 +375,10 @@ void TRungPainter::DrawFunction(TLadderComplexBlock &box)
     DrawWires(box, L, R);
 }
 
-void TRungPainter::DrawBoxPins(TLadderComplexBlock &box)
+void TRungPainter::DrawBoxPins(const TLadderComplexBlock &box)
 {
-    const QRect &r = box.DrawRect;
-    const int L = r.x(), T = r.y(), R = RightEdge(r);
+    const QRect &r = DrawRect(&box);
+    const int L = r.x(), R = RightEdge(r);
     const bool selected = Selected(box);
     const QColor text = selected ? FContext.Colors.Selection : FContext.Colors.Rung;
     const bool isFB = box.Style() == lbsFunctionBlock;
@@ -365,10 +386,10 @@ void TRungPainter::DrawBoxPins(TLadderComplexBlock &box)
     int inputs = 0;
     int outputs = 0;
     for (int i = 0; i < box.Connectors.Count(); ++i) {
-        TLadderConnector &pin = *box.Connectors.Items(i);
+        const TLadderConnector &pin = *box.Connectors.Items(i);
         const bool output = pin.FParamDirection == dirOut;
         const int k = output ? outputs++ : inputs++;
-        const int top = T + m.Stepx * 7 / 10 + k * 3 * m.Stepy / 4;
+        const int top = FLayout.PinTop(r, k);
         c.FontColor = text;
         if (!output || isFB)
             c.TextOut(output ? R - 4 - c.TextWidth(pin.FParamName) : L + 4, top, pin.FParamName);
@@ -377,16 +398,7 @@ void TRungPainter::DrawBoxPins(TLadderComplexBlock &box)
         QString operand = ShowOperand(pin.FVarName, &pin, selected);
         if (operand.isEmpty() && !pin.FAcceptNull)
             operand = QString::fromLatin1(EmptyOperand);
-        const int width = c.TextWidth(operand);
-        const int span = std::max(m.Stepx * 3 / 2, width);
-        const int bottom = top + h + 2;
-        if (output) {
-            c.TextOut(pinEnd, top, operand);
-            pin.FParamRect = Edges(pinEnd, top - m.Stepy / 16, pinEnd + span, bottom);
-        } else {
-            c.TextOut(pinEnd - width, top, operand);
-            pin.FParamRect = Edges(pinEnd - span, top - m.Stepy / 16, pinEnd, bottom);
-        }
+        c.TextOut(output ? pinEnd : pinEnd - c.TextWidth(operand), top, operand);
         QString value;
         if (FContext.Online && FContext.Tags && FContext.Tags->ValueText(pin, value)) {
             const bool longer = value.size() > 16;
@@ -399,10 +411,10 @@ void TRungPainter::DrawBoxPins(TLadderComplexBlock &box)
     }
 }
 
-void TRungPainter::DrawJump(TLadderBlock &block)
+void TRungPainter::DrawJump(const TLadderBlock &block)
 {
     const bool selected = BeginSymbol(block, 2);
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     const int L = r.x(), T = r.y(), B = BottomEdge(r);
     const int w = m.JumpWidth, h = m.JumpHeight;
     c.Line(L, T, L + w / 2, T + h / 2);
@@ -410,13 +422,13 @@ void TRungPainter::DrawJump(TLadderBlock &block)
     c.Line(L, B, L + w / 2, B - h / 2);
     c.Line(L + w / 2, B, L + 2 * (w / 2), B - h / 2);
     Standard();
-    DrawOperand(block, static_cast<TLadderJump &>(block).FLabelName, true);
+    DrawOperand(block, static_cast<const TLadderJump &>(block).FLabelName, true);
     if (selected)
         SelectionSettings();
     DrawWires(block, L + w / 2, FLayout.ColumnX(block.x) + (m.Stepx - w) / 2 + w);
 }
 
-void TRungPainter::DrawCall(TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand)
+void TRungPainter::DrawCall(const TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand)
 {
     Standard();
     const bool selected = Selected(block);
@@ -425,7 +437,7 @@ void TRungPainter::DrawCall(TLadderBlock &block, const QString &symbol, const QS
         c.PenColor = c.FontColor = FContext.Colors.Selection;
     else if (focused)
         c.FontColor = FContext.Colors.Focus;
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     c.Font = {TLadderFont::Ladder, m.FontSize + 1, selected || focused};
     c.TextOut(r.x(), r.y() + (m.Stepx * 5 / 10) / 6, symbol);
     c.Font = m.Font();
@@ -441,9 +453,9 @@ void TRungPainter::DrawCall(TLadderBlock &block, const QString &symbol, const QS
     DrawWires(block, r.x(), FLayout.ColumnX(block.x) + (m.Stepx - size.width()) / 2 + size.width() + extra);
 }
 
-void TRungPainter::DrawNode(TLadderBlock &block)
+void TRungPainter::DrawNode(const TLadderBlock &block)
 {
-    const QRect &r = block.DrawRect;
+    const QRect &r = DrawRect(&block);
     if (Focused(block))
         c.BrushColor = FContext.Colors.Focus;
     c.Ellipse(r.x(), r.y(), RightEdge(r), BottomEdge(r));
@@ -451,11 +463,11 @@ void TRungPainter::DrawNode(TLadderBlock &block)
     const int y = RowLine(block.y);
     const TLadderBlock *left = block.FLeftFromBlock;
     if (block.IsSeriesAfter(left)) {
-        c.Line(RightEdge(left->DrawRect), y, r.x(), y);
+        c.Line(RightEdge(DrawRect(left)), y, r.x(), y);
     } else if (HangsFrom(&block, left)) {
         c.MoveTo(r.x(), y);
-        c.LineTo(left->ConnectionRect.x(), y);
-        c.LineTo(left->ConnectionRect.x(), RowLine(left->y));
+        c.LineTo(ConnectionRect(left).x(), y);
+        c.LineTo(ConnectionRect(left).x(), RowLine(left->y));
     }
 }
 
@@ -464,9 +476,9 @@ void TRungPainter::DrawWires(const TLadderBlock &block, int leftEnd, int tailSta
     const int y = RowLine(block.y);
     const TLadderBlock *left = block.FLeftFromBlock;
     if (block.IsSeriesAfter(left) && left->IsPositioned()) {
-        c.Line(RightEdge(left->DrawRect), y, leftEnd, y);
+        c.Line(RightEdge(DrawRect(left)), y, leftEnd, y);
     } else if (HangsFrom(&block, left) && left->IsPositioned()) {
-        int x = left->ConnectionRect.x();
+        int x = ConnectionRect(left).x();
         if (block.Style() == lbsContact && left->Style() == lbsNode)
             x -= m.Stepx;
         c.MoveTo(x, RowLine(left->y));
@@ -477,17 +489,17 @@ void TRungPainter::DrawWires(const TLadderBlock &block, int leftEnd, int tailSta
     }
     const TLadderBlock *next = block.FRightToBlock;
     if (JoinsInto(&block, next) && next->IsPositioned()) {
-        int x = RightEdge(block.ConnectionRect);
+        int x = ConnectionEnd(&block);
         if (block.Style() == lbsContact)
-            x = std::max(x, RightEdge(FRung.GetMostRightParallel(next)->ConnectionRect));
+            x = std::max(x, MostRightParallelEnd(next));
         else
-            x = std::max(x, RightEdge(next->ConnectionRect));
-        c.MoveTo(RightEdge(block.DrawRect), y);
+            x = std::max(x, ConnectionEnd(next));
+        c.MoveTo(RightEdge(DrawRect(&block)), y);
         c.LineTo(x, y);
         c.LineTo(x, RowLine(next->y));
-        c.LineTo(RightEdge(next->DrawRect), RowLine(next->y));
+        c.LineTo(RightEdge(DrawRect(next)), RowLine(next->y));
     } else if (!next) {
-        c.Line(tailStart, RowLine(0), FRung.FLastx, RowLine(0));
+        c.Line(tailStart, RowLine(0), FGeometry.Lastx(), RowLine(0));
     }
 }
 
@@ -496,7 +508,7 @@ void TRungPainter::DrawEndMark()
     c.PenWidth = 2;
     const int top = FFirstRow * m.Stepy + m.Stepy / 2 + FLayout.Initialy;
     const int bottom = (FFirstRow + 2) * m.Stepy + FLayout.Initialy - m.Stepy / 2;
-    c.Line(FRung.FLastx, top, FRung.FLastx, bottom);
+    c.Line(FGeometry.Lastx(), top, FGeometry.Lastx(), bottom);
     c.PenWidth = 1;
 }
 
@@ -513,38 +525,38 @@ void TRungPainter::DrawCursorBar()
     const TLadderBlock *lt = cursor->FLeftLadderBlock;
     const TLadderBlock *rt = cursor->FRightLadderBlock;
     const bool before = cursor->FBeforeNode;
-    const auto right = [](const TLadderBlock *b) { return RightEdge(b->ConnectionRect); };
+    const auto right = [this](const TLadderBlock *b) { return ConnectionEnd(b); };
     const bool branchUnderRt = rt && HangsFrom(rt->FLeftToBlock, rt);
     int a = FLayout.InitialPowerx;
-    int b = FRung.FLastx;
+    int b = FGeometry.Lastx();
     int row = cursor->y;
     bool decideB = true;
     if (!lt) {
-        a = branchUnderRt && !before ? rt->ConnectionRect.x() : FLayout.InitialPowerx;
+        a = branchUnderRt && !before ? ConnectionRect(rt).x() : FLayout.InitialPowerx;
         row = 0;
     } else if (HangsFrom(rt, lt)) {
-        a = lt->ConnectionRect.x() - (lt->Style() == lbsNode ? m.Stepx : 0);
+        a = ConnectionRect(lt).x() - (lt->Style() == lbsNode ? m.Stepx : 0);
         row = rt->y;
     } else if (JoinsInto(lt, rt)) {
         const TLadderBlock *f = JoiningBranch(lt);
-        a = !f || before ? RightEdge(lt->DrawRect) : std::max(right(lt), right(f));
-        b = !f || before ? right(FRung.GetMostRightParallel(rt)) : std::max(right(lt), right(rt));
+        a = !f || before ? RightEdge(DrawRect(lt)) : std::max(right(lt), right(f));
+        b = !f || before ? MostRightParallelEnd(rt) : std::max(right(lt), right(rt));
         row = lt->y;
         decideB = false;
     } else {
-        a = branchUnderRt && !before ? rt->ConnectionRect.x() : RightEdge(lt->DrawRect);
+        a = branchUnderRt && !before ? ConnectionRect(rt).x() : RightEdge(DrawRect(lt));
         row = lt->y;
     }
     if (decideB) {
         const TLadderBlock *joining = JoiningBranch(lt);
         if (lt && lt->FRightToBlock == rt && joining) {
-            b = std::max(right(lt), right(FRung.GetMostRightParallel(lt)));
+            b = std::max(right(lt), MostRightParallelEnd(lt));
             if (!before) {
                 a = b;
-                b = rt ? rt->DrawRect.x() : FRung.FLastx;
+                b = rt ? DrawRect(rt).x() : FGeometry.Lastx();
             }
         } else if (rt) {
-            b = branchUnderRt && before ? rt->ConnectionRect.x() : rt->DrawRect.x();
+            b = branchUnderRt && before ? ConnectionRect(rt).x() : DrawRect(rt).x();
         }
     }
     if (lt && lt->Style() == lbsCall && FRung.FSelected)

@@ -12,8 +12,9 @@ class TLadderComplexBlock;
 class TLadderLayout;
 struct TLadderMetrics;
 
-// Draws one laid-out rung: comment, label, elements with their wires and
-// operands, online values, the cursor, the end mark and the rung number.
+// Draws one laid-out rung from its geometry: comment, label, elements with
+// their wires and operands, online values, the cursor, the end mark and the
+// rung number. It changes nothing but the picture.
 class TRungPainter {
 public:
     TRungPainter(TLadderCanvas &canvas, const TLadderLayout &layout, const TLadderDrawContext &context,
@@ -32,31 +33,39 @@ private:
     void DrawComment();
     void DrawLabel();
     void DrawEmptyRung();
-    void DrawBlock(TLadderBlock &block);
-    void DrawContact(TLadderBlock &block);
-    void DrawCoil(TLadderBlock &block);
-    void DrawFunction(TLadderComplexBlock &box);
-    void DrawBoxPins(TLadderComplexBlock &box);
-    void DrawJump(TLadderBlock &block);
-    void DrawCall(TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand);
-    void DrawNode(TLadderBlock &block);
+    void DrawBlock(const TLadderBlock &block);
+    void DrawContact(const TLadderBlock &block);
+    void DrawCoil(const TLadderBlock &block);
+    void DrawFunction(const TLadderComplexBlock &box);
+    void DrawBoxPins(const TLadderComplexBlock &box);
+    void DrawJump(const TLadderBlock &block);
+    void DrawCall(const TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand);
+    void DrawNode(const TLadderBlock &block);
     void DrawWires(const TLadderBlock &block, int leftEnd, int tailStart);
     void DrawEndMark();
     void DrawRungNumber();
     void DrawCursorBar();
-    // Draws the operand above the element and sets its click rectangle.
-    void DrawOperand(TLadderBlock &block, const QString &operand, bool heldExtra, bool centred = false);
+    // Draws the operand above the element.
+    void DrawOperand(const TLadderBlock &block, const QString &operand, bool heldExtra, bool centred = false);
     // Operand in its display colour; returns the text shown.
     QString ShowOperand(const QString &operand, const class TLadderConnector *connector, bool selected);
     void DrawOnlineMarks(const TLadderBlock &block, const QString &operand);
     int OperandLeft(const TLadderBlock &block, const QString &text, bool &held) const;
     QString ValueText(const TLadderBlock &block) const;
+    const QRect &DrawRect(const TLadderBlock *block) const { return FGeometry.DrawRect(block); }
+    const QRect &ConnectionRect(const TLadderBlock *block) const { return FGeometry.ConnectionRect(block); }
+    int ConnectionEnd(const TLadderBlock *block) const;
+    // Of the branches joining where the element's branch joins, the right
+    // end of the one drawn furthest right.
+    int MostRightParallelEnd(const TLadderBlock *block) const;
 
     TLadderCanvas &c;
     const TLadderLayout &FLayout;
     const TLadderMetrics &m;
     const TLadderDrawContext &FContext;
-    TRung &FRung;
+    const TRung &FRung;
+    const TRungGeometry &FGeometry;
+    int FRow;
     int FIndex;
     int FFirstRow;
 };

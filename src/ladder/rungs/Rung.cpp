@@ -9,8 +9,8 @@
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
-#include <algorithm>
 #include <QTextStream>
+#include <algorithm>
 
 using namespace BlockXml;
 
@@ -206,25 +206,6 @@ TLadderBlock *TRung::FindLastSelectedParallelBlock(const TLadderBlock *block) co
     return last;
 }
 
-TLadderBlock *TRung::GetMostRightParallel(const TLadderBlock *block) const
-{
-    TLadderBlock *top = block->GetTopMostRightParallel();
-    TLadderBlock *best = top;
-    const auto rightOf = [](const TLadderBlock *b) { return b->ConnectionRect.x() + b->ConnectionRect.width(); };
-    WalkLinks(
-        top,
-        [](TLadderBlock *current) -> TLadderBlock * {
-            TLadderBlock *below = current->FRightFromBlock;
-            return below && below->FRightToBlock == current ? below : nullptr;
-        },
-        [&](TLadderBlock *current) {
-            if (rightOf(current) > rightOf(best))
-                best = current;
-            return false;
-        });
-    return best;
-}
-
 int TRung::CalcHeightByBlocks() const
 {
     int height = 1;
@@ -265,11 +246,6 @@ void TRung::InvalidateBlocksPositions()
 {
     for (TLadderBlock *block : LadderBlocks)
         block->x = block->y = -1;
-}
-
-bool TRung::CheckIsInside(int x, int y) const
-{
-    return x >= Rect.x() && x <= Rect.x() + Rect.width() && y >= Rect.y() && y <= Rect.y() + Rect.height();
 }
 
 void TRung::VerifyParameter(const TAvailableBlock &prototype, TLadderConnector &connector)

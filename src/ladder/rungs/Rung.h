@@ -2,7 +2,6 @@
 
 #include "ladder/elements/LadderBlocks.h"
 
-#include <QRect>
 #include <QStringList>
 
 class QDomElement;
@@ -21,13 +20,8 @@ public:
 
     QStringList FComment;
     QString FLabelName;
-    QRect Rect;
-    QRect FCommentRect;
-    QRect FLabelRect;
-    int yPosition = 0;
     int FCommentHeight = 0;
     int FLabelHeight = 0;
-    int FLastx = 0;
     bool FSelected = false;
     // The element widths must be measured again before the next layout.
     bool FMustRefreshBlocksWidth = false;
@@ -72,14 +66,10 @@ public:
     TLadderBlock *FindLastSelectedParallelBlock(const TLadderBlock *block) const;
     TLadderBlock *GetTopMostRightParallel(const TLadderBlock *block) const { return block->GetTopMostRightParallel(); }
     TLadderBlock *GetTopMostLeftParallel(const TLadderBlock *block) const { return block->GetTopMostLeftParallel(); }
-    // Of the branches joining where the element's branch joins, the element
-    // drawn furthest right.
-    TLadderBlock *GetMostRightParallel(const TLadderBlock *block) const;
     int CalcHeightByBlocks() const;
     bool HasOpenParallel() const;
     TLadderBlock *LastBlock() const;
     TLadderBlock *GetFirstBlock() const;
     bool BlocksPositionsAreAllValid() const;
     void InvalidateBlocksPositions();
-    bool CheckIsInside(int x, int y) const;
 };

@@ -56,9 +56,6 @@ TRung *TRungs::Clone(TRung &source)
     rung->FMustRefreshBlocksWidth = source.FMustRefreshBlocksWidth;
     rung->FCommentHeight = source.FCommentHeight;
     rung->FLabelHeight = source.FLabelHeight;
-    rung->FCommentRect = source.FCommentRect;
-    rung->FLabelRect = source.FLabelRect;
-    rung->FLastx = source.FLastx;
     for (const TLadderBlock *block : source.LadderBlocks)
         rung->CloneBlock(*block);
     rung->CloneBlocksConnections(source);

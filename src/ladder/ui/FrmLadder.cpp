@@ -582,16 +582,18 @@ void TFrmLadder::DoubleClick()
 
 void TFrmLadder::DrawOverlay(QPainter &painter)
 {
-    if (FEditing.IsClosingParallel && FEditing.ClosingNodeInit && FEditing.FIsClicked) {
-        if (const TLadderBlock *end = FEditing.ClosingNodeEnd) {
-            const QPoint point(RightEdge(end->ConnectionRect),
-                               end->ConnectionRect.y() + end->ConnectionRect.height() / 2);
+    const TParallelDrag &drag = FEditing.ParallelDrag();
+    if (drag.Active() && FEditing.FIsClicked) {
+        const TRungGeometry &geometry = FEditor.Geometry(FEditor.Pou().CurrentRung());
+        if (const TLadderBlock *end = drag.Target()) {
+            const QRect &wire = geometry.ConnectionRect(end);
+            const QPoint point(RightEdge(wire), wire.y() + wire.height() / 2);
             painter.setPen(Qt::red);
             painter.setBrush(Qt::red);
             painter.drawEllipse(point, 5, 5);
         }
         painter.setPen(QPen(FEditor.Context.Colors.Rung, 1, Qt::DotLine));
-        painter.drawLine(FEditing.ClosingNodeInit->DrawRect.center(), FEditing.DragPoint);
+        painter.drawLine(geometry.DrawRect(drag.Node()).center(), FEditing.DragPoint);
     }
     const QRect selection = FEditing.SelectionRectangle();
     if (!selection.isNull()) {

@@ -191,7 +191,7 @@ void TFrmLadder::PrepareOfflinePopup()
     for (const char *name : InsertItems)
         FItems.value(QLatin1String(name))->setVisible(!selection);
     if (selection) {
-        if (!FEditing.FIsSelectingRungs && !FEditing.FHasSelectionRectangle && block) {
+        if (!FEditing.RungRange().Active() && !FEditing.FHasSelectionRectangle && block) {
             FItems.value(QStringLiteral("CrossReference1"))->setVisible(true);
             FItems.value(QStringLiteral("ChangeContactStyle1"))->setVisible(block->Style() == lbsContact);
             FItems.value(QStringLiteral("ChangeCoilStyle1"))->setVisible(block->Style() == lbsCoil);
@@ -217,8 +217,10 @@ void TFrmLadder::PopupAtCursor(QMenu *menu)
     if (FEditing.IsInSupervision() || !rung)
         return;
     const TLadderLayout &layout = FEditor.Layout();
+    const TViewRung *drawn = FEditor.View().Find(rung);
+    const int row = drawn ? drawn->Row : FLadder.ClPosition;
     const QPoint point(FLadder.Cursor.x * layout.Metrics().Stepx + layout.InitialPowerx,
-                       (FLadder.Cursor.y + rung->yPosition) * layout.Metrics().Stepy + layout.Initialy);
+                       (FLadder.Cursor.y + row) * layout.Metrics().Stepy + layout.Initialy);
     menu->popup(FArea->mapToGlobal(point));
 }
 

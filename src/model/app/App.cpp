@@ -1,8 +1,8 @@
 #include "model/app/App.h"
 
 #include "model/library/AvailableBlocks.h"
-#include "model/pou/ControllerHost.h"
 #include "model/library/SystemLibraries.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
 #include "model/pou/POUFactory.h"
 #include "model/services/NewGuid.h"
@@ -136,12 +136,6 @@ void TApp::SetFBCounter(int id, int value)
         throw K7Exception(Format(_("Function block id %d is out of range (0 to %d)"), {id, FBCounterCount - 1}));
     FFBInstanceCounter[size_t(id)] = value;
     SetModified(true);
-}
-
-void TApp::ResetPousAddress()
-{
-    for (const auto &pou : FPOUs)
-        pou->BinCodeAddress = 0;
 }
 
 void TApp::UpdateFBInstances()

@@ -71,7 +71,6 @@ public:
     int GetFBCounter(int id) const;
     void SetFBCounter(int id, int value);
     void ResetFBInstanceCounter() { FFBInstanceCounter.fill(0); }
-    void ResetPousAddress();
 
     void UpdateFBInstances();
     // Closes the project's editor pages first (the main window sets it).

@@ -9,9 +9,9 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -133,16 +133,11 @@ public:
     int BuildConfiguration() const override { return BuildConfig; }
     void SetIsProgrammingOnline(bool value);
     uint32_t ProjectCRC = 0;
-    uint32_t LastAllocatedAddress = 0;
-    int UserBinSize = 0;
-    int HMIBinSize = 0;
     QString Guid;
     // Held while the controller's editors paint online values.
     QRecursiveMutex PaintCS;
     // The open operator-panel editor of this controller, or nullptr.
     IHMIEditor *HMIEditor = nullptr;
-    // The global variables that lookups found since the build started.
-    std::vector<TIECReference *> UsedGlobalVariables;
 
     // Libraries the controller uses (the loaded libraries own them).
     void ClearLibraries() { FLibraries.clear(); }
@@ -188,7 +183,8 @@ public:
     const QStringList &SysObjectsNames() const { return FSysObjectsNames; }
     // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
     // position (-1 when none) in `networkIndex`. False for other kinds.
-    TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const override;
+    TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind,
+                                int *networkIndex = nullptr) const override;
     bool BinaryValueOfSystemObject(const QString &name, TSystemObjectType kind, QByteArray &value) const;
     int GetNetworkId(const TNetRemote *remote) const;
     void ValidateVariablesNames() const;

@@ -10,7 +10,6 @@
 #include "model/controller/RemoteIOGroup.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
-#include "model/globals/UsedVariables.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/PouSearch.h"
 #include "model/project/Project.h"
@@ -33,22 +32,6 @@ QString TControllerGlobalDBHost::ControllerName() const
 bool TControllerGlobalDBHost::BuildConfigurationIsOne() const
 {
     return C.BuildConfig == 1;
-}
-
-bool TControllerGlobalDBHost::Compiling() const
-{
-    return C.Project() && C.Project()->IsCompiling;
-}
-
-void TControllerGlobalDBHost::AddUsedVariable(TIECReference *variable)
-{
-    ::AddUsedVariable(C.UsedGlobalVariables, variable);
-}
-
-bool TControllerGlobalDBHost::IsUsedVariable(const TIECReference *variable) const
-{
-    const auto &used = C.UsedGlobalVariables;
-    return std::find(used.begin(), used.end(), variable) != used.end();
 }
 
 bool TControllerGlobalDBHost::UnusedVariablesWarning() const

@@ -20,9 +20,6 @@ public:
     const TController *Controller() const override;
     QString ControllerName() const override;
     bool BuildConfigurationIsOne() const override;
-    bool Compiling() const override;
-    void AddUsedVariable(TIECReference *variable) override;
-    bool IsUsedVariable(const TIECReference *variable) const override;
     bool UnusedVariablesWarning() const override;
     bool SaveEverything() const override;
     void SetUnsaved() override;

@@ -190,10 +190,14 @@ int TController::GetHMIColumns() const
 
 uint32_t TController::GetDataBlockAddress() const
 {
+    // POU data blocks begin past the end of the user area's last group, so
+    // that no local variable shares its bytes with a global.
     const TMemoryArea &user = FGlobalDB->UserArea;
     uint32_t address = uint32_t(user.Address);
-    if (user.Count() > 0)
-        address += uint32_t(user.GetItem(user.Count() - 1)->Length);
+    if (user.Count() > 0) {
+        const TIECGlobalVariables *last = user.GetItem(user.Count() - 1);
+        address = last->InitialAddress + uint32_t(last->Length);
+    }
     address += 256;
     return (address + 3) / 4 * 4;
 }

@@ -58,6 +58,11 @@ TGlobalDataBlock::TGlobalDataBlock(IGlobalDataBlockHost *host) : FHost(host)
         };
 }
 
+int TGlobalDataBlock::Changes() const
+{
+    return SystemArea.Changes() + UserArea.Changes() + IOArea.Changes() + RemoteIOArea.Changes() + IOTempArea.Changes();
+}
+
 void TGlobalDataBlock::SetModified(bool modified)
 {
     FModified = modified;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 class IGlobalDataBlockHost;
 class TArchive;
@@ -30,6 +31,8 @@ public:
 
     bool Modified() const { return FModified; }
     void SetModified(bool modified);
+    // The changes counted by the five areas.
+    int Changes() const;
     IGlobalDataBlockHost *Host() const { return FHost; }
 
     // Builds the System and User areas and the Remote I/O frame from the
@@ -56,6 +59,12 @@ public:
                          QList<TIECReference *> &userList) const;
     void AdjustHexaConstantFormat();
 
+    // While a build runs, the variables that lookups resolve are recorded
+    // in its list, each followed by its direct parent, once; nullptr ends
+    // the recording. The list is the build's, not owned.
+    void RecordUses(std::vector<TIECReference *> *used) { FUsed = used; }
+    // Warns of every declared variable of the User area that the recorded
+    // list does not hold.
     void GenerateNotUsedVariablesWarning();
     bool ValidateMemorySpace() const;
     int ModbusToPhisicalAdd(int modbusAddress) const;
@@ -81,5 +90,6 @@ private:
     TIECReference *NextVariable(TIECReference *variable);
 
     IGlobalDataBlockHost *FHost;
+    std::vector<TIECReference *> *FUsed = nullptr;
     bool FModified = true;
 };

@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDeclared(const TIECGlobalVariables &group, const TIECGlobalVariable &variable)
@@ -57,14 +59,15 @@ void TGlobalDataBlock::GenerateNotUsedVariablesWarning()
         const TIECGlobalVariables &group = *UserArea.GetItem(g);
         for (int i = 0; i < group.Count(); ++i) {
             const TIECGlobalVariable &variable = *group.GetItem(i);
-            if (!IsDeclared(group, variable) || FHost->IsUsedVariable(&variable))
+            if (!IsDeclared(group, variable) ||
+                (FUsed && std::find(FUsed->begin(), FUsed->end(), &variable) != FUsed->end()))
                 continue;
             QString text = variable.IECName;
             if (!variable.Name().isEmpty())
                 text += QLatin1Char(':') + variable.Name();
             if (TLogManager *log = LogManager())
-                log->Add(FHost->ControllerName(), Format(_("Global variable %s was declared but never used"), {text}), 0,
-                         nullptr, esWarning);
+                log->Add(FHost->ControllerName(), Format(_("Global variable %s was declared but never used"), {text}),
+                         0, nullptr, esWarning);
         }
     }
 }

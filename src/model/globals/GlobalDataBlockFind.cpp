@@ -2,6 +2,7 @@
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/UsedVariables.h"
 #include "model/iec/ArrayMember.h"
 #include "model/services/IecAddress.h"
 #include "model/services/PrefixNumber.h"
@@ -25,8 +26,8 @@ bool IsIOName(const QString &name)
 
 void TGlobalDataBlock::Used(TIECReference *variable)
 {
-    if (variable && FHost && FHost->Compiling())
-        FHost->AddUsedVariable(variable);
+    if (variable && FUsed)
+        AddUsedVariable(*FUsed, variable);
 }
 
 TIECGlobalVariable *TGlobalDataBlock::FixedVariable(TIECGlobalVariables &group, int number) const
@@ -206,7 +207,7 @@ void TGlobalDataBlock::GotoDeclaration(const QString &name)
     else if (area == &RemoteIOArea)
         editor->SelectGroup(editor->GetNetRemoteComboIndex(group));
     else
-        editor->SelectGroup(groupIndex);
+        editor->SelectGroup(editor->GetGroupComboIndex(group));
     const bool io = area == &IOArea || area == &RemoteIOArea;
     editor->GotoNode(io ? -1 : variableIndex, name);
 }

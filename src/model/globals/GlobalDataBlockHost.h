@@ -20,11 +20,6 @@ public:
     // The controller's build configuration is "1": I/O slots count from 0
     // and racks are not compared.
     virtual bool BuildConfigurationIsOne() const = 0;
-    // A build is running: resolved variables are recorded as used.
-    virtual bool Compiling() const = 0;
-    // Records the variable and then its direct parent, each once.
-    virtual void AddUsedVariable(TIECReference *variable) = 0;
-    virtual bool IsUsedVariable(const TIECReference *variable) const = 0;
     // compilerWarnings.unusedVariables of the configuration.
     virtual bool UnusedVariablesWarning() const = 0;
     // The project's save-everything flag.

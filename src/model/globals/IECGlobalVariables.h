@@ -59,6 +59,8 @@ public:
     TIECDataType *DefaultDataType() const { return DataTypes.empty() ? nullptr : DataTypes.front(); }
     // Deletes the variable and renames the rest prefix + position.
     void DeleteVariable(int index);
+    // Moves a variable to another position of the collection.
+    void MoveVariable(int from, int to) { Move(from, to); }
     // Offsets and IEC names become the positions counted from 1.
     void AdjustIECName();
     // The IEC name of a variable appended to a free group: the group's own

@@ -41,8 +41,18 @@ int TMemoryArea::IndexOf(const TIECGlobalVariables *group) const
     return -1;
 }
 
+int TMemoryArea::Changes() const
+{
+    int changes = FChanges;
+    for (const auto &group : FGroups)
+        changes += group->StructureChanges();
+    return changes;
+}
+
 void TMemoryArea::DestroyVariables()
 {
+    // The groups' counts stay in the area's, so the sum never goes back.
+    FChanges = Changes() + 1;
     FGroups.clear();
 }
 
@@ -54,6 +64,7 @@ TIECGlobalVariables *TMemoryArea::AddVariables(int length, uint32_t initialAddre
     group->Id = GenerateGlobalVariablesId();
     group->NodeId = 0;
     FGroups.push_back(std::move(group));
+    ++FChanges;
     return FGroups.back().get();
 }
 
@@ -62,6 +73,7 @@ void TMemoryArea::DeleteGlobalVariables(TIECGlobalVariables *group)
     const int index = IndexOf(group);
     if (index < 0)
         return;
+    FChanges += group->StructureChanges() + 1;
     FGroups.erase(FGroups.begin() + index);
     SetModified(true);
 }
@@ -126,6 +138,8 @@ void TMemoryArea::Translate()
 
 void TMemoryArea::RefreshVariablesOfType(const TIECDataType *type)
 {
+    // Retyped variables rebuild their members.
+    ++FChanges;
     for (const auto &group : FGroups) {
         if (!group->IsFree || group->RefreshVariablesOfType(type) == 0)
             continue;
@@ -170,6 +184,7 @@ bool TMemoryArea::MakeChange()
         return true;
     uint32_t start = FGroups.front()->InitialAddress;
     for (const auto &group : FGroups) {
+        ++FChanges;
         group->Length = group->ChangingLength;
         if (group->RetentiveLength > 0)
             group->RetentiveLength = group->RetentiveChangingLength;

@@ -38,6 +38,10 @@ public:
     bool Modified() const;
     void SetModified(bool modified);
 
+    // Counts the groups and variables added, deleted, moved, re-laid out or
+    // retyped here, so that a view knows when what it shows may be gone.
+    int Changes() const;
+
     int Count() const { return int(FGroups.size()); }
     TIECGlobalVariables *GetItem(int index) const { return FGroups.at(size_t(index)).get(); }
     int IndexOf(const TIECGlobalVariables *group) const;
@@ -88,5 +92,6 @@ private:
     TIECGlobalVariables *GroupForDocument(const TXmlRecord &node, bool discoverAddresses);
 
     bool FModified = true;
+    int FChanges = 0;
     std::vector<std::unique_ptr<TIECGlobalVariables>> FGroups;
 };

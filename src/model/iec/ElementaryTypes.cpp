@@ -5,20 +5,20 @@
 namespace {
 
 constexpr std::array<TElementaryTypeNames, 14> Rows{{
-    {edtBool, "BOOL", "BOOL", "boolean"},
-    {edtInt, "INT", "INT", "int16"},
-    {edtUint, "UINT", "UINT", "uint16"},
-    {edtDInt, "DINT", "DINT", "int32"},
-    {edtUDInt, "UDINT", "UDINT", "uint32"},
-    {edtWord, "WORD", "WORD", "uint16"},
-    {edtDWord, "DWORD", "DWORD", "uint32"},
-    {edtReal, "REAL", "REAL", "real32"},
-    {edtString, "STRING", "STRING", "text"},
-    {edtTime, "TIME", "TIME", "time"},
-    {edtTimeOfDay, "TIME_OF_DAY", "TOD", "time_of_day"},
-    {edtDate, "DATE", "DATE", "date"},
-    {edtDateAndTime, "DATE_AND_TIME", "DATE_AND_TIME", "date_and_time"},
-    {edtByte, "BYTE", "BYTE", "uint8"},
+    {edtBool, "BOOL", "BOOL", "boolean", 1},
+    {edtInt, "INT", "INT", "int16", 2},
+    {edtUint, "UINT", "UINT", "uint16", 2},
+    {edtDInt, "DINT", "DINT", "int32", 4},
+    {edtUDInt, "UDINT", "UDINT", "uint32", 4},
+    {edtWord, "WORD", "WORD", "uint16", 2},
+    {edtDWord, "DWORD", "DWORD", "uint32", 4},
+    {edtReal, "REAL", "REAL", "real32", 4},
+    {edtString, "STRING", "STRING", "text", 4},
+    {edtTime, "TIME", "TIME", "time", 4},
+    {edtTimeOfDay, "TIME_OF_DAY", "TOD", "time_of_day", 4},
+    {edtDate, "DATE", "DATE", "date", 4},
+    {edtDateAndTime, "DATE_AND_TIME", "DATE_AND_TIME", "date_and_time", 4},
+    {edtByte, "BYTE", "BYTE", "uint8", 1},
 }};
 
 } // namespace
@@ -28,6 +28,12 @@ const TElementaryTypeNames *ElementaryTypeNames(int type)
     if (type < edtBool || type > int(Rows.size()))
         return nullptr;
     return &Rows[size_t(type - 1)];
+}
+
+int ElementaryTypeSize(int type)
+{
+    const TElementaryTypeNames *row = ElementaryTypeNames(type);
+    return row ? row->Size : 0;
 }
 
 TElementaryDataType ElementaryTypeOfIecName(const QString &name)

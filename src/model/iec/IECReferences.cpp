@@ -20,6 +20,7 @@ TIECReference *TIECReferences::Add(std::unique_ptr<TIECReference> reference)
     reference->FValid = true;
     reference->FOwner = this;
     FItems.push_back(std::move(reference));
+    ++FStructureChanges;
     SetModified();
     return FItems.back().get();
 }
@@ -40,11 +41,13 @@ void TIECReferences::Move(int from, int to)
     auto item = std::move(FItems[size_t(from)]);
     FItems.erase(FItems.begin() + from);
     FItems.insert(FItems.begin() + to, std::move(item));
+    ++FStructureChanges;
 }
 
 void TIECReferences::DeleteReference(int index)
 {
     FItems.erase(FItems.begin() + index);
+    ++FStructureChanges;
     SetModified();
 }
 

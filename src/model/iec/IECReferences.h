@@ -44,22 +44,26 @@ public:
     void ClearModified() { FModified = false; }
     uint32_t DataBlockSize() const { return FDataBlockSize; }
     uint32_t InitialAddress = 0;
+    // Counts the references added, deleted and moved, so that a view of
+    // them knows when what it holds may be gone.
+    int StructureChanges() const { return FStructureChanges; }
 
 protected:
     // The reference kind the collection holds.
     virtual std::unique_ptr<TIECReference> CreateItem() const;
     // For collections laid out by a rule of their own.
     void SetDataBlockSize(uint32_t size) { FDataBlockSize = size; }
+    void Move(int from, int to);
 
 private:
     friend class TIECReference;
     // Members are added without marking anything.
     TIECReference *AddMember();
     void RemoveLast() { FItems.pop_back(); }
-    void Move(int from, int to);
 
     QString FFileName;
     bool FModified = false;
     uint32_t FDataBlockSize = 0;
+    int FStructureChanges = 0;
     std::vector<std::unique_ptr<TIECReference>> FItems;
 };

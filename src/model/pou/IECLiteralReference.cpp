@@ -1,5 +1,6 @@
 #include "model/pou/IECLiteralReference.h"
 
+#include "model/iec/ElementaryTypes.h"
 #include "model/iec/Literals.h"
 #include "platform/Cp1252.h"
 #include "platform/K7Exception.h"
@@ -51,20 +52,6 @@ qint64 ReadInteger(const QString &value, const QString &base, TElementaryDataTyp
     return result;
 }
 
-int ByteCount(TElementaryDataType type)
-{
-    switch (type) {
-    case edtByte:
-        return 1;
-    case edtInt:
-    case edtUint:
-    case edtWord:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 QByteArray IntegerBytes(const QString &value, const QString &base, TElementaryDataType type)
 {
     const qint64 number = ReadInteger(value, base, type);
@@ -72,7 +59,7 @@ QByteArray IntegerBytes(const QString &value, const QString &base, TElementaryDa
         Invalid(type);
     if ((type == edtUDInt || type == edtDWord) && (number < 0 || number > 4294967295LL))
         Invalid(type);
-    return LittleEndian(quint64(number), ByteCount(type));
+    return LittleEndian(quint64(number), ElementaryTypeSize(type));
 }
 
 QByteArray StringBytes(const QString &value, int maximum)

@@ -123,18 +123,9 @@ public:
     bool HadGuidOnOpenning() const { return FHadGuidOnOpenning; }
     void SetHadGuidOnOpenning(bool value) { FHadGuidOnOpenning = value; }
 
-    // Set by the build.
-    uint32_t BinHeaderAddress = 0;
-    uint32_t BinCodeAddress = 0;
-    int BinCodeSize = 0;
-    int BinHeaderSize = 0;
-    int CurrentFatIndex = -1;
     bool mustRedraw = false;
     uint32_t DataBlockAddress() const { return FDataBlockAddress; }
     uint32_t DataBlockSize() const { return FDataBlockSize; }
-    // Filled by the compiler.
-    std::vector<TIECReference *> UsedLocalVariables;
-    std::vector<TIECReference *> LocalVariablesAsOutput;
 
     // Supervision tags of the operands in view.
     const std::vector<TTag *> &VisibleVariables() const { return FVisibleVariables; }

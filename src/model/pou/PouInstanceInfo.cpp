@@ -9,11 +9,7 @@ void TPouInstanceInfo::CopyDataFromPou(TPOU *source)
     pou = source;
     fatIndex = 0;
     dbAddress = uint16_t(source->DataBlockAddress() & 0xFFFF);
-    codeAddress = source->BinCodeAddress;
-    headerAddress = source->BinHeaderAddress;
     dbSize = int(source->DataBlockSize());
-    codeSize = source->BinCodeSize;
-    headerSize = source->BinHeaderSize;
     instanceName = source->Name();
     strId = source->Name();
     task = nullptr;

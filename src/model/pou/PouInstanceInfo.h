@@ -15,17 +15,13 @@ public:
     TPOU *pou = nullptr;
     int fatIndex = 0;
     uint16_t dbAddress = 0;
-    uint32_t codeAddress = 0;
-    uint32_t headerAddress = 0;
     int dbSize = 0;
-    int codeSize = 0;
-    int headerSize = 0;
     QString instanceName;
     QString strId;
     TTask *task = nullptr;
     QString guid;
 
-    // Addresses, sizes, names and GUID of the POU; no task, FAT index 0.
+    // Data block, names and GUID of the POU; no task, FAT index 0.
     void CopyDataFromPou(TPOU *source);
 };
 

@@ -4,6 +4,7 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
 #include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderLinks.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -32,12 +33,6 @@ QString FixedGuid(int controller, int item)
         .arg(controller, 16, 16, QLatin1Char('0'))
         .arg(item, 16, 16, QLatin1Char('0'))
         .toUpper();
-}
-
-void Series(TLadderBlock *a, TLadderBlock *b)
-{
-    a->FRightToBlock = b;
-    b->FLeftFromBlock = a;
 }
 
 TLadderContact *Contact(TRung &rung, const QString &variable, TIECContactStyle style = csOpenContact)
@@ -81,8 +76,8 @@ void FillProgram(TPOULadder &program, const TPOU &functionBlock, int controller)
     latch->FComment = QStringList{QStringLiteral("Start and stop")};
     TLadderContact *start = Contact(*latch, QStringLiteral("%MX1"));
     TLadderContact *stop = Contact(*latch, QStringLiteral("%MX2"), csClosedContact);
-    Series(start, stop);
-    Series(stop, Coil(*latch, QStringLiteral("Running")));
+    LinkSeries(start, stop);
+    LinkSeries(stop, Coil(*latch, QStringLiteral("Running")));
 
     TRung *delay = program.Rungs.Add();
     TLadderFunctionBlock *timer =
@@ -96,7 +91,7 @@ void FillProgram(TPOULadder &program, const TPOU &functionBlock, int controller)
     call->FLabelName = QStringLiteral("CALL");
     TLadderContact *running = Contact(*call, QStringLiteral("Running"));
     TLadderFunctionBlock *user = Block(*call, functionBlock.Name(), QStringLiteral("Motor"), -1, functionBlock.Guid());
-    Series(running, user);
+    LinkSeries(running, user);
     program.CreateFBInstancesOfRung(*call);
 }
 
@@ -104,7 +99,7 @@ void FillFunctionBlock(TPOULadder &functionBlock)
 {
     TRung *rung = functionBlock.Rungs.Add();
     TLadderContact *running = Contact(*rung, QStringLiteral("%MX1"));
-    Series(running, Coil(*rung, QStringLiteral("%MX6")));
+    LinkSeries(running, Coil(*rung, QStringLiteral("%MX6")));
 }
 
 void Complete(TController &controller, int index)

@@ -79,7 +79,6 @@ public:
     int LastControllerSearched = 0;
     TPOU *PouSearched = nullptr;
 
-    bool IsCompiling = false;
     bool IsOnline() const;
 
     // The shell's hook (none in tests): close every editor page. The tree

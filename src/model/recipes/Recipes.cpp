@@ -14,7 +14,6 @@
 #include "platform/Translate.h"
 
 #include <QDomDocument>
-#include <QSaveFile>
 
 QString TRecipeFrame::Text(int index) const
 {
@@ -198,10 +197,10 @@ std::vector<uint16_t> TRecipes::RecipeOffsets(int frameBytes, int recipes)
     return offsets;
 }
 
-void TRecipes::Build()
+QByteArray TRecipes::Build()
 {
     if (!EnabledByHmi && !EnabledByProgram)
-        return;
+        return QByteArray();
     if (Count() == 0)
         throw K7Exception(_("Recipes enabled but no frame configured."));
     if (MaxFirmwareRecipes < MaxUserDefinedRecipes)
@@ -249,9 +248,5 @@ void TRecipes::Build()
     const quint32 crc = BufferCRC32(bytes.constData() + 4, length - 4);
     for (int i = 0; i < 4; ++i)
         bytes[i] = char((crc >> (8 * i)) & 0xFF);
-    const QString fileName = FController->GetBaseCompiledFileName() + QStringLiteral("recipes.bin");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw K7Exception(Format(_("Can't write to %s"), {fileName}));
-    BinSize = length;
+    return bytes;
 }

@@ -24,7 +24,6 @@ public:
     uint16_t IndexVariable = 0;
     bool EnabledByHmi = false;
     bool EnabledByProgram = false;
-    int BinSize = 0;
     // The family's limits.
     int MaxFrames = 0;
     int MaxFirmwareRecipes = 0;
@@ -47,10 +46,10 @@ public:
     // Switches the recipe function off and forgets the handshake variables;
     // the compilation and the panel switch it on again.
     void PrepareToBuild();
-    // Writes the recipes binary when the program or the panel switched
-    // recipes on; raises K7Exception on a frame or size the controller
-    // cannot hold, before anything is written.
-    void Build();
+    // The recipes binary when the program or the panel switched recipes
+    // on, else empty; raises K7Exception on a frame or size the controller
+    // cannot hold.
+    QByteArray Build();
     // Offsets of the recipes in recipe memory for frames of `frameBytes`.
     static std::vector<uint16_t> RecipeOffsets(int frameBytes, int recipes);
     void ReplaceVariable(const QString &origin, const QString &target);

@@ -1,6 +1,8 @@
 #include "shell/commands/TreeCommands.h"
 
 #include "model/controller/Controller.h"
+#include "model/globals/GlobalDBEditor.h"
+#include "model/globals/MemoryArea.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/services/ProjectTree.h"
@@ -51,7 +53,48 @@ bool RunPouCommand(TControllerCommands &commands, TController &controller, TPOU 
     return true;
 }
 
+bool RunGlobalsCommand(TController &controller, const char *id)
+{
+    if (Is(id, "Show Manager")) {
+        ShowGlobalsManager(controller);
+    } else if (Is(id, "Config Memory")) {
+        if (!MemoryConfigRunner())
+            return false;
+        MemoryConfigRunner()(controller);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void ShowGlobalsManager(TController &controller)
+{
+    IGlobalDBEditor *editor = GlobalDBEditor();
+    if (!editor)
+        return;
+    editor->ShowController(&controller);
+    if (editor->SelectedArea() < 0)
+        editor->SelectArea(mgSystem);
+}
+
+void OpenMemoryArea(TController &controller, const TMemoryArea &area)
+{
+    IGlobalDBEditor *editor = GlobalDBEditor();
+    if (!editor)
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    editor->ShowController(&controller);
+    editor->SelectArea(area.GlobalMemGroup);
+}
+
+std::function<void(TController &controller)> &MemoryConfigRunner()
+{
+    static std::function<void(TController &)> runner;
+    return runner;
+}
 
 void OpenPou(TPOU &pou)
 {
@@ -76,6 +119,8 @@ void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &
                (node->Kind == pntProgram || node->Kind == pntFunction || node->Kind == pntFunctionBlockInstance)) {
         auto *pou = static_cast<TPOU *>(const_cast<void *>(node->Data));
         done = RunPouCommand(commands, *controller, *pou, id);
+    } else if (controller && node->Kind == pntGlobalDataBlock) {
+        done = RunGlobalsCommand(*controller, id);
     }
     if (!done)
         ShowMessageLine(NotAvailableText(_(id)));

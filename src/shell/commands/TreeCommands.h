@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class TController;
 class TControllerCommands;
+class TMemoryArea;
 class TProjectTreeModel;
 class TPOU;
 class TTreeNode;
@@ -10,13 +13,24 @@ class TTreeNode;
 // Shows the POU's editor under the hourglass cursor.
 void OpenPou(TPOU &pou);
 
+// Shows the global-variables window on the controller, the System area
+// when no area is chosen yet ("Show Manager").
+void ShowGlobalsManager(TController &controller);
+// Shows the global-variables window on the controller's memory area (a
+// double click on the area's node).
+void OpenMemoryArea(TController &controller, const TMemoryArea &area);
+// Runs the modal memory configuration of a controller ("Config Memory");
+// the main window installs it.
+std::function<void(TController &controller)> &MemoryConfigRunner();
+
 // The line a command that comes with a later part of the workbench leaves
 // in the Messages list.
 QString NotAvailableText(const QString &caption);
 
 // Runs the project-tree popup entry `id` (its fixed caption) for the node:
 // the controller's build, build test, download, download with source,
-// online and simulate, a POU's open and compile. An entry whose command is
+// online and simulate, a POU's open and compile, the global variables'
+// manager and memory configuration. An entry whose command is
 // not there yet says so in the Messages list.
 void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
                         const char *id);

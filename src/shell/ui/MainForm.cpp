@@ -5,10 +5,12 @@
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "inspector/ui/FrmMemConfig.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/ui/FrmLadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -30,6 +32,7 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/ui/FrmGlobalDB.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/desktop/HelpPages.h"
 #include "shell/desktop/LanguageChoice.h"
@@ -152,6 +155,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBars();
     CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
+    CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     FWebPages = std::make_unique<TWebPages>(*FPages);
@@ -194,6 +198,7 @@ TMainForm::~TMainForm()
     if (AutoSaveTimer())
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
+    MemoryConfigRunner() = nullptr;
 }
 
 void TMainForm::CreateActions()
@@ -503,9 +508,21 @@ void TMainForm::ShowProject(TProject &project)
     FForce->SetProject(&project);
 }
 
+void TMainForm::CreateGlobalVariablesWindow()
+{
+    FGlobalDB = new TFrmGlobalDB(*FPages, this);
+    FGlobalDB->hide();
+    SetGlobalDBEditor(FGlobalDB);
+    MemoryConfigRunner() = [this](TController &controller) {
+        TFrmMemConfig dialog(controller, this);
+        Dialogs().ExecModal(dialog);
+    };
+}
+
 void TMainForm::CloseProjectWindows()
 {
     FPages->CloseProjectTabs(&TWebPages::IsWebPage);
+    FGlobalDB->ForgetController();
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
     FForce->SetProject(nullptr);

@@ -17,6 +17,7 @@ class QMenu;
 class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
+class TFrmGlobalDB;
 class TFrmWatch;
 class TLadderPages;
 class TLayoutBar;
@@ -64,6 +65,7 @@ public:
     TProjectSession &Session() { return *FSession; }
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
+    TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
     TWebPages &WebPages() const { return *FWebPages; }
     TLayoutBar &LayoutBar() const { return *FLayoutBar; }
     TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
@@ -114,6 +116,7 @@ private:
     void CreateMenus();
     void CreateToolBars();
     void CreateDockedWindows();
+    void CreateGlobalVariablesWindow();
     void Connect(const char *action, std::function<void()> handler);
     void ConnectActions();
     void NotThereYet(const QString &action);
@@ -133,6 +136,7 @@ private:
     TManagerForm *FManager = nullptr;
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
+    TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions

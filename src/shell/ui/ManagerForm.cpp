@@ -1,5 +1,6 @@
 #include "shell/ui/ManagerForm.h"
 
+#include "model/globals/MemoryArea.h"
 #include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
@@ -167,6 +168,10 @@ void TManagerForm::OpenSelectedNode()
     case pntFunction:
     case pntFunctionBlockInstance:
         OpenPou(*static_cast<TPOU *>(const_cast<void *>(node->Data)));
+        break;
+    case tnkMemoryArea:
+        if (TController *controller = FModel.GetControllerOfNode(node))
+            OpenMemoryArea(*controller, *static_cast<const TMemoryArea *>(node->Data));
         break;
     default:
         break;

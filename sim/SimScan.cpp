@@ -1,0 +1,178 @@
+#include "SimScan.h"
+
+#include "ScanHook.h"
+#include "SimController.h"
+#include "build/image/ImageLayout.h"
+#include "comm/frame/PayloadWriter.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// The code addresses data memory with 16 bits.
+constexpr quint32 CodeDataSize = 0x10000;
+constexpr quint16 NoTask = 0xFFFF;
+constexpr quint16 CyclicTrigger = 0;
+
+quint16 Le16(const quint8 *p)
+{
+    return quint16(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+TSimScan::TSimScan(TSimController &controller, TOutput output) : FController(controller), FOutput(std::move(output))
+{
+}
+
+TSimScan::~TSimScan() = default;
+
+bool TSimScan::Load()
+{
+    FBoots = FController.Boots();
+    FLoaded = false;
+    quint32 length = 0;
+    const quint8 *image = FController.Image(length);
+    if (!image)
+        return false;
+    std::vector<quint8> &data = FController.Memory().DataMemory();
+    FMemory = std::make_unique<TDataMemory>(data.data(), quint32(qMin<size_t>(data.size(), CodeDataSize)));
+    if (!FCode.Load(image, length)) {
+        FController.Stop(QString::fromStdString(FCode.Error()));
+        return false;
+    }
+    FInterpreter = std::make_unique<TInterpreter>(FCode, *FMemory);
+    FInterpreter->SetBudget(WatchdogInstructions);
+    for (int i = 0; i < int(FCode.Programs().size()); ++i)
+        FInterpreter->InitializeProgram(i);
+    FForcible.clear();
+    const quint32 used = LittleEndian32(image + ImageLayout::UsedBooleanAddress);
+    if (used != ImageLayout::AbsentAddress && quint64(used) + 4 <= length) {
+        const int count = Le16(image + used + 2);
+        for (int i = 0; i < count && quint64(used) + 6 + 2 * i <= length; ++i)
+            FForcible.insert(Le16(image + used + 4 + 2 * i));
+    }
+    FNextRun.assign(FCode.Programs().size(), -1);
+    FEventLast.assign(FCode.Programs().size(), false);
+    FLoaded = true;
+    return true;
+}
+
+// Driven bytes of the I/O simulation area are the inputs; a forced BOOL
+// keeps its forced value.
+void TSimScan::ReadInputs()
+{
+    std::vector<quint8> &io = FController.Memory().SimIO();
+    std::vector<quint8> &data = FController.Memory().DataMemory();
+    const bool forcing = FController.Forcing();
+    for (size_t i = 0; i < io.size() && i < data.size(); ++i) {
+        if (!FController.Memory().Driven(qint64(i)))
+            continue;
+        if (forcing && FForcible.contains(quint16(i)) && !(data[i] & 0x40))
+            continue;
+        data[i] = io[i];
+    }
+}
+
+void TSimScan::WriteOutputs()
+{
+    std::vector<quint8> &io = FController.Memory().SimIO();
+    const std::vector<quint8> &data = FController.Memory().DataMemory();
+    for (size_t i = 0; i < io.size() && i < data.size(); ++i)
+        if (!FController.Memory().Driven(qint64(i)))
+            io[i] = data[i];
+}
+
+void TSimScan::SetBit(const char *name, bool value)
+{
+    const int address = FSystem.AddressOf(QLatin1String(name));
+    if (address >= 0)
+        FMemory->WriteBool(quint32(address), value);
+}
+
+void TSimScan::SetNumber(const char *name, int bytes, quint64 value)
+{
+    const int address = FSystem.AddressOf(QLatin1String(name));
+    if (address >= 0)
+        FMemory->WriteBits(quint32(address), bytes, value);
+}
+
+void TSimScan::KeepSystemVariables(qint64 now, qint64 scanTime)
+{
+    FMaxScanTime = qMax(FMaxScanTime, scanTime);
+    SetBit("FIRST_SCAN", FFirstScan);
+    SetBit("ALWAYS_ON", true);
+    SetBit("ALWAYS_OFF", false);
+    SetBit("CLOCK_100MS", now % 100 < 50);
+    SetBit("CLOCK_1S", now % 1000 < 500);
+    SetNumber("SCAN_TIME", 2, quint64(qMin<qint64>(scanTime, 0xFFFF)));
+    SetNumber("MAX_SCAN_TIME", 2, quint64(qMin<qint64>(FMaxScanTime, 0xFFFF)));
+    SetNumber("UPTIME", 4, quint64(now / 1000));
+    SetNumber("SCAN_COUNT", 4, quint64(FScans));
+}
+
+// Non-preemptive programs of a task every scan, in order; time-preemptive
+// ones when their interval (from their offset) has come; event ones when
+// their trigger variable turns TRUE. Programs without a task run only when
+// called.
+bool TSimScan::RunTasks(qint64 now)
+{
+    std::vector<TPouCode> &programs = FCode.Programs();
+    const int timeFirst = FCode.NonPreemptive();
+    const int eventFirst = timeFirst + FCode.TimePreemptive();
+    for (int i = 0; i < int(programs.size()); ++i) {
+        const TPouCode &program = programs[size_t(i)];
+        bool run = false;
+        if (i < timeFirst) {
+            run = program.TriggerType != NoTask;
+        } else if (i < eventFirst) {
+            const qint64 interval = program.TriggerValue == NoTask ? 10 : qMax<qint64>(program.TriggerValue, 1);
+            qint64 &next = FNextRun[size_t(i)];
+            if (next < 0)
+                next = now + (program.TimeOffset == NoTask ? 0 : program.TimeOffset);
+            run = now >= next;
+            while (run && next <= now)
+                next += interval;
+        } else if (program.TriggerType == CyclicTrigger) {
+            run = true;
+        } else if (program.TriggerValue != NoTask && program.TriggerValue < FMemory->Size()) {
+            const bool value = FMemory->ReadBool(program.TriggerValue);
+            run = value && !FEventLast[size_t(i)];
+            FEventLast[size_t(i)] = value;
+        }
+        if (run && !FInterpreter->RunProgram(i, quint64(now))) {
+            FController.Stop(QString::fromStdString(FInterpreter->Fault()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSimScan::Step(qint64 now)
+{
+    const bool running = FController.Running();
+    if (running && (!FLoaded || FBoots != FController.Boots() || !FWasRunning)) {
+        if (!FLoaded || FBoots != FController.Boots())
+            Load();
+        else
+            FInterpreter->Reset();
+        FFirstScan = true;
+    }
+    FWasRunning = FController.Running();
+    if (!FWasRunning || !FLoaded)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    FMemory->SetForcing(FController.Forcing());
+    ReadInputs();
+    KeepSystemVariables(now, FLastScan < 0 ? 0 : now - FLastScan);
+    const bool ran = RunTasks(now);
+    FFirstScan = false;
+    FLastScan = now;
+    ++FScans;
+    WriteOutputs();
+    if (!ran)
+        FWasRunning = false;
+    if (FHook)
+        FHook->AfterScan(now);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SimSystemVariables.h"
+#include "interp/CodeImage.h"
+#include "interp/DataMemory.h"
+#include "interp/Interpreter.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IScanHook;
+class TSimController;
+
+// The controller's scan while it is in RUN: inputs from the I/O simulation
+// area, the programs in their tasks, the outputs back to the area, the
+// system variables, then the scan hook (the process scripts). Bad code
+// stops the controller in PROG with a line naming what and where.
+class TSimScan {
+public:
+    using TOutput = std::function<void(const QString &)>;
+
+    TSimScan(TSimController &controller, TOutput output);
+    ~TSimScan();
+
+    void SetHook(IScanHook *hook) { FHook = hook; }
+    void SetSystemVariables(const TSimSystemVariables &variables) { FSystem = variables; }
+    // One scan at simulated time `now` (ms since start); nothing in PROG.
+    void Step(qint64 now);
+    qint64 Scans() const { return FScans; }
+
+    // Instructions a scan may run before the watchdog stops it.
+    static constexpr quint64 WatchdogInstructions = 50'000'000;
+
+private:
+    bool Load();
+    void ReadInputs();
+    void WriteOutputs();
+    void KeepSystemVariables(qint64 now, qint64 scanTime);
+    bool RunTasks(qint64 now);
+    void SetBit(const char *name, bool value);
+    void SetNumber(const char *name, int bytes, quint64 value);
+
+    TSimController &FController;
+    TOutput FOutput;
+    IScanHook *FHook = nullptr;
+    TSimSystemVariables FSystem;
+    std::unique_ptr<TDataMemory> FMemory;
+    TCodeImage FCode;
+    std::unique_ptr<TInterpreter> FInterpreter;
+    QSet<quint16> FForcible; // the used booleans of the image
+    quint32 FBoots = 0;
+    bool FLoaded = false;
+    bool FWasRunning = false;
+    bool FFirstScan = true;
+    qint64 FScans = 0;
+    qint64 FLastScan = -1;
+    qint64 FMaxScanTime = 0;
+    std::vector<qint64> FNextRun; // time-preemptive programs: when they run next
+    std::vector<bool> FEventLast; // event programs: their trigger's last value
+};

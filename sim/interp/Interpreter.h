@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CodeImage.h"
+#include "DataMemory.h"
+#include "LibraryBlocks.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs the decoded programs of an image over data memory: the result of a
+// rung and its stack, contacts and coils, jumps, subroutine calls, user
+// functions and function blocks with their instances, and the system
+// blocks. Bad code stops the run with Fault() naming what and where; the
+// memory keeps what was written before.
+class TInterpreter {
+public:
+    TInterpreter(TCodeImage &image, TDataMemory &memory);
+
+    // Forgets edges and block states and writes the function-block
+    // instances' initial values (a cold start of the program).
+    void Reset();
+    // Writes the program's initial values of its locals.
+    void InitializeProgram(int program);
+    // Runs one program at simulated time `now` (ms); false on bad code.
+    bool RunProgram(int program, uint64_t now);
+    const std::string &Fault() const { return FFault; }
+    // Instructions executed since construction.
+    uint64_t Executed() const { return FExecuted; }
+    // Checked every this many instructions; true stops the scan (watchdog).
+    void SetBudget(uint64_t instructions) { FBudget = instructions; }
+
+    static constexpr int StackDepth = 32;
+    static constexpr int CallDepth = 16;
+
+private:
+    struct TPouState {
+        std::vector<uint8_t> Edges;
+        std::vector<TBlockState> Blocks;
+    };
+    struct TRung {
+        bool Result = true;
+        bool Closed = true; // no load open: the next one starts at the left rail
+        int Depth = 0;
+        bool Stack[StackDepth];
+    };
+
+    void Run(TPouCode &pou, TPouState &state, int depth);
+    void Contact(const TInstruction &instruction, TPouState &state, TRung &rung);
+    void Coil(const TInstruction &instruction, TPouState &state, TRung &rung);
+    void UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth);
+    void LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRung &rung);
+    void ApplyRecords(const TPouCode &pou);
+    TPouState &StateOf(TPouCode &pou);
+    bool Condition(TRung &rung) const { return rung.Closed || rung.Result; }
+
+    TCodeImage &FImage;
+    TDataMemory &FMemory;
+    std::vector<TPouState> FPrograms, FFunctions, FFunctionBlocks;
+    std::string FFault;
+    uint64_t FNow = 0;
+    uint64_t FExecuted = 0;
+    uint64_t FBudget = 0;
+    uint64_t FScanStart = 0;
+};

@@ -1,0 +1,9 @@
+#include "build/image/ImageFiles.h"
+
+#include "model/controller/Controller.h"
+
+QString ImageFileName(const TController &controller, TImageFile file)
+{
+    return controller.GetBaseCompiledFileName() +
+           (file == TImageFile::Image ? QStringLiteral("bin") : QStringLiteral("image.bin"));
+}

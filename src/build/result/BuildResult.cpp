@@ -1,0 +1,93 @@
+#include "build/result/BuildResult.h"
+
+#include "build/driver/BinWriter.h"
+
+void TCompiledPou::SetIl(QStringList lines)
+{
+    FIl = std::move(lines);
+    FHasIl = true;
+}
+
+void TCompiledPou::SetCode(QByteArray code, QStringList linkInfo)
+{
+    FCode = std::move(code);
+    FLinkInfo = std::move(linkInfo);
+    FHasCode = true;
+}
+
+void TCompiledPou::StartCompile()
+{
+    FHasIl = false;
+    FHasCode = false;
+    FIl.clear();
+    FLinkInfo.clear();
+}
+
+void TBuildOutputs::Put(const QString &fileName, QByteArray bytes)
+{
+    const auto it = FIndex.constFind(fileName);
+    if (it == FIndex.constEnd()) {
+        FIndex.insert(fileName, FFiles.size());
+        FFiles.push_back({fileName, std::move(bytes)});
+        return;
+    }
+    TFile &file = FFiles[*it];
+    file.Bytes = std::move(bytes);
+    file.Written = false;
+    file.Removed = false;
+}
+
+void TBuildOutputs::PutLines(const QString &fileName, const QStringList &lines)
+{
+    Put(fileName, TextLinesBytes(lines));
+}
+
+void TBuildOutputs::Remove(const QString &fileName)
+{
+    const auto it = FIndex.constFind(fileName);
+    if (it != FIndex.constEnd()) {
+        FFiles[*it].Removed = true;
+        FFiles[*it].Bytes.clear();
+    }
+}
+
+const QByteArray *TBuildOutputs::Find(const QString &fileName) const
+{
+    const auto it = FIndex.constFind(fileName);
+    return it == FIndex.constEnd() || FFiles[*it].Removed ? nullptr : &FFiles[*it].Bytes;
+}
+
+void TBuildOutputs::WriteAll()
+{
+    for (TFile &file : FFiles)
+        if (!file.Written && !file.Removed) {
+            WriteBinFile(file.Name, file.Bytes);
+            file.Written = true;
+        }
+}
+
+TCompiledPou &TBuildResult::Pou(const TPOU *pou)
+{
+    std::unique_ptr<TCompiledPou> &entry = FPous[pou];
+    if (!entry)
+        entry = std::make_unique<TCompiledPou>();
+    return *entry;
+}
+
+const TCompiledPou *TBuildResult::FindPou(const TPOU *pou) const
+{
+    const auto it = FPous.find(pou);
+    return it == FPous.end() ? nullptr : it->second.get();
+}
+
+void TBuildResult::NoteLocal(uint32_t address, uint32_t size)
+{
+    if (address > FLastAllocatedAddress)
+        FLastAllocatedAddress = address + size;
+}
+
+void TBuildResult::SetImageSizes(int image, int panel)
+{
+    FImageSize = image;
+    FPanelSize = panel;
+}

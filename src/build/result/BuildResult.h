@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TIECReference;
+class TPOU;
+
+// What one compile of a POU made: its instruction-list text, its code with
+// the link information of its labels, jumps and calls, and the locals it
+// saw used; a program or an instance adds its header and its place in the
+// image. The stages hand these on in memory.
+class TCompiledPou {
+public:
+    // The instruction-list lines; whether the last compile made them.
+    const QStringList &Il() const { return FIl; }
+    bool HasIl() const { return FHasIl; }
+    void SetIl(QStringList lines);
+    // The code and its link lines; whether the last compile assembled it.
+    const QByteArray &Code() const { return FCode; }
+    const QStringList &LinkInfo() const { return FLinkInfo; }
+    bool HasCode() const { return FHasCode; }
+    void SetCode(QByteArray code, QStringList linkInfo);
+    const QByteArray &Header() const { return FHeader; }
+    void SetHeader(QByteArray header) { FHeader = std::move(header); }
+    int CodeSize() const { return int(FCode.size()); }
+    int HeaderSize() const { return int(FHeader.size()); }
+
+    // The image address of the header; the code follows it.
+    uint32_t HeaderAddress() const { return FHeaderAddress; }
+    uint32_t CodeAddress() const { return FHeaderAddress + uint32_t(FHeader.size()); }
+    void PlaceAt(uint32_t headerAddress) { FHeaderAddress = headerAddress; }
+
+    // The locals the code reads or writes, and those a call wrote as an
+    // output (the compiler's warnings use both).
+    std::vector<TIECReference *> &UsedLocals() { return FUsedLocals; }
+    const std::vector<TIECReference *> &UsedLocals() const { return FUsedLocals; }
+    std::vector<TIECReference *> &LocalOutputs() { return FLocalOutputs; }
+    // Forgets the text and link lines of an earlier compile; its code (and
+    // so its size) and its uses stay until replaced.
+    void StartCompile();
+
+private:
+    bool FHasIl = false;
+    bool FHasCode = false;
+    QStringList FIl;
+    QByteArray FCode;
+    QStringList FLinkInfo;
+    QByteArray FHeader;
+    uint32_t FHeaderAddress = 0;
+    std::vector<TIECReference *> FUsedLocals;
+    std::vector<TIECReference *> FLocalOutputs;
+};
+
+// The files a build names, in the order they were made: a file made again
+// replaces its bytes, and each is written once, when the build ends.
+class TBuildOutputs {
+public:
+    void Put(const QString &fileName, QByteArray bytes);
+    // Text outputs: Windows-1252, CR LF after every line.
+    void PutLines(const QString &fileName, const QStringList &lines);
+    void Remove(const QString &fileName);
+    // The bytes made for that file; nullptr when none.
+    const QByteArray *Find(const QString &fileName) const;
+    // Writes every file not written yet; raises K7Exception naming a file
+    // that cannot be written.
+    void WriteAll();
+
+private:
+    struct TFile {
+        QString Name;
+        QByteArray Bytes;
+        bool Written = false;
+        bool Removed = false;
+    };
+
+    std::vector<TFile> FFiles;
+    QHash<QString, size_t> FIndex;
+};
+
+// What a build computes about a controller and its POUs: each POU's last
+// compile, the global variables the code uses, the data memory the locals
+// reach and the image's length, and the files it names. The builder fills
+// it; the linker and the image assembler read it.
+class TBuildResult {
+public:
+    // The POU's own compile (a program's is the one the image holds).
+    TCompiledPou &Pou(const TPOU *pou);
+    const TCompiledPou *FindPou(const TPOU *pou) const;
+
+    std::vector<TIECReference *> &UsedGlobals() { return FUsedGlobals; }
+
+    // The highest data-memory address the compiled locals reach: a local
+    // past it raises it to the local's end.
+    uint32_t LastAllocatedAddress() const { return FLastAllocatedAddress; }
+    void NoteLocal(uint32_t address, uint32_t size);
+
+    // The image's length before the operator panel's section, and that
+    // section's size; set by the image assembly.
+    int ImageSize() const { return FImageSize; }
+    int PanelSize() const { return FPanelSize; }
+    void SetImageSizes(int image, int panel);
+
+    TBuildOutputs &Outputs() { return FOutputs; }
+    const TBuildOutputs &Outputs() const { return FOutputs; }
+
+private:
+    std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;
+    std::vector<TIECReference *> FUsedGlobals;
+    uint32_t FLastAllocatedAddress = 0;
+    int FImageSize = 0;
+    int FPanelSize = 0;
+    TBuildOutputs FOutputs;
+};

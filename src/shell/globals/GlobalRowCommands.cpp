@@ -1,0 +1,191 @@
+// The context menu of the global-variables grid: insert, delete, copy and
+// paste of rows.
+#include "model/clipboard/GenericClipboard.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/ReferenceClipboard.h"
+#include "shell/globals/GlobalGridModel.h"
+
+#include <QDomElement>
+
+namespace {
+
+QString ChildText(const QDomElement &item, const char *name)
+{
+    return item.firstChildElement(QLatin1String(name)).text();
+}
+
+// The attribute a pasted item names by its number; none when it names none
+// that exists.
+TIECAttribute StoredAttribute(const QDomElement &item)
+{
+    bool ok = false;
+    const int number = item.firstChildElement(QStringLiteral("attrib")).text().toInt(&ok);
+    return ok && number >= atbNone && number <= atbNonRetain ? TIECAttribute(number) : atbNone;
+}
+
+// The clipboard's variables, or none when it holds something else.
+std::vector<QDomElement> ClipboardVariables(TGenericClipboard &clipboard)
+{
+    QDomElement data;
+    QString key;
+    std::vector<QDomElement> items;
+    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::References) || data.isNull())
+        return items;
+    for (QDomElement item = data.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+        items.push_back(item);
+    return items;
+}
+
+} // namespace
+
+TGlobalMenuState TGlobalGridModel::MenuState(bool clipboardHasVariables) const
+{
+    TGlobalMenuState state;
+    if ((FMemGroup == mgIO || FMemGroup == mgRemoteIO) && TopCount() == 0)
+        return state;
+    const TIECGlobalVariables *group = ShownGroup();
+    const bool dataBlock = group && group->IsFree;
+    state.Shown = true;
+    state.DeleteVisible = FMemGroup == mgUser;
+    state.InsertVisible = FMemGroup == mgUser && dataBlock;
+    state.DeleteInsertEnabled = !(FController && FController->IsProgrammingOnline());
+    state.PasteDescriptionsEnabled = clipboardHasVariables;
+    state.PasteVariablesEnabled = clipboardHasVariables && !dataBlock;
+    return state;
+}
+
+TIECAttribute TGlobalGridModel::GetDefaultAttribute(const TGlobalRow &row) const
+{
+    if (FMemGroup != mgUser)
+        return atbNonRetain;
+    const bool fixedBool = row.Data.Variables && !row.Data.Variables->IsFree && FDefaultDataType &&
+                           FDefaultDataType->ElementaryDataType() == edtBool;
+    const TGlobalRow *top = TopOf(const_cast<TGlobalRow *>(&row));
+    return fixedBool && IndexOf(top, 0).row() < FRetentiveIndex ? atbNonRetain : atbRetain;
+}
+
+void TGlobalGridModel::InsertRow(int before)
+{
+    TIECGlobalVariables *group = ShownGroup();
+    if (FMemGroup != mgUser || !group || !group->IsFree || before < 0 || before > TopCount())
+        return;
+    group->SetModified();
+    beginInsertRows(QModelIndex(), before, before);
+    auto row = std::make_unique<TGlobalRow>();
+    row->Data.Variables = group;
+    FRows.insert(FRows.begin() + before, std::move(row));
+    endInsertRows();
+    RefreshKeysAndAddresses();
+}
+
+void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
+{
+    TIECGlobalVariables *group = ShownGroup();
+    if (FMemGroup != mgUser || !group)
+        return;
+    group->SetModified();
+    MarkUnsaved();
+    if (group->IsFree) {
+        std::vector<const TIECReference *> doomed;
+        for (int r : topRows)
+            if (r >= 0 && r < TopCount() - 1 && Top(r)->Data.Variable)
+                doomed.push_back(Top(r)->Data.Variable);
+        for (const TIECReference *variable : doomed)
+            group->DeleteVariable(group->TIECReferences::Find(variable));
+        RefreshGrid();
+        RefreshKeysAndAddresses();
+        Synchronized();
+        return;
+    }
+    for (int r : topRows)
+        if (r >= 0 && r < TopCount()) {
+            TGlobalRow &row = *Top(r);
+            if (row.Data.Variable)
+                group->DeleteReference(group->TIECReferences::Find(row.Data.Variable));
+            ClearNode(row);
+        }
+    Synchronized();
+}
+
+void TGlobalGridModel::ClearNode(TGlobalRow &row)
+{
+    TPropertyData &data = row.Data;
+    data.Variable = nullptr;
+    data.Name.clear();
+    data.Description.clear();
+    data.InitialValue.clear();
+    data.VarType = ivtSingle;
+    data.Length = 0;
+    data.FirstIndex = 0;
+    data.LastIndex = 0;
+    data.IsMotorola = false;
+    data.Attribute = GetDefaultAttribute(row);
+    data.DataType = FDefaultDataType;
+    data.sDataType = FDefaultDataType ? FDefaultDataType->Name : QString();
+    UpdateChildNodes(row);
+}
+
+void TGlobalGridModel::CopyVariables(const std::vector<int> &topRows) const
+{
+    std::vector<const TIECReference *> variables;
+    for (int r : topRows)
+        if (r >= 0 && r < TopCount() && Top(r)->Data.Variable)
+            variables.push_back(Top(r)->Data.Variable);
+    TGenericClipboard clipboard;
+    ::CopyVariables(clipboard, variables);
+}
+
+bool TGlobalGridModel::PasteVariables(int from)
+{
+    TGenericClipboard clipboard;
+    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    if (items.empty() || !FController)
+        return false;
+    TGlobalDataBlock &block = *FController->GlobalDB();
+    for (size_t i = 0; i < items.size() && from + int(i) < TopCount(); ++i) {
+        const QDomElement &item = items[i];
+        TGlobalRow &row = *Top(from + int(i));
+        TPropertyData &data = row.Data;
+        const TIECGlobalVariables *group = data.Variables;
+        TIECDataType *type = IECDataTypes().Find(ChildText(item, "data_type"));
+        if (!group || !group->SupportsDataType(type))
+            type = group ? group->DefaultDataType() : nullptr;
+        const QString initialValue = ChildText(item, "initial_value");
+        const TIECAttribute attribute = StoredAttribute(item);
+        data.Name = block.IncrementVarName(ChildText(item, "name"));
+        data.Description = ChildText(item, "description");
+        if (FMemGroup == mgSystem || FMemGroup == mgUser) {
+            data.InitialValue = initialValue;
+            data.DataType = type;
+            data.sDataType = type ? type->Name : QString();
+            const bool boolType = type && type->ElementaryDataType() == edtBool;
+            data.Attribute = attribute != atbNone                 ? attribute
+                             : boolType && initialValue.isEmpty() ? atbNonRetain
+                                                                  : atbRetain;
+        }
+        if (data.Variables)
+            data.Variables->SetModified();
+        data.Changed = true;
+        ConfirmRow(row);
+    }
+    block.mustRedraw = true;
+    return true;
+}
+
+bool TGlobalGridModel::PasteDescriptions(int from)
+{
+    TGenericClipboard clipboard;
+    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    if (items.empty())
+        return false;
+    for (size_t i = 0; i < items.size() && from + int(i) < TopCount(); ++i) {
+        TGlobalRow &row = *Top(from + int(i));
+        row.Data.Description = ChildText(items[i], "description");
+        row.Data.Changed = true;
+        ConfirmRow(row);
+        RowChanged(row);
+    }
+    return true;
+}

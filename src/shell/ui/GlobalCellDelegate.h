@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class TGlobalGridModel;
+
+// The editors of the global-variables grid: an edit box or an editable
+// combo box over the cell, as the grid's model prepares them. An ended
+// edit applies the text to the row and confirms it. Enter, Up and Down in
+// an editor end the edit through a queued call (EditKeyCommit); Home and
+// End go to the grid.
+class TGlobalCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    TGlobalCellDelegate(TGlobalGridModel &model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The open editor, or nullptr.
+    QWidget *Editor() const;
+    // Ends the open edit: applied and confirmed, or dropped.
+    void CommitEdit();
+    void CancelEdit();
+
+signals:
+    // Enter (13), Up or Down ended an edit; the grid moves on after it.
+    void EditKeyCommit(int key);
+    // An edit was refused because the model changed under the rows.
+    void RowsStale();
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool EditorKey(QWidget *editor, int key, Qt::KeyboardModifiers modifiers);
+
+    TGlobalGridModel &FModel;
+    mutable QPointer<QWidget> FEditor;
+};

@@ -1,0 +1,117 @@
+// Runs under Xvfb (label xvfb): the global-variables window on a data block
+// of the sample project and the memory configuration dialog, saved as
+// pictures for people into the build folder.
+#include "inspector/ui/FrmMemConfig.h"
+#include "ladder/pou/POULadder.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/project/Project.h"
+#include "model/startup/Globals.h"
+#include "platform/Dialogs.h"
+#include "shell/globals/GlobalGridModel.h"
+#include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/MainForm.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QStyleFactory>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+void Save(QWidget &widget, const char *name)
+{
+    const QImage shot = widget.grab().toImage();
+    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
+    QVERIFY(QDir().mkpath(folder));
+    const QString png = folder + QLatin1Char('/') + QLatin1String(name);
+    QVERIFY(shot.save(png));
+    qInfo().noquote() << "screenshot:" << png;
+}
+
+void Declare(TIECGlobalVariables &block, const QString &name, const QString &declaration, bool motorola)
+{
+    TDataTypeText info;
+    IECDataTypes().GetInfo(declaration, info);
+    TGlobalVariableProperties p;
+    p.Name = name;
+    p.DataType = info.dataType;
+    p.VarType = info.varType;
+    p.Length = info.Length;
+    p.FirstIndex = info.firstIndex;
+    p.LastIndex = info.lastIndex;
+    p.Offset = block.Count() + 1;
+    p.IECName = block.Prefix + QString::number(p.Offset);
+    p.Description = name + QStringLiteral(" of the plant");
+    block.Add(p, nullptr)->SetIsMotorola(motorola);
+}
+
+} // namespace
+
+class TestGlobalsScreenshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void globalVariablesAndMemoryConfig();
+};
+
+void TestGlobalsScreenshot::globalVariablesAndMemoryConfig()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    InstallLadderPOUFactory();
+    {
+        TMainForm form;
+        form.setGeometry(0, 0, 1280, 800);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        form.OpenArgument(file);
+        TController *controller = form.Session().Project()->Controllers()[0];
+        TIECGlobalVariables &block = *controller->GlobalDB()->UserArea.FindGlobalVariables(QStringLiteral("%MA"));
+        Declare(block, QStringLiteral("Flow"), QStringLiteral("INT"), true);
+        Declare(block, QStringLiteral("Levels"), QStringLiteral("ARRAY[1..3] OF INT"), false);
+        Declare(block, QStringLiteral("Status"), QStringLiteral("BYTE"), true);
+        Declare(block, QStringLiteral("Label"), QStringLiteral("STRING[12]"), false);
+        block.SetVariablesAddresses(block.InitialAddress);
+
+        // The page takes the whole width, so that every column shows.
+        for (const TMainForm::TDockInfo &panel : TMainForm::DockPanels())
+            form.Dock(QLatin1String(panel.Key))->hide();
+        TFrmGlobalDB &window = form.GlobalVariables();
+        window.ShowController(controller);
+        window.SelectArea(mgUser);
+        window.SelectGroup(window.GetGroupComboIndex(&block));
+        window.Grid()->expandAll();
+        window.Grid()->setCurrentIndex(window.Model().index(0, gcName));
+        QCOMPARE(window.Model().TopCount(), 5);
+        QTest::qWait(200);
+        Save(window, "global-variables.png");
+
+        TFrmMemConfig dialog(*controller, &form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(200);
+        QCOMPARE(dialog.Tree()->model()->rowCount(), 3);
+        Save(dialog, "memory-config.png");
+        dialog.close();
+        form.Session().CloseProject(true);
+    }
+    FinalizeGlobals();
+}
+
+QTEST_MAIN(TestGlobalsScreenshot)
+#include "tst_globals_screenshot.moc"
