@@ -112,8 +112,8 @@ public:
     TLadderBlock *NewFunction(TAvailableBlock &prototype);
     TLadderBlock *NewFunctionBlock(TAvailableBlock &prototype);
     // The instruction help of a prototype, as the chooser's "Help" asks:
-    // a user block has none; a library block's page cannot be shown yet
-    // (no help pages ship), which the message window says.
+    // a user block has none; a library block's page shows in the installed
+    // help (LadderHelp).
     void HelpBlock(const TAvailableBlock &prototype) const;
     // F1: the help of the box under the cursor, or of contacts and coils.
     void Help() const;

@@ -2,6 +2,7 @@
 // instance names and indexes, and the pins made from the prototype.
 
 #include "ladder/editing/LadderEditing.h"
+#include "ladder/editing/LadderHelp.h"
 #include "ladder/editing/OperandEditing.h"
 #include "ladder/editing/RungTextEditing.h"
 #include "ladder/editor/LadderEditor.h"
@@ -130,6 +131,8 @@ void TLadderEditing::HelpBlock(const TAvailableBlock &prototype) const
 {
     if (prototype.Owner == loUser)
         FPou.Log(_("User block has no help defined."));
+    else if (ILadderHelp *help = LadderHelp())
+        help->ShowBlockHelp(prototype);
     else
         FPou.Log(_("The help of block %1 cannot be shown: this workbench has no help pages yet.").arg(prototype.Name));
 }
@@ -142,8 +145,12 @@ void TLadderEditing::Help() const
     if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block)) {
         if (box->Block)
             HelpBlock(*box->Block);
-    } else if (block->Style() == lbsContact || block->Style() == lbsCoil)
-        FPou.Log(_("The help of contacts and coils cannot be shown: this workbench has no help pages yet."));
+    } else if (block->Style() == lbsContact || block->Style() == lbsCoil) {
+        if (ILadderHelp *help = LadderHelp())
+            help->ShowContactHelp();
+        else
+            FPou.Log(_("The help of contacts and coils cannot be shown: this workbench has no help pages yet."));
+    }
 }
 
 TLadderBlock *TLadderEditing::NewFunction(TAvailableBlock &prototype)

@@ -473,11 +473,11 @@ bool TFrmLadder::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FArea) {
         switch (event->type()) {
-        case QEvent::KeyPress: {
+        case QEvent::ShortcutOverride:
+            return ShortcutOverride(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress:
             // Only keys typed in the code area: the variable grids keep theirs.
-            auto *key = static_cast<QKeyEvent *>(event);
-            return FormKeyDown(key->key(), key->modifiers());
-        }
+            return KeyPress(static_cast<QKeyEvent *>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
@@ -492,6 +492,30 @@ bool TFrmLadder::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TFrmPOU::eventFilter(watched, event);
+}
+
+// The code area's keys go to the editor before the main window's shortcuts
+// see them: a key the editor consumes fires no action (Ctrl+O stays in the
+// editor). The block key passes as an ordinary key press, so that its
+// chooser does not open from inside the shortcut handling.
+bool TFrmLadder::ShortcutOverride(QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & KeyModifiers;
+    if (modifiers == Qt::NoModifier && Shortcuts().ladder.block.Matches(key->key(), modifiers))
+        return false;
+    if (!FormKeyDown(key->key(), key->modifiers()))
+        return false;
+    FKeyTaken = key->key();
+    FKeyTakenModifiers = key->modifiers();
+    key->accept();
+    return true;
+}
+
+bool TFrmLadder::KeyPress(QKeyEvent *key)
+{
+    const bool taken = FKeyTaken == key->key() && FKeyTakenModifiers == key->modifiers();
+    FKeyTaken = 0;
+    return taken || FormKeyDown(key->key(), key->modifiers());
 }
 
 void TFrmLadder::MouseEvent(QEvent *event)

@@ -69,6 +69,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool ShortcutOverride(QKeyEvent *key);
+    bool KeyPress(QKeyEvent *key);
     void AreaResized();
     void VerticalMoved(int position);
     void HorizontalMoved(int position);
@@ -108,6 +110,10 @@ private:
     QMenu *FCoilMenu = nullptr;
     QHash<QString, QAction *> FItems;
     bool FApplying = false;
+    // The key that the code area took before the main window's shortcuts
+    // saw it; its key press that follows is not handled a second time.
+    int FKeyTaken = 0;
+    Qt::KeyboardModifiers FKeyTakenModifiers;
     // The rungs in view when supervision last followed them.
     struct TRungsInView {
         const TRung *Reference = nullptr;

@@ -65,7 +65,6 @@ template <class TSettingsRef, class TVisitor> void VisitPreferences(TSettingsRef
 {
     v("supervision", "sleepDelay", s.supervision.sleepDelay);
     v("simulator", "tcpPort", s.simulator.tcpPort);
-    v("simulator", "useReadInfo", s.simulator.useReadInfo);
     v("ladderEditor", "autoSearchStyle", s.ladderEditor.autoSearchStyle);
     v("ladderEditor", "ladderEnabling", s.ladderEditor.ladderEnabling);
     v("environmentOptions", "projectDefaultFolder", s.environmentOptions.projectDefaultFolder);
@@ -94,7 +93,7 @@ template <class TSettingsRef, class TVisitor> void VisitPreferences(TSettingsRef
     v("backup", "enableIntegrityCheck", s.backup.enableIntegrityCheck);
 }
 
-// Read at start-up, written by nobody.
+// Read at start-up; the preferences dialog neither shows nor writes them.
 template <class TVisitor> void VisitDebug(TSettings &s, const TVisitor &v)
 {
     v("debug", "saveFrames", s.debug.saveFrames);
@@ -106,6 +105,7 @@ template <class TVisitor> void VisitDebug(TSettings &s, const TVisitor &v)
     v("debug", "viewLocalVars", s.debug.viewLocalVars);
     v("debug", "viewOPC", s.debug.viewOPC);
     v("onlineProgramming", "enabled", s.onlineProgramming.enabled);
+    v("simulator", "useReadInfo", s.simulator.useReadInfo);
 }
 
 template <class TSettingsRef, class TVisitor> void VisitIdeState(TSettingsRef &s, const TVisitor &v)

@@ -57,6 +57,10 @@ bool IsActionEnabled(const QString &action, const TWorkbenchState &s)
         return s.PouShown && s.DeletableSelection;
     if (In(action, {"ActionPaste", "ActionZoomIn", "ActionZoomOut"}))
         return s.PouShown;
+    if (action == QLatin1String("ActionInstructionsHelp"))
+        return s.InstructionsHelp;
+    if (action == QLatin1String("ActionHardwareCatalog"))
+        return s.HardwareHelp;
     if (action == QLatin1String("ActionPLC"))
         return !s.ProjectOnline;
     if (action == QLatin1String("ActionOnlineProgrammingMenu"))
@@ -76,6 +80,9 @@ bool IsActionVisible(const QString &action, const TWorkbenchState &s)
         return s.OnlineProgrammingEnabled;
     if (action == QLatin1String("ActionFind"))
         return s.ProjectOpen;
+    // French is offered by its catalog, not by the menu.
+    if (action == QLatin1String("ActionFrench"))
+        return false;
     return true;
 }
 

@@ -8,16 +8,18 @@ class TProject;
 // What the enabling of the main window's actions depends on.
 struct TWorkbenchState {
     bool ProjectOpen = false;
-    bool HasController = false;   // a controller is current
-    bool Simulating = false;      // the current controller simulates
-    bool Online = false;          // the current controller is online
-    bool ProjectOnline = false;   // any controller of the project is online
+    bool HasController = false; // a controller is current
+    bool Simulating = false;    // the current controller simulates
+    bool Online = false;        // the current controller is online
+    bool ProjectOnline = false; // any controller of the project is online
     bool ProgrammingOnline = false;
     bool DownloadedOnline = false;
-    bool PouShown = false;        // the active page is a POU editor
+    bool PouShown = false; // the active page is a POU editor
     bool DeletableSelection = false;
-    bool Busy = false;            // a command that lets events through runs
+    bool Busy = false;                    // a command that lets events through runs
     bool OnlineProgrammingEnabled = true; // the setting
+    bool InstructionsHelp = false;        // the help folders present
+    bool HardwareHelp = false;
 
     // The state of the open project and current controller.
     static TWorkbenchState Current(bool pouShown, bool deletableSelection, bool busy);

@@ -46,6 +46,7 @@ void TProjectSession::AdoptProject(std::unique_ptr<TProject> project)
     FProject = std::move(project);
     FFile = std::make_unique<TProjectFile>(*FProject);
     FFileIsGood = false;
+    FReplaceOnSave = true;
     SetCurrentProject(FProject.get());
     FWindows.ShowProject(*FProject);
     FWindows.SetCaption(Caption());
@@ -136,6 +137,7 @@ void TProjectSession::Forget()
     FFile.reset();
     FProject.reset();
     FFileIsGood = false;
+    FReplaceOnSave = false;
 }
 
 bool TProjectSession::Save(bool force)
@@ -143,17 +145,19 @@ bool TProjectSession::Save(bool force)
     if (!FProject)
         return false;
     try {
-        if (!FFile->SaveProject(force))
+        const bool replace = FReplaceOnSave && QFileInfo::exists(FProject->FileName);
+        if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
             return false;
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());
         return false;
     }
     FFileIsGood = true;
+    FReplaceOnSave = false;
     return true;
 }
 
-bool TProjectSession::SaveAs(QString fileName)
+bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
 {
     if (!FProject)
         return false;
@@ -161,20 +165,21 @@ bool TProjectSession::SaveAs(QString fileName)
         fileName += QStringLiteral(".qrj");
     fileName = QFileInfo(fileName).absoluteFilePath();
     const bool other = fileName != QFileInfo(FProject->FileName).absoluteFilePath();
-    if (other && QFileInfo::exists(fileName)) {
+    if (other && askOverwrite && QFileInfo::exists(fileName)) {
         if (TranslatedMessageDlg(fileName + _(" already exists. Confirm to overwrite?"), TMsgDlgType::mtConfirmation,
                                  mbYes | mbNo) != TModalResult::mrYes)
             return false;
     }
     bool saved = false;
     try {
-        saved = other ? SaveReplacing(fileName) : FFile->SaveProject(false);
+        saved = other || FReplaceOnSave ? SaveReplacing(fileName) : FFile->SaveProject(false);
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());
         return false;
     }
     if (saved) {
         FFileIsGood = true;
+        FReplaceOnSave = false;
         FWindows.SetCaption(Caption());
     }
     return saved;
@@ -218,6 +223,7 @@ bool TProjectSession::SaveReplacing(const QString &fileName)
 
 void TProjectSession::AutoSave()
 {
-    if (FProject)
+    // The copy would be taken of the file the first save replaces.
+    if (FProject && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)))
         FFile->DoAutoSave();
 }

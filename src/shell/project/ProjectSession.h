@@ -43,16 +43,17 @@ public:
     // asked for failed, or online programming is pending. `force` asks
     // nothing.
     bool CloseProject(bool force);
-    // Takes a project built in memory (the new-project command) as the open one.
+    // Takes a project built in memory (the new-project command) as the open
+    // one. A file already at its name is replaced by its first save.
     void AdoptProject(std::unique_ptr<TProject> project);
 
     // Saves the open project (`force` writes every document); false when it
     // was not saved.
     bool Save(bool force = false);
     // Saves under another name (".qrj" appended unless the name ends so,
-    // ignoring case); asks before replacing another existing file, which is
-    // kept until the new one is written.
-    bool SaveAs(QString fileName);
+    // ignoring case); asks before replacing another existing file (unless
+    // the caller asked already), which is kept until the new one is written.
+    bool SaveAs(QString fileName, bool askOverwrite = true);
     // Writes the autosave copy of the open project, if any.
     void AutoSave();
 
@@ -70,4 +71,7 @@ private:
     // Whether the open project came from a successful open or save: only
     // then does closing it delete its autosave copy.
     bool FFileIsGood = false;
+    // A new project whose file name another file holds: its first save
+    // replaces that file instead of writing into it.
+    bool FReplaceOnSave = false;
 };

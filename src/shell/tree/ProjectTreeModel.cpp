@@ -197,6 +197,48 @@ void TProjectTreeModel::Changed(TTreeNode *node)
     emit dataChanged(at, at);
 }
 
+void TProjectTreeModel::TranslateTextNodes()
+{
+    using F = TFolders;
+    static const std::pair<TTreeNode * F::*, const char *> captions[] = {
+        {&F::Application, N_("Application")},
+        {&F::DataTypes, N_("Data Types")},
+        {&F::Functions, N_("Functions")},
+        {&F::FunctionBlocks, N_("Function Blocks")},
+        {&F::Programs, N_("Programs")},
+        {&F::SimulatorScripts, N_("Process Simulator Scripts")},
+        {&F::NonPreemptive, N_("Non-Preemptive")},
+        {&F::TimePreemptive, N_("Time Preemptive")},
+        {&F::EventPreemptive, N_("Event Preemptive")},
+        {&F::Subroutine, N_("Subroutine")},
+        {&F::GlobalVariables, N_("Global Variables")},
+        {&F::IOArea, N_("I/O")},
+        {&F::RemoteIOArea, N_("Remote I/O")},
+        {&F::SystemArea, N_("System")},
+        {&F::UserArea, N_("User")},
+        {&F::AccessPath, N_("Access Path")},
+        {&F::Hardware, N_("Hardware")},
+        {&F::Tasks, N_("Tasks")},
+        {&F::Recipes, N_("Recipes")},
+        {&F::Graphs, N_("Graphs")},
+        {&F::OPC, N_("OPC")},
+    };
+    if (FRoot->Children.empty())
+        return;
+    TTreeNode *root = FRoot->Children.front().get();
+    root->Caption = _("Configuration");
+    Changed(root);
+    for (auto &[controller, folders] : FFolders) {
+        for (const auto &[member, text] : captions) {
+            if (TTreeNode *node = folders.*member) {
+                node->Caption = _(text);
+                Changed(node);
+            }
+        }
+        RefreshHardwareNode(*const_cast<TController *>(controller));
+    }
+}
+
 void TProjectTreeModel::InitializeTree(TProject &project)
 {
     CloseTree();

@@ -83,6 +83,10 @@ public:
     void FreeChildNodes(const void *data) override;
     void RefreshControllerNode(TController *controller) override;
 
+    // Re-translates the fixed captions (root and folders) after a language
+    // change, then rebuilds each controller's hardware subtree.
+    void TranslateTextNodes();
+
     // The rebuilds of one part of a controller's subtree.
     void RefreshDataTypesNode(TController &controller);
     void RefreshPouFolders(TController &controller);

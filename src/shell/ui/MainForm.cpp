@@ -6,9 +6,14 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "inspector/ui/FrmMemConfig.h"
+#include "ladder/editor/LadderEditor.h"
+#include "ladder/ui/FrmLadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDBEditor.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/project/Project.h"
 #include "model/project/Recent.h"
@@ -28,20 +33,33 @@
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/ui/FrmGlobalDB.h"
-#include "shell/ui/LadderPages.h"
 #include "shell/commands/TreeCommands.h"
+#include "shell/desktop/HelpPages.h"
+#include "shell/desktop/LanguageChoice.h"
+#include "shell/desktop/ZoomSteps.h"
+#include "shell/ui/FormAbout.h"
+#include "shell/ui/FrmConfig.h"
+#include "shell/ui/LadderPages.h"
+#include "shell/ui/LayoutBar.h"
+#include "shell/ui/OnlineIndicator.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/ProjectDialogs.h"
+#include "shell/ui/WebBrowser.h"
+#include "shell/ui/WebPages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 
@@ -60,6 +78,7 @@ public:
         TRecent recent(TRecent::FileIn(Folders().SettingsFolder));
         recent.Insert(project->FileName);
         recent.Save();
+        FForm.RefreshWelcomePage();
     }
     void SaveIdeState() override
     {
@@ -115,6 +134,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     InitializeGlobals(std::make_unique<TShellEnvironment>(*this));
+    Settings().LoadIdeChoices(TIniFile(Folders().ConfigFile));
+    InitInternationalization();
     LogManager()->SetSink(&FBoard);
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
@@ -137,7 +158,20 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
+    FWebPages = std::make_unique<TWebPages>(*FPages);
+    FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
+    FWebPages->CreateStartPage(true);
+    CreateZoomBox();
+    FIndicator = new TOnlineIndicator(this);
+    menuBar()->setCornerWidget(FIndicator);
+    VerifyHelpMenus();
+    FLayoutBar =
+        new TLayoutBar(*this, *ToolBar(QStringLiteral("ToolBarLayout")), *Action(QStringLiteral("ActionSaveLayout")),
+                       *Action(QStringLiteral("ActionDeleteLayout")));
+    Guarded([this] { FLayoutBar->ShowLayoutList(); });
     ConnectActions();
+    ConnectDesktopActions();
+    TickLanguage(EffectiveLanguageCode(Settings().ide.language));
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
     connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
@@ -201,6 +235,7 @@ void TMainForm::CreateMenus()
 {
     for (const TMenuInfo &info : MainMenus()) {
         QMenu *menu = menuBar()->addMenu(_(info.Caption));
+        FMenus.emplace_back(menu, info.Caption);
         std::vector<QMenu *> open{menu};
         for (const char *entry : info.Entries) {
             const QString text = QLatin1String(entry);
@@ -217,6 +252,8 @@ void TMainForm::CreateMenus()
                         sub->menuAction()->setEnabled(owner->isEnabled());
                         sub->menuAction()->setVisible(owner->isVisible());
                     });
+                } else {
+                    FMenus.emplace_back(sub, entry + 1);
                 }
                 open.push_back(sub);
             } else if (QAction *action = Action(text)) {
@@ -379,8 +416,7 @@ void TMainForm::ConnectActions()
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
-    const char *later[] = {"ActionNew",
-                           "ActionPrint",
+    const char *later[] = {"ActionPrint",
                            "ActionCut",
                            "ActionCopy",
                            "ActionPaste",
@@ -389,23 +425,13 @@ void TMainForm::ConnectActions()
                            "ActionFindNext",
                            "ActionReplace",
                            "ActionReplaceContact",
-                           "ActionZoomIn",
-                           "ActionZoomOut",
                            "ActionEnableOnlineProgramming",
                            "ActionDownloadOnline",
                            "ActionConfirmOnline",
                            "ActionCancelOnline",
                            "ActionUploadFromPLC",
-                           "ActionSecurity",
                            "ActionPLC",
-                           "ActionCalculator",
-                           "ActionOptions",
-                           "ActionK7Help",
-                           "ActionInstructionsHelp",
-                           "ActionHardwareCatalog",
-                           "ActionAbout",
-                           "ActionHome",
-                           "ActionK7Layout"};
+                           "ActionCalculator"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
@@ -455,7 +481,12 @@ void TMainForm::UpdateActions()
 {
     if (FClosing)
         return;
-    const TWorkbenchState state = TWorkbenchState::Current(false, false, FCommands.Busy());
+    const bool pouShown = qobject_cast<TFrmPOU *>(FPages->ActiveForm()) != nullptr;
+    TWorkbenchState state = TWorkbenchState::Current(pouShown, false, FCommands.Busy());
+    state.InstructionsHelp = FInstructionsHelp;
+    state.HardwareHelp = FHardwareHelp;
+    if (FZoomBox)
+        FZoomBox->setEnabled(pouShown);
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
         it.value()->setEnabled(IsActionEnabled(it.key(), state));
         it.value()->setVisible(IsActionVisible(it.key(), state));
@@ -463,6 +494,10 @@ void TMainForm::UpdateActions()
             it.value()->setToolTip(_(hint));
     }
     Action(QStringLiteral("ActionEnableOnlineProgramming"))->setChecked(state.ProgrammingOnline);
+    if (FIndicator) {
+        FIndicator->SetOnline(state.ProjectOnline);
+        FIndicator->SetProgrammingOnline(state.ProgrammingOnline);
+    }
 }
 
 void TMainForm::ShowProject(TProject &project)
@@ -486,7 +521,7 @@ void TMainForm::CreateGlobalVariablesWindow()
 
 void TMainForm::CloseProjectWindows()
 {
-    FPages->CloseProjectTabs();
+    FPages->CloseProjectTabs(&TWebPages::IsWebPage);
     FGlobalDB->ForgetController();
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
@@ -505,15 +540,203 @@ void TMainForm::ArrangePropertiesIssues()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool closing = false;
-    Guarded([&] {
-        closing = FSession->CloseProject(false);
-        if (closing && Environment())
-            Environment()->SaveIdeState();
-    });
+    Guarded([&] { closing = FSession->CloseProject(false); });
     if (!closing) {
         event->ignore();
         return;
     }
+    Guarded([this] { FLayoutBar->SaveOnExit(); });
+    Guarded([this] {
+        if (Environment())
+            Environment()->SaveIdeState();
+    });
     FClosing = true;
     event->accept();
+}
+
+void TMainForm::ConnectDesktopActions()
+{
+    Connect("ActionNew", [this] { FProjectDialogs->NewProject(); });
+    Connect("ActionSecurity", [this] { FProjectDialogs->Security(); });
+    Connect("ActionOptions", [this] {
+        TFrmConfig dialog(this);
+        Dialogs().ExecModal(dialog);
+        if (auto *ladder = qobject_cast<TFrmLadder *>(FPages->ActiveForm()))
+            ladder->Repaint();
+    });
+    Connect("ActionAbout", [this] {
+        TFormAbout dialog(this);
+        Dialogs().ExecModal(dialog);
+    });
+    Connect("ActionK7Help", [this] { FWebPages->ShowHelp(HelpPages::K7Help(Folders().ProgramFolder)); });
+    Connect("ActionInstructionsHelp",
+            [this] { FWebPages->ShowHelp(HelpPages::InstructionsHelp(Folders().ProgramFolder)); });
+    Connect("ActionHardwareCatalog",
+            [this] { FWebPages->ShowHelp(HelpPages::HardwareCatalog(Folders().ProgramFolder)); });
+    Connect("ActionHome", [this] { FWebPages->Home(); });
+    const std::pair<const char *, void (QTextBrowser::*)()> navigation[] = {
+        {"ActionBack", &QTextBrowser::backward},
+        {"ActionForward", &QTextBrowser::forward},
+        {"ActionRefresh", &QTextBrowser::reload},
+    };
+    for (const auto &[name, step] : navigation) {
+        Connect(name, [this, step = step] {
+            if (TWebBrowser *browser = FWebPages->GetCurrentWebBrowser())
+                (browser->*step)();
+        });
+    }
+    // Local pages load at once: Stop has nothing to stop.
+    Connect("ActionStop", [] {});
+    Connect("ActionK7Layout", [this] {
+        Action(QStringLiteral("ActionK7Layout"))->setChecked(true);
+        ToolBar(QStringLiteral("ToolBarLayout"))->show();
+    });
+    Connect("ActionSaveLayout", [this] { FLayoutBar->SaveLayout(); });
+    Connect("ActionDeleteLayout", [this] { FLayoutBar->DeleteLayout(); });
+    Connect("ActionZoomIn", [this] { StepZoom(ZoomInIndex(FZoomBox->currentIndex())); });
+    Connect("ActionZoomOut", [this] { StepZoom(ZoomOutIndex(FZoomBox->currentIndex())); });
+    const std::pair<const char *, const char *> languages[] = {
+        {"ActionPortuguese", "pt_BR"}, {"ActionEnglish", "en_US"}, {"ActionFrench", "fr"}};
+    for (const auto &[name, code] : languages)
+        Connect(name, [this, code = code] { SetLanguage(QLatin1String(code)); });
+    FWebPages->OnNewProject = [this] { Action(QStringLiteral("ActionNew"))->trigger(); };
+    FWebPages->OnOpenProject = [this] { Action(QStringLiteral("ActionOpen"))->trigger(); };
+    FWebPages->OnOpenThisProject = [this](const QString &file) {
+        Guarded([&] { FSession->OpenProject(file); });
+        UpdateActions();
+    };
+    FManager->SetDialogCommands([this](const char *id) { return DialogCommand(id); });
+}
+
+bool TMainForm::DialogCommand(const char *id)
+{
+    if (qstrcmp(id, "New Controller") == 0)
+        FProjectDialogs->NewController();
+    else if (qstrcmp(id, "Change Controllers Family...") == 0)
+        FProjectDialogs->ChangeFamily();
+    else
+        return false;
+    UpdateActions();
+    return true;
+}
+
+void TMainForm::RefreshWelcomePage()
+{
+    if (FWebPages)
+        FWebPages->SetHomeLanguage();
+}
+
+void TMainForm::InitInternationalization()
+{
+    const QString code = EffectiveLanguageCode(Settings().ide.language);
+    ::SetLanguage(CatalogOfLanguage(code));
+    SetGlobalCurrentLanguage(code);
+}
+
+void TMainForm::TickLanguage(const QString &code)
+{
+    const std::pair<const char *, TLanguageAction> actions[] = {{"ActionPortuguese", TLanguageAction::Portuguese},
+                                                                {"ActionEnglish", TLanguageAction::English},
+                                                                {"ActionFrench", TLanguageAction::French}};
+    for (const auto &[name, language] : actions)
+        Action(QLatin1String(name))->setChecked(LanguageActionOf(code) == language);
+}
+
+void TMainForm::SetLanguage(const QString &code)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    SetGlobalCurrentLanguage(code);
+    ::SetLanguage(CatalogOfLanguage(code));
+    Settings().ide.language = code;
+    TickLanguage(code);
+    if (TGlobalHardware *catalog = GlobalHardware())
+        catalog->TranslateDevicesProfiles();
+    if (TProject *project = FSession->Project()) {
+        for (int i = 0; i < project->Controllers().Count(); ++i)
+            if (TGlobalDataBlock *db = project->Controllers()[i]->GlobalDB())
+                db->SystemArea.Translate();
+        if (TAvailableBlocks *blocks = AvailableBlocks())
+            blocks->Translate();
+    }
+    // Every window translates itself again, the later ones too.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(window, &change);
+    }
+    for (int i = 0; i < FPages->count(); ++i)
+        FPages->RefreshTabForm(FPages->widget(i));
+    FWebPages->SetHomeLanguage();
+    TIniFile ini(Folders().ConfigFile);
+    ini.WriteString(QStringLiteral("ide"), QStringLiteral("language"), code);
+    ini.Save();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && FManager)
+        RetranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::RetranslateUi()
+{
+    for (const TActionInfo &info : MainActions()) {
+        QAction *action = Action(QLatin1String(info.Name));
+        action->setText(_(info.Caption));
+        action->setToolTip(*info.Hint ? _(info.Hint) : QString());
+    }
+    for (const auto &[menu, caption] : FMenus)
+        menu->setTitle(_(caption));
+    for (const TToolBarInfo &info : MainToolBars())
+        if (QToolBar *bar = ToolBar(QLatin1String(info.Name)))
+            bar->setWindowTitle(_(info.Caption));
+    for (const TDockInfo &info : DockPanels())
+        Dock(QLatin1String(info.Key))->setWindowTitle(_(info.Caption));
+    FTree.TranslateTextNodes();
+    FLayoutBar->Retranslate();
+    SetCaption(FSession->Caption());
+    UpdateActions();
+}
+
+void TMainForm::VerifyHelpMenus()
+{
+    const QString folder = HelpFolderOf(Folders().ProgramFolder, EffectiveLanguageCode(Settings().ide.language));
+    FInstructionsHelp = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/instructions")).isDir();
+    FHardwareHelp = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("/hardware")).isDir();
+}
+
+void TMainForm::CreateZoomBox()
+{
+    FZoomBox = new QComboBox(this);
+    FZoomBox->setObjectName(QStringLiteral("ComboBoxZoom"));
+    FZoomBox->addItems(ZoomLevels());
+    // A zoom that is no level of the chooser becomes 70 %.
+    FZoomBox->setCurrentIndex(ZoomIndexOf(Settings().ide.zoom));
+    Settings().ide.zoom = ZoomOfText(FZoomBox->currentText());
+    ToolBar(QStringLiteral("ToolBarZoom"))->addSeparator();
+    ToolBar(QStringLiteral("ToolBarZoom"))->addWidget(FZoomBox);
+    connect(FZoomBox, &QComboBox::activated, this, [this] { Guarded([this] { ComboBoxZoomChange(); }); });
+}
+
+void TMainForm::StepZoom(int index)
+{
+    if (index == FZoomBox->currentIndex())
+        return;
+    FZoomBox->setCurrentIndex(index);
+    ComboBoxZoomChange();
+}
+
+void TMainForm::ComboBoxZoomChange()
+{
+    const int zoom = ZoomOfText(FZoomBox->currentText());
+    Settings().ide.zoom = zoom;
+    if (TProject *project = FSession->Project())
+        project->SetZoom(zoom);
+    for (int i = 0; i < FPages->count(); ++i) {
+        if (auto *ladder = qobject_cast<TFrmLadder *>(FPages->widget(i))) {
+            ladder->Editor().SetZoom(zoom);
+            ladder->Repaint();
+        }
+    }
 }

@@ -11,17 +11,23 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QDockWidget;
+class QMenu;
 class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
 class TFrmGlobalDB;
 class TFrmWatch;
 class TLadderPages;
+class TLayoutBar;
 class TManagerForm;
+class TOnlineIndicator;
 class TMessageForm;
 class TOnlineWindows;
 class TPageArea;
+class TProjectDialogs;
+class TWebPages;
 
 enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
 
@@ -60,6 +66,20 @@ public:
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
     TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
+    TWebPages &WebPages() const { return *FWebPages; }
+    TLayoutBar &LayoutBar() const { return *FLayoutBar; }
+    TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
+    QComboBox *ZoomBox() const { return FZoomBox; }
+    TOnlineIndicator *OnlineIndicator() const { return FIndicator; }
+
+    // Switches the whole workbench to a language code ("pt_BR", "en_US",
+    // "fr") and writes it into config.ini.
+    void SetLanguage(const QString &code);
+    // The zoom chooser changed: the setting, the project's ladder POUs and
+    // every open ladder editor follow.
+    void ComboBoxZoomChange();
+    // The recent list changed: the welcome pages show it again.
+    void RefreshWelcomePage();
 
     // The first command-line argument: a project file opens it, a folder
     // builds every project in it.
@@ -81,8 +101,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void InitInternationalization();
+    void TickLanguage(const QString &code);
+    void RetranslateUi();
+    void VerifyHelpMenus();
+    void CreateZoomBox();
+    void StepZoom(int index);
+    void ConnectDesktopActions();
+    bool DialogCommand(const char *id);
     void CreateActions();
     void CreateMenus();
     void CreateToolBars();
@@ -110,5 +139,13 @@ private:
     TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
+    std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions
+    std::unique_ptr<TWebPages> FWebPages;
+    std::unique_ptr<TProjectDialogs> FProjectDialogs;
+    TLayoutBar *FLayoutBar = nullptr;
+    QComboBox *FZoomBox = nullptr;
+    TOnlineIndicator *FIndicator = nullptr;
+    bool FInstructionsHelp = false;
+    bool FHardwareHelp = false;
     bool FClosing = false;
 };

@@ -138,7 +138,9 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
         connect(action, &QAction::triggered, this, [this, node, id] {
             Guarded([&] {
                 // The node may have gone while the menu was open.
-                if (FCommands && node == SelectedNode())
+                if (node != SelectedNode() || (FDialogCommands && FDialogCommands(id)))
+                    return;
+                if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
             });
         });

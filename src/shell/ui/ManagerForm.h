@@ -29,6 +29,10 @@ public:
     // The commands the popup menus run, and the main window's actions that
     // an entry may show (the online-programming submenu).
     void SetCommands(TControllerCommands *commands, std::function<QAction *(const QString &)> mainAction);
+    // The entries that open the main window's project dialogs ("New
+    // Controller", "Change Controllers Family..."): the handler answers
+    // true for an entry it ran.
+    void SetDialogCommands(std::function<bool(const char *id)> commands) { FDialogCommands = std::move(commands); }
     // The selected node's popup menu as it opens; nullptr when it has none.
     std::unique_ptr<QMenu> CreatePopupMenu();
 
@@ -43,4 +47,5 @@ private:
     QTreeView *FTree = nullptr;
     TControllerCommands *FCommands = nullptr;
     std::function<QAction *(const QString &)> FMainAction;
+    std::function<bool(const char *id)> FDialogCommands;
 };

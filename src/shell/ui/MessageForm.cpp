@@ -5,6 +5,7 @@
 #include "shell/messages/MessageBoard.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QListView>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,19 @@ TMessageForm::TMessageForm(TMessageBoard &board, QWidget *parent) : QWidget(pare
     });
 }
 
+void TMessageForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && FPages) {
+        setWindowTitle(_("Messages"));
+        FPages->setTabText(0, _("Messages"));
+        FPages->setTabText(1, _("Build"));
+        for (QListView *view : {FMessagesList, FBuildList})
+            for (QAction *action : view->actions())
+                action->setText(_("Clear"));
+    }
+    QWidget::changeEvent(event);
+}
+
 QListView *TMessageForm::List(TMessageList list) const
 {
     return list == TMessageList::Messages ? FMessagesList : FBuildList;
@@ -53,9 +67,8 @@ QListView *TMessageForm::NewList(TMessageList list)
     clear->setObjectName(QStringLiteral("Clear1"));
     connect(clear, &QAction::triggered, this, [this] { Guarded([this] { FBoard.ClearFront(); }); });
     view->addAction(clear);
-    connect(view, &QListView::doubleClicked, this, [this, list](const QModelIndex &index) {
-        Guarded([&] { FBoard.Activate(list, index.row()); });
-    });
+    connect(view, &QListView::doubleClicked, this,
+            [this, list](const QModelIndex &index) { Guarded([&] { FBoard.Activate(list, index.row()); }); });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, list](const QModelIndex &current) {
                 if (FBoard.Current(list) != current.row())

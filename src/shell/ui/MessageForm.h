@@ -21,6 +21,9 @@ public:
     QListView *List(TMessageList list) const;
     QTabWidget *Pages() const { return FPages; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QListView *NewList(TMessageList list);
     void ShowFront(TMessageList list);

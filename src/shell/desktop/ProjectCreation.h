@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TControllerFamily;
+class TProject;
+class TProjectSession;
+
+// A new project: named `name`, kept in `fileName` (its folder the file's),
+// with one controller of the family holding the default program and task.
+// The project is the current one and its controller current.
+std::unique_ptr<TProject> CreateProject(const QString &name, const QString &fileName, const TControllerFamily *family);
+
+// Converts the open project to the family and saves it as `fileName`
+// (replacing a file there only once the new one is written). When the
+// converted project cannot be saved, the original file is opened again, so
+// that no converted project stays open under the old name. True when saved.
+bool ConvertProject(TProjectSession &session, const TControllerFamily *target, const QString &fileName);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class TWebBrowser;
+
+// The welcome page: the recent projects and the new- and open-project
+// links of the settings folder's page in the interface language. The
+// virtual links run workbench commands instead of loading.
+class TFrmHome : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFrmHome(QWidget *parent = nullptr);
+
+    TWebBrowser *Browser() const { return WebBrowser1; }
+    // Loads the welcome page of the current web language again.
+    void FormShow();
+    // The page's file.
+    static QString HomeFile();
+
+    std::function<void()> OnNewProject;
+    std::function<void()> OnOpenProject;
+    std::function<void(const QString &fileName)> OnOpenThisProject;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool BeforeNavigate(const QUrl &address);
+
+    TWebBrowser *WebBrowser1 = nullptr;
+};

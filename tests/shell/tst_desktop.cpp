@@ -1,0 +1,415 @@
+// The workbench as a desktop program, offscreen in a temporary documents
+// folder: the welcome page, new projects and controllers, the change of
+// family, the project password, languages, layouts, help and preferences.
+#include "hardware/catalog/ControllerFamily.h"
+#include "ladder/editing/LadderHelp.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/library/AvailableBlock.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/SystemLibraries.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "model/project/Recent.h"
+#include "model/settings/AutoSaveTimer.h"
+#include "model/settings/Folders.h"
+#include "model/settings/Settings.h"
+#include "model/startup/Globals.h"
+#include "platform/IniFile.h"
+#include "platform/Translate.h"
+#include "shell/desktop/WelcomeLinks.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/FrmChangeFamily.h"
+#include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmHelp.h"
+#include "shell/ui/FrmHome.h"
+#include "shell/ui/FrmNewController.h"
+#include "shell/ui/FrmNewProject.h"
+#include "shell/ui/FrmProjectSecurity.h"
+#include "shell/ui/FrmSaveLayout.h"
+#include "shell/ui/LayoutBar.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ManagerForm.h"
+#include "shell/ui/MessageForm.h"
+#include "shell/ui/PageArea.h"
+#include "shell/ui/WebBrowser.h"
+#include "shell/ui/WebPages.h"
+#include "support/TestSupport.h"
+#include "support/Workbench.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// Fills the next modal dialog of type TDialog with `fill`, which answers
+// as its buttons would.
+template <class TDialog> void FillNext(TScriptedDialogs &dialogs, std::function<void(TDialog &)> fill)
+{
+    dialogs.FillModal([fill](QObject &object) {
+        auto *dialog = qobject_cast<TDialog *>(&object);
+        if (!dialog)
+            return 0;
+        fill(*dialog);
+        return dialog->result();
+    });
+}
+
+QStringList MenuTitles(const TMainForm &form)
+{
+    QStringList titles;
+    for (QAction *action : form.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QString HomeText(TMainForm &form)
+{
+    TFrmHome *home = form.WebPages().GetWebBrowser(false, false);
+    return home ? home->Browser()->toPlainText() : QString();
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void welcomePageListsRecentProjectsAndRunsItsLinks();
+    void newProjectFillsTreeAndReplacesTheOldFileOnSave();
+    void newControllerOffersTheProjectsFamily();
+    void changeFamilyOpensTheConvertedProject();
+    void securityPasswords();
+    void portugueseRetranslatesTheWorkbench();
+    void layoutsSurviveARestart();
+    void helpOfTheTimerBox();
+    void codeAreaKeysComeBeforeShortcuts();
+    void preferencesRearmAutosaveAndWriteConfig();
+    void zoomReachesTheProject();
+};
+
+void TestDesktop::cleanup()
+{
+    SetLanguage(QString());
+}
+
+void TestDesktop::welcomePageListsRecentProjectsAndRunsItsLinks()
+{
+    TWorkbench w;
+    TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
+    QVERIFY(home);
+    QCOMPARE(w.Form->Pages().ActiveForm(), home);
+    QVERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    // Opening a project lists it.
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("copy")), qPrintable(HomeText(*w.Form)));
+    QVERIFY(home->Browser()->toHtml().contains(QStringLiteral("virtual_open_project.htm?")));
+    // The welcome page survives the closing of the project.
+    QVERIFY(w.Form->Session().CloseProject(true));
+    QVERIFY(w.Form->WebPages().GetWebBrowser(false, false));
+    // Its links: open this project, Open (chooser cancelled), New (cancelled).
+    home->Browser()->Navigate(QUrl(TWelcomeLink::OpenThisProjectAddress(w.File)));
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->FileName, w.File);
+    w.Dialogs.CancelFile();
+    home->Browser()->Navigate(QUrl(TWelcomeLink::OpenProjectAddress()));
+    QCOMPARE(w.Dialogs.Shown.back().kind, QStringLiteral("open"));
+    QVERIFY(w.Form->Session().CloseProject(true));
+    bool newShown = false;
+    FillNext<TFrmNewProject>(w.Dialogs, [&](TFrmNewProject &) { newShown = true; });
+    home->Browser()->Navigate(QUrl(TWelcomeLink::NewProjectAddress()));
+    QVERIFY(newShown);
+    // Home brings the page back after its tab was closed.
+    w.Form->Pages().CloseTabForm(home);
+    QVERIFY(!w.Form->WebPages().GetWebBrowser(false, false));
+    w.Trigger("ActionHome");
+    QVERIFY(w.Form->WebPages().GetWebBrowser(false, false));
+}
+
+void TestDesktop::newProjectFillsTreeAndReplacesTheOldFileOnSave()
+{
+    TWorkbench w;
+    const QString folder = w.Documents.FilePath(QStringLiteral("Work"));
+    const QString file = folder + QStringLiteral("/Line1/Line1.qrj");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Line1")));
+    QVERIFY(QFile::copy(w.File, file));
+    const QByteArray old = ReadFile(file);
+    w.Dialogs.Answer(TModalResult::mrYes); // replace the existing Line1.qrj
+    FillNext<TFrmNewProject>(w.Dialogs, [&](TFrmNewProject &dialog) {
+        QTest::keyClicks(dialog.NameEdit(), QStringLiteral("Line 1("));
+        QCOMPARE(dialog.NameEdit()->text(), QStringLiteral("Line_1"));
+        dialog.NameEdit()->setText(QStringLiteral("Line1"));
+        dialog.LocationEdit()->setText(folder + QLatin1Char('/'));
+        QCOMPARE(dialog.FolderText()->text(), QDir::toNativeSeparators(folder + QStringLiteral("/Line1")));
+        const auto items = dialog.Families()->findItems(QStringLiteral("K7 Modular"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        dialog.Families()->setCurrentItem(items[0]);
+        dialog.OkClick();
+    });
+    w.Trigger("ActionNew");
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->Name, QStringLiteral("Line1"));
+    QCOMPARE(w.Form->windowTitle(), QStringLiteral("Brun K7 Soft - ") + QDir::toNativeSeparators(file));
+    const QString dump = w.Form->TreeModel().Dump();
+    QVERIFY2(dump.contains(QStringLiteral("Controller1")), qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("Program0")), qPrintable(dump));
+    QCOMPARE(w.Project()->Controllers()[0]->Family()->Name, QStringLiteral("K7M"));
+    // The old file stays until the first save replaces it as a whole.
+    QCOMPARE(ReadFile(file), old);
+    QVERIFY(w.Form->Session().Save());
+    QVERIFY(w.Form->Session().CloseProject(false));
+    QVERIFY(w.Form->Session().OpenProject(file));
+    QCOMPARE(w.Project()->Controllers().Count(), 1);
+    QCOMPARE(w.Project()->Controllers()[0]->Name(), QStringLiteral("Controller1"));
+}
+
+void TestDesktop::newControllerOffersTheProjectsFamily()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    const TControllerFamily *own = w.Project()->Controllers()[0]->Family();
+    const int before = w.Project()->Controllers().Count();
+    QStringList offered;
+    FillNext<TFrmNewController>(w.Dialogs, [&](TFrmNewController &dialog) {
+        for (int i = 0; i < dialog.Families()->count(); ++i)
+            offered << dialog.Families()->item(i)->text();
+        dialog.OkClick();
+    });
+    w.Select(w.Form->TreeModel().Root()->Children.front().get());
+    w.Popup("PmConfiguration", "New Controller");
+    QCOMPARE(offered, QStringList{own->ShowName});
+    QCOMPARE(w.Project()->Controllers().Count(), before + 1);
+    TController *added = w.Project()->Controllers()[before];
+    QCOMPARE(added->Family(), own);
+    QVERIFY(w.Form->TreeModel().Folders(added));
+    QVERIFY(!w.Project()->Saved());
+}
+
+void TestDesktop::changeFamilyOpensTheConvertedProject()
+{
+    TWorkbench w;
+    const QString good = w.OpenGoodProject();
+    const QByteArray original = ReadFile(good);
+    const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
+    QString target;
+    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
+        QVERIFY(dialog.Targets()->count() > 0);
+        dialog.Targets()->setCurrentIndex(0);
+        target = dialog.Targets()->currentText();
+        dialog.FileEdit()->setText(converted);
+        dialog.OkClick();
+    });
+    w.Select(w.Form->TreeModel().Root()->Children.front().get());
+    w.Popup("PmConfiguration", "Change Controllers Family...");
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->FileName, converted + QStringLiteral(".qrj"));
+    QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
+    QCOMPARE(ReadFile(good), original);
+}
+
+void TestDesktop::securityPasswords()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    FillNext<TFrmProjectSecurity>(w.Dialogs, [](TFrmProjectSecurity &dialog) {
+        dialog.Enable()->setChecked(true);
+        dialog.Password()->setText(QStringLiteral("one"));
+        dialog.Confirmation()->setText(QStringLiteral("two"));
+        dialog.OkClick();
+    });
+    w.Trigger("ActionSecurity");
+    QVERIFY(w.Dialogs.Texts().contains(QStringLiteral("Typed passwords are different")));
+    QVERIFY(!w.Project()->SecurityEnabled);
+    FillNext<TFrmProjectSecurity>(w.Dialogs, [](TFrmProjectSecurity &dialog) {
+        dialog.Enable()->setChecked(true);
+        dialog.OkClick();
+    });
+    w.Trigger("ActionSecurity");
+    QVERIFY(w.Project()->SecurityEnabled);
+    QCOMPARE(w.Project()->Password, QString());
+    QVERIFY(w.Form->Session().Save());
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-P"), QString(), QStringLiteral("-t"), w.File});
+    QVERIFY(unzip.waitForFinished(60000));
+    QVERIFY2(unzip.exitCode() == 0, unzip.readAll().constData());
+}
+
+void TestDesktop::portugueseRetranslatesTheWorkbench()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QCOMPARE(MenuTitles(*w.Form).value(0), QStringLiteral("&File"));
+    w.Trigger("ActionPortuguese");
+    QCOMPARE(MenuTitles(*w.Form).value(0), QStringLiteral("&Arquivo"));
+    QVERIFY(w.Form->Action(QStringLiteral("ActionPortuguese"))->isChecked());
+    QVERIFY(!w.Form->Action(QStringLiteral("ActionEnglish"))->isChecked());
+    QVERIFY2(w.Form->TreeModel().Dump().startsWith(QStringLiteral("Configuração")),
+             qPrintable(w.Form->TreeModel().Dump()));
+    QVERIFY(w.Form->TreeModel().Dump().contains(QStringLiteral("Tarefas")));
+    QCOMPARE(w.Form->Messages()->Pages()->tabText(0), QStringLiteral("Mensagens"));
+    QCOMPARE(w.Form->Dock(QStringLiteral("{1351E8C2-3D29-4B70-9D76-69F103453477}"))->windowTitle(),
+             QStringLiteral("Mensagens"));
+    // The open welcome page is the Portuguese one.
+    QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("Projetos recentes")), qPrintable(HomeText(*w.Form)));
+    TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
+    QCOMPARE(w.Form->Pages().tabText(w.Form->Pages().indexOf(home)), QStringLiteral("Página inicial"));
+    QCOMPARE(TIniFile(Folders().ConfigFile).ReadString("ide", "language", QString()), QStringLiteral("pt_BR"));
+    w.Trigger("ActionEnglish");
+    QCOMPARE(MenuTitles(*w.Form).value(0), QStringLiteral("&File"));
+    QVERIFY(HomeText(*w.Form).contains(QStringLiteral("Recent projects")));
+}
+
+void TestDesktop::layoutsSurviveARestart()
+{
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    const QString properties = QStringLiteral("{B1FF3F2B-CAA5-485C-BA07-0DC2F18074B6}");
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(!form.Dock(properties)->isHidden());
+        FillNext<TFrmSaveLayout>(dialogs, [&](TFrmSaveLayout &dialog) {
+            dialog.NameEdit()->setText(QStringLiteral("mine"));
+            dialog.OkClick();
+        });
+        form.Action(QStringLiteral("ActionSaveLayout"))->trigger();
+        QCOMPARE(form.LayoutBar().Chooser()->currentText(), QStringLiteral("mine"));
+        // A name that could leave the layouts folder is refused.
+        FillNext<TFrmSaveLayout>(dialogs, [&](TFrmSaveLayout &dialog) {
+            dialog.NameEdit()->setText(QStringLiteral("../up"));
+            dialog.OkClick();
+        });
+        form.Action(QStringLiteral("ActionSaveLayout"))->trigger();
+        QCOMPARE(form.LayoutBar().Chooser()->count(), 3);
+        // Back to "<None>": the arrangement at exit is the next start's.
+        form.LayoutBar().Chooser()->setCurrentIndex(0);
+        form.Dock(properties)->hide();
+        QVERIFY(form.close());
+    }
+    FinalizeGlobals();
+    {
+        TMainForm form;
+        form.show();
+        QCOMPARE(form.LayoutBar().Chooser()->currentIndex(), 0);
+        QVERIFY(form.Dock(properties)->isHidden());
+        QVERIFY(form.LayoutBar().Chooser()->findText(QStringLiteral("mine")) >= 0);
+        // Choosing the saved layout brings Properties back.
+        form.LayoutBar().Chooser()->setCurrentIndex(form.LayoutBar().Chooser()->findText(QStringLiteral("mine")));
+        form.LayoutBar().ChangeLayout();
+        QVERIFY(!form.Dock(properties)->isHidden());
+        QVERIFY(form.close());
+    }
+    FinalizeGlobals();
+}
+
+void TestDesktop::helpOfTheTimerBox()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TPOULadder *pou = nullptr;
+    TController *controller = w.Project()->Controllers()[0];
+    for (int i = 0; i < controller->App()->GetPOUCount() && !pou; ++i)
+        pou = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i));
+    QVERIFY(pou);
+    TAvailableBlocks *blocks = AvailableBlocks();
+    QVERIFY(blocks);
+    TAvailableBlock *ton = blocks->Find(QStringLiteral("TON"));
+    QVERIFY(ton);
+    LadderHelp()->ShowBlockHelp(*ton);
+    TFrmHelp *help = w.Form->WebPages().GetHelpTab();
+    QVERIFY(help);
+    QCOMPARE(w.Form->Pages().ActiveForm(), help);
+    QCOMPARE(help->Browser()->source().fragment(), QStringLiteral("TON"));
+    QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("TON")));
+    QVERIFY(help->Browser()->source().path().endsWith(QStringLiteral("/help/pt/instructions/timers.htm")));
+    w.Trigger("ActionK7Help");
+    QVERIFY(w.Form->WebPages().GetHelpTab()->Browser()->toPlainText().contains(QStringLiteral("Brun K7 Soft")));
+}
+
+void TestDesktop::codeAreaKeysComeBeforeShortcuts()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *controller = w.Project()->Controllers()[0];
+    TPOU *program = controller->App()->Find(QStringLiteral("Program0"));
+    QVERIFY(program);
+    program->Show();
+    auto *editor = qobject_cast<TFrmLadder *>(w.Form->Pages().ActiveForm());
+    QVERIFY(editor);
+    QApplication::setActiveWindow(w.Form.get());
+    editor->CodeArea()->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return editor->CodeArea()->hasFocus(); }));
+    w.Dialogs.Shown.clear();
+    QTest::keyClick(editor->CodeArea(), Qt::Key_O, Qt::ControlModifier);
+    for (const TScriptedDialogs::TShown &shown : w.Dialogs.Shown)
+        QVERIFY2(shown.kind != QStringLiteral("open"), qPrintable(shown.caption));
+    // The block key reaches the editor as an ordinary key: the chooser opens.
+    QTest::keyClick(editor->CodeArea(), Qt::Key_B);
+    bool chooser = false;
+    for (const TScriptedDialogs::TShown &shown : w.Dialogs.Shown)
+        chooser = chooser || shown.text == QStringLiteral("TFrmAvailable");
+    QVERIFY(chooser);
+}
+
+void TestDesktop::preferencesRearmAutosaveAndWriteConfig()
+{
+    TWorkbench w;
+    QVERIFY(!AutoSaveTimer()->IsActive());
+    FillNext<TFrmConfig>(w.Dialogs, [](TFrmConfig &dialog) {
+        dialog.AutoSave()->setChecked(true);
+        dialog.AutoSaveInterval()->setCurrentIndex(dialog.AutoSaveInterval()->findText(QStringLiteral("10")));
+        dialog.SleepDelayEdit()->setText(QStringLiteral("abc"));
+        dialog.ButtonDefaultColorsClick();
+        dialog.OkClick();
+    });
+    w.Trigger("ActionOptions");
+    QVERIFY(AutoSaveTimer()->IsActive());
+    QCOMPARE(AutoSaveTimer()->IntervalMs(), 10 * 60000);
+    QCOMPARE(Settings().supervision.sleepDelay, 5);
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import configparser,sys\nc=configparser.ConfigParser(interpolation=None)\n"
+                                 "c.optionxform=str\nc.read(sys.argv[1])\n"
+                                 "print(c['backup']['enableAutoSave'],c['backup']['autoSaveInterval'],"
+                                 "c['supervision']['sleepDelay'],c['environmentColors']['LadderGrid'])"),
+                  Folders().ConfigFile});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("1 10 5 clSilver"));
+}
+
+void TestDesktop::zoomReachesTheProject()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    QComboBox *zoom = w.Form->ZoomBox();
+    QCOMPARE(zoom->currentText(), QStringLiteral("70%"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("150%")));
+    w.Form->ComboBoxZoomChange();
+    QCOMPARE(Settings().ide.zoom, 150);
+    TController *controller = w.Project()->Controllers()[0];
+    for (int i = 0; i < controller->App()->GetPOUCount(); ++i)
+        if (auto *ladder = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i)))
+            QCOMPARE(ladder->FZoom, 150);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
