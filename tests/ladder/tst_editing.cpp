@@ -8,6 +8,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/library/AvailableBlock.h"
@@ -659,6 +660,7 @@ private slots:
         TRung *timer = f.pou.Rungs.Items(timerRung);
         f.pou.SetCurrentRung(timer);
         TRung *copy = f.pou.Rungs.Insert(timerRung + 1);
+        TSaveState context;
         copy->SetFromXmlStream([&] {
             QDomDocument document;
             QDomElement root = document.createElement("r");
@@ -666,7 +668,7 @@ private slots:
             timer->PrepareBlocksToSave();
             timer->GetAsXmlStream(root);
             return root.firstChildElement();
-        }());
+        }(), context);
         f.edit.RungRange().Select(timer, copy);
         f.edit.ClipboardCopy();
         f.edit.ResetRungsSelection(true);
