@@ -99,3 +99,35 @@ add_custom_target(k7_core_layer_check
 add_custom_target(k7_core_widget_check
   COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake
   COMMENT "Checking that core libraries include no widgets")
+
+# Tests, fuzz replays and benchmarks reach the workbench through k7linked.
+# With K7_SHARED_LINK (the test build) it is one shared library that holds
+# every library of the workbench: the hundred-odd test executables then
+# share one copy of the code and its debug information instead of each
+# carrying its own, which spares the linker minutes and the disk gigabytes.
+# Without it, the static libraries, as the program itself links them.
+function(k7_linked_library)
+  add_library(k7linked INTERFACE)
+  if(NOT K7_SHARED_LINK)
+    target_link_libraries(k7linked INTERFACE k7app k7ui k7core)
+    return()
+  endif()
+  get_property(core GLOBAL PROPERTY K7_CORE_LIBS)
+  get_property(ui GLOBAL PROPERTY K7_UI_LIBS)
+  set(libs k7app ${ui} ${core})
+  set(archives "")
+  foreach(lib ${libs})
+    list(APPEND archives "$<TARGET_FILE:${lib}>")
+  endforeach()
+  set(empty "${CMAKE_BINARY_DIR}/generated/k7shared.cpp")
+  file(WRITE "${empty}" "// Every object of this library comes from the static libraries it holds.\n")
+  add_library(k7shared SHARED "${empty}")
+  add_dependencies(k7shared ${libs})
+  set_target_properties(k7shared PROPERTIES LINK_DEPENDS "${archives}")
+  target_link_libraries(k7shared PRIVATE "-Wl,--whole-archive" ${archives} "-Wl,--no-whole-archive")
+  target_link_libraries(k7shared PUBLIC ${K7_CORE_QT} ${K7_UI_QT})
+  target_include_directories(k7linked INTERFACE
+    "$<TARGET_PROPERTY:k7app,INTERFACE_INCLUDE_DIRECTORIES>"
+    "$<TARGET_PROPERTY:k7ui,INTERFACE_INCLUDE_DIRECTORIES>")
+  target_link_libraries(k7linked INTERFACE k7shared)
+endfunction()
