@@ -234,6 +234,41 @@ private slots:
         QCOMPARE(int(ReadW16(t, block + 128 + 16)), disabled.isEmpty() ? 0 : 0xFFFF);
     }
 
+    // Nine PT100 groups: the ninth record of a sub-block is an error and
+    // never spills into the next sub-block.
+    void ninthTemperatureRecord()
+    {
+        QList<TPlacement> placements{{110, {}}};
+        for (int i = 0; i < 8; ++i)
+            placements << TPlacement{501, {}};
+        placements << TPlacement{901, {}};
+        TBuilt p(QStringLiteral("K7M"), 203, placements);
+        // The rack takes eight; the ninth comes from a project file.
+        p.Controller->Devices()->Add(ShippedProfile(501));
+        QVERIFY(!p.Build());
+        QVERIFY2(p.Log().contains(QStringLiteral("Too many temperature channels 1: module 7080.04")),
+                 qPrintable(p.Log()));
+        const QByteArray t = p.Table();
+        const int block = p.Section(36);
+        QCOMPARE(int(ReadW16(t, block + 7 * 16 + 4)), 7);
+        QCOMPARE(int(ReadW16(t, block + 128 + 4)), 7);
+        QCOMPARE(ReadW32(t, block + 128), ReadW32(t, block));
+    }
+
+    // A thermocouple group with no variable set after it has no cold
+    // junction to point to: an error, and 0xFFFF in its place.
+    void thermocoupleWithoutColdJunction()
+    {
+        TBuilt p(QStringLiteral("K7M"));
+        p.Device(502)->Variables.resize(1);
+        QVERIFY(!p.Build());
+        QVERIFY2(p.Log().contains(QStringLiteral("Module 7081.04 (A7): a thermocouple group needs the cold-junction "
+                                                 "variables after it.")),
+                 qPrintable(p.Log()));
+        const int record = p.Section(36) + 16;
+        QCOMPARE(p.Table().mid(record + 12, 4).toHex(' '), Hex("ffff ffff").toHex(' '));
+    }
+
     // A module in a one-slot chassis: rack chassis 2 and slot 15, module
     // word 0xF800, and one deferred patch for the record that carries it.
     void oneSlotChassis()
