@@ -28,6 +28,15 @@ power_supply=false'),
 'power_supply=false'),
 (106, 'Compact CPU with power supply', 1, 1, '7400.10', 'Compact CPU with built-in power supply; one serial port', 19, 1, 1, 1,
 'power_supply=true'),
+(107, 'Chassis CPU with counters and pulse outputs', 1, 1, '8100.30', 'CPU for chassis controllers; RS232 port; 8 inputs for counters and interrupts, 8 outputs for pulse trains', 17, 3, 1, 3,
+'comm_activity=slave
+power_supply=false
+digital_schema=1'),
+(110, 'CPU 8 inputs 8 outputs with counters and pulse outputs', 1, 1, '7100.30', 'RS232 and RS485 ports; 8 inputs for counters and interrupts, 8 outputs for pulse trains', 16, 5, 1, 5,
+'comm_activity=slave
+max_frames=100
+power_supply=false
+digital_schema=1'),
 (108, 'CPU 8 inputs 6 outputs, two serial ports (2nd edition)', 1, 1, '7100.11', 'RS232 and RS485 ports', 16, 3, 1, 3,
 'power_supply=false'),
 (109, 'CPU 16 inputs 16 outputs, Ethernet (2nd edition)', 1, 2, '7100.21', 'Ethernet and RS232 ports', 16, 4, 1, 4,
@@ -48,7 +57,7 @@ power_supply=false'),
 (301, 'Digital input 8 x 24 Vdc', 3, 3, '7010.08', '8 isolated inputs', 48, 1, 3, 1, 'hotswap=0'),
 (302, 'Digital input 8 x 24 Vdc, fast', 3, 3, '7011.08', '8 isolated inputs, 1 ms filter', 48, 2, 3, 2, 'hotswap=1'),
 (303, 'Digital output 8 x relay', 3, 4, '7020.08', '8 relay outputs', 49, 1, 3, 1, ''),
-(304, 'Digital input 16 x 24 Vdc', 3, 3, '7010.16', '16 isolated inputs', 48, 3, 3, 3, ''),
+(304, 'Digital input 16 x 24 Vdc', 3, 3, '7010.16', '16 isolated inputs, exchangeable under power', 48, 3, 3, 3, 'hotswap=1'),
 (305, 'Digital I/O 16 + 16, double width', 3, 5, '7030.32', '16 inputs and 16 outputs in two slots', 50, 1, 3, 1,
 'fixed_slots=2'),
 (306, 'Multiplex 32 keys and 32 LEDs', 3, 8, '7040.32', 'Scans a key matrix and drives a LED matrix', 51, 1, 3, 1,
@@ -78,12 +87,13 @@ analog_output_UINT_type=4'),
 'in_max_scale=4095
 in_default_max_scale=4000
 analog_input_INT_type=3
-analog_input_UINT_type=2'),
+analog_input_UINT_type=2
+special_build=fir_low_pass'),
 (411, 'Analog output 4 x 4-20 mA', 4, 7, '7061.04', '4 current outputs, 12 bits', 65, 2, 4, 2,
 'out_max_scale=4095
 out_default_max_scale=4000
-analog_output_INT_type=7
-analog_output_UINT_type=6'),
+analog_output_INT_type=3
+analog_output_UINT_type=4'),
 (412, 'Analog I/O 4 + 2', 4, 6, '7070.06', '4 voltage inputs and 2 voltage outputs', 66, 1, 4, 3,
 'in_max_scale=4095
 out_max_scale=4095
@@ -91,13 +101,13 @@ analog_input_INT_type=1
 analog_output_INT_type=5'),
 -- Temperature modules
 (501, 'PT100 input 4 channels', 5, 9, '7080.04', '4 platinum resistance inputs', 80, 1, 5, 1,
-'sensor_type=pt100
+'sensor_type=PT100
 range=2000
-analog_type_pt100=7'),
+analog_type_PT100=7'),
 (502, 'Thermocouple input 4 channels', 5, 10, '7081.04', '4 thermocouple inputs with cold junction', 80, 2, 5, 1,
 'sensor_type=thermocouple
 range=4000
-analog_type_thermocouple=8'),
+analog_type_thermocouple=6'),
 -- Communication modules
 (601, 'Serial module, two ports', 6, 11, '8250.15', 'Controller protocol and Modbus on two ports', 96, 1, 6, 1,
 'comm_activity=master
@@ -112,6 +122,10 @@ max_frames=64'),
 (604, 'Serial module, Modbus', 6, 11, '7130.15M', 'Two ports speaking Modbus', 97, 2, 6, 3,
 'comm_activity=master
 max_frames=64'),
+(606, 'Generic serial module', 6, 11, '7130.15G', 'One port exchanging a block of global variables', 97, 3, 6, 4,
+'generic=true
+generic_config=true
+comm_activity=slave'),
 (605, 'CANopen master module', 6, 12, '8250.15C', 'CANopen master for up to 127 nodes', 96, 3, 6, 1,
 'fieldbus=canopen
 comm_activity=master'),
@@ -182,6 +196,9 @@ client=oem1'),
 -- Expansion modules of chassis controllers
 (1201, 'LED output 16', 12, 18, '8300.16', '16 front LEDs', 192, 1, 12, 1, ''),
 (1202, 'Analog expansion 4 inputs', 12, 19, '8310.04', '4 voltage inputs', 192, 2, 12, 1,
+'in_max_scale=4095
+analog_input_INT_type=1'),
+(1204, 'Analog expansion 4 inputs, read through slot 3', 12, 19, '8310.43', '4 voltage inputs on the board of chassis slot 3', 192, 4, 12, 2,
 'in_max_scale=4095
 analog_input_INT_type=1'),
 (1203, 'Digital expansion 8 + 8', 12, 20, '8320.16', '8 inputs and 8 outputs', 192, 3, 12, 1, '');

@@ -3,6 +3,90 @@
 -- QUANTITY is its slot count.
 
 INSERT INTO DEVICES_IO (DEVICE_CODE, "ORDER", DIRECTION, QUANTITY, PREFIX, DATA_TYPES, DESCRIPTIONS, LABELS, METADATA, IO_CLASS_CODE) VALUES
+(107, 1, 0, 8, '%I', 'BOOL', 'Digital input 0
+Digital input 1
+Digital input 2
+Digital input 3
+Digital input 4
+Digital input 5
+Digital input 6
+Digital input 7', 'I0
+I1
+I2
+I3
+I4
+I5
+I6
+I7', '', 1),
+(107, 2, 1, 8, '%Q', 'BOOL', 'Digital output 0
+Digital output 1
+Digital output 2
+Digital output 3
+Digital output 4
+Digital output 5
+Digital output 6
+Digital output 7', 'Q0
+Q1
+Q2
+Q3
+Q4
+Q5
+Q6
+Q7', '', 1),
+(110, 1, 0, 8, '%I', 'BOOL', 'Digital input 0
+Digital input 1
+Digital input 2
+Digital input 3
+Digital input 4
+Digital input 5
+Digital input 6
+Digital input 7', 'I0
+I1
+I2
+I3
+I4
+I5
+I6
+I7', '', 1),
+(110, 2, 1, 8, '%Q', 'BOOL', 'Digital output 0
+Digital output 1
+Digital output 2
+Digital output 3
+Digital output 4
+Digital output 5
+Digital output 6
+Digital output 7', 'Q0
+Q1
+Q2
+Q3
+Q4
+Q5
+Q6
+Q7', '', 1),
+(107, 3, 0, 4, '%ID', 'DINT', 'Counter 1 value
+Counter 2 value
+Counter 3 value
+Counter 4 value', 'C1
+C2
+C3
+C4', '', 6),
+(110, 3, 0, 4, '%ID', 'DINT', 'Counter 1 value
+Counter 2 value
+Counter 3 value
+Counter 4 value', 'C1
+C2
+C3
+C4', '', 6),
+(1204, 1, 0, 4, '%ID', 'INT', 'Analog input 1
+Analog input 2
+Analog input 3
+Analog input 4', 'AI1
+AI2
+AI3
+AI4', 'slot_index=3
+min=0
+max=10
+divisions=4095', 2),
 (101, 1, 0, 8, '%I', 'BOOL', 'Digital input 0
 Digital input 1
 Digital input 2

@@ -38,6 +38,13 @@ full_config=true'),
 (604, 'Port A', 5, 'frames_modbus=true'),
 (604, 'Port B', 6, 'frames_modbus=true'),
 (605, 'CAN', 7, ''),
+(606, 'Port A', 5, 'frames_modbus=true'),
+(107, 'COM1', 1, 'frames_lnk05=true
+frames_modbus=true'),
+(110, 'COM1', 1, 'frames_lnk05=true
+frames_modbus=true'),
+(110, 'COM2', 2, 'frames_lnk05=true
+frames_modbus=true'),
 (1101, 'COM1', 1, 'frames_lnk05=true
 frames_modbus=true'),
 (1101, 'COM2', 2, 'frames_modbus=true'),

@@ -64,8 +64,12 @@ def main():
     while u16(image, rack + 6 * records) != 0xFFFF and records < 64:
         records += 1
     check(records == 3, 'rack records %d' % records)
+    # The CPU's own digital inputs, outputs and analog inputs are the only
+    # module sections of the scan.
     for off in range(16, 52, 4):
-        check(u32(image, hw + off) == 0xFFFFFFFF, 'hardware slot %d is not -1' % off)
+        present = off in (16, 20, 24)
+        check((u32(image, hw + off) != 0xFFFFFFFF) == present,
+              'hardware slot %d is %s' % (off, 'empty' if present else 'not -1'))
 
     # The file-system table closes the image.
     fst = u32(image, 28)

@@ -344,6 +344,29 @@ private slots:
                                      << "PT100|-2000\nJ|-2100\nK|-2700";
         QTest::newRow("every class has a device") << "select count(distinct CLASS) from DEVICES;"
                                                   << "12";
+        // The keys the hardware and CPU I/O tables read, on devices of a
+        // family of each build configuration.
+        const auto families = [](const char *condition) {
+            return QStringLiteral("select f.NAME from FAMILIES f where f.CODE in (1, 2) and exists (select 1 from "
+                                  "DEVICES d join RELATION_DEVICES_FAMILIES r on r.DEVICE_CODE = d.CODE where "
+                                  "r.FAMILY_CODE = f.CODE and %1) order by f.CODE;")
+                .arg(QLatin1String(condition));
+        };
+        const QString both = QStringLiteral("K7M\nK7S");
+        QTest::newRow("CPU I/O table") << families("d.CLASS = 1 and d.METADATA like '%digital_schema=1%'") << both;
+        QTest::newRow("low-pass filter") << families("d.METADATA like '%special_build=fir_low_pass%'") << both;
+        QTest::newRow("hot swap") << families("d.METADATA like '%hotswap=1%'") << both;
+        QTest::newRow("analog input types") << families("d.METADATA like '%analog_input_INT_type=%'") << both;
+        QTest::newRow("analog output types") << families("d.METADATA like '%analog_output_UINT_type=%'") << both;
+        QTest::newRow("analog scales") << families("d.METADATA like '%in_max_scale=%'") << both;
+        QTest::newRow("counter analog output") << families("d.METADATA like '%has_analog_output=true%'") << both;
+        QTest::newRow("generic slave")
+            << families("d.CLASS = 6 and d.METADATA like '%generic=true%' and d.METADATA like '%generic_config=%'")
+            << both;
+        // The chassis line alone addresses a group through another slot.
+        QTest::newRow("slot index") << families("exists (select 1 from DEVICES_IO i where i.DEVICE_CODE = d.CODE and "
+                                                "i.METADATA like '%slot_index=3%')")
+                                    << "K7S";
     }
     void sqliteRunsTheStatements()
     {

@@ -216,7 +216,7 @@ bool TBuilder::RunBuild()
 
     Progress(configuration, "Generating Hardware information...");
     if (!Guarded([&] {
-            FHardwareFAT.Build(c, FCursor, FPousFAT);
+            FHardwareFAT.Build(c, FCursor, FPousFAT, FResult);
             FResult.Outputs().Put(FHardwareFAT.FFileName, FHardwareFAT.TableBytes());
             FMainFAT.FHardwareConfigurationFATAddress = Place(FHardwareFAT.FTotalSize);
         }))
@@ -253,7 +253,14 @@ bool TBuilder::RunBuild()
     if (!Guarded([&] { FMainFAT.FProjectNameAddress = Place(ProjectNameSize); }))
         return false;
     Progress(configuration, "Generating CPU I/O information...");
-    FMainFAT.FCpuIOAddress = AbsentAddress;
+    if (!Guarded([&] {
+            const int size = THardwareFAT::BuildCpuIO(c, FResult);
+            FMainFAT.FCpuIOAddress = size > 0 ? Place(uint32_t(size)) : AbsentAddress;
+            // The download still reads the flag from the application.
+            if (FResult.HasHiCounterPrecision())
+                c->App()->HasHiCounterPrecision = true;
+        }))
+        return false;
 
     if (!c->GlobalDB()->ValidateMemorySpace()) {
         if (Log())

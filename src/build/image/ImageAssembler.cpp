@@ -80,7 +80,8 @@ QByteArray TImageAssembler::AssembleImage()
     const QString globals = controller->GlobalDBInitFileName();
     Place(fat.FGlobalsInitializationAddress, Output(globals), globals, FBuilder.FGlobalsInitSize);
     for (const auto &[address, file] : {std::pair{fat.FRecipesAddress, controller->GetBinRecipesFileName()},
-                                        std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()}})
+                                        std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()},
+                                        std::pair{fat.FCpuIOAddress, controller->CpuIOFileName()}})
         if (address != AbsentAddress && FBuilder.Result().Outputs().Find(file))
             Place(address, Output(file), file);
     Place(fat.FProjectNameAddress, FBuilder.ProjectNameBlock(), QStringLiteral("project name"), ProjectNameSize);

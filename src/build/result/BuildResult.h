@@ -12,6 +12,16 @@
 class TIECReference;
 class TPOU;
 
+// A deferred 16-bit patch of a built file: the word written now and the
+// one the download writes over it when the recognised hardware is a CPU
+// with a one-slot chassis on its bus.
+struct TAuxBinModifier {
+    int offset = 0;
+    uint16_t wordSaved = 0;
+    uint16_t wordOption = 0;
+    QString fileName;
+};
+
 // What one compile of a POU made: its instruction-list text, its code with
 // the link information of its labels, jumps and calls, and the locals it
 // saw used; a program or an instance adds its header and its place in the
@@ -110,6 +120,21 @@ public:
     TBuildOutputs &Outputs() { return FOutputs; }
     const TBuildOutputs &Outputs() const { return FOutputs; }
 
+    // The deferred patches of the built files, kept for the download.
+    const std::vector<TAuxBinModifier> &BinModifiers() const { return FBinModifiers; }
+    void AddBinModifier(TAuxBinModifier modifier) { FBinModifiers.push_back(std::move(modifier)); }
+
+    // The configuration file the build made for a communication module
+    // (its access-path or CANopen binary, among the outputs); empty when
+    // none.
+    QString ModuleConfiguration(int deviceId) const { return FModuleConfigurations.value(deviceId); }
+    void SetModuleConfiguration(int deviceId, const QString &fileName) { FModuleConfigurations[deviceId] = fileName; }
+
+    // The CPU board needs counters of high precision (a point mode of 2:1
+    // or 4:1); the download refuses hardware without them.
+    bool HasHiCounterPrecision() const { return FHasHiCounterPrecision; }
+    void SetHasHiCounterPrecision() { FHasHiCounterPrecision = true; }
+
 private:
     std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;
     std::vector<TIECReference *> FUsedGlobals;
@@ -117,4 +142,7 @@ private:
     int FImageSize = 0;
     int FPanelSize = 0;
     TBuildOutputs FOutputs;
+    std::vector<TAuxBinModifier> FBinModifiers;
+    QHash<int, QString> FModuleConfigurations;
+    bool FHasHiCounterPrecision = false;
 };
