@@ -18,6 +18,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -38,17 +39,6 @@
 using namespace K7Test;
 
 namespace {
-
-QString Save(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-    QDir().mkpath(folder);
-    const QString png = folder + QLatin1Char('/') + name;
-    if (!shot.save(png))
-        return {};
-    qInfo().noquote() << "screenshot:" << png;
-    return png;
-}
 
 // The window as the screen shows it, with the window manager's frame.
 QImage OnScreen(QWidget &window)
@@ -110,12 +100,9 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
 
         const QImage shot = form.grab().toImage();
         QCOMPARE(shot.size(), form.size() * form.devicePixelRatio());
-        const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-        QVERIFY(QDir().mkpath(folder));
-        const QString png = folder + QStringLiteral("/main_window.png");
-        QVERIFY(shot.save(png));
+        const QString png = SaveScreenshot(shot, QStringLiteral("main_window.png"));
+        QVERIFY(!png.isEmpty());
         QVERIFY(QImage(png).size() == shot.size());
-        qInfo().noquote() << "screenshot:" << png;
         QVERIFY(form.Manager()->Tree()->model()->rowCount() == 1);
         // The frame shows the caption once.
         QTRY_COMPARE(XTitle(form), QStringLiteral("Brun K7 Soft - ") + QDir::toNativeSeparators(file));
@@ -127,7 +114,7 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
         auto *ladder = qobject_cast<TFrmLadder *>(form.Pages().ActiveForm());
         QVERIFY(ladder);
         QVERIFY(form.ToolBar(QStringLiteral("ToolBarLadder"))->isEnabled());
-        QVERIFY(!Save(OnScreen(form), QStringLiteral("main-window-icons.png")).isEmpty());
+        QVERIFY(!SaveScreenshot(OnScreen(form), QStringLiteral("main-window-icons.png")).isEmpty());
 
         // The rungs at the largest zoom.
         QComboBox *zoom = form.ZoomBox();
@@ -135,7 +122,7 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
         form.ComboBoxZoomChange();
         QCOMPARE(zoom->currentText(), QStringLiteral("200%"));
         QTest::qWait(100);
-        QVERIFY(!Save(ladder->grab().toImage(), QStringLiteral("ladder-zoom.png")).isEmpty());
+        QVERIFY(!SaveScreenshot(ladder->grab().toImage(), QStringLiteral("ladder-zoom.png")).isEmpty());
 
         // The dialogs of the road, framed: nothing of them is cut off.
         TController *controller = form.Session().Project()->Controllers()[0];
@@ -151,7 +138,7 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QVERIFY2(dialog->size().height() >= dialog->minimumSizeHint().height(), name);
-            QVERIFY(!Save(OnScreen(*dialog), QLatin1String(name)).isEmpty());
+            QVERIFY(!SaveScreenshot(OnScreen(*dialog), QLatin1String(name)).isEmpty());
             dialog->hide();
         }
         form.Session().CloseProject(true);
