@@ -57,6 +57,8 @@ function(k7_floor_name floor out)
   set(${out} "${floor}" PARENT_SCOPE)
 endfunction()
 
+# SRC may be given relative to the folder the script runs in.
+get_filename_component(SRC "${SRC}" ABSOLUTE)
 file(GLOB_RECURSE files "${SRC}/*.cpp" "${SRC}/*.h")
 list(SORT files)
 set(count 0)

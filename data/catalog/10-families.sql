@@ -82,18 +82,18 @@ spiid=05');
 
 -- The catalog tree: classes, then subclasses, each in ORDER.
 INSERT INTO DEVICES_CLASSES (CODE, NAME, IMAGE_INDEX, "ORDER") VALUES
-(1, 'CPUs', 1, 1),
-(2, 'Racks', 2, 3),
-(3, 'Digital modules', 3, 4),
-(4, 'Analog modules', 4, 5),
-(5, 'Temperature modules', 5, 6),
-(6, 'Communication modules', 6, 8),
-(7, 'Special modules', 7, 11),
-(8, 'Operator panels', 8, 9),
-(9, 'Power supplies', 9, 10),
-(10, 'Counter modules', 10, 7),
-(11, 'CPUs with panel', 11, 2),
-(12, 'Expansion modules', 12, 12);
+(1, 'CPUs', 71, 1),
+(2, 'Racks', 72, 3),
+(3, 'Digital modules', 73, 4),
+(4, 'Analog modules', 74, 5),
+(5, 'Temperature modules', 75, 6),
+(6, 'Communication modules', 76, 8),
+(7, 'Special modules', 77, 11),
+(8, 'Operator panels', 78, 9),
+(9, 'Power supplies', 79, 10),
+(10, 'Counter modules', 80, 7),
+(11, 'CPUs with panel', 81, 2),
+(12, 'Expansion modules', 82, 12);
 
 INSERT INTO DEVICES_SUBCLASSES (CODE, NAME, DEVICE_CLASS_CODE, "ORDER") VALUES
 (1, 'Serial CPUs', 1, 1),

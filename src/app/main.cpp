@@ -1,14 +1,19 @@
+#include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
+#include "app/TerminationSignals.h"
 #include "build/driver/BatchBuild.h"
 #include "model/startup/Globals.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/Translate.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
@@ -25,6 +30,16 @@ void ChoosePlatformWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Anything but a folder needs the main window to open it.
+int NeedsADisplay(const QString &argument)
+{
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(Format(_("The workbench needs a display to open %s. Without one it builds every project "
+                                     "of a folder: k7soft <folder>"),
+                                   {QDir::toNativeSeparators(argument)})));
+    return bxNoFolder;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -32,9 +47,7 @@ int main(int argc, char *argv[])
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("K7 Soft"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brun K7 Soft"));
-    QApplication::setApplicationVersion(QStringLiteral(K7_VERSION));
+    SetApplicationIdentity();
     try {
         WireCore();
         const QStringList arguments = QApplication::arguments();
@@ -43,6 +56,8 @@ int main(int argc, char *argv[])
         // anything else in: any other argument ends with exit code 2.
         const QString platform = QGuiApplication::platformName();
         const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+        if (arguments.size() > 1 && headless && !QFileInfo(arguments.at(1)).isDir())
+            return NeedsADisplay(arguments.at(1));
         if (arguments.size() > 1 && (headless || QFileInfo(arguments.at(1)).isDir())) {
             InitializeGlobals();
             const int code = RunBatchBuild(arguments.at(1));
@@ -63,6 +78,9 @@ int main(int argc, char *argv[])
             form = std::make_unique<TMainForm>();
         }
         dialogs.SetParentWindow(form.get());
+        // Ended by a signal, the workbench closes as its window would
+        // without asking: the simulator it started stops too.
+        OnTerminationSignals([] { QCoreApplication::quit(); });
         form->show();
         if (arguments.size() > 1)
             QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] { form->OpenArgument(argument); });

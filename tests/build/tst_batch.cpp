@@ -125,8 +125,13 @@ private slots:
         TBatchRun run = RunK7soft(dir.path(), documents.path());
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Lines, QStringList({"No files QRJ found."}));
-        // An argument that names no folder.
-        QCOMPARE(RunK7soft(dir.filePath(QStringLiteral("missing")), documents.path()).ExitCode, 2);
+        // An argument that names no folder: without a display no project
+        // opens, and the program says what it can do instead.
+        const TBatchRun file = RunK7soft(dir.filePath(QStringLiteral("plant.qrj")), documents.path());
+        QCOMPARE(file.ExitCode, 2);
+        QVERIFY2(file.Errors.join(QLatin1Char('\n')).contains(QStringLiteral("needs a display")),
+                 qPrintable(file.Errors.join(QLatin1Char('\n'))));
+        QVERIFY(file.Errors.join(QLatin1Char('\n')).contains(QStringLiteral("k7soft <folder>")));
         WriteGoodProject(dir.filePath(QStringLiteral("good.qrj")));
         run = RunK7soft(dir.path(), documents.path());
         QCOMPARE(run.ExitCode, 0);

@@ -1,9 +1,8 @@
 #include "comm/watch/WatchList.h"
 #include "comm/watch/WatchServices.h"
 #include "model/controller/Controller.h"
-#include "model/log/LogManager.h"
-
 #include "model/iec/IECReferences.h"
+#include "model/log/LogManager.h"
 #include "support/IECTypes.h"
 #include "support/WatchNames.h"
 
@@ -24,7 +23,7 @@ public:
         FControllers.push_back(std::move(controller));
         auto &declared = FVariables[raw];
         declared = std::make_unique<TIECReferences>();
-        for (const QString &name : variables)
+        for (qsizetype i = 0; i < variables.size(); ++i)
             K7Test::Declare(*declared, QStringLiteral("V%1").arg(declared->Count()), QStringLiteral("BOOL"));
         FNames[raw] = variables;
         return raw;

@@ -181,6 +181,10 @@ void TestWatchWindow::forceDialog()
     QCOMPARE(FForce->ForceVariable(fosOn), QString());
     QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(1), QStringLiteral("True"));
     QCOMPARE(FForce->ForcedList()->topLevelItem(0)->text(0), QStringLiteral("GlobalDataBlock.Running"));
+    // The column shows the whole text, the variable's name at its end.
+    const QFontMetrics metrics(FForce->ForcedList()->font());
+    QVERIFY(FForce->ForcedList()->columnWidth(0) >=
+            metrics.horizontalAdvance(QStringLiteral("GlobalDataBlock.Running")));
     QVERIFY(WaitFor([&] { return Peek(running->IOAddress(), 1) == QByteArray::fromHex("be"); }));
 
     {

@@ -125,7 +125,7 @@ TOpened OpenCopy(const QString &file, const QString &scratch)
     const QString copy = QDir(scratch).filePath(QStringLiteral("copy.qrj"));
     TOpened opened;
     if (!QFile::copy(file, copy))
-        return {QStringLiteral("corrupted"), QStringLiteral("cannot copy ") + file, {}};
+        return {QStringLiteral("corrupted"), QStringLiteral("cannot copy ") + file, {}, {}};
     TProject project;
     project.FileName = copy;
     try {
@@ -134,7 +134,7 @@ TOpened OpenCopy(const QString &file, const QString &scratch)
         if (auto *sink = dynamic_cast<TRecordingMessageSink *>(LogManager() ? LogManager()->Sink() : nullptr))
             opened.Messages = sink->Messages;
     } catch (const K7Exception &error) {
-        return {QStringLiteral("corrupted"), error.Message(), {}};
+        return {QStringLiteral("corrupted"), error.Message(), {}, {}};
     }
     return opened;
 }

@@ -368,7 +368,7 @@ private slots:
             int ink = 0;
             for (int x = 100; x < 193 - 55; ++x)
                 for (int y = 80; y < 80 + metrics.height(); ++y)
-                    ink += image.pixelColor(x, y) == black ? 1 : 0;
+                    ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
             return ink;
         };
         QCOMPARE(outputInk(bkFunction), 0);

@@ -1,6 +1,7 @@
 // The ladder editor window offscreen, hosted in a plain window: the example
 // program shown, status panels, variable pages, scroll-bar visibility,
-// Page Down and Page Up, and painting that follows the rungs in view.
+// Page Down and Page Up, the wheel, and painting that follows the rungs in
+// view.
 
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
@@ -9,8 +10,10 @@
 #include "support/LadderBuild.h"
 #include "support/PlainLadderWindows.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace K7Test;
@@ -125,6 +128,45 @@ private slots:
         QVERIFY(
             std::any_of(drawn.begin(), drawn.end(), [&](const TViewRung &r) { return r.Rung == pou.CurrentRung(); }));
         QVERIFY(f.form->SbVertical->value() > 0);
+        // Page Up brings the view back with the cursor.
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(f.form->CodeArea(), Qt::Key_PageUp);
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(0));
+        QCOMPARE(f.form->Editor().View().Rungs.front().Rung, pou.Rungs.Items(0));
+        QCOMPARE(f.form->SbVertical->value(), 0);
+    }
+
+    void wheelScrollsTheCodeArea_data()
+    {
+        QTest::addColumn<QList<int>>("notches"); // angle deltas, in eighths of a degree
+        QTest::addColumn<int>("rows");           // rows the view moves down
+        QTest::newRow("one notch down") << QList<int>{-120} << 3;
+        QTest::newRow("two notches down, one up") << QList<int>{-120, -120, 120} << 3;
+        QTest::newRow("half notches add up") << QList<int>{-60, -60} << 3;
+        QTest::newRow("up at the top") << QList<int>{120} << 0;
+    }
+
+    void wheelScrollsTheCodeArea()
+    {
+        QFETCH(QList<int>, notches);
+        QFETCH(int, rows);
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        f.AddRungs(100);
+        TPOULadder &pou = *f.example.Program;
+        const TRung *current = pou.CurrentRung();
+        const std::pair<const TRung *, int> top{pou.ReferenceRung(), pou.RlPosition};
+        QWidget *area = f.form->CodeArea();
+        const QPointF at(area->width() / 2, area->height() / 2);
+        for (const int delta : notches) {
+            QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        }
+        QCOMPARE(f.form->SbVertical->value(), rows);
+        QCOMPARE(pou.CurrentRung(), current); // the cursor stays
+        const std::pair<const TRung *, int> shown{pou.ReferenceRung(), pou.RlPosition};
+        QCOMPARE(shown != top, rows > 0);
     }
 };
 

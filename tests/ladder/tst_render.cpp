@@ -6,6 +6,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/render/LadderCanvas.h"
 #include "ladder/render/LadderFonts.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
@@ -59,6 +60,59 @@ struct TRenderFixture {
     TRung &Rung(int index) const { return *example.Program->Rungs.Items(index); }
     const TRungGeometry &Geometry(const TRung &rung) const { return editor.Geometry(&rung); }
 };
+
+// The ink columns (first, last) of each character of a text as the canvas
+// draws it whole: the pixels that turn dark when the character is added.
+std::vector<std::pair<int, int>> GlyphBoxes(const TLadderFont &font, const QString &text)
+{
+    const TFontTextMetrics metrics;
+    const auto draw = [&](const QString &part) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TLadderCanvas canvas(image, metrics);
+        canvas.Font = font;
+        canvas.FontColor = Qt::black;
+        canvas.BrushColor = Qt::white;
+        canvas.TextOut(10, 10, part);
+        return image;
+    };
+    std::vector<std::pair<int, int>> boxes;
+    QImage before = draw(QString());
+    for (int i = 1; i <= text.size(); ++i) {
+        const QImage after = draw(text.left(i));
+        std::pair<int, int> box{after.width(), -1};
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (qGray(after.pixel(x, y)) < 128 && qGray(before.pixel(x, y)) >= 128)
+                    box = {std::min(box.first, x), std::max(box.second, x)};
+        boxes.push_back(box);
+        before = after;
+    }
+    return boxes;
+}
+
+// The rows of ink of a text drawn alone.
+int GlyphHeight(const TLadderFont &font, const QString &text)
+{
+    const TFontTextMetrics metrics;
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TLadderCanvas canvas(image, metrics);
+        canvas.Font = font;
+        canvas.FontColor = Qt::black;
+        canvas.BrushColor = Qt::white;
+        canvas.TextOut(10, 10, text);
+    }
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width(); ++x)
+            ink = ink || qGray(image.pixel(x, y)) < 128;
+        rows += ink;
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -142,6 +196,73 @@ private slots:
         const TLadderBlock *coil = FindBlock(latch, lbsCoil);
         const QRect &c = g.DrawRect(coil);
         QCOMPARE(Pixel(image, c.x() + c.width() / 2, c.y() + c.height() / 2), green);
+    }
+
+    void operandGlyphsStandApart_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("text");
+        for (const int zoom : {70, 100})
+            for (const char *text : {"%MX1", "Motor", "Running", "%IX0.2"})
+                QTest::addRow("%d %s", zoom, text) << zoom << QString::fromLatin1(text);
+    }
+
+    // Each character of an operand is drawn where the font that measured
+    // it puts it, so that no two glyphs run into each other.
+    void operandGlyphsStandApart()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QString, text);
+        TRenderFixture f;
+        f.editor.SetZoom(zoom);
+        const auto boxes = GlyphBoxes(f.editor.Layout().Metrics().Font(), text);
+        for (size_t i = 0; i + 1 < boxes.size(); ++i) {
+            QVERIFY2(boxes[i].second >= boxes[i].first, qPrintable(text.mid(int(i), 1) + " draws nothing"));
+            QVERIFY2(boxes[i].second < boxes[i + 1].first, qPrintable(text.mid(int(i), 2) + " overlap"));
+        }
+    }
+
+    // A timer whose enabling is on has EN and ENO among its pins: each is
+    // written once, where its pin is.
+    void enableNamesAreWrittenOnce()
+    {
+        TRenderFixture f;
+        TRung &rung = *f.example.Program->Rungs.Add();
+        auto *timer = static_cast<TLadderFunctionBlock *>(rung.LadderBlocks.Add(lbsFunctionBlock));
+        timer->Name = QStringLiteral("TON");
+        timer->InstanceName = QStringLiteral("Pause");
+        timer->AutoEnable = true;
+        timer->EnableIn = QStringLiteral("EN");
+        timer->EnableOut = QStringLiteral("ENO");
+        for (const auto &[name, direction] :
+             {std::pair{"EN", dirIn}, {"IN", dirIn}, {"PT", dirIn}, {"ENO", dirOut}, {"Q", dirOut}, {"ET", dirOut}})
+            timer->Connectors.Add(QLatin1String(name), QString(), direction);
+        rung.FMustRefreshBlocksWidth = true;
+        // Tall enough for every rung.
+        f.editor.SetWindow(QSize(1000, 2000), 0);
+        f.editor.Paint();
+        const QImage &image = f.editor.Picture();
+        const QRect &box = f.Geometry(rung).DrawRect(timer);
+        QVERIFY(!box.isEmpty());
+        const TLadderFont font = f.editor.Layout().Metrics().Font();
+        const int title = box.y() + 1 + TFontTextMetrics().TextHeight(QStringLiteral("P"), font);
+        // The rows of ink between the title line and the second pin's row,
+        // in the strip where "EN" stands, and in the strip where "ENO" does.
+        const auto inkRows = [&](int left, int right) {
+            int rows = 0;
+            for (int y = title + 2; y < f.editor.Layout().PinTop(box, 1); ++y) {
+                bool ink = false;
+                for (int x = left; x <= right; ++x)
+                    ink = ink || qGray(image.pixel(x, y)) < 128;
+                rows += ink;
+            }
+            return rows;
+        };
+        const int glyph = GlyphHeight(font, QStringLiteral("EN"));
+        const int width = TFontTextMetrics().TextWidth(QStringLiteral("ENO"), font);
+        QVERIFY(glyph > 0);
+        QVERIFY(inkRows(box.x() + 3, box.x() + 3 + width) <= glyph);
+        QVERIFY(inkRows(RightEdge(box) - 4 - width, RightEdge(box) - 3) <= glyph);
     }
 
     void paintDrawsOnlyTheRungsInView()

@@ -1,10 +1,12 @@
 // The workbench's desktop rules apart from its windows: project names and
 // folders, file names, languages, layouts, zoom, preferences, the welcome
-// links and the help page's memory.
+// links, the help page's memory and the enabling of the main window's
+// actions.
 #include "hardware/catalog/ControllerFamily.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "shell/commands/ActionEnabling.h"
 #include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/FamilyChoices.h"
 #include "shell/desktop/HelpHistory.h"
@@ -68,6 +70,8 @@ private slots:
     void welcomeLinks_data();
     void welcomeLinks();
     void helpCompletionsWithin1500ms();
+    void editAndLadderActionsFollowTheEditorShown_data();
+    void editAndLadderActionsFollowTheEditorShown();
     void externalTools_data();
     void externalTools();
 };
@@ -556,7 +560,55 @@ void TestDesktopRules::helpCompletionsWithin1500ms()
     QCOMPARE(system.LastUrl(), QStringLiteral("file:///help/e.htm"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopRules)
+void TestDesktopRules::editAndLadderActionsFollowTheEditorShown_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown"); // "pou", "ladder", "comment" (a ladder editing a comment)
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("clipboard");
+    QTest::addColumn<bool>("enabled");
+    const auto row = [](const char *action, const char *shown, bool selection, bool clipboard, bool enabled) {
+        QTest::addRow("%s %s%s%s", action, *shown ? shown : "nothing", selection ? " selection" : "",
+                      clipboard ? " clipboard" : "")
+            << QString::fromLatin1(action) << QString::fromLatin1(shown) << selection << clipboard << enabled;
+    };
+    for (const char *action : {"ActionCut", "ActionCopy", "ActionDelete"}) {
+        row(action, "", true, true, false);
+        row(action, "ladder", false, true, false);
+        row(action, "ladder", true, false, true);
+    }
+    row("ActionPaste", "", true, true, false);
+    row("ActionPaste", "ladder", true, false, false);
+    row("ActionPaste", "ladder", false, true, true);
+    for (const char *action : {"ActionNewRung", "ActionCoilSetReset", "ActionLadderFunction", "ActionClearComment"}) {
+        row(action, "", false, false, false);
+        row(action, "pou", false, false, false);
+        row(action, "ladder", false, false, true);
+        row(action, "comment", false, false, false);
+    }
+    row("ActionZoomIn", "", false, false, false);
+    row("ActionZoomIn", "pou", false, false, true);
+    row("ActionUndo", "ladder", true, true, false);
+}
+
+void TestDesktopRules::editAndLadderActionsFollowTheEditorShown()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    QFETCH(bool, selection);
+    QFETCH(bool, clipboard);
+    QFETCH(bool, enabled);
+    TWorkbenchState state;
+    state.ProjectOpen = true;
+    state.HasController = true;
+    state.PouShown = !shown.isEmpty();
+    state.LadderShown = shown == QLatin1String("ladder") || shown == QLatin1String("comment");
+    state.EditingComment = shown == QLatin1String("comment");
+    state.DeletableSelection = selection;
+    state.ClipboardHoldsData = clipboard;
+    QCOMPARE(IsActionEnabled(action, state), enabled);
+}
+
 // The [tools] lines of config.ini against the programs this machine has:
 // what the Tools menu and the About box may start (empty: hidden).
 void TestDesktopRules::externalTools_data()
@@ -593,4 +645,5 @@ void TestDesktopRules::externalTools()
     QCOMPARE((QStringList{tools.Calculator, tools.Travemo, tools.SystemInfo}), expected);
 }
 
+QTEST_GUILESS_MAIN(TestDesktopRules)
 #include "tst_desktoprules.moc"

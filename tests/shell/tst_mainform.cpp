@@ -1,10 +1,4 @@
-#include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
-#include "model/app/SimulatorScripts.h"
-#include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/log/LogManager.h"
+#include "app/TerminationSignals.h"
 #include "build/image/ImageFiles.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
@@ -13,7 +7,13 @@
 #include "comm/ui/FrmHardwareDiff.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "ladder/editing/LadderCommands.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmAvailable.h"
+#include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/FrmPasteTarget.h"
 #include "model/app/App.h"
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
@@ -28,6 +28,8 @@
 #include "model/settings/Settings.h"
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
+#include "shell/commands/ActionEnabling.h"
+#include "shell/commands/ActionTable.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
@@ -39,21 +41,28 @@
 #include "support/Workbench.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
 
 using namespace K7Test;
 
@@ -71,6 +80,52 @@ const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
     return nullptr;
 }
 
+// Shows Program0 of the sample in its ladder editor.
+TFrmLadder *ShowProgram0(TWorkbench &w)
+{
+    w.Form->OpenArgument(w.File);
+    if (!w.Project())
+        return nullptr;
+    TPOU *program = w.Project()->Controllers()[0]->App()->Find(QStringLiteral("Program0"));
+    if (!program)
+        return nullptr;
+    program->Show();
+    return qobject_cast<TFrmLadder *>(w.Form->Pages().ActiveForm());
+}
+
+// Whether a picture has a pixel that is not transparent.
+bool Drawn(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+
+// What a ladder command left at the cursor of its editor.
+QString Effect(TFrmLadder &form, int rungsBefore)
+{
+    auto &pou = static_cast<TPOULadder &>(form.Pou());
+    QStringList effect;
+    if (pou.Rungs.Count() != rungsBefore)
+        effect << QStringLiteral("rung %1").arg(pou.Rungs.Count() - rungsBefore);
+    const TLadderBlock *block = pou.CurrentRung() ? pou.Cursor.FLadderBlock : nullptr;
+    if (const auto *contact = dynamic_cast<const TLadderContact *>(block))
+        effect << QStringLiteral("contact %1").arg(int(contact->ContactStyle));
+    else if (const auto *coil = dynamic_cast<const TLadderCoil *>(block))
+        effect << QStringLiteral("coil %1").arg(int(coil->CoilStyle));
+    else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
+        effect << box->Name;
+    else if (block)
+        effect << QStringLiteral("style %1").arg(int(block->Style()));
+    if (form.Editing().RungText().IsEditingComment())
+        effect << QStringLiteral("comment");
+    if (form.Editing().RungText().IsEditingLabel())
+        effect << QStringLiteral("label");
+    return effect.join(QLatin1String(", "));
+}
+
 } // namespace
 
 class TestMainForm : public QObject {
@@ -82,6 +137,7 @@ private slots:
     void closeWithUnsavedChangesAsksOnce_data();
     void closeWithUnsavedChangesAsksOnce();
     void aFailingSaveKeepsTheProjectOpen();
+    void aSaveWithoutItsBackupSaysNothingWasSaved();
     void aCancelledOpenKeepsTheAutosaveCopy();
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
@@ -89,12 +145,19 @@ private slots:
     void buildWritesTheImage();
     void simulateRunsTheFamilySimulator();
     void simulateWithoutSimulatorSaysWhere();
+    void aTerminationSignalStopsTheSimulator_data();
+    void aTerminationSignalStopsTheSimulator();
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
     void cancelStopsTheDownload();
     void downloadComparesTheRack();
     void pageAreaOperations();
     void popupEntriesRunTheirCommands();
+    void everyActionShowsItsPictureAndHint();
+    void ladderBarFollowsTheLadderEditor();
+    void ladderActionsInsertTheirElement_data();
+    void ladderActionsInsertTheirElement();
+    void editActionsActOnTheLadderShown();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -195,6 +258,24 @@ void TestMainForm::aFailingSaveKeepsTheProjectOpen()
     QVERIFY(!w.Form->close());
     QVERIFY(w.Project());
     QVERIFY(w.Dialogs.Shown.size() >= 2);
+}
+
+void TestMainForm::aSaveWithoutItsBackupSaysNothingWasSaved()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    w.Change();
+    const QByteArray before = ReadFile(w.File);
+    // Something the backup copy cannot replace lies where it goes.
+    const QString backup = QFileInfo(w.File).absolutePath() + QStringLiteral("/copy.~bk");
+    QVERIFY(QDir().mkpath(backup + QStringLiteral("/in the way")));
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionSaveAll");
+    QCOMPARE(w.Dialogs.Shown.size(), size_t(1));
+    const QString said = w.Dialogs.Shown[0].text;
+    QVERIFY2(said.startsWith(QStringLiteral("The project was not saved")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("another name")), qPrintable(said));
+    QCOMPARE(ReadFile(w.File), before);
 }
 
 void TestMainForm::aCancelledOpenKeepsTheAutosaveCopy()
@@ -338,6 +419,191 @@ void TestMainForm::popupEntriesRunTheirCommands()
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
     QCOMPARE(messages.Text(messages.Count() - 1),
              QStringLiteral("Delete: this command is not available in this workbench yet."));
+}
+
+void TestMainForm::everyActionShowsItsPictureAndHint()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    const TWorkbenchState state = TWorkbenchState::Current(false, false, false);
+    for (const TActionInfo &info : MainActions()) {
+        QAction *action = w.Form->Action(QLatin1String(info.Name));
+        const QImage picture = action->icon().pixmap(16, 16).toImage();
+        QVERIFY2(picture.size() == QSize(16, 16) && Drawn(picture), info.Name);
+        if (!*ActionStateHint(QLatin1String(info.Name), state))
+            QCOMPARE(action->toolTip(), ActionToolTip(info));
+    }
+    for (const TLadderActionInfo &info : LadderActionTable()) {
+        QAction *action = w.Form->Action(QLatin1String(info.Name));
+        QVERIFY2(Drawn(action->icon().pixmap(16, 16).toImage()), info.Name);
+        QCOMPARE(action->toolTip(), LadderActionHint(info));
+    }
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionOpenBranch"))->toolTip(), QStringLiteral("Open Branch ( [ )"));
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionContactOpen"))->toolTip(), QStringLiteral("Open Contact (A)"));
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionCoilSetReset"))->toolTip(), QStringLiteral("Set Reset Coil"));
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionHome"))->toolTip(), QStringLiteral("Show Welcome Page"));
+    // No tool button shows text.
+    int buttons = 0;
+    for (QToolBar *bar : w.Form->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+                QVERIFY2(button->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull(),
+                         qPrintable(action->objectName()));
+                ++buttons;
+            }
+    QVERIFY(buttons >= 30);
+    // The tree shows its pictures too.
+    const QAbstractItemModel *tree = w.Form->Manager()->Tree()->model();
+    QVERIFY(!tree->data(tree->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+void TestMainForm::ladderBarFollowsTheLadderEditor()
+{
+    TWorkbench w;
+    QToolBar *bar = w.Form->ToolBar(QStringLiteral("ToolBarLadder"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isEnabled());
+    QVERIFY(!w.Enabled("ActionContactOpen"));
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    QVERIFY(bar->isEnabled());
+    QVERIFY(w.Enabled("ActionContactOpen"));
+    // The drop-down menus list the rest of their kind.
+    for (const auto &[button, count] :
+         {std::pair{"ActionNewRung", 2}, {"ActionContactOpen", 4}, {"ActionCoilNormal", 10}}) {
+        auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(w.Form->Action(QLatin1String(button))));
+        QVERIFY2(tool && tool->menu() && tool->menu()->actions().size() == count, button);
+    }
+    // The editor's Insert submenu holds the same actions.
+    QMenu *insert = ladder->MenuItem(QStringLiteral("Insert1"))->menu();
+    QVERIFY(insert->actions().contains(w.Form->Action(QStringLiteral("ActionLadderFunction"))));
+    // Off while a rung comment is edited.
+    w.Trigger("ActionRungComment");
+    QVERIFY(ladder->Editing().RungText().IsEditingComment());
+    QVERIFY(!bar->isEnabled());
+    ladder->RunLadderCommand([](TLadderEditing &e) { e.RungText().CancelComment(); });
+    QVERIFY(bar->isEnabled());
+    // Off again on the welcome page.
+    w.Trigger("ActionHome");
+    QVERIFY(!bar->isEnabled());
+}
+
+void TestMainForm::ladderActionsInsertTheirElement_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("contactFirst"); // the rung holds an open contact before
+    QTest::addColumn<QString>("effect");
+    const auto row = [](const char *action, const QString &effect, bool contactFirst = false) {
+        QTest::newRow(action) << QString::fromLatin1(action) << contactFirst << effect;
+    };
+    row("ActionNewRung", QStringLiteral("rung 1"));
+    row("ActionNewRungBelow", QStringLiteral("rung 1"));
+    row("ActionNewRungAbove", QStringLiteral("rung 1"));
+    const char *contacts[] = {"ActionContactOpen", "ActionContactClosed", "ActionContactPositive",
+                              "ActionContactNegative"};
+    for (int style = 0; style < 4; ++style)
+        row(contacts[style], QStringLiteral("contact %1").arg(style));
+    const std::pair<const char *, TIECCoilStyle> coils[] = {
+        {"ActionCoilNormal", csCoil},
+        {"ActionCoilNegated", csNegatedCoil},
+        {"ActionCoilLatch", csSetCoil},
+        {"ActionCoilUnlatch", csResetCoil},
+        {"ActionCoilRetentive", csRetentiveCoil},
+        {"ActionCoilSetRetentive", csSetRetentiveCoil},
+        {"ActionCoilResetRetentive", csResetRetentiveCoil},
+        {"ActionCoilPositiveTransition", csPositiveTransitionCoil},
+        {"ActionCoilNegativeTransition", csNegativeTransitionCoil},
+        {"ActionCoilSetReset", csSetResetCoil},
+    };
+    for (const auto &[action, style] : coils)
+        row(action, QStringLiteral("coil %1").arg(int(style)));
+    row("ActionLadderFunction", QStringLiteral("TON"));
+    row("ActionJump", QStringLiteral("style %1").arg(int(lbsJump)));
+    row("ActionCall", QStringLiteral("style %1").arg(int(lbsCall)));
+    row("ActionRungComment", QStringLiteral("comment"));
+    row("ActionLabel", QStringLiteral("label"));
+    row("ActionOpenBranch", QStringLiteral("style %1").arg(int(lbsNode)), true);
+    row("ActionCloseBranch", QStringLiteral("contact 0"), true);
+    row("ActionClearComment", QString());
+}
+
+void TestMainForm::ladderActionsInsertTheirElement()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, contactFirst);
+    QFETCH(QString, effect);
+    TWorkbench w;
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    // An empty rung at the end, the cursor on it.
+    auto &pou = static_cast<TPOULadder &>(ladder->Pou());
+    ladder->RunLadderCommand([](TLadderEditing &e) { e.NewRung(arpAppend); });
+    if (contactFirst)
+        w.Trigger("ActionContactOpen");
+    const int rungs = pou.Rungs.Count();
+    w.Dialogs.FillModal([](QObject &object) {
+        auto &chooser = dynamic_cast<TFrmAvailable &>(object);
+        chooser.show();
+        QTest::keyClicks(chooser.SearchEdit(), "ton");
+        QTest::keyClick(chooser.SearchEdit(), Qt::Key_Return);
+        return chooser.result();
+    });
+    w.Form->Action(action)->trigger();
+    QCOMPARE(Effect(*ladder, rungs), effect);
+}
+
+void TestMainForm::editActionsActOnTheLadderShown()
+{
+    TWorkbench w;
+    for (const char *action : {"ActionCut", "ActionCopy", "ActionPaste", "ActionDelete"})
+        QVERIFY2(!w.Enabled(action), action);
+    QGuiApplication::clipboard()->setText(QStringLiteral("not ours"));
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    auto &pou = static_cast<TPOULadder &>(ladder->Pou());
+    const int rungs = pou.Rungs.Count();
+    QVERIFY(rungs > 1);
+    ladder->RunLadderCommand([&pou](TLadderEditing &e) { e.PutCursorAtRungBeggining(pou.Rungs.Items(0)); });
+    pou.SetCurrentRung(nullptr);
+    w.Form->UpdateActions();
+    for (const char *action : {"ActionCut", "ActionCopy", "ActionDelete", "ActionPaste"})
+        QVERIFY2(!w.Enabled(action), action);
+    // A selected rung: copy, and the clipboard's data makes Paste possible.
+    ladder->RunLadderCommand([&pou](TLadderEditing &e) {
+        pou.SetCurrentRung(pou.Rungs.Items(0));
+        e.PutCursorAtRungBeggining(pou.Rungs.Items(0));
+        e.SelectAndMoveDown();
+    });
+    for (const char *action : {"ActionCut", "ActionCopy", "ActionDelete"})
+        QVERIFY2(w.Enabled(action), action);
+    w.Trigger("ActionCopy");
+    QVERIFY(QTest::qWaitFor([&] { return w.Enabled("ActionPaste"); }, 2000));
+    w.Dialogs.FillModal([](QObject &object) {
+        auto &target = dynamic_cast<TFrmPasteTarget &>(object);
+        target.show();
+        QTest::mouseClick(target.BelowButton(), Qt::LeftButton);
+        return target.result();
+    });
+    w.Trigger("ActionPaste");
+    QVERIFY(pou.Rungs.Count() > rungs);
+    const int pasted = pou.Rungs.Count();
+    ladder->RunLadderCommand([&pou](TLadderEditing &e) {
+        e.PutCursorAtRungBeggining(pou.Rungs.Items(0));
+        e.SelectAndMoveDown();
+    });
+    w.Trigger("ActionCut");
+    QVERIFY(pou.Rungs.Count() < pasted);
+    const int cut = pou.Rungs.Count();
+    ladder->RunLadderCommand([&pou](TLadderEditing &e) {
+        e.PutCursorAtRungBeggining(pou.Rungs.Items(0));
+        e.SelectAndMoveDown();
+    });
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Trigger("ActionDelete");
+    QVERIFY(pou.Rungs.Count() < cut);
+    // Text of another program leaves Paste off.
+    QGuiApplication::clipboard()->setText(QStringLiteral("not ours"));
+    QVERIFY(QTest::qWaitFor([&] { return !w.Enabled("ActionPaste"); }, 2000));
 }
 
 void TestMainForm::pageAreaOperations()
@@ -734,6 +1000,35 @@ void TestMainForm::simulateWithoutSimulatorSaysWhere()
     QCOMPARE(w.Dialogs.Texts().value(0), QStringLiteral("Simulator not found at path ") +
                                              QDir::toNativeSeparators(TControllerCommands::SimulatorPath(*c)));
     QVERIFY(TControllerCommands::SimulatorPath(*c).startsWith(program.path()));
+}
+
+void TestMainForm::aTerminationSignalStopsTheSimulator_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestMainForm::aTerminationSignalStopsTheSimulator()
+{
+    QFETCH(int, signal);
+    TWorkbench w;
+    w.OpenGoodProject();
+    Settings().simulator.tcpPort = FreePort();
+    TController *c = w.Project()->Controllers()[0];
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->IsSimulating());
+    const qint64 pid = w.Form->Commands().SimulatorProcess().processId();
+    QVERIFY(pid > 0);
+    bool ended = false;
+    OnTerminationSignals([&ended] { ended = true; });
+    ::raise(signal);
+    QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
+    // The program then takes its window down, which ends the simulation.
+    w.Form.reset();
+    QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    OnTerminationSignals({});
 }
 
 QTEST_MAIN(TestMainForm)

@@ -1,27 +1,71 @@
-// Runs under Xvfb (label xvfb): the main window with the sample project
-// open, its tree expanded and a build's lines in the message window, saved
-// as a picture for people into the build folder.
+// Runs under Xvfb with a window manager (label xvfb): the main window with
+// the sample project open, its tree expanded and a build's lines in the
+// message window; then with Program0 in the ladder editor and its tool bars;
+// then the rungs at the largest zoom. Saved as pictures for people into
+// the build folder, with the frame the window manager draws.
+#include "app/ApplicationIdentity.h"
+#include "comm/ui/FrmForce.h"
+#include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/FrmPasteTarget.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
+#include "shell/ui/PageArea.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
 using namespace K7Test;
+
+namespace {
+
+// The window as the screen shows it, with the window manager's frame.
+QImage OnScreen(QWidget &window)
+{
+    // The frame comes when the window manager has taken the window.
+    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 3000));
+    QTest::qWait(500);
+    return window.screen()
+        ->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(),
+                     window.frameGeometry().height())
+        .toImage();
+}
+
+// The title the X server holds for the window (what its frame shows).
+QString XTitle(QWidget &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_NAME")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype quote = line.indexOf(QLatin1Char('"'));
+    return quote < 0 ? line : line.mid(quote + 1).chopped(1);
+}
+
+} // namespace
 
 class TestScreenshot : public QObject {
     Q_OBJECT
@@ -33,12 +77,13 @@ private slots:
 void TestScreenshot::mainWindowWithTheSampleOpen()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    SetApplicationIdentity();
     TDocumentsFolder documents;
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        form.setGeometry(0, 0, 1280, 800);
+        form.setGeometry(10, 30, 1260, 800);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
@@ -59,6 +104,43 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
         QVERIFY(!png.isEmpty());
         QVERIFY(QImage(png).size() == shot.size());
         QVERIFY(form.Manager()->Tree()->model()->rowCount() == 1);
+        // The frame shows the caption once.
+        QTRY_COMPARE(XTitle(form), QStringLiteral("Brun K7 Soft - ") + QDir::toNativeSeparators(file));
+
+        // Program0 in its editor, the tool bars with their pictures.
+        TPOU *program = form.Session().Project()->Controllers()[0]->App()->Find(QStringLiteral("Program0"));
+        QVERIFY(program);
+        program->Show();
+        auto *ladder = qobject_cast<TFrmLadder *>(form.Pages().ActiveForm());
+        QVERIFY(ladder);
+        QVERIFY(form.ToolBar(QStringLiteral("ToolBarLadder"))->isEnabled());
+        QVERIFY(!SaveScreenshot(OnScreen(form), QStringLiteral("main-window-icons.png")).isEmpty());
+
+        // The rungs at the largest zoom.
+        QComboBox *zoom = form.ZoomBox();
+        zoom->setCurrentIndex(zoom->count() - 1);
+        form.ComboBoxZoomChange();
+        QCOMPARE(zoom->currentText(), QStringLiteral("200%"));
+        QTest::qWait(100);
+        QVERIFY(!SaveScreenshot(ladder->grab().toImage(), QStringLiteral("ladder-zoom.png")).isEmpty());
+
+        // The dialogs of the road, framed: nothing of them is cut off.
+        TController *controller = form.Session().Project()->Controllers()[0];
+        form.ForceDialog().Initialize();
+        form.ForceDialog().SelectController(controller);
+        TFrmSetSupervisionValue setValue(form.Session().Project(), nullptr, &form);
+        setValue.Chooser()->SelectController(controller);
+        TFrmPasteTarget pasteTarget(2, &form);
+        const std::pair<QDialog *, const char *> dialogs[] = {{&form.ForceDialog(), "force-dialog.png"},
+                                                              {&setValue, "set-value-dialog.png"},
+                                                              {&pasteTarget, "paste-target-dialog.png"}};
+        for (const auto &[dialog, name] : dialogs) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY2(dialog->size().height() >= dialog->minimumSizeHint().height(), name);
+            QVERIFY(!SaveScreenshot(OnScreen(*dialog), QLatin1String(name)).isEmpty());
+            dialog->hide();
+        }
         form.Session().CloseProject(true);
     }
     FinalizeGlobals();

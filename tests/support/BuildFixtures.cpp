@@ -307,6 +307,7 @@ TBatchRun RunK7soft(const QString &argument, const QString &documents)
         return run;
     run.ExitCode = process.exitCode();
     run.Lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.Errors = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return run;
 }
 

@@ -75,6 +75,7 @@ TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block);
 struct TBatchRun {
     int ExitCode = -1;
     QStringList Lines;
+    QStringList Errors; // what it wrote to standard error
 };
 TBatchRun RunK7soft(const QString &argument, const QString &documents);
 // Runs a tool (python3, xmllint, unzip); its exit code, -1 when it could

@@ -118,9 +118,15 @@ void TVariableChooser::SelectPou(TPOU *pou)
     ScopeChosen();
 }
 
-void TVariableChooser::SelectInstance(int fatIndex) { FInstances->setCurrentIndex(FInstances->findData(fatIndex)); }
+void TVariableChooser::SelectInstance(int fatIndex)
+{
+    FInstances->setCurrentIndex(FInstances->findData(fatIndex));
+}
 
-TController *TVariableChooser::GetController() const { return ObjectOf<TController>(FControllers); }
+TController *TVariableChooser::GetController() const
+{
+    return ObjectOf<TController>(FControllers);
+}
 
 TPOU *TVariableChooser::GetPou() const
 {
@@ -145,7 +151,8 @@ bool TVariableChooser::GetVariableAddress(TVariableAddress &result, QString &mes
 
 // --- the force dialog ---
 
-TFrmForce::TFrmForce(QWidget *parent) : QDialog(parent), FChooser(new TVariableChooser(this)), FList(new QTreeWidget(this))
+TFrmForce::TFrmForce(QWidget *parent)
+    : QDialog(parent), FChooser(new TVariableChooser(this)), FList(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("FrmForce"));
     setWindowTitle(_("Force BOOLEAN variable"));
@@ -180,9 +187,15 @@ TFrmForce::TFrmForce(QWidget *parent) : QDialog(parent), FChooser(new TVariableC
     layout->addLayout(buttons);
 }
 
-void TFrmForce::Initialize() { FChooser->MountControllers(FProject); }
+void TFrmForce::Initialize()
+{
+    FChooser->MountControllers(FProject);
+}
 
-void TFrmForce::SetVariableText(const QString &text) { FChooser->VariableEdit()->setText(text); }
+void TFrmForce::SetVariableText(const QString &text)
+{
+    FChooser->VariableEdit()->setText(text);
+}
 
 QString TFrmForce::ForceVariable(TForceStatus status)
 {
@@ -228,6 +241,9 @@ void TFrmForce::RefreshDisplay()
         auto *row = new QTreeWidgetItem(FList, {entry->Location + QLatin1Char('.') + entry->Name, state});
         row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(const_cast<TForcedTag *>(entry)));
     }
+    // The location comes first: a narrow column would show it and elide
+    // the variable's name.
+    FList->resizeColumnToContents(0);
 }
 
 void TFrmForce::ForcesChanged()

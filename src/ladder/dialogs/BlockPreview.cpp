@@ -21,7 +21,8 @@ public:
         : FPainter(&image), FFont(LadderQFont({TLadderFont::Ladder, 8, false})), FMetrics(FFont)
     {
         FPainter.setRenderHint(QPainter::Antialiasing, false);
-        FPainter.setRenderHint(QPainter::TextAntialiasing, false);
+        // Texts smoothed as in the rungs, figures aliased.
+        FPainter.setRenderHint(QPainter::TextAntialiasing, true);
         FPainter.setFont(FFont);
         FPainter.setPen(QPen(Qt::black, 1));
     }

@@ -17,7 +17,7 @@ TLadderCanvas::TLadderCanvas(QImage &image, const TFontTextMetrics &metrics)
     : FPainter(&image), FMetrics(metrics), FWidth(image.width()), FHeight(image.height())
 {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
-    FPainter.setRenderHint(QPainter::TextAntialiasing, false);
+    FPainter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
 void TLadderCanvas::UsePen()

@@ -10,8 +10,9 @@ class TFontTextMetrics;
 // Drawing primitives with the pixel conventions the ladder's figures are
 // given in: rectangles and ellipses leave out their right and bottom edge,
 // a line leaves out its end pixel, a text is placed by the top-left corner
-// of its cell and drawn opaque on the brush colour. Aliased throughout, so
-// pictures are the same on every machine with the same fonts.
+// of its cell and drawn opaque on the brush colour. Figures are aliased and
+// texts smoothed with the font that measured them, so pictures are the same
+// on every machine with the same fonts.
 class TLadderCanvas {
 public:
     TLadderCanvas(QImage &image, const TFontTextMetrics &metrics);

@@ -34,8 +34,11 @@ QFont LadderQFont(const TLadderFont &font)
     QFont q(font.Face == TLadderFont::Comment ? QStringLiteral("Liberation Mono") : QStringLiteral("Tahoma"));
     q.setPixelSize(std::max(1, int(std::lround(font.PointSize * 96.0 / 72.0))));
     q.setBold(font.Bold);
-    q.setHintingPreference(QFont::PreferNoHinting);
-    q.setStyleStrategy(QFont::NoAntialias);
+    // Smoothed glyphs fitted to the pixel rows: at the small sizes of the
+    // lower zoom steps, bare one-bit glyphs without hinting lose strokes
+    // and run into each other ("%" next to "M").
+    q.setHintingPreference(QFont::PreferVerticalHinting);
+    q.setStyleStrategy(QFont::PreferAntialias);
     return q;
 }
 

@@ -361,8 +361,12 @@ void TRungPainter::DrawFunction(const TLadderComplexBlock &box)
     c.PenWidth = penWidth;
     const int h = c.TextHeight(QStringLiteral("P"));
     const int y0 = T + h + 2;
-    const QString in = box.AutoEnable ? QStringLiteral("EN") : box.EnableIn;
-    const QString out = box.AutoEnable ? QStringLiteral("ENO") : box.EnableOut;
+    // With the enabling on, EN and ENO are pins of the box, and a pin shows
+    // its name (an output only on a function block): the enable row would
+    // write those names a second time over the pins' rows.
+    const bool pinsNameOutputs = box.Style() == lbsFunctionBlock;
+    const QString in = box.AutoEnable ? QString() : box.EnableIn;
+    const QString out = !box.AutoEnable ? box.EnableOut : pinsNameOutputs ? QString() : QStringLiteral("ENO");
     c.TextOut(L + 4, y0, in);
     c.TextOut(R - 4 - c.TextWidth(out), y0, out);
     DrawBoxPins(box);

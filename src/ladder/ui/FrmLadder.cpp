@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -192,6 +193,12 @@ void TFrmLadder::Run(const std::function<void()> &command)
         FAutoScrollTimer->start();
     else if (!FEditing.AutoScroll)
         FAutoScrollTimer->stop();
+    emit EditStateChanged();
+}
+
+void TFrmLadder::RunLadderCommand(const std::function<void(TLadderEditing &)> &operation)
+{
+    Run([&] { operation(FEditing); });
 }
 
 void TFrmLadder::AreaResized()
@@ -226,6 +233,19 @@ void TFrmLadder::VerticalMoved(int position)
     // An open operand editor follows its field.
     if (FLadder.FIsEditingParam)
         Run([this] { FEditing.Operand().EditCurrentBlock(false); });
+}
+
+void TFrmLadder::Wheel(int angleDelta)
+{
+    // A notch (120 eighths of a degree) scrolls three rows; finer wheels
+    // add up until they make one.
+    constexpr int Notch = 120;
+    constexpr int RowsPerNotch = 3;
+    FWheelDelta += angleDelta;
+    const int notches = FWheelDelta / Notch;
+    FWheelDelta -= notches * Notch;
+    if (notches != 0)
+        SbVertical->setValue(SbVertical->value() - notches * RowsPerNotch);
 }
 
 void TFrmLadder::HorizontalMoved(int position)
@@ -483,6 +503,9 @@ bool TFrmLadder::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove:
         case QEvent::MouseButtonDblClick:
             MouseEvent(event);
+            return true;
+        case QEvent::Wheel:
+            Wheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
         case QEvent::Leave:
             FArea->unsetCursor();

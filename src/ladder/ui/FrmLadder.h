@@ -12,7 +12,9 @@
 class QMenu;
 class QAction;
 class QTimer;
+class ILadderActions;
 class TEditParam;
+class TLadderActionSet;
 class TOperandControl;
 class TPOULadder;
 class TRung;
@@ -43,6 +45,9 @@ public:
     void ShowFBVariables() override;
     void StartSupervisionTimer() override;
 
+    // Runs a ladder command of the tool bar or the Insert submenu here.
+    void RunLadderCommand(const std::function<void(TLadderEditing &)> &operation);
+
     // The key handler: returns whether the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // The offline and online menus of the code area, prepared for a popup
@@ -63,6 +68,10 @@ public:
     // The operand editor over the code area.
     TEditParam *EditParam = nullptr;
 
+signals:
+    // An editing command ran: the cursor, selection or rungs may differ.
+    void EditStateChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +83,7 @@ private:
     void AreaResized();
     void VerticalMoved(int position);
     void HorizontalMoved(int position);
+    void Wheel(int angleDelta);
     void ApplyScrollBars();
     void PaintOnline();
     // The paint lock while the controller is online, else nullptr.
@@ -85,6 +95,8 @@ private:
     void MouseEvent(QEvent *event);
     void DrawOverlay(QPainter &painter);
     void CreateMenus();
+    const ILadderActions &Actions();
+    QMenu *SharedActionMenu(const QString &title, const QString &namePrefix);
     QAction *AddItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler);
     void PrepareOfflinePopup();
     void PrepareOnlinePopup();
@@ -109,7 +121,9 @@ private:
     QMenu *FContactMenu = nullptr;
     QMenu *FCoilMenu = nullptr;
     QHash<QString, QAction *> FItems;
+    TLadderActionSet *FOwnActions = nullptr;
     bool FApplying = false;
+    int FWheelDelta = 0; // wheel turns short of a notch
     // The key that the code area took before the main window's shortcuts
     // saw it; its key press that follows is not handled a second time.
     int FKeyTaken = 0;

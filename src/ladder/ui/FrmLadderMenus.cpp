@@ -6,6 +6,7 @@
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/LadderActions.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"
@@ -29,19 +30,6 @@ const TStyleItem ContactItems[] = {
     {"Negative", N_("Negative transition-sensing"), csNegativeTransitionContact},
 };
 
-const TStyleItem CoilItems[] = {
-    {"Coil", N_("Coil"), csCoil},
-    {"Negated", N_("Negated coil"), csNegatedCoil},
-    {"Set", N_("Set coil"), csSetCoil},
-    {"Reset", N_("Reset Coil"), csResetCoil},
-    {"Positive", N_("Positive transition-sensing coil"), csPositiveTransitionCoil},
-    {"Negative", N_("Negative transition-sensing coil"), csNegativeTransitionCoil},
-    {"Retentive", N_("Retentive memory coil"), csRetentiveCoil},
-    {"SetRetentive", N_("Set retentive coil"), csSetRetentiveCoil},
-    {"ResetRetentive", N_("Reset retentive coil"), csResetRetentiveCoil},
-    {"SetReset", N_("Set Reset Coil"), csSetResetCoil},
-};
-
 // The styles a coil under the cursor can change to.
 const TStyleItem CoilStyleItems[] = {
     {"Normal", N_("Normal"), csCoil},
@@ -53,11 +41,26 @@ const TStyleItem CoilStyleItems[] = {
     {"SetReset", N_("Set Reset"), csSetResetCoil},
 };
 
-// Items of the Insert submenu that a selection hides, with the item
-// "Clear Rung Comments" last.
-const char *const InsertItems[] = {"Insert1", "NewRungBelow",   "OpenBranch", "CloseBranch",
-                                   "Contact", "Coil",           "Function",   "RungComment",
-                                   "Label",   "CallSubroutine", "Jump",       "ClearRungComment1"};
+// The popup's items that a selection hides: the Insert submenu (whose
+// actions the tool bar shares, so they stay as they are) and "Clear Rung
+// Comments".
+const char *const InsertItems[] = {"Insert1", "ClearRungComment1"};
+
+// The Insert submenu: the shared ladder actions under the names the popup
+// knows them by ("" opens the contact or coil menu).
+const std::pair<const char *, const char *> InsertEntries[] = {
+    {"NewRungBelow", "ActionNewRungBelow"},
+    {"NewRungAbove", "ActionNewRungAbove"},
+    {"Contact", ""},
+    {"Coil", ""},
+    {"Function", "ActionLadderFunction"},
+    {"RungComment", "ActionRungComment"},
+    {"Label", "ActionLabel"},
+    {"CallSubroutine", "ActionCall"},
+    {"Jump", "ActionJump"},
+    {"OpenBranch", "ActionOpenBranch"},
+    {"CloseBranch", "ActionCloseBranch"},
+};
 
 } // namespace
 
@@ -73,16 +76,31 @@ QAction *TFrmLadder::AddItem(QMenu *menu, const QString &name, const QString &ca
     return action;
 }
 
+QMenu *TFrmLadder::SharedActionMenu(const QString &title, const QString &namePrefix)
+{
+    auto *menu = new QMenu(title, this);
+    const ILadderActions &actions = Actions();
+    for (const TLadderActionInfo &info : LadderActionTable())
+        if (QAction *action = actions.LadderAction(QLatin1String(info.Name));
+            action && QLatin1String(info.Name).startsWith(namePrefix))
+            menu->addAction(action);
+    return menu;
+}
+
+const ILadderActions &TFrmLadder::Actions()
+{
+    if (ILadderActions *shared = LadderActions())
+        return *shared;
+    // Alone (without the main window) the window runs its own set.
+    if (!FOwnActions)
+        FOwnActions = new TLadderActionSet(this, [this] { return this; });
+    return *FOwnActions;
+}
+
 void TFrmLadder::CreateMenus()
 {
-    FContactMenu = new QMenu(this);
-    for (const TStyleItem &item : ContactItems)
-        AddItem(FContactMenu, QStringLiteral("Contact") + QLatin1String(item.Name), _(item.Caption),
-                [this, style = item.Style] { FEditing.NewContact(TIECContactStyle(style)); });
-    FCoilMenu = new QMenu(this);
-    for (const TStyleItem &item : CoilItems)
-        AddItem(FCoilMenu, QStringLiteral("Coil") + QLatin1String(item.Name), _(item.Caption),
-                [this, style = item.Style] { FEditing.NewCoil(TIECCoilStyle(style)); });
+    FContactMenu = SharedActionMenu(_("Contact"), QStringLiteral("ActionContact"));
+    FCoilMenu = SharedActionMenu(_("Coil"), QStringLiteral("ActionCoil"));
 
     PopupMenu2 = new QMenu(this);
     AddItem(PopupMenu2, QStringLiteral("Copy1"), _("Copy"), [this] { FEditing.ClipboardCopy(true); });
@@ -104,20 +122,12 @@ void TFrmLadder::CreateMenus()
     PopupMenu2->addSeparator();
     QMenu *insert = PopupMenu2->addMenu(_("Insert"));
     FItems.insert(QStringLiteral("Insert1"), insert->menuAction());
-    AddItem(insert, QStringLiteral("NewRungBelow"), _("New Rung Below"), [this] { FEditing.NewRung(arpNext); });
-    AddItem(insert, QStringLiteral("NewRungAbove"), _("New Rung Above"), [this] { FEditing.NewRung(arpPrevious); });
-    FContactMenu->setTitle(_("Contact"));
-    FItems.insert(QStringLiteral("Contact"), insert->addMenu(FContactMenu));
-    FCoilMenu->setTitle(_("Coil"));
-    FItems.insert(QStringLiteral("Coil"), insert->addMenu(FCoilMenu));
-    AddItem(insert, QStringLiteral("Function"), _("Function"), [this] { FEditing.NewBlock(); });
-    AddItem(insert, QStringLiteral("RungComment"), _("Rung Comment"), [this] { FEditing.RungText().BeginComment(); });
-    AddItem(insert, QStringLiteral("Label"), _("Label"), [this] { FEditing.RungText().BeginLabel(); });
-    AddItem(insert, QStringLiteral("CallSubroutine"), _("Call Subroutine"), [this] { FEditing.NewCall(); });
-    AddItem(insert, QStringLiteral("Jump"), _("Jump"), [this] { FEditing.NewJump(); });
-    AddItem(insert, QStringLiteral("OpenBranch"), _("Open Branch"), [this] { FEditing.OpenParallel(); });
-    AddItem(insert, QStringLiteral("CloseBranch"), _("Close Branch"),
-            [this] { FEditing.CloseParallel(FEditing.DetermineCloserAvailableToClose()); });
+    for (const auto &[item, name] : InsertEntries) {
+        QAction *action = *name ? Actions().LadderAction(QLatin1String(name))
+                                : insert->addMenu(qstrcmp(item, "Contact") == 0 ? FContactMenu : FCoilMenu);
+        insert->addAction(action);
+        FItems.insert(QLatin1String(item), action);
+    }
     AddItem(PopupMenu2, QStringLiteral("ClearRungComment1"), _("Clear Rung Comments"),
             [this] { FEditing.RungText().ClearComments(); });
     QMenu *contactStyle = PopupMenu2->addMenu(_("Change Contact Style"));

@@ -278,8 +278,12 @@ void TProjectFile::BackupProject()
 {
     const QString file = FProject.FileName;
     const QString backup = BuildFileName(QStringLiteral(".~bk"));
+    // Without its copy the file is not touched: the user must hear that
+    // nothing was saved, and where the work can still go.
     if (QFileInfo::exists(file) && !CopyReplacing(file, backup))
-        throw K7Exception(BackupFailed(backup));
+        throw K7Exception(Format(_("The project was not saved: the backup copy %s could not be written. Save the "
+                                   "project under another name, in a folder you can write to."),
+                                 {Native(backup)}));
 }
 
 void TProjectFile::DoBackup()

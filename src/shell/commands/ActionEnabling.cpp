@@ -1,5 +1,6 @@
 #include "shell/commands/ActionEnabling.h"
 
+#include "ladder/editing/LadderCommands.h"
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
@@ -55,8 +56,12 @@ bool IsActionEnabled(const QString &action, const TWorkbenchState &s)
         return s.ProjectOpen;
     if (In(action, {"ActionCut", "ActionCopy", "ActionDelete"}))
         return s.PouShown && s.DeletableSelection;
-    if (In(action, {"ActionPaste", "ActionZoomIn", "ActionZoomOut"}))
+    if (action == QLatin1String("ActionPaste"))
+        return s.PouShown && s.ClipboardHoldsData;
+    if (In(action, {"ActionZoomIn", "ActionZoomOut"}))
         return s.PouShown;
+    if (IsLadderAction(action))
+        return s.LadderShown && !s.EditingComment;
     if (action == QLatin1String("ActionInstructionsHelp"))
         return s.InstructionsHelp;
     if (action == QLatin1String("ActionHardwareCatalog"))
@@ -81,7 +86,7 @@ bool IsActionVisible(const QString &action, const TWorkbenchState &s)
     if (action == QLatin1String("ActionFind"))
         return s.ProjectOpen;
     // French is offered by its catalog, not by the menu.
-    if (action == QLatin1String("ActionFrench"))
+    if (In(action, {"ActionFrench", "ActionLadderRedraw"}))
         return false;
     return true;
 }

@@ -14,8 +14,11 @@ struct TWorkbenchState {
     bool ProjectOnline = false; // any controller of the project is online
     bool ProgrammingOnline = false;
     bool DownloadedOnline = false;
-    bool PouShown = false; // the active page is a POU editor
+    bool PouShown = false;       // the active page is a POU editor
+    bool LadderShown = false;    // the active page is a ladder editor
+    bool EditingComment = false; // that editor edits a rung comment
     bool DeletableSelection = false;
+    bool ClipboardHoldsData = false;      // the clipboard holds the workbench's data
     bool Busy = false;                    // a command that lets events through runs
     bool OnlineProgrammingEnabled = true; // the setting
     bool InstructionsHelp = false;        // the help folders present

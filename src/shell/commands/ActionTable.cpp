@@ -69,6 +69,7 @@ const std::vector<TActionInfo> &MainActions()
         {"ActionUnhide", "ActionUnhide", "", "Ctrl+Alt+S"},
         {"ActionCripLib", "ActionCripLib", "", "Ctrl+Shift+F8"},
         {"ActionDecripLib", "ActionDecripLib", "", "Ctrl+Shift+F9"},
+        {"ActionLadderRedraw", "ActionLadderRedraw", "", ""},
     };
     return actions;
 }
@@ -79,6 +80,11 @@ const TActionInfo *FindMainAction(const QString &name)
         if (name == QLatin1String(action.Name))
             return &action;
     return nullptr;
+}
+
+QString ActionToolTip(const TActionInfo &info)
+{
+    return *info.Hint ? _(info.Hint) : _(info.Caption).remove(QLatin1Char('&'));
 }
 
 const std::vector<TMenuInfo> &MainMenus()
@@ -118,6 +124,10 @@ const std::vector<TToolBarInfo> &MainToolBars()
          N_("Edit"),
          {"ActionUndo", "ActionRedo", "ActionCut", "ActionCopy", "ActionPaste", "ActionDelete"}},
         {"ToolBarZoom", N_("Zoom"), {"ActionZoomIn", "ActionZoomOut"}},
+        {"ToolBarLadder",
+         N_("Ladder"),
+         {"ActionNewRung", "ActionContactOpen", "ActionOpenBranch", "ActionCloseBranch", "ActionLadderFunction",
+          "ActionCoilNormal", "ActionRungComment", "ActionLabel", "ActionJump", "ActionCall"}},
         {"ToolBarNavigation",
          N_("Navigation"),
          {"ActionBack", "ActionForward", "ActionRefresh", "ActionStop", "ActionHome"}},

@@ -17,6 +17,9 @@ struct TActionInfo {
 // Every action of the main window, in a fixed order.
 const std::vector<TActionInfo> &MainActions();
 const TActionInfo *FindMainAction(const QString &name);
+// The tool tip of an action: its hint, else its caption without "&";
+// translated.
+QString ActionToolTip(const TActionInfo &info);
 
 // The menu bar: each menu's caption and its entries (action names, "-" a
 // separator, ">Caption" opens a submenu and "<" closes it).
@@ -27,6 +30,7 @@ struct TMenuInfo {
 const std::vector<TMenuInfo> &MainMenus();
 
 // The tool bars: object name, caption and action names ("-" a separator).
+// The "Ladder" bar lists actions of the ladder editor's set.
 struct TToolBarInfo {
     const char *Name;
     const char *Caption;

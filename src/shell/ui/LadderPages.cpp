@@ -17,6 +17,10 @@ TLadderPages::~TLadderPages()
 ILadderEditorView *TLadderPages::CreateTab(TPOULadder &pou)
 {
     auto *form = new TFrmLadder(pou);
+    QObject::connect(form, &TFrmLadder::EditStateChanged, form, [this] {
+        if (OnEditStateChanged)
+            OnEditStateChanged();
+    });
     FPages.CreateTab(form);
     return form;
 }

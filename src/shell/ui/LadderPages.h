@@ -3,6 +3,8 @@
 #include "ladder/pou/LadderEditorView.h"
 #include "ladder/ui/LadderDialogs.h"
 
+#include <functional>
+
 class TPageArea;
 
 // Opens the ladder editors as pages of the main window's page area, and
@@ -18,6 +20,9 @@ public:
     ILadderEditorView *CreateTab(TPOULadder &pou) override;
     void ShowTabForm(ILadderEditorView &view) override;
     void CloseTabForm(ILadderEditorView &view) override;
+
+    // Called after every editing command of an editor opened here.
+    std::function<void()> OnEditStateChanged;
 
 private:
     TPageArea &FPages;

@@ -8,6 +8,8 @@
 #include "inspector/ui/FrmMemConfig.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/LadderActions.h"
+#include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDBEditor.h"
@@ -28,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "platform/ui/Icons.h"
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
@@ -53,6 +56,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
@@ -64,6 +68,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -103,6 +108,8 @@ QWidget *PlaceHolder(const QString &objectName, const QString &caption)
     label->setWindowTitle(caption);
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
+    // A panel opens at a width its window can be used in.
+    label->setMinimumSize(260, 120);
     return label;
 }
 
@@ -153,10 +160,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         setGeometry(screen->availableGeometry());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
     CreateActions();
+    CreateLadderActions();
     CreateMenus();
     CreateToolBars();
     CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
+    FLadderPages->OnEditStateChanged = [this] { UpdateActions(); };
     CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
@@ -172,11 +181,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                        *Action(QStringLiteral("ActionDeleteLayout")));
     Guarded([this] { FLayoutBar->ShowLayoutList(); });
     ConnectActions();
+    ConnectEditActions();
     ConnectDesktopActions();
     TickLanguage(EffectiveLanguageCode(Settings().ide.language));
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
     connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateActions);
     if (TAutoSaveTimer *timer = AutoSaveTimer())
         timer->OnAutoSave = [this] { Guarded([this] { FSession->AutoSave(); }); };
     SetCaption(_("Brun K7 Soft"));
@@ -201,6 +212,8 @@ TMainForm::~TMainForm()
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
     MemoryConfigRunner() = nullptr;
+    if (LadderActions() == FLadderActions)
+        SetLadderActions(nullptr);
 }
 
 void TMainForm::CreateActions()
@@ -219,8 +232,8 @@ void TMainForm::CreateActions()
         const QString name = QLatin1String(info.Name);
         auto *action = new QAction(_(info.Caption), this);
         action->setObjectName(name);
-        if (*info.Hint)
-            action->setToolTip(_(info.Hint));
+        action->setIcon(Icons::OfAction(name));
+        action->setToolTip(ActionToolTip(info));
         if (*info.Shortcut)
             action->setShortcut(QKeySequence(QLatin1String(info.Shortcut)));
         else if (configured.contains(name))
@@ -231,6 +244,16 @@ void TMainForm::CreateActions()
         FActions.insert(name, action);
     }
     Action(QStringLiteral("ActionShowGrid"))->setChecked(Settings().ide.ladderGrid);
+}
+
+void TMainForm::CreateLadderActions()
+{
+    FLadderActions = new TLadderActionSet(this, [this] { return ActiveLadderForm(); });
+    SetLadderActions(FLadderActions);
+    for (const TLadderActionInfo &info : LadderActionTable()) {
+        const QString name = QLatin1String(info.Name);
+        FActions.insert(name, FLadderActions->LadderAction(name));
+    }
 }
 
 void TMainForm::CreateMenus()
@@ -270,6 +293,8 @@ void TMainForm::CreateToolBars()
     for (const TToolBarInfo &info : MainToolBars()) {
         QToolBar *bar = addToolBar(_(info.Caption));
         bar->setObjectName(QLatin1String(info.Name));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar->setIconSize(QSize(16, 16));
         for (const char *entry : info.Entries) {
             if (QLatin1String(entry) == QLatin1String("-"))
                 bar->addSeparator();
@@ -277,6 +302,7 @@ void TMainForm::CreateToolBars()
                 bar->addAction(action);
         }
     }
+    AddLadderDropDowns(ToolBar(QStringLiteral("ToolBarLadder")));
     const std::pair<const char *, const char *> views[] = {{"ActionViewStandardBar", "ToolBarStandard"},
                                                            {"ActionViewCommBar", "ToolBarComm"},
                                                            {"ActionViewEdit1Bar", "ToolBarEdit1"},
@@ -284,6 +310,19 @@ void TMainForm::CreateToolBars()
     for (const auto &[action, bar] : views)
         if (QToolBar *toolBar = ToolBar(QLatin1String(bar)))
             connect(Action(QLatin1String(action)), &QAction::toggled, toolBar, &QToolBar::setVisible);
+}
+
+void TMainForm::AddLadderDropDowns(QToolBar *bar)
+{
+    // New Rung, the open contact and the coil drop down the rest of their kind.
+    for (QAction *action : bar->actions()) {
+        QMenu *menu = FLadderActions->DropDownOf(action->objectName());
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        if (!menu || !button)
+            continue;
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 QToolBar *TMainForm::ToolBar(const QString &name) const
@@ -419,10 +458,6 @@ void TMainForm::ConnectActions()
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
     const char *later[] = {"ActionPrint",
-                           "ActionCut",
-                           "ActionCopy",
-                           "ActionPaste",
-                           "ActionDelete",
                            "ActionFind",
                            "ActionFindNext",
                            "ActionReplace",
@@ -435,6 +470,43 @@ void TMainForm::ConnectActions()
                            "ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
+}
+
+void TMainForm::ConnectEditActions()
+{
+    // The edit commands act on the ladder editor shown.
+    const std::pair<const char *, void (*)(TLadderEditing &)> commands[] = {
+        {"ActionCut", [](TLadderEditing &e) { e.ClipboardCut(); }},
+        {"ActionCopy", [](TLadderEditing &e) { e.ClipboardCopy(true); }},
+        {"ActionPaste", [](TLadderEditing &e) { e.ClipboardPaste(); }},
+        {"ActionDelete",
+         [](TLadderEditing &e) {
+             if (e.HasDeleteSelection())
+                 e.DeleteSelection();
+         }},
+    };
+    for (const auto &[name, command] : commands)
+        Connect(name, [this, command = command] {
+            if (TFrmLadder *ladder = ActiveLadderForm())
+                ladder->RunLadderCommand(command);
+        });
+    Connect("ActionLadderRedraw", [this] {
+        if (TFrmLadder *ladder = ActiveLadderForm())
+            ladder->Repaint();
+    });
+}
+
+TFrmLadder *TMainForm::ActiveLadderForm() const
+{
+    return qobject_cast<TFrmLadder *>(FPages->ActiveForm());
+}
+
+void TMainForm::EnableProjectEditBars()
+{
+    const bool pouShown = qobject_cast<TFrmPOU *>(FPages->ActiveForm()) != nullptr;
+    TFrmLadder *ladder = ActiveLadderForm();
+    ToolBar(QStringLiteral("ToolBarZoom"))->setEnabled(pouShown);
+    ToolBar(QStringLiteral("ToolBarLadder"))->setEnabled(ladder && !ladder->Editing().RungText().IsEditingComment());
 }
 
 void TMainForm::NotThereYet(const QString &name)
@@ -483,11 +555,17 @@ void TMainForm::UpdateActions()
     if (FClosing)
         return;
     const bool pouShown = qobject_cast<TFrmPOU *>(FPages->ActiveForm()) != nullptr;
-    TWorkbenchState state = TWorkbenchState::Current(pouShown, false, FCommands.Busy());
+    TFrmLadder *ladder = ActiveLadderForm();
+    TWorkbenchState state =
+        TWorkbenchState::Current(pouShown, ladder && ladder->Editing().HasDeleteSelection(), FCommands.Busy());
+    state.LadderShown = ladder != nullptr;
+    state.EditingComment = ladder && ladder->Editing().RungText().IsEditingComment();
+    state.ClipboardHoldsData = ladder && TGenericClipboard::HasClipboardProjectData(true);
     state.InstructionsHelp = FInstructionsHelp;
     state.HardwareHelp = FHardwareHelp;
     if (FZoomBox)
         FZoomBox->setEnabled(pouShown);
+    EnableProjectEditBars();
     for (auto it = FActions.cbegin(); it != FActions.cend(); ++it) {
         it.value()->setEnabled(IsActionEnabled(it.key(), state));
         it.value()->setVisible(IsActionVisible(it.key(), state));
@@ -686,8 +764,9 @@ void TMainForm::RetranslateUi()
     for (const TActionInfo &info : MainActions()) {
         QAction *action = Action(QLatin1String(info.Name));
         action->setText(_(info.Caption));
-        action->setToolTip(*info.Hint ? _(info.Hint) : QString());
+        action->setToolTip(ActionToolTip(info));
     }
+    FLadderActions->Retranslate();
     for (const auto &[menu, caption] : FMenus)
         menu->setTitle(_(caption));
     for (const TToolBarInfo &info : MainToolBars())

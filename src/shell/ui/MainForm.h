@@ -19,6 +19,8 @@ class TGlobalHardware;
 class TFrmForce;
 class TFrmGlobalDB;
 class TFrmWatch;
+class TFrmLadder;
+class TLadderActionSet;
 class TLadderPages;
 class TLayoutBar;
 class TManagerForm;
@@ -88,6 +90,12 @@ public:
     // installs it.
     static std::function<void(const QString &folder)> &BatchBuild();
 
+    // The ladder editor of the active page, or nullptr.
+    TFrmLadder *ActiveLadderForm() const;
+    // The "Zoom" bar follows a shown POU, the "Ladder" bar a shown ladder
+    // editor that edits no rung comment.
+    void EnableProjectEditBars();
+
     // Shows, hides or toggles the panel hosting the window.
     void ShowDockWindow(QWidget *form, TShowDockStyle style);
     // Recomputes the enabling, visibility and hints of the actions.
@@ -117,6 +125,9 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBars();
+    void CreateLadderActions();
+    void AddLadderDropDowns(QToolBar *bar);
+    void ConnectEditActions();
     void CreateDockedWindows();
     void CreateGlobalVariablesWindow();
     void Connect(const char *action, std::function<void()> handler);
@@ -133,6 +144,7 @@ private:
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
     std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
+    TLadderActionSet *FLadderActions = nullptr; // the "Ladder" bar's, shared with the editors
     std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;

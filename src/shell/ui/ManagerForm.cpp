@@ -5,29 +5,24 @@
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
+#include "platform/ui/Icons.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/TreeCommands.h"
-#include "shell/tree/TreeMenus.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/tree/TreeMenus.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <map>
 
 namespace {
 
-// Pictures for the tree's icon indexes: the standard ones of the style,
-// by what a node stands for. Each picture is made once for the style in
-// use: the style reads it from its image files every time it is asked,
-// and a tree of a thousand POUs asks for one per row at every layout.
+// Pictures for the tree's icon indexes, drawn for the workbench.
 class TTreeIcons : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -36,42 +31,8 @@ public:
     {
         if (role != Qt::DecorationRole)
             return QIdentityProxyModel::data(index, role);
-        const int icon = QIdentityProxyModel::data(index, Qt::UserRole).toInt();
-        switch (icon) {
-        case 2:
-            return Standard(QStyle::SP_ComputerIcon);
-        case 3:
-            return Standard(QStyle::SP_DirHomeIcon);
-        case 8: case 9: case 10: case 35: case 36: case 37: case 38:
-            return Standard(QStyle::SP_FileIcon);
-        case 15: case 57: case 58:
-            return Standard(QStyle::SP_BrowserReload);
-        case 22:
-            return Standard(QStyle::SP_DriveNetIcon);
-        case 27: case 28: case 48: case 53:
-            return Standard(QStyle::SP_FileDialogDetailedView);
-        default:
-            break;
-        }
-        return Standard(rowCount(index) > 0 || icon < 35 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        return Icons::OfTreeIndex(QIdentityProxyModel::data(index, Qt::UserRole).toInt());
     }
-
-private:
-    QIcon Standard(QStyle::StandardPixmap picture) const
-    {
-        QStyle *style = QApplication::style();
-        if (style != FStyle) {
-            FIcons.clear();
-            FStyle = style;
-        }
-        auto found = FIcons.find(picture);
-        if (found == FIcons.end())
-            found = FIcons.emplace(picture, style->standardIcon(picture)).first;
-        return found->second;
-    }
-
-    mutable const QStyle *FStyle = nullptr;
-    mutable std::map<QStyle::StandardPixmap, QIcon> FIcons;
 };
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The workbench's pictures: our own drawings on a 16-pixel grid, SVG files
+// in the program folder's icons folder, named after what they stand for.
+namespace Icons {
+
+// The picture of an action, by the action's name; null when none is drawn.
+QIcon OfAction(const QString &actionName);
+// The picture of a project-tree icon index; null for an index without one.
+QIcon OfTreeIndex(int index);
+// The file an action's picture is read from.
+QString ActionFile(const QString &actionName);
+
+} // namespace Icons
