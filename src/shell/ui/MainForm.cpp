@@ -32,18 +32,18 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
-#include "shell/ui/FrmGlobalDB.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/desktop/HelpPages.h"
 #include "shell/desktop/LanguageChoice.h"
 #include "shell/desktop/ZoomSteps.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
-#include "shell/ui/OnlineIndicator.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
+#include "shell/ui/OnlineIndicator.h"
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/ProjectDialogs.h"
@@ -405,7 +405,7 @@ void TMainForm::ConnectActions()
     });
     Connect("ActionDownload", [this] {
         if (TController *controller = CommandController(true)) {
-            controller->KeepPrjInDevice = false;
+            controller->SetKeepPrjInDevice(false);
             FCommands.MakeDownload(*controller);
         }
     });
