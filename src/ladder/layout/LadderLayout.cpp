@@ -66,13 +66,16 @@ void TLadderLayout::ShowOperands(const TLadderBlock &block, TBlockGeometry &show
     if (const QString *operand = SimpleOperand(block))
         shown.Shown = FOperands.Display(*operand, nullptr);
     shown.PinsShown.clear();
+    shown.PinsWidth.clear();
     if (!IsBox(block))
         return;
     const auto &box = static_cast<const TLadderComplexBlock &>(block);
     shown.PinsShown.reserve(size_t(box.Connectors.Count()));
+    shown.PinsWidth.reserve(size_t(box.Connectors.Count()));
     for (int i = 0; i < box.Connectors.Count(); ++i) {
         const TLadderConnector *connector = box.Connectors.Items(i);
         shown.PinsShown.push_back(FOperands.Display(connector->FVarName, connector));
+        shown.PinsWidth.push_back(FText.TextWidth(ShownText(shown.PinsShown.back(), connector), FMetrics.Font()));
     }
 }
 
@@ -80,6 +83,11 @@ const TOperandDisplay &TLadderLayout::PinShown(const TBlockGeometry &shown, int 
 {
     static const TOperandDisplay none;
     return index >= 0 && index < int(shown.PinsShown.size()) ? shown.PinsShown[size_t(index)] : none;
+}
+
+int TLadderLayout::PinWidth(const TBlockGeometry &shown, int index)
+{
+    return index >= 0 && index < int(shown.PinsWidth.size()) ? shown.PinsWidth[size_t(index)] : 0;
 }
 
 int TLadderLayout::BoxBody(const TLadderComplexBlock &box) const
@@ -110,7 +118,7 @@ bool TLadderLayout::RefreshBlockWidth(TLadderBlock &block, const TBlockGeometry 
         for (int i = 0; i < box.Connectors.Count(); ++i) {
             const TLadderConnector *connector = box.Connectors.Items(i);
             int &side = connector->FParamDirection == dirOut ? right : left;
-            side = std::max(side, FText.TextWidth(ShownText(PinShown(shown, i), connector), FMetrics.Font()));
+            side = std::max(side, PinWidth(shown, i));
         }
         box.Connectors.FLeftParamsWidth = FMetrics.Columns(left + FMetrics.PinLength);
         box.Connectors.FRightParamsWidth = FMetrics.Columns(right + FMetrics.PinLength);
@@ -262,8 +270,7 @@ void TLadderLayout::PinRects(const TLadderComplexBlock &box, TBlockGeometry &g) 
         const int k = output ? outputs++ : inputs++;
         const int top = PinTop(g.Draw, k);
         const int pinEnd = output ? RightEdge(g.Draw) + m.PinLength : g.Draw.x() - m.PinLength;
-        const int width = FText.TextWidth(ShownText(PinShown(g, i), &pin), m.Font());
-        const int span = std::max(m.Stepx * 3 / 2, width);
+        const int span = std::max(m.Stepx * 3 / 2, PinWidth(g, i));
         const int bottom = top + h + 2;
         g.Pins.push_back(output ? Edges(pinEnd, top - m.Stepy / 16, pinEnd + span, bottom)
                                 : Edges(pinEnd - span, top - m.Stepy / 16, pinEnd, bottom));

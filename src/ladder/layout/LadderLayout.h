@@ -42,13 +42,15 @@ public:
     // clears the rung's flag; a changed width marks the rung's elements not
     // laid out.
     void RefreshBlocksWidthOfRung(TRung &rung, const TRungGeometry &shown) const;
-    // The display texts of the element's operands, asked for once.
+    // The display texts of the element's operands, asked for once, with
+    // the widths of a box's operand texts, measured once.
     void ShowOperands(const TLadderBlock &block, TBlockGeometry &shown) const;
     // An operand as drawn: its display text, "????" when empty unless the
     // pin accepts nothing.
     static QString ShownText(const TOperandDisplay &shown, const TLadderConnector *connector);
     // The display of a box's operand; an empty one past its pins.
     static const TOperandDisplay &PinShown(const TBlockGeometry &shown, int index);
+    static int PinWidth(const TBlockGeometry &shown, int index);
     // Rows of a box from its connectors.
     void RefreshFunctionHeight(TLadderComplexBlock &box) const;
     // Every element of the rung gets its entry in the geometry with the

@@ -18,6 +18,7 @@ struct TBlockGeometry {
     std::vector<QRect> Pins;                // a box's operands, in connector order
     TOperandDisplay Shown;                  // the operand of a contact, coil, jump or call
     std::vector<TOperandDisplay> PinsShown; // a box's operands, in connector order
+    std::vector<int> PinsWidth;             // and the pixel widths of their texts
 };
 
 // The pixel geometry of one laid-out rung: what the painter draws from and
