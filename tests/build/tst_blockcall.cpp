@@ -3,6 +3,7 @@
 // placeholders and multiple inputs, the choice of the opcode variant and
 // the texts of a mismatch.
 #include "build/compiler/BlockCall.h"
+#include "build/result/BuildResult.h"
 #include "model/iec/IECReferences.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/IECLiteralReferences.h"
@@ -72,12 +73,14 @@ struct TCall {
     }
     TTestController Controller;
     TTestPou Pou{kinProgram, &Controller, ownUser};
+    TBuildResult Build;
 
     bool Write(TAvailableBlock &block, TILOperator op, TCallParams params, QByteArray &code, QStringList &links,
                const QString &instance = QString())
     {
         TBlockCallWriter writer(&Pou, nullptr, nullptr, false,
                                 [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
+        writer.SetResult(&Build);
         return writer.Write(block, instance, op, params, code, links);
     }
 };
@@ -126,9 +129,9 @@ private slots:
                             QStringLiteral("M1")));
         QCOMPARE(call.Logged, QStringList({"FB.M1 is not declared as a Function Block instance."}));
         call.Logged.clear();
-        call.Pou.FBInstances()
-            ->Add(QStringLiteral("M1"), QStringLiteral("FB"), QStringLiteral("g"), QString(), 0)
-            ->FatIndex = 3;
+        call.Build.SetFatIndex(
+            call.Pou.FBInstances()->Add(QStringLiteral("M1"), QStringLiteral("FB"), QStringLiteral("g"), QString(), 0),
+            3);
         code.clear();
         links.clear();
         QVERIFY(call.Write(*fb, iloFunctionBlock, Params({call.Variable("A", "INT", 0x0300)}), code, links,

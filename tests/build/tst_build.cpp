@@ -6,6 +6,7 @@
 #include "build/driver/InitRecords.h"
 #include "build/driver/MotorolaList.h"
 #include "build/image/ImageAssembler.h"
+#include "build/result/BuildResult.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
@@ -153,7 +154,7 @@ private slots:
     {
         TBuiltProject p;
         QVERIFY(WriteFile(p.Project->FileName, QByteArray(5001, 'p')));
-        p.Controller->KeepPrjInDevice = true;
+        p.Controller->SetKeepPrjInDevice(true);
         p.Controller->OPC()->SetExportToDevice(true);
         QVERIFY2(p.Builder.Build(p.Controller), qPrintable(p.Log()));
         const QByteArray table = ReadFile(p.Controller->FSTableFileName());
@@ -482,6 +483,17 @@ private slots:
         v->SetIOAddress(0x10000);
         TBinWriter out;
         QVERIFY_THROWS_EXCEPTION(K7Exception, WriteInitRecord(out, nullptr, v, 0, TRecordScope::Global));
+    }
+
+    void systemBlockCounters()
+    {
+        TBuildResult result;
+        result.SetFBCounter(63, 7);
+        QCOMPARE(result.FBCounter(63), 7);
+        QCOMPARE(result.FBCounter(64), 0);
+        QCOMPARE(result.FBCounter(-1), 0);
+        QVERIFY_THROWS_EXCEPTION(K7Exception, result.SetFBCounter(64, 1));
+        QCOMPARE(TBuildResult().FBCounter(63), 0);
     }
 };
 

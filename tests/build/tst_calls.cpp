@@ -5,9 +5,13 @@
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
 #include "build/driver/InstancesFAT.h"
+#include "build/image/ImageAssembler.h"
+#include "build/result/BuildResult.h"
+#include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
+#include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -20,6 +24,7 @@
 #include "model/task/Task.h"
 #include "platform/Dialogs.h"
 #include "support/BuildFixtures.h"
+#include "support/SampleProject.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -43,6 +48,19 @@ QMap<QString, QByteArray> PouEntries(const QString &file)
             RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QString::fromUtf8(name)}, &content);
             entries.insert(QString::fromUtf8(name), content);
         }
+    return entries;
+}
+
+// Every entry of a project file, by name, as the archive reads it.
+QMap<QString, QByteArray> AllEntries(const QString &file)
+{
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.OpenArchive();
+    QMap<QString, QByteArray> entries;
+    for (const QString &name : archive.EntryNames())
+        entries.insert(name, archive.LoadXml(name));
+    archive.CloseArchive();
     return entries;
 }
 
@@ -210,6 +228,52 @@ private slots:
         QVERIFY(!functions.FindFunctionTask(nullptr, QStringLiteral("f")));
         QVERIFY2(messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  Function Ghost not found")),
                  qPrintable(messages.Sink.Build.join('\n')));
+    }
+
+    // A build computes what it computes beside the project: after it every
+    // document saves to the same bytes, and nothing is marked modified. The
+    // first build also declares the fixed variables that the programs'
+    // direct addresses name (%MX1 and the like), as any look-up of them
+    // does (the editor's display too): the document is compared from the
+    // second build on.
+    void buildLeavesTheDocumentAsItWas()
+    {
+        SetGlobalHardware(&ShippedCatalog());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        TOpened opened(file);
+        QCOMPARE(opened.Project.Controllers().Count(), 2);
+        auto buildAll = [&] {
+            for (int i = 0; i < opened.Project.Controllers().Count(); ++i) {
+                TController *c = opened.Project.Controllers()[i];
+                TBuilder builder;
+                QVERIFY2(builder.Build(c), qPrintable(opened.Messages.Sink.Build.join('\n')));
+                TImageAssembler(builder).SaveImage();
+                QVERIFY(c->LastBuild() && c->LastBuild()->ImageChecksum() != 0);
+                QVERIFY2(!opened.Project.Modified, qPrintable(c->Name()));
+                QVERIFY(opened.Project.Saved());
+                QVERIFY(!c->Modified());
+                QVERIFY(!c->App()->Modified());
+            }
+        };
+        auto saveAll = [&] {
+            opened.Project.SaveState().SetSaveEverything(true);
+            QVERIFY2(TProjectFile(opened.Project).SaveProject(true),
+                     qPrintable(opened.Dialogs.Shown.empty() ? QString() : opened.Dialogs.Shown.back().text));
+            QVERIFY(!opened.Project.Modified);
+        };
+        buildAll();
+        saveAll();
+        const QMap<QString, QByteArray> before = AllEntries(file);
+        QVERIFY(before.size() > 20);
+        buildAll();
+        saveAll();
+        const QMap<QString, QByteArray> after = AllEntries(file);
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     void buildLeavesTheOutputDeclarations()

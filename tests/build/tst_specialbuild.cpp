@@ -3,7 +3,6 @@
 // controller.
 #include "build/compiler/SpecialBuild.h"
 #include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -30,6 +29,7 @@ struct TCpu {
     TController *Controller = Project->Controllers()[0];
     QStringList Logged;
     TPOU *Pou = nullptr; // the POU whose instances the call may name
+    TSpecialClaims Claims;
 
     // The CPU point of that group at that position, or nullptr.
     TIECReference *Point(const char *prefix, int position) const
@@ -69,7 +69,7 @@ struct TCpu {
         for (const auto &[position, reference] : operands)
             if (position < pins)
                 params[size_t(position)].Reference = reference;
-        ApplySpecialBuild(block, QStringLiteral("I1"), params, Pou, Controller,
+        ApplySpecialBuild(block, QStringLiteral("I1"), params, Pou, Controller, Claims,
                           [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
     }
 };
@@ -92,10 +92,10 @@ private slots:
         cpu.Logged.clear();
         cpu.Call("PTO", 8, {{7, q1}});
         QVERIFY(cpu.Logged.isEmpty());
-        QVERIFY(cpu.Controller->App()->HasPto[0]);
+        QVERIFY(cpu.Claims.HasPto[0]);
         cpu.Call("PWM", 3, {{2, q1}});
         QCOMPARE(cpu.Logged, QStringList({"Param P2 of PTO or PWM: can't repeat Q1 or Q2 CPU outputs more than once"}));
-        QVERIFY(cpu.Controller->App()->HasPwm[0]);
+        QVERIFY(cpu.Claims.HasPwm[0]);
         cpu.Logged.clear();
         // An interface too short for the output's position.
         cpu.Call("PTO", 3, {});
@@ -113,7 +113,7 @@ private slots:
         // A counter on I4 whose output is not Q8.
         cpu.Call("HSC", 12, {{0, i4}, {11, q1}}, {"contraintName=hs_counter", "param_cpu_input_1=0"});
         QCOMPARE(cpu.Logged, QStringList({"Param P11 of HSC: it requires CPU Q8 output."}));
-        QVERIFY(cpu.Controller->App()->HasHSCounter[3]);
+        QVERIFY(cpu.Claims.HasHSCounter[3]);
         cpu.Logged.clear();
         // A tag that is no number is reported; the next tag still applies,
         // with the precisions in their order.
@@ -121,8 +121,8 @@ private slots:
                  {"contraintName=cpu_counter", "param_cpu_input_1=x", "param_cpu_input_2=1", "precision4=true",
                   "precision1=true"});
         QCOMPARE(cpu.Logged, QStringList({"Block CNT has an invalid definition. Contact manufacturer."}));
-        QVERIFY(cpu.Controller->App()->HasCpuCounter[0]);
-        QCOMPARE(cpu.Controller->App()->CounterPrecisionRequired[0], QStringLiteral(",1:1,4:1"));
+        QVERIFY(cpu.Claims.HasCpuCounter[0]);
+        QCOMPARE(cpu.Claims.CounterPrecisionRequired[0], QStringLiteral(",1:1,4:1"));
     }
 
     void lowPassFilter()
@@ -133,7 +133,7 @@ private slots:
         // Without the instance the call is not finished.
         cpu.Call("FIR_LOW_PASS", 2, {{0, input}});
         QCOMPARE(cpu.Logged, QStringList({"Block FIR_LOW_PASS.I1 is not defined"}));
-        QVERIFY(cpu.Controller->App()->FirLowPass.isEmpty());
+        QVERIFY(cpu.Claims.FirLowPass.isEmpty());
         cpu.Logged.clear();
         cpu.Pou = LadderPou(*cpu.Project, QStringLiteral("Program0"));
         cpu.Pou->FBInstances()->Add(QStringLiteral("I1"), QStringLiteral("FIR_LOW_PASS"), QStringLiteral("g"),
@@ -141,7 +141,7 @@ private slots:
         cpu.Call("FIR_LOW_PASS", 2, {{0, input}});
         QVERIFY(cpu.Logged.isEmpty());
         const auto *global = static_cast<const TIECGlobalVariable *>(input);
-        QCOMPARE(cpu.Controller->App()->FirLowPass, QStringList({global->IECName.toUpper() + QStringLiteral("=2")}));
+        QCOMPARE(cpu.Claims.FirLowPass, QStringList({global->IECName.toUpper() + QStringLiteral("=2")}));
     }
 
     void recipeHandshake()
@@ -157,8 +157,9 @@ private slots:
         TCallParams params(5);
         params[0].Reference = a;
         params[2].Reference = w;
-        QVERIFY(BuildRecipe(block, params, cpu.Controller, {}));
-        const TRecipes *recipes = cpu.Controller->Recipes();
+        TRecipeHandshake handshake;
+        QVERIFY(BuildRecipe(block, params, cpu.Controller, handshake, {}));
+        const TRecipeHandshake *recipes = &handshake;
         QVERIFY(recipes->EnabledByProgram);
         QCOMPARE(recipes->LoadTag, uint16_t(a->IOAddress()));
         QCOMPARE(recipes->IndexVariable, uint16_t(w->IOAddress()));
@@ -167,7 +168,7 @@ private slots:
         TAvailableBlock shortBlock;
         shortBlock.Name = QStringLiteral("RECIPE");
         QStringList logged;
-        QVERIFY(!BuildRecipe(shortBlock, params, cpu.Controller,
+        QVERIFY(!BuildRecipe(shortBlock, params, cpu.Controller, handshake,
                              [&](const QString &msg, TCompileErrorSeverity) { logged << msg; }));
         QCOMPARE(logged, QStringList({"Block RECIPE has an invalid definition. Contact manufacturer."}));
     }

@@ -1,3 +1,5 @@
+#include "build/result/BuildResult.h"
+#include "build/result/PouInstanceInfo.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
@@ -9,7 +11,6 @@
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "model/settings/Settings.h"
 #include "support/ExampleLadder.h"
 #include "support/OnlinePeer.h"
@@ -63,7 +64,9 @@ void TestLiveLadder::initTestCase()
     QVERIFY2(FOnline.Start(*FController), FOnline.Peer.Output().constData());
 
     // The program was placed by a build.
-    FController->App()->InstancesInfo().Add()->pou = FExample->Program;
+    auto build = std::make_shared<TBuildResult>();
+    build->Instances().Add()->pou = FExample->Program;
+    FController->SetLastBuild(build);
     FEditor = std::make_unique<TLadderEditor>(*FExample->Program);
     FEditor->SetWindow(QSize(900, 2000), 0);
     FEditor->Paint();

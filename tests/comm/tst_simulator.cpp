@@ -50,7 +50,7 @@ QString BuiltImage(const QString &folder)
     TDialogsScope scope(dialogs);
     const std::unique_ptr<TProject> project = MakeGoodProject(folder + QStringLiteral("/plant.qrj"));
     TController *controller = project->Controllers()[0];
-    controller->KeepPrjInDevice = true;
+    controller->SetKeepPrjInDevice(true);
     TBuilder builder;
     if (!builder.Build(controller))
         return QString();

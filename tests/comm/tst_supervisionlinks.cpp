@@ -153,7 +153,7 @@ TController *TestSupervisionLinks::Remote(const TControllerFamily *family, quint
     port.HostIP = QStringLiteral("127.0.0.2");
     port.SetHostPort(FProxy->Port());
     controller->SetFamily(family);
-    controller->ProjectCRC = checksum;
+    controller->SetProjectCRC(checksum);
     return controller;
 }
 
@@ -300,7 +300,7 @@ void TestSupervisionLinks::twoControllersShareASerialLine()
         serial.CommPort().Port = TestComPort;
         serial.Protocol().NetId = 11 + i;
         controllers[i]->SetFamily(&FFamily);
-        controllers[i]->ProjectCRC = FChecksum;
+        controllers[i]->SetProjectCRC(FChecksum);
         QVERIFY(FSupervisory->AddController(controllers[i]));
         tags[i] = FSupervisory->AddTag(controllers[i], FCounter, mdRAM);
     }

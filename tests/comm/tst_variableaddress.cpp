@@ -1,3 +1,5 @@
+#include "build/result/BuildResult.h"
+#include "build/result/PouInstanceInfo.h"
 #include "comm/online/VariableAddress.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
@@ -5,7 +7,6 @@
 #include "model/iec/IECReference.h"
 #include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"
 
@@ -54,10 +55,12 @@ void TestVariableAddress::initTestCase()
         pou->BuildDataBlock(0x1000);
     }
     // Where a build placed the function and one instance of the block.
-    TPouInstanceInfo *function = FController->App()->InstancesInfo().Add();
+    auto build = std::make_shared<TBuildResult>();
+    FController->SetLastBuild(build);
+    TPouInstanceInfo *function = build->Instances().Add();
     function->pou = FFunction;
     function->dbAddress = 0x2000;
-    TPouInstanceInfo *instance = FController->App()->InstancesInfo().Add();
+    TPouInstanceInfo *instance = build->Instances().Add();
     instance->pou = Pou(kinFunctionBlock);
     instance->fatIndex = 7;
     instance->dbAddress = 0x3000;

@@ -1,3 +1,5 @@
+#include "build/result/BuildResult.h"
+#include "build/result/VarsInstanceDesc.h"
 #include "comm/online/InstanceInspector.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
@@ -13,7 +15,6 @@
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECReferences.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/settings/Settings.h"
 #include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
@@ -237,8 +238,10 @@ void TestWatchOnline::inspectorsFollowForcedAndLocalVariables()
     // As a build with the debug switches on fills them: the used BOOL
     // addresses, and the local variables of the instances.
     Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = true;
-    const std::pair<TVarsInstanceDesc *, QList<TIECReference *>> lists[] = {
-        {FController->VarsInstanceDesc(), {flag}}, {FController->VarsLocalInstanceDesc(), {flag, count}}};
+    auto build = std::make_shared<TBuildResult>();
+    FController->SetLastBuild(build);
+    const std::pair<TVarsInstanceDesc *, QList<TIECReference *>> lists[] = {{&build->UsedBooleans(), {flag}},
+                                                                            {&build->Locals(), {flag, count}}};
     for (const auto &[list, references] : lists) {
         list->Clear();
         for (TIECReference *reference : references) {
@@ -269,7 +272,7 @@ void TestWatchOnline::inspectorsFollowForcedAndLocalVariables()
         QVERIFY(WaitFor([&] { return forced.Refresh() && forced.RowCount() == 1; }));
     }
     locals.Stop();
-    for (TVarsInstanceDesc *list : {FController->VarsInstanceDesc(), FController->VarsLocalInstanceDesc()})
+    for (TVarsInstanceDesc *list : {&build->UsedBooleans(), &build->Locals()})
         for (int i = 0; i < list->Count(); ++i) {
             QVERIFY(!list->GetItem(i)->Data);
             QVERIFY(!list->GetItem(i)->Tag);

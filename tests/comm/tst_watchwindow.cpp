@@ -1,3 +1,5 @@
+#include "build/result/BuildResult.h"
+#include "build/result/VarsInstanceDesc.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
@@ -12,7 +14,6 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/iec/IECReferences.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/settings/Settings.h"
 #include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
@@ -231,7 +232,9 @@ void TestWatchWindow::inspectorPages()
     TIECReferences locals;
     TIECReference *done = Declare(locals, QStringLiteral("DONE"), QStringLiteral("BOOL"));
     done->SetIOAddress(0x0700);
-    for (TVarsInstanceDesc *list : {FController->VarsInstanceDesc(), FController->VarsLocalInstanceDesc()}) {
+    auto build = std::make_shared<TBuildResult>();
+    FController->SetLastBuild(build);
+    for (TVarsInstanceDesc *list : {&build->UsedBooleans(), &build->Locals()}) {
         list->Clear();
         list->Add(done)->Scope = QStringLiteral("MAIN.FB1");
     }
@@ -255,8 +258,8 @@ void TestWatchWindow::inspectorPages()
             return page->List()->topLevelItemCount() == 0;
         }));
         delete page;
-        QVERIFY(!FController->VarsInstanceDesc()->GetItem(0)->Tag);
-        QVERIFY(!FController->VarsInstanceDesc()->GetItem(0)->Data);
+        QVERIFY(!build->UsedBooleans().GetItem(0)->Tag);
+        QVERIFY(!build->UsedBooleans().GetItem(0)->Data);
     }
     Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = false;
 }

@@ -32,7 +32,7 @@ struct TLayoutFixture {
     // Widths, positions and rectangles as a drawing pass at row 0 makes them.
     bool LayOut()
     {
-        layout.PrepareRung(rung);
+        layout.PrepareRung(rung, geometry);
         layout.MeasureCommentAndLabel(rung, 0, geometry);
         const bool complete = layout.ValidateBlocksPositions(rung, false);
         layout.CalcBlockRects(rung, TLadderLayout::FirstElementRow(rung, 0), geometry);

@@ -2,6 +2,7 @@
 // blocks and pasted instances, statistics, counters, the online-change
 // stream and the application document.
 
+#include "build/result/PouInstanceInfo.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
@@ -22,6 +23,11 @@ namespace {
 TTestPou *Test(TPOU *pou)
 {
     return static_cast<TTestPou *>(pou);
+}
+
+std::vector<uint32_t> NoInstances(const TPOU &)
+{
+    return {};
 }
 
 // An archive in a temporary folder, open for writing and reading.
@@ -225,17 +231,6 @@ private slots:
         AvailableBlocks()->Delete(AvailableBlocks()->Find(a));
     }
 
-    void counters()
-    {
-        FApp->SetFBCounter(63, 7);
-        QCOMPARE(FApp->GetFBCounter(63), 7);
-        QCOMPARE(FApp->GetFBCounter(64), 0);
-        QCOMPARE(FApp->GetFBCounter(-1), 0);
-        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->SetFBCounter(64, 1));
-        FApp->ResetFBInstanceCounter();
-        QCOMPARE(FApp->GetFBCounter(63), 0);
-    }
-
     void reindexWhenProgramIndexTaken()
     {
         TTestPou *a = Test(Add(kinProgram, QStringLiteral("A")));
@@ -254,7 +249,9 @@ private slots:
 
     void onlineDifferences()
     {
-        QCOMPARE(FApp->BuildOnlineDifferences(), QByteArray(4, '\0'));
+        TPouInstancesInfo placed;
+        const auto blocks = [&placed](const TPOU &pou) { return placed.DataBlocksOf(&pou); };
+        QCOMPARE(FApp->BuildOnlineDifferences(blocks), QByteArray(4, '\0'));
 
         TPOU *program = Add(kinProgram, QStringLiteral("Main"));
         TVariableDeclaration d;
@@ -273,7 +270,7 @@ private slots:
         fb->LocalVariables()->Add(d)->IsNew = true;
         fb->BuildDataBlock(0);
         for (uint16_t address : {0x200, 0x300}) {
-            TPouInstanceInfo *instance = FApp->InstancesInfo().Add();
+            TPouInstanceInfo *instance = placed.Add();
             instance->CopyDataFromPou(fb);
             instance->dbAddress = address;
         }
@@ -288,9 +285,9 @@ private slots:
                                                         "0003"
                                                         "0100"
                                                         "fe");
-        QCOMPARE(FApp->BuildOnlineDifferences().toHex(), expected.toHex());
+        QCOMPARE(FApp->BuildOnlineDifferences(blocks).toHex(), expected.toHex());
         FApp->ResetOnlineDifferences();
-        QCOMPARE(FApp->BuildOnlineDifferences(), QByteArray(4, '\0'));
+        QCOMPARE(FApp->BuildOnlineDifferences(blocks), QByteArray(4, '\0'));
     }
 
     // One change carries at most 128 new locals per POU and 512 bytes per
@@ -305,10 +302,10 @@ private slots:
             program->LocalVariables()->Add(d)->IsNew = true;
         }
         program->BuildDataBlock(0);
-        QCOMPARE(FApp->BuildOnlineDifferences().size(), 4 + 128 * 6);
+        QCOMPARE(FApp->BuildOnlineDifferences(NoInstances).size(), 4 + 128 * 6);
         d.Name = QStringLiteral("one_more");
         program->LocalVariables()->Add(d)->IsNew = true;
-        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences());
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(NoInstances));
         FApp->ResetOnlineDifferences();
 
         d.Name = QStringLiteral("table");
@@ -317,7 +314,7 @@ private slots:
         d.InitialValue = QStringLiteral("1");
         program->LocalVariables()->Add(d)->IsNew = true;
         program->BuildDataBlock(0);
-        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences());
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(NoInstances));
     }
 
     void documentRoundTrip()

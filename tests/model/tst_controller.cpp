@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(simulator->CommPort().HostIP, QStringLiteral("localhost"));
         QCOMPARE(simulator->CommPort().HostPort(), 9002);
         QCOMPARE(simulator->CommPort().Timeout, 1000);
-        QCOMPARE(c.ProjectCRC, 0u);
+        QCOMPARE(c.ProjectCRC(), 0u);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(c.Guid).hasMatch());
         c.SetCommInterface(citTcp);
         QCOMPARE(c.CommInterface()->GetType(), citTcp);

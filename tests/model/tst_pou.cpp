@@ -2,6 +2,8 @@
 // file names, data-block layout, instance indexes of system function
 // blocks, and the build's instance registries.
 
+#include "build/result/PouInstanceInfo.h"
+#include "build/result/VarsInstanceDesc.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
@@ -9,8 +11,6 @@
 #include "model/library/SystemLibraries.h"
 #include "model/pou/InstanceMap.h"
 #include "model/pou/PouEditorView.h"
-#include "model/pou/PouInstanceInfo.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/services/IecAddress.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"

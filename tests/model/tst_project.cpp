@@ -193,10 +193,10 @@ private slots:
     {
         K7Test::TSampleProjectFixture f;
         f.Project->SetSaved(true);
-        f.Controllers.Modular->ProjectCRC = 0x1234;
+        f.Controllers.Modular->SetProjectCRC(0x1234);
         f.Controllers.Modular->Recipes()->SetModified(true);
         QVERIFY(!f.Project->Saved());
-        QCOMPARE(f.Controllers.Modular->ProjectCRC, 0u);
+        QCOMPARE(f.Controllers.Modular->ProjectCRC(), 0u);
     }
 
     // Renamed, then deleted before a save: the entries under the saved name

@@ -246,8 +246,8 @@ private slots:
         QDir::setCurrent(dir.path());
         QDir().mkpath(QStringLiteral("bin"));
         FController.SetName(QStringLiteral("PLC1"));
-        FRecipes->PrepareToBuild();
-        QCOMPARE(FRecipes->LoadTag, uint16_t(0xFFFF));
+        TRecipeHandshake handshake;
+        QCOMPARE(handshake.LoadTag, uint16_t(0xFFFF));
         for (const QString &frame : frames.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             TRecipeFrame *added = FRecipes->Add();
             added->InitVar = QStringLiteral("%MW") + frame.section(QLatin1Char('-'), 0, 0);
@@ -255,12 +255,12 @@ private slots:
         }
         FRecipes->MaxUserDefinedRecipes = recipes;
         FRecipes->MaxFirmwareRecipes = firmware;
-        FRecipes->EnabledByProgram = enabling & 1;
-        FRecipes->EnabledByHmi = enabling & 2;
+        handshake.EnabledByProgram = enabling & 1;
+        handshake.EnabledByHmi = enabling & 2;
         QString raised;
         QByteArray bytes;
         try {
-            bytes = FRecipes->Build();
+            bytes = FRecipes->Build(handshake);
         } catch (const K7Exception &e) {
             raised = e.Message();
         }

@@ -787,7 +787,7 @@ void TestMainForm::onlineAndOfflineOverTcp()
     QVERIFY(w.Form->Commands().Supervision().Supervisory());
     QCOMPARE(w.Form->Action(QStringLiteral("ActionOnline"))->toolTip(), QStringLiteral("Go Offline"));
     // Built on the way (no earlier build), the image is there.
-    QVERIFY(c->ProjectCRC != 0);
+    QVERIFY(c->ProjectCRC() != 0);
     w.Trigger("ActionOnline");
     QVERIFY(!c->IsOnline());
     QVERIFY(!w.Form->Commands().Supervision().Supervisory());
@@ -844,7 +844,7 @@ void TestMainForm::downloadOverTcp()
     QVERIFY(Contains(messages, tag + QStringLiteral("Transfering project to controller flash memory")));
     QVERIFY(Contains(messages, tag + QStringLiteral("Booting controller...")));
     QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
-    QVERIFY(!c->KeepPrjInDevice);
+    QVERIFY(!c->KeepPrjInDevice());
 
     // The controller's flash holds the image file as the build wrote it.
     const QByteArray image = ReadFile(ImageFileName(*c, TImageFile::ImageWithHeader));
@@ -878,12 +878,12 @@ void TestMainForm::downloadOverTcp()
     w.Dialogs.Answer(TModalResult::mrNo);
     w.Form->Commands().MakeDownloadWithSource(*c);
     QVERIFY(!w.Project()->Saved());
-    QVERIFY(!c->KeepPrjInDevice);
+    QVERIFY(!c->KeepPrjInDevice());
     w.Dialogs.Answer(TModalResult::mrYes); // save first
     w.Dialogs.Answer(TModalResult::mrYes); // it runs: download anyway
     w.Form->Commands().MakeDownloadWithSource(*c);
     QVERIFY(w.Project()->Saved());
-    QVERIFY(c->KeepPrjInDevice);
+    QVERIFY(c->KeepPrjInDevice());
     QCOMPARE(messages.Text(messages.Count() - 1), tag + QStringLiteral("Download sucessfull"));
     QVERIFY(Contains(messages,
                      tag + QStringLiteral("Transfering file ") + QDir::toNativeSeparators(w.Project()->FileName)));

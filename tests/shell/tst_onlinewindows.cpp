@@ -1,3 +1,5 @@
+#include "build/result/BuildResult.h"
+#include "build/result/VarsInstanceDesc.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
@@ -17,7 +19,6 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/pou/IECVariables.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "shell/ui/OnlineWindows.h"
@@ -337,8 +338,8 @@ void TestOnlineWindows::forceInspectorShowsForcedInstanceVariables()
     const QList<TFrmInspector *> pages = FWorkbench->Form->Online().Inspectors();
     QCOMPARE(pages.size(), 2);
     TFrmInspector *forced = pages[0]->objectName() == QLatin1String("FrmInspectForce") ? pages[0] : pages[1];
-    TVarsInstanceDesc *descriptors = FController->VarsInstanceDesc();
-    QVERIFY(descriptors);
+    QVERIFY(FController->LastBuild());
+    TVarsInstanceDesc *descriptors = &FController->LastBuild()->UsedBooleans();
     TVarInstanceDesc *flag = nullptr;
     for (int i = 0; i < descriptors->Count() && !flag; ++i)
         if (const TIECReference *reference = descriptors->GetItem(i)->Reference;

@@ -1,6 +1,7 @@
 #include "build/compiler/BlockCall.h"
 
 #include "build/compiler/SpecialBuild.h"
+#include "build/result/BuildResult.h"
 #include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ValueEncoding.h"
@@ -390,7 +391,7 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
             Error(Format(_("%s.%s is not declared as a Function Block instance."), {block.Name, instanceName}));
             return false;
         }
-        index = uint32_t(instance->FatIndex);
+        index = FResult ? uint32_t(FResult->FatIndex(instance)) : 0;
     }
     PutCodeWord(code, index);
     PutCodeWord(code, uint32_t(InputCount(block)));
@@ -446,9 +447,10 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
 {
     PutCodeWord(code, uint32_t(set.FOpcode) & 0xFFFF);
     if (block.Name.compare(QLatin1String("RECIPE"), Qt::CaseInsensitive) == 0)
-        return BuildRecipe(block, params, FController, FLog);
+        return BuildRecipe(block, params, FController, FResult ? FResult->Recipes() : FOwnRecipes, FLog);
     if (block.FSpecialBuild && block.Kind == bkFunctionBlock &&
-        !ApplySpecialBuild(block, instanceName, params, FPOU, FController, FLog))
+        !ApplySpecialBuild(block, instanceName, params, FPOU, FController, FResult ? FResult->Claims() : FOwnClaims,
+                           FLog))
         return false;
     if (block.FAcceptConstant) {
         QString error;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "build/compiler/ILWords.h"
+#include "build/result/SpecialClaims.h"
 #include "model/library/ParameterDefinition.h"
 #include "model/log/LogManager.h"
+#include "model/recipes/RecipeHandshake.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class TAvailableBlock;
+class TBuildResult;
 class TController;
 class TIECReference;
 class TParameterType;
@@ -41,6 +44,11 @@ public:
     // `localOutputs` (may be nullptr) gathers the locals the calls write.
     TBlockCallWriter(TPOU *pou, TController *controller, std::vector<TIECReference *> *localOutputs, bool warnings,
                      TLog log);
+    // The build the calls belong to: it numbers the function-block
+    // instances and gathers the CPU functions the calls claim. Without one
+    // (a rung check) the instances are numbered 0 and the claims and the
+    // recipe handshake are the writer's own.
+    void SetResult(TBuildResult *result) { FResult = result; }
 
     // True when the call was written; the messages went to the log.
     bool Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
@@ -82,4 +90,7 @@ private:
     std::vector<TIECReference *> *FLocalOutputs;
     bool FWarnings;
     TLog FLog;
+    TBuildResult *FResult = nullptr;
+    TSpecialClaims FOwnClaims;
+    TRecipeHandshake FOwnRecipes;
 };

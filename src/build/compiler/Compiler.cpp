@@ -108,7 +108,7 @@ bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung, TCompiledPou &tar
     compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo) {
         LogError(msg, severity, lineNo);
     };
-    return rung ? compiler.Compile(ladder, rung, target) : compiler.Compile(ladder, target, FResult);
+    return rung ? compiler.Compile(ladder, rung, target, FResult) : compiler.Compile(ladder, target, FResult);
 }
 
 void TCompiler::GenerateNotUsedVariablesWarning() const

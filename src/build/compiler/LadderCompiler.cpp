@@ -58,11 +58,11 @@ bool TLadderCompiler::Compile(TPOULadder *pou, TCompiledPou &target, TBuildResul
     return AssembleIL(pou);
 }
 
-bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target)
+bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target, TBuildResult *result)
 {
     FPOU = pou;
     FTarget = &target;
-    FResult = nullptr;
+    FResult = result;
     FLiterals.Clear();
     target.StartCompile();
     if (!GenerateIL(pou, rung))
@@ -114,7 +114,7 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 {
     QStringList lines;
     bool result = true;
-    TRungTranslator translator(FController ? FController->App() : nullptr);
+    TRungTranslator translator(FController ? FResult : nullptr);
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
         const TRung *rung = pou->Rungs.Items(i);
         if (onlyRung && rung != onlyRung)
@@ -269,6 +269,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                                             if (LogError)
                                                 LogError(msg, severity, lineCounter);
                                         });
+                writer.SetResult(FResult);
                 if (!writer.Write(*block, instanceName, op, params, code, linkInfo))
                     result = false;
             }

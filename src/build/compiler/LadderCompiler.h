@@ -35,8 +35,9 @@ public:
     // Compiles into `target`; `result`, when given, learns how far the
     // locals reach into data memory.
     bool Compile(TPOULadder *pou, TCompiledPou &target, TBuildResult *result = nullptr);
-    // Checks one rung: its text alone goes through both passes.
-    bool Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target);
+    // Checks one rung: its text alone goes through both passes; `result`,
+    // when given, gathers what its calls count and claim.
+    bool Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target, TBuildResult *result = nullptr);
 
     bool ValidateLabels(TPOULadder *pou);
     bool ValidatePrototypes(TPOULadder *pou);

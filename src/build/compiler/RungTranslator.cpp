@@ -1,10 +1,10 @@
 #include "build/compiler/RungTranslator.h"
 
+#include "build/result/BuildResult.h"
 #include "ladder/elements/LadderBlocks.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderCompoundBlock.h"
 #include "ladder/rungs/Rung.h"
-#include "model/app/App.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -304,12 +304,12 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
         error = _("Rung can't have an opened parallel branch");
         return QString();
     }
-    if (FApp)
+    if (FBuild)
         for (TLadderBlock *element : rung.LadderBlocks)
             if (auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
-                box && box->Owner == loSystem && box->MaximumId >= 0 && box->MaximumId < TApp::FBCounterCount &&
-                FApp->GetFBCounter(box->MaximumId) < box->InstanceIndex)
-                FApp->SetFBCounter(box->MaximumId, box->InstanceIndex);
+                box && box->Owner == loSystem && box->MaximumId >= 0 && box->MaximumId < TBuildResult::FBCounterCount &&
+                FBuild->FBCounter(box->MaximumId) < box->InstanceIndex)
+                FBuild->SetFBCounter(box->MaximumId, box->InstanceIndex);
 
     TReduction reduction(rung);
     while (reduction.Count() > 1) {

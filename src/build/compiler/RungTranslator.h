@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class TApp;
+class TBuildResult;
 class TRung;
 
 // Turns one rung's element graph into instruction-list lines: a copy of the
@@ -11,9 +11,9 @@ class TRung;
 // at a time, until one block holds the whole rung's text.
 class TRungTranslator {
 public:
-    // The application whose system function-block counters the rung's
-    // library boxes raise; may be nullptr.
-    explicit TRungTranslator(TApp *app = nullptr) : FApp(app) {}
+    // The build whose system function-block counters the rung's library
+    // boxes raise; may be nullptr.
+    explicit TRungTranslator(TBuildResult *build = nullptr) : FBuild(build) {}
 
     // Appends the rung's lines (its heading comment, label, instructions,
     // END_LINE and an empty line) for its 1-based position. False with the
@@ -26,5 +26,5 @@ public:
     QString RungText(const TRung &rung, QString &error);
 
 private:
-    TApp *FApp;
+    TBuildResult *FBuild;
 };

@@ -1,13 +1,12 @@
 #include "build/compiler/SpecialBuild.h"
 
-#include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/IECFunctionBlockInstance.h"
 #include "model/pou/POU.h"
-#include "model/recipes/Recipes.h"
+#include "model/recipes/RecipeHandshake.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -15,15 +14,15 @@ namespace {
 
 class TClaims {
 public:
-    TClaims(const TAvailableBlock &block, const TCallParams &params, TController *controller,
+    TClaims(const TAvailableBlock &block, const TCallParams &params, TController *controller, TSpecialClaims &claimed,
             const TBlockCallWriter::TLog &log)
-        : FBlock(block), FParams(params), FController(controller), FApp(controller->App()),
-          FGlobals(controller->GlobalDB()), FLog(log)
+        : FBlock(block), FParams(params), FController(controller), FClaimed(&claimed), FGlobals(controller->GlobalDB()),
+          FLog(log)
     {
     }
 
     void Counters();
-    void PulseOutput(const char *name, int position, std::array<bool, TApp::CounterChannels> &mine);
+    void PulseOutput(const char *name, int position, std::array<bool, TSpecialClaims::CounterChannels> &mine);
     bool LowPassFilter(const QString &instanceName, TPOU *pou);
 
 private:
@@ -75,7 +74,7 @@ private:
     {
         for (const char *precision : {"1", "2", "4"})
             if (Tag(QStringLiteral("precision") + QLatin1String(precision)) == QLatin1String("true"))
-                FApp->CounterPrecisionRequired[size_t(counter)] +=
+                FClaimed->CounterPrecisionRequired[size_t(counter)] +=
                     QLatin1Char(',') + QLatin1String(precision) + QStringLiteral(":1");
     }
     bool IsCounter12(int c) const { return c == 0 || c == 3; }
@@ -90,7 +89,7 @@ private:
     const TAvailableBlock &FBlock;
     const TCallParams &FParams;
     TController *FController;
-    TApp *FApp;
+    TSpecialClaims *FClaimed;
     TGlobalDataBlock *FGlobals;
     const TBlockCallWriter::TLog &FLog;
 };
@@ -105,14 +104,14 @@ void TClaims::Counters()
     if (kind == QLatin1String("cpu_counter") || kind == QLatin1String("cpu_counter_z")) {
         const bool z = kind == QLatin1String("cpu_counter_z");
         if (z)
-            FApp->HasCpuCounterZ = true;
+            FClaimed->HasCpuCounterZ = true;
         ForEachTagged(inputs, [&](int position, const TIECReference *param) {
             const int c = counterOf(param);
             if (z && !IsCounter12(c))
                 return Error("Param %s of %s must be related to CPU counter 1 or 2", position);
             if (!z && c != 0 && c != 3 && c != 6 && c != 7)
                 return Error("Param %s of %s must be a CPU input I1, I4, I7 or I8", position);
-            FApp->HasCpuCounter[size_t(c)] = true;
+            FClaimed->HasCpuCounter[size_t(c)] = true;
             RecordPrecisions(c);
         });
         OutputRule();
@@ -123,9 +122,9 @@ void TClaims::Counters()
                 return Error("Param %s of %s must be related to CPU counter 1 or 2", position);
             if (FBlock.Params->DefinitionCount() <= 11)
                 return InvalidDefinition();
-            if (FApp->HasHSCounter[size_t(c)])
+            if (FClaimed->HasHSCounter[size_t(c)])
                 Error("Param %s of %s: can't repeat I1 or I4 CPU input more than once", 8);
-            FApp->HasHSCounter[size_t(c)] = true;
+            FClaimed->HasHSCounter[size_t(c)] = true;
             RecordPrecisions(c);
             const int output = FGlobals->GetCpuIOIndex(Param(11), dirOut);
             if (c == 0 && output != 6)
@@ -139,7 +138,7 @@ void TClaims::Counters()
             const int c = counterOf(param);
             if (!IsCounter12(c))
                 return Error("Param %s of %s must be related to CPU counter 1 or 2", position);
-            FApp->HasAngleCounter[size_t(c)] = true;
+            FClaimed->HasAngleCounter[size_t(c)] = true;
             RecordPrecisions(c);
         });
         OutputRule();
@@ -150,7 +149,7 @@ void TClaims::Counters()
     }
 }
 
-void TClaims::PulseOutput(const char *name, int position, std::array<bool, TApp::CounterChannels> &mine)
+void TClaims::PulseOutput(const char *name, int position, std::array<bool, TSpecialClaims::CounterChannels> &mine)
 {
     if (FBlock.Name.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
         return;
@@ -159,12 +158,12 @@ void TClaims::PulseOutput(const char *name, int position, std::array<bool, TApp:
     const int o = Param(position) ? FGlobals->GetCpuIOIndex(Param(position), dirOut) : -1;
     if (o != 0 && o != 1)
         Error("Param %s of %s must be a CPU output Q1 or Q2", position);
-    else if (FApp->HasPwm[size_t(o)] || FApp->HasPto[size_t(o)])
+    else if (FClaimed->HasPwm[size_t(o)] || FClaimed->HasPto[size_t(o)])
         FLog(Format(_("Param %s of PTO or PWM: can't repeat Q1 or Q2 CPU outputs more than once"),
                     {DefinitionName(position)}),
              esError);
     // Only the CPU's own outputs have an entry.
-    if (o >= 0 && o < TApp::CounterChannels)
+    if (o >= 0 && o < TSpecialClaims::CounterChannels)
         mine[size_t(o)] = true;
 }
 
@@ -181,14 +180,14 @@ bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou)
         FLog(QStringLiteral("Block %1.%2 is not defined").arg(FBlock.Name, instanceName), esError);
         return false;
     }
-    FApp->FirLowPass << input->IECName.toUpper() + QLatin1Char('=') + QString::number(instance->InstanceIndex - 1);
+    FClaimed->FirLowPass << input->IECName.toUpper() + QLatin1Char('=') + QString::number(instance->InstanceIndex - 1);
     return true;
 }
 
 } // namespace
 
 bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TController *controller,
-                 const TBlockCallWriter::TLog &log)
+                 TRecipeHandshake &handshake, const TBlockCallWriter::TLog &log)
 {
     if (block.Params->DefinitionCount() < 5 || params.size() < 5 || !controller) {
         log(Format(_("Block %s has an invalid definition. Contact manufacturer."), {block.Name}), esError);
@@ -198,26 +197,25 @@ bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TContr
         return params[size_t(i)].Reference ? uint16_t(params[size_t(i)].Reference->IOAddress() & 0xFFFF)
                                            : uint16_t(0xFFFF);
     };
-    TRecipes *recipes = controller->Recipes();
-    recipes->LoadTag = address(0);
-    recipes->StoreTag = address(1);
-    recipes->IndexVariable = address(2);
-    recipes->BusyTag = address(3);
-    recipes->InvalidTag = address(4);
-    recipes->EnabledByProgram = true;
+    handshake.LoadTag = address(0);
+    handshake.StoreTag = address(1);
+    handshake.IndexVariable = address(2);
+    handshake.BusyTag = address(3);
+    handshake.InvalidTag = address(4);
+    handshake.EnabledByProgram = true;
     return true;
 }
 
 bool ApplySpecialBuild(const TAvailableBlock &block, const QString &instanceName, const TCallParams &params, TPOU *pou,
-                       TController *controller, const TBlockCallWriter::TLog &log)
+                       TController *controller, TSpecialClaims &claims, const TBlockCallWriter::TLog &log)
 {
     if (!controller)
         return true;
-    TClaims claims(block, params, controller, log);
-    claims.Counters();
-    if (!claims.LowPassFilter(instanceName, pou))
+    TClaims rules(block, params, controller, claims, log);
+    rules.Counters();
+    if (!rules.LowPassFilter(instanceName, pou))
         return false;
-    claims.PulseOutput("PWM", 2, controller->App()->HasPwm);
-    claims.PulseOutput("PTO", 7, controller->App()->HasPto);
+    rules.PulseOutput("PWM", 2, claims.HasPwm);
+    rules.PulseOutput("PTO", 7, claims.HasPto);
     return true;
 }

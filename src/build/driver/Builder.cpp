@@ -14,7 +14,6 @@
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
@@ -109,23 +108,12 @@ uint32_t TBuilder::Place(uint32_t size)
 void TBuilder::ResetBuildState()
 {
     TController *c = FController;
-    c->Recipes()->PrepareToBuild();
-    c->ProjectCRC = 0;
-    c->VarsInstanceDesc()->Clear();
-    c->VarsLocalInstanceDesc()->Clear();
-    TApp *app = c->App();
-    for (auto *flags : {&app->HasCpuCounter, &app->HasAngleCounter, &app->HasHSCounter, &app->HasPto, &app->HasPwm})
-        flags->fill(false);
-    app->CounterPrecisionRequired.fill(QString());
-    app->HasCpuCounterZ = false;
-    app->HasHiCounterPrecision = false;
-    app->FirLowPass.clear();
     c->RefreshSysObjectsNames();
 }
 
 bool TBuilder::WriteOutputs()
 {
-    return Guarded([&] { FResult.Outputs().WriteAll(); });
+    return Guarded([&] { FResult->Outputs().WriteAll(); });
 }
 
 bool TBuilder::Build(TController *controller)
@@ -133,8 +121,9 @@ bool TBuilder::Build(TController *controller)
     FController = controller;
     FDataBlockAddress = controller->GetDataBlockAddress();
     FCursor = MainTableArea;
-    FResult = TBuildResult();
-    FCompiler.SetResult(&FResult);
+    FResult = std::make_shared<TBuildResult>();
+    controller->SetLastBuild(FResult);
+    FCompiler.SetResult(FResult.get());
     SetCurrentController(controller);
     if (Log()) {
         Log()->Clear();
@@ -142,7 +131,7 @@ bool TBuilder::Build(TController *controller)
     }
     bool result = false;
     if (Guarded([&] { ResetBuildState(); })) {
-        const TUseRecording recording(*controller->GlobalDB(), FResult.UsedGlobals());
+        const TUseRecording recording(*controller->GlobalDB(), FResult->UsedGlobals());
         result = RunBuild();
     }
     result = WriteOutputs() && result;
@@ -187,7 +176,7 @@ bool TBuilder::RunBuild()
         return false;
     Progress(memory, "Generating Programs information...");
     if (!Guarded([&] {
-            FPousFAT.Build(c, FCursor, FResult);
+            FPousFAT.Build(c, FCursor, *FResult);
             FMainFAT.FPousFATAddress = Place(FPousFAT.FTotalSize);
         }))
         return false;
@@ -216,8 +205,8 @@ bool TBuilder::RunBuild()
 
     Progress(configuration, "Generating Hardware information...");
     if (!Guarded([&] {
-            FHardwareFAT.Build(c, FCursor, FPousFAT, FResult);
-            FResult.Outputs().Put(FHardwareFAT.FFileName, FHardwareFAT.TableBytes());
+            FHardwareFAT.Build(c, FCursor, FPousFAT, *FResult);
+            FResult->Outputs().Put(FHardwareFAT.FFileName, FHardwareFAT.TableBytes());
             FMainFAT.FHardwareConfigurationFATAddress = Place(FHardwareFAT.FTotalSize);
         }))
         return false;
@@ -235,9 +224,9 @@ bool TBuilder::RunBuild()
     Progress(configuration, "Generating HMI information...");
     if (!Guarded([&] {
             c->Recipes()->ValidateAll();
-            const QByteArray recipes = c->Recipes()->Build();
+            const QByteArray recipes = c->Recipes()->Build(FResult->Recipes());
             if (!recipes.isEmpty())
-                FResult.Outputs().Put(c->GetBinRecipesFileName(), recipes);
+                FResult->Outputs().Put(c->GetBinRecipesFileName(), recipes);
             FMainFAT.FRecipesAddress = recipes.isEmpty() ? AbsentAddress : Place(uint32_t(recipes.size()));
         }))
         return false;
@@ -245,7 +234,7 @@ bool TBuilder::RunBuild()
     if (!Guarded([&] {
             const QByteArray list = BuildMotorolaList(c);
             if (!list.isEmpty())
-                FResult.Outputs().Put(c->MotorolaFileName(), list);
+                FResult->Outputs().Put(c->MotorolaFileName(), list);
             FMainFAT.FMotorolaAddress = list.isEmpty() ? AbsentAddress : Place(uint32_t(list.size()));
         }))
         return false;
@@ -269,7 +258,7 @@ bool TBuilder::RunBuild()
                        nullptr, esError);
         return false;
     }
-    if (!LocalVariablesFit(FResult.LastAllocatedAddress()) || !LocalVariablesFit(FDataBlockAddress - 1)) {
+    if (!LocalVariablesFit(FResult->LastAllocatedAddress()) || !LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
             Log()->Add(NameOf(c), _("There is no enough space for local variables. Try to reduce other memory areas."),
                        0, nullptr, esError);
@@ -280,7 +269,7 @@ bool TBuilder::RunBuild()
             AddDataBlockBool();
             AddIOBool();
             AdjustUsedBoolean();
-            FMainFAT.FUsedBooleanAddress = Place(uint32_t(4 + 2 * c->VarsInstanceDesc()->Count()));
+            FMainFAT.FUsedBooleanAddress = Place(uint32_t(4 + 2 * FResult->UsedBooleans().Count()));
             FMainFAT.FForcesAddress = AbsentAddress;
         }))
         return false;
@@ -294,8 +283,6 @@ bool TBuilder::RunBuild()
 bool TBuilder::CompilePous()
 {
     TApp *app = FController->App();
-    app->InstancesInfo().Clear();
-    app->ResetFBInstanceCounter();
     app->UpdateFBInstances();
     bool result = true;
     for (int i = 0; i < app->GetPOUCount(); ++i) {
@@ -314,7 +301,7 @@ bool TBuilder::CompilePous()
         if (compiled) {
             LogPouLine(FController->Name() + QLatin1Char('.') + pou->Name() + _(" compiled OK"));
             if (pou->Kind() == kinProgram) {
-                TPouInstanceInfo *info = app->InstancesInfo().Add();
+                TPouInstanceInfo *info = FResult->Instances().Add();
                 info->CopyDataFromPou(pou);
                 info->task = FController->Tasks()->GetTask(pou);
             }
@@ -329,14 +316,14 @@ bool TBuilder::CompilePous()
 void TBuilder::StartSingleBuild(TController *controller)
 {
     FController = controller;
-    FResult = TBuildResult();
+    FResult = std::make_shared<TBuildResult>();
     SetCurrentController(controller);
     if (Log()) {
         Log()->Clear();
         Log()->SetLogMode(lmBuild);
     }
     FCompiler.FController = controller;
-    FCompiler.SetResult(&FResult);
+    FCompiler.SetResult(FResult.get());
 }
 
 bool TBuilder::Build(TController *controller, TPOU *pou)
@@ -393,7 +380,7 @@ void TBuilder::BuildUserAreaInfo()
     for (const char *prefix : {"%MW", "%MD", "%MT", "%MR", "%MA"})
         out.W16(count(prefix));
     out.PutW32(0, BufferCRC32(out.Data().constData() + 4, 20));
-    FResult.Outputs().Put(UserAreaInfoFileName(), out.Data());
+    FResult->Outputs().Put(UserAreaInfoFileName(), out.Data());
     FUserAreaInfoSize = UserAreaInfoSize;
     Place(UserAreaInfoSize);
 }
@@ -426,13 +413,13 @@ int TBuilder::InitializeGlobals()
     if (out.Size() - 6 > 0xFFFF)
         throw K7Exception(_("The global initial values are larger than 65535 bytes."));
     out.PutW16(4, uint32_t(out.Size() - 6));
-    FResult.Outputs().Put(FController->GlobalDBInitFileName(), out.Data());
+    FResult->Outputs().Put(FController->GlobalDBInitFileName(), out.Data());
     return out.Size();
 }
 
 void TBuilder::AddDataBlockBool()
 {
-    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    TVarsInstanceDesc *list = &FResult->UsedBooleans();
     const TMemoryArea &user = FController->GlobalDB()->UserArea;
     for (int g = 0; g < user.Count(); ++g) {
         const TIECGlobalVariables *group = user.GetItem(g);
@@ -470,7 +457,7 @@ void TBuilder::AddDataBlockBool()
 
 void TBuilder::AddIOBool()
 {
-    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    TVarsInstanceDesc *list = &FResult->UsedBooleans();
     const TMemoryArea &io = FController->GlobalDB()->IOArea;
     for (int g = 0; g < io.Count(); ++g)
         for (int i = 0; i < io.GetItem(g)->Count(); ++i) {
@@ -482,7 +469,7 @@ void TBuilder::AddIOBool()
 
 void TBuilder::AdjustUsedBoolean()
 {
-    TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    TVarsInstanceDesc *list = &FResult->UsedBooleans();
     for (int i = 0; i < list->Count();) {
         TVarInstanceDesc *desc = list->GetItem(i);
         if (!desc->Reference || desc->Reference->ElementaryDataType() != edtBool) {
@@ -502,7 +489,7 @@ void TBuilder::BuildFileSystemTable()
     FMainFAT.FFileSystemTableAddress = tableAddress;
     FMainFAT.FFileSystemAddress = AlignTo4096(tableAddress + FileSystemTableArea);
     FFileSystemBuilder.Build(*FController, FMainFAT.FFileSystemAddress);
-    FResult.Outputs().Put(FileSystemTableFileName(), FFileSystemBuilder.TableBytes());
+    FResult->Outputs().Put(FileSystemTableFileName(), FFileSystemBuilder.TableBytes());
     FFileSystemTableSize = FFileSystemBuilder.TableSize();
 }
 
@@ -533,10 +520,9 @@ void TBuilder::MakeMainFAT()
     FMainFAT.FWatchDogTimer = uint32_t(GetWatchdogTime());
     FMainFAT.FWarnDiffHardware = uint32_t(GetWarnDiffHardware());
     FMainFAT.FHMIAddress = AbsentAddress;
-    const TApp *app = FController->App();
     const int groups[4] = {22, 0, 1, 21};
     for (int i = 0; i < 4; ++i)
-        FMainFAT.FFBCounters[i] = uint32_t(app->GetFBCounter(groups[i]));
+        FMainFAT.FFBCounters[i] = uint32_t(FResult->FBCounter(groups[i]));
 }
 
 QByteArray TBuilder::ProjectNameBlock() const
@@ -550,7 +536,7 @@ QByteArray TBuilder::ProjectNameBlock() const
 QByteArray TBuilder::UsedBooleanTable() const
 {
     TBinWriter out;
-    const TVarsInstanceDesc *list = FController->VarsInstanceDesc();
+    const TVarsInstanceDesc *list = &FResult->UsedBooleans();
     out.W16(1);
     out.W16(uint32_t(list->Count()));
     for (int i = 0; i < list->Count(); ++i)
@@ -563,7 +549,7 @@ bool TBuilder::LinkEditFunctions()
     bool result = true;
     for (int i = 0; i < FFunctionsFAT.Count(); ++i) {
         const TInstanceFat *instance = FFunctionsFAT.Item(i);
-        FResult.Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
+        FResult->Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
         result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, instance->FTask) && result;
     }
     return result;
@@ -574,7 +560,7 @@ bool TBuilder::LinkEditFunctionBlocks()
     bool result = true;
     for (int i = 0; i < FFbsFat.Count(); ++i) {
         const TInstanceFat *instance = FFbsFat.Item(i);
-        FResult.Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
+        FResult->Pou(instance->FPou).PlaceAt(instance->FFatHeaderAddress);
         FCurrentFBFat = instance;
         result = LinkEditPou(instance->FBinCodeFileName, instance->FPou, nullptr) && result;
     }
@@ -612,7 +598,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
                    _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
                        QStringLiteral("..."));
     const QString linkInfo = pou->LinkInfoFileName();
-    TBuildOutputs &outputs = FResult.Outputs();
+    TBuildOutputs &outputs = FResult->Outputs();
     for (const QString &file : {codeFileName, linkInfo})
         if (!outputs.Find(file)) {
             if (Log())
@@ -622,7 +608,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
     if (!task && pou->Kind() == kinFunctionBlock && FCurrentFBFat)
         task = FindTaskAssociation(*FCurrentFBFat);
     QByteArray code = *outputs.Find(codeFileName);
-    const uint32_t codeAddress = FResult.Pou(pou).CodeAddress();
+    const uint32_t codeAddress = FResult->Pou(pou).CodeAddress();
     QDomDocument document;
     QString parseError;
     if (!document.setContent(FromCp1252(*outputs.Find(linkInfo)), &parseError))
@@ -662,7 +648,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
             TPOU *called = FController->App()->Find(name);
             if (!called)
                 return linkError(Format(_("CALL to %s : Program not found"), {name}));
-            patch(e, 4, FResult.Pou(called).HeaderAddress());
+            patch(e, 4, FResult->Pou(called).HeaderAddress());
         } else if (tag == QLatin1String("function")) {
             const QString name = e.attribute(QStringLiteral("name"));
             const TInstanceFat *instance = FFunctionsFAT.FindFunctionTask(task, name);
@@ -675,7 +661,7 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
                                                               e.attribute(QStringLiteral("instance_name")))
                                    : nullptr;
             if (instance)
-                patch(e, 2, uint32_t(instance->FatIndex));
+                patch(e, 2, uint32_t(FResult->FatIndex(instance)));
         }
     }
     outputs.Put(codeFileName, code);

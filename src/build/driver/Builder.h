@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TController;
 class TPOU;
@@ -46,8 +47,8 @@ public:
     // Checks one rung of a POU (the ladder editor's rung check).
     bool Build(TController *controller, TPOU *pou, const TRung *rung);
 
-    TBuildResult &Result() { return FResult; }
-    const TBuildResult &Result() const { return FResult; }
+    TBuildResult &Result() { return *FResult; }
+    const TBuildResult &Result() const { return *FResult; }
 
     // Whether data memory up to that address (exclusive end or last used
     // byte + 1) stays within the 16-bit addresses of the code.
@@ -94,5 +95,6 @@ private:
 
     uint32_t FCursor = 0;
     const TInstanceFat *FCurrentFBFat = nullptr;
-    TBuildResult FResult;
+    // A whole build hands it to its controller as the last build.
+    std::shared_ptr<TBuildResult> FResult = std::make_shared<TBuildResult>();
 };

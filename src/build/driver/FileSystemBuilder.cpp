@@ -50,7 +50,7 @@ void TFileSystemBuilder::Build(const TController &controller, quint32 dataAddres
         FList.push_back(descriptor);
         position = RoundUpTo4096(position + descriptor.dataSize);
     };
-    if (controller.KeepPrjInDevice)
+    if (controller.KeepPrjInDevice())
         add(ProjectSourceStatus, ProjectFileOf(controller));
     if (controller.OPC() && controller.OPC()->ExportToDevice())
         add(OPCTagsStatus, controller.OPCFileName());

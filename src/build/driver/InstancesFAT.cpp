@@ -6,6 +6,7 @@
 #include "build/driver/PousFAT.h"
 #include "build/image/ImageLayout.h"
 #include "build/result/BuildResult.h"
+#include "build/result/PouInstanceInfo.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/iec/Align.h"
@@ -13,7 +14,6 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
@@ -74,6 +74,7 @@ void TInstancesFAT::Build(TController *controller, uint32_t address, TCompiler &
         return;
     }
     TBuildResult &result = compiler.Result();
+    NumberInstances(result);
     CompilePous(compiler);
     dataBlockAddress = FDataBlockAddress;
     for (const auto &instance : FList)
@@ -92,7 +93,7 @@ void TInstancesFAT::Build(TController *controller, uint32_t address, TCompiler &
         out.W32(next);
         instance->FFatHeaderAddress = next;
         next = AlignTo4(next + uint32_t(compiled.HeaderSize() + compiled.CodeSize()));
-        CreateInstanceInfo(*instance);
+        CreateInstanceInfo(*instance, result.Instances());
     }
     FTotalSize = next - FInitialAddress;
     result.Outputs().Put(FFileName, out.Data());
@@ -116,7 +117,7 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
             continue;
         }
         if (!IsFunctionBlock())
-            ListInstanceVariables(*instance);
+            ListInstanceVariables(*instance, compiler.Result());
         // The code is the instance's now: it leaves the POU's name.
         TBuildOutputs &outputs = compiler.Result().Outputs();
         outputs.Put(instance->FBinCodeFileName, compiler.Result().Pou(pou).Code());
@@ -131,10 +132,10 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
     return result;
 }
 
-void TInstancesFAT::ListInstanceVariables(const TInstanceFat &instance)
+void TInstancesFAT::ListInstanceVariables(const TInstanceFat &instance, TBuildResult &result)
 {
-    ListVarsInstanceDesc(FController, instance.FPou->Parameters(), Scope(instance));
-    ListVarsInstanceDesc(FController, instance.FPou->LocalVariables(), Scope(instance));
+    ListVarsInstanceDesc(result, instance.FPou->Parameters(), Scope(instance));
+    ListVarsInstanceDesc(result, instance.FPou->LocalVariables(), Scope(instance));
 }
 
 void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
@@ -143,7 +144,7 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
     TPOU *pou = instance.FPou;
     pou->BuildDataBlock(instance.FDataBlockAddress);
     if (IsFunctionBlock())
-        ListInstanceVariables(instance);
+        ListInstanceVariables(instance, result);
     const std::vector<TIECReference *> locals = pou->LocalVariables()
                                                     ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                     : std::vector<TIECReference *>();
@@ -249,9 +250,9 @@ QString TFunctionsFAT::Scope(const TInstanceFat &instance) const
     return QStringLiteral("Function.") + instance.FPou->Name();
 }
 
-void TFunctionsFAT::CreateInstanceInfo(const TInstanceFat &instance)
+void TFunctionsFAT::CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances)
 {
-    TPouInstanceInfo *info = FController->App()->InstancesInfo().Add();
+    TPouInstanceInfo *info = instances.Add();
     info->CopyDataFromPou(instance.FPou);
     info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
     info->task = instance.FTask;
@@ -262,6 +263,7 @@ void TFunctionsFAT::CreateInstanceInfo(const TInstanceFat &instance)
 
 void TFBsFat::MakeLists()
 {
+    FDeclared.clear();
     TApp *app = FController->App();
     TAvailableBlocks *blocks = AvailableBlocks();
     for (int i = 0; i < app->GetPOUCount(); ++i) {
@@ -285,9 +287,16 @@ void TFBsFat::MakeLists()
             TInstanceFat *entry = Append(block);
             entry->FInstanceName = instance->Name();
             entry->FGuid = instance->Guid();
-            instance->FatIndex = entry->FFatIndex;
+            FDeclared.resize(size_t(Count()));
+            FDeclared[size_t(entry->FFatIndex)] = instance;
         }
     }
+}
+
+void TFBsFat::NumberInstances(TBuildResult &result) const
+{
+    for (size_t index = 0; index < FDeclared.size(); ++index)
+        result.SetFatIndex(FDeclared[index], int(index));
 }
 
 QString TFBsFat::Scope(const TInstanceFat &instance) const
@@ -295,9 +304,9 @@ QString TFBsFat::Scope(const TInstanceFat &instance) const
     return QStringLiteral("FunctionBlock.") + instance.FPou->Name() + QLatin1Char('.') + instance.FInstanceName;
 }
 
-void TFBsFat::CreateInstanceInfo(const TInstanceFat &instance)
+void TFBsFat::CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances)
 {
-    TPouInstanceInfo *info = FController->App()->InstancesInfo().Add();
+    TPouInstanceInfo *info = instances.Add();
     info->CopyDataFromPou(instance.FPou);
     info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
     info->instanceName = instance.FInstanceName;

@@ -8,6 +8,8 @@
 class TBuildResult;
 class TCompiler;
 class TController;
+class TIECFunctionBlockInstance;
+class TPouInstancesInfo;
 class TPOU;
 class TTask;
 
@@ -53,7 +55,10 @@ protected:
     virtual const char *FileSuffix() const = 0;
     virtual bool IsFunctionBlock() const = 0;
     virtual QString Scope(const TInstanceFat &instance) const = 0;
-    virtual void CreateInstanceInfo(const TInstanceFat &instance) = 0;
+    virtual void CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances) = 0;
+    // Tells the build the table index of every declared instance the
+    // table holds a copy for.
+    virtual void NumberInstances(TBuildResult &) const {}
     TInstanceFat *Append(TPOU *pou);
 
     TController *FController;
@@ -62,7 +67,7 @@ protected:
 private:
     bool CompilePous(TCompiler &compiler);
     void CompileHeader(TInstanceFat &instance, TBuildResult &result);
-    void ListInstanceVariables(const TInstanceFat &instance);
+    void ListInstanceVariables(const TInstanceFat &instance, TBuildResult &result);
 
     uint32_t FDataBlockAddress = 0;
 };
@@ -80,7 +85,7 @@ protected:
     const char *FileSuffix() const override { return "functions_fat.bin"; }
     bool IsFunctionBlock() const override { return false; }
     QString Scope(const TInstanceFat &instance) const override;
-    void CreateInstanceInfo(const TInstanceFat &instance) override;
+    void CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances) override;
 };
 
 // One instance of a user function block for each instance a program
@@ -94,5 +99,10 @@ protected:
     const char *FileSuffix() const override { return "functionBlocks_fat.bin"; }
     bool IsFunctionBlock() const override { return true; }
     QString Scope(const TInstanceFat &instance) const override;
-    void CreateInstanceInfo(const TInstanceFat &instance) override;
+    void CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances) override;
+    void NumberInstances(TBuildResult &result) const override;
+
+private:
+    // The declared instance of each copy, by table index.
+    std::vector<const TIECFunctionBlockInstance *> FDeclared;
 };

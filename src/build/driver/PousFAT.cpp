@@ -4,13 +4,13 @@
 #include "build/driver/BuildConfig.h"
 #include "build/driver/InitRecords.h"
 #include "build/result/BuildResult.h"
+#include "build/result/VarsInstanceDesc.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/settings/Settings.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
@@ -60,17 +60,17 @@ void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const QString
 
 // Offers one variable to the inspector's list and, for a BOOL, to the
 // used-boolean list.
-void Offer(TController *controller, TIECReference *reference, const QString &scope)
+void Offer(TBuildResult &result, TIECReference *reference, const QString &scope)
 {
     if (Settings().debug.viewLocalVars)
-        InsertItem(controller->VarsLocalInstanceDesc(), reference, scope);
+        InsertItem(&result.Locals(), reference, scope);
     if (reference->ElementaryDataType() == edtBool)
-        InsertItem(controller->VarsInstanceDesc(), reference, scope);
+        InsertItem(&result.UsedBooleans(), reference, scope);
 }
 
 } // namespace
 
-void ListVarsInstanceDesc(TController *controller, const TIECReferences *variables, const QString &scope)
+void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope)
 {
     for (int i = 0; variables && i < variables->Count(); ++i) {
         TIECReference *v = variables->GetItem(i);
@@ -78,21 +78,21 @@ void ListVarsInstanceDesc(TController *controller, const TIECReferences *variabl
             continue;
         const bool array = v->VarType() == ivtArray;
         if (!array && !v->IsStructure())
-            Offer(controller, v, scope);
+            Offer(result, v, scope);
         else if (!array || !v->IsStructure())
             for (int m = 0; m < v->Members().Count(); ++m)
-                Offer(controller, v->GetMember(m), scope);
+                Offer(result, v->GetMember(m), scope);
         else
             for (int e = 0; e < v->Members().Count(); ++e)
                 for (int m = 0; m < v->GetMember(e)->Members().Count(); ++m)
-                    Offer(controller, v->GetMember(e)->GetMember(m), scope);
+                    Offer(result, v->GetMember(e)->GetMember(m), scope);
     }
 }
 
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildResult &result)
 {
     TCompiledPou &compiled = result.Pou(pou);
-    ListVarsInstanceDesc(controller, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name());
+    ListVarsInstanceDesc(result, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name());
     const std::vector<TIECReference *> records = pou->LocalVariables()
                                                      ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                      : std::vector<TIECReference *>();

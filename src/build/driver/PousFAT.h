@@ -45,4 +45,4 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
 
 // Offers the variables of a POU instance to the inspector's list and their
 // BOOLs to the used-boolean list, under that scope.
-void ListVarsInstanceDesc(TController *controller, const TIECReferences *variables, const QString &scope);
+void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope);

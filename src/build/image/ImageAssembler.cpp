@@ -8,7 +8,6 @@
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -104,8 +103,5 @@ void TImageAssembler::SaveImage()
     withHeader.W32(crc);
     withHeader.Bytes(image);
     WriteBinFile(ImageFileName(*controller, TImageFile::ImageWithHeader), withHeader.Data());
-    if (crc != controller->ProjectCRC)
-        if (TProject *project = controller->Project())
-            project->Modified = true;
-    controller->ProjectCRC = crc;
+    FBuilder.Result().SetImageChecksum(crc);
 }

@@ -18,8 +18,8 @@ public:
     // K7Exception naming a file the build did not make, one longer than its
     // planned place, or one past the image's capacity.
     QByteArray AssembleImage();
-    // Assembles and writes both files; sets the controller's checksum and
-    // marks the project modified when it changed. Raises K7Exception.
+    // Assembles and writes both files; the build result learns the image's
+    // checksum. Raises K7Exception.
     void SaveImage();
 
 private:

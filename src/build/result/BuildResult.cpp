@@ -1,6 +1,9 @@
 #include "build/result/BuildResult.h"
 
 #include "build/driver/BinWriter.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
 
 void TCompiledPou::SetIl(QStringList lines)
 {
@@ -90,4 +93,22 @@ void TBuildResult::SetImageSizes(int image, int panel)
 {
     FImageSize = image;
     FPanelSize = panel;
+}
+
+int TBuildResult::FBCounter(int id) const
+{
+    return id >= 0 && id < FBCounterCount ? FFBCounters[size_t(id)] : 0;
+}
+
+void TBuildResult::SetFBCounter(int id, int value)
+{
+    if (id < 0 || id >= FBCounterCount)
+        throw K7Exception(Format(_("Function block id %d is out of range (0 to %d)"), {id, FBCounterCount - 1}));
+    FFBCounters[size_t(id)] = value;
+}
+
+int TBuildResult::FatIndex(const TIECFunctionBlockInstance *instance) const
+{
+    const auto found = FFatIndexes.find(instance);
+    return found == FFatIndexes.end() ? 0 : found->second;
 }

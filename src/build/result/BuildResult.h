@@ -1,14 +1,21 @@
 #pragma once
 
+#include "build/result/PouInstanceInfo.h"
+#include "build/result/SpecialClaims.h"
+#include "build/result/VarsInstanceDesc.h"
+#include "model/recipes/RecipeHandshake.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+class TIECFunctionBlockInstance;
 class TIECReference;
 class TPOU;
 
@@ -96,10 +103,18 @@ private:
 
 // What a build computes about a controller and its POUs: each POU's last
 // compile, the global variables the code uses, the data memory the locals
-// reach and the image's length, and the files it names. The builder fills
-// it; the linker and the image assembler read it.
+// reach, where every program and instance was placed, the variables the
+// online inspectors list, the CPU functions and the recipe handshake the
+// code claims, the counters
+// of the system block instances, the image's length and checksum, and the
+// files it names. The builder fills it; the linker and the image assembler
+// read it, and the controller keeps its last whole build for the download
+// and the online views.
 class TBuildResult {
 public:
+    // Positions of the system function-block instance counters.
+    static constexpr int FBCounterCount = 64;
+
     // The POU's own compile (a program's is the one the image holds).
     TCompiledPou &Pou(const TPOU *pou);
     const TCompiledPou *FindPou(const TPOU *pou) const;
@@ -116,6 +131,36 @@ public:
     int ImageSize() const { return FImageSize; }
     int PanelSize() const { return FPanelSize; }
     void SetImageSizes(int image, int panel);
+
+    // The checksum of the assembled image; 0 until the image is made.
+    uint32_t ImageChecksum() const { return FImageChecksum; }
+    void SetImageChecksum(uint32_t crc) { FImageChecksum = crc; }
+
+    // Where the programs and the instances of functions and function
+    // blocks were placed.
+    TPouInstancesInfo &Instances() { return FInstances; }
+    const TPouInstancesInfo &Instances() const { return FInstances; }
+    // The used-boolean list (the variables forcing can reach) and the
+    // locals of every program and instance, for the online inspectors.
+    TVarsInstanceDesc &UsedBooleans() { return FUsedBooleans; }
+    const TVarsInstanceDesc &UsedBooleans() const { return FUsedBooleans; }
+    TVarsInstanceDesc &Locals() { return FLocals; }
+    const TVarsInstanceDesc &Locals() const { return FLocals; }
+
+    TSpecialClaims &Claims() { return FClaims; }
+    const TSpecialClaims &Claims() const { return FClaims; }
+    // The recipe function as the program's recipe block switched it on.
+    TRecipeHandshake &Recipes() { return FRecipes; }
+
+    // The highest instance index met per maximum id of a system block; an
+    // id outside 0..63 reads 0 and raises K7Exception when written.
+    int FBCounter(int id) const;
+    void SetFBCounter(int id, int value);
+
+    // The table index of a declared instance of a user function block; 0
+    // for one not placed (yet).
+    int FatIndex(const TIECFunctionBlockInstance *instance) const;
+    void SetFatIndex(const TIECFunctionBlockInstance *instance, int index) { FFatIndexes[instance] = index; }
 
     TBuildOutputs &Outputs() { return FOutputs; }
     const TBuildOutputs &Outputs() const { return FOutputs; }
@@ -141,6 +186,14 @@ private:
     uint32_t FLastAllocatedAddress = 0;
     int FImageSize = 0;
     int FPanelSize = 0;
+    uint32_t FImageChecksum = 0;
+    TPouInstancesInfo FInstances;
+    TVarsInstanceDesc FUsedBooleans;
+    TVarsInstanceDesc FLocals;
+    TSpecialClaims FClaims;
+    TRecipeHandshake FRecipes;
+    std::array<int, FBCounterCount> FFBCounters{};
+    std::map<const TIECFunctionBlockInstance *, int> FFatIndexes;
     TBuildOutputs FOutputs;
     std::vector<TAuxBinModifier> FBinModifiers;
     QHash<int, QString> FModuleConfigurations;

@@ -1,6 +1,7 @@
 #include "comm/online/Download.h"
 
 #include "build/image/ImageFiles.h"
+#include "build/result/BuildResult.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/HardwareComparison.h"
@@ -15,7 +16,6 @@
 #include "model/controller/Controller.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/log/LogManager.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/services/FirmwareVersion.h"
 #include "model/settings/Settings.h"
@@ -131,12 +131,13 @@ private:
                 QThread::msleep(1000);
             }
         }
-        if (protocol.HardwareVersion == 0) {
-            if (FController.App()->HasCpuCounterZ) {
+        const TBuildResult *build = FController.LastBuild();
+        if (protocol.HardwareVersion == 0 && build) {
+            if (build->Claims().HasCpuCounterZ) {
                 Status(_("This hardware version does not support FB CPU_COUNTER_Z."));
                 return false;
             }
-            if (FController.App()->HasHiCounterPrecision) {
+            if (build->Claims().HasHiCounterPrecision) {
                 Status(_("This hardware version does not support counters with precision different of 1:1"));
                 return false;
             }
@@ -157,12 +158,15 @@ private:
             protocol.ForceReset();
         } else {
             Status(_("Executing online program..."));
-            if (!protocol.RunPgmOnline(FSent, FController.App()->BuildOnlineDifferences())) {
+            const auto instanceBlocks = [build](const TPOU &pou) {
+                return build ? build->Instances().DataBlocksOf(&pou) : std::vector<uint32_t>();
+            };
+            if (!protocol.RunPgmOnline(FSent, FController.App()->BuildOnlineDifferences(instanceBlocks))) {
                 Status(protocol.LastError());
                 return false;
             }
             FController.App()->ResetOnlineDifferences();
-            FController.DownloadedOnline = true;
+            FController.SetDownloadedOnline();
         }
         Status(_("Download sucessfull"));
         return true;
@@ -400,9 +404,11 @@ bool TDownload::Execute(IDownloadHost *host)
     thread->wait();
     // The last status lines are shown before the transfer is over.
     QCoreApplication::sendPostedEvents(&relay);
-    if (!Settings().debug.viewForcedVars && FController.VarsInstanceDesc())
-        FController.VarsInstanceDesc()->Clear();
-    if (!Settings().debug.viewLocalVars && FController.VarsLocalInstanceDesc())
-        FController.VarsLocalInstanceDesc()->Clear();
+    if (TBuildResult *build = FController.LastBuild()) {
+        if (!Settings().debug.viewForcedVars)
+            build->UsedBooleans().Clear();
+        if (!Settings().debug.viewLocalVars)
+            build->Locals().Clear();
+    }
     return success;
 }

@@ -1,21 +1,27 @@
 #include "comm/online/InstanceInspector.h"
 
+#include "build/result/BuildResult.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
 #include "model/controller/Controller.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "platform/Translate.h"
 
 #include <QMutexLocker>
 
 namespace {
 
-QString Hex(unsigned value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper(); }
+QString Hex(unsigned value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
 
 } // namespace
 
-TInstanceInspector::~TInstanceInspector() { Stop(); }
+TInstanceInspector::~TInstanceInspector()
+{
+    Stop();
+}
 
 QStringList TInstanceInspector::Columns(TKind kind)
 {
@@ -26,9 +32,9 @@ QStringList TInstanceInspector::Columns(TKind kind)
 
 TVarsInstanceDesc *TInstanceInspector::Descriptors() const
 {
-    if (!FController)
+    if (!FBuild)
         return nullptr;
-    return FKind == LocalVariables ? FController->VarsLocalInstanceDesc() : FController->VarsInstanceDesc();
+    return FKind == LocalVariables ? &FBuild->Locals() : &FBuild->UsedBooleans();
 }
 
 void TInstanceInspector::ResetDescriptors()
@@ -55,12 +61,14 @@ void TInstanceInspector::Stop()
     FSupervisory.EndUpdate(FController);
     ResetDescriptors();
     FController = nullptr;
+    FBuild.reset();
 }
 
 void TInstanceInspector::InspectAll(TController *controller)
 {
     Stop();
     FController = controller;
+    FBuild = controller ? controller->SharedLastBuild() : nullptr;
     TVarsInstanceDesc *descriptors = Descriptors();
     if (!descriptors)
         return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class TBuildResult;
 class TController;
 class TSupervisory;
 class TVarInstanceDesc;
@@ -15,8 +16,8 @@ struct TInspectorRow {
     QStringList Texts;
 };
 
-// What the two online inspector pages show of a controller's variable
-// instance descriptors: the local variables with their values, or the
+// What the two online inspector pages show of the variable instance
+// descriptors of a controller's last build: the local variables with their values, or the
 // variables the controller reports as forced. The descriptors' tags are
 // registered while the page inspects and released when it stops; every
 // descriptor's row, tag and forced state is reset both times, so a page
@@ -54,5 +55,7 @@ private:
     const TKind FKind;
     TSupervisory &FSupervisory;
     TController *FController = nullptr;
+    // The build whose descriptors it inspects, kept while a new one runs.
+    std::shared_ptr<TBuildResult> FBuild;
     std::vector<std::unique_ptr<TInspectorRow>> FRows;
 };

@@ -1,5 +1,6 @@
 #include "comm/online/Supervisory.h"
 
+#include "build/result/BuildResult.h"
 #include "comm/interface/CommSerial.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
@@ -239,7 +240,9 @@ TTag *TSupervisory::AddTag(const IControllerHost *controller, TIECReference *ref
 
 TTag *TSupervisory::AddTag(const IControllerHost *controller, TVarInstanceDesc *descriptor)
 {
-    return Register(controller, [&](TTags &tags) { return tags.Add(descriptor); });
+    if (!descriptor)
+        return nullptr;
+    return Register(controller, [&](TTags &tags) { return tags.Add(descriptor->Address, descriptor->Reference); });
 }
 
 void TSupervisory::DeleteTag(const IControllerHost *controller, TTag *tag)
@@ -285,15 +288,19 @@ namespace {
 // The tags of the operands the shown POU registers, with its controller.
 class TSupervisedPouTags : public IVisibleTags {
 public:
-    TSupervisedPouTags(TSupervisory &supervisory, const IControllerHost *controller)
+    TSupervisedPouTags(TSupervisory &supervisory, const TController *controller)
         : FSupervisory(supervisory), FController(controller)
     {
     }
     TTag *AddTag(TIECReference *reference) override { return FSupervisory.AddTag(FController, reference, mdRAM); }
+    bool Built(const TPOU &pou) const override
+    {
+        return FController->LastBuild() && FController->LastBuild()->Instances().ExistsInstance(&pou);
+    }
 
 private:
     TSupervisory &FSupervisory;
-    const IControllerHost *FController;
+    const TController *FController;
 };
 
 } // namespace

@@ -228,7 +228,7 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
         refuse();
         return true;
     }
-    if (controller->ProjectCRC == FProtocol->ProjectChecksum) {
+    if (controller->ProjectCRC() == FProtocol->ProjectChecksum) {
         supervised.scStatus = scsScanning;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "comm/online/VariableAddress.h"
 
+#include "build/result/BuildResult.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
@@ -10,7 +11,6 @@
 #include "model/iec/IECReference.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/POU.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -29,6 +29,13 @@ private:
     TPOU &FPou;
     uint32_t FSaved;
 };
+
+// Where the controller's last build placed its instances; none before it.
+const TPouInstancesInfo &Instances(const TController &controller)
+{
+    static const TPouInstancesInfo none;
+    return controller.LastBuild() ? controller.LastBuild()->Instances() : none;
+}
 
 bool Fail(QString &message, const QString &text)
 {
@@ -75,10 +82,11 @@ QList<TInstanceEntry> MountInstances(const TController &controller, const TPOU *
         return entries;
     }
     QStringList lines;
-    QList<int> fatIndexes;
-    controller.App()->GetAllFBInstances(lines, fatIndexes, pou->Name());
-    for (int i = 0; i < lines.size() && i < fatIndexes.size(); ++i)
-        entries.append({lines[i], fatIndexes[i]});
+    QList<const TIECFunctionBlockInstance *> instances;
+    controller.App()->GetAllFBInstances(lines, instances, pou->Name());
+    const TBuildResult *build = controller.LastBuild();
+    for (int i = 0; i < lines.size() && i < instances.size(); ++i)
+        entries.append({lines[i], build ? build->FatIndex(instances[i]) : 0});
     return entries;
 }
 
@@ -101,15 +109,14 @@ bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, Q
             result.Address = quint16(result.Reference->IOAddress());
     } else if (pou->Kind() == kinFunction) {
         result.Location = _("Non-preemptive");
-        if (!FindInInstance(*pou, query.Controller->App()->InstancesInfo().Find(pou, nullptr), name, result, message))
+        if (!FindInInstance(*pou, Instances(*query.Controller).Find(pou, nullptr), name, result, message))
             return false;
     } else if (pou->Kind() == kinFunctionBlock) {
         if (query.FatIndex < 0)
             return Fail(message, _("Select an instance"));
         result.Location = query.InstanceText;
         result.FatIndex = query.FatIndex;
-        if (!FindInInstance(*pou, query.Controller->App()->InstancesInfo().Find(pou, query.FatIndex), name, result,
-                            message))
+        if (!FindInInstance(*pou, Instances(*query.Controller).Find(pou, query.FatIndex), name, result, message))
             return false;
     } else {
         result.Location = _("Program") + QLatin1Char(' ') + pou->Name();

@@ -1,7 +1,6 @@
 #include "comm/supervision/Tags.h"
 
 #include "model/iec/IECReference.h"
-#include "model/pou/VarsInstanceDesc.h"
 
 #include <algorithm>
 
@@ -25,13 +24,13 @@ TTag *TTags::Add(TIECReference *reference, TMemoryDevice device)
     return tag;
 }
 
-TTag *TTags::Add(TVarInstanceDesc *descriptor)
+TTag *TTags::Add(quint16 address, TIECReference *reference)
 {
-    if (!descriptor || !descriptor->Reference)
+    if (!reference)
         return nullptr;
-    TTag *tag = Add(descriptor->Address, quint16(descriptor->Reference->Size()), mdRAM);
-    tag->DataType = descriptor->Reference->DataType();
-    tag->Reference = descriptor->Reference;
+    TTag *tag = Add(address, quint16(reference->Size()), mdRAM);
+    tag->DataType = reference->DataType();
+    tag->Reference = reference;
     return tag;
 }
 

@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-class TVarInstanceDesc;
-
 // The tags of one supervised controller. Tags stay in the collection while
 // the controller is supervised; one without users is invalid and left out
 // of the read frames. The collection also keeps the ordered list of tags
@@ -22,7 +20,9 @@ public:
     // one is appended. An existing tag keeps its size.
     TTag *Add(quint16 address, quint16 size, TMemoryDevice device);
     TTag *Add(TIECReference *reference, TMemoryDevice device);
-    TTag *Add(TVarInstanceDesc *descriptor);
+    // The reference's tag in data memory at the address of one of its
+    // copies (a local of a built instance).
+    TTag *Add(quint16 address, TIECReference *reference);
     TTag *Find(quint16 address, TMemoryDevice device) const;
     void DecrementReference(TTag *tag) { tag->DecrementReference(); }
     // Orders by device, then address; equal keys keep their order.

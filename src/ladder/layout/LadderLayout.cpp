@@ -28,17 +28,66 @@ void TLadderLayout::SetHScrollPos(int columns)
     InitialPowerx = 2 * FMetrics.Stepx + Offx;
 }
 
-QString TLadderLayout::ShownOperand(const QString &text, const TLadderConnector *connector) const
+QString TLadderLayout::ShownText(const TOperandDisplay &shown, const TLadderConnector *connector)
 {
-    QString shown = FOperands.Display(text, connector).Text;
-    if (shown.isEmpty() && !(connector && connector->FAcceptNull))
-        shown = QString::fromLatin1(EmptyOperand);
-    return shown;
+    if (shown.Text.isEmpty() && !(connector && connector->FAcceptNull))
+        return QString::fromLatin1(EmptyOperand);
+    return shown.Text;
 }
 
-int TLadderLayout::TextColumns(const QString &text, const TLadderConnector *connector) const
+namespace {
+
+// The operand drawn above a contact, coil, jump or call; nullptr for the
+// other elements.
+const QString *SimpleOperand(const TLadderBlock &block)
 {
-    return FMetrics.Columns(FText.TextWidth(ShownOperand(text, connector), FMetrics.Font()));
+    switch (block.Style()) {
+    case lbsContact:
+    case lbsCoil:
+        return &static_cast<const TLadderSimpleBlock &>(block).Variable;
+    case lbsJump:
+        return &static_cast<const TLadderJump &>(block).FLabelName;
+    case lbsCall:
+        return &static_cast<const TLadderCall &>(block).FPouName;
+    default:
+        return nullptr;
+    }
+}
+
+bool IsBox(const TLadderBlock &block)
+{
+    return block.Style() == lbsFunction || block.Style() == lbsFunctionBlock;
+}
+
+} // namespace
+
+void TLadderLayout::ShowOperands(const TLadderBlock &block, TBlockGeometry &shown) const
+{
+    if (const QString *operand = SimpleOperand(block))
+        shown.Shown = FOperands.Display(*operand, nullptr);
+    shown.PinsShown.clear();
+    shown.PinsWidth.clear();
+    if (!IsBox(block))
+        return;
+    const auto &box = static_cast<const TLadderComplexBlock &>(block);
+    shown.PinsShown.reserve(size_t(box.Connectors.Count()));
+    shown.PinsWidth.reserve(size_t(box.Connectors.Count()));
+    for (int i = 0; i < box.Connectors.Count(); ++i) {
+        const TLadderConnector *connector = box.Connectors.Items(i);
+        shown.PinsShown.push_back(FOperands.Display(connector->FVarName, connector));
+        shown.PinsWidth.push_back(FText.TextWidth(ShownText(shown.PinsShown.back(), connector), FMetrics.Font()));
+    }
+}
+
+const TOperandDisplay &TLadderLayout::PinShown(const TBlockGeometry &shown, int index)
+{
+    static const TOperandDisplay none;
+    return index >= 0 && index < int(shown.PinsShown.size()) ? shown.PinsShown[size_t(index)] : none;
+}
+
+int TLadderLayout::PinWidth(const TBlockGeometry &shown, int index)
+{
+    return index >= 0 && index < int(shown.PinsWidth.size()) ? shown.PinsWidth[size_t(index)] : 0;
 }
 
 int TLadderLayout::BoxBody(const TLadderComplexBlock &box) const
@@ -51,46 +100,39 @@ int TLadderLayout::BoxBody(const TLadderComplexBlock &box) const
 
 bool TLadderLayout::RefreshBlockWidth(TLadderBlock &block) const
 {
+    TBlockGeometry shown;
+    ShowOperands(block, shown);
+    return RefreshBlockWidth(block, shown);
+}
+
+bool TLadderLayout::RefreshBlockWidth(TLadderBlock &block, const TBlockGeometry &shown) const
+{
     const int before = block.Width;
     int width = block.Width;
-    switch (block.Style()) {
-    case lbsContact:
-    case lbsCoil:
-        width = TextColumns(static_cast<const TLadderSimpleBlock &>(block).Variable, nullptr);
-        break;
-    case lbsJump:
-        width = TextColumns(static_cast<const TLadderJump &>(block).FLabelName, nullptr);
-        break;
-    case lbsCall:
-        width = TextColumns(static_cast<const TLadderCall &>(block).FPouName, nullptr);
-        break;
-    case lbsFunction:
-    case lbsFunctionBlock: {
+    if (SimpleOperand(block)) {
+        width = FMetrics.Columns(FText.TextWidth(ShownText(shown.Shown, nullptr), FMetrics.Font()));
+    } else if (IsBox(block)) {
         auto &box = static_cast<TLadderComplexBlock &>(block);
         int left = 0;
         int right = 0;
         for (int i = 0; i < box.Connectors.Count(); ++i) {
             const TLadderConnector *connector = box.Connectors.Items(i);
             int &side = connector->FParamDirection == dirOut ? right : left;
-            side = std::max(side, FText.TextWidth(ShownOperand(connector->FVarName, connector), FMetrics.Font()));
+            side = std::max(side, PinWidth(shown, i));
         }
         box.Connectors.FLeftParamsWidth = FMetrics.Columns(left + FMetrics.PinLength);
         box.Connectors.FRightParamsWidth = FMetrics.Columns(right + FMetrics.PinLength);
         width = box.Connectors.FLeftParamsWidth + box.Connectors.FRightParamsWidth + BoxBody(box);
-        break;
-    }
-    default:
-        break;
     }
     block.Width = std::clamp(width, 1, MaxBlockColumns);
     return block.Width != before;
 }
 
-void TLadderLayout::RefreshBlocksWidthOfRung(TRung &rung) const
+void TLadderLayout::RefreshBlocksWidthOfRung(TRung &rung, const TRungGeometry &shown) const
 {
     bool changed = false;
     for (TLadderBlock *block : rung.LadderBlocks)
-        changed = RefreshBlockWidth(*block) || changed;
+        changed = RefreshBlockWidth(*block, shown.Of(block)) || changed;
     rung.FMustRefreshBlocksWidth = false;
     if (changed)
         rung.InvalidateBlocksPositions();
@@ -107,6 +149,16 @@ void TLadderLayout::RefreshFunctionHeight(TLadderComplexBlock &box) const
 
 void TLadderLayout::PrepareRung(TRung &rung) const
 {
+    TRungGeometry shown;
+    PrepareRung(rung, shown);
+}
+
+void TLadderLayout::PrepareRung(TRung &rung, TRungGeometry &geometry) const
+{
+    geometry.ClearBlocks();
+    for (const TLadderBlock *block : rung.LadderBlocks)
+        ShowOperands(*block, geometry.Add(block));
+    geometry.Seal();
     bool unsized = false;
     for (TLadderBlock *block : rung.LadderBlocks) {
         unsized = unsized || block->Width <= 0;
@@ -118,7 +170,7 @@ void TLadderLayout::PrepareRung(TRung &rung) const
             block->Height = 1;
     }
     if (rung.FMustRefreshBlocksWidth || unsized)
-        RefreshBlocksWidthOfRung(rung);
+        RefreshBlocksWidthOfRung(rung, geometry);
 }
 
 void TLadderLayout::MeasureCommentAndLabel(TRung &rung, int yPosition, TRungGeometry &geometry) const
@@ -177,63 +229,51 @@ int TLadderLayout::RungHeight(const TRung &rung)
 void TLadderLayout::CalcBlockRects(const TRung &rung, int firstRow, TRungGeometry &geometry) const
 {
     int lastx = InitialPowerx + RungColumns * FMetrics.Stepx;
-    geometry.ClearBlocks();
     for (const TLadderBlock *block : rung.LadderBlocks) {
+        TBlockGeometry *g = geometry.Find(block);
+        if (!g)
+            continue;
+        g->Draw = g->Connection = g->Operand = QRect();
+        g->Pins.clear();
         if (!block->IsPositioned())
             continue;
-        TBlockGeometry &g = geometry.Add(block);
-        g.Draw = GetBlockPoints(*block, firstRow);
-        g.Connection = GetConnectionPoints(*block, firstRow);
-        g.Operand = OperandRect(*block, g.Draw, g.Connection);
-        if (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock)
-            PinRects(static_cast<const TLadderComplexBlock &>(*block), g.Draw, g.Pins);
-        const int end = RightEdge(g.Connection);
+        g->Draw = GetBlockPoints(*block, firstRow);
+        g->Connection = GetConnectionPoints(*block, firstRow);
+        g->Operand = OperandRect(*block, *g);
+        if (IsBox(*block))
+            PinRects(static_cast<const TLadderComplexBlock &>(*block), *g);
+        const int end = RightEdge(g->Connection);
         if (end >= lastx)
             lastx = end + FMetrics.Stepx;
     }
     geometry.SetLastx(lastx);
-    geometry.Seal();
 }
 
-QRect TLadderLayout::OperandRect(const TLadderBlock &block, const QRect &draw, const QRect &wire) const
+QRect TLadderLayout::OperandRect(const TLadderBlock &block, const TBlockGeometry &g) const
 {
-    const QString *operand = nullptr;
-    switch (block.Style()) {
-    case lbsContact:
-    case lbsCoil:
-        operand = &static_cast<const TLadderSimpleBlock &>(block).Variable;
-        break;
-    case lbsJump:
-        operand = &static_cast<const TLadderJump &>(block).FLabelName;
-        break;
-    case lbsCall:
-        operand = &static_cast<const TLadderCall &>(block).FPouName;
-        break;
-    default:
+    if (!SimpleOperand(block))
         return {};
-    }
-    const int height = FText.TextHeight(ShownOperand(*operand, nullptr), FMetrics.Font());
-    return Edges(wire.x(), draw.y() - height - 6, RightEdge(wire), draw.y() - 2);
+    const int height = FText.TextHeight(ShownText(g.Shown, nullptr), FMetrics.Font());
+    return Edges(g.Connection.x(), g.Draw.y() - height - 6, RightEdge(g.Connection), g.Draw.y() - 2);
 }
 
-void TLadderLayout::PinRects(const TLadderComplexBlock &box, const QRect &draw, std::vector<QRect> &pins) const
+void TLadderLayout::PinRects(const TLadderComplexBlock &box, TBlockGeometry &g) const
 {
     const TLadderMetrics &m = FMetrics;
     const int h = FText.TextHeight(QStringLiteral("P"), m.Font());
     int inputs = 0;
     int outputs = 0;
-    pins.reserve(size_t(box.Connectors.Count()));
+    g.Pins.reserve(size_t(box.Connectors.Count()));
     for (int i = 0; i < box.Connectors.Count(); ++i) {
         const TLadderConnector &pin = *box.Connectors.Items(i);
         const bool output = pin.FParamDirection == dirOut;
         const int k = output ? outputs++ : inputs++;
-        const int top = PinTop(draw, k);
-        const int pinEnd = output ? RightEdge(draw) + m.PinLength : draw.x() - m.PinLength;
-        const int width = FText.TextWidth(ShownOperand(pin.FVarName, &pin), m.Font());
-        const int span = std::max(m.Stepx * 3 / 2, width);
+        const int top = PinTop(g.Draw, k);
+        const int pinEnd = output ? RightEdge(g.Draw) + m.PinLength : g.Draw.x() - m.PinLength;
+        const int span = std::max(m.Stepx * 3 / 2, PinWidth(g, i));
         const int bottom = top + h + 2;
-        pins.push_back(output ? Edges(pinEnd, top - m.Stepy / 16, pinEnd + span, bottom)
-                              : Edges(pinEnd - span, top - m.Stepy / 16, pinEnd, bottom));
+        g.Pins.push_back(output ? Edges(pinEnd, top - m.Stepy / 16, pinEnd + span, bottom)
+                                : Edges(pinEnd - span, top - m.Stepy / 16, pinEnd, bottom));
     }
 }
 

@@ -34,16 +34,30 @@ public:
     int Offx = 0;          // horizontal offset of the view in pixels
     int Initialy = 0;      // pixel y where the drawing area begins
 
-    // Widths in columns, from the display texts of the operands. Returns
-    // whether the width changed.
+    // Widths in columns, from the display texts of the operands (asked
+    // for, or as `shown` holds them). Returns whether the width changed.
     bool RefreshBlockWidth(TLadderBlock &block) const;
-    // Refreshes every width and clears the rung's flag; a changed width
-    // marks the rung's elements not laid out.
-    void RefreshBlocksWidthOfRung(TRung &rung) const;
+    bool RefreshBlockWidth(TLadderBlock &block, const TBlockGeometry &shown) const;
+    // Refreshes every width from the display texts the geometry holds and
+    // clears the rung's flag; a changed width marks the rung's elements not
+    // laid out.
+    void RefreshBlocksWidthOfRung(TRung &rung, const TRungGeometry &shown) const;
+    // The display texts of the element's operands, asked for once, with
+    // the widths of a box's operand texts, measured once.
+    void ShowOperands(const TLadderBlock &block, TBlockGeometry &shown) const;
+    // An operand as drawn: its display text, "????" when empty unless the
+    // pin accepts nothing.
+    static QString ShownText(const TOperandDisplay &shown, const TLadderConnector *connector);
+    // The display of a box's operand; an empty one past its pins.
+    static const TOperandDisplay &PinShown(const TBlockGeometry &shown, int index);
+    static int PinWidth(const TBlockGeometry &shown, int index);
     // Rows of a box from its connectors.
     void RefreshFunctionHeight(TLadderComplexBlock &box) const;
-    // Widths are refreshed when the rung asks for it or an element has no
-    // size yet (a box read with height 0, an element built in code).
+    // Every element of the rung gets its entry in the geometry with the
+    // display texts of its operands; widths are refreshed from them when
+    // the rung asks for it or an element has no size yet (a box read with
+    // height 0, an element built in code).
+    void PrepareRung(TRung &rung, TRungGeometry &geometry) const;
     void PrepareRung(TRung &rung) const;
 
     // Heights (in the rung) and rectangles (in the geometry) of the rung's
@@ -60,7 +74,8 @@ public:
     bool ValidateBlocksPositions(TRung &rung, bool force) const;
     // Rung height from its placed elements, comment and label.
     static int RungHeight(const TRung &rung);
-    // Every placed element's rectangles and the rung's right end.
+    // Every placed element's rectangles and the rung's right end, in the
+    // entries PrepareRung made.
     void CalcBlockRects(const TRung &rung, int firstRow, TRungGeometry &geometry) const;
     QRect GetBlockPoints(const TLadderBlock &block, int firstRow) const;
     QRect GetConnectionPoints(const TLadderBlock &block, int firstRow) const;
@@ -75,14 +90,11 @@ public:
     QSize SymbolSize(const TLadderBlock &block) const;
 
 private:
-    // The click rectangle of the operand drawn above the element.
-    QRect OperandRect(const TLadderBlock &block, const QRect &draw, const QRect &wire) const;
+    // The click rectangle of the operand drawn above the element, from its
+    // placed rectangles.
+    QRect OperandRect(const TLadderBlock &block, const TBlockGeometry &g) const;
     // The click rectangles of a box's operands beside its pins.
-    void PinRects(const TLadderComplexBlock &box, const QRect &draw, std::vector<QRect> &pins) const;
-    // An operand as drawn: its display text, "????" when empty unless the
-    // pin accepts nothing.
-    QString ShownOperand(const QString &text, const TLadderConnector *connector) const;
-    int TextColumns(const QString &text, const TLadderConnector *connector) const;
+    void PinRects(const TLadderComplexBlock &box, TBlockGeometry &g) const;
 
     const ILadderTextMetrics &FText;
     const ILadderOperands &FOperands;

@@ -24,7 +24,7 @@ TViewRung LayOutRung(const TLadderLayout &layout, TRung &rung, int row)
     drawn.Rung = &rung;
     drawn.Row = row;
     TRungGeometry &geometry = drawn.Geometry;
-    layout.PrepareRung(rung);
+    layout.PrepareRung(rung, geometry);
     layout.MeasureCommentAndLabel(rung, row, geometry);
     const int firstRow = TLadderLayout::FirstElementRow(rung, row);
     if (rung.LadderBlocks.Count() == 0) {

@@ -29,6 +29,12 @@ const TBlockGeometry &TRungGeometry::Of(const TLadderBlock *block) const
     return at != FBlocks.end() && at->first == block ? at->second : Unplaced();
 }
 
+TBlockGeometry *TRungGeometry::Find(const TLadderBlock *block)
+{
+    const auto at = std::lower_bound(FBlocks.begin(), FBlocks.end(), block, Before);
+    return at != FBlocks.end() && at->first == block ? &at->second : nullptr;
+}
+
 QRect TRungGeometry::PinRect(const TLadderBlock *box, int index) const
 {
     const std::vector<QRect> &pins = Of(box).Pins;

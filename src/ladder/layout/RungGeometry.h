@@ -1,17 +1,24 @@
 #pragma once
 
+#include "ladder/layout/LadderOperands.h"
+
 #include <QRect>
 #include <utility>
 #include <vector>
 
 class TLadderBlock;
 
-// The pixels of one element as the layout placed it.
+// The pixels of one element as the layout placed it, and its operands as
+// they are shown: the layout asks for each display text once, and the
+// widths, the rectangles and the painter all use that one.
 struct TBlockGeometry {
-    QRect Draw;              // the symbol, the node's circle or the box's body
-    QRect Connection;        // the wire span of the element's cells (height 0)
-    QRect Operand;           // above a contact, coil, jump or call: a click there edits the operand
-    std::vector<QRect> Pins; // a box's operands, in connector order
+    QRect Draw;                             // the symbol, the node's circle or the box's body
+    QRect Connection;                       // the wire span of the element's cells (height 0)
+    QRect Operand;                          // above a contact, coil, jump or call: a click there edits the operand
+    std::vector<QRect> Pins;                // a box's operands, in connector order
+    TOperandDisplay Shown;                  // the operand of a contact, coil, jump or call
+    std::vector<TOperandDisplay> PinsShown; // a box's operands, in connector order
+    std::vector<int> PinsWidth;             // and the pixel widths of their texts
 };
 
 // The pixel geometry of one laid-out rung: what the painter draws from and
@@ -42,10 +49,11 @@ public:
     QRect PinRect(const TLadderBlock *box, int index) const;
 
     // The layout clears the elements, fills them in, then seals the list
-    // for look-ups.
+    // for look-ups; it completes sealed entries through Find.
     void ClearBlocks() { FBlocks.clear(); }
     TBlockGeometry &Add(const TLadderBlock *block);
     void Seal();
+    TBlockGeometry *Find(const TLadderBlock *block);
 
 private:
     using TEntry = std::pair<const TLadderBlock *, TBlockGeometry>;

@@ -5,9 +5,7 @@
 #include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
 #include "model/pou/ControllerHost.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "model/pou/VisibleTags.h"
 
 namespace {
@@ -58,8 +56,7 @@ void TPOULadder::ClearVisibleVariables()
 void TPOULadder::RefreshVisibleVariables(IVisibleTags &tags)
 {
     ClearVisibleVariables();
-    TApp *app = Controller() ? Controller()->App() : nullptr;
-    if (Rungs.Count() == 0 || !FReferenceRung || !app || !app->InstancesInfo().ExistsInstance(this))
+    if (Rungs.Count() == 0 || !FReferenceRung || !Controller() || !tags.Built(*this))
         return;
     int row = RlPosition;
     for (int i = Rungs.IndexOf(FReferenceRung); i >= 0 && i < Rungs.Count(); ++i) {

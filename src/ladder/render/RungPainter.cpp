@@ -194,10 +194,10 @@ void TRungPainter::DrawBlock(const TLadderBlock &block)
         DrawJump(block);
         break;
     case lbsCall:
-        DrawCall(block, QStringLiteral("(CALL)"), static_cast<const TLadderCall &>(block).FPouName, true);
+        DrawCall(block, QStringLiteral("(CALL)"), true);
         break;
     case lbsReturn:
-        DrawCall(block, QStringLiteral("<RET>"), QString(), false);
+        DrawCall(block, QStringLiteral("<RET>"), false);
         break;
     case lbsNode:
         DrawNode(block);
@@ -207,9 +207,8 @@ void TRungPainter::DrawBlock(const TLadderBlock &block)
     }
 }
 
-QString TRungPainter::ShowOperand(const QString &operand, const TLadderConnector *connector, bool selected)
+QString TRungPainter::ShowOperand(const TOperandDisplay &shown, bool selected)
 {
-    const TOperandDisplay shown = FLayout.Operands().Display(operand, connector);
     if (shown.Color == TOperandColor::Error)
         c.FontColor = Qt::red;
     else if (!selected && shown.Color == TOperandColor::Variable)
@@ -229,9 +228,9 @@ int TRungPainter::OperandLeft(const TLadderBlock &block, const QString &text, bo
     return held ? wire : left;
 }
 
-void TRungPainter::DrawOperand(const TLadderBlock &block, const QString &operand, bool heldExtra, bool centred)
+void TRungPainter::DrawOperand(const TLadderBlock &block, bool heldExtra, bool centred)
 {
-    QString text = ShowOperand(operand, nullptr, Selected(block));
+    QString text = ShowOperand(FGeometry.Of(&block).Shown, Selected(block));
     if (text.isEmpty())
         text = QString::fromLatin1(EmptyOperand);
     const QRect &r = DrawRect(&block);
@@ -253,7 +252,7 @@ QString TRungPainter::ValueText(const TLadderBlock &block) const
     return value;
 }
 
-void TRungPainter::DrawOnlineMarks(const TLadderBlock &block, const QString &operand)
+void TRungPainter::DrawOnlineMarks(const TLadderBlock &block)
 {
     QString value;
     if (!FContext.Online || !FContext.Tags ||
@@ -266,7 +265,7 @@ void TRungPainter::DrawOnlineMarks(const TLadderBlock &block, const QString &ope
         mark = forced ? QStringLiteral("f (") + last3 + ')' : QStringLiteral(" (") + last3 + QStringLiteral(")  ");
     else
         mark = forced ? QStringLiteral("f") : QStringLiteral("     ");
-    ShowOperand(operand, nullptr, Selected(block));
+    ShowOperand(FGeometry.Of(&block).Shown, Selected(block));
     bool held = false;
     const int left = OperandLeft(block, mark, held) + 2;
     c.TextOut(left, BottomEdge(DrawRect(&block)) + 1, mark);
@@ -297,8 +296,8 @@ void TRungPainter::DrawContact(const TLadderBlock &block)
         c.TextOut(L + (R - L - c.TextWidth(letter)) / 2 + 1, T, letter);
     }
     c.BrushColor = FContext.Colors.Background;
-    DrawOperand(block, contact.Variable, true);
-    DrawOnlineMarks(block, contact.Variable);
+    DrawOperand(block, true);
+    DrawOnlineMarks(block);
     if (!selected)
         Standard();
     const int width = m.ContactWidth;
@@ -334,8 +333,8 @@ void TRungPainter::DrawCoil(const TLadderBlock &block)
     Standard();
     if (selected)
         SelectionSettings();
-    DrawOperand(block, coil.Variable, false);
-    DrawOnlineMarks(block, coil.Variable);
+    DrawOperand(block, false);
+    DrawOnlineMarks(block);
     const int width = m.CoilWidth;
     DrawWires(block, L, FLayout.ColumnX(block.x) + (m.Stepx - width) / 2 + width);
 }
@@ -399,7 +398,7 @@ void TRungPainter::DrawBoxPins(const TLadderComplexBlock &box)
             c.TextOut(output ? R - 4 - c.TextWidth(pin.FParamName) : L + 4, top, pin.FParamName);
         const int pinEnd = output ? R + m.PinLength : L - m.PinLength;
         c.Line(output ? R : L, top + h / 2, pinEnd, top + h / 2);
-        QString operand = ShowOperand(pin.FVarName, &pin, selected);
+        QString operand = ShowOperand(TLadderLayout::PinShown(FGeometry.Of(&box), i), selected);
         if (operand.isEmpty() && !pin.FAcceptNull)
             operand = QString::fromLatin1(EmptyOperand);
         c.TextOut(output ? pinEnd : pinEnd - c.TextWidth(operand), top, operand);
@@ -426,13 +425,13 @@ void TRungPainter::DrawJump(const TLadderBlock &block)
     c.Line(L, B, L + w / 2, B - h / 2);
     c.Line(L + w / 2, B, L + 2 * (w / 2), B - h / 2);
     Standard();
-    DrawOperand(block, static_cast<const TLadderJump &>(block).FLabelName, true);
+    DrawOperand(block, true);
     if (selected)
         SelectionSettings();
     DrawWires(block, L + w / 2, FLayout.ColumnX(block.x) + (m.Stepx - w) / 2 + w);
 }
 
-void TRungPainter::DrawCall(const TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand)
+void TRungPainter::DrawCall(const TLadderBlock &block, const QString &symbol, bool withOperand)
 {
     Standard();
     const bool selected = Selected(block);
@@ -448,7 +447,7 @@ void TRungPainter::DrawCall(const TLadderBlock &block, const QString &symbol, co
     if (!selected)
         Standard();
     if (withOperand)
-        DrawOperand(block, operand, false, true);
+        DrawOperand(block, false, true);
     Standard();
     if (selected)
         c.PenColor = FContext.Colors.Selection;

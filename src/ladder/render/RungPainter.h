@@ -39,17 +39,18 @@ private:
     void DrawFunction(const TLadderComplexBlock &box);
     void DrawBoxPins(const TLadderComplexBlock &box);
     void DrawJump(const TLadderBlock &block);
-    void DrawCall(const TLadderBlock &block, const QString &symbol, const QString &operand, bool withOperand);
+    void DrawCall(const TLadderBlock &block, const QString &symbol, bool withOperand);
     void DrawNode(const TLadderBlock &block);
     void DrawWires(const TLadderBlock &block, int leftEnd, int tailStart);
     void DrawEndMark();
     void DrawRungNumber();
     void DrawCursorBar();
     // Draws the operand above the element.
-    void DrawOperand(const TLadderBlock &block, const QString &operand, bool heldExtra, bool centred = false);
-    // Operand in its display colour; returns the text shown.
-    QString ShowOperand(const QString &operand, const class TLadderConnector *connector, bool selected);
-    void DrawOnlineMarks(const TLadderBlock &block, const QString &operand);
+    void DrawOperand(const TLadderBlock &block, bool heldExtra, bool centred = false);
+    // Takes the operand's display colour (as the layout showed it);
+    // returns its text.
+    QString ShowOperand(const TOperandDisplay &shown, bool selected);
+    void DrawOnlineMarks(const TLadderBlock &block);
     int OperandLeft(const TLadderBlock &block, const QString &text, bool &held) const;
     QString ValueText(const TLadderBlock &block) const;
     const QRect &DrawRect(const TLadderBlock *block) const { return FGeometry.DrawRect(block); }

@@ -125,19 +125,6 @@ void TApp::DeletePOU(TPOU *pou)
         }
 }
 
-int TApp::GetFBCounter(int id) const
-{
-    return id >= 0 && id < FBCounterCount ? FFBInstanceCounter[size_t(id)] : 0;
-}
-
-void TApp::SetFBCounter(int id, int value)
-{
-    if (id < 0 || id >= FBCounterCount)
-        throw K7Exception(Format(_("Function block id %d is out of range (0 to %d)"), {id, FBCounterCount - 1}));
-    FFBInstanceCounter[size_t(id)] = value;
-    SetModified(true);
-}
-
 void TApp::UpdateFBInstances()
 {
     for (const auto &pou : FPOUs)
@@ -157,7 +144,8 @@ void TApp::ReindexSystemFBInstances()
         pou->ReindexSystemFBInstances();
 }
 
-void TApp::GetAllFBInstances(QStringList &lines, QList<int> &fatIndexes, const QString &fbType) const
+void TApp::GetAllFBInstances(QStringList &lines, QList<const TIECFunctionBlockInstance *> &instances,
+                             const QString &fbType) const
 {
     for (const auto &pou : FPOUs) {
         if (pou->Kind() != kinProgram || !pou->FBInstances())
@@ -167,7 +155,7 @@ void TApp::GetAllFBInstances(QStringList &lines, QList<int> &fatIndexes, const Q
             if (instance->FBType != fbType)
                 continue;
             lines << pou->Name() + QLatin1Char('.') + instance->Name();
-            fatIndexes << instance->FatIndex;
+            instances << instance;
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "model/app/PouNames.h"
 #include "model/app/SimulatorScripts.h"
 #include "model/library/Library.h"
-#include "model/pou/PouInstanceInfo.h"
 #include "model/pou/PouKind.h"
 #include "model/pou/PouLanguage.h"
 
@@ -22,17 +21,16 @@ class TSaveState;
 class TAvailableBlock;
 class IControllerHost;
 class TIECDataType;
+class TIECFunctionBlockInstance;
 class TPOU;
 
 // A controller's application: its POUs, its user data types, its simulator
-// scripts, where the last build placed every POU instance, and the
-// bookkeeping of the system function-block instance indexes. Stored as the
+// scripts, and the bookkeeping of the system function-block instance
+// indexes. Stored as the
 // document <controller>.app.xml, which refers to one document per POU and
 // per data type.
 class TApp {
 public:
-    static constexpr int FBCounterCount = 64;
-    static constexpr int CounterChannels = 8;
     // Positions of the instance map of a system function block.
     static constexpr int InstanceMapSize = 2048;
 
@@ -50,7 +48,6 @@ public:
     // The entries of the application (its document, POUs, data types) that
     // the last reading could not read.
     const QStringList &UnreadEntries() const { return FUnreadEntries; }
-    TPouInstancesInfo &InstancesInfo() { return FInstancesInfo; }
 
     const std::vector<TIECDataType *> &DataTypes() const { return FDataTypes; }
     void AddDataType(TIECDataType *type);
@@ -66,12 +63,6 @@ public:
     TPOU *AddPOU(TPOUKind kind, TPOULanguage language, bool loading);
     void DeletePOU(TPOU *pou);
 
-    // Counters of the highest instance index met per maximum id; an id
-    // outside 0..63 reads 0 and raises when written.
-    int GetFBCounter(int id) const;
-    void SetFBCounter(int id, int value);
-    void ResetFBInstanceCounter() { FFBInstanceCounter.fill(0); }
-
     void UpdateFBInstances();
     // Closes the project's editor pages first (the main window sets it).
     void ReindexSystemFBInstances();
@@ -84,17 +75,20 @@ public:
     bool AdjustPastedFBProperties(const TAvailableBlock *block, TLibraryOwner owner, TPOU *pou, QString &instanceName,
                                   int &instanceIndex);
     std::vector<TFBUseStatistic> GetFBUseStatistcs();
-    // Program.instance lines of every instance of that block type, with their
-    // FAT indexes.
-    void GetAllFBInstances(QStringList &lines, QList<int> &fatIndexes, const QString &fbType) const;
+    // The instances of that block type the programs declare, each with its
+    // "Program.instance" line.
+    void GetAllFBInstances(QStringList &lines, QList<const TIECFunctionBlockInstance *> &instances,
+                           const QString &fbType) const;
     bool ExistsUsedBlock(const QString &blockName) const;
     void RemadeFBGuid(TPOU *functionBlock);
     void ClearReferences(const TAvailableBlock *block);
     void AdjustHexaConstantFormat();
 
     // The data block of an online change: the initial values of the
-    // variables declared while online.
-    QByteArray BuildOnlineDifferences() const;
+    // variables declared while online; a function block's go to the data
+    // block of each of its instances (their addresses, as the last build
+    // placed them).
+    QByteArray BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &instanceBlocks) const;
     void ResetOnlineDifferences();
 
     // Writes the document (when modified, when everything is saved or when
@@ -110,17 +104,6 @@ public:
     // context hears what the POUs' reading repaired.
     void SetFromXmlStream(const QString &folder, const QString &entryName, TArchive &archive, const QString &prefix,
                           TSaveState &context);
-
-    // Special functions of the CPU board the compiled code uses.
-    std::array<bool, CounterChannels> HasCpuCounter{};
-    std::array<bool, CounterChannels> HasAngleCounter{};
-    std::array<bool, CounterChannels> HasHSCounter{};
-    std::array<bool, CounterChannels> HasPto{};
-    std::array<bool, CounterChannels> HasPwm{};
-    std::array<QString, CounterChannels> CounterPrecisionRequired{};
-    QStringList FirLowPass;
-    bool HasCpuCounterZ = false;
-    bool HasHiCounterPrecision = false;
 
 private:
     struct TInnerUse;
@@ -140,8 +123,6 @@ private:
     TSimulatorScripts FSimulatorScripts;
     std::vector<TIECDataType *> FDataTypes;
     IControllerHost *FController;
-    std::array<int, FBCounterCount> FFBInstanceCounter{};
-    TPouInstancesInfo FInstancesInfo;
     std::vector<std::unique_ptr<TPOU>> FPOUs;
     // Rebuilt when stale by the const look-ups.
     mutable TPouNames FNames;

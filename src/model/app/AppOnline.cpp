@@ -51,7 +51,7 @@ void CheckNewVariablesCount(const TPOU &pou)
 
 } // namespace
 
-QByteArray TApp::BuildOnlineDifferences() const
+QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &instanceBlocks) const
 {
     QByteArray entries;
     int count = 0;
@@ -70,11 +70,8 @@ QByteArray TApp::BuildOnlineDifferences() const
                 ++count;
                 continue;
             }
-            for (int j = 0; j < FInstancesInfo.Count(); ++j) {
-                const TPouInstanceInfo *instance = FInstancesInfo.GetItem(j);
-                if (instance->pou != pou.get())
-                    continue;
-                AppendEntry(entries, variable, value, variable.DataBlockOffset() + instance->dbAddress);
+            for (const uint32_t block : instanceBlocks(*pou)) {
+                AppendEntry(entries, variable, value, variable.DataBlockOffset() + block);
                 ++count;
             }
         }

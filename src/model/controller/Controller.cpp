@@ -13,7 +13,6 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/opc/OPC.h"
 #include "model/pou/POU.h"
-#include "model/pou/VarsInstanceDesc.h"
 #include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/LibraryWindow.h"
@@ -47,8 +46,6 @@ TController::TController(TControllers *collection) : FCollection(collection)
     FCommInterfaceSimulation = SimulatorConnection();
     FHMI = std::make_unique<THMI>();
     FRecipes = std::make_unique<TRecipes>(this);
-    FVarsInstanceDesc = std::make_unique<TVarsInstanceDesc>();
-    FVarsLocalInstanceDesc = std::make_unique<TVarsInstanceDesc>();
     FGraphs = std::make_unique<TGraphs>();
     FGraphs->Controller = this;
     FGraphs->OnModified = [this] { SetProjectUnsaved(); };
@@ -95,10 +92,18 @@ void TController::SetModified(bool value)
     }
 }
 
+void TController::TakeImageChecksum(uint32_t crc)
+{
+    if (crc != FProjectCRC)
+        if (TProject *project = Project())
+            project->Modified = true;
+    FProjectCRC = crc;
+}
+
 void TController::SetIsProgrammingOnline(bool value)
 {
     FIsProgrammingOnline = value;
-    DownloadedOnline = false;
+    FDownloadedOnline = false;
 }
 
 ICanRemoteIO *TController::RemoteIO() const

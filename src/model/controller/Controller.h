@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-class IHMIEditor;
 class ITaskDialog;
 class TAccessPath;
 class ICanRemoteIO;
 class TApp;
+class TBuildResult;
 class TCommInterface;
 class TControllerDeviceHost;
 class TControllerFamily;
@@ -39,7 +39,6 @@ class TProject;
 class TRecipes;
 class TTask;
 class TTasks;
-class TVarsInstanceDesc;
 
 // A programmable controller of the project with everything it owns: its
 // hardware, networks and operator panel, its application, tasks, global
@@ -98,8 +97,6 @@ public:
     THMI *HMI() const { return FHMI.get(); }
     TGraphs *Graphs() const { return FGraphs.get(); }
     TOPC *OPC() const { return FOPC.get(); }
-    TVarsInstanceDesc *VarsInstanceDesc() const { return FVarsInstanceDesc.get(); }
-    TVarsInstanceDesc *VarsLocalInstanceDesc() const { return FVarsLocalInstanceDesc.get(); }
     TCommInterface *CommInterface() const { return FCommInterface.get(); }
     TCommInterface *CommInterfaceSimulation() const { return FCommInterfaceSimulation.get(); }
     // The controller's side of its parts' interfaces.
@@ -121,15 +118,33 @@ public:
     void SetOnlineStatus(const IOnlineStatus *status) { FOnlineStatus = status; }
     bool IsOnline() const override { return FOnlineStatus && FOnlineStatus->Online(); }
     bool IsSimulating() const { return FOnlineStatus && FOnlineStatus->Simulating(); }
-    bool DownloadedOnline = false;
-    bool KeepPrjInDevice = false;
     bool IsProgrammingOnline() const override { return FIsProgrammingOnline; }
     int BuildConfiguration() const override { return BuildConfig; }
+    // Also forgets that an online change was downloaded.
     void SetIsProgrammingOnline(bool value);
-    uint32_t ProjectCRC = 0;
+    // An online change reached the controller while programming online.
+    bool DownloadedOnline() const { return FDownloadedOnline; }
+    void SetDownloadedOnline() { FDownloadedOnline = true; }
+    // The next download also keeps the project archive in the controller.
+    bool KeepPrjInDevice() const { return FKeepPrjInDevice; }
+    void SetKeepPrjInDevice(bool value) { FKeepPrjInDevice = value; }
+    // The checksum of the image last built for the controller (0: none
+    // known); saved with the project.
+    uint32_t ProjectCRC() const { return FProjectCRC; }
+    void SetProjectCRC(uint32_t value) { FProjectCRC = value; }
+    // The checksum of an image just built: one that differs from the
+    // recorded one marks the project modified.
+    void TakeImageChecksum(uint32_t crc);
     QString Guid;
-    // The open operator-panel editor of this controller, or nullptr.
-    IHMIEditor *HMIEditor = nullptr;
+
+    // What the last whole build of the controller computed, for the
+    // download and the online views; nullptr before the first. The
+    // controller only keeps it: it is not saved, and the model never reads
+    // it.
+    TBuildResult *LastBuild() const { return FLastBuild.get(); }
+    // Shares it with a window that must keep it while a new build runs.
+    std::shared_ptr<TBuildResult> SharedLastBuild() const { return FLastBuild; }
+    void SetLastBuild(std::shared_ptr<TBuildResult> result) { FLastBuild = std::move(result); }
 
     // Libraries the controller uses (the loaded libraries own them).
     void ClearLibraries() { FLibraries.clear(); }
@@ -226,11 +241,15 @@ private:
     TControllers *FCollection;
     bool FModified = false;
     bool FIsProgrammingOnline = false;
+    bool FDownloadedOnline = false;
+    bool FKeepPrjInDevice = false;
+    uint32_t FProjectCRC = 0;
     const IOnlineStatus *FOnlineStatus = nullptr;
     const TControllerFamily *FFamily = nullptr;
     QStringList FSysObjectsNames;
     std::vector<TLibrary *> FLibraries;
     std::unique_ptr<QFile> FInitLog;
+    std::shared_ptr<TBuildResult> FLastBuild;
 
     std::unique_ptr<TControllerGlobalDBHost> FGlobalDBHost;
     std::unique_ptr<TControllerDeviceHost> FDeviceHost;
@@ -239,8 +258,6 @@ private:
     std::unique_ptr<TCommInterface> FCommInterface;
     std::unique_ptr<TCommInterface> FCommInterfaceSimulation;
     std::unique_ptr<THMI> FHMI;
-    std::unique_ptr<TVarsInstanceDesc> FVarsInstanceDesc;
-    std::unique_ptr<TVarsInstanceDesc> FVarsLocalInstanceDesc;
     std::unique_ptr<TGraphs> FGraphs;
     std::unique_ptr<TOPC> FOPC;
     // Declared last of the parts: the devices free their variables into the

@@ -9,7 +9,6 @@ public:
     void SetGuid(const QString &guid) { FGuid = guid; }
     QString FBType;        // the function block's name
     int InstanceIndex = 0; // its number among the instances of a system block
-    int FatIndex = 0;      // its place in the build's instance tables
 
     void SetProperties(const QString &name, const QString &fbType, const QString &description, int instanceIndex);
 

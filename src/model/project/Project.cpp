@@ -1,5 +1,4 @@
 #include "model/project/Project.h"
-#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/watch/WatchList.h"
@@ -22,6 +21,7 @@
 #include "model/project/ProjectPanelServices.h"
 #include "model/services/CurrentController.h"
 #include "model/services/IecAddress.h"
+#include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -76,7 +76,7 @@ void TProject::SetSaved(bool value)
     if (value || !FControllers)
         return;
     for (int i = 0; i < FControllers->Count(); ++i)
-        FControllers->GetItem(i)->ProjectCRC = 0;
+        FControllers->GetItem(i)->SetProjectCRC(0);
 }
 
 bool TProject::IsOnline() const

@@ -67,7 +67,7 @@ void WriteController(TProject &project, TController &c, TXmlWriter &writer, TArc
     writer.Start(u"controller");
     writer.Text(u"name", c.Name());
     writer.Text(u"guid", c.Guid);
-    writer.Integer(u"crc", qint64(c.ProjectCRC));
+    writer.Integer(u"crc", qint64(c.ProjectCRC()));
     writer.Start(u"comm_interface");
     c.CommInterface()->GetAsXmlStream(writer);
     writer.End();
@@ -298,6 +298,6 @@ TController *ProjectDocument::AddController(TProject &project, const TController
     c->Devices()->ChangeVariables();
     if (IProjectTree *tree = ProjectTree())
         tree->RefreshControllerNode(c);
-    c->ProjectCRC = Child(element, "crc").trimmed().toUInt();
+    c->SetProjectCRC(Child(element, "crc").trimmed().toUInt());
     return c;
 }

@@ -596,9 +596,9 @@ void TProjectFile::ReadProject(TArchive &archive)
     std::vector<std::pair<TController *, uint32_t>> checksums;
     for (const ProjectDocument::TControllerRecord &controller : record.Controllers)
         if (TController *c = ProjectDocument::AddController(FProject, controller, archive))
-            checksums.emplace_back(c, c->ProjectCRC);
+            checksums.emplace_back(c, c->ProjectCRC());
     for (const auto &[c, crc] : checksums)
-        c->ProjectCRC = crc;
+        c->SetProjectCRC(crc);
 
     TController *first = FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr;
     SetCurrentController(first);

@@ -181,13 +181,6 @@ void PutW16(QByteArray &bytes, uint32_t value)
 
 } // namespace
 
-void TRecipes::PrepareToBuild()
-{
-    EnabledByProgram = false;
-    EnabledByHmi = false;
-    LoadTag = StoreTag = BusyTag = InvalidTag = IndexVariable = 0xFFFF;
-}
-
 std::vector<uint16_t> TRecipes::RecipeOffsets(int frameBytes, int recipes)
 {
     std::vector<uint16_t> offsets;
@@ -199,9 +192,9 @@ std::vector<uint16_t> TRecipes::RecipeOffsets(int frameBytes, int recipes)
     return offsets;
 }
 
-QByteArray TRecipes::Build()
+QByteArray TRecipes::Build(const TRecipeHandshake &handshake) const
 {
-    if (!EnabledByHmi && !EnabledByProgram)
+    if (!handshake.EnabledByHmi && !handshake.EnabledByProgram)
         return QByteArray();
     if (Count() == 0)
         throw K7Exception(_("Recipes enabled but no frame configured."));
@@ -233,8 +226,9 @@ QByteArray TRecipes::Build()
     PutW16(bytes, 0);
     PutW16(bytes, 0);
     PutW16(bytes, 0);
-    PutW16(bytes, EnabledByHmi && EnabledByProgram ? 2 : EnabledByProgram ? 1 : 0);
-    for (uint16_t tag : {StoreTag, LoadTag, BusyTag, InvalidTag, IndexVariable})
+    PutW16(bytes, handshake.EnabledByHmi && handshake.EnabledByProgram ? 2 : handshake.EnabledByProgram ? 1 : 0);
+    for (uint16_t tag :
+         {handshake.StoreTag, handshake.LoadTag, handshake.BusyTag, handshake.InvalidTag, handshake.IndexVariable})
         PutW16(bytes, tag);
     PutW16(bytes, uint32_t(frames.size()));
     PutW16(bytes, uint32_t(MaxUserDefinedRecipes));

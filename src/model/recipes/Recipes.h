@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/recipes/RecipeFrame.h"
+#include "model/recipes/RecipeHandshake.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -16,14 +17,6 @@ class TRecipes {
 public:
     explicit TRecipes(IControllerHost *controller) : FController(controller) {}
 
-    // Set by the build.
-    uint16_t LoadTag = 0;
-    uint16_t StoreTag = 0;
-    uint16_t BusyTag = 0;
-    uint16_t InvalidTag = 0;
-    uint16_t IndexVariable = 0;
-    bool EnabledByHmi = false;
-    bool EnabledByProgram = false;
     // The family's limits.
     int MaxFrames = 0;
     int MaxFirmwareRecipes = 0;
@@ -43,13 +36,10 @@ public:
     void Clear() { FItems.clear(); }
     void Validate(QString &initVar, QString &endVar) const;
     void ValidateAll();
-    // Switches the recipe function off and forgets the handshake variables;
-    // the compilation and the panel switch it on again.
-    void PrepareToBuild();
     // The recipes binary when the program or the panel switched recipes
-    // on, else empty; raises K7Exception on a frame or size the controller
-    // cannot hold.
-    QByteArray Build();
+    // on (as the build's handshake says), else empty; raises K7Exception on
+    // a frame or size the controller cannot hold.
+    QByteArray Build(const TRecipeHandshake &handshake) const;
     // Offsets of the recipes in recipe memory for frames of `frameBytes`.
     static std::vector<uint16_t> RecipeOffsets(int frameBytes, int recipes);
     void ReplaceVariable(const QString &origin, const QString &target);

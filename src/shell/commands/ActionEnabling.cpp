@@ -32,7 +32,7 @@ TWorkbenchState TWorkbenchState::Current(bool pouShown, bool deletableSelection,
     state.Online = controller && controller->IsOnline();
     state.ProjectOnline = project && project->IsOnline();
     state.ProgrammingOnline = controller && controller->IsProgrammingOnline();
-    state.DownloadedOnline = controller && controller->DownloadedOnline;
+    state.DownloadedOnline = controller && controller->DownloadedOnline();
     state.PouShown = pouShown;
     state.DeletableSelection = deletableSelection;
     state.Busy = busy;

@@ -1,5 +1,6 @@
 #include "shell/commands/ControllerCommands.h"
 
+#include "build/result/BuildResult.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/online/Download.h"
 #include "hardware/devices/Devices.h"
@@ -15,9 +16,9 @@
 #include "model/project/ProjectFile.h"
 #include "model/services/ChildProcesses.h"
 #include "model/services/CurrentController.h"
+#include "model/services/MessageDlg.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
-#include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -129,12 +130,11 @@ QString TControllerCommands::MemoryPath(const TController &controller)
 }
 
 QStringList TControllerCommands::SimulatorArguments(const TController &controller, int port,
-                                                     const QString &scriptsFolder, const QString &webFolder)
+                                                    const QString &scriptsFolder, const QString &webFolder)
 {
-    QStringList arguments{QStringLiteral("-d"),   QStringLiteral("M"),    QStringLiteral("-p"),
-                          QString::number(port),  QStringLiteral("-f"),   ImagePath(controller),
-                          QStringLiteral("-P"),   QStringLiteral("8080"), QStringLiteral("-c"),
-                          MemoryPath(controller)};
+    QStringList arguments{QStringLiteral("-d"), QStringLiteral("M"),   QStringLiteral("-p"), QString::number(port),
+                          QStringLiteral("-f"), ImagePath(controller), QStringLiteral("-P"), QStringLiteral("8080"),
+                          QStringLiteral("-c"), MemoryPath(controller)};
     if (!scriptsFolder.isEmpty())
         arguments << QStringLiteral("-s") << scriptsFolder;
     if (!webFolder.isEmpty())
@@ -194,7 +194,8 @@ void TControllerCommands::BuildTest(TController &controller)
     if (!QFile::copy(image, partial) || !(QFile::remove(copy) || !QFileInfo::exists(copy)) ||
         !QFile::rename(partial, copy)) {
         QFile::remove(partial);
-        throw K7Exception(Format(_("Cannot write the file %s: %s"), {QDir::toNativeSeparators(copy), _("the copy failed")}));
+        throw K7Exception(
+            Format(_("Cannot write the file %s: %s"), {QDir::toNativeSeparators(copy), _("the copy failed")}));
     }
 }
 
@@ -228,7 +229,7 @@ void TControllerCommands::MakeDownloadWithSource(TController &controller)
         return;
     if (!SaveProject || !SaveProject(true))
         return;
-    controller.KeepPrjInDevice = true;
+    controller.SetKeepPrjInDevice(true);
     MakeDownload(controller);
 }
 
@@ -244,9 +245,9 @@ bool TControllerCommands::GoOnline(TController &controller)
 {
     TBusy busy(*this);
     const TProject *project = CurrentProject();
-    const bool upToDate = controller.ProjectCRC != 0 && project && project->Saved() &&
+    const bool upToDate = controller.ProjectCRC() != 0 && project && project->Saved() &&
                           !Settings().debug.viewLocalVars && !Settings().debug.viewForcedVars &&
-                          controller.App()->InstancesInfo().Count() > 0;
+                          controller.LastBuild() && controller.LastBuild()->Instances().Count() > 0;
     if (!upToDate)
         Build(controller, true);
     if (!HasCpu(controller)) {
@@ -391,8 +392,9 @@ bool TControllerCommands::ExtractSimulatorScripts(TController &controller, QStri
             continue;
         }
         const QString entry = controller.Name() + QLatin1Char('.') + name + QStringLiteral(".py");
-        extracted = archive.ExtractFile(entry, staging.path()) &&
-                    (staging.rename(entry, name + QStringLiteral(".py")) || staging.exists(name + QStringLiteral(".py")));
+        extracted =
+            archive.ExtractFile(entry, staging.path()) &&
+            (staging.rename(entry, name + QStringLiteral(".py")) || staging.exists(name + QStringLiteral(".py")));
     }
     file.CloseArchive();
     if (extracted)

@@ -3,6 +3,7 @@
 #include "build/driver/Builder.h"
 #include "build/driver/FileSystemBuilder.h"
 #include "build/image/ImageAssembler.h"
+#include "build/result/BuildResult.h"
 #include "comm/online/Download.h"
 #include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
@@ -15,9 +16,11 @@ namespace {
 
 // The whole build, then the image files `<controller>.bin` and
 // `<controller>.image.bin`; a failure writing the image is logged and
-// ends the build.
+// ends the build. The project records the checksum of the image it made:
+// none while the build runs or after one that failed.
 bool BuildController(TController &controller, bool)
 {
+    controller.SetProjectCRC(0);
     TBuilder builder;
     if (!builder.Build(&controller))
         return false;
@@ -28,6 +31,7 @@ bool BuildController(TController &controller, bool)
             LogManager()->Add(controller.Name(), error.Message(), 0, nullptr, esError);
         return false;
     }
+    controller.TakeImageChecksum(builder.Result().ImageChecksum());
     return true;
 }
 

@@ -28,7 +28,7 @@ bool RunControllerCommand(TControllerCommands &commands, TController &controller
     else if (Is(id, "Build Test"))
         commands.BuildTest(controller);
     else if (Is(id, "Download")) {
-        controller.KeepPrjInDevice = false;
+        controller.SetKeepPrjInDevice(false);
         commands.MakeDownload(controller);
     } else if (Is(id, "Download With Source"))
         commands.MakeDownloadWithSource(controller);

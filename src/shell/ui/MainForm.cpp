@@ -446,7 +446,7 @@ void TMainForm::ConnectActions()
     });
     Connect("ActionDownload", [this] {
         if (TController *controller = CommandController(true)) {
-            controller->KeepPrjInDevice = false;
+            controller->SetKeepPrjInDevice(false);
             FCommands.MakeDownload(*controller);
         }
     });

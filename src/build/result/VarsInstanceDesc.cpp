@@ -1,4 +1,4 @@
-#include "model/pou/VarsInstanceDesc.h"
+#include "build/result/VarsInstanceDesc.h"
 
 #include "model/globals/IECGlobalVariable.h"
 #include "model/settings/Settings.h"

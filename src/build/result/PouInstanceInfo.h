@@ -25,7 +25,7 @@ public:
     void CopyDataFromPou(TPOU *source);
 };
 
-// The instances of the last built image; not stored in the project.
+// The programs and instances a build placed in its image.
 class TPouInstancesInfo {
 public:
     TPouInstanceInfo *Add();
@@ -39,6 +39,8 @@ public:
     // A task of nullptr finds the record placed without a task.
     TPouInstanceInfo *Find(const TPOU *pou, const TTask *task) const;
     TPouInstanceInfo *Find(const TPOU *pou, int fatIndex) const;
+    // The data-block addresses of the POU's instances, in placement order.
+    std::vector<uint32_t> DataBlocksOf(const TPOU *pou) const;
 
 private:
     std::vector<std::unique_ptr<TPouInstanceInfo>> FItems;

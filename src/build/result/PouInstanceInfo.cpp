@@ -1,4 +1,4 @@
-#include "model/pou/PouInstanceInfo.h"
+#include "build/result/PouInstanceInfo.h"
 
 #include "model/pou/POU.h"
 
@@ -54,4 +54,13 @@ TPouInstanceInfo *TPouInstancesInfo::Find(const TPOU *pou, int fatIndex) const
 {
     return FindFirst(FItems,
                      [pou, fatIndex](const TPouInstanceInfo &i) { return i.pou == pou && i.fatIndex == fatIndex; });
+}
+
+std::vector<uint32_t> TPouInstancesInfo::DataBlocksOf(const TPOU *pou) const
+{
+    std::vector<uint32_t> blocks;
+    for (const auto &item : FItems)
+        if (item->pou == pou)
+            blocks.push_back(item->dbAddress);
+    return blocks;
 }
