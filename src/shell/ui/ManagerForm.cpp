@@ -204,4 +204,5 @@ void TManagerForm::SelectionChanged()
     if (controller != CurrentController())
         SetCurrentController(controller);
     emit CurrentControllerChanged();
+    emit NodeSelected(node);
 }
