@@ -12,6 +12,7 @@
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "support/SampleProject.h"
+#include "shell/ui/ManagerForm.h"
 #include "support/Workbench.h"
 
 #include <QComboBox>
@@ -84,6 +85,7 @@ private slots:
     void typingCommitsOrRefuses_data();
     void typingCommitsOrRefuses();
     void pickingFromAListCommits();
+    void triggerChangeKeepsTheTaskInView();
     void deletingTheInspectedTaskEmptiesThePage();
     void taskDialogControls_data();
     void taskDialogControls();
@@ -174,6 +176,20 @@ void TestPropertiesForm::pickingFromAListCommits()
     QCOMPARE(c.CommInterface()->ToString(), QStringLiteral("TCP/IP"));
     // The page was rebuilt with the TCP items.
     QVERIFY(f.Shown().contains(QStringLiteral("IP=192.168.1.10")));
+}
+
+void TestPropertiesForm::triggerChangeKeepsTheTaskInView()
+{
+    TPanelFixture f;
+    TTask *task = f.Controller().Tasks()->GetItem(0);
+    f.Select(task);
+    QVERIFY(f.Bench.Form->Inspector().Edit(*f.Bench.Form->Inspector().Page().Find(QStringLiteral("trigger")),
+                                          QStringLiteral("Time")));
+    QCoreApplication::processEvents();
+    // The programs moved folder; the task stays selected with its new page.
+    QCOMPARE(f.Bench.Form->Manager()->SelectedNode(), f.Tree().FindNode(task));
+    QCOMPARE(f.Tree().FindNode(task)->Icon, 57);
+    QVERIFY(f.Shown().contains(QStringLiteral("Interval (ms)=11")));
 }
 
 void TestPropertiesForm::deletingTheInspectedTaskEmptiesThePage()

@@ -54,7 +54,8 @@ void AddTriggerValue(TPropertyCategory &general, const TTask &task)
     general.Add(TPropertyItemKind::Text, _("Input"), task.TriggerValue(), key).SetReadOnly(preemptive);
 }
 
-// The controller's program folders (and tasks) show the task's new place.
+// The controller's program folders and task nodes show the task's new
+// type and trigger.
 void RefreshTreeOf(TTask &task)
 {
     TController *controller = ControllerOfTask(task);
@@ -63,7 +64,7 @@ void RefreshTreeOf(TTask &task)
     if (controller != CurrentController())
         SetCurrentController(controller);
     if (IProjectTree *tree = ProjectTree())
-        tree->RefreshControllerNode(controller);
+        tree->RefreshTaskPlaces(controller);
 }
 
 void SaveType(TTask &task, TPropertyEdit &edit)

@@ -79,29 +79,29 @@ uint8_t TTaskDialogState::TriggerKind() const
 
 void TTaskDialogState::UpdateControls()
 {
-    CaptionVisible = EditVisible = IntervalVisible = InputVisible = OffsetVisible = false;
-    EditEnabled = true;
+    TTaskDialogControls &c = FControls;
+    c = TTaskDialogControls();
     if (FTrigger < 0)
         return;
     const bool nonPreemptive = FType == NonPreemptive;
     switch (TriggerKind()) {
     case TriggerTime:
-        TriggerCaption = _("Interval (ms)");
-        CaptionVisible = true;
-        IntervalVisible = !nonPreemptive;
-        EditVisible = OffsetVisible = nonPreemptive;
+        c.TriggerCaption = _("Interval (ms)");
+        c.CaptionVisible = true;
+        c.IntervalVisible = !nonPreemptive;
+        c.EditVisible = c.OffsetVisible = nonPreemptive;
         if (nonPreemptive)
-            TriggerValueText.clear();
+            FEntries.TriggerValue.clear();
         break;
     case TriggerEvent:
-        TriggerCaption = _("Input");
-        CaptionVisible = true;
+        c.TriggerCaption = _("Input");
+        c.CaptionVisible = true;
         if (!nonPreemptive && !BuildConfigIsOne()) {
-            InputVisible = true;
+            c.InputVisible = true;
         } else {
-            EditVisible = true;
-            EditEnabled = nonPreemptive;
-            TriggerValueText = nonPreemptive ? QString() : QStringLiteral("%I0.2");
+            c.EditVisible = true;
+            c.EditEnabled = nonPreemptive;
+            FEntries.TriggerValue = nonPreemptive ? QString() : QStringLiteral("%I0.2");
         }
         break;
     default:
@@ -113,9 +113,11 @@ QString TTaskDialogState::TriggerValue() const
 {
     switch (TriggerKind()) {
     case TriggerTime:
-        return IsPreemptive() ? (Interval >= 0 ? QString::number(Interval + 1) : QString()) : TriggerValueText;
+        if (!IsPreemptive())
+            return FEntries.TriggerValue;
+        return FEntries.Interval >= 0 ? QString::number(FEntries.Interval + 1) : QString();
     case TriggerEvent:
-        return IsPreemptive() && !BuildConfigIsOne() ? FInputs.value(Input) : TriggerValueText;
+        return IsPreemptive() && !BuildConfigIsOne() ? FInputs.value(FEntries.Input) : FEntries.TriggerValue;
     default:
         return QString();
     }
@@ -123,24 +125,25 @@ QString TTaskDialogState::TriggerValue() const
 
 bool TTaskDialogState::Ok(TTaskDialogResult &result) const
 {
-    if (FController.Tasks()->GetTask(Name))
-        return Refuse(Format(_("Task name %s already exists"), {Name}));
-    if (!IsValidIdentifier(Name))
-        return Refuse(Format(_("Task name %s is not valid"), {Name}));
+    const QString &name = FEntries.Name;
+    if (FController.Tasks()->GetTask(name))
+        return Refuse(Format(_("Task name %s already exists"), {name}));
+    if (!IsValidIdentifier(name))
+        return Refuse(Format(_("Task name %s is not valid"), {name}));
     TTaskDialogResult r;
-    r.Name = Name;
+    r.Name = name;
     r.TaskType = IsPreemptive() ? ttPreemptive : ttNonPreemptive;
     r.TriggerType = TriggerKind();
     r.TriggerValue = TriggerValue();
     if (!IsPreemptive() && r.TriggerType == TriggerTime) {
-        const int interval = TextToIntDef(TriggerValueText, -1);
+        const int interval = TextToIntDef(FEntries.TriggerValue, -1);
         if (interval < 20 || interval > 65000)
             return Refuse(_("Time interval must be a value between 20 and 65000 ms"));
-        r.TaskOffset = TextToIntDef(OffsetText, -1);
+        r.TaskOffset = TextToIntDef(FEntries.Offset, -1);
         if (r.TaskOffset < 0 || r.TaskOffset >= interval)
             return Refuse(_("Offset must be a value between 0 and interval"));
     }
-    if (IsPreemptive() && r.TriggerType == TriggerTime && Interval < 0)
+    if (IsPreemptive() && r.TriggerType == TriggerTime && FEntries.Interval < 0)
         return Refuse(_("Select an interval timer for the task"));
     if (r.TriggerType == TriggerEvent && !FController.GlobalDB()->FindVariable(r.TriggerValue))
         return Refuse(_("Input value does not exist"));

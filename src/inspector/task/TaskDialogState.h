@@ -7,6 +7,26 @@
 
 class TController;
 
+// What the user typed and picked in the dialog; -1 for no entry picked.
+struct TTaskDialogEntries {
+    QString Name;
+    QString TriggerValue; // the trigger-value edit
+    QString Offset;       // the offset edit
+    int Interval = -1;    // entry of the interval list
+    int Input = -1;       // entry of the input list
+};
+
+// Which of the dialog's controls show, and the trigger value's caption.
+struct TTaskDialogControls {
+    QString TriggerCaption;
+    bool CaptionVisible = false;
+    bool EditVisible = false;
+    bool EditEnabled = true;
+    bool IntervalVisible = false;
+    bool InputVisible = false;
+    bool OffsetVisible = false;
+};
+
 // The "Task Properties" dialog without its widgets: what the user chose,
 // which controls show, and the checks of OK. The dialog mirrors its
 // controls into it and shows what it says.
@@ -25,12 +45,10 @@ public:
     static QStringList IntervalLines();
     const QStringList &InputLines() const { return FInputs; }
 
-    // The user's choices; -1 for none.
-    QString Name;
-    QString TriggerValueText; // the trigger-value edit
-    QString OffsetText;       // the offset edit
-    int Interval = -1;        // entry of the interval list
-    int Input = -1;           // entry of the input list
+    TTaskDialogEntries &Entries() { return FEntries; }
+    const TTaskDialogEntries &Entries() const { return FEntries; }
+    const TTaskDialogControls &Controls() const { return FControls; }
+
     TTypeChoice Type() const { return FType; }
     // Cyclic comes back with "Non-preemptive" and goes with "Preemptive";
     // a trigger choice that goes becomes none.
@@ -41,15 +59,6 @@ public:
     void SetTrigger(int entry);
     // The trigger kind of the chosen entry (Cyclic for none).
     uint8_t TriggerKind() const;
-
-    // What the controls show.
-    QString TriggerCaption;
-    bool CaptionVisible = false;
-    bool EditVisible = false;
-    bool EditEnabled = true;
-    bool IntervalVisible = false;
-    bool InputVisible = false;
-    bool OffsetVisible = false;
 
     // The checks of OK, in order; false after the message, the entries
     // kept. On success the result holds the new task's settings.
@@ -62,6 +71,8 @@ private:
     QString TriggerValue() const;
 
     TController &FController;
+    TTaskDialogEntries FEntries;
+    TTaskDialogControls FControls;
     QStringList FInputs;
     TTypeChoice FType = NoType;
     int FTrigger = -1;

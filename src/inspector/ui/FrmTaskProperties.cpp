@@ -107,25 +107,27 @@ void TFrmTaskProperties::TriggerChanged()
 
 void TFrmTaskProperties::ShowControls()
 {
-    FValueCaption->setText(FState.CaptionVisible ? FState.TriggerCaption : _("Trigger Value"));
-    FValueCaption->setVisible(FState.CaptionVisible);
-    FValue->setVisible(FState.EditVisible);
-    FValue->setEnabled(FState.EditEnabled);
-    if (FState.EditVisible)
-        FValue->setText(FState.TriggerValueText);
-    FInterval->setVisible(FState.IntervalVisible);
-    FInput->setVisible(FState.InputVisible);
-    FOffsetCaption->setVisible(FState.OffsetVisible);
-    FOffset->setVisible(FState.OffsetVisible);
+    const TTaskDialogControls &c = FState.Controls();
+    FValueCaption->setText(c.CaptionVisible ? c.TriggerCaption : _("Trigger Value"));
+    FValueCaption->setVisible(c.CaptionVisible);
+    FValue->setVisible(c.EditVisible);
+    FValue->setEnabled(c.EditEnabled);
+    if (c.EditVisible)
+        FValue->setText(FState.Entries().TriggerValue);
+    FInterval->setVisible(c.IntervalVisible);
+    FInput->setVisible(c.InputVisible);
+    FOffsetCaption->setVisible(c.OffsetVisible);
+    FOffset->setVisible(c.OffsetVisible);
 }
 
 void TFrmTaskProperties::ReadEntries()
 {
-    FState.Name = FName->text();
-    FState.TriggerValueText = FValue->text();
-    FState.OffsetText = FOffset->text();
-    FState.Interval = FInterval->currentIndex();
-    FState.Input = FInput->currentIndex();
+    TTaskDialogEntries &entries = FState.Entries();
+    entries.Name = FName->text();
+    entries.TriggerValue = FValue->text();
+    entries.Offset = FOffset->text();
+    entries.Interval = FInterval->currentIndex();
+    entries.Input = FInput->currentIndex();
 }
 
 void TFrmTaskProperties::Ok()
