@@ -10,11 +10,11 @@
 #include "model/project/Project.h"
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "support/Screenshot.h"
 #include "support/Workbench.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QDockWidget>
 #include <QStyleFactory>
 #include <QtTest>
@@ -25,10 +25,7 @@ namespace {
 
 void Save(QWidget &widget, const QString &name)
 {
-    const QImage shot = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(shot.save(folder + QLatin1Char('/') + name));
+    QVERIFY(!SaveScreenshot(widget.grab().toImage(), name).isEmpty());
 }
 
 } // namespace
