@@ -95,6 +95,8 @@ TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->hide();
     setIndentation(12);
+    // The panel's size is the user's: a page never widens its dock.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TPropertyGrid::PageChanged);
     // A click on a value starts its editor at once.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
