@@ -57,6 +57,9 @@ public:
     virtual void FreeChildNodes(const void *data) = 0;
     // Rebuilds the controller's subtree from the model.
     virtual void RefreshControllerNode(TController *controller) = 0;
+    // After a task's type or trigger changed: the program folders are
+    // rebuilt and the task nodes show their triggers; the task nodes stay.
+    virtual void RefreshTaskPlaces(TController *controller) = 0;
 };
 
 // The installed tree, or nullptr.

@@ -524,6 +524,17 @@ void TProjectTreeModel::RefreshPouFolders(TController &controller)
     }
 }
 
+void TProjectTreeModel::RefreshTaskPlaces(TController *controller)
+{
+    if (!controller || !Folders(controller))
+        return;
+    RefreshProgramsNode(*controller);
+    for (int t = 0; t < controller->Tasks()->Count(); ++t) {
+        const TTask *task = controller->Tasks()->GetItem(t);
+        ChangeIconNode(task, TaskIcon(*task));
+    }
+}
+
 void TProjectTreeModel::RefreshProgramsNode(TController &controller)
 {
     const TFolders &f = FFolders[&controller];

@@ -82,6 +82,7 @@ public:
     void ChangeIconNode(const void *data, int newIconIndex) override;
     void FreeChildNodes(const void *data) override;
     void RefreshControllerNode(TController *controller) override;
+    void RefreshTaskPlaces(TController *controller) override;
 
     // Re-translates the fixed captions (root and folders) after a language
     // change, then rebuilds each controller's hardware subtree.

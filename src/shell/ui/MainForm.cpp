@@ -5,7 +5,9 @@
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "inspector/Inspector.h"
 #include "inspector/ui/FrmMemConfig.h"
+#include "inspector/ui/FrmProperties.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/LadderActions.h"
@@ -40,6 +42,7 @@
 #include "shell/desktop/HelpPages.h"
 #include "shell/desktop/LanguageChoice.h"
 #include "shell/desktop/ZoomSteps.h"
+#include "shell/tree/InspectedNode.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
@@ -154,6 +157,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         return DownloadController(controller, window);
     };
     SetProjectTree(&FTree);
+    FInspector = std::make_unique<TInspector>();
+    SetInspector(FInspector.get());
     FCatalog = CreateGlobalHardware(Folders().CatalogFile);
     SetGlobalHardware(FCatalog.get());
     if (QScreen *screen = QApplication::primaryScreen())
@@ -186,6 +191,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TickLanguage(EffectiveLanguageCode(Settings().ide.language));
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
     connect(FManager, &TManagerForm::CurrentControllerChanged, this, &TMainForm::UpdateActions);
+    connect(FManager, &TManagerForm::NodeSelected, this, [this](const TTreeNode *node) {
+        if (const std::optional<TInspected> shown = InspectedOfNode(FTree, node))
+            FInspector->SetCurrentProperty(*shown);
+    });
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateActions);
     if (TAutoSaveTimer *timer = AutoSaveTimer())
@@ -206,6 +215,8 @@ TMainForm::~TMainForm()
     Guarded([this] { FSession->CloseProject(true); });
     if (ProjectTree() == &FTree)
         SetProjectTree(nullptr);
+    if (::Inspector() == FInspector.get())
+        SetInspector(nullptr);
     if (LogManager() && LogManager()->Sink() == &FBoard)
         LogManager()->SetSink(nullptr);
     if (AutoSaveTimer())
@@ -341,7 +352,7 @@ void TMainForm::CreateDockedWindows()
     FPages = new TPageArea;
     const std::vector<QWidget *> windows = {
         FManager,
-        PlaceHolder(QStringLiteral("FrmProperties"), _("Properties")),
+        FProperties = new TFrmProperties(*FInspector),
         FMessageForm,
         PlaceHolder(QStringLiteral("FrmIOSim"), _("I/O Simulator")),
         FWatch,
@@ -602,6 +613,7 @@ void TMainForm::CloseProjectWindows()
 {
     FPages->CloseProjectTabs(&TWebPages::IsWebPage);
     FGlobalDB->ForgetController();
+    FInspector->BuildNoProperties();
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
     FForce->SetProject(nullptr);

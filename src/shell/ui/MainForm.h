@@ -18,6 +18,8 @@ class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
 class TFrmGlobalDB;
+class TFrmProperties;
+class TInspector;
 class TFrmWatch;
 class TFrmLadder;
 class TLadderActionSet;
@@ -63,6 +65,8 @@ public:
     TMessageBoard &Board() { return FBoard; }
     TMessageForm *Messages() const { return FMessageForm; }
     TManagerForm *Manager() const { return FManager; }
+    TInspector &Inspector() const { return *FInspector; }
+    TFrmProperties *Properties() const { return FProperties; }
     TProjectTreeModel &TreeModel() { return FTree; }
     TProjectSession &Session() { return *FSession; }
     TControllerCommands &Commands() { return FCommands; }
@@ -148,6 +152,8 @@ private:
     std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
+    std::unique_ptr<TInspector> FInspector; // the page the Properties panel shows
+    TFrmProperties *FProperties = nullptr;
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
     TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life

@@ -165,4 +165,5 @@ void TManagerForm::SelectionChanged()
     if (controller != CurrentController())
         SetCurrentController(controller);
     emit CurrentControllerChanged();
+    emit NodeSelected(node);
 }

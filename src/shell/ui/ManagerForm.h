@@ -38,6 +38,8 @@ public:
 
 signals:
     void CurrentControllerChanged();
+    // A node was selected (the current controller already follows it).
+    void NodeSelected(const TTreeNode *node);
 
 private:
     void SelectionChanged();

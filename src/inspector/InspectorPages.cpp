@@ -1,0 +1,56 @@
+#include "inspector/InspectorPages.h"
+
+#include "inspector/grid/PropertyEdit.h"
+#include "inspector/pages/ControllerPage.h"
+#include "inspector/pages/DataTypePages.h"
+#include "inspector/pages/GraphPages.h"
+#include "inspector/pages/OpcPages.h"
+#include "inspector/pages/PouPage.h"
+#include "inspector/pages/RecipePages.h"
+#include "inspector/pages/TaskPage.h"
+
+#include <map>
+
+class TPOU;
+
+namespace {
+
+// A page of objects of class T from its build and save functions.
+template <typename T>
+TInspectorPage PageOf(void (*build)(T &, TPropertyPage &), void (*save)(T &, TPropertyEdit &), bool rebuilt = true)
+{
+    TInspectorPage page;
+    page.Build = [build](const TInspected &object, TPropertyPage &target) { build(object.As<T>(), target); };
+    if (save)
+        page.Save = [save](const TInspected &object, TPropertyEdit &edit) { save(object.As<T>(), edit); };
+    page.RebuiltByRefresh = rebuilt;
+    return page;
+}
+
+const std::map<TInspectedKind, TInspectorPage> &Pages()
+{
+    using K = TInspectedKind;
+    static const std::map<TInspectedKind, TInspectorPage> pages = {
+        {K::Controller, PageOf(BuildControllerProperties, SaveControllerProperties)},
+        {K::Task, PageOf(BuildTaskProperties, SaveTaskProperties)},
+        {K::Pou, PageOf<TPOU>(BuildPOUProperties, nullptr)},
+        {K::DataType, PageOf(BuildStructProperties, SaveStructProperties, false)},
+        {K::DataTypeMember, PageOf(BuildDataTypeMemberProperties, SaveDataTypeMemberProperties, false)},
+        {K::Recipes, PageOf(BuildRecipesProperties, SaveRecipesProperties)},
+        {K::RecipeFrame, PageOf(BuildRecipeFrameProperties, SaveRecipeFrameProperties)},
+        {K::Graph, PageOf(BuildGraphProperties, SaveGraphProperties)},
+        {K::GraphItem, PageOf(BuildGraphItemProperties, SaveGraphItemProperties)},
+        {K::OPC, PageOf(BuildOPCProperties, SaveOPCProperties, false)},
+        {K::OPCGroup, PageOf(BuildOPCGroupProperties, SaveOPCGroupProperties, false)},
+        {K::OPCItem, PageOf(BuildOPCItemProperties, SaveOPCItemProperties, false)},
+    };
+    return pages;
+}
+
+} // namespace
+
+const TInspectorPage *InspectorPageOf(TInspectedKind kind)
+{
+    const auto found = Pages().find(kind);
+    return found == Pages().end() ? nullptr : &found->second;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class TController;
+class TPropertyEdit;
+class TPropertyPage;
+class TTask;
+
+// The task's page: name, type, trigger and its value, priority, offset and
+// whether it runs. The rules of preemptive tasks are the model's.
+void BuildTaskProperties(TTask &task, TPropertyPage &page);
+void SaveTaskProperties(TTask &task, TPropertyEdit &edit);
+
+// Brings a task whose type or trigger changed to a consistent trigger
+// value, offset and priority, and has the page rebuilt.
+void RefreshTaskNodes(TTask &task);
+
+// Renames the task and its tree node; raises K7Exception when another task
+// of its controller has the name or the name is not an identifier.
+void RenameTask(TTask &task, const QString &newName);
+
+// The controller of the open project that owns the task, or nullptr.
+TController *ControllerOfTask(const TTask &task);

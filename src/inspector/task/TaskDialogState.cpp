@@ -1,0 +1,155 @@
+#include "inspector/task/TaskDialogState.h"
+
+#include "inspector/grid/PropertyEdit.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/Identifier.h"
+#include "model/task/Tasks.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
+namespace {
+
+// The trigger list's entries in order: Time, Event, Cyclic.
+const uint8_t TriggerKinds[] = {TriggerTime, TriggerEvent, TriggerCyclic};
+
+bool Refuse(const QString &message)
+{
+    Dialogs().ShowMessage(message);
+    return false;
+}
+
+} // namespace
+
+TTaskDialogState::TTaskDialogState(TController &controller) : FController(controller)
+{
+    controller.GetFreeInterruptInputs(FInputs);
+}
+
+QStringList TTaskDialogState::TypeLines()
+{
+    return {_("Non-preemptive"), _("Preemptive")};
+}
+
+QStringList TTaskDialogState::TriggerLines() const
+{
+    QStringList lines = {_("Time"), _("Event")};
+    if (FHasCyclic)
+        lines << _("Cyclic");
+    return lines;
+}
+
+QStringList TTaskDialogState::IntervalLines()
+{
+    QStringList lines;
+    for (int ms = 1; ms <= 19; ++ms)
+        lines << QStringLiteral("%1 ms").arg(ms);
+    return lines;
+}
+
+bool TTaskDialogState::BuildConfigIsOne() const
+{
+    return FController.GetFamilyProperty(QStringLiteral("build_config"), QStringLiteral("1")) == QLatin1String("1");
+}
+
+void TTaskDialogState::SetType(TTypeChoice type)
+{
+    FType = type;
+    if (type == NonPreemptive)
+        FHasCyclic = true;
+    else if (type == Preemptive && FHasCyclic) {
+        FHasCyclic = false;
+        if (FTrigger == 2)
+            FTrigger = -1;
+    }
+    UpdateControls();
+}
+
+void TTaskDialogState::SetTrigger(int entry)
+{
+    FTrigger = entry >= 0 && entry < TriggerLines().size() ? entry : -1;
+    UpdateControls();
+}
+
+uint8_t TTaskDialogState::TriggerKind() const
+{
+    return FTrigger < 0 ? TriggerCyclic : TriggerKinds[FTrigger];
+}
+
+void TTaskDialogState::UpdateControls()
+{
+    TTaskDialogControls &c = FControls;
+    c = TTaskDialogControls();
+    if (FTrigger < 0)
+        return;
+    const bool nonPreemptive = FType == NonPreemptive;
+    switch (TriggerKind()) {
+    case TriggerTime:
+        c.TriggerCaption = _("Interval (ms)");
+        c.CaptionVisible = true;
+        c.IntervalVisible = !nonPreemptive;
+        c.EditVisible = c.OffsetVisible = nonPreemptive;
+        if (nonPreemptive)
+            FEntries.TriggerValue.clear();
+        break;
+    case TriggerEvent:
+        c.TriggerCaption = _("Input");
+        c.CaptionVisible = true;
+        if (!nonPreemptive && !BuildConfigIsOne()) {
+            c.InputVisible = true;
+        } else {
+            c.EditVisible = true;
+            c.EditEnabled = nonPreemptive;
+            FEntries.TriggerValue = nonPreemptive ? QString() : QStringLiteral("%I0.2");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+QString TTaskDialogState::TriggerValue() const
+{
+    switch (TriggerKind()) {
+    case TriggerTime:
+        if (!IsPreemptive())
+            return FEntries.TriggerValue;
+        return FEntries.Interval >= 0 ? QString::number(FEntries.Interval + 1) : QString();
+    case TriggerEvent:
+        return IsPreemptive() && !BuildConfigIsOne() ? FInputs.value(FEntries.Input) : FEntries.TriggerValue;
+    default:
+        return QString();
+    }
+}
+
+bool TTaskDialogState::Ok(TTaskDialogResult &result) const
+{
+    const QString &name = FEntries.Name;
+    if (FController.Tasks()->GetTask(name))
+        return Refuse(Format(_("Task name %s already exists"), {name}));
+    if (!IsValidIdentifier(name))
+        return Refuse(Format(_("Task name %s is not valid"), {name}));
+    TTaskDialogResult r;
+    r.Name = name;
+    r.TaskType = IsPreemptive() ? ttPreemptive : ttNonPreemptive;
+    r.TriggerType = TriggerKind();
+    r.TriggerValue = TriggerValue();
+    if (!IsPreemptive() && r.TriggerType == TriggerTime) {
+        const int interval = TextToIntDef(FEntries.TriggerValue, -1);
+        if (interval < 20 || interval > 65000)
+            return Refuse(_("Time interval must be a value between 20 and 65000 ms"));
+        r.TaskOffset = TextToIntDef(FEntries.Offset, -1);
+        if (r.TaskOffset < 0 || r.TaskOffset >= interval)
+            return Refuse(_("Offset must be a value between 0 and interval"));
+    }
+    if (IsPreemptive() && r.TriggerType == TriggerTime && FEntries.Interval < 0)
+        return Refuse(_("Select an interval timer for the task"));
+    if (r.TriggerType == TriggerEvent && !FController.GlobalDB()->FindVariable(r.TriggerValue))
+        return Refuse(_("Input value does not exist"));
+    if (IsPreemptive() && !FController.Tasks()->IsFreePreemptiveType(r.TriggerType))
+        return Refuse(Format(_("There is no more free preemptive %s tasks available."),
+                             {TriggerLines().value(FTrigger, _("Cyclic"))}));
+    result = r;
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "inspector/ui/FrmProperties.h"
+
+#include "inspector/Inspector.h"
+#include "inspector/ui/PropertyGrid.h"
+#include "platform/Translate.h"
+
+#include <QVBoxLayout>
+
+TFrmProperties::TFrmProperties(TInspector &inspector, QWidget *parent) : QWidget(parent), FInspector(inspector)
+{
+    setObjectName(QStringLiteral("FrmProperties"));
+    setWindowTitle(_("Properties"));
+    FView = new TPropertyGrid(inspector, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FView);
+    resize(202, 329);
+}
+
+void TFrmProperties::hideEvent(QHideEvent *event)
+{
+    // An item being edited is left as it was.
+    FView->CancelEdit();
+    QWidget::hideEvent(event);
+}

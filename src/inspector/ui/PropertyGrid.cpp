@@ -1,0 +1,139 @@
+#include "inspector/ui/PropertyGrid.h"
+
+#include "inspector/Inspector.h"
+#include "inspector/ui/PropertyGridModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Line edits for text and colour items, lists for list items. A pick in a
+// list commits at once; a text commits with Enter (the delegate's own
+// handling) or when the editor loses the focus.
+class TPropertyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *model = static_cast<const TPropertyGridModel *>(index.model());
+        const TPropertyItem *item = model->ItemOf(index);
+        if (!item || item->Kind() != TPropertyItemKind::List)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PropertyList"));
+        box->setEditable(item->FreeText());
+        box->addItems(item->Lines());
+        box->setCurrentIndex(item->Lines().indexOf(item->Value()));
+        if (item->FreeText())
+            box->setEditText(item->Value());
+        connect(box, &QComboBox::activated, this, [this, box] {
+            auto *self = const_cast<TPropertyDelegate *>(this);
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            const QString value = index.data(Qt::EditRole).toString();
+            const int at = box->findText(value);
+            if (at >= 0)
+                box->setCurrentIndex(at);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            // An unchanged list commits nothing.
+            const QString text = box->currentText();
+            if (text != index.data(Qt::EditRole).toString())
+                model->setData(index, text);
+            return;
+        }
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            model->setData(index, line->text());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // Room for the list's frame when a row becomes a list.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(qMax(size.height(), option.fontMetrics.height() + 8));
+        return size;
+    }
+};
+
+} // namespace
+
+TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView(parent)
+{
+    setObjectName(QStringLiteral("view"));
+    FModel = new TPropertyGridModel(inspector, this);
+    setModel(FModel);
+    setItemDelegate(new TPropertyDelegate(this));
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setAlternatingRowColors(false);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    header()->hide();
+    setIndentation(12);
+    // The panel's size is the user's: a page never widens its dock.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TPropertyGrid::PageChanged);
+    // A click on a value starts its editor at once.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 1 && (FModel->flags(index) & Qt::ItemIsEditable))
+            edit(index);
+    });
+}
+
+void TPropertyGrid::PageChanged()
+{
+    expandAll();
+    // The captions' column fits its longest caption.
+    resizeColumnToContents(0);
+    setColumnWidth(0, qMax(columnWidth(0) + 8, 107));
+}
+
+void TPropertyGrid::EditItem(const TPropertyItem *item)
+{
+    const QModelIndex at = FModel->IndexOf(item);
+    if (!at.isValid())
+        return;
+    setCurrentIndex(at);
+    edit(at);
+}
+
+QWidget *TPropertyGrid::ActiveEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    for (QWidget *child : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child)))
+            return child;
+    return nullptr;
+}
+
+void TPropertyGrid::CancelEdit()
+{
+    if (QWidget *editor = ActiveEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}

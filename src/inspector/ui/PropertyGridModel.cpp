@@ -1,0 +1,138 @@
+#include "inspector/ui/PropertyGridModel.h"
+
+#include "inspector/Inspector.h"
+#include "model/settings/Color.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QScopeGuard>
+
+namespace {
+
+// Category rows carry no parent; item rows carry their category's number
+// plus one.
+constexpr quintptr CategoryRow = 0;
+
+} // namespace
+
+TPropertyGridModel::TPropertyGridModel(TInspector &inspector, QObject *parent)
+    : QAbstractItemModel(parent), FInspector(inspector)
+{
+    connect(&FInspector, &TInspector::PageChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&FInspector, &TInspector::ItemChanged, this, [this](const TPropertyItem *item) {
+        const QModelIndex at = IndexOf(item);
+        if (at.isValid())
+            emit dataChanged(at, at);
+    });
+}
+
+TPropertyItem *TPropertyGridModel::ItemOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.internalId() == CategoryRow)
+        return nullptr;
+    const TPropertyPage &page = FInspector.Page();
+    const int category = int(index.internalId()) - 1;
+    if (category >= page.Count() || index.row() >= page.Category(category).Count())
+        return nullptr;
+    return &page.Category(category).Item(index.row());
+}
+
+QModelIndex TPropertyGridModel::IndexOf(const TPropertyItem *item, int column) const
+{
+    const TPropertyPage &page = FInspector.Page();
+    for (int c = 0; c < page.Count(); ++c)
+        for (int i = 0; i < page.Category(c).Count(); ++i)
+            if (&page.Category(c).Item(i) == item)
+                return createIndex(i, column, quintptr(c + 1));
+    return {};
+}
+
+QModelIndex TPropertyGridModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, CategoryRow);
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex TPropertyGridModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.internalId() == CategoryRow)
+        return {};
+    return createIndex(int(child.internalId()) - 1, 0, CategoryRow);
+}
+
+int TPropertyGridModel::rowCount(const QModelIndex &parent) const
+{
+    const TPropertyPage &page = FInspector.Page();
+    if (!parent.isValid())
+        return page.Count();
+    if (parent.internalId() != CategoryRow || parent.column() != 0 || parent.row() >= page.Count())
+        return 0;
+    return page.Category(parent.row()).Count();
+}
+
+int TPropertyGridModel::columnCount(const QModelIndex &) const
+{
+    return 2;
+}
+
+QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const TPropertyItem *item = ItemOf(index);
+    if (!item) {
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return FInspector.Page().Category(index.row()).Caption();
+        if (role == Qt::BackgroundRole)
+            return QBrush(ToQColor(clMoneyGreen));
+        if (role == Qt::FontRole) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() == 0 ? item->Caption() : item->Value();
+    case Qt::ToolTipRole:
+        return index.column() == 1 ? item->Value() : QVariant();
+    case Qt::ForegroundRole:
+        return QBrush(index.column() == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TPropertyGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const TPropertyItem *item = ItemOf(index);
+    if (item && index.column() == 1 && !item->ReadOnly() && item->Kind() != TPropertyItemKind::Button)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TPropertyGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TPropertyItem *item = ItemOf(index);
+    if (!item || role != Qt::EditRole || FCommitting)
+        return false;
+    FCommitting = true;
+    const auto done = qScopeGuard([this] { FCommitting = false; });
+    const bool accepted = FInspector.Edit(*item, value.toString());
+    // The page may have been emptied meanwhile; a refused item shows its
+    // old text again.
+    if (ItemOf(index) == item)
+        emit dataChanged(index, index);
+    return accepted;
+}

@@ -1,0 +1,80 @@
+// Runs under Xvfb (label xvfb): the main window with the Properties panel
+// showing the controller's page, then a task's page, and the new-task
+// dialog, saved as pictures for people into the build folder.
+#include "inspector/Inspector.h"
+#include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/FrmTaskProperties.h"
+#include "inspector/ui/PropertyGrid.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "model/task/Tasks.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "support/Screenshot.h"
+#include "support/Workbench.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QStyleFactory>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+void Save(QWidget &widget, const QString &name)
+{
+    QVERIFY(!SaveScreenshot(widget.grab().toImage(), name).isEmpty());
+}
+
+} // namespace
+
+class TestPropertiesScreenshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void propertiesPanel();
+    void taskDialog();
+};
+
+void TestPropertiesScreenshot::propertiesPanel()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TWorkbench bench;
+    bench.Form->setGeometry(0, 0, 1280, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(bench.Form.get()));
+    bench.Form->OpenArgument(bench.File);
+    QVERIFY(bench.Project());
+    TController &c = *bench.Project()->Controllers()[0];
+    QDockWidget *dock = bench.Form->Dock(QStringLiteral("{B1FF3F2B-CAA5-485C-BA07-0DC2F18074B6}"));
+    QVERIFY(dock && dock->isVisible());
+    QCOMPARE(dock->widget(), bench.Form->Properties());
+
+    bench.Select(bench.Form->TreeModel().FindNode(&c));
+    QTest::qWait(100);
+    QVERIFY(!bench.Form->Inspector().Page().IsEmpty());
+    Save(*bench.Form, QStringLiteral("properties_controller.png"));
+
+    bench.Select(bench.Form->TreeModel().FindNode(c.Tasks()->GetItem(0)));
+    QTest::qWait(100);
+    QCOMPARE(bench.Form->Inspector().Component().Kind, TInspectedKind::Task);
+    Save(*bench.Form, QStringLiteral("properties_task.png"));
+}
+
+void TestPropertiesScreenshot::taskDialog()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TWorkbench bench;
+    bench.Form->OpenArgument(bench.File);
+    QVERIFY(bench.Project());
+    TFrmTaskProperties dialog(*bench.Project()->Controllers()[0]);
+    dialog.TypeList()->setCurrentIndex(0);
+    dialog.TriggerList()->setCurrentIndex(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Save(dialog, QStringLiteral("task_dialog.png"));
+}
+
+QTEST_MAIN(TestPropertiesScreenshot)
+#include "tst_properties_screenshot.moc"
