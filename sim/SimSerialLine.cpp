@@ -27,6 +27,7 @@ TSimSerialLine::TSimSerialLine(QString portName, THangUp onHangUp, TSimControlle
 bool TSimSerialLine::Open()
 {
     if (!FPort.open(QIODevice::ReadWrite)) {
+        FOpenError = FPort.errorString();
         FPort.clearError();
         return false;
     }

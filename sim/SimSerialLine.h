@@ -24,8 +24,9 @@ public:
     TSimSerialLine(QString portName, THangUp onHangUp, TSimController &controller, TOutput output,
                    QObject *parent = nullptr);
 
-    // Opens the line; false when it does not open.
+    // Opens the line; false when it does not open, with OpenError saying why.
     bool Open();
+    const QString &OpenError() const { return FOpenError; }
 
 Q_SIGNALS:
     // The simulator is to end: the shutdown command came over the line, or
@@ -44,5 +45,6 @@ private:
     QSerialPort FPort;
     TSimSession *FSession = nullptr;
     QTimer FReopen;
+    QString FOpenError;
     bool FHangingUp = false;
 };

@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
     QObject::connect(&serial, &TSimSerialLine::ShutDown, &app, shutDown, Qt::QueuedConnection);
     if (!options.Serial.isEmpty()) {
         if (!serial.Open()) {
-            Output(QStringLiteral("Cannot open serial line %1").arg(options.Serial));
+            Output(QStringLiteral("Cannot open serial line %1: %2").arg(options.Serial, serial.OpenError()));
             return 1;
         }
         Output(QStringLiteral("Serial line %1").arg(options.Serial));
