@@ -46,10 +46,17 @@ bool TSimController::LoadImageFile(const QString &path)
         return false;
     }
     const QByteArray image = file.read(FMemory.UserFlashSize());
-    if (image.size() + ImageFileHeaderSize > FMemory.UserFlashSize() || !file.atEnd()) {
+    if (!file.atEnd() || !LoadImage(image)) {
         FOutput(QStringLiteral("Image %1 does not fit user flash").arg(path));
         return false;
     }
+    return true;
+}
+
+bool TSimController::LoadImage(const QByteArray &image)
+{
+    if (image.size() + ImageFileHeaderSize > FMemory.UserFlashSize())
+        return false;
     quint8 *flash = FMemory.UserFlash();
     PutLittleEndian32(flash, quint32(image.size()));
     PutLittleEndian32(flash + 4, BufferCRC32(image.constData(), image.size()));

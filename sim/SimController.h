@@ -28,6 +28,8 @@ public:
 
     // Puts an image file where a download would (header at user flash 0).
     bool LoadImageFile(const QString &path);
+    // The same for an image's bytes; false when they do not fit.
+    bool LoadImage(const QByteArray &image);
     // Reads the memory file, or starts cold (0xFF).
     void StartMemory();
     // Starts the image in user flash: RUN when it is sound, else PROG.

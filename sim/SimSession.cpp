@@ -1,41 +1,53 @@
 #include "SimSession.h"
 
-#include "SimController.h"
-#include "comm/frame/PayloadWriter.h"
-
 #include <QIODevice>
 
 TSimSession::TSimSession(QIODevice *device, TSimController &controller, QObject *parent)
-    : QObject(parent), FDevice(device), FController(controller)
+    : QObject(parent), FDevice(device), FResponder(controller)
 {
+    FStall.setSingleShot(true);
+    FStall.setInterval(StallLimit);
+    connect(&FStall, &QTimer::timeout, this, &TSimSession::Stalled);
     connect(device, &QIODevice::readyRead, this, &TSimSession::ReadBytes);
+    connect(device, &QIODevice::bytesWritten, this, &TSimSession::OnBytesWritten);
+}
+
+bool TSimSession::Full() const
+{
+    return FDevice->bytesToWrite() >= MaxUnsent;
 }
 
 // One request at a time: each completed frame is answered before the next
-// byte is looked at.
+// byte is looked at, and reading stops while the replies wait.
 void TSimSession::ReadBytes()
 {
     char byte = 0;
-    while (FDevice && FDevice->getChar(&byte))
-        if (FScanner.Push(quint8(byte)))
-            Answer(FScanner.Length());
+    while (FDevice && !Full() && FDevice->getChar(&byte)) {
+        switch (FResponder.Push(quint8(byte))) {
+        case TSimResponder::rNone:
+            break;
+        case TSimResponder::rReply:
+            FDevice->write(FResponder.Reply(), FResponder.ReplyLength());
+            break;
+        case TSimResponder::rShutDown:
+            Q_EMIT ShutDown();
+            return;
+        }
+    }
+    if (FDevice && Full() && !FStall.isActive())
+        FStall.start();
 }
 
-void TSimSession::Answer(int rawLength)
+// Bytes went out: the peer reads. Below the bound its requests are read
+// again; above it, the time limit starts over.
+void TSimSession::OnBytesWritten()
 {
-    const int length = FrameCodec::Decode(FRaw, rawLength, FRequest, sizeof FRequest);
-    if (length < 0 || !FrameCodec::IsValid(FRequest, length))
-        return; // a garbled request gets no reply, as on a real line
-    TPayloadWriter reply(FReply + 3, int(sizeof FReply) - FrameCodec::Overhead);
-    const TSimController::TOutcome outcome = FController.Handle(FRequest, length, reply);
-    if (outcome == TSimController::oShutDown) {
-        Q_EMIT ShutDown();
+    if (!FDevice)
+        return;
+    if (Full()) {
+        FStall.start();
         return;
     }
-    if (outcome == TSimController::oNoReply || !reply.Ok())
-        return;
-    const int frame = FrameCodec::Seal(FReply, sizeof FReply, FRequest[1], FRequest[2], reply.Length());
-    const int wire = FrameCodec::Escape(FReply, frame, FWire, sizeof FWire);
-    if (wire > 0 && FDevice)
-        FDevice->write(reinterpret_cast<const char *>(FWire), wire);
+    FStall.stop();
+    ReadBytes();
 }

@@ -1,35 +1,41 @@
 #pragma once
 
-#include "comm/frame/FrameCodec.h"
-#include "comm/frame/FrameScanner.h"
+#include "SimResponder.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QIODevice;
 class TSimController;
 
-// One peer of the simulator (a TCP client or the serial line): picks request
-// frames out of its bytes and writes the controller's replies back.
+// One peer of the simulator (a TCP client or the serial line): answers the
+// requests in its bytes and writes the replies back. Each peer is served
+// fairly and in bounded memory: while more than MaxUnsent bytes of its
+// replies wait to be sent, no more of its requests are read (the device's
+// read buffer must be bounded too, so that its bytes wait in the kernel),
+// and when that lasts StallLimit without a byte sent, Stalled is emitted.
 class TSimSession : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr qint64 MaxUnsent = 64 * 1024;
+    static constexpr int StallLimit = 5000; // ms
+
     TSimSession(QIODevice *device, TSimController &controller, QObject *parent);
 
 Q_SIGNALS:
     // The shutdown command arrived (the memory file is written).
     void ShutDown();
+    // The peer has left its replies unread for StallLimit.
+    void Stalled();
 
 private:
     void ReadBytes();
-    void Answer(int length);
+    void OnBytesWritten();
+    bool Full() const;
 
     QPointer<QIODevice> FDevice;
-    TSimController &FController;
-    quint8 FRaw[FrameCodec::BufferSize * 2];
-    quint8 FRequest[FrameCodec::BufferSize * 2];
-    quint8 FReply[FrameCodec::BufferSize];
-    quint8 FWire[FrameCodec::BufferSize * 2];
-    TFrameScanner FScanner{FRaw, sizeof FRaw};
+    TSimResponder FResponder;
+    QTimer FStall;
 };

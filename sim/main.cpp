@@ -2,7 +2,9 @@
 #include "SimController.h"
 #include "SimFamily.h"
 #include "SimIdentity.h"
+#include "SimListener.h"
 #include "SimScan.h"
+#include "SimSerialLine.h"
 #include "SimSession.h"
 #include "scripts/ScriptHost.h"
 #include "scripts/SimVariables.h"
@@ -10,14 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPort>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <csignal>
 #include <cstdio>
-#include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 // The controller simulator: holds a controller's memories, boots the image
@@ -32,6 +30,10 @@
 //   -s <folder>   process scripts: every *.py, in name order
 //   -w <folder>   ignored (web option)
 //   --serial <tty> also answer on a serial line (tests)
+//   --serial-hangup <wait|end> when the serial line hangs up, it is closed
+//                 (its lock file goes) and then looked for again until it
+//                 is back (wait, the default: the TCP clients, such as the
+//                 workbench, are served on) or the simulator ends (end)
 //   --clock <real|manual> manual: the simulated time moves only when a line
 //                 "step <ms>" arrives on standard input, one scan a step
 //                 (tests)
@@ -47,6 +49,7 @@ void Output(const QString &line)
 struct TOptions {
     int Port = 9002;
     QString Image, Sram, Scripts, Serial;
+    TSimSerialLine::THangUp SerialHangUp = TSimSerialLine::huWait;
     bool ManualClock = false;
     QString Error;
 };
@@ -57,7 +60,8 @@ TOptions ParseOptions(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool known =
-            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--clock"}.contains(option);
+            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--serial-hangup", "--clock"}.contains(
+                option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
             return options;
@@ -74,7 +78,10 @@ TOptions ParseOptions(const QStringList &arguments)
             options.Scripts = value;
         else if (option == QLatin1String("--serial"))
             options.Serial = value;
-        else if (option == QLatin1String("--clock")) {
+        else if (option == QLatin1String("--serial-hangup")) {
+            options.SerialHangUp = value == QLatin1String("end") ? TSimSerialLine::huEnd : TSimSerialLine::huWait;
+            ok = value == QLatin1String("end") || value == QLatin1String("wait");
+        } else if (option == QLatin1String("--clock")) {
             options.ManualClock = value == QLatin1String("manual");
             ok = options.ManualClock || value == QLatin1String("real");
         }
@@ -131,36 +138,44 @@ int main(int argc, char *argv[])
         Output(QStringLiteral("Shut down"));
         QCoreApplication::exit(0);
     };
-    auto attach = [&](QIODevice *device) {
-        auto *session = new TSimSession(device, controller, device);
+    // Replies wait in the kernel, not here: a client that does not read them
+    // soon stops being read from.
+    constexpr qint64 ReadBufferSize = 4096;
+    TSimListener listener(Output);
+    QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
+        auto *client = new QTcpSocket(&app);
+        if (!client->setSocketDescriptor(descriptor)) {
+            ::close(int(descriptor));
+            delete client;
+            return;
+        }
+        client->setReadBufferSize(ReadBufferSize);
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        QObject::connect(client, &QObject::destroyed, &listener, &TSimListener::Resume);
+        Output(QStringLiteral("Client connected"));
+        auto *session = new TSimSession(client, controller, client);
         QObject::connect(session, &TSimSession::ShutDown, &app, shutDown, Qt::QueuedConnection);
-    };
-
-    QTcpServer server4, server6;
-    if (!server4.listen(QHostAddress::LocalHost, quint16(options.Port))) {
-        Output(QStringLiteral("Cannot listen on port %1: %2").arg(options.Port).arg(server4.errorString()));
+        QObject::connect(session, &TSimSession::Stalled, client, [client] {
+            Output(
+                QStringLiteral("Client closed: its replies went unread for %1 s").arg(TSimSession::StallLimit / 1000));
+            client->abort();
+            client->deleteLater();
+        });
+    });
+    if (!listener.Listen(quint16(options.Port))) {
+        Output(listener.Error());
         return 1;
     }
-    server6.listen(QHostAddress::LocalHostIPv6, server4.serverPort());
-    for (QTcpServer *server : {&server4, &server6})
-        QObject::connect(server, &QTcpServer::newConnection, server, [server, &attach]() {
-            while (QTcpSocket *client = server->nextPendingConnection()) {
-                client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-                Output(QStringLiteral("Client connected"));
-                attach(client);
-            }
-        });
-    Output(QStringLiteral("Listening on port %1").arg(server4.serverPort()));
+    Output(QStringLiteral("Listening on port %1").arg(listener.Port()));
 
-    QSerialPort serial;
+    TSimSerialLine serial(options.Serial, options.SerialHangUp, controller, Output);
+    QObject::connect(&serial, &TSimSerialLine::ShutDown, &app, shutDown, Qt::QueuedConnection);
     if (!options.Serial.isEmpty()) {
-        serial.setPortName(options.Serial);
-        if (!serial.open(QIODevice::ReadWrite)) {
-            Output(QStringLiteral("Cannot open serial line %1").arg(options.Serial));
+        if (!serial.Open()) {
+            Output(QStringLiteral("Cannot open serial line %1: %2").arg(options.Serial, serial.OpenError()));
             return 1;
         }
-        attach(&serial);
         Output(QStringLiteral("Serial line %1").arg(options.Serial));
     }
 

@@ -73,6 +73,83 @@ INTERPRETER_CODE = [
 ]
 
 
+def crc16(data):
+    """CRC-16/MODBUS as the wire protocol computes it (count mod 256)."""
+    covered = len(data) % 256 or 256
+    crc = 0xFFFF
+    for byte in data[:covered]:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def frame(command, payload=b"", net_id=1):
+    """A request as it goes on the wire: delimited, checked, escaped."""
+    body = bytes([net_id, command]) + payload
+    crc = crc16(body)
+    body += bytes([crc >> 8, crc & 0xFF])
+    escaped = bytearray()
+    for byte in body:
+        if byte in (0x50, 0x5C, 0x5D):
+            escaped += bytes([0x50, {0x50: 0x00, 0x5C: 0x0C, 0x5D: 0x0D}[byte]])
+        else:
+            escaped.append(byte)
+    return b"\x5c" + bytes(escaped) + b"\x5d"
+
+
+def be32(value):
+    return value.to_bytes(4, "big")
+
+
+def be16(value):
+    return value.to_bytes(2, "big")
+
+
+def le32(value):
+    return value.to_bytes(4, "little")
+
+
+def le16(value):
+    return value.to_bytes(2, "little")
+
+
+def boot_image():
+    """A small image whose main table's sections all lie inside it: a rack
+    of two boards, two initial values, a project name, a file table."""
+    image = bytearray(b"\xff" * 0x3C0)
+    for field in range(0, 92, 4):
+        image[field:field + 4] = le32(0xFFFFFFFF)
+    for field, at in ((16, 0x100), (28, 0x340), (68, 0x300), (72, 0x200)):
+        image[field:field + 4] = le32(at)
+    image[0x100:0x110] = le16(1) + le16(76) + le32(0) + le32(0xFFFFFFFF) + le32(0x140)
+    image[0x140:0x14E] = bytes([0x11, 1, 1, 0, 0, 0, 0x21, 2, 1, 1, 0, 1, 0xFF, 0xFF])
+    records = le16(0x100) + le16(3) + b"\x11\x22\x33\xff" + le16(0x104) + le16(2) + b"\x44\x55"
+    image[0x200:0x200 + 10 + len(records)] = le32(0) + le16(4 + len(records)) + le16(1) + le16(2) + records
+    image[0x300:0x340] = b"Packer".ljust(32) + b"{0F3C}".ljust(32)
+    image[0x340:0x34C] = le32(0) + le16(0x7A) + le16(1) + le16(0) + le16(0xFFFF)
+    return bytes(image)
+
+
+# The simulator's request seeds: after the first byte (odd: an image to
+# boot follows, with its length), the peer's stream of requests.
+SIM_SRAM = 0x20100000
+SIM_REQUESTS = {
+    "read_info": frame(4),
+    "read_write_ram": frame(1, be32(SIM_SRAM + 0x2000) + be16(4) + b"\x5c\x5d\x50\x01")
+    + frame(0, be32(SIM_SRAM + 0x2000) + be16(4)) + frame(21, be32(SIM_SRAM + 0x2000) + be16(192)),
+    "flash": frame(11) + frame(6, be32(0x20100000) + be32(1)) + frame(8, be32(0x20100010) + be16(3) + b"abc")
+    + frame(9, be32(0x20100000) + be16(16)) + frame(7, be32(SIM_SRAM) + be32(0x20000000) + be32(8)),
+    "modes": frame(2) + frame(3) + frame(12) + frame(20, be32(0xBE00AA01)) + frame(23),
+    "clock": frame(10, bytes([13, 11]) + be16(2026) + bytes([10, 20, 30])) + frame(15),
+    "slaves": frame(16, be32(0) + bytes([1, 0, 0])) + frame(16, be32(0) + be16(0) + be16(0x800)),
+    "online": frame(17, be32(20) + be32(SIM_SRAM + 0x100) + be32(16) + le16(1) + le16(1) + le16(0x10) + le16(2)
+    + b"\x01\x02") + frame(18) + frame(19),
+    "fill_and_garbage": frame(14, be32(SIM_SRAM) + be32(64) + b"\xaa") + b"\x5c\x50\x07\x5d\x00\x5c\x5c" + frame(4),
+    "shutdown": frame(13) + frame(4),
+}
+
+
 def main():
     example, source, out = sys.argv[1:4]
     # Seeds of an earlier run that are no longer made must not stay.
@@ -104,6 +181,10 @@ def main():
     for index, words in enumerate(INTERPRETER_CODE):
         code = b"".join(w.to_bytes(2, "little") for w in words)
         write(os.path.join(out, "interpreter"), "code_%02d" % index, b"\x00" + code)
+    for name, requests in SIM_REQUESTS.items():
+        write(os.path.join(out, "simrequests"), name, b"\x00" + requests)
+    image = boot_image()
+    write(os.path.join(out, "simrequests"), "boot", b"\x01" + le16(len(image)) + image + frame(4) + frame(23))
     section = None
     count = 0
     with open(os.path.join(source, "strings.txt"), encoding="utf-8") as f:

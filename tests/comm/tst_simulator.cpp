@@ -6,6 +6,7 @@
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/protocol/ProtocolCodes.h"
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
@@ -16,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "support/BuildFixtures.h"
 #include "support/Simulator.h"
+#include "support/SupervisionSupport.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -23,7 +25,13 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace K7Test;
 
@@ -143,6 +151,88 @@ QByteArray Little32(quint32 value)
     QByteArray bytes(4, 0);
     PutLittleEndian32(U(bytes), value);
     return bytes;
+}
+
+// A loopback connection of the test's own, without a protocol object: it
+// sends what it is told and reads nothing.
+class TRawClient {
+public:
+    TRawClient() = default;
+    TRawClient(const TRawClient &) = delete;
+    TRawClient &operator=(const TRawClient &) = delete;
+    ~TRawClient() { Close(); }
+
+    bool Connect(int port)
+    {
+        FDescriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return FDescriptor >= 0 && ::connect(FDescriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    // Sends as much of the bytes as the kernel takes without waiting.
+    qint64 SendSome(const QByteArray &bytes)
+    {
+        const ssize_t sent = ::send(FDescriptor, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        return sent < 0 ? (errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1) : qint64(sent);
+    }
+    // The peer closed or reset the connection: sending fails.
+    bool Closed() { return SendSome(QByteArray(1, char(0))) < 0; }
+    void Close()
+    {
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+        FDescriptor = -1;
+    }
+
+private:
+    int FDescriptor = -1;
+};
+
+// A ReadInfo request as it goes on the wire.
+QByteArray ReadInfoRequest()
+{
+    quint8 frame[FrameCodec::BufferSize];
+    quint8 wire[FrameCodec::BufferSize * 2];
+    const int length = FrameCodec::Build(frame, sizeof frame, 1, cmdReadInfo, nullptr, 0);
+    const int escaped = FrameCodec::Escape(frame, length, wire, sizeof wire);
+    return QByteArray(reinterpret_cast<const char *>(wire), escaped);
+}
+
+// Whether a protocol object at that host and port reads the controller's
+// information.
+bool ReadsInfo(const QString &host, int port)
+{
+    TCommTcp settings;
+    settings.CommPort().HostIP = host;
+    settings.CommPort().SetHostPort(port);
+    TCommLink link(settings);
+    return link.Protocol().Load() && link.Protocol().ReadInfo();
+}
+
+// The lock file a serial port takes for the line (QSerialPort's own), or an
+// empty text when none exists.
+QString LineLockFile(const QString &line)
+{
+    QString name = line;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                               "/var/lock/lockdev", "/run/lock"}) {
+        const QString path = QLatin1String(folder) + QStringLiteral("/LCK..") + name;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// The same over the test's serial port number.
+bool ReadsInfoOnTheLine()
+{
+    TCommSerial settings;
+    settings.CommPort().Port = TestComPort;
+    TCommLink link(settings);
+    return link.Protocol().Load() && link.Protocol().ReadInfo();
 }
 
 } // namespace
@@ -539,13 +629,164 @@ void TestSimulator::processScripts()
     QTRY_VERIFY_WITH_TIMEOUT(clock() >= 100 && clock() < 0x80000000u, 5000);
 }
 
+// The simulator against peers that misbehave: a client that never reads,
+// a serial line that hangs up, more connections than descriptors, a port
+// taken on one of the loopback addresses.
+class TestSimulatorPeers : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void clientThatNeverReads();
+    void serialHangUp_data();
+    void serialHangUp();
+    void outOfDescriptors();
+    void portTakenOnOneAddress();
+    void freePortServesBothAddresses();
+
+private:
+    QTemporaryDir FDir;
+    QString FImagePath;
+};
+
+void TestSimulatorPeers::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    FImagePath = FDir.filePath(QStringLiteral("Packer.bin"));
+    QVERIFY(WriteFile(FImagePath, TTestImage().Bytes()));
+}
+
+void TestSimulatorPeers::cleanupTestCase()
+{
+    Settings().serialPorts.remove(TestComPort);
+}
+
+// Its requests stop being read while its replies wait; the others are
+// answered meanwhile, and it is closed when it goes on not reading.
+void TestSimulatorPeers::clientThatNeverReads()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    TRawClient flood;
+    QVERIFY(flood.Connect(simulator.Port()));
+    const QByteArray request = ReadInfoRequest();
+    QByteArray burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += request;
+    // 100,000 requests, or as many as the kernel takes while the simulator
+    // reads no further.
+    qint64 sent = 0;
+    int idle = 0;
+    for (int round = 0; round < 2000 && sent < 100000 * request.size() && idle < 20; ++round) {
+        const qint64 now = flood.SendSome(burst);
+        QVERIFY(now >= 0);
+        sent += now;
+        idle = now == 0 ? idle + 1 : 0;
+        if (now == 0)
+            QThread::msleep(25);
+    }
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+    // The simulator's limit is 5 s; the bound only catches a hang.
+    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: its replies went unread"); }, 20000));
+    QVERIFY(WaitFor([&] { return flood.Closed(); }));
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+}
+
+void TestSimulatorPeers::serialHangUp_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::newRow("wait (default)") << QString();
+    QTest::newRow("wait") << QStringLiteral("wait");
+    QTest::newRow("end") << QStringLiteral("end");
+}
+
+// The line and its lock are released; then the simulator either takes the
+// line again when it is back, serving TCP meanwhile, or ends.
+void TestSimulatorPeers::serialHangUp()
+{
+    QFETCH(QString, policy);
+    TPtyPair pty;
+    QVERIFY(pty.Start());
+    Settings().serialPorts[TestComPort] = pty.Second();
+    QStringList options{QStringLiteral("-f"), FImagePath, QStringLiteral("--serial"), pty.First()};
+    if (!policy.isEmpty())
+        options << QStringLiteral("--serial-hangup") << policy;
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start(options), simulator.Output().constData());
+    QVERIFY(ReadsInfoOnTheLine());
+    QVERIFY(!LineLockFile(pty.First()).isEmpty());
+
+    pty.Kill();
+    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("hung up"); }));
+    QVERIFY(WaitFor([&] { return LineLockFile(pty.First()).isEmpty(); }));
+    if (policy == QLatin1String("end")) {
+        QVERIFY(simulator.WaitForExit());
+        QCOMPARE(simulator.ExitCode(), 0);
+        // A new simulator takes a new line of the same name.
+        QVERIFY(pty.Start());
+        TSimulatorProcess next;
+        QVERIFY2(next.Start(options), next.Output().constData());
+        QVERIFY(ReadsInfoOnTheLine());
+        return;
+    }
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+    QVERIFY(pty.Start());
+    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("is back"); }));
+    QVERIFY(ReadsInfoOnTheLine());
+    QCOMPARE(simulator.ReadOutput().count("hung up"), 1);
+}
+
+// More idle connections than descriptors: accepting pauses, said once, and
+// resumes when connections close.
+void TestSimulatorPeers::outOfDescriptors()
+{
+    TSimulatorProcess simulator;
+    simulator.SetFileLimit(64);
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    std::vector<std::unique_ptr<TRawClient>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<TRawClient>());
+        QVERIFY(idle.back()->Connect(simulator.Port()));
+    }
+    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Out of file descriptors"); }));
+    idle.erase(idle.begin(), idle.begin() + 50);
+    QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 10000),
+             simulator.ReadOutput().right(600).constData());
+    QCOMPARE(simulator.ReadOutput().count("Out of file descriptors"), 1);
+}
+
+void TestSimulatorPeers::portTakenOnOneAddress()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHostIPv6));
+    const QString port = QString::number(holder.serverPort());
+    TSimulatorProcess simulator;
+    QVERIFY(!simulator.Start({QStringLiteral("-f"), FImagePath, QStringLiteral("-p"), port}));
+    QVERIFY(simulator.WaitForExit());
+    QCOMPARE(simulator.ExitCode(), 1);
+    const QString output = QString::fromLocal8Bit(simulator.Output());
+    QVERIFY2(output.contains(QStringLiteral("Cannot listen on ::1 port ") + port), qPrintable(output));
+    QVERIFY(!output.contains(QStringLiteral("Listening")));
+}
+
+void TestSimulatorPeers::freePortServesBothAddresses()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+    QVERIFY(ReadsInfo(QStringLiteral("::1"), simulator.Port()));
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     TestSimulator tcp(false);
     TestSimulator serial(true);
+    TestSimulatorPeers peers;
     const int tcpResult = QTest::qExec(&tcp, argc, argv);
-    return tcpResult | QTest::qExec(&serial, argc, argv);
+    const int serialResult = QTest::qExec(&serial, argc, argv);
+    return tcpResult | serialResult | QTest::qExec(&peers, argc, argv);
 }
 
 #include "tst_simulator.moc"

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <fcntl.h>
+#include <sys/resource.h>
 
 namespace K7Test {
 
@@ -27,6 +29,18 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
     FPort = 0;
     FTime = 0;
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    const int limit = FFileLimit;
+    FProcess.setChildProcessModifier([limit] {
+        // The simulator gets none of the test's descriptors, so that it
+        // starts with the same few whatever ran before.
+        rlimit descriptors{};
+        ::getrlimit(RLIMIT_NOFILE, &descriptors);
+        for (int descriptor = 3; descriptor < int(qMin<rlim_t>(descriptors.rlim_cur, 65536)); ++descriptor)
+            ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+        descriptors = {rlim_t(limit), rlim_t(limit)};
+        if (limit > 0)
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+    });
     FProcess.start(SimulatorPath(family),
                    QStringList{QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"), QStringLiteral("0")} +
                        options);
@@ -105,8 +119,17 @@ TPtyPair::~TPtyPair()
     }
 }
 
+void TPtyPair::Kill()
+{
+    FSocat.kill();
+    FSocat.waitForFinished(5000);
+}
+
 bool TPtyPair::Start()
 {
+    // Links a killed socat left behind.
+    QFile::remove(First());
+    QFile::remove(Second());
     const QString link = QStringLiteral("pty,raw,echo=0,link=%1");
     FSocat.start(QStringLiteral("socat"), {link.arg(First()), link.arg(Second())});
     if (!FSocat.waitForStarted(5000))

@@ -23,6 +23,9 @@ public:
 
     // Starts it with -p 0 and the options given; true once it listens.
     bool Start(const QStringList &options, const QString &family = QStringLiteral("K7M"));
+    // The descriptors the next start may open (its RLIMIT_NOFILE); 0: as
+    // the test's.
+    void SetFileLimit(int descriptors) { FFileLimit = descriptors; }
     // Waits for the process to end by itself (after a shutdown command).
     bool WaitForExit(int milliseconds = 5000);
     // Ends it with SIGTERM (the memory file is written) and waits.
@@ -39,9 +42,12 @@ public:
     // The output so far, with what arrived since the last look.
     QByteArray ReadOutput();
     int ExitCode() const { return FProcess.exitCode(); }
+    bool Running() const { return FProcess.state() == QProcess::Running; }
+    qint64 ProcessId() const { return FProcess.processId(); }
 
 private:
     QProcess FProcess;
+    int FFileLimit = 0;
     QByteArray FOutput;
     int FPort = 0;
     qint64 FTime = 0;
@@ -55,7 +61,10 @@ public:
     TPtyPair &operator=(const TPtyPair &) = delete;
     ~TPtyPair();
 
+    // Starts the pair; again after Kill, under the same names.
     bool Start();
+    // Ends socat at once, as a pulled cable would end the line.
+    void Kill();
     QString First() const { return FDir.filePath(QStringLiteral("a")); }
     QString Second() const { return FDir.filePath(QStringLiteral("b")); }
 

@@ -109,6 +109,7 @@ void TArchive::Open(bool create)
         FZip.Open(FFileName);
     FLock = std::move(lock);
     FPreloaded.clear();
+    FLoaded.clear();
     FModified = false;
     FFound = -1;
 }
@@ -124,6 +125,7 @@ void TArchive::OpenArchiveFromBytes(const QByteArray &bytes)
         CloseArchive();
     FZip.OpenBytes(bytes, FFileName);
     FPreloaded.clear();
+    FLoaded.clear();
     FModified = false;
     FFound = -1;
 }
@@ -252,6 +254,7 @@ bool TArchive::TryLoad(const QString &entryName, const QStringList &passwords, Q
 const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
     TDamagedEntries::Loading(entryName);
+    FLoaded.insert(entryName.toCaseFolded());
     if (!FPreloaded.isEmpty()) {
         const auto preloaded = FPreloaded.find(entryName.toCaseFolded());
         if (preloaded != FPreloaded.end()) {
@@ -272,6 +275,7 @@ void TArchive::SaveString(const QString &entryName, const QString &text)
 
 void TArchive::LoadToString(const QString &entryName, QString &text)
 {
+    FLoaded.insert(entryName.toCaseFolded());
     text = FromCp1252(ReadEntry(FindEntry(entryName)));
 }
 

@@ -7,8 +7,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QStringList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDomDocument;
@@ -86,8 +87,12 @@ public:
     QList<QByteArray> Preload(const QStringList &entryNames);
     // Drops what is left of those entries read ahead.
     void DropPreloaded(const QStringList &entryNames);
-    // Every entry's name, in the archive's order.
+    // Every entry's name, in the archive's order (a name stored twice comes
+    // twice).
     QStringList EntryNames();
+    // Whether LoadXml or LoadToString handed the entry out since the
+    // archive was opened.
+    bool WasLoaded(const QString &entryName) const { return FLoaded.contains(entryName.toCaseFolded()); }
     // The entry's bytes when one of the passwords opens them, each tried in
     // turn and nobody asked; false when none does or the data are damaged.
     bool TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data);
@@ -141,4 +146,6 @@ private:
     bool FModified = false;
     // Read ahead, by folded entry name.
     QHash<QString, QByteArray> FPreloaded;
+    // Handed out, by folded entry name.
+    QSet<QString> FLoaded;
 };

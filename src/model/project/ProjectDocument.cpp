@@ -292,9 +292,13 @@ TController *ProjectDocument::AddController(TProject &project, const TController
     } catch (const std::exception &error) {
         throw K7Exception(CorruptedProjectMessage(QString::fromLocal8Bit(error.what())));
     }
+    // Named once, also where its reader passed over it quietly.
     for (const QString &entry : c->App()->UnreadEntries() + damaged.Entries())
-        if (!project.UnreadParts.contains(entry))
+        if (!project.UnreadParts.contains(entry)) {
             project.UnreadParts << entry;
+            ShowMessageLine(
+                Format(_("The project file's entry %s could not be read: the file keeps it as it is."), {entry}));
+        }
     c->Devices()->ChangeVariables();
     if (IProjectTree *tree = ProjectTree())
         tree->RefreshControllerNode(c);

@@ -11,6 +11,7 @@
 #include "model/controller/Controllers.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
+#include "model/project/KeptEntries.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectDocument.h"
 #include "model/project/Recent.h"
@@ -604,6 +605,7 @@ void TProjectFile::ReadProject(TArchive &archive)
     SetCurrentController(first);
     FProject.AdjustVersionDifferences(version);
     OpenIndependentFiles(FProject, archive);
+    ReportKeptEntries(FProject, archive);
     RefreshRecent(FProject);
     RefreshLibraryWindow(first, true);
 }
