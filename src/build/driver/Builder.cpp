@@ -243,10 +243,10 @@ bool TBuilder::RunBuild()
         return false;
     Progress(configuration, "Generating CPU I/O information...");
     if (!Guarded([&] {
-            const int size = THardwareFAT::BuildCpuIO(c, FResult);
+            const int size = THardwareFAT::BuildCpuIO(c, *FResult);
             FMainFAT.FCpuIOAddress = size > 0 ? Place(uint32_t(size)) : AbsentAddress;
             // The download still reads the flag from the application.
-            if (FResult.HasHiCounterPrecision())
+            if (FResult->HasHiCounterPrecision())
                 c->App()->HasHiCounterPrecision = true;
         }))
         return false;
