@@ -245,9 +245,6 @@ bool TBuilder::RunBuild()
     if (!Guarded([&] {
             const int size = THardwareFAT::BuildCpuIO(c, *FResult);
             FMainFAT.FCpuIOAddress = size > 0 ? Place(uint32_t(size)) : AbsentAddress;
-            // The download still reads the flag from the application.
-            if (FResult->HasHiCounterPrecision())
-                c->App()->HasHiCounterPrecision = true;
         }))
         return false;
 

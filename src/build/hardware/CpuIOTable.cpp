@@ -53,17 +53,17 @@ template <typename T> bool OneOf(const T &value, std::initializer_list<const cha
 
 } // namespace
 
-TPointClaims TPointClaims::Of(const TApp &app)
+TPointClaims TPointClaims::Of(const TSpecialClaims &claimed)
 {
     TPointClaims claims;
     for (int n = 1; n <= Points; ++n) {
         const size_t e = Entry(n);
-        claims.CpuCounter[e] = app.HasCpuCounter[e];
-        claims.AngleCounter[e] = app.HasAngleCounter[e];
-        claims.HSCounter[e] = app.HasHSCounter[e];
-        claims.Pto[e] = app.HasPto[e];
-        claims.Pwm[e] = app.HasPwm[e];
-        claims.Precision[e] = app.CounterPrecisionRequired[e];
+        claims.CpuCounter[e] = claimed.HasCpuCounter[e];
+        claims.AngleCounter[e] = claimed.HasAngleCounter[e];
+        claims.HSCounter[e] = claimed.HasHSCounter[e];
+        claims.Pto[e] = claimed.HasPto[e];
+        claims.Pwm[e] = claimed.HasPwm[e];
+        claims.Precision[e] = claimed.CounterPrecisionRequired[e];
     }
     return claims;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class TApp;
+struct TSpecialClaims;
 class TBuildResult;
 class TController;
 class TDevice;
@@ -28,7 +28,7 @@ struct TPointClaims {
     std::array<QString, Points> Precision{};
 
     // The claims the compilation collected in the application.
-    static TPointClaims Of(const TApp &app);
+    static TPointClaims Of(const TSpecialClaims &claimed);
 };
 
 // The CPU I/O table: the mode of every special point of a CPU whose
