@@ -2,6 +2,7 @@
 
 #include "build/driver/BuildConfig.h"
 #include "build/hardware/HardwareRules.h"
+#include "build/result/BuildResult.h"
 #include "build/hardware/JumperTables.h"
 #include "build/hardware/TableBuffer.h"
 #include "hardware/catalog/DeviceProfile.h"
@@ -294,7 +295,7 @@ uint16_t TIOSections::FilterWord(const TDevice &device, const IIOVariableSet *se
     if (device.Profile->GetProperty(QStringLiteral("special_build"), QString()) != QLatin1String("fir_low_pass"))
         return 0xFFFF;
     const QString name = set->IECName(n - 1).toUpper();
-    for (const QString &line : FRules.Controller().App()->FirLowPass) {
+    for (const QString &line : FRules.Result().Claims().FirLowPass) {
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals >= 0 && line.left(equals).compare(name, Qt::CaseInsensitive) == 0)
             return uint16_t(THardwareRules::Integer(device, name, line.mid(equals + 1)));
