@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(entry(0, 8), 5001u);
         QCOMPARE(int(ReadW16(table, 32)), 1);
         QCOMPARE(entry(1, 4), region + 8192);
-        QCOMPARE(entry(1, 8), 0u); // no tag file written yet
+        QCOMPARE(entry(1, 8), 17u); // the tag file this build made: "<tags>" and "</tags>"
         const std::vector<TRemoteFileDescriptor> files = TFileSystemBuilder::ReadTable(*p.Controller);
         QCOMPARE(files.size(), size_t(2));
         QCOMPARE(files[0].fileName, p.Project->FileName);
@@ -178,6 +178,79 @@ private slots:
         TImageAssembler(p.Builder).SaveImage();
         const QByteArray image = ReadFile(p.Bin(p.Controller->Name() + QStringLiteral(".bin")));
         QCOMPARE(image.mid(p.Builder.FMainFAT.FFileSystemTableAddress, 52), table);
+    }
+
+    void opcExportFlags_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("toDevice");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("neither") << false << false << 0;
+        QTest::newRow("file only") << true << false << 0;
+        QTest::newRow("device only") << false << true << 1;
+        QTest::newRow("both") << true << true << 1;
+    }
+    void opcExportFlags()
+    {
+        QFETCH(bool, toFile);
+        QFETCH(bool, toDevice);
+        QFETCH(int, listed);
+        TBuiltProject p;
+        p.Controller->OPC()->SetExportToFile(toFile);
+        p.Controller->OPC()->SetExportToDevice(toDevice);
+        // A top-level item is not exported, so its missing variable is no error.
+        p.Controller->OPC()->AddItem()->SetVariable(QStringLiteral("NOPE"));
+        QVERIFY2(p.Builder.Build(p.Controller), qPrintable(p.Log()));
+        const QString tags = p.Controller->OPCFileName();
+        QCOMPARE(QFile::exists(tags), toFile || toDevice);
+        if (toFile || toDevice)
+            QCOMPARE(ReadFile(tags), QByteArray("<tags>\r\n</tags>\r\n"));
+        const QByteArray table = ReadFile(p.Controller->FSTableFileName());
+        QCOMPARE(int(table.size()), 12 + 20 * listed);
+        QCOMPARE(int(ReadW16(table, 8)), listed);
+    }
+
+    void opcInvalidItems_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "NOPE"
+                                 << "Export OPC Variable Line1.NOPE not foud.";
+        QTest::newRow("no data type") << "UNTYPED"
+                                      << "Export OPC Variable Line1.UNTYPED has an undefined data type.";
+        QTest::newRow("structure") << "POINT"
+                                   << "Export OPC Variable Line1.POINT has not an elementary data type.";
+    }
+    void opcInvalidItems()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, message);
+        struct TTypeGuard {
+            TIECDataType *Type = nullptr;
+            ~TTypeGuard()
+            {
+                if (const int index = IECDataTypes().IndexOf(Type); index >= 0)
+                    IECDataTypes().Delete(index);
+            }
+        } guard;
+        TBuiltProject p;
+        guard.Type = IECDataTypes().Add(QStringLiteral("PT"), dtkUserDefined, QStringLiteral("Application"),
+                                        scApplication, nullptr, QString(), 0);
+        guard.Type->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        guard.Type->RefreshSize();
+        AddGlobal(*p.Controller, "POINT", "PT", 0, 0);
+        AddGlobal(*p.Controller, "UNTYPED", "NO_SUCH_TYPE", 0, 0);
+        AddGlobal(*p.Controller, "SPEED", "INT", 0, 0);
+        TOPCGroup *group = p.Controller->OPC()->AddGroup();
+        group->SetName(QStringLiteral("Line1"));
+        group->Add(variable);
+        group->Add(QStringLiteral("SPEED"));
+        p.Controller->OPC()->SetExportToFile(true);
+        QVERIFY(!p.Builder.Build(p.Controller));
+        QVERIFY2(p.Messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  ") + message),
+                 qPrintable(p.Log()));
+        QVERIFY(!QFile::exists(p.Controller->OPCFileName()));
+        QVERIFY(!QFile::exists(p.Bin(QStringLiteral("Controller1.Program0.bin"))));
     }
 
     void buildLogEndsWithTheSummary()

@@ -228,6 +228,14 @@ std::unique_ptr<TProject> MakeCallsProject(const QString &fileName)
 TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
                                   int length)
 {
+    TIECReference *variable = AddGlobal(controller, name, type, lastIndex, length);
+    variable->SetIsMotorola(true);
+    return variable;
+}
+
+TIECReference *AddGlobal(TController &controller, const char *name, const char *type, int lastIndex, int length,
+                         int firstIndex)
+{
     TIECGlobalVariables *group = nullptr;
     TMemoryArea &user = controller.GlobalDB()->UserArea;
     for (int g = 0; g < user.Count() && !group; ++g)
@@ -240,11 +248,11 @@ TIECReference *AddBigEndianGlobal(TController &controller, const char *name, con
     properties.DataType = IECDataTypes().Find(QLatin1String(type));
     properties.IECName = group->NewIECName();
     properties.Offset = group->Count();
-    properties.VarType = lastIndex > 0 ? ivtArray : ivtSingle;
+    properties.VarType = lastIndex > firstIndex ? ivtArray : ivtSingle;
     properties.LastIndex = lastIndex;
+    properties.FirstIndex = firstIndex;
     properties.Length = length;
     TIECReference *variable = group->Add(properties);
-    variable->SetIsMotorola(true);
     group->SetVariablesAddresses(group->InitialAddress);
     return variable;
 }

@@ -49,6 +49,10 @@ void WriteCallsProject(const QString &fileName);
 // `lastIndex` is above 0, `length` characters for a STRING.
 TIECReference *AddBigEndianGlobal(TController &controller, const char *name, const char *type, int lastIndex,
                                   int length);
+// The same without the big-endian mark; an array from `firstIndex` to
+// `lastIndex` when the last is above the first.
+TIECReference *AddGlobal(TController &controller, const char *name, const char *type, int lastIndex, int length,
+                         int firstIndex = 0);
 // Pin names and operands of a box, in the order of its connectors.
 using TOperands = std::initializer_list<std::pair<const char *, const char *>>;
 // A new rung holding a function box (or a function-block instance of that

@@ -3,6 +3,7 @@
 #include "build/driver/BinWriter.h"
 #include "build/driver/InitRecords.h"
 #include "build/driver/MotorolaList.h"
+#include "build/panel/HMIBuilder.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
@@ -13,6 +14,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
+#include "model/opc/OPC.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
@@ -158,6 +160,8 @@ bool TBuilder::RunBuild()
     if (!c->GlobalDB()->UserArea.CheckGlobalVars(c->Name()))
         return false;
     c->ValidateVariablesNames();
+    if (!BuildOPCTags())
+        return false;
     FCompiler.FController = c;
     if (!CompilePous())
         return false;
@@ -222,6 +226,8 @@ bool TBuilder::RunBuild()
     FMainFAT.FMasterAAdress = AbsentAddress;
     FMainFAT.FMasterBAdress = AbsentAddress;
     Progress(configuration, "Generating HMI information...");
+    if (!BuildPanel())
+        return false;
     if (!Guarded([&] {
             c->Recipes()->ValidateAll();
             const QByteArray recipes = c->Recipes()->Build(FResult->Recipes());
@@ -484,10 +490,41 @@ void TBuilder::BuildFileSystemTable()
     Place(FileSystemTableArea);
     FLastResourceAddress = FCursor;
     FMainFAT.FFileSystemTableAddress = tableAddress;
-    FMainFAT.FFileSystemAddress = AlignTo4096(tableAddress + FileSystemTableArea);
-    FFileSystemBuilder.Build(*FController, FMainFAT.FFileSystemAddress);
+    // The stored files follow the operator panel's binary when there is one.
+    const QByteArray *panel = FResult->Outputs().Find(HMIFileName());
+    FMainFAT.FFileSystemAddress = panel && !panel->isEmpty() ? AlignTo4096(PanelAddress() + uint32_t(panel->size()))
+                                                             : AlignTo4096(tableAddress + FileSystemTableArea);
+    FFileSystemBuilder.Build(*FController, FMainFAT.FFileSystemAddress, FResult->Outputs());
     FResult->Outputs().Put(FileSystemTableFileName(), FFileSystemBuilder.TableBytes());
     FFileSystemTableSize = FFileSystemBuilder.TableSize();
+}
+
+bool TBuilder::BuildOPCTags()
+{
+    QStringList lines;
+    const TOPC &opc = *FController->OPC();
+    if (!opc.Build(*FController, lines))
+        return false;
+    if (opc.ExportToDevice() || opc.ExportToFile())
+        FResult->Outputs().PutLines(FController->OPCFileName(), lines);
+    return true;
+}
+
+bool TBuilder::BuildPanel()
+{
+    bool built = false;
+    return Guarded([&] { built = THMIBuilder(*FResult).Build(FController); }) && built;
+}
+
+QString TBuilder::HMIFileName() const
+{
+    return THMIBuilder::FileNameOf(*FController);
+}
+
+uint32_t TBuilder::PanelAddress() const
+{
+    constexpr uint32_t boundary = 0x10000;
+    return (FLastResourceAddress / boundary + 1) * boundary;
 }
 
 int TBuilder::GetWatchdogTime() const
@@ -516,7 +553,7 @@ void TBuilder::MakeMainFAT()
     FMainFAT.FLineCommentsAddress = AbsentAddress;
     FMainFAT.FWatchDogTimer = uint32_t(GetWatchdogTime());
     FMainFAT.FWarnDiffHardware = uint32_t(GetWarnDiffHardware());
-    FMainFAT.FHMIAddress = AbsentAddress;
+    FMainFAT.FHMIAddress = FResult->Outputs().Find(HMIFileName()) ? PanelAddress() : AbsentAddress;
     const int groups[4] = {22, 0, 1, 21};
     for (int i = 0; i < 4; ++i)
         FMainFAT.FFBCounters[i] = uint32_t(FResult->FBCounter(groups[i]));

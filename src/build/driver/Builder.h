@@ -77,6 +77,10 @@ public:
     QString BinFile(const QString &name) const;
     QString UserAreaInfoFileName() const { return BinFile(QStringLiteral("global_db_user_info.bin")); }
     QString FileSystemTableFileName() const { return BinFile(QStringLiteral("fst.bin")); }
+    QString HMIFileName() const;
+    // The operator-panel binary's place: the first multiple of 64 KB past
+    // the planned image's end.
+    uint32_t PanelAddress() const;
 
 private:
     bool RunBuild();
@@ -91,6 +95,9 @@ private:
     void ResetBuildState();
     void BuildUserAreaInfo();
     void BuildFileSystemTable();
+    // The OPC tag file; false when an item is invalid (each is logged).
+    bool BuildOPCTags();
+    bool BuildPanel();
     void LogPouLine(const QString &text);
 
     uint32_t FCursor = 0;

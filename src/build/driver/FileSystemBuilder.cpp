@@ -1,6 +1,7 @@
 #include "build/driver/FileSystemBuilder.h"
 
 #include "build/driver/BinWriter.h"
+#include "build/result/BuildResult.h"
 #include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
 #include "model/project/Project.h"
@@ -37,7 +38,7 @@ QString FileOfStatus(const TController &controller, quint32 status)
 
 } // namespace
 
-void TFileSystemBuilder::Build(const TController &controller, quint32 dataAddress)
+void TFileSystemBuilder::Build(const TController &controller, quint32 dataAddress, const TBuildOutputs &outputs)
 {
     FList.clear();
     quint64 position = dataAddress;
@@ -45,7 +46,8 @@ void TFileSystemBuilder::Build(const TController &controller, quint32 dataAddres
         TRemoteFileDescriptor descriptor;
         descriptor.status = status;
         descriptor.dataAddress = quint32(position);
-        descriptor.dataSize = quint32(QFileInfo(file).size());
+        const QByteArray *made = outputs.Find(file);
+        descriptor.dataSize = quint32(made ? made->size() : QFileInfo(file).size());
         descriptor.fileName = file;
         FList.push_back(descriptor);
         position = RoundUpTo4096(position + descriptor.dataSize);

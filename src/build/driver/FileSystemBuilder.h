@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <vector>
 
+class TBuildOutputs;
 class TController;
 
 // The files a controller keeps whole in a region of its user flash: the
@@ -16,8 +17,9 @@ class TController;
 class TFileSystemBuilder {
 public:
     // Lists the controller's files from `dataAddress` on and makes the
-    // table (also with no file listed).
-    void Build(const TController &controller, quint32 dataAddress);
+    // table (also with no file listed). A file the build made has the size
+    // of its bytes among the outputs, any other its size on disk.
+    void Build(const TController &controller, quint32 dataAddress, const TBuildOutputs &outputs);
 
     const std::vector<TRemoteFileDescriptor> &Files() const { return FList; }
     const QByteArray &TableBytes() const { return FTable; }

@@ -88,7 +88,12 @@ QByteArray TImageAssembler::AssembleImage()
     const QString fst = FBuilder.FileSystemTableFileName();
     Place(fat.FFileSystemTableAddress, Output(fst).left(FBuilder.FFileSystemTableSize), fst, FileSystemTableArea);
     FLength = fat.FFileSystemTableAddress + FileSystemTableArea;
-    FBuilder.Result().SetImageSizes(int(FLength), 0);
+    const uint32_t userLength = FLength;
+    const QByteArray *panel = FBuilder.Result().Outputs().Find(FBuilder.HMIFileName());
+    const bool placed = panel && fat.FHMIAddress != AbsentAddress;
+    if (placed)
+        Place(fat.FHMIAddress, *panel, FBuilder.HMIFileName());
+    FBuilder.Result().SetImageSizes(int(userLength), placed ? int(panel->size()) : 0);
     return FImage.left(int(FLength));
 }
 

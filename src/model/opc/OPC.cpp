@@ -1,8 +1,12 @@
 #include "model/opc/OPC.h"
 
 #include "model/archive/DamagedEntries.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECReference.h"
 #include "model/log/LogManager.h"
+#include "model/opc/OPCTagLine.h"
 #include "model/opc/OwnedList.h"
+#include "model/pou/ControllerHost.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
@@ -235,4 +239,30 @@ void TOPC::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
     FExportToDevice = read.FExportToDevice;
     std::move(read.FGroups.begin(), read.FGroups.end(), std::back_inserter(FGroups));
     std::move(read.FItems.begin(), read.FItems.end(), std::back_inserter(FItems));
+}
+
+bool TOPC::Build(const IControllerHost &controller, QStringList &lines) const
+{
+    lines = QStringList{QStringLiteral("<tags>")};
+    bool result = true;
+    const auto fail = [&](const char *text, const TOPCItem &item) {
+        if (LogManager())
+            LogManager()->Add(controller.Name(), Format(_(text), {item.GetPath()}), 0, nullptr, esError);
+        result = false;
+    };
+    for (const auto &group : FGroups)
+        for (int i = 0; i < group->Count(); ++i) {
+            const TOPCItem &item = *group->GetItem(i);
+            const TIECReference *variable = controller.GlobalDB()->FindVariable(item.Variable());
+            if (!variable)
+                fail("Export OPC Variable %s not foud.", item);
+            else if (!variable->DataType())
+                fail("Export OPC Variable %s has an undefined data type.", item);
+            else if (variable->DataType()->Kind != dtkElementary)
+                fail("Export OPC Variable %s has not an elementary data type.", item);
+            else
+                lines << OPCTagLine(item, *variable, group->RefreshRate());
+        }
+    lines << QStringLiteral("</tags>");
+    return result;
 }

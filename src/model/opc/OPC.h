@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
+class IControllerHost;
 class TController;
 
 // A controller's OPC configuration: the groups of global variables that the
@@ -58,6 +60,14 @@ public:
     // nothing; text that is not XML or a value that is not a number or a
     // Boolean throws K7Exception and reads nothing. Modified is false after.
     void SetFromXmlStream(const QByteArray &xml, const QString &prefix);
+
+    // The lines of the tag file: "<tags>", one tag per item of every group
+    // whose variable is a global of the controller with an elementary type,
+    // "</tags>". Every other item of a group is logged as an error of the
+    // controller and makes the result false; top-level items are not
+    // exported. The build writes the lines only when the result is true and
+    // an export switch is on.
+    bool Build(const IControllerHost &controller, QStringList &lines) const;
 
 private:
     std::vector<std::unique_ptr<TOPCGroup>> FGroups;
