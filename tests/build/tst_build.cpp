@@ -239,16 +239,25 @@ private slots:
         guard.Type->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
         guard.Type->RefreshSize();
         AddGlobal(*p.Controller, "POINT", "PT", 0, 0);
-        AddGlobal(*p.Controller, "UNTYPED", "NO_SUCH_TYPE", 0, 0);
         AddGlobal(*p.Controller, "SPEED", "INT", 0, 0);
         TOPCGroup *group = p.Controller->OPC()->AddGroup();
         group->SetName(QStringLiteral("Line1"));
         group->Add(variable);
         group->Add(QStringLiteral("SPEED"));
         p.Controller->OPC()->SetExportToFile(true);
+        const QString line = QStringLiteral("[Controller1][ Error ]  ") + message;
+        if (variable == QLatin1String("UNTYPED")) {
+            // The build refuses such a global before; the export reports it too.
+            AddGlobal(*p.Controller, "UNTYPED", "NO_SUCH_TYPE", 0, 0);
+            p.Messages.Log.SetLogMode(lmBuild);
+            QStringList lines;
+            QVERIFY(!p.Controller->OPC()->Build(*p.Controller, lines));
+            QCOMPARE(lines.size(), 3);
+            QVERIFY2(p.Messages.Sink.Build.contains(line), qPrintable(p.Log()));
+            return;
+        }
         QVERIFY(!p.Builder.Build(p.Controller));
-        QVERIFY2(p.Messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  ") + message),
-                 qPrintable(p.Log()));
+        QVERIFY2(p.Messages.Sink.Build.contains(line), qPrintable(p.Log()));
         QVERIFY(!QFile::exists(p.Controller->OPCFileName()));
         QVERIFY(!QFile::exists(p.Bin(QStringLiteral("Controller1.Program0.bin"))));
     }

@@ -470,6 +470,10 @@ private slots:
     void fixtureBuildInProcess()
     {
         TPanelBuild p;
+        // The first compile names the direct addresses the programs use
+        // among the globals; from then on a build leaves the project as
+        // it is.
+        QVERIFY2(p.Build(), qPrintable(p.Log()));
         const QMap<QString, QByteArray> before = Documents(*p.Project);
         QVERIFY2(p.Build(), qPrintable(p.Log()));
         TImageAssembler(p.Builder).SaveImage();
@@ -490,11 +494,16 @@ private slots:
         const TMainFAT &fat = p.Builder.FMainFAT;
         QCOMPARE(p.Builder.Result().ImageSize(), int(fat.FFileSystemTableAddress + 128));
         QCOMPARE(int(fat.FHMIAddress) + p.Builder.Result().PanelSize(), int(ReadFile(image).size()));
-        QCOMPARE(Documents(*p.Project), before);
+        const QMap<QString, QByteArray> after = Documents(*p.Project);
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     // `k7soft <folder>` builds the example and the fixture with exit 0; the
-    // fixture's image copy is walked by python3.
+    // fixture's image copy is walked by python3. Keeping the project in the
+    // controller is the download's switch, not saved with the project, so
+    // the batch image lists the tag file alone.
     void batchBuildOfExampleAndFixture()
     {
         QTemporaryDir dir;
@@ -513,7 +522,7 @@ private slots:
         QByteArray walk;
         const int walked = RunTool(QStringLiteral("python3"),
                                    {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_panel.py"), QStringLiteral("image"),
-                                    dir.filePath(QStringLiteral("panel.bin")), fixture,
+                                    dir.filePath(QStringLiteral("panel.bin")), QStringLiteral("-"),
                                     QStringLiteral(K7_SOURCE_DIR "/tests/build/golden/panel.tagsOPC.xml")},
                                    &walk);
         QVERIFY2(walked == 0, walk.constData());

@@ -2,10 +2,11 @@
 """Walks what the build wrote for the panel fixture (tests/support/
 PanelProject.h), independently of its C++ code.
 
-  walk_panel.py image <ctrl or project>.bin <project>.qrj <tag file>
+  walk_panel.py image <ctrl or project>.bin <project>.qrj|- <tag file>
       the image: the panel binary on its 64 KB boundary, its header, tables,
       field records and screen texts, the recipes word and the file-system
-      table with the sizes of the project file and the tag file;
+      table with the sizes of the project file (when it is kept in the
+      controller; "-" when not) and the tag file;
   walk_panel.py tags <ctrl>.tagsOPC.xml
       the tag file read with xml.etree.
 
@@ -125,14 +126,18 @@ def walk_image(image_file, project_file, tag_file):
     check(len(image) == panel_at + size, 'image length %d, panel ends at %d' % (len(image), panel_at + size))
     recipes = u32(image, 24)
     check(recipes != 0xFFFFFFFF and u16(image, recipes + 6) == 0, 'recipes not enabled by the panel only')
-    check(u16(image, fst + 8) == 2, 'file-system table count')
-    first, second = fst + 12, fst + 32
-    sizes = [u32(image, first + 8), u32(image, second + 8)]
-    check(sizes == [os.stat(project_file).st_size, os.stat(tag_file).st_size], 'stored file sizes %r' % sizes)
-    region = u32(image, first + 4)
-    check(region == (panel_at + size + 4095) // 4096 * 4096, 'file region does not follow the panel')
-    check(u32(image, second + 4) == region + (sizes[0] + 4095) // 4096 * 4096, 'tag file address')
-    check(u16(image, first) == 0 and u16(image, second) == 1, 'stored file kinds')
+    # The project archive first when it is kept in the controller ("-": it
+    # is not, as after a batch build), then the tag file.
+    files = ([(0, os.stat(project_file).st_size)] if project_file != '-' else []) + \
+        [(1, os.stat(tag_file).st_size)]
+    check(u16(image, fst + 8) == len(files), 'file-system table count %d' % u16(image, fst + 8))
+    address = (panel_at + size + 4095) // 4096 * 4096
+    for i, (kind, length) in enumerate(files):
+        entry = fst + 12 + 20 * i
+        check(u16(image, entry) == kind, 'stored file %d kind' % i)
+        check(u32(image, entry + 4) == address, 'stored file %d at %#x, not %#x' % (i, u32(image, entry + 4), address))
+        check(u32(image, entry + 8) == length, 'stored file %d size %d, not %d' % (i, u32(image, entry + 8), length))
+        address += (length + 4095) // 4096 * 4096
 
 
 def walk_tags(tag_file):
