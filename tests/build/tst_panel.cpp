@@ -97,6 +97,63 @@ enum TFieldCase {
     fcMissingVariable,
 };
 
+template <class Field> std::unique_ptr<Field> NewField(const char *variable, int size, int row = 1, int column = 1)
+{
+    auto field = std::make_unique<Field>();
+    field->SetVariable(QLatin1String(variable));
+    field->SetSize(size);
+    field->SetRow(row);
+    field->SetColumn(column);
+    return field;
+}
+
+std::unique_ptr<THMIWidget> MakeField(TFieldCase kind)
+{
+    switch (kind) {
+    case fcIntMax:
+    case fcIntTooWide:
+    case fcCellTooFar: {
+        auto text = kind == fcCellTooFar ? NewField<THMIWidgetText>("SPEED", 4, 14, 17)
+                                         : NewField<THMIWidgetText>("SPEED", kind == fcIntTooWide ? 15 : 4, 2, 3);
+        text->SetMax(QStringLiteral("999"));
+        return text;
+    }
+    case fcDate: {
+        auto text = NewField<THMIWidgetText>("DAY", 4, 3);
+        text->SetDisplayMask(QStringLiteral("dd/MM/yy"));
+        return text;
+    }
+    case fcRealTooWide:
+        return NewField<THMIWidgetText>("TEMPS", 15);
+    case fcStrings: {
+        auto strings = NewField<THMIWidgetStrings>("MODE", 4, 2);
+        strings->SetStringList({QStringLiteral("Stop")});
+        return strings;
+    }
+    case fcBarEmptyMin: {
+        auto bar = NewField<THMIWidgetBargraph>("LEVEL", 4, 2);
+        bar->SetMin(QString());
+        return bar;
+    }
+    case fcAnimation: {
+        auto animation = NewField<THMIWidgetAnimation>("", 4, 4);
+        animation->SetEnableVariable(QStringLiteral("RUN"));
+        animation->SetDirectionValue(advLeftToRight);
+        animation->SetSpeedValue(2);
+        animation->SetTextValue(QStringLiteral("ABC"));
+        return animation;
+    }
+    case fcSelector: {
+        auto selector = NewField<THMIWidgetSelector>("LAMP", 1);
+        selector->SetPositions(4);
+        return selector;
+    }
+    case fcMissingVariable:
+        return NewField<THMIWidgetText>("NOPE", 4);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestPanel : public QObject {
@@ -350,79 +407,7 @@ private slots:
         globals.FindVariable(QStringLiteral("LEVEL"))->SetIOAddress(0x3410);
         globals.FindVariable(QStringLiteral("RUN"))->SetIOAddress(0x3000);
         globals.FindVariable(QStringLiteral("LAMP"))->SetIOAddress(0x3000);
-        std::unique_ptr<THMIWidget> made;
-        switch (TFieldCase(field)) {
-        case fcIntMax:
-        case fcIntTooWide:
-        case fcCellTooFar: {
-            auto text = std::make_unique<THMIWidgetText>();
-            text->SetVariable(QStringLiteral("SPEED"));
-            text->SetSize(field == fcIntTooWide ? 15 : 4);
-            text->SetMax(QStringLiteral("999"));
-            text->SetRow(field == fcCellTooFar ? 14 : 2);
-            text->SetColumn(field == fcCellTooFar ? 17 : 3);
-            made = std::move(text);
-            break;
-        }
-        case fcDate: {
-            auto text = std::make_unique<THMIWidgetText>();
-            text->SetVariable(QStringLiteral("DAY"));
-            text->SetDisplayMask(QStringLiteral("dd/MM/yy"));
-            text->SetRow(3);
-            made = std::move(text);
-            break;
-        }
-        case fcRealTooWide: {
-            auto text = std::make_unique<THMIWidgetText>();
-            text->SetVariable(QStringLiteral("TEMPS"));
-            text->SetSize(15);
-            made = std::move(text);
-            break;
-        }
-        case fcStrings: {
-            auto strings = std::make_unique<THMIWidgetStrings>();
-            strings->SetVariable(QStringLiteral("MODE"));
-            strings->SetSize(4);
-            strings->SetStringList({QStringLiteral("Stop")});
-            strings->SetRow(2);
-            made = std::move(strings);
-            break;
-        }
-        case fcBarEmptyMin: {
-            auto bar = std::make_unique<THMIWidgetBargraph>();
-            bar->SetVariable(QStringLiteral("LEVEL"));
-            bar->SetSize(4);
-            bar->SetMin(QString());
-            bar->SetRow(2);
-            bar->SetColumn(1);
-            made = std::move(bar);
-            break;
-        }
-        case fcAnimation: {
-            auto animation = std::make_unique<THMIWidgetAnimation>();
-            animation->SetSize(4);
-            animation->SetEnableVariable(QStringLiteral("RUN"));
-            animation->SetDirectionValue(advLeftToRight);
-            animation->SetSpeedValue(2);
-            animation->SetTextValue(QStringLiteral("ABC"));
-            animation->SetRow(4);
-            made = std::move(animation);
-            break;
-        }
-        case fcSelector: {
-            auto selector = std::make_unique<THMIWidgetSelector>();
-            selector->SetVariable(QStringLiteral("LAMP"));
-            selector->SetPositions(4);
-            made = std::move(selector);
-            break;
-        }
-        case fcMissingVariable: {
-            auto text = std::make_unique<THMIWidgetText>();
-            text->SetVariable(QStringLiteral("NOPE"));
-            made = std::move(text);
-            break;
-        }
-        }
+        const std::unique_ptr<THMIWidget> made = MakeField(TFieldCase(field));
         QStringList logged;
         THMIFieldRecords records(globals, 20, [&](const QString &text) { logged << text; });
         TBinWriter out;

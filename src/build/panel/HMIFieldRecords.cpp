@@ -203,6 +203,18 @@ std::optional<uint32_t> THMIFieldRecords::Width(int width)
     return uint32_t(width);
 }
 
+std::optional<uint32_t> THMIFieldRecords::PlacedVariable(const THMIWidget &field,
+                                                         std::initializer_list<TElementaryDataType> accepted,
+                                                         const char *message, const TIECReference *&variable)
+{
+    variable = FieldVariable(field);
+    if (!variable)
+        return std::nullopt;
+    if (!variable->DataType() || !IsOneOf(variable->ElementaryDataType(), accepted))
+        Fail(message);
+    return Cell(field);
+}
+
 QByteArray THMIFieldRecords::Limit(const std::function<QByteArray()> &encode)
 {
     try {
@@ -276,13 +288,10 @@ void THMIFieldRecords::BuildWidgetText(THMIWidgetText &field, TBinWriter &out)
 
 void THMIFieldRecords::BuildWidgetBargraph(THMIWidgetBargraph &field, TBinWriter &out)
 {
-    const TIECReference *variable = FieldVariable(field);
-    if (!variable)
-        return;
-    if (!variable->DataType() ||
-        !IsOneOf(variable->ElementaryDataType(), {edtInt, edtDInt, edtUint, edtUDInt, edtReal}))
-        Fail("Screen %s.%s bargraph supports INT/DINT/UINT/UDINT/REAL data types");
-    const std::optional<uint32_t> cell = Cell(field);
+    const TIECReference *variable = nullptr;
+    const std::optional<uint32_t> cell =
+        PlacedVariable(field, {edtInt, edtDInt, edtUint, edtUDInt, edtReal},
+                       "Screen %s.%s bargraph supports INT/DINT/UINT/UDINT/REAL data types", variable);
     if (!cell)
         return;
     out.W16(fkBargraph | uint32_t(GetVariableType(variable)) << 4 | *cell);
@@ -331,12 +340,9 @@ void THMIFieldRecords::BuildWidgetStrings(THMIWidgetStrings &field, TBinWriter &
 
 void THMIFieldRecords::BuildWidgetSelector(THMIWidgetSelector &field, TBinWriter &out)
 {
-    const TIECReference *variable = FieldVariable(field);
-    if (!variable)
-        return;
-    if (!variable->DataType() || variable->ElementaryDataType() != edtBool)
-        Fail("Screen %s.%s Selector supports BOOLEAN data type");
-    const std::optional<uint32_t> cell = Cell(field);
+    const TIECReference *variable = nullptr;
+    const std::optional<uint32_t> cell =
+        PlacedVariable(field, {edtBool}, "Screen %s.%s Selector supports BOOLEAN data type", variable);
     if (!cell)
         return;
     out.W16(fkSelector | (uint32_t(field.Positions()) << 4) | *cell);
@@ -345,12 +351,9 @@ void THMIFieldRecords::BuildWidgetSelector(THMIWidgetSelector &field, TBinWriter
 
 void THMIFieldRecords::BuildWidgetOnOff(THMIWidgetOnOff &field, TBinWriter &out)
 {
-    const TIECReference *variable = FieldVariable(field);
-    if (!variable)
-        return;
-    if (!variable->DataType() || variable->ElementaryDataType() != edtBool)
-        Fail("Screen %s.%s: Only boolean variable is allowed for TRUE/FALSE field");
-    const std::optional<uint32_t> cell = Cell(field);
+    const TIECReference *variable = nullptr;
+    const std::optional<uint32_t> cell = PlacedVariable(
+        field, {edtBool}, "Screen %s.%s: Only boolean variable is allowed for TRUE/FALSE field", variable);
     if (!cell)
         return;
     out.W16(fkOnOff | *cell);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/iec/IECDataType.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class TBinWriter;
@@ -62,6 +65,11 @@ private:
     std::optional<uint32_t> Cell(const THMIWidget &field);
     // The width in bits 0..3; logs and gives no value when it does not fit.
     std::optional<uint32_t> Width(int width);
+    // The field's variable and its cell; no cell after logging a missing
+    // variable or a cell out of reach. A variable of a type outside
+    // `accepted` logs the message and keeps its cell.
+    std::optional<uint32_t> PlacedVariable(const THMIWidget &field, std::initializer_list<TElementaryDataType> accepted,
+                                           const char *message, const TIECReference *&variable);
     // The limit's value bytes from the encoder; empty after logging its
     // failure.
     QByteArray Limit(const std::function<QByteArray()> &encode);
