@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     else
         controller.LoadImageFile(options.Image);
     controller.Boot();
-    TSimScan scan(controller, Output);
+    TSimScan scan(controller);
     TSimSystemVariables system;
     system.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/../../lib/system/families/") +
                 QFileInfo(QCoreApplication::applicationDirPath()).fileName());

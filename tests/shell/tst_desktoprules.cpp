@@ -643,6 +643,13 @@ void TestDesktopRules::externalTools()
         return installed.contains(name) ? QStringLiteral("/bin/") + name : QString();
     });
     QCOMPARE((QStringList{tools.Calculator, tools.Travemo, tools.SystemInfo}), expected);
+    // Every refresh of the actions keeps a command hidden while its program
+    // is missing.
+    TWorkbenchState state;
+    state.Calculator = !tools.Calculator.isEmpty();
+    state.Travemo = !tools.Travemo.isEmpty();
+    QCOMPARE(IsActionVisible(QStringLiteral("ActionCalculator"), state), !expected.at(0).isEmpty());
+    QCOMPARE(IsActionVisible(QStringLiteral("ActionTravemo"), state), !expected.at(1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopRules)

@@ -195,7 +195,7 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
 
 int THardwareFAT::BuildCpuIO(TController *controller, TBuildResult &result)
 {
-    return TCpuIOTable(*controller, result, TPointClaims::Of(result.Claims())).Build();
+    return TCpuIOTable(*controller, result).Build();
 }
 
 int THardwareFAT::MountDigitalInputsConfiguration(int offset, const QString &taskName, TTaskType taskType)
