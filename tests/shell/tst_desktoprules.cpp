@@ -286,6 +286,9 @@ void TestDesktopRules::languages_data()
     QTest::newRow("fr_CA") << "fr_CA"
                            << "fr"
                            << "fr" << int(TLanguageAction::French);
+    QTest::newRow("C (no language)") << "C"
+                                     << ""
+                                     << "en-us" << int(TLanguageAction::None);
     QTest::newRow("de_DE") << "de_DE"
                            << "de"
                            << "pt-br" << int(TLanguageAction::None);

@@ -386,6 +386,9 @@ void TMainForm::CreateDockedWindows()
     Dock(QLatin1String(DockPanels()[2].Key))->raise();
     resizeDocks({Dock(QLatin1String(DockPanels()[0].Key))}, {300}, Qt::Horizontal);
     resizeDocks({Dock(QLatin1String(DockPanels()[2].Key))}, {220}, Qt::Vertical);
+    // The Properties panel under the tree gets room for a page's rows.
+    resizeDocks({Dock(QLatin1String(DockPanels()[0].Key)), Dock(QLatin1String(DockPanels()[1].Key))}, {420, 280},
+                Qt::Vertical);
 
     // The View actions follow their panels, also when a panel's own close
     // button hides it.
