@@ -5,6 +5,7 @@
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "shell/globals/GlobalGridModel.h"
 #include "support/SampleProject.h"
@@ -251,7 +252,7 @@ private slots:
     void nameKeys()
     {
         QFETCH(QString, typed);
-        QTEST(TGlobalGridModel::NameKeys(typed), "kept");
+        QTEST(NameEditorKeys(typed), "kept");
     }
 
     void underscoresAreRefused_data()
