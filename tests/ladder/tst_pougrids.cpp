@@ -3,16 +3,18 @@
 // confirming lines into the POU, parameter order, deleting, the parameter
 // limit and pasting.
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmFilterVar.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/GridCellDelegate.h"
+#include "ladder/ui/LadderDialogs.h"
 #include "ladder/ui/PouGridView.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "ladder/variables/PouGridModel.h"
+#include "ladder/variables/VariableFilter.h"
 #include "model/app/App.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
-#include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/POU.h"
@@ -24,8 +26,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace K7Test;
@@ -109,7 +114,7 @@ struct TOpenEditor {
         static_cast<TPOULadder &>(pou).Show();
         Panel = Windows.Form->Panel1;
         Windows.Host->activateWindow();
-        QTest::qWaitForWindowActive(Windows.Host.get());
+        (void)QTest::qWaitForWindowActive(Windows.Host.get());
     }
     TPouGridView &Show(TVarGrid kind) const
     {
@@ -202,24 +207,6 @@ private slots:
         QVERIFY(!instances.EditIsAllowed(instances.Top(0), instances.ColumnOf(gcFBType)));
         QVERIFY(instances.EditIsAllowed(instances.Top(0), instances.ColumnOf(gcName)));
         QCOMPARE(instances.data(instances.index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
-    }
-
-    void nameEditorKeys_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("blank") << "motor speed"
-                               << "motor_speed";
-        QTest::newRow("minus") << "valve-1"
-                               << "valve1";
-        QTest::newRow("accent") << QString::fromUtf8("é") << "";
-        QTest::newRow("digit kept") << "Motor1"
-                                    << "Motor1";
-    }
-    void nameEditorKeys()
-    {
-        QFETCH(QString, typed);
-        QTEST(NameEditorKeys(typed), "kept");
     }
 
     void nameLengthByGrid()
@@ -579,20 +566,18 @@ private slots:
         Focus(grid, 2, gcName);
         std::unique_ptr<QMimeData> dragged(grid.Model().mimeData({grid.currentIndex()}));
         const QPoint onFirst = grid.visualRect(grid.Model().index(0, 1)).center();
-        QDropEvent drop(onFirst, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid.viewport(), &drop);
+        grid.DropLines(onFirst, dragged.get(), Qt::NoModifier);
         QCOMPARE(Names(*block.Parameters()), QStringList({"A", "B", "Q"}));
-        // Another grid's lines are not taken.
+        // Another grid's lines are not taken, nor a copy.
         TPouGridModel other(block, vgLocal);
         std::unique_ptr<QMimeData> foreign(other.mimeData({}));
         Focus(grid, 1, gcName);
-        QDropEvent ignored(onFirst, Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid.viewport(), &ignored);
+        grid.DropLines(onFirst, foreign.get(), Qt::NoModifier);
+        grid.DropLines(onFirst, dragged.get(), Qt::ControlModifier); // a copy does nothing
         QCOMPARE(Names(*block.Parameters()), QStringList({"A", "B", "Q"}));
         // An input dragged above the other swaps them.
         Focus(grid, 1, gcName);
-        QDropEvent move(onFirst, Qt::MoveAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid.viewport(), &move);
+        grid.DropLines(onFirst, dragged.get(), Qt::NoModifier);
         QCOMPARE(Names(*block.Parameters()), QStringList({"B", "A", "Q"}));
     }
 
@@ -630,6 +615,90 @@ private slots:
         // The copies carry names already declared: they stay unconfirmed.
         QCOMPARE(grid.Model().TopCount(), 5);
         QCOMPARE(TPouGridModel::RowImage(*grid.Model().Top(2)), 2);
+    }
+
+    void filterTexts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("applied");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all") << "*"
+                             << "*"
+                             << "";
+        QTest::newRow("containing") << "*un"
+                                    << "*un"
+                                    << "";
+        QTest::newRow("beginning") << "Run"
+                                   << "Run*"
+                                   << "";
+        QTest::newRow("inside moves to the end") << "R*n"
+                                                 << "Rn*"
+                                                 << "";
+        QTest::newRow("two wildcards") << "a*b*"
+                                       << "a*b*"
+                                       << "Just 1 wildcard '*' is allowed";
+        QTest::newRow("empty") << ""
+                               << "*"
+                               << "Type some filter string";
+    }
+    void filterTexts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QCOMPARE(NormaliseFilter(typed), message.isEmpty());
+        QTEST(typed, "applied");
+        QCOMPARE(F->Dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void filterListsLocalsThenGlobals()
+    {
+        TPOU &program = F->Pou("Program0");
+        TPouGridModel model(program, vgLocal);
+        Declare(model, "Runner", "INT");
+        const std::vector<TFilterLine> lines = FilterVariables(program, "*un");
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.front().Name, QString("Runner"));
+        QCOMPARE(lines.front().Address, QString("---"));
+        QCOMPARE(lines.front().Scope, QString("Local"));
+        bool running = false;
+        for (const TFilterLine &line : lines) {
+            QVERIFY(line.Name.contains("un", Qt::CaseInsensitive));
+            QVERIFY(line.Scope != "Global.RemoteIO");
+            if (line.Name == "Running") {
+                running = true;
+                QCOMPARE(line.Address, QString("%MX3"));
+                QCOMPARE(line.Scope, QString("Global.User"));
+            }
+        }
+        QVERIFY(running);
+    }
+
+    void filterDialogPicksAVariable()
+    {
+        TLadderDialogs dialogs;
+        F->Dialogs.FillModal([](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmFilterVar &>(object);
+            dialog.show();
+            // Opened on the operand's text: names beginning with it.
+            if (dialog.FilterBox()->text() != "Run*")
+                return 0;
+            dialog.OkButton()->click(); // nothing selected: stays open
+            if (dialog.Tag != 0)
+                return 0;
+            const auto found = dialog.List()->findItems("Running", Qt::MatchExactly);
+            if (found.isEmpty())
+                return 0;
+            dialog.List()->setCurrentItem(found.front());
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QString text = "Run";
+        QVERIFY(dialogs.FilterVariables(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Running"));
+        // Cancelled: the text stays.
+        text = "Run";
+        QVERIFY(!dialogs.FilterVariables(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Run"));
     }
 
     void menuOffersOnlyCellTextOnline()

@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("minus") << "valve-1"
                                << "valve1";
         QTest::newRow("accent") << QString::fromUtf8("vál") << "vl";
+        QTest::newRow("digit") << "Motor1"
+                               << "Motor1";
     }
     void nameKeys()
     {

@@ -1,7 +1,7 @@
 #include "ladder/ui/FrmFilterVar.h"
 
+#include "ladder/ui/UiGuard.h"
 #include "ladder/variables/VariableFilter.h"
-#include "platform/CrashHandler.h"
 #include "platform/Translate.h"
 
 #include <QGuiApplication>
@@ -19,15 +19,6 @@
 namespace {
 
 const int ColumnWidths[] = {120, 70, 110, 200};
-
-template <class Handler> void Guard(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleUncaughtException(std::current_exception());
-    }
-}
 
 } // namespace
 
@@ -66,13 +57,13 @@ TFrmFilterVar::TFrmFilterVar(QWidget *parent) : QDialog(parent)
     }
     layout->addLayout(buttons);
     resize(540, 360);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guard([this] { Filter(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Choose(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { GuardUi([this] { Filter(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { GuardUi([this] { Choose(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] {
         Tag = 0;
         reject();
     });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Guard([this] { Choose(); }); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { GuardUi([this] { Choose(); }); });
 }
 
 void TFrmFilterVar::setFilter(TPOU &pou, const QString &text)
@@ -115,7 +106,7 @@ void TFrmFilterVar::Choose()
 void TFrmFilterVar::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    Guard([this] { Filter(); });
+    GuardUi([this] { Filter(); });
 }
 
 bool TFrmFilterVar::eventFilter(QObject *watched, QEvent *event)
@@ -123,7 +114,7 @@ bool TFrmFilterVar::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Guard([&] {
+            GuardUi([&] {
                 if (watched == Edit1)
                     Filter();
                 else

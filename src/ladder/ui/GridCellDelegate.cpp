@@ -1,8 +1,8 @@
 #include "ladder/ui/GridCellDelegate.h"
 
+#include "ladder/ui/UiGuard.h"
 #include "ladder/variables/GridCells.h"
 #include "model/iec/DeclarationEditing.h"
-#include "platform/CrashHandler.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -77,11 +77,7 @@ void TGridCellDelegate::setEditorData(QWidget *, const QModelIndex &) const
 
 void TGridCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    try {
-        FCells.EndCellEdit(index, EditorText(editor));
-    } catch (...) {
-        HandleUncaughtException(std::current_exception());
-    }
+    GuardUi([&] { FCells.EndCellEdit(index, EditorText(editor)); });
 }
 
 void TGridCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -1,8 +1,8 @@
 #include "ladder/ui/PouGridView.h"
 
 #include "ladder/ui/GridCellDelegate.h"
+#include "ladder/ui/UiGuard.h"
 #include "ladder/variables/PouGridModel.h"
-#include "platform/CrashHandler.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,16 +60,6 @@ public:
     }
 };
 
-// Runs a handler so that nothing crosses the event loop.
-template <class Handler> void Guard(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleUncaughtException(std::current_exception());
-    }
-}
-
 } // namespace
 
 TPouGridView::TPouGridView(TPouGridModel &model, QWidget *parent) : QTreeView(parent), FModel(model)
@@ -92,6 +82,7 @@ TPouGridView::TPouGridView(TPouGridModel &model, QWidget *parent) : QTreeView(pa
     setDefaultDropAction(Qt::MoveAction);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(true);
@@ -117,8 +108,8 @@ TPouGridView::TPouGridView(TPouGridModel &model, QWidget *parent) : QTreeView(pa
                 Qt::QueuedConnection);
     });
     connect(FDelegate, &TGridCellDelegate::EditKeyCommit, this,
-            [this](int key) { Guard([&] { MoveAfterEdit(key); }); });
-    connect(FDelegate, &TGridCellDelegate::RowsStale, this, [this] { Guard([this] { FModel.Refill(); }); });
+            [this](int key) { GuardUi([&] { MoveAfterEdit(key); }); });
+    connect(FDelegate, &TGridCellDelegate::RowsStale, this, [this] { GuardUi([this] { FModel.Refill(); }); });
 }
 
 int TPouGridView::FocusedTopRow() const
@@ -264,7 +255,7 @@ void TPouGridView::keyPressEvent(QKeyEvent *event)
     emit Touched();
     bool consumed = false;
     if (state() != QAbstractItemView::EditingState)
-        Guard([&] { consumed = GridKey(event); });
+        GuardUi([&] { consumed = GridKey(event); });
     if (!consumed)
         QTreeView::keyPressEvent(event);
 }
@@ -289,18 +280,21 @@ void TPouGridView::dropEvent(QDropEvent *event)
     event->accept();
     stopAutoScroll();
     setState(NoState);
-    const Qt::KeyboardModifiers keys = event->modifiers();
-    if (!FModel.IsOwnDrag(event->mimeData()) || ((keys & Qt::ControlModifier) && !(keys & Qt::AltModifier)))
+    GuardUi([&] { DropLines(event->position().toPoint(), event->mimeData(), event->modifiers()); });
+}
+
+void TPouGridView::DropLines(const QPoint &position, const QMimeData *data, Qt::KeyboardModifiers keys)
+{
+    // Ctrl alone asks for a copy, which does nothing.
+    if (!FModel.IsOwnDrag(data) || ((keys & Qt::ControlModifier) && !(keys & Qt::AltModifier)))
         return;
-    const QModelIndex target = indexAt(event->position().toPoint());
+    const QModelIndex target = indexAt(position);
     const TLine *over = FModel.LineOf(target);
     const std::vector<int> selected = SelectedTopRows();
     if (!over || over->Parent || selected.empty())
         return;
-    Guard([&] {
-        if (FModel.MoveLine(selected.front(), target.row()))
-            FocusLine(FModel.index(target.row() > selected.front() ? target.row() - 1 : target.row(), 1));
-    });
+    if (FModel.MoveLine(selected.front(), target.row()))
+        FocusLine(FModel.index(target.row() > selected.front() ? target.row() - 1 : target.row(), 1));
 }
 
 void TPouGridView::focusInEvent(QFocusEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QTreeView>
 
+class QMimeData;
 class TGridCellDelegate;
 class TPouGridModel;
 
@@ -28,6 +29,9 @@ public:
     void CommitEdit();
     // After an editor closed on Enter (13), Up or Down.
     void MoveAfterEdit(int key);
+    // Lines dropped at a point of the viewport: the first selected line
+    // moves before the line there, when they were dragged from this grid.
+    void DropLines(const QPoint &position, const QMimeData *data, Qt::KeyboardModifiers keys);
 
 signals:
     // The grid took a key or a click: it is the one the commands act on.

@@ -3,10 +3,10 @@
 #include "ladder/render/LadderFonts.h"
 #include "ladder/ui/GridCellDelegate.h"
 #include "ladder/ui/PouGridView.h"
+#include "ladder/ui/UiGuard.h"
 #include "ladder/variables/PouGridModel.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/pou/POU.h"
-#include "platform/CrashHandler.h"
 #include "platform/Translate.h"
 
 #include <QAction>
@@ -18,15 +18,6 @@
 using namespace PouGrid;
 
 namespace {
-
-template <class Handler> void Guard(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleUncaughtException(std::current_exception());
-    }
-}
 
 TVarGrid GridOf(TPouVariablesPage page)
 {
@@ -56,7 +47,7 @@ TPouVariablesPanel::TPouVariablesPanel(TPOU &pou, QWidget *parent) : QTabWidget(
     HideTabs();
     setCurrentIndex(0);
     FChangingTree = Grid(vgLocal);
-    connect(this, &QTabWidget::currentChanged, this, [this](int index) { Guard([&] { TabChanged(index); }); });
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) { GuardUi([&] { TabChanged(index); }); });
 }
 
 void TPouVariablesPanel::AddGrid(TVarGrid kind, const QString &caption)
@@ -77,7 +68,7 @@ void TPouVariablesPanel::AddGrid(TVarGrid kind, const QString &caption)
     connect(model, &TPouGridModel::CodeChanged, this, &TPouVariablesPanel::CodeChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, [this, grid] { FChangingTree = grid; });
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &position) {
-        Guard([&] {
+        GuardUi([&] {
             FChangingTree = grid;
             PopupMenu1Popup();
             PopupMenu1->exec(grid->viewport()->mapToGlobal(position));
@@ -98,7 +89,7 @@ QAction *TPouVariablesPanel::AddItem(const QString &name, const QString &caption
 {
     QAction *action = PopupMenu1->addAction(caption);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { Guard([&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, [this, handler] { GuardUi([&] { (this->*handler)(); }); });
     return action;
 }
 
@@ -181,7 +172,7 @@ void TPouVariablesPanel::FormActivate()
 void TPouVariablesPanel::showEvent(QShowEvent *event)
 {
     QTabWidget::showEvent(event);
-    Guard([this] { FormActivate(); });
+    GuardUi([this] { FormActivate(); });
 }
 
 // --- context menu ---

@@ -436,6 +436,8 @@ QModelIndex TPouGridModel::index(int row, int column, const QModelIndex &parent)
         return QModelIndex();
     if (!parent.isValid())
         return row < TopCount() ? createIndex(row, column, Top(row)) : QModelIndex();
+    if (parent.column() != 0)
+        return QModelIndex();
     const TLine *owner = LineOf(parent);
     return row < int(owner->Children.size()) ? createIndex(row, column, owner->Children[size_t(row)].get())
                                              : QModelIndex();
