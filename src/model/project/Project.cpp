@@ -1,5 +1,4 @@
 #include "model/project/Project.h"
-#include "model/services/ProjectTree.h"
 
 #include "comm/graphs/Graphs.h"
 #include "comm/watch/WatchList.h"
@@ -22,6 +21,7 @@
 #include "model/project/ProjectPanelServices.h"
 #include "model/services/CurrentController.h"
 #include "model/services/IecAddress.h"
+#include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -195,24 +195,6 @@ TController *TProject::AddController(const TControllerFamily *family)
     controller->SetName(NextControllerName());
     SetCurrentController(controller);
     return controller;
-}
-
-void TProject::DeleteController(TController *controller)
-{
-    if (FControllers->IndexOf(controller) < 0)
-        return;
-    // The archive knows the controller by the name it was saved with.
-    if (!controller->SerializedFileName.isEmpty() && !ControllersToDelete.contains(controller->SerializedFileName))
-        ControllersToDelete << controller->SerializedFileName;
-    FWatchList->DeleteController(controller);
-    if (ControllerSearched == controller) {
-        ControllerSearched = nullptr;
-        PouSearched = nullptr;
-    }
-    if (CurrentController() == controller)
-        SetCurrentController(nullptr);
-    FControllers->Delete(controller);
-    Modified = true;
 }
 
 TController *TProject::FindController(const TGraphData *graph) const

@@ -57,6 +57,17 @@ public:
     virtual void FreeChildNodes(const void *data) = 0;
     // Rebuilds the controller's subtree from the model.
     virtual void RefreshControllerNode(TController *controller) = 0;
+    // Rebuild one folder of the controller's subtree from the model.
+    virtual void RefreshDataTypesNode(TController &controller) = 0;
+    // "Functions" and "Function Blocks".
+    virtual void RefreshPouFolders(TController &controller) = 0;
+    // The four program folders.
+    virtual void RefreshProgramsNode(TController &controller) = 0;
+    // Every task with its programs.
+    virtual void RefreshTasksNode(TController &controller) = 0;
+    virtual void RefreshHardwareNode(TController &controller) = 0;
+    virtual void RefreshAccessPathNode(TController &controller) = 0;
+    virtual void RefreshScriptsNode(TController &controller) = 0;
 };
 
 // The installed tree, or nullptr.

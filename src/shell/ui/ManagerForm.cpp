@@ -7,8 +7,10 @@
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/TreeCommands.h"
-#include "shell/tree/TreeMenus.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/tree/TreeMenus.h"
+#include "shell/tree/TreeRename.h"
+#include "shell/tree/TreeSelection.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -42,13 +44,24 @@ public:
             return Standard(QStyle::SP_ComputerIcon);
         case 3:
             return Standard(QStyle::SP_DirHomeIcon);
-        case 8: case 9: case 10: case 35: case 36: case 37: case 38:
+        case 8:
+        case 9:
+        case 10:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
             return Standard(QStyle::SP_FileIcon);
-        case 15: case 57: case 58:
+        case 15:
+        case 57:
+        case 58:
             return Standard(QStyle::SP_BrowserReload);
         case 22:
             return Standard(QStyle::SP_DriveNetIcon);
-        case 27: case 28: case 48: case 53:
+        case 27:
+        case 28:
+        case 48:
+        case 53:
             return Standard(QStyle::SP_FileDialogDetailedView);
         default:
             break;
@@ -90,13 +103,22 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     // a thousand rows for its height.
     FTree->setUniformRowHeights(true);
     FTree->setIndentation(19);
-    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The model says which captions edit in place and which nodes drag.
+    FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTree->setDragDropMode(QAbstractItemView::DragDrop);
+    FTree->setDefaultDropAction(Qt::CopyAction);
+    FTree->setDropIndicatorShown(true);
+    FTree->setDragDropOverwriteMode(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTree);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Guarded([this] { SelectionChanged(); }); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([this] { LimitSelection(); }); });
+    connect(&FModel, &TProjectTreeModel::TasksChanged, this,
+            [this](const QList<const TTask *> &tasks) { ExpandTasks(tasks); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -112,7 +134,9 @@ void TManagerForm::SetCommands(TControllerCommands *commands, std::function<QAct
 std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
 {
     const TTreeNode *node = SelectedNode();
-    const TTreeMenu prepared = TreeMenuOf(FModel, node, TTreeMenuContext::Current());
+    TTreeMenuContext context = TTreeMenuContext::Current();
+    context.SelectedCount = int(SelectedNodes().size());
+    const TTreeMenu prepared = TreeMenuOf(FModel, node, context);
     if (prepared.Name.isEmpty())
         return nullptr;
     auto menu = std::make_unique<QMenu>(this);
@@ -140,6 +164,10 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                 // The node may have gone while the menu was open.
                 if (node != SelectedNode() || (FDialogCommands && FDialogCommands(id)))
                     return;
+                if (qstrcmp(id, "Rename") == 0) {
+                    RenameSelectedNode();
+                    return;
+                }
                 if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
             });
@@ -184,6 +212,48 @@ TTreeNode *TManagerForm::SelectedNode() const
     return FModel.NodeOf(proxy->mapToSource(FTree->currentIndex()));
 }
 
+std::vector<TTreeNode *> TManagerForm::SelectedNodes() const
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    std::vector<TTreeNode *> nodes;
+    for (const QModelIndex &index : FTree->selectionModel()->selectedIndexes())
+        if (TTreeNode *node = FModel.NodeOf(proxy->mapToSource(index)))
+            nodes.push_back(node);
+    return nodes;
+}
+
+QModelIndex TManagerForm::ViewIndex(const TTreeNode *node) const
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    return proxy->mapFromSource(FModel.IndexOf(node));
+}
+
+void TManagerForm::RenameSelectedNode()
+{
+    const TTreeNode *node = SelectedNode();
+    if (node && CanRenameInPlace(FModel, node))
+        FTree->edit(FTree->currentIndex());
+}
+
+void TManagerForm::LimitSelection()
+{
+    const TTreeNode *current = SelectedNode();
+    const QItemSelection selected = FTree->selectionModel()->selection();
+    for (const QModelIndex &index : selected.indexes()) {
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+        const TTreeNode *node = FModel.NodeOf(proxy->mapToSource(index));
+        if (node != current && !SelectableTogether(node, current))
+            FTree->selectionModel()->select(index, QItemSelectionModel::Deselect);
+    }
+}
+
+void TManagerForm::ExpandTasks(const QList<const TTask *> &tasks)
+{
+    for (const TTask *task : tasks)
+        if (const TTreeNode *node = FModel.FindNode(task))
+            FTree->expand(ViewIndex(node));
+}
+
 void TManagerForm::ExpandInitialNodes()
 {
     const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
@@ -194,6 +264,8 @@ void TManagerForm::ExpandInitialNodes()
 void TManagerForm::SelectionChanged()
 {
     const TTreeNode *node = SelectedNode();
+    FTree->setSelectionMode(AllowsMultiSelection(node) ? QAbstractItemView::ExtendedSelection
+                                                       : QAbstractItemView::SingleSelection);
     TController *controller = FModel.GetControllerOfNode(node);
     if (!controller && CurrentProject()) {
         // The root or nothing: the only controller, when there is just one.
