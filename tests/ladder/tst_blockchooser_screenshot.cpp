@@ -5,6 +5,7 @@
 
 #include "ladder/ui/FrmAvailable.h"
 #include "support/LadderBuild.h"
+#include "support/Screenshot.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,13 +29,9 @@ private slots:
         const std::vector<TAvailableBlock *> listed = dialog.Listed();
         QVERIFY(!listed.empty());
         dialog.SelectRow(0);
-        const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-        QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + QStringLiteral("/block-chooser.png");
         const QImage shot = dialog.grab().toImage();
         QCOMPARE(shot.size(), QSize(542, 365));
-        QVERIFY(shot.save(file));
-        qInfo("screenshot: %s", qPrintable(file));
+        QVERIFY(!SaveScreenshot(shot, QStringLiteral("block-chooser.png")).isEmpty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "ladder/ui/FrmLadder.h"
 #include "support/ExampleLadder.h"
 #include "support/PlainLadderWindows.h"
+#include "support/Screenshot.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -27,13 +28,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(windows.Host.get()));
         QCOMPARE(windows.Host->size(), QSize(1000, 700));
         QCOMPARE(windows.Form->Editor().View().Rungs.size(), size_t(3));
-        const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-        QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + QStringLiteral("/ladder-editor.png");
         const QImage shot = windows.Host->grab().toImage();
         QCOMPARE(shot.size(), QSize(1000, 700));
-        QVERIFY(shot.save(file));
-        qInfo("screenshot: %s", qPrintable(file));
+        QVERIFY(!SaveScreenshot(shot, QStringLiteral("ladder-editor.png")).isEmpty());
     }
 };
 

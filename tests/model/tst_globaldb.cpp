@@ -57,18 +57,7 @@ public:
 
 TIECGlobalVariable *AddFree(TIECGlobalVariables &group, const QString &name, const QString &declaration)
 {
-    TDataTypeText info;
-    IECDataTypes().GetInfo(declaration, info);
-    TGlobalVariableProperties p;
-    p.Name = name;
-    p.DataType = info.dataType;
-    p.VarType = info.varType;
-    p.Length = info.Length;
-    p.FirstIndex = info.firstIndex;
-    p.LastIndex = info.lastIndex;
-    p.Offset = group.Count() + 1;
-    p.IECName = group.Prefix + QString::number(p.Offset);
-    return group.Add(p);
+    return group.Add(K7Test::GlobalDeclaration(group, name, declaration));
 }
 
 TIECGlobalVariables &Group(TMemoryArea &area, const char *prefix)

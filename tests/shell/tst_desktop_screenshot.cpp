@@ -19,6 +19,7 @@
 #include "shell/ui/FrmSaveLayout.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -41,14 +42,7 @@ namespace {
 
 QString Save(QWidget &widget, const char *name)
 {
-    const QImage shot = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-    QDir().mkpath(folder);
-    const QString png = folder + QLatin1Char('/') + QLatin1String(name);
-    if (!shot.save(png))
-        return QString();
-    qInfo().noquote() << "screenshot:" << png;
-    return png;
+    return SaveScreenshot(widget.grab().toImage(), QLatin1String(name));
 }
 
 void ShowAndSave(QWidget &dialog, const char *name)

@@ -7,6 +7,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "shell/globals/GlobalGridModel.h"
+#include "support/IECTypes.h"
 #include "support/SampleProject.h"
 
 #include <QtTest>
@@ -34,18 +35,7 @@ void Resize(TIECGlobalVariables &group, int rows, int retentiveRows)
 
 TIECGlobalVariable *AddTo(TIECGlobalVariables &group, const QString &name, const QString &declaration)
 {
-    TDataTypeText info;
-    IECDataTypes().GetInfo(declaration, info);
-    TGlobalVariableProperties p;
-    p.Name = name;
-    p.DataType = info.dataType;
-    p.VarType = info.varType;
-    p.Length = info.Length;
-    p.FirstIndex = info.firstIndex;
-    p.LastIndex = info.lastIndex;
-    p.Offset = group.Count() + 1;
-    p.IECName = group.Prefix + QString::number(p.Offset);
-    TIECGlobalVariable *variable = group.Add(p, nullptr);
+    TIECGlobalVariable *variable = group.Add(GlobalDeclaration(group, name, declaration), nullptr);
     group.SetVariablesAddresses(group.InitialAddress);
     return variable;
 }
@@ -426,7 +416,8 @@ private slots:
         const int length = Group(User(), "%MT").Length;
         time.Value.clear();
         QVERIFY(!tree.MakeChange());
-        QCOMPARE(Messages().last(), QStringLiteral("User/TIME/TIME_OF_DAY/DATE/DATE_AND_TIME:\r\nInvalid quantity value."));
+        QCOMPARE(Messages().last(),
+                 QStringLiteral("User/TIME/TIME_OF_DAY/DATE/DATE_AND_TIME:\r\nInvalid quantity value."));
         QCOMPARE(Group(User(), "%MT").Length, length);
     }
 

@@ -13,6 +13,8 @@
 #include "shell/globals/GlobalGridModel.h"
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/MainForm.h"
+#include "support/IECTypes.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -28,29 +30,9 @@ using namespace K7Test;
 
 namespace {
 
-void Save(QWidget &widget, const char *name)
-{
-    const QImage shot = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-    QVERIFY(QDir().mkpath(folder));
-    const QString png = folder + QLatin1Char('/') + QLatin1String(name);
-    QVERIFY(shot.save(png));
-    qInfo().noquote() << "screenshot:" << png;
-}
-
 void Declare(TIECGlobalVariables &block, const QString &name, const QString &declaration, bool motorola)
 {
-    TDataTypeText info;
-    IECDataTypes().GetInfo(declaration, info);
-    TGlobalVariableProperties p;
-    p.Name = name;
-    p.DataType = info.dataType;
-    p.VarType = info.varType;
-    p.Length = info.Length;
-    p.FirstIndex = info.firstIndex;
-    p.LastIndex = info.lastIndex;
-    p.Offset = block.Count() + 1;
-    p.IECName = block.Prefix + QString::number(p.Offset);
+    TGlobalVariableProperties p = GlobalDeclaration(block, name, declaration);
     p.Description = name + QStringLiteral(" of the plant");
     block.Add(p, nullptr)->SetIsMotorola(motorola);
 }
@@ -99,14 +81,14 @@ void TestGlobalsScreenshot::globalVariablesAndMemoryConfig()
         window.Grid()->setCurrentIndex(window.Model().index(0, gcName));
         QCOMPARE(window.Model().TopCount(), 5);
         QTest::qWait(200);
-        Save(window, "global-variables.png");
+        QVERIFY(!SaveScreenshot(window.grab().toImage(), QStringLiteral("global-variables.png")).isEmpty());
 
         TFrmMemConfig dialog(*controller, &form);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::qWait(200);
         QCOMPARE(dialog.Tree()->model()->rowCount(), 3);
-        Save(dialog, "memory-config.png");
+        QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("memory-config.png")).isEmpty());
         dialog.close();
         form.Session().CloseProject(true);
     }

@@ -11,6 +11,7 @@
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -75,12 +76,9 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
 
         const QImage shot = form.grab().toImage();
         QCOMPARE(shot.size(), form.size() * form.devicePixelRatio());
-        const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-        QVERIFY(QDir().mkpath(folder));
-        const QString png = folder + QStringLiteral("/main_window.png");
-        QVERIFY(shot.save(png));
+        const QString png = SaveScreenshot(shot, QStringLiteral("main_window.png"));
+        QVERIFY(!png.isEmpty());
         QVERIFY(QImage(png).size() == shot.size());
-        qInfo().noquote() << "screenshot:" << png;
         QVERIFY(form.Manager()->Tree()->model()->rowCount() == 1);
         form.Session().CloseProject(true);
     }

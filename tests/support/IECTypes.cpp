@@ -1,5 +1,7 @@
 #include "support/IECTypes.h"
 
+#include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
@@ -58,6 +60,23 @@ TIECReference *Declare(TIECReferences &references, const QString &name, const QS
     reference->SetLastIndex(info.lastIndex);
     reference->SetAttribute(attribute);
     return reference;
+}
+
+TGlobalVariableProperties GlobalDeclaration(const TIECGlobalVariables &group, const QString &name,
+                                            const QString &declaration)
+{
+    TDataTypeText info;
+    IECDataTypes().GetInfo(declaration, info);
+    TGlobalVariableProperties p;
+    p.Name = name;
+    p.DataType = info.dataType;
+    p.VarType = info.varType;
+    p.Length = info.Length;
+    p.FirstIndex = info.firstIndex;
+    p.LastIndex = info.lastIndex;
+    p.Offset = group.Count() + 1;
+    p.IECName = group.Prefix + QString::number(p.Offset);
+    return p;
 }
 
 } // namespace K7Test

@@ -5,6 +5,8 @@
 #include <QString>
 
 class TIECDataType;
+class TIECGlobalVariables;
+struct TGlobalVariableProperties;
 class TIECReference;
 class TIECReferences;
 
@@ -30,5 +32,10 @@ public:
 // index, then last index (which builds the members), then the attribute.
 TIECReference *Declare(TIECReferences &references, const QString &name, const QString &declaration,
                        TIECAttribute attribute = atbNone);
+
+// A global variable of the group declared from its type text, at the
+// group's next offset, named and numbered as the grid numbers new rows.
+TGlobalVariableProperties GlobalDeclaration(const TIECGlobalVariables &group, const QString &name,
+                                            const QString &declaration);
 
 } // namespace K7Test

@@ -75,10 +75,12 @@ TFrmMemConfig::TFrmMemConfig(TController &controller, QWidget *parent) : QDialog
     VST3->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST3->setAllColumnsShowFocus(true);
     VST3->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    // Wide enough for a data block's caption, which names every type it takes.
-    VST3->header()->resizeSection(0, 640);
     VST3->header()->setStretchLastSection(true);
     VST3->expandAll();
+    // A data block's caption names every type it takes: the first column is
+    // as wide as its longest caption and the dialog grows to show it whole.
+    VST3->resizeColumnToContents(0);
+    const int captions = VST3->header()->sectionSize(0);
     VST3->setEnabled(FModel->Editable());
 
     FOk = new QPushButton(_("OK"), this);
@@ -100,7 +102,7 @@ TFrmMemConfig::TFrmMemConfig(TController &controller, QWidget *parent) : QDialog
     body->addWidget(VST3, 1);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    setFixedSize(820, 600);
+    setFixedSize(qMax(820, captions + 200), 600);
 
     connect(FOk, &QPushButton::clicked, this, [this] { Guard([this] { Ok(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
