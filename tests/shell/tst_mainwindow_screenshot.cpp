@@ -36,21 +36,6 @@ private slots:
     void projectTreeWithNetworksAndOPC();
 };
 
-namespace {
-
-QString SaveShot(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("K7_SCREENSHOTS", QDir::currentPath());
-    QDir().mkpath(folder);
-    const QString png = folder + QLatin1Char('/') + name;
-    if (!shot.save(png))
-        return QString();
-    qInfo().noquote() << "screenshot:" << png;
-    return png;
-}
-
-} // namespace
-
 void TestScreenshot::mainWindowWithTheSampleOpen()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -130,7 +115,7 @@ void TestScreenshot::projectTreeWithNetworksAndOPC()
         QTest::qWait(200);
         const QImage shot = form.Manager()->grab().toImage();
         QVERIFY(!shot.isNull());
-        QVERIFY(!SaveShot(shot, QStringLiteral("project_tree_networks_opc.png")).isEmpty());
+        QVERIFY(!SaveScreenshot(shot, QStringLiteral("project_tree_networks_opc.png")).isEmpty());
         form.Session().CloseProject(true);
     }
     FinalizeGlobals();
