@@ -7,6 +7,8 @@
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/NetRemote.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
 #include "hardware/panel/HMIScreen.h"
@@ -165,6 +167,8 @@ QStringList ProjectNames(const TProject &project)
         QStringList remotes;
         c->AccessPath()->FillNetRemoteNames(remotes);
         names << remotes;
+        for (int s = 0; s < c->HMI()->HMIScreens().Count(); ++s)
+            names << c->HMI()->HMIScreens().GetItem(s)->Name();
     }
     return names;
 }
@@ -211,6 +215,12 @@ void RunEdit(TProject &p, const QString &edit, const QString &object, const QStr
         p.DeleteSimulatorScript(c, c->App()->SimulatorScripts().Find(object));
     else if (edit == QLatin1String("delete remote node"))
         p.DeleteNetRemote(c->AccessPath()->FindNetRemote(object));
+    else if (edit == QLatin1String("rename screen"))
+        p.RenameScreen(c, c->HMI()->Find(object), true, newName);
+    else if (edit == QLatin1String("delete screen"))
+        p.DeleteScreen(c, c->HMI()->Find(object));
+    else if (edit == QLatin1String("delete the panel"))
+        p.DeleteDevice(c->Devices()->GetFirst(DC_HMI));
     else
         QFAIL(qPrintable(QStringLiteral("no edit ") + edit));
 }
@@ -419,43 +429,29 @@ private slots:
         QTest::addColumn<QString>("newName");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("gone");
-        const int none = int(TModalResult::mrNone);
-        QTest::newRow("rename controller") << "rename controller"
-                                           << "Controller1"
-                                           << "Plant" << none << true;
-        QTest::newRow("delete controller") << "delete controller"
-                                           << "Controller2"
-                                           << "" << none << true;
-        QTest::newRow("rename function block") << "rename POU"
-                                               << "FunctionBlock1"
-                                               << "Mixer" << none << true;
-        QTest::newRow("rename program") << "rename POU"
-                                        << "Program0"
-                                        << "Main" << none << true;
-        QTest::newRow("delete program, keep its task") << "delete POU"
-                                                       << "Program0"
-                                                       << "" << int(TModalResult::mrNo) << true;
-        QTest::newRow("delete program and its task") << "delete POU"
-                                                     << "Program0Task"
-                                                     << "" << int(TModalResult::mrYes) << true;
-        QTest::newRow("cancel deleting a program") << "delete POU"
-                                                   << "Program0"
-                                                   << "" << int(TModalResult::mrCancel) << false;
-        QTest::newRow("rename task") << "rename task"
-                                     << "Program0Task"
-                                     << "Cyclic" << none << true;
-        QTest::newRow("delete task") << "delete task"
-                                     << "Program0Task"
-                                     << "" << none << true;
-        QTest::newRow("rename script") << "rename script"
-                                       << "Script1"
-                                       << "Mixing" << none << true;
-        QTest::newRow("delete script") << "delete script"
-                                       << "Script1"
-                                       << "" << none << true;
-        QTest::newRow("delete remote node") << "delete remote node"
-                                            << "Drive1"
-                                            << "" << none << true;
+        const auto row = [](const char *name, const char *edit, const char *object, const char *newName,
+                            TModalResult answer = TModalResult::mrNone, bool gone = true) {
+            QTest::newRow(name) << QString::fromLatin1(edit) << QString::fromLatin1(object)
+                                << QString::fromLatin1(newName) << int(answer) << gone;
+        };
+        row("rename controller", "rename controller", "Controller1", "Plant");
+        row("delete controller", "delete controller", "Controller2", "");
+        row("rename function block", "rename POU", "FunctionBlock1", "Mixer");
+        row("rename program", "rename POU", "Program0", "Main");
+        row("delete program, keep its task", "delete POU", "Program0", "", TModalResult::mrNo);
+        // The program goes with its task: the task's name is checked.
+        row("delete program and its task", "delete POU", "Program0Task", "", TModalResult::mrYes);
+        row("cancel deleting a program", "delete POU", "Program0", "", TModalResult::mrCancel, false);
+        row("rename task", "rename task", "Program0Task", "Cyclic");
+        row("delete task", "delete task", "Program0Task", "");
+        row("rename script", "rename script", "Script1", "Mixing");
+        row("delete script", "delete script", "Script1", "");
+        row("delete remote node", "delete remote node", "Drive1", "");
+        row("rename screen", "rename screen", "Screen0", "Alarms");
+        row("delete screen", "delete screen", "Screen0", "");
+        // The panel's screens are checked.
+        row("delete the panel with its screens", "delete the panel", "Screen0", "", TModalResult::mrYes);
+        row("keep the panel", "delete the panel", "Screen0", "", TModalResult::mrNo, false);
     }
 
     void editsLeaveABuildableProject()
@@ -466,8 +462,6 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, gone);
         TExampleCopy f;
-        // The row deleting a program with its task names the task that
-        // must go; the program is Program0.
         const QString target = edit == QLatin1String("delete POU") ? QStringLiteral("Program0") : object;
         if (answer != int(TModalResult::mrNone))
             f.Dialogs.Answer(TModalResult(answer));
@@ -732,6 +726,41 @@ private slots:
         f.Project->DeleteController(second);
         QVERIFY(!f.Project->PouSearched && !f.Project->ControllerSearched && !f.Project->SearchFound());
         QCOMPARE(CurrentController(), f.First());
+    }
+
+    // Any other device leaves an empty slot in its place.
+    void deletingAModuleLeavesAnEmptySlot()
+    {
+        TExampleCopy f;
+        TDevices &devices = *f.First()->Devices();
+        TDevice *chassis = devices.GetFirst(DC_CHASSIS);
+        TDevice *module = devices.GetSlotDevice(chassis, 1);
+        QVERIFY(module && module->Profile);
+        const int count = devices.Count();
+        f.Project->DeleteDevice(module);
+        QCOMPARE(devices.Count(), count);
+        QVERIFY(!module->Profile);
+        QVERIFY(devices.Modified());
+        // An empty slot is left alone.
+        f.Project->DeleteDevice(module);
+        QCOMPARE(devices.Count(), count);
+        QVERIFY(f.Dialogs.Shown.empty());
+    }
+
+    // A panel without screens goes without a question; a chassis takes
+    // its modules with it.
+    void deletingPanelsAndChassis()
+    {
+        TExampleCopy f;
+        TController *c = f.First();
+        f.Project->DeleteScreen(c, c->HMI()->HMIScreens().GetItem(0));
+        QCOMPARE(c->HMI()->HMIScreens().Count(), 0);
+        f.Project->DeleteDevice(c->Devices()->GetFirst(DC_HMI));
+        QVERIFY(f.Dialogs.Shown.empty());
+        QVERIFY(!c->Devices()->GetFirst(DC_HMI));
+        f.Project->DeleteDevice(c->Devices()->GetFirst(DC_CHASSIS));
+        QVERIFY(!c->Devices()->GetFirst(DC_CHASSIS));
+        QVERIFY(!c->Devices()->GetFirst(DC_CPU));
     }
 
     // A user type: its owner, its members and the variables of its type go

@@ -28,6 +28,24 @@
 
 using namespace K7Test;
 
+namespace {
+
+// Shows the window at a fixed size; a copy of the example project to open
+// in it, or an empty name when the window or the copy failed.
+QString ShowWithASampleCopy(TMainForm &form, int height, const TDocumentsFolder &documents)
+{
+    form.setGeometry(0, 0, 1280, height);
+    form.show();
+    const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+    if (!QTest::qWaitForWindowExposed(&form) ||
+        !QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file))
+        return QString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
+
+} // namespace
+
 class TestScreenshot : public QObject {
     Q_OBJECT
 
@@ -44,12 +62,8 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        form.setGeometry(0, 0, 1280, 800);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
-        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QString file = ShowWithASampleCopy(form, 800, documents);
+        QVERIFY(!file.isEmpty());
         form.OpenArgument(file);
         QVERIFY(form.Session().Project());
         form.Manager()->Tree()->expandAll();
@@ -79,15 +93,11 @@ void TestScreenshot::projectTreeWithNetworksAndOPC()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        form.setGeometry(0, 0, 1280, 900);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = ShowWithASampleCopy(form, 900, documents);
+        QVERIFY(!file.isEmpty());
         // The settings were read with the window: the OPC folder shows from
         // now on.
         Settings().debug.viewOPC = true;
-        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
-        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         form.OpenArgument(file);
         QVERIFY(form.Session().Project());
         TController *controller = form.Session().Project()->Controllers()[0];

@@ -12,4 +12,6 @@ public:
     virtual THMIScreen *Screen() const = 0;
     virtual void SetScreen(THMIScreen *screen) = 0;
     virtual void SetCaption(const QString &caption) = 0;
+    // Closes the editor's page (its screens are going).
+    virtual void Close() = 0;
 };

@@ -18,7 +18,10 @@ class TArchive;
 class TController;
 class TControllerFamily;
 class TControllers;
+class TDevice;
 class TGraphData;
+class THMIScreen;
+class THMIWidget;
 class TIECDataType;
 class TIECDataTypeMember;
 class TNetRemote;
@@ -132,6 +135,15 @@ public:
     void DeleteDataType(TIECDataType *type);
     void DeleteDataTypeMember(TIECDataTypeMember *member);
     void DeleteNetRemote(TNetRemote *remote);
+    // Hardware and operator panel: a chassis goes with its modules; a panel
+    // (or a CPU with panel that does not split them) takes its screens with
+    // it after a question; any other device leaves an empty slot.
+    void DeleteDevice(TDevice *device);
+    void RenameScreen(TController *controller, THMIScreen *screen, bool refreshInspector, const QString &newName);
+    void DeleteScreen(TController *controller, THMIScreen *screen);
+    void DeleteAllScreens(TController *controller);
+    // Asks first.
+    void DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget);
     // Scripts change the project file at once.
     void RenameSimulatorScript(TController *controller, TSimulatorScript *script, const QString &newName);
     void DeleteSimulatorScript(TController *controller, TSimulatorScript *script);
@@ -179,6 +191,10 @@ private:
     std::unique_ptr<TWatchList> FWatchList;
     std::unique_ptr<TProjectPanelServices> FPanelServices;
     void ClosePagesOf(TController *controller);
+    TController *OwnerOf(const TDevice *device) const;
+    void DeleteChassis(TController &controller, TDevice *chassis);
+    // Deletes a panel device with its screens; false when the user kept it.
+    bool DeletePanel(TController *controller, TDevice *device, const QString &question);
     void AddProgramTask(TController *controller, TPOU *program, const TProgramDialogData &data);
 
     bool FSaved = false;

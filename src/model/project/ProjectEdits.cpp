@@ -2,12 +2,19 @@
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/NetLocal.h"
 #include "hardware/canopen/NetRemote.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/PanelServices.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/app/SimulatorScript.h"
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/controller/HMIEditor.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/controller/ProgramDialog.h"
 #include "model/globals/GlobalDBEditor.h"
@@ -116,6 +123,28 @@ TNetLocal *NetworkOf(const TController &controller, const TNetRemote *remote)
             port && port->Port().IndexOf(remote) >= 0)
             return &port->Port();
     return nullptr;
+}
+
+// The icon of an empty slot's node.
+constexpr int EmptySlotIcon = 18;
+
+// Sets a name=value line of the device's metadata (names without regard to
+// case), adding it when missing.
+void SetMetadataValue(TDevice &device, const QString &name, const QString &value)
+{
+    const QString line = name + QLatin1Char('=') + value;
+    for (QString &entry : device.Metadata)
+        if (entry.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+            entry = line;
+            return;
+        }
+    device.Metadata << line;
+}
+
+void CloseHMIEditor(TController &controller)
+{
+    if (IHMIEditor *editor = controller.HMIEditor)
+        editor->Close();
 }
 
 // The prefix of the controller's entries in the project file as it stands.
@@ -435,4 +464,131 @@ void TProject::DeleteSimulatorScript(TController *controller, TSimulatorScript *
     DeleteTreeNode(script);
     ClearInspectorOf(script);
     controller->App()->SimulatorScripts().Delete(script);
+}
+
+TController *TProject::OwnerOf(const TDevice *device) const
+{
+    for (int i = 0; i < FControllers->Count(); ++i)
+        if (FControllers->GetItem(i)->Devices()->IndexOf(device) >= 0)
+            return FControllers->GetItem(i);
+    return nullptr;
+}
+
+void TProject::DeleteDevice(TDevice *device)
+{
+    TController *controller = OwnerOf(device);
+    if (!controller || !device->Profile)
+        return;
+    TDevices &devices = *controller->Devices();
+    switch (device->DeviceClass()) {
+    case DC_CHASSIS:
+        DeleteChassis(*controller, device);
+        break;
+    case DC_HMI:
+        if (!DeletePanel(controller, device,
+                         _("HMI has %d screens. Deleting HMI all screens will be deleted too. Confirm do delete?")))
+            return;
+        break;
+    case DC_COMBO:
+        if (controller->GetFamilyProperty(QStringLiteral("hmi_split"), QStringLiteral("false")) ==
+            QLatin1String("false")) {
+            if (!DeletePanel(controller, device,
+                             _("Device has %d screens. Deleting this device, all screens will be deleted too. "
+                               "Confirm do delete?")))
+                return;
+        } else {
+            ClearInspectorOf(device);
+            controller->DeleteDevice(device);
+            DeleteTreeNode(device);
+        }
+        break;
+    default:
+        ClearInspectorOf(device);
+        controller->DeleteDevice(device);
+        if (IProjectTree *tree = ProjectTree()) {
+            tree->FreeChildNodes(device);
+            tree->ChangeIconNode(device, EmptySlotIcon);
+            tree->RenameNode(device, device->GetSlotDescription() + QStringLiteral(" - ") + device->ToString());
+        }
+        break;
+    }
+    devices.SetModified(true);
+    if (IGlobalDBEditor *editor = GlobalDBEditor(); editor && editor->IsActivePage())
+        editor->RefreshInfo(nullptr);
+}
+
+void TProject::DeleteChassis(TController &controller, TDevice *chassis)
+{
+    TDevices &devices = *controller.Devices();
+    ClearInspectorOf(chassis);
+    DeleteTreeNode(chassis);
+    controller.DestroyDeviceChildren(chassis);
+    devices.Delete(chassis);
+    TDevice *last = nullptr;
+    for (int i = 0; i < devices.Count(); ++i)
+        if (TDevice *other = devices[i]; other->DeviceClass() == DC_CHASSIS) {
+            SetMetadataValue(*other, QStringLiteral("CHASSIS_NR"), QStringLiteral("1"));
+            last = other;
+        }
+    for (int i = 0; last && i < devices.Count(); ++i)
+        if (TDevice *other = devices[i]; other->Parent || other->ParentId != 0) {
+            other->Parent = last;
+            other->ParentId = last->Id;
+        }
+}
+
+bool TProject::DeletePanel(TController *controller, TDevice *device, const QString &question)
+{
+    const int screens = controller->HMI()->HMIScreens().Count();
+    if (screens > 0 && TranslatedMessageDlg(Format(question, {screens}), TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
+                           TModalResult::mrYes)
+        return false;
+    ClearInspectorOf(device);
+    CloseHMIEditor(*controller);
+    controller->DeleteDevice(device);
+    DeleteTreeNode(device);
+    DeleteAllScreens(controller);
+    return true;
+}
+
+void TProject::RenameScreen(TController *controller, THMIScreen *screen, bool refreshInspector, const QString &newName)
+{
+    THMI &hmi = *controller->HMI();
+    if (const THMIScreen *other = hmi.Find(newName); other && other != screen)
+        throw K7Exception(_("Name already exists"));
+    hmi.RenameScreen(screen, newName);
+    RenameTreeNode(screen, screen->ToString());
+    if (controller->HMIEditor && controller->HMIEditor->Screen() == screen)
+        controller->HMIEditor->SetCaption(screen->ToString());
+    if (refreshInspector)
+        RefreshInspector();
+}
+
+void TProject::DeleteScreen(TController *controller, THMIScreen *screen)
+{
+    ClearInspectorOf(screen);
+    CloseHMIEditor(*controller);
+    controller->HMI()->Retire(screen);
+    controller->HMI()->HMIScreens().Delete(screen);
+    RefreshTree(controller, &IProjectTree::RefreshHardwareNode);
+}
+
+void TProject::DeleteAllScreens(TController *controller)
+{
+    THMIScreens &screens = controller->HMI()->HMIScreens();
+    for (int i = 0; i < screens.Count(); ++i)
+        ClearInspectorOf(screens.GetItem(i));
+    CloseHMIEditor(*controller);
+    screens.Clear();
+    controller->HMI()->SetModified(true);
+    FilesToDelete << controller->ScreensSerializedFileName();
+    RefreshTree(controller, &IProjectTree::RefreshHardwareNode);
+}
+
+void TProject::DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget)
+{
+    AskDeleteScreenWidget(screen, widget, [widget] {
+        ClearInspectorOf(widget);
+        DeleteTreeNode(widget);
+    });
 }

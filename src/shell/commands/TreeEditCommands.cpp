@@ -1,14 +1,20 @@
 #include "shell/commands/TreeEditCommands.h"
 
 #include "hardware/canopen/NetRemote.h"
+#include "hardware/devices/Device.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/HMIWidget.h"
 #include "model/app/SimulatorScript.h"
 #include "model/controller/Controller.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "model/services/MessageDlg.h"
 #include "model/services/ProjectTree.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
+#include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 
@@ -47,9 +53,20 @@ void RefreshTaskFolders(TController &controller)
     }
 }
 
+void DeleteAllScreens(TProject &project, TController &controller)
+{
+    if (controller.HMI()->HMIScreens().Count() > 0 &&
+        TranslatedMessageDlg(_("Confirm to exclude all screens from the project?"), TMsgDlgType::mtConfirmation,
+                             mbYes | mbNo) == TModalResult::mrNo)
+        return;
+    project.DeleteAllScreens(&controller);
+}
+
 bool RunFolderCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
 {
-    if (Is(id, "New Program"))
+    if (Is(id, "Delete All Screens"))
+        DeleteAllScreens(project, controller);
+    else if (Is(id, "New Program"))
         project.AddPou(&controller, kinProgram, PresetOfFolder(node->Icon));
     else if (Is(id, "New Function"))
         project.AddPou(&controller, kinFunction);
@@ -74,6 +91,23 @@ bool RunTaskCommand(TProject &project, TController &controller, TTask *task, con
         RefreshTaskFolders(controller);
     } else
         return false;
+    return true;
+}
+
+bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
+{
+    if (Is(id, "Delete All Screens") && node->Kind == tnkDevice) {
+        DeleteAllScreens(project, controller);
+        return true;
+    }
+    if (!Is(id, "Delete"))
+        return false;
+    if (node->Kind == tnkDevice)
+        project.DeleteDevice(DataOf<TDevice>(node));
+    else if (node->Kind == pntScreen)
+        project.DeleteScreen(&controller, DataOf<THMIScreen>(node));
+    else
+        project.DeleteScreenWidget(DataOf<THMIScreen>(node->Parent), DataOf<THMIWidget>(node));
     return true;
 }
 
@@ -117,6 +151,10 @@ bool RunTreeEditCommand(TControllerCommands &commands, const TProjectTreeModel &
         if (deleting)
             project->DeleteNetRemote(DataOf<TNetRemote>(node));
         return deleting;
+    case tnkDevice:
+    case pntScreen:
+    case pntScreenWidget:
+        return RunPanelCommand(*project, *controller, node, id);
     case tnkFolder:
         return RunFolderCommand(*project, *controller, node, id);
     default:

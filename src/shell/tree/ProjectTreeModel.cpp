@@ -269,6 +269,14 @@ TTreeNode *TProjectTreeModel::Insert(TTreeNode *father, const QString &caption, 
     return node;
 }
 
+TTreeNode *TProjectTreeModel::EmptiedFolder(const TController &controller, TTreeNode *TFolders::*folder)
+{
+    const TFolders *folders = Folders(&controller);
+    TTreeNode *node = folders ? folders->*folder : nullptr;
+    FreeChildren(node);
+    return node;
+}
+
 void TProjectTreeModel::FreeChildren(TTreeNode *node)
 {
     if (!node || node->Children.empty())
@@ -609,11 +617,9 @@ void TProjectTreeModel::RefreshControllerNode(TController *controller)
 
 void TProjectTreeModel::RefreshDataTypesNode(TController &controller)
 {
-    const TFolders *f = Folders(&controller);
-    if (!f)
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::DataTypes);
+    if (!folder)
         return;
-    TTreeNode *folder = f->DataTypes;
-    FreeChildren(folder);
     for (TIECDataType *type : controller.App()->DataTypes()) {
         TTreeNode *node = AddItem(folder, pntDataType, type, &controller);
         for (int m = 0; m < type->MemberCount(); ++m)
@@ -662,10 +668,9 @@ void TProjectTreeModel::RefreshProgramsNode(TController &controller)
 
 void TProjectTreeModel::RefreshTasksNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->Tasks : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Tasks);
     if (!folder)
         return;
-    FreeChildren(folder);
     for (int t = 0; t < controller.Tasks()->Count(); ++t) {
         TTask *task = controller.Tasks()->GetItem(t);
         TTreeNode *node = AddItem(folder, pntTask, task, &controller);
@@ -677,10 +682,9 @@ void TProjectTreeModel::RefreshTasksNode(TController &controller)
 
 void TProjectTreeModel::RefreshRecipesNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->Recipes : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Recipes);
     if (!folder)
         return;
-    FreeChildren(folder);
     for (int i = 0; i < controller.Recipes()->Count(); ++i) {
         TRecipeFrame *frame = controller.Recipes()->GetItem(i);
         Insert(folder, frame->Text(i), 48, frame, pntRecipeFrame);
@@ -689,10 +693,9 @@ void TProjectTreeModel::RefreshRecipesNode(TController &controller)
 
 void TProjectTreeModel::RefreshScriptsNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->SimulatorScripts : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::SimulatorScripts);
     if (!folder)
         return;
-    FreeChildren(folder);
     TSimulatorScripts &scripts = controller.App()->SimulatorScripts();
     for (int i = 0; i < scripts.Count(); ++i)
         AddItem(folder, pntSimulatorScript, scripts.Item(i), &controller);
@@ -711,10 +714,9 @@ void TProjectTreeModel::AddScreens(TTreeNode *father, TController &controller)
 
 void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->Hardware : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Hardware);
     if (!folder)
         return;
-    FreeChildren(folder);
     const TDevices &devices = *controller.Devices();
     const auto addPorts = [this](TTreeNode *node, const TDeviceProfile &profile) {
         for (const auto &comm : profile.Comms)
@@ -765,10 +767,9 @@ void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 
 void TProjectTreeModel::RefreshAccessPathNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->AccessPath : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::AccessPath);
     if (!folder)
         return;
-    FreeChildren(folder);
     const TAccessPath *path = controller.AccessPath();
     for (int i = 0; i < path->Count(); ++i) {
         TFramesetContainer *container = path->GetFrameset(i);
@@ -789,10 +790,9 @@ void TProjectTreeModel::RefreshAccessPathNode(TController &controller)
 
 void TProjectTreeModel::RefreshOPCNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->OPC : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::OPC);
     if (!folder)
         return;
-    FreeChildren(folder);
     const TOPC &opc = *controller.OPC();
     for (int i = 0; i < opc.ItemCount(); ++i)
         AddItem(folder, pntOPCItem, opc.GetItem(i), &controller);
@@ -813,10 +813,9 @@ void TProjectTreeModel::RefreshOPCNode(TController &controller)
 
 void TProjectTreeModel::RefreshGraphsNode(TController &controller)
 {
-    TTreeNode *folder = Folders(&controller) ? Folders(&controller)->Graphs : nullptr;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Graphs);
     if (!folder)
         return;
-    FreeChildren(folder);
     const TGraphs *graphs = controller.Graphs();
     for (int i = 0; i < graphs->Count(); ++i) {
         TGraphData *graph = graphs->Item(i);

@@ -126,6 +126,9 @@ private:
     TTreeNode *DropTarget(int row, const QModelIndex &parent) const;
     TTreeNode *Insert(TTreeNode *father, const QString &caption, int icon, const void *data, int kind);
     void FreeChildren(TTreeNode *node);
+    // The controller's folder emptied for its rebuild; nullptr when the
+    // tree does not show it.
+    TTreeNode *EmptiedFolder(const TController &controller, TTreeNode *TFolders::*folder);
     void AddControllerSubtree(TTreeNode *node, TController &controller);
     void AddScreens(TTreeNode *father, TController &controller);
     void Changed(TTreeNode *node);
