@@ -313,9 +313,5 @@ int THardwareFAT::MountRackConfiguration(int offset)
         FBuff.Put8(at + 5, device.SelJumper);
         written += 6;
     }
-    if (written > 0) {
-        FBuff.Put16(offset + written, 0xFFFF);
-        written += 2;
-    }
-    return written;
+    return FRules->EndSection(offset, written);
 }
