@@ -2,6 +2,7 @@
 // user area's data block (integers, arrays and structures). Prints the time
 // to draw its rows and to confirm one edit at its top (which renumbers and
 // re-positions the whole block). Asserts nothing about time.
+#include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     FindProgramFolder();
+    WireCore();
     try {
         std::unique_ptr<TGlobalHardware> catalog =
             CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));

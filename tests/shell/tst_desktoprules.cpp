@@ -5,6 +5,7 @@
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/FamilyChoices.h"
 #include "shell/desktop/HelpHistory.h"
 #include "shell/desktop/LanguageChoice.h"
@@ -67,6 +68,8 @@ private slots:
     void welcomeLinks_data();
     void welcomeLinks();
     void helpCompletionsWithin1500ms();
+    void externalTools_data();
+    void externalTools();
 };
 
 void TestDesktopRules::typedProjectNames_data()
@@ -554,4 +557,40 @@ void TestDesktopRules::helpCompletionsWithin1500ms()
 }
 
 QTEST_GUILESS_MAIN(TestDesktopRules)
+// The [tools] lines of config.ini against the programs this machine has:
+// what the Tools menu and the About box may start (empty: hidden).
+void TestDesktopRules::externalTools_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("expected"); // calculator, PID tool, system information
+
+    QTest::newRow("nothing installed") << QString() << QStringList() << QStringList{"", "", ""};
+    QTest::newRow("first known calculator")
+        << QString() << QStringList{"xcalc", "kcalc"} << QStringList{"/bin/kcalc", "", ""};
+    QTest::newRow("configured calculator first") << "[tools]\ncalculator=xcalc\n"
+                                                 << QStringList{"xcalc", "kcalc"} << QStringList{"/bin/xcalc", "", ""};
+    QTest::newRow("configured but missing falls back")
+        << "[tools]\ncalculator=speedcrunch\n"
+        << QStringList{"galculator"} << QStringList{"/bin/galculator", "", ""};
+    QTest::newRow("tools present") << "[tools]\ntravemo=travemo\nsystemInfo=hardinfo\n"
+                                   << QStringList{"travemo", "hardinfo"}
+                                   << QStringList{"", "/bin/travemo", "/bin/hardinfo"};
+    QTest::newRow("tools configured, not installed") << "[tools]\ntravemo=travemo\nsystemInfo= \n"
+                                                     << QStringList() << QStringList{"", "", ""};
+}
+
+void TestDesktopRules::externalTools()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, expected);
+    TIniFile ini;
+    ini.LoadFromText(config);
+    const TExternalTools tools = FindExternalTools(ini, [&installed](const QString &name) {
+        return installed.contains(name) ? QStringLiteral("/bin/") + name : QString();
+    });
+    QCOMPARE((QStringList{tools.Calculator, tools.Travemo, tools.SystemInfo}), expected);
+}
+
 #include "tst_desktoprules.moc"

@@ -28,6 +28,7 @@
 #include "support/Workbench.h"
 
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -81,6 +82,12 @@ private:
     quint32 Address(const char *name) const { return FController->GlobalDB()->FindVariable(name)->IOAddress(); }
     void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
     QByteArray Peek(quint32 address) { return FPeer.Peek(address, 1).toHex(); }
+    // A BOOL in the controller's memory is on while its low bit is clear.
+    bool BitOn(const char *name)
+    {
+        const QByteArray byte = FPeer.Peek(Address(name), 1);
+        return !byte.isEmpty() && (byte.at(0) & 1) == 0;
+    }
     QString Shown(const char *variable) const;
     TSupervisory *Supervisory() const { return FWorkbench->Form->Commands().Supervision().Supervisory(); }
     // Puts the editor's cursor on the element, as a click would.
@@ -240,6 +247,10 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     FPage->PreparePopup();
     QVERIFY(FPage->MenuItem(QStringLiteral("AddToWatch1"))->isVisible());
     FPage->MenuItem(QStringLiteral("AddToWatch1"))->trigger();
+    // The start turns the latch on, which starts the timer behind it.
+    QVERIFY(!BitOn("%MX4"));
+    QElapsedTimer started;
+    started.start();
     Poke(Address("%MX1"), "fe");
     QVERIFY2(WaitFor([&] { return Shown("%MX1") == QLatin1String("TRUE"); }), qPrintable(Shown("%MX1")));
 
@@ -268,6 +279,10 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     // machine that can take longer than the usual bound.
     QVERIFY2(WaitFor([&] { return running->FTag->ToString() == QLatin1String("TRUE"); }, 20000),
              qPrintable(running->FTag->ToString()));
+    // The timer behind the latch: its Q (%MX4) follows once its PT of 5 s
+    // has run on the simulator's clock, never sooner.
+    QVERIFY(WaitFor([&] { return BitOn("%MX4"); }, 30000));
+    QVERIFY2(started.elapsed() >= 4900, qPrintable(QString::number(started.elapsed())));
     // Released from the dialog shown: "Reseting..." until the supervision's
     // notice says the force is gone.
     TFrmForce &force = FWorkbench->Form->ForceDialog();

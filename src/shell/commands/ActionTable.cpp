@@ -50,6 +50,7 @@ const std::vector<TActionInfo> &MainActions()
         {"ActionSecurity", N_("S&ecurity..."), "", ""},
         {"ActionPLC", N_("&PLC"), "", ""},
         {"ActionCalculator", N_("&Calculator"), "", "Ctrl+F2"},
+        {"ActionTravemo", "Travemo", "", ""},
         {"ActionPortuguese", N_("&Portuguese"), N_("pt-br"), "", true, false},
         {"ActionEnglish", N_("&English"), N_("en-us"), "", true, false},
         {"ActionFrench", N_("&French"), N_("fr"), "", true, false},
@@ -99,8 +100,8 @@ const std::vector<TMenuInfo> &MainMenus()
           "ActionEnableOnlineProgramming", "ActionDownloadOnline", "ActionConfirmOnline", "ActionCancelOnline", "<",
           "-", "ActionUploadFromPLC", "-", "ActionSecurity"}},
         {N_("&Tools"),
-         {"ActionPLC", "ActionCalculator", "-", ">&Set Language", "ActionPortuguese", "ActionEnglish", "ActionFrench",
-          "<", "ActionOptions"}},
+         {"ActionPLC", "ActionCalculator", "ActionTravemo", "-", ">&Set Language", "ActionPortuguese", "ActionEnglish",
+          "ActionFrench", "<", "ActionOptions"}},
         {N_("&Help"), {"ActionK7Help", "ActionInstructionsHelp", "ActionHardwareCatalog", "-", "ActionAbout"}},
     };
     return menus;

@@ -4,6 +4,7 @@
 #include "model/settings/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "shell/desktop/ExternalTools.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -22,9 +23,7 @@
 TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAbout"));
-    FSystemInfo = TIniFile(Folders().ConfigFile)
-                      .ReadString(QStringLiteral("tools"), QStringLiteral("systemInfo"), QString())
-                      .trimmed();
+    FSystemInfo = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram).SystemInfo;
     pcAbout = new QTabWidget(this);
     auto *general = new QWidget;
     Label2 = new QLabel(QStringLiteral("Brun K7 Soft"), general);

@@ -32,18 +32,19 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
-#include "shell/ui/FrmGlobalDB.h"
 #include "shell/commands/TreeCommands.h"
+#include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/HelpPages.h"
 #include "shell/desktop/LanguageChoice.h"
 #include "shell/desktop/ZoomSteps.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
-#include "shell/ui/OnlineIndicator.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
+#include "shell/ui/OnlineIndicator.h"
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/ProjectDialogs.h"
@@ -59,6 +60,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
@@ -430,8 +432,7 @@ void TMainForm::ConnectActions()
                            "ActionConfirmOnline",
                            "ActionCancelOnline",
                            "ActionUploadFromPLC",
-                           "ActionPLC",
-                           "ActionCalculator"};
+                           "ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
@@ -564,6 +565,7 @@ void TMainForm::ConnectDesktopActions()
         if (auto *ladder = qobject_cast<TFrmLadder *>(FPages->ActiveForm()))
             ladder->Repaint();
     });
+    ConnectExternalTools();
     Connect("ActionAbout", [this] {
         TFormAbout dialog(this);
         Dialogs().ExecModal(dialog);
@@ -697,6 +699,20 @@ void TMainForm::RetranslateUi()
     FLayoutBar->Retranslate();
     SetCaption(FSession->Caption());
     UpdateActions();
+}
+
+void TMainForm::ConnectExternalTools()
+{
+    const TExternalTools tools = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram);
+    const std::pair<const char *, QString> programs[] = {{"ActionCalculator", tools.Calculator},
+                                                         {"ActionTravemo", tools.Travemo}};
+    for (const auto &[name, program] : programs) {
+        Action(QLatin1String(name))->setVisible(!program.isEmpty());
+        Connect(name, [this, program] {
+            if (!QProcess::startDetached(program, {}))
+                FBoard.PutMessage(_("Cannot start %1.").arg(program));
+        });
+    }
 }
 
 void TMainForm::VerifyHelpMenus()

@@ -108,6 +108,8 @@ private:
     void TickLanguage(const QString &code);
     void RetranslateUi();
     void VerifyHelpMenus();
+    // The calculator and the PID tool: shown only when installed.
+    void ConnectExternalTools();
     void CreateZoomBox();
     void StepZoom(int index);
     void ConnectDesktopActions();
