@@ -741,11 +741,6 @@ void TestSimulatorPeers::serialHangUp()
 // resumes when connections close.
 void TestSimulatorPeers::outOfDescriptors()
 {
-    // k7sim deletes a connection's session twice after accepting resumes
-    // (UBSan: a session's destructor runs on freed memory when its socket
-    // is deleted), in about one run of five; skipped until that is mended,
-    // so that the fault is not mistaken for a passing test meanwhile.
-    QSKIP("k7sim: a session is deleted twice once accepting resumes after running out of descriptors");
     TSimulatorProcess simulator;
     simulator.SetFileLimit(64);
     QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
