@@ -228,6 +228,8 @@ private slots:
         QTest::newRow("7130.15R, 129 bytes")
             << "image 129"
             << "Number of bytes for frame 1 for slave 7130.15R port Port A must be between 1 and 128";
+        QTest::newRow("7130.15M, 33 registers") << "mimage 33"
+                                                << "Frame 1 for 7130.15M.Port A must have up to 32 variables";
         QTest::newRow("7130.15R, net id 32")
             << "image net 32"
             << "Remote Net Id for frame 1 for slave 7130.15R port Port A must be between 1 and 32";
@@ -259,6 +261,9 @@ private slots:
                 frame->BytesQty = bytes;
                 frame->Direction = direction;
             }
+        } else if (c[0] == "mimage") {
+            static_cast<TAccessPathFrameModbus *>(p.Port(ModbusModule, "Port A")->GetItem(0))->VariableQty =
+                c[1].toInt();
         } else if (c[1] == "net") {
             image->RemoteNetId = c[2].toInt();
         } else {

@@ -23,27 +23,20 @@ uint16_t AddressOf(const TIECReference *v)
 // The format code of a Modbus frame's values.
 uint8_t ModbusFormat(const TIECReference *v, TRealDtCommMode fourBytes)
 {
-    switch (v->ElementaryDataType()) {
-    case edtBool:
+    switch (ValueKindOf(v)) {
+    case TValueKind::Bool:
         return 7;
-    case edtInt:
-    case edtUint:
-    case edtWord:
+    case TValueKind::Word:
         return 3;
-    case edtByte:
+    case TValueKind::Byte:
         return 5;
-    case edtString:
+    case TValueKind::String:
         return 6;
-    case edtDInt:
-    case edtUDInt:
-    case edtDWord:
-    case edtReal:
-    case edtTime:
-    case edtTimeOfDay:
-    case edtDate:
-    case edtDateAndTime:
+    case TValueKind::Real:
+    case TValueKind::Long:
         return fourBytes == rdtModcom ? 1 : fourBytes == rdtSwappedModcom ? 2 : 0xFF;
-    case edtNone:
+    case TValueKind::Structure:
+    case TValueKind::Other:
         break;
     }
     return 0xFF;

@@ -127,6 +127,37 @@ TIECReference *TypedVariable(TGlobalDataBlock &db, const QString &name)
     return v && v->DataType() ? v : nullptr;
 }
 
+TValueKind ValueKindOf(const TIECReference *variable)
+{
+    if (variable->IsStructure())
+        return TValueKind::Structure;
+    switch (variable->ElementaryDataType()) {
+    case edtBool:
+        return TValueKind::Bool;
+    case edtInt:
+    case edtUint:
+    case edtWord:
+        return TValueKind::Word;
+    case edtByte:
+        return TValueKind::Byte;
+    case edtString:
+        return TValueKind::String;
+    case edtReal:
+        return TValueKind::Real;
+    case edtDInt:
+    case edtUDInt:
+    case edtDWord:
+    case edtTime:
+    case edtTimeOfDay:
+    case edtDate:
+    case edtDateAndTime:
+        return TValueKind::Long;
+    case edtNone:
+        break;
+    }
+    return TValueKind::Other;
+}
+
 int TypeSize(const TIECReference *variable)
 {
     const TIECDataType *type = variable ? variable->DataType() : nullptr;
@@ -196,15 +227,9 @@ TIECReference *CheckLnk05Frame(const TFramePlace &place, const TAccessPathFrameL
 TModbusFrameCheck CheckModbusFrame(const TFramePlace &place, const TAccessPathFrameModbus &frame, TGlobalDataBlock &db,
                                    const TModbusCheckOptions &options)
 {
-    const int function = frame.ModbusFunction;
-    if ((function == 5 || function == 6) && frame.VariableQty > 1)
-        Refuse("Frame %d for %s.%s must have just one variable", {place.Number, place.Model, place.Port});
-    if (IsCoilFunction(function) && frame.VariableQty > MaxModbusCoils)
-        Refuse("Frame %d for %s.%s must have up to 256 variables", {place.Number, place.Model, place.Port});
-    if (const TIECReference *typed = TypedVariable(db, frame.LocalVariable);
-        typed && IsRegisterFunction(function) && frame.VariableQty * TypeSize(typed) > MaxModbusBytes)
-        Refuse("Frame %d for %s.%s must have up to %d variable",
-               {place.Number, place.Model, place.Port, MaxModbusBytes / TypeSize(typed)});
+    static const TModbusLimits limits{MaxModbusCoils, N_("Frame %d for %s.%s must have up to 256 variables"),
+                                      MaxModbusBytes, N_("Frame %d for %s.%s must have up to %d variable")};
+    CheckModbusQuantity(place, frame, db, limits);
     if (options.RefreshCheck)
         options.RefreshCheck();
     TModbusFrameCheck check;
@@ -216,6 +241,19 @@ TModbusFrameCheck CheckModbusFrame(const TFramePlace &place, const TAccessPathFr
                {place.Number, place.Model, place.Port});
     CheckFrameRange(place, check.Local, frame.VariableQty, db);
     return check;
+}
+
+void CheckModbusQuantity(const TFramePlace &place, const TAccessPathFrameModbus &frame, TGlobalDataBlock &db,
+                         const TModbusLimits &limits)
+{
+    const int function = frame.ModbusFunction;
+    if ((function == 5 || function == 6) && frame.VariableQty > 1)
+        Refuse("Frame %d for %s.%s must have just one variable", {place.Number, place.Model, place.Port});
+    if (IsCoilFunction(function) && frame.VariableQty > limits.Coils)
+        Refuse(limits.CoilsText, {place.Number, place.Model, place.Port});
+    if (const TIECReference *typed = TypedVariable(db, frame.LocalVariable);
+        typed && IsRegisterFunction(function) && frame.VariableQty * TypeSize(typed) > limits.RegisterBytes)
+        Refuse(limits.RegistersText, {place.Number, place.Model, place.Port, limits.RegisterBytes / TypeSize(typed)});
 }
 
 void CheckFrameRange(const TFramePlace &place, TIECReference *local, int count, TGlobalDataBlock &db)

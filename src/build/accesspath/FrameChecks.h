@@ -18,6 +18,13 @@ struct TFramePlace {
     QString Port;
 };
 
+// What a frame's values are, as the format codes of the files tell them
+// apart: BOOL; INT, UINT or WORD; BYTE; STRING; REAL; the other 4-byte
+// types (DINT, UDINT, DWORD, TIME, TIME_OF_DAY, DATE, DATE_AND_TIME); a
+// structure; anything else.
+enum class TValueKind { Bool, Word, Byte, String, Real, Long, Structure, Other };
+TValueKind ValueKindOf(const TIECReference *variable);
+
 // The bytes a variable's type takes: the data type's size, at least 1.
 int TypeSize(const TIECReference *variable);
 // The characters of a STRING variable.
@@ -52,6 +59,19 @@ void CheckRemoteAddress(const TFramePlace &place, int address);
 // the CPU ports share, after the refresh variable's check, which each does
 // its own way. Returns the frame's local variable.
 TIECReference *CheckLnk05Frame(const TFramePlace &place, const TAccessPathFrameLnk05 &frame, TGlobalDataBlock &db);
+
+// How many values a Modbus frame may move: coils, and bytes of registers
+// (the text's %d is that many values of the local variable's type).
+struct TModbusLimits {
+    int Coils = 0;
+    const char *CoilsText = nullptr;
+    int RegisterBytes = 0;
+    const char *RegistersText = nullptr;
+};
+// The first checks of a Modbus frame: one value for functions 5 and 6, and
+// the limits.
+void CheckModbusQuantity(const TFramePlace &place, const TAccessPathFrameModbus &frame, TGlobalDataBlock &db,
+                         const TModbusLimits &limits);
 
 // The checks of a Modbus frame that the serial module and the CPU ports
 // share; `refreshCheck` runs at its place among them.

@@ -8,6 +8,7 @@
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/UsedVariables.h"
 #include "model/iec/IECReference.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -291,15 +292,9 @@ TModbusFrameCheck TModuleImage::CheckLnk05(const TFramePlace &place, const TAcce
 TModbusFrameCheck TModuleImage::CheckModbus(const TFramePlace &place, const TAccessPathFrameModbus &frame) const
 {
     TGlobalDataBlock &db = *FController.GlobalDB();
-    const int function = frame.ModbusFunction;
-    if ((function == 5 || function == 6) && frame.VariableQty > 1)
-        Refuse("Frame %d for %s.%s must have just one variable", {place.Number, place.Model, place.Port});
-    if (IsCoilFunction(function) && frame.VariableQty > MaxCoils)
-        Refuse("Frame %d for %s.%s must have up to 64 variables", {place.Number, place.Model, place.Port});
-    if (const TIECReference *typed = TypedVariable(db, frame.LocalVariable);
-        typed && IsRegisterFunction(function) && frame.VariableQty * TypeSize(typed) > MaxRegisterBytes)
-        Refuse("Frame %d for %s.%s must have up to %d variables",
-               {place.Number, place.Model, place.Port, MaxRegisterBytes / TypeSize(typed)});
+    static const TModbusLimits limits{MaxCoils, N_("Frame %d for %s.%s must have up to 64 variables"), MaxRegisterBytes,
+                                      N_("Frame %d for %s.%s must have up to %d variables")};
+    CheckModbusQuantity(place, frame, db, limits);
     TModbusFrameCheck check;
     check.Local = FindLocal(place, frame.LocalVariable, db);
     CheckRemoteAddress(place, frame.RemoteAddress);

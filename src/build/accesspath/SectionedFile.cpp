@@ -100,18 +100,8 @@ void TSectionedFile::WriteVariableMap()
 {
     const int start = FOut.Size();
     FOut.W16(0);
-    int count = 0;
-    ForEachBigEndianCandidate(FController, [&](const TIECReference *v) {
-        TBigEndianEntry e;
-        if (!MakeBigEndianEntry(v, TStringRegisters::LastCharacter, e))
-            return;
-        ++count;
-        for (uint16_t word : {e.FirstRegister, e.LastRegister, e.FirstByte, e.LastByte, e.Kind})
-            FOut.W16(word);
-        if (e.IsStructure())
-            FStructures.Remember(FOut.Size(), v);
-        FOut.W16(e.IsStructure() ? 0xFFFF : FormatWord(v));
-    });
+    const int count =
+        WriteBigEndianEntries(FOut, FController, TStringRegisters::LastCharacter, FStructures, FormatWord);
     FOut.PutW16(start, uint32_t(12 * count));
     if (count == 0)
         return;

@@ -58,63 +58,43 @@ uint16_t FourByteOrder(const TAccessPathPort &port)
 
 uint16_t Lnk05Format(const TIECReference *v)
 {
-    if (v->IsStructure())
-        return 7;
-    switch (v->ElementaryDataType()) {
-    case edtReal:
+    switch (ValueKindOf(v)) {
+    case TValueKind::Real:
         return 0;
-    case edtDInt:
-    case edtUDInt:
-    case edtDWord:
-    case edtTime:
-    case edtTimeOfDay:
-    case edtDate:
-    case edtDateAndTime:
+    case TValueKind::Long:
         return 1;
-    case edtInt:
-    case edtUint:
-    case edtWord:
+    case TValueKind::Word:
         return 3;
-    case edtByte:
+    case TValueKind::Byte:
         return 4;
-    case edtString:
+    case TValueKind::String:
         return 5;
-    case edtBool:
+    case TValueKind::Bool:
         return 6;
-    case edtNone:
+    case TValueKind::Structure:
+        return 7;
+    case TValueKind::Other:
         break;
     }
     return 0;
 }
 
+// The 4-byte values are in the frame's byte order.
 uint16_t ModbusFormat(const TIECReference *v, TRealDtCommMode fourBytes)
 {
-    if (v->IsStructure())
-        return 7;
-    switch (v->ElementaryDataType()) {
-    case edtBool:
+    switch (ValueKindOf(v)) {
+    case TValueKind::Bool:
         return 6;
-    case edtInt:
-    case edtUint:
-    case edtWord:
-        return 3;
-    case edtByte:
-        return 4;
-    case edtString:
-        return 5;
-    case edtDInt:
-    case edtUDInt:
-    case edtDWord:
-    case edtReal:
-    case edtTime:
-    case edtTimeOfDay:
-    case edtDate:
-    case edtDateAndTime:
+    case TValueKind::Real:
+    case TValueKind::Long:
         return uint16_t(fourBytes);
-    case edtNone:
-        break;
+    case TValueKind::Structure:
+        return 7;
+    case TValueKind::Other:
+        return 0;
+    default:
+        return Lnk05Format(v);
     }
-    return 0;
 }
 
 // The quantity field of a Modbus frame: coils are counted as they are.

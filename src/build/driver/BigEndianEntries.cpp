@@ -143,6 +143,24 @@ void ForEachBigEndianCandidate(const TController &controller, const std::functio
     }
 }
 
+int WriteBigEndianEntries(TBinWriter &out, const TController &controller, TStringRegisters strings,
+                          TStructureTables &structures, const std::function<uint16_t(const TIECReference *)> &format)
+{
+    int count = 0;
+    ForEachBigEndianCandidate(controller, [&](const TIECReference *v) {
+        TBigEndianEntry e;
+        if (!MakeBigEndianEntry(v, strings, e))
+            return;
+        ++count;
+        for (uint16_t word : {e.FirstRegister, e.LastRegister, e.FirstByte, e.LastByte, e.Kind})
+            out.W16(word);
+        if (e.IsStructure())
+            structures.Remember(out.Size(), v);
+        out.W16(e.IsStructure() ? 0xFFFF : format(v));
+    });
+    return count;
+}
+
 void TStructureTables::Remember(int position, const TIECReference *variable, bool makesTable)
 {
     FPlaceholders.push_back({position, variable, makesTable, false});

@@ -42,6 +42,14 @@ bool MakeBigEndianEntry(const TIECReference *variable, TStringRegisters strings,
 // structure and each marked member of an element that is not a structure.
 void ForEachBigEndianCandidate(const TController &controller, const std::function<void(const TIECReference *)> &visit);
 
+class TStructureTables;
+
+// Writes the 12-byte entry of every candidate that gets one: its five range
+// and kind words, then `format` of the variable, or a placeholder that
+// `structures` remembers for a structure. Returns the number of entries.
+int WriteBigEndianEntries(TBinWriter &out, const TController &controller, TStringRegisters strings,
+                          TStructureTables &structures, const std::function<uint16_t(const TIECReference *)> &format);
+
 // One member table per structure type: the placeholders of the words that
 // must hold a structure's table offset, remembered with their variable,
 // and the tables appended at the end of the output.

@@ -75,21 +75,11 @@ QByteArray BuildMotorolaList(TController *controller)
 {
     TBinWriter out;
     TStructureTables structures;
-    int count = 0;
     out.W32(0);
     out.W16(0);
     out.W16(1);
-    ForEachBigEndianCandidate(*controller, [&](const TIECReference *v) {
-        TBigEndianEntry e;
-        if (!MakeBigEndianEntry(v, TStringRegisters::AfterCharacters, e))
-            return;
-        ++count;
-        for (uint16_t word : {e.FirstRegister, e.LastRegister, e.FirstByte, e.LastByte, e.Kind})
-            out.W16(word);
-        if (e.IsStructure())
-            structures.Remember(out.Size(), v);
-        out.W16(e.IsStructure() ? 0xFFFF : MotorolaEntryCode(v->DataType()));
-    });
+    const int count = WriteBigEndianEntries(out, *controller, TStringRegisters::AfterCharacters, structures,
+                                            [](const TIECReference *v) { return MotorolaEntryCode(v->DataType()); });
     // The controller checks the head and the entries as they stand before
     // the structure entries are completed and the descriptors appended.
     out.PutW16(4, uint32_t(out.Size() - 6));
