@@ -108,6 +108,8 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("slot");
         QTest::addColumn<int>("size"); // -1: empty, its slot 0xFFFFFFFF
+        // The slave sections of the chassis line also carry the serial
+        // module's configuration file: -(n + 1) for n records and the file.
         // Scan: two digital input modules (the multiplex module has no
         // input record in the jumper line), a PT100 and a thermocouple
         // group, two slaves, both counters, the multiplex record.
@@ -127,13 +129,13 @@ private slots:
         QTest::newRow("K7M time counters") << "K7M" << 96 << 8;
         QTest::newRow("K7S scan inputs") << "K7S" << 16 << 3 * 16 + 2;
         QTest::newRow("K7S scan temperature") << "K7S" << 36 << 2 * (16 + 24) + 2;
-        QTest::newRow("K7S scan slaves") << "K7S" << 40 << 2 * 32;
+        QTest::newRow("K7S scan slaves") << "K7S" << 40 << -3;
         QTest::newRow("K7S no multiplex record") << "K7S" << 48 << -1;
         QTest::newRow("K7S no turn-off") << "K7S" << 32 << -1;
         QTest::newRow("K7S event inputs") << "K7S" << 60 << 16 + 2;
         QTest::newRow("K7S event analog") << "K7S" << 68 << -1;
         QTest::newRow("K7S time analog inputs") << "K7S" << 88 << 14 + 6 * 4 + 6;
-        QTest::newRow("K7S time slaves") << "K7S" << 96 << 32;
+        QTest::newRow("K7S time slaves") << "K7S" << 96 << -2;
     }
     void sectionSizes()
     {
@@ -143,6 +145,10 @@ private slots:
         TBuilt p(family);
         QVERIFY2(p.Build(), qPrintable(p.Log()));
         const int start = p.Section(slot);
+        if (size <= -2) {
+            const QString serial = p.Builder.Result().ModuleConfiguration(p.Device(601)->Id);
+            size = 32 * (-size - 1) + int(p.Output(serial).size());
+        }
         if (size < 0) {
             QCOMPARE(start, -1);
             return;

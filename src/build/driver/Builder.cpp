@@ -209,6 +209,8 @@ bool TBuilder::RunBuild()
 
     Progress(configuration, "Generating Hardware information...");
     if (!Guarded([&] {
+            FAccessPathBuilder.SetController(c);
+            FAccessPathBuilder.Build(*FResult);
             FHardwareFAT.Build(c, FCursor, FPousFAT, *FResult);
             FResult->Outputs().Put(FHardwareFAT.FFileName, FHardwareFAT.TableBytes());
             FMainFAT.FHardwareConfigurationFATAddress = Place(FHardwareFAT.FTotalSize);
@@ -223,8 +225,8 @@ bool TBuilder::RunBuild()
         }))
         return false;
     Progress(QStringLiteral("Slaves"), "Generating CPU Access Path information...");
-    FMainFAT.FMasterAAdress = AbsentAddress;
-    FMainFAT.FMasterBAdress = AbsentAddress;
+    if (!Guarded([&] { PlaceMasters(); }))
+        return false;
     Progress(configuration, "Generating HMI information...");
     if (!BuildPanel())
         return false;
@@ -525,6 +527,22 @@ uint32_t TBuilder::PanelAddress() const
 {
     constexpr uint32_t boundary = 0x10000;
     return (FLastResourceAddress / boundary + 1) * boundary;
+}
+
+void TBuilder::PlaceMasters()
+{
+    const TConfigurableDevice *cpu = FAccessPathBuilder.FindFirst(DC_CPU);
+    uint32_t *addresses[2] = {&FMainFAT.FMasterAAdress, &FMainFAT.FMasterBAdress};
+    for (int master = 0; master < 2; ++master) {
+        FMasterFiles[master].clear();
+        *addresses[master] = AbsentAddress;
+        const QByteArray *file =
+            cpu && cpu->Count() > master ? FResult->Outputs().Find(cpu->GetBinFile(master)) : nullptr;
+        if (!file)
+            continue;
+        FMasterFiles[master] = cpu->GetBinFile(master);
+        *addresses[master] = Place(uint32_t(file->size()));
+    }
 }
 
 int TBuilder::GetWatchdogTime() const

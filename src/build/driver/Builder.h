@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build/accesspath/AccessPathBuilder.h"
 #include "build/compiler/Compiler.h"
 #include "build/driver/FileSystemBuilder.h"
 #include "build/driver/InstancesFAT.h"
@@ -74,6 +75,11 @@ public:
     QByteArray ProjectNameBlock() const;
     QByteArray UsedBooleanTable() const;
 
+    // The configurable devices of the access path and their files.
+    const TAccessPathBuilder &AccessPathBuilder() const { return FAccessPathBuilder; }
+    // The CPU port file placed as master A (0) or B (1); empty when none.
+    const QString &MasterFile(int master) const { return FMasterFiles[master]; }
+
     QString BinFile(const QString &name) const;
     QString UserAreaInfoFileName() const { return BinFile(QStringLiteral("global_db_user_info.bin")); }
     QString FileSystemTableFileName() const { return BinFile(QStringLiteral("fst.bin")); }
@@ -98,9 +104,13 @@ private:
     // The OPC tag file; false when an item is invalid (each is logged).
     bool BuildOPCTags();
     bool BuildPanel();
+    // Places the CPU's port files as masters A and B.
+    void PlaceMasters();
     void LogPouLine(const QString &text);
 
     uint32_t FCursor = 0;
+    TAccessPathBuilder FAccessPathBuilder;
+    QString FMasterFiles[2];
     const TInstanceFat *FCurrentFBFat = nullptr;
     // A whole build hands it to its controller as the last build.
     std::shared_ptr<TBuildResult> FResult = std::make_shared<TBuildResult>();

@@ -78,6 +78,9 @@ QByteArray TImageAssembler::AssembleImage()
           hardware.FFileName, hardware.FTotalSize);
     const QString globals = controller->GlobalDBInitFileName();
     Place(fat.FGlobalsInitializationAddress, Output(globals), globals, FBuilder.FGlobalsInitSize);
+    for (const auto &[address, master] : {std::pair{fat.FMasterAAdress, 0}, std::pair{fat.FMasterBAdress, 1}})
+        if (address != AbsentAddress)
+            Place(address, Output(FBuilder.MasterFile(master)), FBuilder.MasterFile(master));
     for (const auto &[address, file] : {std::pair{fat.FRecipesAddress, controller->GetBinRecipesFileName()},
                                         std::pair{fat.FMotorolaAddress, controller->MotorolaFileName()},
                                         std::pair{fat.FCpuIOAddress, controller->CpuIOFileName()}})
