@@ -60,46 +60,45 @@ void TGraph::RecomputeIndBuff()
     m_Scale.IndBuff = std::max(int(steps), 1);
 }
 
+template <typename T> void TGraph::Change(T &field, T value)
+{
+    field = value;
+    Repaint();
+}
+
 void TGraph::SetMaxY(int value)
 {
-    m_Scale.MaxY = value;
-    Repaint();
+    Change(m_Scale.MaxY, value);
 }
 
 void TGraph::SetMinY(int value)
 {
-    m_Scale.MinY = value;
-    Repaint();
+    Change(m_Scale.MinY, value);
 }
 
 void TGraph::SetGridX(int divisions)
 {
-    m_Scale.GridX = std::max(divisions, 1);
-    Repaint();
+    Change(m_Scale.GridX, std::max(divisions, 1));
 }
 
 void TGraph::SetGridY(int divisions)
 {
-    m_Scale.GridY = std::max(divisions, 1);
-    Repaint();
+    Change(m_Scale.GridY, std::max(divisions, 1));
 }
 
 void TGraph::SetGridColor(TColor color)
 {
-    m_GridColor = color;
-    Repaint();
+    Change(m_GridColor, color);
 }
 
 void TGraph::SetBackColor(TColor color)
 {
-    m_BackColor = color;
-    Repaint();
+    Change(m_BackColor, color);
 }
 
 void TGraph::SetEnabledGrid(bool enabled)
 {
-    m_EnabledGrid = enabled;
-    Repaint();
+    Change(m_EnabledGrid, enabled);
 }
 
 void TGraph::SetEnabled(bool enabled)

@@ -84,6 +84,8 @@ public:
     std::function<void()> OnPainted;
 
 private:
+    // Stores a setting and draws again.
+    template <typename T> void Change(T &field, T value);
     void RecomputeIndBuff();
     void Painted() const;
     void TimerChanged() const;
