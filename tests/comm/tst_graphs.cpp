@@ -67,7 +67,7 @@ void TestGraphs::newGraphsAndPensTakeTheirDefaults()
     QCOMPARE(first->Name, QStringLiteral("Graph 1"));
     QCOMPARE(second->Name, QStringLiteral("Graph 2"));
     QCOMPARE(first->UpdateTime, 50);
-    QVERIFY(!first->Active && !first->Running);
+    QVERIFY(!first->Active() && !first->Running());
     QVERIFY(first->Modified());
     QCOMPARE(second->Maxy, 1);
     QCOMPARE(second->Miny, 2);
@@ -81,8 +81,8 @@ void TestGraphs::newGraphsAndPensTakeTheirDefaults()
     TGraphItem *b = first->Add();
     QCOMPARE(a->Name, QStringLiteral("Item1"));
     QCOMPARE(b->Name, QStringLiteral("Item2"));
-    QCOMPARE(a->PenColor, 0xC0C0C0);
-    QVERIFY(a->Enabled);
+    QCOMPARE(a->PenColor(), 0xC0C0C0);
+    QVERIFY(a->Enabled());
     QVERIFY(a->VariableName().isEmpty());
     QCOMPARE(a->GraphData(), first);
     first->Items().Delete(a);
@@ -114,8 +114,8 @@ void TestGraphs::documentRoundTripIsByteStable()
     graph->Name = QStringLiteral("Tank & <level>");
     TGraphItem *pen = graph->Add();
     pen->SetVariableName(QStringLiteral("LEVEL"));
-    pen->PenColor = 0x0000FF;
-    pen->Enabled = false;
+    pen->SetPenColor(0x0000FF);
+    pen->SetEnabled(false);
     graph->Add();
     graphs.Add(1000, -1000, 60, 0xFFFFFF, 0x808080, true);
     const QByteArray first = graphs.GetAsXmlStream();
@@ -130,7 +130,7 @@ void TestGraphs::documentRoundTripIsByteStable()
     QCOMPARE(read.Count(), 2);
     QCOMPARE(read.Item(0)->Name, QStringLiteral("Tank & <level>"));
     QCOMPARE(read.Item(0)->Items().Item(0)->VariableName(), QStringLiteral("LEVEL"));
-    QVERIFY(!read.Item(0)->Items().Item(0)->Enabled);
+    QVERIFY(!read.Item(0)->Items().Item(0)->Enabled());
     QCOMPARE(read.GetAsXmlStream(), first);
     QVERIFY(FSink.Messages.isEmpty());
 }

@@ -699,11 +699,11 @@ void TestInspectorPages::graphPen()
     QCOMPARE(messages, QStringList{"Invalid variable"});
     QCOMPARE(pen.VariableName(), QStringLiteral("Nowhere"));
     QVERIFY(f.Commit("color", ""));
-    QCOMPARE(pen.PenColor, int(clWhite));
+    QCOMPARE(pen.PenColor(), int(clWhite));
     QVERIFY(f.Commit("name", "Level"));
     QCOMPARE(pen.Name, QStringLiteral("Level"));
     QVERIFY(f.Commit("enabled", "false"));
-    QVERIFY(!pen.Enabled);
+    QVERIFY(!pen.Enabled());
 }
 
 void TestInspectorPages::opc_data()

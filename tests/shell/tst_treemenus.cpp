@@ -341,9 +341,9 @@ void TestTreeMenus::clipboardAndObjectStateDecideEntries()
     QCOMPARE(Shown(f.Menu(QStringLiteral("screen"), context)), QStringLiteral("Copy|-|-|-|Paste Above|Paste Below"));
 
     auto *graph = static_cast<TGraphData *>(const_cast<void *>(f.Node(QStringLiteral("graph"))->Data));
-    graph->Running = true;
+    graph->SetRunning(true);
     QCOMPARE(Shown(f.Menu(QStringLiteral("graph"))), QStringLiteral("Add Pen|Delete Graph|-|Stop"));
-    graph->Running = false;
+    graph->SetRunning(false);
 
     const TTreeNode *node = f.Node(QStringLiteral("frameset container"));
     QVERIFY(node);

@@ -1,24 +1,51 @@
 #pragma once
 
+#include "comm/graphs/GraphDataType.h"
+
 #include <QString>
 
 class TGraphData;
 class TIECReference;
+class TPenGraph;
+class TTag;
 
 // A pen of a graph: a global variable of the controller drawn in a colour.
+// While its graph's page is open it has a chart pen, and while the graph
+// samples, the supervision's tag of its variable.
 class TGraphItem {
 public:
     static constexpr int DefaultPenColor = 0xC0C0C0; // silver
 
-    explicit TGraphItem(TGraphData *graphData) : FGraphData(graphData) {}
+    TGraphItem(TGraphData *graphData, const QString &name, const QString &variableName, const TIECReference *reference,
+               int color, bool enabled);
 
     QString Name;
-    int PenColor = DefaultPenColor; // 0x00BBGGRR
-    bool Enabled = true;
     const TIECReference *Reference = nullptr; // the variable found for VariableName
 
     const QString &VariableName() const { return FVariableName; }
-    void SetVariableName(const QString &name) { FVariableName = name; }
+    // Stores the name; an open graph looks the variable up again.
+    void SetVariableName(const QString &name);
+    int PenColor() const { return FPenColor; } // 0x00BBGGRR
+    // Store the value and pass it to the chart pen.
+    void SetPenColor(int color);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
+
+    TTag *Tag() const { return FTag; }
+    void SetTag(TTag *tag) { FTag = tag; }
+    TPenGraph *PenGraph() const { return FPenGraph; }
+    void ForgetPenGraph() { FPenGraph = nullptr; }
+    // Gives the chart pen the variable (as caption too), the colour, the
+    // switch and the sample type of the variable, and keeps it.
+    void SetPenData(TPenGraph *pen);
+    // The chart's sample type of the pen's variable: dtNone for other types,
+    // arrays and no variable.
+    TGraphDataType ChartDataType() const;
+    // Whether the name is a global variable of the controller with a type
+    // a chart plots.
+    bool ValidateVariable(const QString &name) const;
+    // That variable, or nullptr.
+    const TIECReference *PlottableVariable(const QString &name) const;
 
     TGraphData *GraphData() const { return FGraphData; }
     // Marks the owning graph modified.
@@ -28,4 +55,8 @@ public:
 private:
     TGraphData *FGraphData;
     QString FVariableName;
+    int FPenColor = DefaultPenColor;
+    bool FEnabled = true;
+    TTag *FTag = nullptr;
+    TPenGraph *FPenGraph = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class TController;
+class IControllerHost;
 
 // The trend graph definitions of one controller, stored as the archive
 // entry controller name + ".graphs.xml".
@@ -16,7 +16,7 @@ class TGraphs {
 public:
     static constexpr int MaxGraphs = 16;
 
-    TController *Controller = nullptr;
+    IControllerHost *Controller = nullptr;
     // Called whenever the list or one of its graphs becomes modified, so the
     // project counts as unsaved.
     std::function<void()> OnModified;

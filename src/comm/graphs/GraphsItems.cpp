@@ -10,13 +10,7 @@ TGraphItem *TGraphsItems::Add(const QString &name, const QString &variableName, 
         Dialogs().ShowMessage(_("It's allowed a maximum of 20 pens per graph."));
         return nullptr;
     }
-    auto item = std::make_unique<TGraphItem>(FGraphData);
-    item->Name = name;
-    item->SetVariableName(variableName);
-    item->Reference = reference;
-    item->PenColor = color;
-    item->Enabled = enabled;
-    return FItems.Add(std::move(item));
+    return FItems.Add(std::make_unique<TGraphItem>(FGraphData, name, variableName, reference, color, enabled));
 }
 
 TGraphItem *TGraphsItems::Find(const QString &name) const

@@ -23,7 +23,10 @@ QString Hex(quint32 value, int digits)
     return QStringLiteral("16#") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
 }
 
-QString Binary(quint32 value, int digits) { return QStringLiteral("2#") + IntToBinText(value, digits); }
+QString Binary(quint32 value, int digits)
+{
+    return QStringLiteral("2#") + IntToBinText(value, digits);
+}
 
 // An unsigned or signed number in the view style; `defaultHex` for the bit
 // strings WORD and DWORD, shown in hexadecimal unless asked otherwise.
@@ -105,6 +108,12 @@ quint8 TTag::FirstByte() const
 {
     QMutexLocker lock(&FOwner.ValueLock());
     return FValue.empty() ? 0 : FValue.front();
+}
+
+QByteArray TTag::Value() const
+{
+    QMutexLocker lock(&FOwner.ValueLock());
+    return QByteArray(reinterpret_cast<const char *>(FValue.data()), qsizetype(FValue.size()));
 }
 
 QString TTag::ToString() const

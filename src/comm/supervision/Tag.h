@@ -2,6 +2,7 @@
 
 #include "comm/protocol/MemoryDevice.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -58,6 +59,8 @@ public:
     qint32 ToInt(int index) const;
     // The first byte of the value, read under the value lock.
     quint8 FirstByte() const;
+    // A copy of the value bytes, taken under the value lock.
+    QByteArray Value() const;
 
 private:
     QString ValueText() const;

@@ -49,16 +49,6 @@ bool SaveColor(int &target, TPropertyEdit &edit)
     return true;
 }
 
-// The plottable global variable of that name of the pen's controller, or
-// nullptr.
-const TIECReference *PlottableVariable(const TGraphItem &pen, const QString &name)
-{
-    const TGraphs *graphs = pen.GraphData()->Owner();
-    TController *controller = graphs ? graphs->Controller : nullptr;
-    const TIECReference *found = controller ? controller->GlobalDB()->FindVariable(name) : nullptr;
-    return found && found->DataType() && found->DataType()->IsPlotableDataType() ? found : nullptr;
-}
-
 } // namespace
 
 void BuildGraphProperties(TGraphData &graph, TPropertyPage &page)
@@ -91,8 +81,10 @@ void SaveGraphProperties(TGraphData &graph, TPropertyEdit &edit)
         SaveColor(graph.GridColor, edit);
     else if (edit.Is("enabled"))
         graph.EnableGrid = ItemTextIsTrue(edit.Text());
-    if (number != ncNotANumber)
-        graph.SetModified(true);
+    if (number == ncNotANumber)
+        return;
+    graph.SetGraphData();
+    graph.SetModified(true);
 }
 
 void BuildGraphItemProperties(TGraphItem &pen, TPropertyPage &page)
@@ -100,8 +92,8 @@ void BuildGraphItemProperties(TGraphItem &pen, TPropertyPage &page)
     TPropertyCategory &general = page.Add(_("General"));
     general.Add(TPropertyItemKind::Text, _("Name"), pen.Name, QStringLiteral("name"));
     general.Add(TPropertyItemKind::Text, _("Variable"), pen.VariableName(), QStringLiteral("variable"));
-    general.Add(TPropertyItemKind::Color, _("Color"), ColorToString(TColor(pen.PenColor)), QStringLiteral("color"));
-    general.Add(TPropertyItemKind::List, _("Enabled"), BoolToText(pen.Enabled), QStringLiteral("enabled"))
+    general.Add(TPropertyItemKind::Color, _("Color"), ColorToString(TColor(pen.PenColor())), QStringLiteral("color"));
+    general.Add(TPropertyItemKind::List, _("Enabled"), BoolToText(pen.Enabled()), QStringLiteral("enabled"))
         .SetLines(FillBoolean());
 }
 
@@ -115,14 +107,16 @@ void SaveGraphItemProperties(TGraphItem &pen, TPropertyEdit &edit)
         if (edit.Text().startsWith(QLatin1Char('%')))
             edit.SetText(edit.Text().toUpper());
         // Only a warning: the pen keeps the name and plots nothing.
-        if (!PlottableVariable(pen, edit.Text()))
+        if (!pen.ValidateVariable(edit.Text()))
             Dialogs().ShowMessage(_("Invalid variable"));
         pen.SetVariableName(edit.Text());
     } else if (edit.Is("color")) {
-        if (!SaveColor(pen.PenColor, edit))
+        int color = pen.PenColor();
+        if (!SaveColor(color, edit))
             return;
+        pen.SetPenColor(color);
     } else if (edit.Is("enabled")) {
-        pen.Enabled = ItemTextIsTrue(edit.Text());
+        pen.SetEnabled(ItemTextIsTrue(edit.Text()));
     } else {
         return;
     }

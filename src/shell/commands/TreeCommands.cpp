@@ -1,5 +1,9 @@
 #include "shell/commands/TreeCommands.h"
 
+#include "comm/graphs/GraphData.h"
+#include "comm/graphs/GraphWindows.h"
+#include "comm/graphs/Graphs.h"
+#include "comm/watch/WatchTags.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/MemoryArea.h"
@@ -13,6 +17,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QScopeGuard>
 
 namespace {
@@ -68,6 +74,64 @@ bool RunGlobalsCommand(TController &controller, const char *id)
     return true;
 }
 
+template <typename T> T *DataOf(const TTreeNode *node)
+{
+    return static_cast<T *>(const_cast<void *>(node->Data));
+}
+
+// The lock windows hold while they change what the supervision reads: the
+// controller's, while it is supervised.
+QRecursiveMutex *SupervisionLock(TController &controller)
+{
+    IWatchTags *tags = GraphWindows() ? GraphWindows()->Tags() : nullptr;
+    return tags ? tags->GetSemaphore(&controller) : nullptr;
+}
+
+void DeleteGraph(TController &controller, TGraphData *graph)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    QMutexLocker lock(SupervisionLock(controller));
+    graph->SetActive(false);
+    // The node goes first: the selection moves on while the graph still is.
+    if (IProjectTree *tree = ProjectTree())
+        tree->DeleteNode(graph);
+    controller.Graphs()->Delete(graph);
+}
+
+void DeletePen(TController &controller, TGraphItem *pen)
+{
+    QMutexLocker lock(SupervisionLock(controller));
+    if (IProjectTree *tree = ProjectTree())
+        tree->DeleteNode(pen);
+    pen->GraphData()->DeletePen(pen);
+}
+
+bool RunGraphCommand(TController &controller, const TTreeNode *node, const char *id)
+{
+    IProjectTree *tree = ProjectTree();
+    auto *father = const_cast<TTreeNode *>(node);
+    if (Is(id, "New Graph") && node->Kind == tnkFolder) {
+        TGraphData *graph = controller.Graphs()->Add(1000, -1000, 60, TGraphData::DefaultBackgroundColor,
+                                                     TGraphData::DefaultGridColor, true);
+        if (graph && tree)
+            tree->AddItem(father, pntGraph, graph, &controller);
+    } else if (Is(id, "Add Pen") && node->Kind == pntGraph) {
+        TGraphItem *pen = DataOf<TGraphData>(node)->Add();
+        if (pen && tree)
+            tree->AddItem(father, pntGraphItem, pen, &controller);
+    } else if (Is(id, "Delete Graph") && node->Kind == pntGraph) {
+        DeleteGraph(controller, DataOf<TGraphData>(node));
+    } else if (Is(id, "Run") && node->Kind == pntGraph) {
+        DataOf<TGraphData>(node)->RunOrStop();
+    } else if (Is(id, "Delete Pen") && node->Kind == pntGraphItem) {
+        DeletePen(controller, DataOf<TGraphItem>(node));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ShowGlobalsManager(TController &controller)
@@ -97,6 +161,13 @@ std::function<void(TController &controller)> &MemoryConfigRunner()
     return runner;
 }
 
+void OpenGraph(TGraphData &graph)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    graph.SetActive(true);
+}
+
 void OpenPou(TPOU &pou)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -123,7 +194,7 @@ bool RunObjectCommand(TControllerCommands &commands, TController &controller, co
     case pntGlobalDataBlock:
         return RunGlobalsCommand(controller, id);
     default:
-        return false;
+        return RunGraphCommand(controller, node, id);
     }
 }
 

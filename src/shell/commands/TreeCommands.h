@@ -4,6 +4,7 @@
 #include <functional>
 
 class TController;
+class TGraphData;
 class TControllerCommands;
 class TMemoryArea;
 class TProjectTreeModel;
@@ -12,6 +13,10 @@ class TTreeNode;
 
 // Shows the POU's editor under the hourglass cursor.
 void OpenPou(TPOU &pou);
+
+// Opens the graph's page (a double click on its node), under the hourglass
+// cursor.
+void OpenGraph(TGraphData &graph);
 
 // Shows the global-variables window on the controller, the System area
 // when no area is chosen yet ("Show Manager").
@@ -30,7 +35,8 @@ QString NotAvailableText(const QString &caption);
 // Runs the project-tree popup entry `id` (its fixed caption) for the node:
 // the controller's build, build test, download, download with source,
 // online and simulate, a POU's open and compile, the global variables'
-// manager and memory configuration. An entry whose command is
+// manager and memory configuration, the graphs' new graph, add pen, delete
+// graph, run or stop and delete pen. An entry whose command is
 // not there yet says so in the Messages list.
 void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
                         const char *id);

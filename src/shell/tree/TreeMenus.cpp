@@ -263,7 +263,7 @@ void Prepare(TTreeMenu &menu, const TProjectTreeModel &model, const TTreeNode *n
     } else if (name == QLatin1String("PmFramesetContainer")) {
         PrepareFramesetContainer(menu, node, context);
     } else if (name == QLatin1String("PmGraph")) {
-        Find(menu, "Run")->Caption = DataOf<TGraphData>(node)->Running ? "Stop" : "Run";
+        Find(menu, "Run")->Caption = DataOf<TGraphData>(node)->Running() ? "Stop" : "Run";
     }
 }
 

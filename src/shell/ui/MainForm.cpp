@@ -46,6 +46,7 @@
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/GraphPages.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
 #include "shell/ui/ManagerForm.h"
@@ -170,6 +171,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBars();
     CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
+    FGraphPages = std::make_unique<TGraphPages>(*FPages, FCommands.Supervision());
     FLadderPages->OnEditStateChanged = [this] { UpdateActions(); };
     CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,

@@ -24,6 +24,7 @@ class TInspector;
 class TFrmWatch;
 class TFrmLadder;
 class TLadderActionSet;
+class TGraphPages;
 class TLadderPages;
 class TLayoutBar;
 class TManagerForm;
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
     std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
+    std::unique_ptr<TGraphPages> FGraphPages;   // graphs open as pages
     TLadderActionSet *FLadderActions = nullptr; // the "Ladder" bar's, shared with the editors
     std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
     TMessageForm *FMessageForm = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/ui/ManagerForm.h"
 
+#include "comm/graphs/GraphData.h"
 #include "model/globals/MemoryArea.h"
 #include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
@@ -146,6 +147,9 @@ void TManagerForm::OpenSelectedNode()
     case pntFunction:
     case pntFunctionBlockInstance:
         OpenPou(*static_cast<TPOU *>(const_cast<void *>(node->Data)));
+        break;
+    case pntGraph:
+        OpenGraph(*static_cast<TGraphData *>(const_cast<void *>(node->Data)));
         break;
     case tnkMemoryArea:
         if (TController *controller = FModel.GetControllerOfNode(node))

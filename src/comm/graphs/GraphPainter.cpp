@@ -1,0 +1,177 @@
+#include "comm/graphs/GraphPainter.h"
+
+#include "comm/graphs/Graph.h"
+
+#include <QPolygon>
+
+namespace {
+
+constexpr int ScaleTextGap = 7;  // between a value text and the plot area
+constexpr int ScaleTextRise = 6; // a value text's top above its row
+constexpr int TimeTextDrop = 5;  // a time text's top below the plot area
+
+} // namespace
+
+TGraphPainter::TGraphPainter(const TGraph &graph, QImage &image)
+    : FGraph(graph), FImage(image), FGeometry(graph.Geometry()), FPainter(&image), FMetrics(graph.Font()),
+      FBackColor(ToQColor(graph.BackColor())), FGridColor(ToQColor(graph.GridColor()))
+{
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setFont(graph.Font());
+}
+
+void TGraphPainter::Paint()
+{
+    FillBackground();
+    DrawScaleTexts();
+    DrawChange();
+}
+
+void TGraphPainter::ErasePens()
+{
+    DrawPens(true);
+}
+
+void TGraphPainter::DrawChange()
+{
+    DrawGrid();
+    DrawPens(false);
+    DrawTimeScale();
+    DrawFrameLines();
+}
+
+void TGraphPainter::FillBackground()
+{
+    FPainter.fillRect(FGeometry.External(), FBackColor);
+}
+
+void TGraphPainter::DrawScaleTexts()
+{
+    FPainter.setPen(FGridColor);
+    const int gridY = FGraph.Scale().GridY;
+    for (int i = 0; i <= gridY; ++i) {
+        const QRect box(0, FGeometry.GridRow(i) - ScaleTextRise, FGeometry.Left() - ScaleTextGap, FMetrics.height());
+        FPainter.drawText(box, Qt::AlignRight | Qt::AlignTop, FGeometry.ScaleText(i));
+    }
+}
+
+void TGraphPainter::DrawGrid()
+{
+    if (!FGraph.EnabledGrid() || !FGeometry.HasPlotArea())
+        return;
+    QPen dotted(FGridColor, 1);
+    dotted.setDashPattern({1.0, 1.0});
+    FPainter.setPen(dotted);
+    const TGraphScale &scale = FGraph.Scale();
+    const int top = FGeometry.Top() + 1, bottom = FGeometry.Bottom() - 2;
+    const int left = FGeometry.Left() + 1, right = FGeometry.Right() - 2;
+    for (int i = 1; i < scale.GridX; ++i) {
+        const int x = FGeometry.GridColumn(i);
+        FPainter.drawLine(x, top, x, bottom);
+    }
+    for (int i = 1; i < scale.GridY; ++i) {
+        const int y = FGeometry.GridRow(i);
+        FPainter.drawLine(left, y, right, y);
+    }
+}
+
+void TGraphPainter::DrawPens(bool erasing)
+{
+    if (!FGeometry.HasPlotArea())
+        return;
+    for (int i = 0; i < FGraph.Count(); ++i)
+        if (const TPenGraph *pen = FGraph.Pen(i); pen->Enabled())
+            DrawPen(*pen, erasing);
+}
+
+void TGraphPainter::DrawPen(const TPenGraph &pen, bool erasing)
+{
+    const TQueueScroll &queue = pen.Queue();
+    const qint32 newest = queue.Get(0);
+    const std::optional<int> row = FGeometry.ScaleY(newest);
+    if (!row)
+        return;
+    const QColor color = erasing ? FBackColor : ToQColor(pen.Color());
+    const QPoint start(FGeometry.Right() - 1, *row);
+    DrawValueFlag(start, pen.FlagText(), color, erasing);
+    const int steps = FGraph.IndBuff();
+    FPoints.resize(size_t(steps) + 1);
+    FPoints[0] = start;
+    for (int age = 1; age <= steps; ++age)
+        FPoints[size_t(age)] = QPoint(FGeometry.X(age), *FGeometry.ScaleY(queue.Get(age)));
+    FPainter.setPen(QPen(color, 1));
+    FPainter.drawPolyline(FPoints.data(), int(FPoints.size()));
+}
+
+void TGraphPainter::DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing)
+{
+    const int h = (FMetrics.height() + 2) / 2;
+    const int w = FMetrics.horizontalAdvance(text);
+    const int x = at.x(), y = at.y();
+    const QPolygon flag({QPoint(x, y), QPoint(x + h, y - h), QPoint(x + h + w + 2, y - h), QPoint(x + h + w + 2, y + h),
+                         QPoint(x + h, y + h)});
+    const QPoint textTopLeft(x + h + 1, y - h + 1);
+    if (erasing) {
+        // Glyphs may reach past their advance: the whole flag and its text
+        // box go back to the background.
+        const QRect glyphs = FMetrics.boundingRect(text).translated(textTopLeft + QPoint(0, FMetrics.ascent()));
+        FPainter.fillRect(flag.boundingRect().united(glyphs), FBackColor);
+        return;
+    }
+    FPainter.setPen(QPen(Qt::black, 1));
+    FPainter.setBrush(color);
+    FPainter.drawPolygon(flag);
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.setPen(Qt::white);
+    FPainter.drawText(textTopLeft + QPoint(0, FMetrics.ascent()), text);
+}
+
+void TGraphPainter::DrawTimeScale()
+{
+    const int top = FGeometry.Bottom() + TimeTextDrop;
+    const QRect band(1, top, FImage.width() - 2, FImage.height() - 1 - top);
+    if (band.isEmpty())
+        return;
+    FPainter.fillRect(band, FBackColor);
+    FPainter.save();
+    FPainter.setClipRect(band);
+    DrawScaleTexts();
+    FPainter.restore();
+    FPainter.setPen(FGridColor);
+    const QTime now = FGraph.Now();
+    const int gridX = FGraph.Scale().GridX;
+    for (int i = 0; i <= gridX; ++i) {
+        const int centre = FGeometry.GridColumn(gridX - i);
+        const QString text = FGeometry.TimeText(i, now);
+        const int width = FMetrics.horizontalAdvance(text);
+        FPainter.drawText(QRect(centre - width / 2, top, width, FMetrics.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+}
+
+void TGraphPainter::FillLine(QRect line)
+{
+    FPainter.fillRect(line, FGridColor);
+}
+
+void TGraphPainter::DrawFrameLines()
+{
+    const int width = FImage.width(), height = FImage.height();
+    const int left = FGeometry.Left(), top = FGeometry.Top(), right = FGeometry.Right(), bottom = FGeometry.Bottom();
+    const int tick = TGraphGeometry::TickLength;
+    // Outlines, as a rectangle's: its last column and row just inside.
+    for (const QRect &box : {QRect(0, 0, width, height), QRect(left, top, right - left, bottom - top)}) {
+        if (box.width() <= 0 || box.height() <= 0)
+            continue;
+        FillLine(QRect(box.left(), box.top(), box.width(), 1));
+        FillLine(QRect(box.left(), box.bottom(), box.width(), 1));
+        FillLine(QRect(box.left(), box.top(), 1, box.height()));
+        FillLine(QRect(box.right(), box.top(), 1, box.height()));
+    }
+    if (!FGeometry.HasPlotArea())
+        return;
+    const TGraphScale &scale = FGraph.Scale();
+    for (int i = 0; i <= scale.GridY; ++i)
+        FillLine(QRect(left - tick, std::min(FGeometry.GridRow(i), bottom - 1), tick, 1));
+    for (int i = 0; i <= scale.GridX; ++i)
+        FillLine(QRect(std::min(FGeometry.GridColumn(i), right - 1), bottom, 1, tick));
+}

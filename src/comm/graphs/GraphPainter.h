@@ -1,0 +1,52 @@
+#pragma once
+
+#include "comm/graphs/GraphGeometry.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <vector>
+
+class TGraph;
+class TPenGraph;
+
+// Draws the parts of a chart into its image. Every part is drawn the same
+// way whether the whole chart is painted or a tick draws the change, so
+// that a tick leaves exactly the picture a full repaint would: lines are
+// one pixel wide without antialiasing, and erasing draws a pen's line again
+// in the background colour.
+class TGraphPainter {
+public:
+    TGraphPainter(const TGraph &graph, QImage &image);
+
+    // The whole picture.
+    void Paint();
+    // Erases the lines and flags of the enabled pens.
+    void ErasePens();
+    // The grid, the pens, the time scale and the frame lines, after the
+    // new samples came.
+    void DrawChange();
+
+private:
+    void FillBackground();
+    void DrawScaleTexts();
+    void DrawGrid();
+    void DrawPens(bool erasing);
+    void DrawPen(const TPenGraph &pen, bool erasing);
+    void DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing);
+    // The band of the time texts is filled first (text does not erase);
+    // the value texts reaching into it are written again.
+    void DrawTimeScale();
+    // The outlines of the picture and of the plot area, and the ticks.
+    void DrawFrameLines();
+    void FillLine(QRect line);
+
+    const TGraph &FGraph;
+    QImage &FImage;
+    TGraphGeometry FGeometry;
+    QPainter FPainter;
+    QFontMetrics FMetrics;
+    QColor FBackColor;
+    QColor FGridColor;
+    std::vector<QPoint> FPoints;
+};

@@ -1,0 +1,337 @@
+#include "comm/graphs/Graph.h"
+#include "comm/graphs/GraphGeometry.h"
+#include "comm/graphs/QueueScroll.h"
+
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Magenta = 0xFF00FF;
+
+QByteArray Bytes(qint64 value, int size)
+{
+    QByteArray bytes(size, '\0');
+    std::memcpy(bytes.data(), &value, size_t(size)); // little-endian machine
+    return bytes;
+}
+
+QByteArray RealBytes(float value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void Push(TPenGraph &pen, qint64 value)
+{
+    pen.Queue().Add(Bytes(value, pen.Queue().DataTypeSize()));
+}
+
+bool HasColor(const QImage &image, TColor color)
+{
+    const QRgb wanted = ToQColor(color).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == wanted)
+                return true;
+    return false;
+}
+
+// An 800 x 400 chart on a fixed clock, scale +-1000, sampling every 100 ms
+// over 60 s, not yet drawn into.
+struct TChartFixture {
+    TGraph Chart;
+    QTime Clock{12, 0, 0};
+    TChartFixture()
+    {
+        Chart.SetClock([this] { return Clock; });
+        Chart.SetMaxY(1000);
+        Chart.SetMinY(-1000);
+        Chart.SetSize(QSize(800, 400));
+    }
+    TPenGraph *Pen(TGraphDataType type, TColor color)
+    {
+        TPenGraph *pen = Chart.Add();
+        pen->SetVariable(QStringLiteral("P%1").arg(Chart.Count()));
+        pen->SetColor(color);
+        pen->Queue().SetDataType(type);
+        pen->SetEnabled(true);
+        return pen;
+    }
+    QRgb Pixel(int x, int y) const { return Chart.Image().pixel(x, y); }
+};
+
+} // namespace
+
+// The trend chart without a window: the ring of samples, the geometry and
+// the picture, compared pixel by pixel.
+class TestTrendChart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void samplesReadBackByType_data();
+    void samplesReadBackByType();
+    void ringKeepsTheNewestSamples();
+    void stepsAcrossTheWindow_data();
+    void stepsAcrossTheWindow();
+    void scaleYMapsValuesToRows_data();
+    void scaleYMapsValuesToRows();
+    void scaleAndTimeTexts();
+    void picturePutsSamplesOnTheirRows();
+    void windowLongerThanTheRingPlotsZero();
+    void ticksLeaveTheFullRepaintsPicture_data();
+    void ticksLeaveTheFullRepaintsPicture();
+    void equalLimitsDrawNoLine();
+};
+
+void TestTrendChart::samplesReadBackByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("INT FFFF") << int(dtInt) << QByteArray::fromHex("ffff") << -1;
+    QTest::newRow("UINT FFFF") << int(dtUInt) << QByteArray::fromHex("ffff") << 65535;
+    QTest::newRow("WORD FFFF") << int(dtWORD) << QByteArray::fromHex("ffff") << 65535;
+    QTest::newRow("DINT -5") << int(dtDInt) << Bytes(-5, 4) << -5;
+    QTest::newRow("UDINT 0x80000000") << int(dtUDInt) << QByteArray::fromHex("00000080") << int(0x80000000);
+    QTest::newRow("REAL 2.5") << int(dtReal) << RealBytes(2.5f) << 2;
+    QTest::newRow("REAL 3.5") << int(dtReal) << RealBytes(3.5f) << 4;
+    QTest::newRow("REAL -2.5") << int(dtReal) << RealBytes(-2.5f) << -2;
+    QTest::newRow("REAL 1e20") << int(dtReal) << RealBytes(1e20f) << std::numeric_limits<int>::max();
+    QTest::newRow("BOOL 255") << int(dtBool) << QByteArray(1, char(255)) << 255;
+    QTest::newRow("none") << int(dtNone) << QByteArray() << 0;
+}
+
+void TestTrendChart::samplesReadBackByType()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, sample);
+    QFETCH(int, expected);
+    TQueueScroll queue;
+    queue.SetDataType(TGraphDataType(type));
+    QCOMPARE(queue.DataTypeSize(), int(sample.size()));
+    QVERIFY(queue.Add(sample));
+    QCOMPARE(queue.Get(0), expected);
+}
+
+void TestTrendChart::ringKeepsTheNewestSamples()
+{
+    TQueueScroll queue;
+    QCOMPARE(queue.Size(), 3600);
+    QCOMPARE(queue.Get(0), 0);
+    QCOMPARE(queue.Get(3599), 0);
+    // A sample narrower than the type is not taken.
+    QVERIFY(!queue.Add(QByteArray(1, '\x01')));
+    QCOMPARE(queue.Last(), 3599);
+
+    for (int i = 1; i <= 3601; ++i)
+        QVERIFY(queue.Add(Bytes(i, 2)));
+    QCOMPARE(queue.Last(), 0); // wrapped once, the first sample overwritten
+    QCOMPARE(queue.Get(0), 3601);
+    QCOMPARE(queue.Get(1), 3600);
+    QCOMPARE(queue.Get(3599), 2);
+    QCOMPARE(queue.Get(3600), 0);
+    QCOMPARE(queue.Get(-1), 0);
+
+    // Shrinking keeps the newest position inside the ring.
+    for (int i = 0; i < 100; ++i)
+        queue.Add(Bytes(7, 2));
+    QCOMPARE(queue.Last(), 100);
+    queue.SetSize(10);
+    QCOMPARE(queue.Last(), 9);
+    QCOMPARE(queue.Get(0), 7);
+    QCOMPARE(queue.Get(10), 0);
+    queue.SetSize(0);
+    QCOMPARE(queue.Size(), 1);
+    QVERIFY(queue.Add(Bytes(-3, 2)));
+    QCOMPARE(queue.Get(0), -3);
+
+    queue.Reset();
+    QCOMPARE(queue.Get(0), 0);
+    // A new type empties the ring.
+    queue.SetSize(5);
+    queue.Add(Bytes(9, 2));
+    queue.SetDataType(dtDInt);
+    QCOMPARE(queue.Get(0), 0);
+}
+
+void TestTrendChart::stepsAcrossTheWindow_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("updateTime");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("runsAt");
+    QTest::newRow("60 s at 100 ms") << 60 << 100 << 600 << 100;
+    QTest::newRow("60 s at 50 ms") << 60 << 50 << 1200 << 50;
+    QTest::newRow("360 s at 50 ms") << 360 << 50 << 7200 << 50;
+    QTest::newRow("update time 0") << 60 << 0 << 12000 << 5;
+    QTest::newRow("interval 0") << 0 << 100 << 10 << 100;
+    QTest::newRow("1 s at 5000 ms") << 1 << 5000 << 1 << 5000;
+}
+
+void TestTrendChart::stepsAcrossTheWindow()
+{
+    QFETCH(int, interval);
+    QFETCH(int, updateTime);
+    QFETCH(int, steps);
+    QFETCH(int, runsAt);
+    TGraph chart;
+    QCOMPARE(chart.IndBuff(), 600); // a new chart: 60 s at 100 ms
+    int timerChanges = 0;
+    chart.OnTimerChanged = [&timerChanges] { ++timerChanges; };
+    chart.SetInterval(interval);
+    chart.SetUpdateTime(updateTime);
+    QCOMPARE(chart.IndBuff(), steps);
+    QCOMPARE(chart.UpdateTime(), runsAt);
+    QCOMPARE(chart.Interval(), interval);
+    QCOMPARE(timerChanges, 1);
+}
+
+void TestTrendChart::scaleYMapsValuesToRows_data()
+{
+    // 800 x 400: the plot area is 360 pixels high, its bottom edge at 380.
+    QTest::addColumn<int>("maxY");
+    QTest::addColumn<int>("minY");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("row");
+    QTest::newRow("top") << 1000 << -1000 << 1000 << 19;
+    QTest::newRow("bottom") << 1000 << -1000 << -1000 << 379;
+    QTest::newRow("zero") << 1000 << -1000 << 0 << 199;
+    QTest::newRow("500") << 1000 << -1000 << 500 << 109;
+    QTest::newRow("half pixel rounds down to even") << 720 << 0 << 1 << 379;
+    QTest::newRow("half pixel rounds up to even") << 720 << 0 << 3 << 377;
+    QTest::newRow("above") << 1000 << -1000 << 2000 << 19;
+    QTest::newRow("below") << 1000 << -1000 << -70000 << 379;
+    QTest::newRow("inverted scale") << -1000 << 1000 << -1000 << 19;
+    QTest::newRow("BOOL on 0..255") << 255 << 0 << 255 << 19;
+}
+
+void TestTrendChart::scaleYMapsValuesToRows()
+{
+    QFETCH(int, maxY);
+    QFETCH(int, minY);
+    QFETCH(int, value);
+    QFETCH(int, row);
+    TGraphScale scale;
+    scale.MaxY = maxY;
+    scale.MinY = minY;
+    const TGraphGeometry geometry(QSize(800, 400), scale);
+    QCOMPARE(geometry.ScaleY(value), std::optional<int>(row));
+}
+
+void TestTrendChart::scaleAndTimeTexts()
+{
+    TGraphScale scale;
+    scale.MaxY = 1000;
+    scale.MinY = -1000;
+    const TGraphGeometry geometry(QSize(800, 400), scale);
+    QStringList values, times;
+    for (int i = 0; i <= scale.GridY; ++i)
+        values << geometry.ScaleText(i);
+    for (int i = 0; i <= scale.GridX; ++i)
+        times << geometry.TimeText(i, QTime(0, 0, 30));
+    QCOMPARE(values, (QStringList{"1000", "500", "0", "-500", "-1000"}));
+    // The newest at the right edge; the clock turns past midnight.
+    QCOMPARE(times, (QStringList{"00:00:30", "00:00:15", "00:00:00", "23:59:45", "23:59:30"}));
+    QCOMPARE(geometry.GridColumn(0), 50);
+    QCOMPARE(geometry.GridColumn(4), 680);
+    QCOMPARE(geometry.X(0), 679);
+    QCOMPARE(geometry.X(600), 49);
+    QCOMPARE(geometry.X(300), 364);
+    scale.MaxY = scale.MinY = 7;
+    QCOMPARE(TGraphGeometry(QSize(800, 400), scale).ScaleY(7), std::nullopt);
+}
+
+void TestTrendChart::picturePutsSamplesOnTheirRows()
+{
+    TChartFixture f;
+    TPenGraph *known = f.Pen(dtInt, Red);
+    for (int i = 0; i < 600; ++i)
+        Push(*known, 500);
+    f.Pen(dtInt, Green); // no sample yet: its line lies at 0
+    TPenGraph *hidden = f.Pen(dtInt, Blue);
+    for (int i = 0; i < 600; ++i)
+        Push(*hidden, -700);
+    hidden->SetEnabled(false);
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    const int x = geometry.X(300);
+    QCOMPARE(f.Pixel(x, *geometry.ScaleY(500)), ToQColor(Red).rgb());
+    QCOMPARE(f.Pixel(x, *geometry.ScaleY(0)), ToQColor(Green).rgb());
+    QCOMPARE(f.Pixel(x, *geometry.ScaleY(500) - 1), QColor(Qt::white).rgb());
+    QVERIFY(!HasColor(f.Chart.Image(), Blue));
+    // The flag of the newest value at the right edge, filled in its colour.
+    QCOMPARE(f.Pixel(geometry.Right() + 3, *geometry.ScaleY(500)), ToQColor(Red).rgb());
+    hidden->SetEnabled(true);
+    QVERIFY(HasColor(f.Chart.Image(), Blue));
+}
+
+void TestTrendChart::windowLongerThanTheRingPlotsZero()
+{
+    TChartFixture f;
+    f.Chart.SetInterval(360);
+    f.Chart.SetUpdateTime(50);
+    QCOMPARE(f.Chart.IndBuff(), 7200);
+    TPenGraph *pen = f.Pen(dtInt, Red);
+    for (int i = 0; i < 3600; ++i)
+        Push(*pen, 500);
+    f.Chart.Repaint();
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    QCOMPARE(f.Pixel(geometry.X(1000), *geometry.ScaleY(500)), ToQColor(Red).rgb());
+    QCOMPARE(f.Pixel(geometry.X(5000), *geometry.ScaleY(0)), ToQColor(Red).rgb());
+    QCOMPARE(f.Pixel(geometry.X(5000), *geometry.ScaleY(500)), QColor(Qt::white).rgb());
+}
+
+void TestTrendChart::ticksLeaveTheFullRepaintsPicture_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("grid, 600 steps") << true << 60;
+    QTest::newRow("no grid, 1800 steps") << false << 180;
+}
+
+void TestTrendChart::ticksLeaveTheFullRepaintsPicture()
+{
+    QFETCH(bool, grid);
+    QFETCH(int, interval);
+    TChartFixture f;
+    f.Chart.SetEnabledGrid(grid);
+    f.Chart.SetInterval(interval);
+    TPenGraph *integer = f.Pen(dtInt, Red);
+    TPenGraph *boolean = f.Pen(dtBool, Green);
+    TPenGraph *real = f.Pen(dtReal, Magenta);
+    TPenGraph *still = f.Pen(dtDInt, Blue);
+    Push(*still, 250);
+    int step = 0;
+    f.Chart.OnGetNewValues = [&](TGraph &sender) {
+        QCOMPARE(&sender, &f.Chart);
+        ++step;
+        // Lines that cross the limits, the flags at the top and bottom, and
+        // a clock that moves on.
+        Push(*integer, qint64(1500 * std::sin(step / 4.0)));
+        Push(*boolean, step % 7 < 3 ? 255 : 0);
+        real->Queue().Add(RealBytes(float(step * 37 % 2400 - 1200) + 0.5f));
+        f.Clock = f.Clock.addMSecs(700);
+    };
+    for (int i = 0; i < 50; ++i)
+        f.Chart.Tick();
+    QCOMPARE(step, 50);
+    const QImage ticked = f.Chart.Image().copy();
+    f.Chart.Repaint();
+    QCOMPARE(ticked, f.Chart.Image());
+}
+
+void TestTrendChart::equalLimitsDrawNoLine()
+{
+    TChartFixture f;
+    f.Chart.SetMaxY(100);
+    f.Chart.SetMinY(100);
+    Push(*f.Pen(dtInt, Red), 100);
+    f.Chart.Tick();
+    QVERIFY(!HasColor(f.Chart.Image(), Red));
+    // Frame and grid are there.
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    QCOMPARE(f.Pixel(geometry.Left(), geometry.Top() + 5), ToQColor(0x808080).rgb());
+}
+
+QTEST_MAIN(TestTrendChart)
+#include "tst_trendchart.moc"

@@ -1,0 +1,107 @@
+// Runs under Xvfb with a window manager (label xvfb): the example's graph
+// plotting a BOOL, an INT and a REAL of k7sim while the test moves their
+// values, saved as pictures for people into the build folder (the page, and
+// the main window around it).
+#include "comm/graphs/Graph.h"
+#include "comm/graphs/GraphData.h"
+#include "comm/graphs/Graphs.h"
+#include "comm/ui/FrmGraphView.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryArea.h"
+#include "model/iec/IECReference.h"
+#include "model/project/Project.h"
+#include "model/settings/Settings.h"
+#include "shell/ui/PageArea.h"
+#include "support/IECTypes.h"
+#include "support/OnlinePeer.h"
+#include "support/Screenshot.h"
+#include "support/SupervisionSupport.h"
+#include "support/Workbench.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+
+using namespace K7Test;
+
+class TestGraphViewScreenshot : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void threePensScrollWithTheirFlags();
+};
+
+void TestGraphViewScreenshot::threePensScrollWithTheirFlags()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TWorkbench workbench;
+    Settings().supervision.sleepDelay = 5;
+    Settings().simulator.tcpPort = FreePort();
+    workbench.Form->setGeometry(10, 30, 1260, 800);
+    workbench.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(workbench.Form.get()));
+    workbench.Form->OpenArgument(workbench.File);
+    TController *controller = workbench.Project()->Controllers()[0];
+    workbench.SelectController(controller);
+    TIECGlobalVariables &group = *controller->GlobalDB()->UserArea.FindGlobalVariables(QStringLiteral("%MA"));
+    group.Add(GlobalDeclaration(group, QStringLiteral("Lamp"), QStringLiteral("BOOL")));
+    group.Add(GlobalDeclaration(group, QStringLiteral("Level"), QStringLiteral("REAL")));
+    group.SetVariablesAddresses(group.InitialAddress);
+
+    TGraphData *graph = controller->Graphs()->Item(0);
+    graph->Maxy = 1500;
+    graph->Miny = -500;
+    graph->Interval = 20;
+    graph->UpdateTime = 100;
+    const std::pair<const char *, int> pens[] = {{"Lamp", 0x00A000}, {"Level", 0xC00000}};
+    for (const auto &[variable, color] : pens) {
+        TGraphItem *pen = graph->Add();
+        pen->SetVariableName(QLatin1String(variable));
+        pen->SetPenColor(color);
+    }
+    graph->Items().Item(0)->SetPenColor(0x0000E0);
+
+    workbench.Trigger("ActionSimulate");
+    QVERIFY(controller->IsOnline());
+    TSimulatorPeer peer;
+    QVERIFY(peer.Attach(Settings().simulator.tcpPort));
+    graph->RunOrStop();
+    QVERIFY(graph->Running());
+    auto *view = dynamic_cast<TFrmGraphView *>(graph->Form());
+    QVERIFY(view);
+    QCOMPARE(workbench.Form->Pages().ActiveForm(), view);
+    QCOMPARE(graph->Graph()->Count(), 3);
+
+    const auto address = [&](const char *name) {
+        return controller->GlobalDB()->FindVariable(QLatin1String(name))->IOAddress();
+    };
+    // Eight seconds of moving values: a sine, a ramp and a switch.
+    for (int step = 0; step < 80; ++step) {
+        const qint16 speed = qint16(1000 * std::sin(step / 8.0));
+        const float level = float(step % 40) * 30.5f - 200.0f;
+        QVERIFY(peer.Poke(address("Speed"), QByteArray(reinterpret_cast<const char *>(&speed), 2)));
+        QVERIFY(peer.Poke(address("Level"), QByteArray(reinterpret_cast<const char *>(&level), 4)));
+        QVERIFY(peer.Poke(address("Lamp"), QByteArray::fromHex(step % 20 < 10 ? "fe" : "ff")));
+        QTest::qWait(100);
+    }
+    for (int i = 0; i < graph->Graph()->Count(); ++i)
+        QVERIFY2(graph->Graph()->Pen(i)->FlagText().contains(QLatin1Char('[')),
+                 qPrintable(graph->Graph()->Pen(i)->FlagText()));
+    QCOMPARE(view->RunButton()->text(), QStringLiteral("Stop"));
+    QVERIFY(!SaveScreenshot(view->grab().toImage(), QStringLiteral("graph-view.png")).isEmpty());
+    QVERIFY(!SaveScreenshot(workbench.Form->grab().toImage(), QStringLiteral("graph-view-window.png")).isEmpty());
+
+    workbench.Trigger("ActionSimulate");
+    peer.Stop();
+    Settings().supervision.sleepDelay = 50;
+    Settings().simulator.tcpPort = 9002;
+}
+
+QTEST_MAIN(TestGraphViewScreenshot)
+#include "tst_graphview_screenshot.moc"
