@@ -18,6 +18,8 @@ class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
 class TFrmGlobalDB;
+class TFrmHardwareCatalog;
+class TFrmLibrary;
 class TFrmProperties;
 class TInspector;
 class TFrmWatch;
@@ -72,6 +74,8 @@ public:
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
     TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
+    TFrmHardwareCatalog &HardwareCatalog() const { return *FHardwareCatalog; }
+    TFrmLibrary &Library() const { return *FLibrary; }
     TWebPages &WebPages() const { return *FWebPages; }
     TLayoutBar &LayoutBar() const { return *FLayoutBar; }
     TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
@@ -134,6 +138,9 @@ private:
     void ConnectEditActions();
     void CreateDockedWindows();
     void CreateGlobalVariablesWindow();
+    // The catalog places devices into the project tree, by double click
+    // or by drag; the placed device is selected.
+    void ConnectHardwareCatalog();
     void Connect(const char *action, std::function<void()> handler);
     void ConnectActions();
     void NotThereYet(const QString &action);
@@ -157,6 +164,8 @@ private:
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
     TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
+    TFrmHardwareCatalog *FHardwareCatalog = nullptr;
+    TFrmLibrary *FLibrary = nullptr;
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions
