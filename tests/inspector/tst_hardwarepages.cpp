@@ -154,6 +154,9 @@ private slots:
     void simulationStyleNeedsAComma();
     void temperatureBoardKeysItsHotswapValues();
     void emptySlotHasNoPage();
+    void jumpersAndBoardItems();
+    void speedCounterChannels();
+    void communicationBoardPage();
     void portDefaults();
     void portCombinations_data();
     void portCombinations();
@@ -560,6 +563,67 @@ void TestHardwarePages::emptySlotHasNoPage()
     QVERIFY(slot);
     f.ShowDevice(*slot);
     QVERIFY(f.Inspector.Page().IsEmpty());
+}
+
+void TestHardwarePages::jumpersAndBoardItems()
+{
+    THardwareFixture f;
+    TDevice &inputs = THardwareFixture::Place(f.Modular(), f.Catalog(304));
+    inputs.GroupJumper = 1;
+    inputs.SelJumper = 2;
+    f.ShowDevice(inputs);
+    QCOMPARE(f.Captions(0), (QStringList{"Group Jumper", "Selec. Jumper", "Board Absence", "Code", "Description"}));
+    QCOMPARE(f.Value("Group Jumper"), QStringLiteral("B"));
+    QCOMPARE(f.Value("Selec. Jumper"), QStringLiteral("C"));
+    QCOMPARE(f.Captions(1).first(), QStringLiteral("Keep status in hotswap"));
+    QStringList shown;
+    QVERIFY(!f.Commit("boardAbsence", QStringLiteral("%MW10"), &shown));
+    QCOMPARE(shown, QStringList{"Flag must be in boolean user area"});
+    QCOMPARE(Stored(inputs, "boardAbsence"), QStringLiteral("<absent>"));
+
+    // A recognising family: no jumpers, the board status, the warning.
+    TDevice &cpu = THardwareFixture::Place(f.Recognizing(), f.Catalog(105));
+    f.ShowDevice(cpu);
+    QCOMPARE(f.Categories().mid(0, 3), (QStringList{"General", "Watchdog Timer", "Special"}));
+    QCOMPARE(f.Captions(0), (QStringList{"Board Status", "Code", "Description"}));
+    QCOMPARE(f.Captions(2), QStringList{"Warn hardware differences"});
+    QVERIFY(!f.Commit("boardStatus", QStringLiteral("NoSuchVariable"), &shown));
+    QCOMPARE(shown, QStringList{"Variable not found"});
+}
+
+void TestHardwarePages::speedCounterChannels()
+{
+    THardwareFixture f;
+    AddPreemptiveTask(f.Modular(), QStringLiteral("Fast"), TriggerTime);
+    TDevice &counter = THardwareFixture::Place(f.Modular(), f.Catalog(1001));
+    f.ShowDevice(counter);
+    QCOMPARE(f.Categories(), (QStringList{"General", "Channel 1", "Channel 2"}));
+    QCOMPARE(f.Captions(2), (QStringList{"Enable Scan (count)", "Enable Scan (analog)", "Enable Fast (count)",
+                                         "Enable Fast (analog)"}));
+    QCOMPARE(f.Value("in2.enableScan.count"), QStringLiteral("true"));
+    QCOMPARE(f.Value("in2.enableFast.analog"), QStringLiteral("false"));
+    QVERIFY(f.Commit("in1.enableFast.count", QStringLiteral("true")));
+    QCOMPARE(Stored(counter, "in1.enableFast.count"), QStringLiteral("true"));
+}
+
+void TestHardwarePages::communicationBoardPage()
+{
+    THardwareFixture f;
+    AddPreemptiveTask(f.Modular(), QStringLiteral("Fast"), TriggerTime);
+    AddPreemptiveTask(f.Modular(), QStringLiteral("OnEvent"), TriggerEvent);
+    TDevice &module = THardwareFixture::Place(f.Modular(), f.Catalog(606));
+    f.Modular().SetIsProgrammingOnline(true);
+    f.ShowDevice(module);
+    QCOMPARE(f.Captions(0), (QStringList{"Selec. Jumper", "Enable Scan", "Enable Fast", "First Variable",
+                                         "First Boolean", "Code", "Description"}));
+    QVERIFY(f.Item("enableScan")->ReadOnly());
+    QVERIFY(!f.Item("firstVar")->ReadOnly());
+    QVERIFY(!f.Item("firstFlag")->ReadOnly());
+    QStringList shown;
+    QVERIFY(!f.Commit("firstVar", QStringLiteral("NoSuchVariable"), &shown));
+    QCOMPARE(shown, QStringList{"Variable not found"});
+    QVERIFY(f.Commit("firstVar", QStringLiteral("%mw10")));
+    QCOMPARE(Stored(module, "firstVar"), QStringLiteral("%MW10"));
 }
 
 // --- Ports ------------------------------------------------------------------
