@@ -31,12 +31,16 @@ power_supply=false'),
 (107, 'Chassis CPU with counters and pulse outputs', 1, 1, '8100.30', 'CPU for chassis controllers; RS232 port; 8 inputs for counters and interrupts, 8 outputs for pulse trains', 17, 3, 71, 3,
 'comm_activity=slave
 power_supply=false
-digital_schema=1'),
+digital_schema=1
+enable_counter=true
+enable_interruption=true'),
 (110, 'CPU 8 inputs 8 outputs with counters and pulse outputs', 1, 1, '7100.30', 'RS232 and RS485 ports; 8 inputs for counters and interrupts, 8 outputs for pulse trains', 16, 5, 71, 5,
 'comm_activity=slave
 max_frames=100
 power_supply=false
-digital_schema=1'),
+digital_schema=1
+enable_counter=true
+enable_interruption=true'),
 (108, 'CPU 8 inputs 6 outputs, two serial ports (2nd edition)', 1, 1, '7100.11', 'RS232 and RS485 ports', 16, 3, 71, 3,
 'power_supply=false'),
 (109, 'CPU 16 inputs 16 outputs, Ethernet (2nd edition)', 1, 2, '7100.21', 'Ethernet and RS232 ports', 16, 4, 71, 4,
@@ -57,7 +61,9 @@ digital_schema=1'),
 (301, 'Digital input 8 x 24 Vdc', 3, 3, '7010.08', '8 isolated inputs', 48, 1, 73, 1, 'hotswap=0'),
 (302, 'Digital input 8 x 24 Vdc, fast', 3, 3, '7011.08', '8 isolated inputs, 1 ms filter', 48, 2, 73, 2, 'hotswap=1'),
 (303, 'Digital output 8 x relay', 3, 4, '7020.08', '8 relay outputs', 49, 1, 73, 1, ''),
-(304, 'Digital input 16 x 24 Vdc', 3, 3, '7010.16', '16 isolated inputs, exchangeable under power', 48, 3, 73, 3, 'hotswap=1'),
+(304, 'Digital input 16 x 24 Vdc', 3, 3, '7010.16', '16 isolated inputs, exchangeable under power', 48, 3, 73, 3,
+'hotswap=1
+hasGroupJumper=1'),
 (305, 'Digital I/O 16 + 16, double width', 3, 5, '7030.32', '16 inputs and 16 outputs in two slots', 50, 1, 73, 1,
 'fixed_slots=2'),
 (306, 'Multiplex 32 keys and 32 LEDs', 3, 8, '7040.32', 'Scans a key matrix and drives a LED matrix', 51, 1, 73, 1,
@@ -108,6 +114,11 @@ analog_type_PT100=7'),
 'sensor_type=thermocouple
 range=4000
 analog_type_thermocouple=6'),
+(503, 'Thermocouple input 4 channels, 2 analog inputs', 5, 10, '7082.06', '4 thermocouple inputs of a type chosen in the workbench, 2 voltage inputs; exchangeable under power', 80, 3, 75, 2,
+'sensor_type=flex_thermocouple
+hotswap=1
+range=4000
+in_default_max_scale=4095'),
 -- Communication modules
 (601, 'Serial module, two ports', 6, 11, '8250.15', 'Controller protocol and Modbus on two ports', 96, 1, 76, 1,
 'comm_activity=master

@@ -861,7 +861,14 @@ AI4
 AI5
 AI6
 AI7
-AI8', 'min=4
+AI8', 'suffixes=mA,%
+minmA=4
+maxmA=20
+divisionsmA=4000
+min%=0
+max%=100
+divisions%=4000
+min=4
 max=20
 divisions=4000', 2),
 (411, 1, 1, 4, '%QD', 'INT
@@ -905,6 +912,19 @@ T2
 T3
 T4', '', 3),
 (502, 2, 0, 1, '%ID', 'INT', 'Cold junction', 'CJ', '', 6),
+(503, 1, 0, 4, '%ID', 'INT', 'Temperature 1
+Temperature 2
+Temperature 3
+Temperature 4', 'T1
+T2
+T3
+T4', '', 3),
+(503, 2, 0, 2, '%ID', 'INT
+UINT', 'Analog input 1
+Analog input 2', 'AI1
+AI2', 'min=0
+max=10
+divisions=4095', 2),
 (706, 1, 0, 8, '%I', 'BOOL', 'Digital input 0
 Digital input 1
 Digital input 2

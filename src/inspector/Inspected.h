@@ -27,11 +27,14 @@ enum class TInspectedKind {
     NetRemote,
 };
 
-// An object of the project with its kind; none is the empty page.
+// An object of the project with its kind; none is the empty page. A port
+// (Comm) is inspected with the device that owns it as Owner.
 struct TInspected {
     TInspectedKind Kind = TInspectedKind::None;
     void *Object = nullptr;
+    void *Owner = nullptr;
 
     bool IsNone() const { return Object == nullptr; }
     template <typename T> T &As() const { return *static_cast<T *>(Object); }
+    template <typename T> T &OwnerAs() const { return *static_cast<T *>(Owner); }
 };

@@ -77,7 +77,7 @@ void TInspector::ClearProperties()
 
 void TInspector::ClearIfComponentIsThis(const void *component)
 {
-    if (FComponent.IsNone() || FComponent.Object != component)
+    if (FComponent.IsNone() || (FComponent.Object != component && FComponent.Owner != component))
         return;
     FComponent = TInspected();
     ClearProperties();

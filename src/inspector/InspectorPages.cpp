@@ -1,16 +1,22 @@
 #include "inspector/InspectorPages.h"
 
 #include "inspector/grid/PropertyEdit.h"
+#include "inspector/pages/CommPage.h"
 #include "inspector/pages/ControllerPage.h"
 #include "inspector/pages/DataTypePages.h"
+#include "inspector/pages/DevicePage.h"
 #include "inspector/pages/GraphPages.h"
 #include "inspector/pages/OpcPages.h"
 #include "inspector/pages/PouPage.h"
+#include "inspector/pages/PowerPage.h"
 #include "inspector/pages/RecipePages.h"
 #include "inspector/pages/TaskPage.h"
 
 #include <map>
 
+class TComm;
+class TDevice;
+class TDevices;
 class TPOU;
 
 namespace {
@@ -24,6 +30,21 @@ TInspectorPage PageOf(void (*build)(T &, TPropertyPage &), void (*save)(T &, TPr
     if (save)
         page.Save = [save](const TInspected &object, TPropertyEdit &edit) { save(object.As<T>(), edit); };
     page.RebuiltByRefresh = rebuilt;
+    return page;
+}
+
+// The page of a device's port: the port with the device that owns it.
+TInspectorPage PortPage()
+{
+    TInspectorPage page;
+    page.Build = [](const TInspected &object, TPropertyPage &target) {
+        if (object.Owner)
+            BuildCommProperties(object.OwnerAs<TDevice>(), object.As<TComm>(), target);
+    };
+    page.Save = [](const TInspected &object, TPropertyEdit &edit) {
+        if (object.Owner)
+            SaveCommProperties(object.OwnerAs<TDevice>(), object.As<TComm>(), edit);
+    };
     return page;
 }
 
@@ -43,6 +64,9 @@ const std::map<TInspectedKind, TInspectorPage> &Pages()
         {K::OPC, PageOf(BuildOPCProperties, SaveOPCProperties, false)},
         {K::OPCGroup, PageOf(BuildOPCGroupProperties, SaveOPCGroupProperties, false)},
         {K::OPCItem, PageOf(BuildOPCItemProperties, SaveOPCItemProperties, false)},
+        {K::Device, PageOf(BuildDeviceProperties, SaveMetadataProperties)},
+        {K::Comm, PortPage()},
+        {K::Devices, PageOf<TDevices>(BuildDevices, nullptr, false)},
     };
     return pages;
 }

@@ -31,7 +31,7 @@ void SetMetadataValue(QStringList &lines, const QString &key, const QString &val
     if (i < 0)
         lines.append(key + QLatin1Char('=') + value);
     else
-        lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('='))) + QLatin1Char('=') + value;
+        lines[i] = key + QLatin1Char('=') + value;
 }
 
 bool OptionsHoldEntry(const QString &options, const QString &entry)

@@ -23,6 +23,8 @@ QString MetadataValue(const QStringList &lines, const QString &key, const QStrin
 int MetadataInteger(const QStringList &lines, const QString &key, int defaultValue);
 
 // Sets the value of the line named key, appending the line when missing.
+// The line found is rewritten in the key's spelling, so that a setting
+// saved as "COM1.lnk05.parity" becomes "COM1.lnk05.Parity": still one line.
 void SetMetadataValue(QStringList &lines, const QString &key, const QString &value);
 
 // Whether a ';'-separated option list holds the entry as a whole entry,

@@ -29,6 +29,27 @@ public:
     void SetValue(const QString &value) { FValue = value; }
     const QString &Key() const { return FKey; }
     bool ReadOnly() const { return FReadOnly; }
+    // What check and conversion a save applies; empty for none.
+    const QString &Tag() const { return FTag; }
+    TPropertyItem &SetTag(const QString &tag)
+    {
+        FTag = tag;
+        return *this;
+    }
+    // A name the save reads beside the key (a data type name, say).
+    const QString &Name() const { return FName; }
+    TPropertyItem &SetName(const QString &name)
+    {
+        FName = name;
+        return *this;
+    }
+    // 1 for an item shown below a header item of its category.
+    int Level() const { return FLevel; }
+    TPropertyItem &SetLevel(int level)
+    {
+        FLevel = level;
+        return *this;
+    }
     TPropertyItem &SetReadOnly(bool value = true)
     {
         FReadOnly = value;
@@ -55,6 +76,9 @@ private:
     QString FCaption;
     QString FValue;
     QString FKey;
+    QString FTag;
+    QString FName;
+    int FLevel = 0;
     bool FReadOnly = false;
     bool FFreeText = false;
     QStringList FLines;

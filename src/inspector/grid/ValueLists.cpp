@@ -45,6 +45,24 @@ QStringList FillLnk05NetIds(bool withZero)
     return Numbers(withZero ? 0 : 1, 31);
 }
 
+QStringList FillModbusNetIds(bool withZero)
+{
+    return Numbers(withZero ? 0 : 1, 247);
+}
+
+QStringList FillNodeIds()
+{
+    return Numbers(1, 127);
+}
+
+QStringList FillDeviceBaudRates(int buildConfiguration)
+{
+    QStringList list = FillBaudRates();
+    if (buildConfiguration == 1)
+        list.removeAll(QStringLiteral("38400"));
+    return list;
+}
+
 QStringList FillParities()
 {
     return {_("None"), _("Even"), _("Odd")};

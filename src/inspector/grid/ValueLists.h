@@ -13,6 +13,12 @@ QStringList FillTriggerTypes(int taskType);
 QStringList FillBaudRates();
 // 0 (with zero) or 1 up to 31.
 QStringList FillLnk05NetIds(bool withZero);
+// 0 (with zero) or 1 up to 247.
+QStringList FillModbusNetIds(bool withZero);
+// 1 up to 127.
+QStringList FillNodeIds();
+// The baud rates without 38400 on controllers of build configuration 1.
+QStringList FillDeviceBaudRates(int buildConfiguration);
 QStringList FillParities();
 QStringList FillStopBits();
 QStringList FillDataBits();

@@ -101,7 +101,9 @@ QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return index.column() == 0 ? item->Caption() : item->Value();
+        if (index.column() == 1)
+            return item->Value();
+        return item->Level() > 0 ? QString(4 * item->Level(), QLatin1Char(' ')) + item->Caption() : item->Caption();
     case Qt::ToolTipRole:
         return index.column() == 1 ? item->Value() : QVariant();
     case Qt::ForegroundRole:

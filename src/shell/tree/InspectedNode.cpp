@@ -30,6 +30,15 @@ TInspected FolderPage(const TProjectTreeModel &model, const TTreeNode *node)
     }
 }
 
+// A port is inspected with the device of the nearest device node above.
+std::optional<TInspected> PortOfNode(const TTreeNode *node)
+{
+    for (const TTreeNode *up = node->Parent; up; up = up->Parent)
+        if (up->Kind == tnkDevice && up->Data)
+            return TInspected{TInspectedKind::Comm, const_cast<void *>(node->Data), const_cast<void *>(up->Data)};
+    return std::nullopt;
+}
+
 std::optional<TInspectedKind> KindOfNode(const TTreeNode *node)
 {
     using K = TInspectedKind;
@@ -68,8 +77,6 @@ std::optional<TInspectedKind> KindOfNode(const TTreeNode *node)
         return K::ScreenWidget;
     case tnkDevice:
         return K::Device;
-    case tnkPort:
-        return K::Comm;
     default:
         return std::nullopt;
     }
@@ -94,6 +101,8 @@ std::optional<TInspected> InspectedOfNode(const TProjectTreeModel &model, const 
     }
     if (node->Kind == pntGlobalDataBlock || node->Kind == pntSimulatorScript || node->Kind == tnkMemoryArea)
         return TInspected();
+    if (node->Kind == tnkPort)
+        return PortOfNode(node);
     if (const std::optional<TInspectedKind> kind = KindOfNode(node))
         return Of(*kind, node->Data);
     return std::nullopt;

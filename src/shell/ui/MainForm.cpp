@@ -43,9 +43,12 @@
 #include "shell/desktop/LanguageChoice.h"
 #include "shell/desktop/ZoomSteps.h"
 #include "shell/tree/InspectedNode.h"
+#include "shell/ui/CatalogDropTarget.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/FrmHardwareCatalog.h"
+#include "shell/ui/FrmLibrary.h"
 #include "shell/ui/GraphPages.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
@@ -73,6 +76,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -358,9 +362,9 @@ void TMainForm::CreateDockedWindows()
         FMessageForm,
         PlaceHolder(QStringLiteral("FrmIOSim"), _("I/O Simulator")),
         FWatch,
-        PlaceHolder(QStringLiteral("FrmHardwareCatalog"), _("Hardware Catalog")),
+        FHardwareCatalog = new TFrmHardwareCatalog(*FCatalog, FTree),
         FPages,
-        PlaceHolder(QStringLiteral("FrmLibrary"), _("Library")),
+        FLibrary = new TFrmLibrary,
         PlaceHolder(QStringLiteral("FrmCrossReference"), _("Cross Reference")),
     };
     const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,   Qt::BottomDockWidgetArea,
@@ -409,6 +413,23 @@ void TMainForm::CreateDockedWindows()
                 [this, dock](bool on) { Guarded([&] { ShowDockWindow(dock->widget(), on ? sdsShow : sdsHide); }); });
     }
     connect(&FBoard, &TMessageBoard::ShowRequested, this, [this] { ShowDockWindow(FMessageForm, sdsShow); });
+    SetLibraryWindow(FLibrary);
+    ConnectHardwareCatalog();
+}
+
+void TMainForm::ConnectHardwareCatalog()
+{
+    const auto select = [this](TDevice *device) {
+        FManager->Tree()->setFocus();
+        SelectTreeNode(*FManager->Tree(), FTree, FTree.FindNode(device));
+    };
+    FHardwareCatalog->BeforePlacing = [this] { ShowDockWindow(FManager, sdsShow); };
+    FHardwareCatalog->Placed = select;
+    auto *drop = new TCatalogDropTarget(*FManager->Tree(), FTree);
+    drop->BeforeDrop = [this] { ShowDockWindow(FHardwareCatalog, sdsShow); };
+    drop->Dropped = select;
+    connect(FManager, &TManagerForm::CurrentControllerChanged, FHardwareCatalog,
+            [this] { Guarded([this] { FHardwareCatalog->RefreshIfVisible(); }); });
 }
 
 QDockWidget *TMainForm::Dock(const QString &key) const
@@ -603,6 +624,9 @@ void TMainForm::ShowProject(TProject &project)
     FManager->ExpandInitialNodes();
     FWatch->SetProject(&project);
     FForce->SetProject(&project);
+    FLibrary->Build(CurrentController() ? CurrentController()
+                                        : (project.Controllers().Count() > 0 ? project.Controllers()[0] : nullptr));
+    FHardwareCatalog->RefreshIfVisible();
 }
 
 void TMainForm::CreateGlobalVariablesWindow()
@@ -624,6 +648,8 @@ void TMainForm::CloseProjectWindows()
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
     FForce->SetProject(nullptr);
+    FLibrary->Build(nullptr);
+    FHardwareCatalog->Clear();
 }
 
 void TMainForm::SetCaption(const QString &caption)
@@ -713,6 +739,8 @@ bool TMainForm::DialogCommand(const char *id)
         FProjectDialogs->NewController();
     else if (qstrcmp(id, "Change Controllers Family...") == 0)
         FProjectDialogs->ChangeFamily();
+    else if (qstrcmp(id, "View Hardware Catalog") == 0)
+        ShowDockWindow(FHardwareCatalog, sdsShow);
     else
         return false;
     UpdateActions();

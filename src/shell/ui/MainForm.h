@@ -19,6 +19,8 @@ class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
 class TFrmGlobalDB;
+class TFrmHardwareCatalog;
+class TFrmLibrary;
 class TFrmProperties;
 class TInspector;
 class TFrmWatch;
@@ -74,6 +76,8 @@ public:
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
     TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
+    TFrmHardwareCatalog &HardwareCatalog() const { return *FHardwareCatalog; }
+    TFrmLibrary &Library() const { return *FLibrary; }
     TWebPages &WebPages() const { return *FWebPages; }
     TLayoutBar &LayoutBar() const { return *FLayoutBar; }
     TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
@@ -136,6 +140,9 @@ private:
     void ConnectEditActions();
     void CreateDockedWindows();
     void CreateGlobalVariablesWindow();
+    // The catalog places devices into the project tree, by double click
+    // or by drag; the placed device is selected.
+    void ConnectHardwareCatalog();
     void Connect(const char *action, std::function<void()> handler);
     void ConnectActions();
     void NotThereYet(const QString &action);
@@ -160,6 +167,8 @@ private:
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
     TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
+    TFrmHardwareCatalog *FHardwareCatalog = nullptr;
+    TFrmLibrary *FLibrary = nullptr;
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class TGlobalDataBlock;
+
+// The checks of items that name a global variable. Each shows its own
+// message in a plain message box and answers false when the name fails;
+// an empty name always passes. Names are looked up upper-cased.
+
+// A variable of that name must exist and, when `typeName` is not empty,
+// be of that data type.
+bool ValidateVariableOfType(TGlobalDataBlock &globals, const QString &name, const QString &typeName);
+// A variable of the user area whose group takes BOOL first.
+bool ValidateBooleanUserFlag(TGlobalDataBlock &globals, const QString &name);

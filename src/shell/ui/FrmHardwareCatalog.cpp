@@ -1,0 +1,182 @@
+#include "shell/ui/FrmHardwareCatalog.h"
+
+#include "hardware/catalog/CatalogTreeModel.h"
+#include "hardware/catalog/GlobalHardware.h"
+#include "model/controller/Controller.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "platform/Translate.h"
+#include "platform/ui/Icons.h"
+#include "shell/catalog/CatalogPlacement.h"
+#include "shell/commands/CatchBoundary.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The catalog as the view shows it: class pictures, and device nodes that
+// can be dragged onto the project tree.
+class TCatalogView : public QIdentityProxyModel {
+public:
+    TCatalogView(TCatalogTreeModel &model, QObject *parent) : QIdentityProxyModel(parent), FModel(model)
+    {
+        setSourceModel(&model);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DecorationRole)
+            return QIdentityProxyModel::data(index, role);
+        const int image = QIdentityProxyModel::data(index, TCatalogTreeModel::ImageRole).toInt();
+        return image < 0 ? QVariant() : QVariant(Icons::OfTreeIndex(image));
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = QIdentityProxyModel::flags(index);
+        if (Profile(index))
+            flags |= Qt::ItemIsDragEnabled;
+        return flags;
+    }
+    QStringList mimeTypes() const override { return {QLatin1String(CatalogMimeType)}; }
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
+    {
+        const TDeviceProfile *profile = indexes.isEmpty() ? nullptr : Profile(indexes.first());
+        if (!profile)
+            return nullptr;
+        const TController *controller = CurrentController();
+        auto *data = new QMimeData;
+        data->setData(QLatin1String(CatalogMimeType),
+                      CatalogDragData(*profile, controller && controller->Family() ? controller->Family()->Code : 0));
+        return data;
+    }
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    TDeviceProfile *Profile(const QModelIndex &index) const { return FModel.ProfileAt(mapToSource(index)); }
+
+private:
+    TCatalogTreeModel &FModel;
+};
+
+} // namespace
+
+TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeModel &projectTree, QWidget *parent)
+    : QWidget(parent), FCatalog(catalog), FProjectTree(projectTree), FModel(new TCatalogTreeModel(this))
+{
+    setObjectName(QStringLiteral("FrmHardwareCatalog"));
+    setWindowTitle(_("Hardware Catalog"));
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *family = new QLabel(_("Family"), panel);
+    FFamilies = new QComboBox(panel);
+    FFamilies->setObjectName(QStringLiteral("ComboBox1"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(family);
+    row->addWidget(FFamilies, 1);
+    FTree = new QTreeView(this);
+    FTree->setObjectName(QStringLiteral("TreeView1"));
+    FTree->setModel(new TCatalogView(*FModel, this));
+    FTree->setHeaderHidden(true);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTree->setDragEnabled(true);
+    FTree->setDragDropMode(QAbstractItemView::DragOnly);
+    // Captions are model codes padded to a column: a fixed-pitch font
+    // lines the names up.
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    FTree->setFont(fixed);
+    FInfo = new QLabel(_("Device Info."), this);
+    FInfo->setObjectName(QStringLiteral("Label2"));
+    FInfo->setWordWrap(true);
+    FInfo->setMinimumHeight(48);
+    FInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    layout->addWidget(FTree, 1);
+    layout->addWidget(FInfo);
+    setMinimumSize(260, 200);
+    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { ShowInformation(index); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) { ShowInformation(index); });
+    connect(FTree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex &index) { Guarded([&] { PlaceDevice(index); }); });
+}
+
+TFrmHardwareCatalog::~TFrmHardwareCatalog() = default;
+
+const TControllerFamily *TFrmHardwareCatalog::CurrentFamily()
+{
+    if (!CurrentProject())
+        return nullptr;
+    if (const TController *controller = CurrentController())
+        return controller->Family();
+    return TProject::CurrentFamily();
+}
+
+void TFrmHardwareCatalog::Clear()
+{
+    FFamilies->clear();
+    FInfo->clear();
+    FModel->SetRoot(std::make_unique<TCatalogNode>());
+    FShownFamily = nullptr;
+}
+
+void TFrmHardwareCatalog::RebuildTree()
+{
+    Clear();
+    const TControllerFamily *family = CurrentFamily();
+    if (!family)
+        return;
+    FFamilies->addItem(family->ShowName);
+    FFamilies->setCurrentIndex(0);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    FCatalog.BuildCatalogTree(*FModel, family);
+    FShownFamily = family;
+}
+
+void TFrmHardwareCatalog::RefreshIfVisible()
+{
+    // The tree keeps what the user opened while the family stays.
+    if (isVisible() && (CurrentFamily() != FShownFamily || FModel->rowCount() == 0))
+        RebuildTree();
+}
+
+void TFrmHardwareCatalog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Guarded([this] { RebuildTree(); });
+}
+
+TDeviceProfile *TFrmHardwareCatalog::ProfileAt(const QModelIndex &index) const
+{
+    return static_cast<const TCatalogView *>(FTree->model())->Profile(index);
+}
+
+void TFrmHardwareCatalog::ShowInformation(const QModelIndex &index)
+{
+    const TDeviceProfile *profile = ProfileAt(index);
+    FInfo->setText(profile ? profile->Features : QString());
+}
+
+void TFrmHardwareCatalog::PlaceDevice(const QModelIndex &index)
+{
+    TDeviceProfile *profile = ProfileAt(index);
+    if (!profile)
+        return;
+    if (BeforePlacing)
+        BeforePlacing();
+    TDevice *placed = PlaceCatalogDevice(CurrentController(), *profile, &FProjectTree);
+    if (placed && Placed)
+        Placed(placed);
+}

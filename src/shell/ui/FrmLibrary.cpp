@@ -1,0 +1,96 @@
+#include "shell/ui/FrmLibrary.h"
+
+#include "model/controller/Controller.h"
+#include "model/services/CurrentController.h"
+#include "platform/Translate.h"
+#include "platform/ui/Icons.h"
+#include "shell/catalog/LibraryTree.h"
+#include "shell/commands/CatchBoundary.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTreeWidgetItem *ItemOf(const TLibraryNode &node)
+{
+    auto *item = new QTreeWidgetItem(QStringList{node.Caption});
+    item->setIcon(0, Icons::OfTreeIndex(node.Icon));
+    item->setData(0, Qt::UserRole, node.Icon);
+    return item;
+}
+
+} // namespace
+
+TFrmLibrary::TFrmLibrary(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmLibrary"));
+    setWindowTitle(_("Library"));
+    FTree = new QTreeWidget(this);
+    FTree->setObjectName(QStringLiteral("TreeView1"));
+    FTree->setHeaderHidden(true);
+    FTree->setColumnCount(1);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTree);
+    setMinimumSize(200, 120);
+}
+
+TFrmLibrary::~TFrmLibrary()
+{
+    if (LibraryWindow() == this)
+        SetLibraryWindow(nullptr);
+}
+
+void TFrmLibrary::AddChildren(QTreeWidgetItem *item, const TLibraryNode &node)
+{
+    for (const TLibraryNode &child : node.Children) {
+        QTreeWidgetItem *childItem = ItemOf(child);
+        item->addChild(childItem);
+        AddChildren(childItem, child);
+    }
+}
+
+void TFrmLibrary::Build(const TController *controller)
+{
+    FController = controller;
+    FCurrentFamily = nullptr;
+    FTree->clear();
+    if (!controller)
+        return;
+    FCurrentFamily = controller->Family();
+    for (const TLibraryNode &root : BuildLibraryTree(controller)) {
+        QTreeWidgetItem *item = ItemOf(root);
+        FTree->addTopLevelItem(item);
+        AddChildren(item, root);
+    }
+}
+
+QTreeWidgetItem *TFrmLibrary::ApplicationItem() const
+{
+    for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+        if (FTree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == liApplication)
+            return FTree->topLevelItem(i);
+    return nullptr;
+}
+
+void TFrmLibrary::RefreshUser(const TController *controller, bool force)
+{
+    QTreeWidgetItem *application = ApplicationItem();
+    if (!application) {
+        Build(controller);
+        return;
+    }
+    if (controller == FController && !force)
+        return;
+    qDeleteAll(application->takeChildren());
+    AddChildren(application, BuildApplicationNode());
+}
+
+void TFrmLibrary::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Guarded([this] { RefreshUser(CurrentController(), true); });
+}
