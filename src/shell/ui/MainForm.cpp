@@ -37,6 +37,7 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/HelpPages.h"
@@ -46,6 +47,7 @@
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/FrmImportGlobal.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
 #include "shell/ui/ManagerForm.h"
@@ -223,6 +225,7 @@ TMainForm::~TMainForm()
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
     MemoryConfigRunner() = nullptr;
+    ImportGlobalsRunner() = nullptr;
     if (LadderActions() == FLadderActions)
         SetLadderActions(nullptr);
 }
@@ -605,6 +608,10 @@ void TMainForm::CreateGlobalVariablesWindow()
     SetGlobalDBEditor(FGlobalDB);
     MemoryConfigRunner() = [this](TController &controller) {
         TFrmMemConfig dialog(controller, this);
+        Dialogs().ExecModal(dialog);
+    };
+    ImportGlobalsRunner() = [this](TController &controller) {
+        TFrmImportGlobal dialog(controller, this);
         Dialogs().ExecModal(dialog);
     };
 }

@@ -7,6 +7,7 @@
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"
@@ -100,6 +101,8 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
             Guarded([&] {
                 // The node may have gone while the menu was open.
                 if (node != SelectedNode() || (FDialogCommands && FDialogCommands(id)))
+                    return;
+                if (RunExchangeCommand(FModel, node, id))
                     return;
                 if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
