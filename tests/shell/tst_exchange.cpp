@@ -19,11 +19,18 @@
 #include "shell/exchange/ExportLib.h"
 #include "shell/exchange/ImportGlobal.h"
 #include "shell/exchange/ImportLib.h"
+#include "shell/ui/FrmImportGlobal.h"
+#include "shell/ui/FrmImportSteps.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace K7Test;
@@ -783,6 +790,90 @@ private slots:
         QCOMPARE(type->Name, QStringLiteral("Pump"));
         QCOMPARE(type->MemberCount(), 1);
         QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("DataType Pump sucessfull imported to current project."));
+    }
+
+    // --- the wizard ---
+
+    void wizardSteps()
+    {
+        QTemporaryDir dir;
+        TController &controller = Bare();
+        AddFixed(controller, "%MW", {"WORD"}, 2, 8, 8, 0x100, 0);
+        AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
+        const QString xls = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(WriteFile(xls, Workbook({{"WORD", Heading() + Row({"%MW1", "Speed", "WORD", "RETAIN"}) +
+                                                      Row({"%MW9", "Beyond", "WORD", "RETAIN"})},
+                                         {"BOOL", Heading() + Row({"%MX1", "Run", "BOOL", "NON RETAIN"})}})));
+        TFrmImportGlobal wizard(controller);
+        wizard.show();
+        QCOMPARE(wizard.step(), 0);
+        QVERIFY(wizard.PreviousButton()->isHidden());
+        auto *first = qobject_cast<TFrmImportStep1 *>(wizard.actualForm());
+        QVERIFY(first);
+        // No file: the wizard stays.
+        first->Edit1->setText(dir.filePath(QStringLiteral("missing.xls")));
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 0);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Selected file not found"));
+        first->Edit1->setText(xls);
+        first->CheckBox1->setChecked(true);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QVERIFY(wizard.importData().deleteOldVariables);
+        auto *sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->listNames, (QStringList{"WORD", "BOOL"}));
+        QCOMPARE(sheets->ListView1->topLevelItem(0)->text(1), QStringLiteral("User Area"));
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("None worksheet selected for import."));
+        sheets->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 2);
+        QTRY_VERIFY(wizard.NextButton()->isEnabled());
+        auto *log = qobject_cast<TFrmImportStep3 *>(wizard.actualForm());
+        QVERIFY(log->Memo1->toPlainText().contains(QStringLiteral("Creating variable %MW1")));
+        QCOMPARE(wizard.importData().errors.size(), 1);
+        // Back to the list: the choice is kept; forward again imports again.
+        wizard.PreviousButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->Ticked(), QStringList{"WORD"});
+        wizard.NextButton()->click();
+        QTRY_VERIFY(wizard.NextButton()->isEnabled());
+        QCOMPARE(wizard.importData().errors.size(), 1);
+        QCOMPARE(wizard.importData().importedQty, 0);
+        QCOMPARE(wizard.importData().updatedQty, 1);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 3);
+        QVERIFY(wizard.NextButton()->isHidden());
+        QVERIFY(wizard.PreviousButton()->isHidden());
+        const QString results = qobject_cast<TFrmImportStep4 *>(wizard.actualForm())->Memo1->toPlainText();
+        QVERIFY(results.startsWith(QStringLiteral("Total new variables imported: 0\nTotal variables updated: 1\n"
+                                                  "Total variables deleted: 0\n\n1 errors found.\n\n")));
+        QVERIFY(results.endsWith(QStringLiteral("configured for %MW")));
+        wizard.CloseButton()->click();
+        QVERIFY(!wizard.isVisible());
+    }
+
+    void wizardRefusesANonXmlFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.xls"));
+        QVERIFY(WriteFile(file, "just some text, no markup"));
+        TFrmImportGlobal wizard(Modular());
+        wizard.show();
+        qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->setText(file);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QVERIFY(!wizard.NextButton()->isEnabled());
+        auto *sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->ListView1->topLevelItemCount(), 0);
+        QVERIFY(!sheets->SelectAll->isEnabled());
+        QVERIFY(F->Dialogs.Texts().last().contains(QStringLiteral("line 1")));
+        // Back to the file, the wizard starts over from it.
+        wizard.PreviousButton()->click();
+        QCOMPARE(wizard.step(), 0);
+        QCOMPARE(qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->text(), file);
     }
 
     void unreadableFilesRaise()

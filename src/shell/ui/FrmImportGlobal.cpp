@@ -103,6 +103,8 @@ void TFrmImportGlobal::ShowStep()
     case 2: {
         auto *form = new TFrmImportStep3(this);
         FActualForm = form;
+        // Nothing moves on before the import has run.
+        SetButtonsEnabled(false);
         connect(form, &TFrmImportStep3::Started, this, [this] { Guarded([this] { RunImport(); }); });
         break;
     }
