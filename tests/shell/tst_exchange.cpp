@@ -10,6 +10,7 @@
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/pou/IECParameter.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
@@ -19,16 +20,21 @@
 #include "shell/exchange/ExportLib.h"
 #include "shell/exchange/ImportGlobal.h"
 #include "shell/exchange/ImportLib.h"
+#include "shell/print/PrintEngine.h"
 #include "shell/ui/FrmImportGlobal.h"
 #include "shell/ui/FrmImportSteps.h"
+#include "shell/ui/FrmPrint.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
@@ -169,6 +175,37 @@ TIECDataType *ImportTypeFile(const QString &path, TController &controller)
     archive.OpenArchive();
     return TImportLib(&controller).ImportDataType(archive);
 }
+
+// The text of the PDF's pages (pdftotext), one string a page; empty when
+// the tool is missing.
+QStringList PdfPages(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A copy of the example project, opened.
+struct TSampleCopy {
+    QTemporaryDir Dir;
+    TProject Project;
+    bool Open()
+    {
+        const QString file = Dir.filePath(QStringLiteral("sample.qrj"));
+        if (!QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file))
+            return false;
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        Project.FileName = file;
+        return TProjectFile(Project).OpenProject();
+    }
+};
 
 } // namespace
 
@@ -874,6 +911,98 @@ private slots:
         wizard.PreviousButton()->click();
         QCOMPARE(wizard.step(), 0);
         QCOMPARE(qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->text(), file);
+    }
+
+    // --- printing ---
+
+    void printThroughTheDialog()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        F.reset();
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        TSampleCopy sample;
+        QVERIFY(sample.Open());
+        const QString pdf = sample.Dir.filePath(QStringLiteral("report.pdf"));
+        TFrmPrint dialog(sample.Project);
+        QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("Controller1"));
+        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("All POUs"));
+        dialog.CheckBox5->setChecked(true);
+        dialog.PdfChoice->setChecked(true);
+        dialog.PdfFile->setText(pdf);
+        dialog.Button1Click();
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 4);
+        const QString cover = pages.first();
+        for (const QString &text :
+             {QStringLiteral("Technical Report"), QStringLiteral("Project"), sample.Project.Name,
+              QStringLiteral("Controller1"), sample.Project.Controllers().GetItem(0)->FamilyName()})
+            QVERIFY2(cover.contains(text), qPrintable(text));
+        QVERIFY(!cover.contains(QStringLiteral("Page:")));
+        // Page numbers run on across the POUs.
+        for (int i = 1; i < pages.size(); ++i)
+            QVERIFY2(pages[i].contains(QStringLiteral("Page:%1").arg(i)), qPrintable(pages[i]));
+        const QString all = pages.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("Ladder code")));
+        QVERIFY(all.contains(QStringLiteral("%MX1")));
+        QVERIFY(all.contains(QStringLiteral("Running")) || all.contains(QStringLiteral("%MX3")));
+        // No parameters for a program.
+        for (const QString &page : pages)
+            if (page.contains(QStringLiteral("Program  Program0")))
+                QVERIFY(!page.contains(QStringLiteral("Parameters")));
+    }
+
+    void longTablesContinue_data()
+    {
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+    void longTablesContinue()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QFETCH(int, resolution);
+        TPOU *function = Modular().App()->AddPOU(kinFunction, lagLadder, false);
+        for (int i = 1; i <= 120; ++i)
+            Declare(*function->LocalVariables(), QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("INT"));
+        auto *odd = static_cast<TIECParameter *>(
+            Declare(*function->Parameters(), QStringLiteral("Neither"), QStringLiteral("BOOL")));
+        odd->Direction = dirNone;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("function.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(resolution);
+            TPrintEngine engine;
+            engine.controller = &Modular();
+            engine.pou = function;
+            engine.printLocalVariables = true;
+            engine.print(&writer);
+        }
+        const QStringList pages = PdfPages(pdf);
+        // Cover, parameters, three pages of locals; a function has no
+        // instances and this one no rungs.
+        QCOMPARE(pages.size(), 5);
+        QVERIFY(pages[1].contains(QStringLiteral("Parameters")));
+        QVERIFY(pages[1].contains(QRegularExpression(QStringLiteral("Neither\\s+BOOL\\s+OUT"))));
+        static const QRegularExpression row(QStringLiteral("^ *L\\d{3} "), QRegularExpression::MultilineOption);
+        QList<int> rows;
+        for (int i = 2; i < pages.size(); ++i)
+            rows << int(pages[i].count(row));
+        QCOMPARE(rows, (QList<int>{51, 53, 16}));
+        QCOMPARE(pages.join(QString()).count(QStringLiteral("Local Variables")), 1);
+        QVERIFY(!pages.join(QString()).contains(QStringLiteral("Function Block Instances")));
+    }
+
+    void noPrinterIsSaid()
+    {
+        TPrintEngine engine;
+        engine.controller = &Modular();
+        QVERIFY_THROWS_EXCEPTION(K7Exception, engine.print(nullptr));
     }
 
     void unreadableFilesRaise()

@@ -48,6 +48,7 @@
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/FrmImportGlobal.h"
+#include "shell/ui/FrmPrint.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
 #include "shell/ui/ManagerForm.h"
@@ -471,8 +472,13 @@ void TMainForm::ConnectActions()
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
-    const char *later[] = {"ActionPrint",
-                           "ActionFind",
+    Connect("ActionPrint", [this] {
+        if (TProject *project = FSession->Project()) {
+            TFrmPrint dialog(*project, this);
+            Dialogs().ExecModal(dialog);
+        }
+    });
+    const char *later[] = {"ActionFind",
                            "ActionFindNext",
                            "ActionReplace",
                            "ActionReplaceContact",
