@@ -94,9 +94,9 @@ void TestExchangeScreenshot::wizardAndPrint()
             SaveScreenshot(wizard.grab().toImage(), QStringLiteral("import-file.png"));
             wizard.NextButton()->click();
             auto *sheets = static_cast<TFrmImportStep2 *>(wizard.actualForm());
-            sheets->TickAll(true);
-            sheets->ListView1->topLevelItem(sheets->ListView1->topLevelItemCount() - 1)
-                ->setCheckState(0, Qt::Unchecked);
+            // The first groups only, so that the log shows its refusals.
+            for (int i = 0; i < 2; ++i)
+                sheets->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
             QTest::qWait(100);
             SaveScreenshot(wizard.grab().toImage(), QStringLiteral("import-sheets.png"));
             wizard.NextButton()->click();

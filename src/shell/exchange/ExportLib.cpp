@@ -88,7 +88,8 @@ bool TExportLib::ChooseFile(const QString &filter, const QString &defaultExt, co
                             QString &fileName) const
 {
     fileName = QDir(LibraryChooserFolder()).filePath(name);
-    if (!Dialogs().OpenFileName(_("Export Library"), filter, defaultExt, fileName) || fileName.isEmpty())
+    // A chooser that takes new names.
+    if (!Dialogs().SaveFileName(_("Export Library"), filter, defaultExt, fileName) || fileName.isEmpty())
         return false;
     ForceFileFolder(fileName);
     if (!QFileInfo::exists(fileName))

@@ -200,10 +200,10 @@ void TImportGlobal::StartWorksheet(const QString &name, TMemoryArea *area, TIECG
     log(QString());
     log(Format(_("Importing %s worksheet"), {name}));
     log(QString(46, QLatin1Char('-')));
-    if (group)
-        group->SetModified();
-    if (area)
-        area->SetModified(true);
+    if (!area)
+        return;
+    group->SetModified();
+    area->SetModified(true);
     if (TProject *project = FData.controller->Project())
         project->SetSaved(false);
 }
@@ -617,6 +617,8 @@ void TImportGlobal::importIO(const QDomElement &worksheet, const QString &name)
         log(Format(_("Updating variable %s"), {cell.iecName}));
         group->SetModified();
         block.IOArea.SetModified(true);
+        if (TProject *project = FData.controller->Project())
+            project->SetSaved(false);
         UpdateDeviceVariable(*group->GetItem(index));
     }
 }
