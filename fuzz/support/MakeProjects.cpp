@@ -62,7 +62,8 @@ void SaveLibraries(const QString &folder)
             block = app.GetItem(i);
     if (!block)
         throw K7Exception(QStringLiteral("the small project has no function block"));
-    TIECReference *local = block->LocalVariables()->Add();
+    TIECReferences &locals = *block->LocalVariables();
+    TIECReference *local = locals.Add();
     local->SetName(QStringLiteral("pump"));
     local->SetDataType(type);
     QDir().mkpath(folder);

@@ -12,12 +12,10 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "shell/exchange/BusyCursor.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 namespace {
 
@@ -132,8 +130,7 @@ void TExportGlobal::exportGlobalDb()
         return;
     QByteArray bytes;
     {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const TBusyCursor busy;
         // An error while the lines are made is shown by the caller; the
         // file is then never touched.
         bytes = Workbook();

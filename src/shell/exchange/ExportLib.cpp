@@ -9,12 +9,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "shell/exchange/BusyCursor.h"
 #include "shell/exchange/LibraryFiles.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScopeGuard>
 
 namespace {
@@ -69,11 +68,6 @@ bool IsLibraryKind(const TPOU &pou)
     return pou.Kind() == kinFunction || pou.Kind() == kinFunctionBlock;
 }
 
-void BusyCursor()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
 } // namespace
 
 TExportLib::TExportLib(TPOU *pou) : fpou(pou)
@@ -112,8 +106,7 @@ void TExportLib::executePou()
     if (!ChooseFile(FunctionLibraryFilter(), QStringLiteral("kfl"), fpou->Name(), fileName))
         return;
     {
-        BusyCursor();
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const TBusyCursor busy;
         WritePou(fileName);
     }
     const QString shown = QDir::toNativeSeparators(fileName);
@@ -132,8 +125,7 @@ void TExportLib::executeDataType()
     if (!ChooseFile(DataTypeLibraryFilter(), QStringLiteral("kdl"), fDataType->Name, fileName))
         return;
     {
-        BusyCursor();
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const TBusyCursor busy;
         WriteDataType(fileName);
     }
     Dialogs().ShowMessage(

@@ -16,12 +16,11 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "shell/exchange/BusyCursor.h"
 #include "shell/exchange/LibraryFiles.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
@@ -47,14 +46,6 @@ void ProjectUnsaved(const TController &controller)
     if (TProject *project = controller.Project())
         project->SetSaved(false);
 }
-
-class TBusy {
-public:
-    TBusy() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~TBusy() { QGuiApplication::restoreOverrideCursor(); }
-    TBusy(const TBusy &) = delete;
-    TBusy &operator=(const TBusy &) = delete;
-};
 
 } // namespace
 
@@ -100,7 +91,7 @@ TPOU *TImportLib::executePou()
     TArchive archive;
     archive.SetFileName(fileName);
     {
-        TBusy busy;
+        TBusyCursor busy;
         archive.OpenArchive();
     }
     return ImportPou(archive);
@@ -118,7 +109,7 @@ TIECDataType *TImportLib::executeDataType()
     TArchive archive;
     archive.SetFileName(fileName);
     {
-        TBusy busy;
+        TBusyCursor busy;
         archive.OpenArchive();
     }
     return ImportDataType(archive);
@@ -265,7 +256,7 @@ TPOU *TImportLib::ImportPou(TArchive &archive)
         return nullptr;
     }
     try {
-        TBusy busy;
+        TBusyCursor busy;
         scanArchive(archive);
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());
@@ -292,7 +283,7 @@ TPOU *TImportLib::ImportPou(TArchive &archive)
         return nullptr;
     TPOU *pou = nullptr;
     {
-        TBusy busy;
+        TBusyCursor busy;
         CreateDataTypes(archive);
         pou = ReadPou(archive);
         if (pou && replaced)
@@ -340,7 +331,7 @@ TIECDataType *TImportLib::ImportDataType(TArchive &archive)
     }
     TIECDataType *type = nullptr;
     {
-        TBusy busy;
+        TBusyCursor busy;
         type = ReadDataType(archive, name);
     }
     if (!type) {
