@@ -15,6 +15,7 @@
 #include "shell/exchange/BusyCursor.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace {
@@ -286,11 +287,15 @@ void TExportGlobal::exportFixedGroup(const TIECGlobalVariables &group)
     const int retentiveRows = group.RetentiveLength / group.VarLength;
     const TIECDataType *first = group.DefaultDataType();
     const bool firstIsBool = first && first->ElementaryDataType() == edtBool;
+    // The first variable at each offset, found once for every row.
+    QHash<int, const TIECGlobalVariable *> atOffset;
+    for (int v = group.Count() - 1; v >= 0; --v)
+        atOffset.insert(group.GetItem(v)->Offset, group.GetItem(v));
     for (int i = 0; i < rows; ++i) {
         const QString iecName = group.Prefix + QString::number(i + 1);
         const QString address = Hex(uint32_t(group.InitialAddress + uint32_t(i * group.VarLength)));
         const QString modbus = QString::number(group.ModbusAddress + (group.VarLength == 4 ? 2 * i : i));
-        if (const TIECGlobalVariable *variable = group.Find(i)) {
+        if (const TIECGlobalVariable *variable = atOffset.value(i)) {
             const QString type = variable->DataType() ? variable->DataType()->Name : TypeName(first);
             addRow({iecName, variable->Name(), type, AttributeToKeyword(variable->Attribute()),
                     variable->InitialValue(), variable->Description, address, modbus});

@@ -468,19 +468,25 @@ void TImportGlobal::importCommonUser(const QDomElement &worksheet, const QString
         return;
     }
     StartWorksheet(name, &area, group);
+    // The group's variables by IEC name (the first of a name, as the
+    // group's own look-up finds it), kept as rows add and delete them.
+    QHash<QString, TIECGlobalVariable *> byIecName;
+    for (int v = group->Count() - 1; v >= 0; --v)
+        byIecName.insert(group->GetItem(v)->IECName, group->GetItem(v));
     const QList<QDomElement> rows = Rows(worksheet);
     for (int i = 0; i < rows.size(); ++i)
         if (fillData(rows[i], i + 1, skUser, group))
-            ImportUserRow(*group);
+            ImportUserRow(*group, byIecName);
 }
 
-void TImportGlobal::ImportUserRow(TIECGlobalVariables &group)
+void TImportGlobal::ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIECGlobalVariable *> &byIecName)
 {
-    auto *variable = static_cast<TIECGlobalVariable *>(group.FindVariable(cell.iecName));
+    TIECGlobalVariable *variable = byIecName.value(cell.iecName);
     if (isVoidRow(group)) {
         if (FData.deleteOldVariables && variable) {
             log(Format(_("Excluding variable %s"), {cell.iecName}));
             group.DeleteReference(IndexIn(group, variable));
+            byIecName.remove(cell.iecName);
             group.SetModified();
             ++FData.deletedQty;
         }
@@ -509,7 +515,7 @@ void TImportGlobal::ImportUserRow(TIECGlobalVariables &group)
     } else {
         log(Format(_("Creating variable %s"), {cell.iecName}));
         ++FData.importedQty;
-        group.Add(properties, nullptr);
+        byIecName.insert(cell.iecName, group.Add(properties, nullptr));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,7 +49,7 @@ private:
     bool DeviceRowsFound(const QList<QDomElement> &rows, const TDevice &device, const QString &name,
                          const QString &position);
     void UpdateDeviceVariable(TIECGlobalVariable &variable);
-    void ImportUserRow(TIECGlobalVariables &group);
+    void ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIECGlobalVariable *> &byIecName);
     void ImportDataBlockRow(TIECGlobalVariables &group, TIECGlobalVariable *&current);
     bool NameTakenElsewhere(const TIECGlobalVariable *variable) const;
 
