@@ -1,11 +1,12 @@
 #include "bench/support/BenchRun.h"
 
 #include "app/CoreWiring.h"
-
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
+#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
+#include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
 #include "platform/Paths.h"
 
@@ -77,4 +78,20 @@ TGoalProject::~TGoalProject()
     FProject.reset();
     SetLogManager(nullptr);
     SetGlobalHardware(nullptr);
+}
+
+TExampleBench::TExampleBench()
+{
+    FindProgramFolder();
+    WireCore();
+    FCatalog = CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+    FProject = std::make_unique<TProject>();
+    BuildExampleProject(*FProject, *FCatalog);
+}
+
+TExampleBench::~TExampleBench() = default;
+
+TController &TExampleBench::Controller(int index) const
+{
+    return *FProject->Controllers()[index];
 }

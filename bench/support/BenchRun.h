@@ -47,3 +47,20 @@ private:
     std::unique_ptr<TProject> FProject;
     TController *FController = nullptr;
 };
+
+// The example project on the program folder's catalog, the core wired, for
+// the benchmarks that measure one of its controllers. Raises K7Exception.
+class TExampleBench {
+public:
+    TExampleBench();
+    ~TExampleBench();
+    TExampleBench(const TExampleBench &) = delete;
+    TExampleBench &operator=(const TExampleBench &) = delete;
+
+    TProject &Project() const { return *FProject; }
+    TController &Controller(int index) const;
+
+private:
+    std::unique_ptr<TGlobalHardware> FCatalog;
+    std::unique_ptr<TProject> FProject;
+};

@@ -183,6 +183,12 @@ def main():
         write(os.path.join(out, "interpreter"), "code_%02d" % index, b"\x00" + code)
     for name, requests in SIM_REQUESTS.items():
         write(os.path.join(out, "simrequests"), name, b"\x00" + requests)
+    # The spreadsheet target starts from the export's golden workbooks.
+    golden = os.path.join(source, "..", "..", "tests", "fixtures", "exchange")
+    for name in sorted(os.listdir(golden)):
+        if name.endswith(".xls"):
+            with open(os.path.join(golden, name), "rb") as f:
+                write(os.path.join(out, "spreadsheet"), name, f.read())
     image = boot_image()
     write(os.path.join(out, "simrequests"), "boot", b"\x01" + le16(len(image)) + image + frame(4) + frame(23))
     section = None

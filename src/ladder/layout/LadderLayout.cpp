@@ -22,6 +22,13 @@ void TLadderLayout::LoadCoordinates(int zoom)
     InitialPowerx = 2 * FMetrics.Stepx;
 }
 
+void TLadderLayout::LoadMetrics(const TLadderMetrics &metrics)
+{
+    FMetrics = metrics;
+    Offx = 0;
+    InitialPowerx = 2 * FMetrics.Stepx;
+}
+
 void TLadderLayout::SetHScrollPos(int columns)
 {
     Offx = -columns * FMetrics.Stepx;

@@ -24,6 +24,8 @@ public:
 
     // Metrics of the zoom, the rail back at horizontal position 0.
     void LoadCoordinates(int zoom);
+    // Given metrics (a printer's), the rail at two columns, no scrolling.
+    void LoadMetrics(const TLadderMetrics &metrics);
     // The view scrolled that many columns to the right.
     void SetHScrollPos(int columns);
     const TLadderMetrics &Metrics() const { return FMetrics; }

@@ -30,6 +30,24 @@ TLadderMetrics TLadderMetrics::ForZoom(int zoom, const ILadderTextMetrics &text)
     m.FontSize = FontSizeForZoom(m.Zoom);
     m.Stepx = m.Zoom * 60 / 100;
     m.Stepy = m.Zoom * 50 / 100;
+    m.DeriveFromSteps(text);
+    return m;
+}
+
+TLadderMetrics TLadderMetrics::ForSteps(int stepx, int stepy, int fontSize, const ILadderTextMetrics &text)
+{
+    TLadderMetrics m;
+    m.Stepx = std::max(1, stepx);
+    m.Stepy = std::max(1, stepy);
+    m.Zoom = m.Stepx * 100 / 50;
+    m.FontSize = fontSize;
+    m.DeriveFromSteps(text);
+    return m;
+}
+
+void TLadderMetrics::DeriveFromSteps(const ILadderTextMetrics &text)
+{
+    TLadderMetrics &m = *this;
     m.ContactWidth = m.Stepx * 3 / 10;
     m.ContactHeight = m.Stepy * 2 / 6;
     m.CoilWidth = m.CoilHeight = m.Stepx * 5 / 10;
@@ -43,7 +61,6 @@ TLadderMetrics TLadderMetrics::ForZoom(int zoom, const ILadderTextMetrics &text)
     m.BoxTopOffset = m.Stepy * 3 / 6;
     m.PinLength = m.Stepx / 4;
     m.CursorThickness = m.Zoom * 6 / 100;
-    return m;
 }
 
 int TLadderMetrics::Columns(int pixels) const

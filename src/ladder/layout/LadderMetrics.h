@@ -25,6 +25,9 @@ struct TLadderMetrics {
 
     // The metrics of a zoom; a zoom below 25 is taken as 70.
     static TLadderMetrics ForZoom(int zoom, const ILadderTextMetrics &text);
+    // The metrics of given grid steps (a printer's page), the element sizes
+    // in the screen's proportions to them.
+    static TLadderMetrics ForSteps(int stepx, int stepy, int fontSize, const ILadderTextMetrics &text);
     // The ladder font's size at a zoom: its table, else 10.
     static int FontSizeForZoom(int zoom);
 
@@ -32,4 +35,7 @@ struct TLadderMetrics {
     // Columns a text of that many pixels takes: one per started column, and
     // one more when it reaches past seven tenths of its last column.
     int Columns(int pixels) const;
+
+private:
+    void DeriveFromSteps(const ILadderTextMetrics &text);
 };

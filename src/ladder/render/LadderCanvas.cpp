@@ -14,7 +14,14 @@ int Sign(int value)
 } // namespace
 
 TLadderCanvas::TLadderCanvas(QImage &image, const TFontTextMetrics &metrics)
-    : FPainter(&image), FMetrics(metrics), FWidth(image.width()), FHeight(image.height())
+    : FOwnPainter(&image), FPainter(FOwnPainter), FMetrics(metrics), FWidth(image.width()), FHeight(image.height())
+{
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+TLadderCanvas::TLadderCanvas(QPainter &painter, QSize size, const TFontTextMetrics &metrics)
+    : FPainter(painter), FMetrics(metrics), FWidth(size.width()), FHeight(size.height())
 {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -16,6 +16,9 @@ class TFontTextMetrics;
 class TLadderCanvas {
 public:
     TLadderCanvas(QImage &image, const TFontTextMetrics &metrics);
+    // Draws with a painter already active on another device (a printer's
+    // page) of that size.
+    TLadderCanvas(QPainter &painter, QSize size, const TFontTextMetrics &metrics);
 
     QColor PenColor;
     int PenWidth = 1;
@@ -41,7 +44,8 @@ public:
 private:
     void UsePen();
 
-    QPainter FPainter;
+    QPainter FOwnPainter;
+    QPainter &FPainter;
     const TFontTextMetrics &FMetrics;
     int FWidth;
     int FHeight;

@@ -28,11 +28,11 @@ bool RegisterLadderFonts()
     return complete;
 }
 
-QFont LadderQFont(const TLadderFont &font)
+QFont LadderQFont(const TLadderFont &font, double dotsPerInch)
 {
     RegisterLadderFonts();
     QFont q(font.Face == TLadderFont::Comment ? QStringLiteral("Liberation Mono") : QStringLiteral("Tahoma"));
-    q.setPixelSize(std::max(1, int(std::lround(font.PointSize * 96.0 / 72.0))));
+    q.setPixelSize(std::max(1, int(std::lround(font.PointSize * dotsPerInch / 72.0))));
     q.setBold(font.Bold);
     // Smoothed glyphs fitted to the pixel rows: at the small sizes of the
     // lower zoom steps, bare one-bit glyphs without hinting lose strokes
@@ -42,7 +42,7 @@ QFont LadderQFont(const TLadderFont &font)
     return q;
 }
 
-TFontTextMetrics::TFontTextMetrics()
+TFontTextMetrics::TFontTextMetrics(double dotsPerInch) : FDotsPerInch(dotsPerInch)
 {
     RegisterLadderFonts();
 }
@@ -52,7 +52,7 @@ const TFontTextMetrics::TFace &TFontTextMetrics::Face(const TLadderFont &font) c
     const TKey key{font.Face, font.PointSize, font.Bold};
     auto found = FCache.find(key);
     if (found == FCache.end()) {
-        const QFont q = LadderQFont(font);
+        const QFont q = LadderQFont(font, FDotsPerInch);
         found = FCache.emplace(key, std::make_unique<TFace>(TFace{q, QFontMetrics(q)})).first;
     }
     return *found->second;

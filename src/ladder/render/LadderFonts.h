@@ -14,13 +14,14 @@
 bool RegisterLadderFonts();
 
 // The font of a ladder text; its pixel size is the point size at 96 dots
-// per inch, whatever the screen says.
-QFont LadderQFont(const TLadderFont &font);
+// per inch, whatever the screen says (a printer gives its own resolution).
+QFont LadderQFont(const TLadderFont &font, double dotsPerInch = 96.0);
 
 // Text metrics of the registered fonts, as the drawing measures.
 class TFontTextMetrics : public ILadderTextMetrics {
 public:
-    TFontTextMetrics();
+    // Fonts sized for a device of that resolution (a printer's).
+    explicit TFontTextMetrics(double dotsPerInch = 96.0);
     int TextWidth(const QString &text, const TLadderFont &font) const override;
     int TextHeight(const QString &text, const TLadderFont &font) const override;
     const QFontMetrics &Metrics(const TLadderFont &font) const;
@@ -37,4 +38,5 @@ private:
     };
     const TFace &Face(const TLadderFont &font) const;
     mutable std::map<TKey, std::unique_ptr<TFace>> FCache;
+    double FDotsPerInch;
 };

@@ -28,6 +28,14 @@ void SetBlockNameLookup(TBlockNameLookup lookup)
 
 bool IsValidIdentifier(const QString &name)
 {
+    if (!IsIdentifierText(name))
+        return false;
+    const TBlockNameLookup &lookup = BlockLookup();
+    return !(lookup && lookup(name));
+}
+
+bool IsIdentifierText(const QString &name)
+{
     if (name.isEmpty())
         return false;
     for (QChar c : name)
@@ -35,8 +43,5 @@ bool IsValidIdentifier(const QString &name)
             return false;
     if (name == QLatin1String("scan") || name == QLatin1String("GLOBAL") || name == QLatin1String("null"))
         return false;
-    if (name.at(0).isDigit())
-        return false;
-    const TBlockNameLookup &lookup = BlockLookup();
-    return !(lookup && lookup(name));
+    return !name.at(0).isDigit();
 }

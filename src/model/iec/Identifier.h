@@ -6,6 +6,9 @@
 // True when the name may be used for a controller, POU, task, variable,
 // structure or member, simulator script or CANopen remote device.
 bool IsValidIdentifier(const QString &name);
+// The same as text alone, whether or not a block bears the name (a library
+// file's POU, which may replace the project's block of that name).
+bool IsIdentifierText(const QString &name);
 
 // A character no such name may hold.
 bool IsRefusedIdentifierChar(QChar c);

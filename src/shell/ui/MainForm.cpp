@@ -37,6 +37,7 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/HelpPages.h"
@@ -48,7 +49,9 @@
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/FrmHardwareCatalog.h"
+#include "shell/ui/FrmImportGlobal.h"
 #include "shell/ui/FrmLibrary.h"
+#include "shell/ui/FrmPrint.h"
 #include "shell/ui/GraphPages.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
@@ -229,6 +232,7 @@ TMainForm::~TMainForm()
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
     MemoryConfigRunner() = nullptr;
+    ImportGlobalsRunner() = nullptr;
     if (LadderActions() == FLadderActions)
         SetLadderActions(nullptr);
 }
@@ -494,8 +498,13 @@ void TMainForm::ConnectActions()
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
-    const char *later[] = {"ActionPrint",
-                           "ActionFind",
+    Connect("ActionPrint", [this] {
+        if (TProject *project = FSession->Project()) {
+            TFrmPrint dialog(*project, this);
+            Dialogs().ExecModal(dialog);
+        }
+    });
+    const char *later[] = {"ActionFind",
                            "ActionFindNext",
                            "ActionReplace",
                            "ActionReplaceContact",
@@ -636,6 +645,10 @@ void TMainForm::CreateGlobalVariablesWindow()
     SetGlobalDBEditor(FGlobalDB);
     MemoryConfigRunner() = [this](TController &controller) {
         TFrmMemConfig dialog(controller, this);
+        Dialogs().ExecModal(dialog);
+    };
+    ImportGlobalsRunner() = [this](TController &controller) {
+        TFrmImportGlobal dialog(controller, this);
         Dialogs().ExecModal(dialog);
     };
 }

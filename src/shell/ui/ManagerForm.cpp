@@ -8,6 +8,7 @@
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
 #include "shell/commands/CatchBoundary.h"
+#include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"
@@ -119,6 +120,8 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                     RenameSelectedNode();
                     return;
                 }
+                if (RunExchangeCommand(FModel, node, id))
+                    return;
                 if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
             });

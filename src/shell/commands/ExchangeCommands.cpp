@@ -1,0 +1,101 @@
+#include "shell/commands/ExchangeCommands.h"
+
+#include "model/controller/Controller.h"
+#include "model/iec/IECDataType.h"
+#include "model/pou/POU.h"
+#include "model/services/ProjectTree.h"
+#include "shell/exchange/ExportGlobal.h"
+#include "shell/exchange/ExportLib.h"
+#include "shell/exchange/ImportLib.h"
+#include "shell/tree/ProjectTreeModel.h"
+
+namespace {
+
+bool Is(const char *id, const char *name)
+{
+    return qstrcmp(id, name) == 0;
+}
+
+template <class T> T *DataOf(const TTreeNode *node)
+{
+    return static_cast<T *>(const_cast<void *>(node->Data));
+}
+
+bool IsPou(const TTreeNode *node)
+{
+    return node->Kind == pntFunction || node->Kind == pntFunctionBlockInstance || node->Kind == pntProgram;
+}
+
+void AddDataTypeNode(TProjectTreeModel &model, TTreeNode *folder, TIECDataType &type, TController &controller)
+{
+    TTreeNode *node = model.AddItem(folder, pntDataType, &type, &controller);
+    for (int m = 0; m < type.MemberCount(); ++m)
+        model.AddItem(node, pntDataTypeMember, type.Member(m), &controller);
+}
+
+void ImportPou(TProjectTreeModel &model, const TProjectTreeModel::TFolders &folders, TController &controller,
+               bool functionBlock)
+{
+    TImportLib import(&controller, functionBlock ? kinFunctionBlock : kinFunction);
+    import.SetPouDeleter([&model](TController &owner, TPOU &pou) {
+        model.DeleteNode(&pou);
+    TImportLib::RemovePou(owner, pou);
+});
+TPOU *pou = import.executePou();
+if (!pou)
+    return;
+model.AddItem(functionBlock ? folders.FunctionBlocks : folders.Functions,
+              functionBlock ? pntFunctionBlockInstance : pntFunction, pou, &controller);
+for (TIECDataType *type : import.CreatedDataTypes())
+    AddDataTypeNode(model, folders.DataTypes, *type, controller);
+} // namespace
+
+bool RunFolderImport(TProjectTreeModel &model, const TTreeNode *node, TController &controller)
+{
+    const TProjectTreeModel::TFolders *folders = model.Folders(&controller);
+    if (!folders)
+        return false;
+    if (node == folders->Functions || node == folders->FunctionBlocks) {
+        ImportPou(model, *folders, controller, node == folders->FunctionBlocks);
+        return true;
+    }
+    if (node != folders->DataTypes)
+        return false;
+    if (TIECDataType *type = TImportLib(&controller).executeDataType()) {
+        type->Modified = true;
+        AddDataTypeNode(model, folders->DataTypes, *type, controller);
+    }
+    return true;
+}
+
+} // namespace
+
+std::function<void(TController &controller)> &ImportGlobalsRunner()
+{
+    static std::function<void(TController &)> runner;
+    return runner;
+}
+
+bool RunExchangeCommand(TProjectTreeModel &model, const TTreeNode *node, const char *id)
+{
+    TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
+    if (!controller || (!Is(id, "Export...") && !Is(id, "Import...")))
+        return false;
+    const bool exporting = Is(id, "Export...");
+    if (node->Kind == pntGlobalDataBlock) {
+        if (exporting)
+            TExportGlobal(*controller).exportGlobalDb();
+        else if (ImportGlobalsRunner())
+            ImportGlobalsRunner()(*controller);
+        return exporting || ImportGlobalsRunner() != nullptr;
+    }
+    if (exporting && IsPou(node)) {
+        TExportLib(DataOf<TPOU>(node)).executePou();
+        return true;
+    }
+    if (exporting && node->Kind == pntDataType) {
+        TExportLib(DataOf<TIECDataType>(node)).executeDataType();
+        return true;
+    }
+    return !exporting && RunFolderImport(model, node, *controller);
+}

@@ -1,0 +1,662 @@
+#include "shell/exchange/ImportGlobal.h"
+
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/devices/IOVariableArea.h"
+#include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/Identifier.h"
+#include "model/project/Project.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
+#include "platform/Translate.h"
+
+#include <QDomElement>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int MaxNameLength = 64;
+constexpr int MaxDescriptionLength = 128;
+constexpr int MaxInitialValueLength = 255;
+
+// Whether the XML declaration names an encoding other than the Latin ones
+// the export writes.
+bool DeclaresOtherEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(200)));
+    if (!match.hasMatch())
+        return false;
+    const QString encoding = match.captured(1).toLower();
+    return encoding != QLatin1String("iso-8859-1") && encoding != QLatin1String("windows-1252") &&
+           encoding != QLatin1String("latin1") && encoding != QLatin1String("cp1252");
+}
+
+QList<QDomElement> Rows(const QDomElement &worksheet)
+{
+    QList<QDomElement> rows;
+    const QDomElement table = worksheet.firstChildElement(QStringLiteral("Table"));
+    for (QDomElement row = table.firstChildElement(QStringLiteral("Row")); !row.isNull();
+         row = row.nextSiblingElement(QStringLiteral("Row")))
+        rows << row;
+    return rows;
+}
+
+int RowsOf(const TIECGlobalVariables &group)
+{
+    return group.VarLength > 0 ? group.Length / group.VarLength : 0;
+}
+
+bool IsBool(const TIECDataType *type)
+{
+    return type && type->ElementaryDataType() == edtBool;
+}
+
+// The number that follows the first `skip` characters; 0 when none.
+int NumberAfter(const QString &address, int skip)
+{
+    bool ok = false;
+    const int number = address.mid(skip).toInt(&ok);
+    return ok ? number : 0;
+}
+
+TIECGlobalVariables *UserGroupOfType(const TMemoryArea &area, const QString &typeName)
+{
+    for (int i = 0; i < area.Count(); ++i) {
+        TIECGlobalVariables *group = area.GetItem(i);
+        if (group->IsFree)
+            continue;
+        for (const TIECDataType *type : group->DataTypes)
+            if (type->Name.compare(typeName, Qt::CaseInsensitive) == 0)
+                return group;
+    }
+    return nullptr;
+}
+
+TIECGlobalVariables *FirstDataBlock(const TMemoryArea &area)
+{
+    for (int i = 0; i < area.Count(); ++i)
+        if (area.GetItem(i)->IsFree)
+            return area.GetItem(i);
+    return nullptr;
+}
+
+// One of the group's types or of the loaded ones, letter case ignored.
+bool KnownType(const TIECGlobalVariables &group, const QString &name)
+{
+    if (group.SupportsDataType(name))
+        return true;
+    for (int i = 0; i < IECDataTypes().Count(); ++i)
+        if (IECDataTypes().GetItem(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int IndexIn(const TIECGlobalVariables &group, const TIECReference *variable)
+{
+    for (int i = 0; i < group.Count(); ++i)
+        if (group.GetItem(i) == variable)
+            return i;
+    return -1;
+}
+
+// A member row's variable: a member of the variable above it ("m" or
+// "m.q"), else any variable or member of the group of that name.
+TIECReference *MemberOfRow(const TIECGlobalVariables &group, TIECGlobalVariable *current, const QString &name)
+{
+    if (current) {
+        TIECReference *found = current;
+        for (const QString &part : name.split(QLatin1Char('.'))) {
+            found = found ? found->FindMember(part) : nullptr;
+        }
+        if (found)
+            return found;
+    }
+    return group.FindVariable(name);
+}
+
+} // namespace
+
+TImportGlobal::TImportGlobal(TImportGlobalData &data) : FData(data)
+{
+}
+
+QDomDocument TImportGlobal::ReadWorkbook(const QByteArray &bytes)
+{
+    QDomDocument document;
+    // No namespace processing: "ss:Name" stays a plain attribute.
+    QString message;
+    int line = 0;
+    int column = 0;
+    const bool read = DeclaresOtherEncoding(bytes)
+                          ? document.setContent(bytes, false, &message, &line, &column)
+                          : document.setContent(FromCp1252(bytes), false, &message, &line, &column);
+    if (!read)
+        throw K7Exception(Format(_("%s at line %d, column %d."), {message, line, column}));
+    return document;
+}
+
+QStringList TImportGlobal::WorksheetNames(const QByteArray &bytes)
+{
+    QStringList names;
+    const QDomElement workbook = ReadWorkbook(bytes).documentElement();
+    if (workbook.tagName() != QLatin1String("Workbook"))
+        return names;
+    for (QDomElement sheet = workbook.firstChildElement(QStringLiteral("Worksheet")); !sheet.isNull();
+         sheet = sheet.nextSiblingElement(QStringLiteral("Worksheet")))
+        names << sheet.attribute(QStringLiteral("ss:Name"));
+    return names;
+}
+
+void TImportGlobal::import(const QByteArray &bytes)
+{
+    FData.errors.clear();
+    FData.importedQty = 0;
+    FData.updatedQty = 0;
+    FData.deletedQty = 0;
+    FLog.clear();
+    const QDomElement workbook = ReadWorkbook(bytes).documentElement();
+    if (workbook.tagName() != QLatin1String("Workbook"))
+        return;
+    for (QDomElement sheet = workbook.firstChildElement(QStringLiteral("Worksheet")); !sheet.isNull();
+         sheet = sheet.nextSiblingElement(QStringLiteral("Worksheet"))) {
+        const QString name = sheet.attribute(QStringLiteral("ss:Name"));
+        if (FData.worksheetNames.contains(name))
+            importWorksheet(sheet, name);
+    }
+}
+
+void TImportGlobal::importWorksheet(const QDomElement &worksheet, const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower.contains(QLatin1String("slot")))
+        importIO(worksheet, name);
+    else if (lower.contains(QLatin1String("data_block")) || lower.contains(QLatin1String("data block")))
+        importDataBlock(worksheet, name);
+    else
+        importCommonUser(worksheet, name);
+}
+
+void TImportGlobal::log(const QString &text, bool isError)
+{
+    FLog << text;
+    if (isError)
+        FData.errors << text;
+    if (OnLog)
+        OnLog(text);
+}
+
+void TImportGlobal::error(const QString &pattern, std::initializer_list<QVariant> args)
+{
+    log(Format(pattern, args), true);
+}
+
+void TImportGlobal::StartWorksheet(const QString &name, TMemoryArea *area, TIECGlobalVariables *group)
+{
+    log(QString());
+    log(Format(_("Importing %s worksheet"), {name}));
+    log(QString(46, QLatin1Char('-')));
+    if (!area)
+        return;
+    group->SetModified();
+    area->SetModified(true);
+    if (TProject *project = FData.controller->Project())
+        project->SetSaved(false);
+}
+
+// --- rows ---
+
+bool TImportGlobal::fillData(const QDomElement &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group)
+{
+    cell = TCellData();
+    if (!ReadCells(row, kind, group))
+        return false;
+    const bool mayBeEmpty = kind != skUser;
+    if (!cell.iecName.startsWith(QLatin1Char('%')) && !(cell.iecName.isEmpty() && mayBeEmpty)) {
+        if (rowNumber > 1)
+            error(_("Row %d doesn't have IEC address and will be not imported."), {rowNumber});
+        return false;
+    }
+    if (!CheckName())
+        return false;
+    if (kind == skDataBlock)
+        return buildDataBlockValues(*group);
+    if (kind == skUser)
+        return buildUserValues(*group);
+    return true;
+}
+
+bool TImportGlobal::ReadCells(const QDomElement &row, TSheetKind kind, const TIECGlobalVariables *group)
+{
+    int column = 0;
+    for (QDomElement item = row.firstChildElement(QStringLiteral("Cell")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("Cell")), ++column) {
+        bool ok = false;
+        const int index = item.attribute(QStringLiteral("ss:Index")).toInt(&ok);
+        if (ok)
+            column = index - 1;
+        const QDomElement data = item.firstChildElement();
+        if (data.isNull() || data.tagName() != QLatin1String("Data") || item.firstChild() != data)
+            continue;
+        const QString text = data.text();
+        switch (column) {
+        case 0:
+            cell.iecName = text.toUpper();
+            break;
+        case 1:
+            cell.name = text;
+            break;
+        case 2:
+            cell.dataTypeText = text;
+            if (kind == skDataBlock)
+                parseDataType(text, *group);
+            else
+                cell.dataType = IECDataTypes().Find(text);
+            break;
+        case 3:
+            cell.attribute = KeywordToAttribute(text.toUpper());
+            break;
+        case 4:
+            cell.initialValue = text;
+            break;
+        case 5:
+            cell.description = text.left(MaxDescriptionLength);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool TImportGlobal::CheckName()
+{
+    if (cell.iecName.isEmpty())
+        return true;
+    if (cell.name.size() > MaxNameLength) {
+        error(_("Variable %s at %s not imported because variable name can't be bigger than 64 characters."),
+              {cell.name, cell.iecName});
+        return false;
+    }
+    if (!cell.name.isEmpty() && !IsValidIdentifier(cell.name)) {
+        error(_("Variable %s at %s not imported because it has an invalid name."), {cell.name, cell.iecName});
+        return false;
+    }
+    return true;
+}
+
+void TImportGlobal::parseDataType(const QString &text, const TIECGlobalVariables &group)
+{
+    const QString declaration = text.toUpper();
+    TDataTypeText info;
+    if (!IECDataTypes().Parse(declaration, info) || !KnownType(group, info.dataTypeName))
+        return;
+    // A declaration beyond the limits is refused by the row's own error,
+    // without the grids' message box for each row.
+    TScriptedDialogs silent;
+    TDialogsScope scope(silent);
+    if (!IECDataTypes().GetInfo(declaration, info) || !info.dataType)
+        return;
+    cell.dataType = info.dataType;
+    cell.size = info.Length;
+    cell.firstIndex = info.firstIndex;
+    cell.lastIndex = info.lastIndex;
+    cell.varType = info.varType;
+}
+
+void TImportGlobal::CutInitialValue(const QString &who)
+{
+    if (cell.initialValue.size() <= MaxInitialValueLength)
+        return;
+    cell.initialValue.truncate(MaxInitialValueLength);
+    error(_("Variable %s had its initial value truncated."), {who});
+}
+
+bool TImportGlobal::buildUserValues(const TIECGlobalVariables &group)
+{
+    cell.key = -1;
+    cell.retentiveIndex = -1;
+    if (cell.iecName.size() < 4) {
+        error(_("Variable %s is not valid"), {cell.iecName});
+        return false;
+    }
+    // The group's own prefix, so that %MD12 is no row of the %MW sheet.
+    if (!cell.iecName.startsWith(group.Prefix.toUpper())) {
+        log(_("This worksheet only accepts %M variables"));
+        return false;
+    }
+    const int number = NumberAfter(cell.iecName, int(group.Prefix.size()));
+    if (number < 1) {
+        error(_("Variable %s is not valid"), {cell.iecName});
+        return false;
+    }
+    cell.key = number - 1;
+    const int rows = RowsOf(group);
+    if (number > rows) {
+        error(_("Variable %s is not valid because it has an index out of the range configured for %s"),
+              {cell.iecName, group.Prefix});
+        return false;
+    }
+    if (cell.attribute == atbNone) {
+        error(_("Variable %s does not have a valid attribute"), {cell.iecName});
+        return false;
+    }
+    cell.offset = cell.iecName;
+    cell.ioAddress = int(group.InitialAddress) + group.VarLength * cell.key;
+    cell.modbusAddress = group.ModbusAddress + (group.VarLength == 4 ? 2 * cell.key : cell.key);
+    if (!CheckUserDataType(group) || !CheckBoolAttribute(group, rows))
+        return false;
+    CutInitialValue(cell.iecName);
+    return true;
+}
+
+bool TImportGlobal::CheckUserDataType(const TIECGlobalVariables &group)
+{
+    if (!cell.dataType) {
+        error(_("Variable %s does not have a valid data type"), {cell.iecName});
+        return false;
+    }
+    if (!group.SupportsDataType(cell.dataType)) {
+        error(_("Variable %s: data type %s is not valid for the region it is declared."),
+              {cell.iecName, cell.dataType->Name});
+        return false;
+    }
+    return true;
+}
+
+bool TImportGlobal::CheckBoolAttribute(const TIECGlobalVariables &group, int rows)
+{
+    if (!IsBool(cell.dataType))
+        return true;
+    if (cell.attribute == atbConstant) {
+        error(_("Variable %s does not have a valid atribute"), {cell.iecName});
+        return false;
+    }
+    cell.retentiveIndex = rows - (group.VarLength > 0 ? group.RetentiveLength / group.VarLength : 0);
+    const bool retentivePart = cell.key >= cell.retentiveIndex;
+    if ((cell.attribute == atbNonRetain && retentivePart) || (cell.attribute == atbRetain && !retentivePart)) {
+        error(_("Variable %s does not have a valid attribute"), {cell.iecName});
+        return false;
+    }
+    return true;
+}
+
+bool TImportGlobal::isVoidRow(const TIECGlobalVariables &group) const
+{
+    if (!cell.name.isEmpty() || !cell.initialValue.isEmpty() || !cell.description.isEmpty() ||
+        cell.attribute == atbConstant || cell.dataType != group.DefaultDataType())
+        return false;
+    if (!cell.dataType)
+        return true;
+    if (IsBool(cell.dataType)) {
+        const bool retentivePart = cell.key >= cell.retentiveIndex;
+        return cell.attribute != (retentivePart ? atbNonRetain : atbRetain);
+    }
+    return cell.attribute != atbNonRetain;
+}
+
+bool TImportGlobal::buildDataBlockValues(const TIECGlobalVariables &)
+{
+    if (!cell.iecName.isEmpty() && cell.iecName.size() < 4) {
+        error(_("Variable %s has an invalid IEC Name"), {cell.iecName});
+        return false;
+    }
+    if (cell.iecName.isEmpty()) {
+        if (cell.name.isEmpty())
+            return false;
+        if (cell.attribute == atbNone) {
+            error(_("Variable %s does not have a valid attribute"), {cell.name});
+            return false;
+        }
+        if (!cell.dataType) {
+            if (!cell.name.contains(QLatin1Char('[')))
+                error(_("Variable %s does not have a valid data type"), {cell.name});
+            return false;
+        }
+        CutInitialValue(cell.name);
+        return true;
+    }
+    if (!cell.iecName.startsWith(QLatin1String("%M"))) {
+        log(_("This worksheet only accepts %M variables"));
+        return false;
+    }
+    const int number = NumberAfter(cell.iecName, 3);
+    if (number < 1) {
+        error(_("Variable %s is not valid"), {cell.iecName});
+        return false;
+    }
+    cell.key = number - 1;
+    if (cell.attribute == atbNone) {
+        error(_("Variable %s does not have a valid attribute"), {cell.iecName});
+        return false;
+    }
+    cell.offset = cell.iecName;
+    if (!cell.dataType) {
+        error(_("Variable %s does not have a valid data type"), {cell.iecName});
+        return false;
+    }
+    if (cell.varType == ivtSingle && cell.dataType->ElementaryDataType() != edtString &&
+        cell.dataType->Kind != dtkUserDefined) {
+        error(_("Variable %s: data type %s is not valid for the region it is declared."),
+              {cell.iecName, cell.dataType->Name});
+        return false;
+    }
+    CutInitialValue(cell.iecName);
+    return true;
+}
+
+// --- worksheets ---
+
+bool TImportGlobal::NameTakenElsewhere(const TIECGlobalVariable *variable) const
+{
+    if (cell.name.isEmpty())
+        return false;
+    const TIECReference *found = FData.controller->GlobalDB()->FindVariable(cell.name);
+    return found && found != variable;
+}
+
+void TImportGlobal::importCommonUser(const QDomElement &worksheet, const QString &name)
+{
+    TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
+    TIECGlobalVariables *group = UserGroupOfType(area, name.section(QLatin1Char(','), 0, 0));
+    if (!group) {
+        error(_("Group of variables %s not found. Import not done."), {name});
+        return;
+    }
+    StartWorksheet(name, &area, group);
+    // The group's variables by IEC name (the first of a name, as the
+    // group's own look-up finds it), kept as rows add and delete them.
+    QHash<QString, TIECGlobalVariable *> byIecName;
+    for (int v = group->Count() - 1; v >= 0; --v)
+        byIecName.insert(group->GetItem(v)->IECName, group->GetItem(v));
+    const QList<QDomElement> rows = Rows(worksheet);
+    for (int i = 0; i < rows.size(); ++i)
+        if (fillData(rows[i], i + 1, skUser, group))
+            ImportUserRow(*group, byIecName);
+}
+
+void TImportGlobal::ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIECGlobalVariable *> &byIecName)
+{
+    TIECGlobalVariable *variable = byIecName.value(cell.iecName);
+    if (isVoidRow(group)) {
+        if (FData.deleteOldVariables && variable) {
+            log(Format(_("Excluding variable %s"), {cell.iecName}));
+            group.DeleteReference(IndexIn(group, variable));
+            byIecName.remove(cell.iecName);
+            group.SetModified();
+            ++FData.deletedQty;
+        }
+        return;
+    }
+    if (NameTakenElsewhere(variable)) {
+        error(variable ? _("Variable name %s at %s already exists at another location. Variable not updated.")
+                       : _("Variable name %s at %s already exists at another location. Variable not imported."),
+              {cell.name, cell.iecName});
+        return;
+    }
+    TGlobalVariableProperties properties;
+    properties.Name = cell.name;
+    properties.DataType = cell.dataType;
+    properties.Description = cell.description;
+    properties.IECName = cell.offset;
+    properties.Offset = cell.key;
+    properties.Address = uint32_t(cell.ioAddress);
+    properties.InitialValue = cell.initialValue;
+    properties.Attribute = cell.attribute;
+    properties.Length = group.VarLength;
+    if (variable) {
+        log(Format(_("Updating variable %s"), {cell.iecName}));
+        ++FData.updatedQty;
+        variable->SetProperties(properties);
+    } else {
+        log(Format(_("Creating variable %s"), {cell.iecName}));
+        ++FData.importedQty;
+        byIecName.insert(cell.iecName, group.Add(properties, nullptr));
+    }
+}
+
+void TImportGlobal::importDataBlock(const QDomElement &worksheet, const QString &name)
+{
+    TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
+    TIECGlobalVariables *group = FirstDataBlock(area);
+    if (!group) {
+        error(_("Group of variables %s not found. Import not done."), {name});
+        return;
+    }
+    StartWorksheet(name, &area, group);
+    const QList<QDomElement> rows = Rows(worksheet);
+    TIECGlobalVariable *current = nullptr;
+    for (int i = 0; i < rows.size(); ++i)
+        if (fillData(rows[i], i + 1, skDataBlock, group))
+            ImportDataBlockRow(*group, current);
+    // Every variable is numbered by its position under the group's own
+    // prefix, and laid out again.
+    group->AdjustIECName();
+    group->SetVariablesAddresses(group->InitialAddress);
+}
+
+void TImportGlobal::ImportDataBlockRow(TIECGlobalVariables &group, TIECGlobalVariable *&current)
+{
+    if (cell.iecName.isEmpty()) {
+        if (TIECReference *member = MemberOfRow(group, current, cell.name)) {
+            member->SetInitialValue(cell.initialValue);
+            member->Description = cell.description;
+        }
+        return;
+    }
+    auto *variable = static_cast<TIECGlobalVariable *>(group.FindVariable(cell.iecName));
+    if (NameTakenElsewhere(variable)) {
+        error(variable ? _("Variable name %s at %s already exists at another location. Variable not updated.")
+                       : _("Variable name %s at %s already exists at another location. Variable not imported."),
+              {cell.name, cell.iecName});
+        current = nullptr;
+        return;
+    }
+    TGlobalVariableProperties properties;
+    properties.Name = cell.name;
+    properties.DataType = cell.dataType;
+    properties.Description = cell.description;
+    properties.IECName = cell.offset;
+    properties.Offset = cell.key;
+    properties.InitialValue = cell.initialValue;
+    properties.Attribute = cell.attribute;
+    properties.LastIndex = cell.lastIndex;
+    properties.FirstIndex = cell.firstIndex;
+    properties.Length = cell.size;
+    properties.VarType = cell.varType;
+    if (variable) {
+        log(Format(_("Updating variable %s"), {cell.iecName}));
+        ++FData.updatedQty;
+        variable->SetProperties(properties);
+    } else {
+        log(Format(_("Creating variable %s"), {cell.iecName}));
+        ++FData.importedQty;
+        variable = group.Add(properties, nullptr);
+    }
+    current = variable;
+}
+
+TDevice *TImportGlobal::DeviceOfWorksheet(const QString &name)
+{
+    const int blank = name.indexOf(QLatin1Char(' '));
+    const QString position = blank < 0 ? QString() : name.mid(blank + 1);
+    if (blank < 0 || position.size() < 2 || position.size() > 3 ||
+        (position[0] != QLatin1Char('A') && position[0] != QLatin1Char('B'))) {
+        error(_("Worksheet %s has an invalid name. Not imported."), {name});
+        return nullptr;
+    }
+    bool ok = false;
+    const int slot = position.mid(1).toInt(&ok) - 1;
+    if (!ok || slot < 0 || slot > 15) {
+        error(_("Worksheet %s has an invalid slot number. Not imported."), {name});
+        return nullptr;
+    }
+    TDevice *device = FData.controller->Devices()->FindByPosition(position[0] == QLatin1Char('A') ? 1 : 2, slot);
+    if (!device)
+        error(_("Worksheet %s: device not found at hardware configuration."), {name});
+    return device;
+}
+
+void TImportGlobal::importIO(const QDomElement &worksheet, const QString &name)
+{
+    StartWorksheet(name, nullptr, nullptr);
+    TDevice *device = DeviceOfWorksheet(name);
+    if (!device)
+        return;
+    const QString position = name.section(QLatin1Char(' '), 1);
+    const QList<QDomElement> rows = Rows(worksheet);
+    if (!DeviceRowsFound(rows, *device, name, position))
+        return;
+    TGlobalDataBlock &block = *FData.controller->GlobalDB();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!fillData(rows[i], i + 1, skDevice, nullptr))
+            continue;
+        int index = -1;
+        IIOVariableSet *set = device->FindVariable(cell.iecName, &index);
+        TIECGlobalVariables *group = block.IOArea.FindGlobalVariables(set->Id());
+        if (!group || index < 0 || index >= group->Count())
+            continue;
+        log(Format(_("Updating variable %s"), {cell.iecName}));
+        group->SetModified();
+        block.IOArea.SetModified(true);
+        if (TProject *project = FData.controller->Project())
+            project->SetSaved(false);
+        UpdateDeviceVariable(*group->GetItem(index));
+    }
+}
+
+bool TImportGlobal::DeviceRowsFound(const QList<QDomElement> &rows, const TDevice &device, const QString &name,
+                                    const QString &position)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!fillData(rows[i], i + 1, skDevice, nullptr))
+            continue;
+        if (cell.iecName.isEmpty() || !device.FindVariable(cell.iecName)) {
+            error(_("Worksheet %s: variable %s not found in device at position %s"), {name, cell.iecName, position});
+            return false;
+        }
+    }
+    return true;
+}
+
+void TImportGlobal::UpdateDeviceVariable(TIECGlobalVariable &variable)
+{
+    if (NameTakenElsewhere(&variable))
+        error(_("Variable name %s at %s already exists at another location. Variable updated without name."),
+              {cell.name, cell.iecName});
+    else
+        variable.SetName(cell.name);
+    const TIECGlobalVariables *group = variable.GlobalVariables();
+    if (!cell.dataType || !group || !group->SupportsDataType(cell.dataType))
+        error(_("Variable %s has an invalid data type (%s). Variable updated without data type."),
+              {cell.iecName, cell.dataType ? cell.dataType->Name : QString()});
+    else
+        variable.SetDataType(cell.dataType);
+    ++FData.updatedQty;
+    variable.Description = cell.description;
+    variable.SetInitialValue(cell.initialValue);
+}

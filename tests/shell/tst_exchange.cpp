@@ -1,0 +1,1016 @@
+// Spreadsheet export and import of a controller's global variables, and
+// the function and data-type library files, without their windows.
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/archive/Archive.h"
+#include "model/archive/ArchiveSecurity.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/pou/IECParameter.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "platform/Cp1252.h"
+#include "platform/K7Exception.h"
+#include "shell/exchange/ExportGlobal.h"
+#include "shell/exchange/ExportLib.h"
+#include "shell/exchange/ImportGlobal.h"
+#include "shell/exchange/ImportLib.h"
+#include "shell/print/PrintEngine.h"
+#include "shell/ui/FrmImportGlobal.h"
+#include "shell/ui/FrmImportSteps.h"
+#include "shell/ui/FrmPrint.h"
+#include "support/IECTypes.h"
+#include "support/SampleProject.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+TIECDataType *Type(const char *name)
+{
+    return IECDataTypes().Find(QLatin1String(name));
+}
+
+void ClearUserArea(TController &controller)
+{
+    TMemoryArea &area = controller.GlobalDB()->UserArea;
+    while (area.Count() > 0)
+        area.DeleteGlobalVariables(area.GetItem(0));
+}
+
+// A fixed group of the user area: rows of the types' first, retentive rows.
+TIECGlobalVariables &AddFixed(TController &controller, const char *prefix, std::initializer_list<const char *> types,
+                              int varLength, int rows, int retentiveRows, uint32_t address, int modbus)
+{
+    TIECGlobalVariables &group = *controller.GlobalDB()->UserArea.AddVariables(rows * varLength, address, 1, 0,
+                                                                               QLatin1String(prefix), false, varLength);
+    for (const char *type : types)
+        group.AddDataType(Type(type));
+    group.RetentiveLength = retentiveRows * varLength;
+    group.ModbusAddress = modbus;
+    return group;
+}
+
+TIECGlobalVariable *Name(TIECGlobalVariables &group, int offset, const QString &name, const QString &description)
+{
+    TGlobalVariableProperties properties;
+    properties.Name = name;
+    properties.Description = description;
+    properties.Offset = offset;
+    properties.IECName = group.Prefix + QString::number(offset + 1);
+    properties.Length = group.VarLength;
+    properties.Address = group.InitialAddress + uint32_t(offset * group.VarLength);
+    properties.DataType = group.DefaultDataType();
+    return group.Add(properties, nullptr);
+}
+
+// A worksheet row as the export writes one: eight string cells.
+QString Row(const QStringList &cells)
+{
+    QString row = QStringLiteral("<Row>");
+    for (const QString &cell : cells)
+        row += QStringLiteral("<Cell><Data ss:Type=\"String\">") + TExportGlobal::escapeXml(cell) +
+               QStringLiteral("</Data></Cell>");
+    return row + QStringLiteral("</Row>\n");
+}
+
+QString Heading()
+{
+    return Row({"IEC Address", "Name", "Data Type", "Attribute", "Initial Value", "Description", "Address",
+                "Modbus Position"});
+}
+
+// A workbook of worksheets, each a name and its rows' markup.
+QByteArray Workbook(const QList<std::pair<QString, QString>> &sheets)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                  "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                                  "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n");
+    for (const auto &[name, rows] : sheets)
+        text += QStringLiteral("<Worksheet ss:Name=\"") + TExportGlobal::escapeXml(name) +
+                QStringLiteral("\"><Table>\n") + rows + QStringLiteral("</Table></Worksheet>\n");
+    return ToCp1252(text + QStringLiteral("</Workbook>\n"));
+}
+
+struct TImportRun {
+    TImportGlobalData Data;
+    QStringList Log;
+};
+
+TPOU *FirstOfKind(const TApp &app, TPOUKind kind)
+{
+    for (int i = 0; i < app.GetPOUCount(); ++i)
+        if (app.GetItem(i)->Kind() == kind)
+            return app.GetItem(i);
+    return nullptr;
+}
+
+TIECDataType *AddStructure(TApp &app, const char *name)
+{
+    TIECDataType *type =
+        IECDataTypes().Add(QLatin1String(name), dtkUserDefined, app.Name(), scApplication, nullptr, QString(), 0);
+    type->AddMember(QStringLiteral("Level"), Type("INT"), 0);
+    app.AddDataType(type);
+    return type;
+}
+
+// A library file of the given entries, each stored under the default
+// password as the workbench stores them.
+void WriteLibrary(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.CreateArchive();
+    for (const auto &[name, data] : entries)
+        archive.SaveXml(data, name);
+    archive.CloseArchive();
+}
+
+QList<std::pair<QString, QByteArray>> LibraryEntries(const QString &path)
+{
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.OpenArchive();
+    QList<std::pair<QString, QByteArray>> entries;
+    for (const QString &name : archive.EntryNames())
+        entries.append({name, archive.LoadXml(name)});
+    archive.CloseArchive();
+    return entries;
+}
+
+TPOU *ImportPouFile(const QString &path, TController &controller, TPOUKind kind,
+                    std::vector<TIECDataType *> *created = nullptr)
+{
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.OpenArchive();
+    TImportLib import(&controller, kind);
+    TPOU *pou = import.ImportPou(archive);
+    if (created)
+        *created = import.CreatedDataTypes();
+    return pou;
+}
+
+TIECDataType *ImportTypeFile(const QString &path, TController &controller)
+{
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.OpenArchive();
+    return TImportLib(&controller).ImportDataType(archive);
+}
+
+// The text of the PDF's pages (pdftotext), one string a page; empty when
+// the tool is missing.
+QStringList PdfPages(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A copy of the example project, opened.
+struct TSampleCopy {
+    QTemporaryDir Dir;
+    TProject Project;
+    bool Open()
+    {
+        const QString file = Dir.filePath(QStringLiteral("sample.qrj"));
+        if (!QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file))
+            return false;
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        Project.FileName = file;
+        return TProjectFile(Project).OpenProject();
+    }
+};
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TSampleProjectFixture> F;
+
+    TController &Modular() const { return *F->Controllers.Modular; }
+    TController &Slot() const { return *F->Controllers.Slot; }
+
+    // A controller of the sample's first family without hardware and
+    // without user-area groups.
+    TController &Bare() const
+    {
+        TController &controller = *F->Project->AddController(Modular().Family());
+        ClearUserArea(controller);
+        return controller;
+    }
+
+    TImportRun Import(TController &controller, const QByteArray &bytes, const QStringList &sheets,
+                      bool deleteOld = false)
+    {
+        TImportRun run;
+        run.Data.controller = &controller;
+        run.Data.deleteOldVariables = deleteOld;
+        run.Data.worksheetNames = sheets;
+        TImportGlobal import(run.Data);
+        import.import(bytes);
+        run.Log = import.Log();
+        return run;
+    }
+
+    // Compares the workbook with its golden file (K7_UPDATE_GOLDEN=1
+    // writes it) and checks it with the real XML tools.
+    void CompareGolden(const QByteArray &bytes, const QString &name)
+    {
+        const QString path = Fixture(QStringLiteral("exchange/") + name + QStringLiteral(".xls"));
+        if (qEnvironmentVariableIsSet("K7_UPDATE_GOLDEN"))
+            QVERIFY(WriteFile(path, bytes));
+        QCOMPARE(bytes, ReadFile(path));
+    }
+
+private slots:
+    void init() { F = std::make_unique<TSampleProjectFixture>(); }
+    void cleanup() { F.reset(); }
+
+    void emptyControllerGivesHeaderOnly()
+    {
+        const QByteArray bytes = TExportGlobal(Bare()).Workbook();
+        CompareGolden(bytes, QStringLiteral("empty"));
+        QVERIFY(bytes.endsWith("</Styles>\r\n</Workbook>\r\n"));
+        QVERIFY(!bytes.contains("<Worksheet"));
+        // Every line ends with CR LF, no line feed alone.
+        QCOMPARE(bytes.count("\n"), bytes.count("\r\n"));
+    }
+
+    void fixedWordGroup()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD", "INT"}, 2, 4, 1, 0x100, 50);
+        Name(words, 1, QStringLiteral("A & B & C"), QStringLiteral("x < y > z \"q\" 'a' \u20AC"));
+        const QByteArray bytes = TExportGlobal(controller).Workbook();
+        CompareGolden(bytes, QStringLiteral("words"));
+        QVERIFY(bytes.contains("<Worksheet ss:Name=\"WORD,INT\">"));
+        QVERIFY(bytes.contains("ss:ExpandedRowCount=\"5\""));
+        QVERIFY(bytes.contains("A &amp; B &amp; C"));
+        QVERIFY(bytes.contains("x &lt; y &gt; z &quot;q&quot; &apos;a&apos; \x80"));
+        for (const char *cell : {">0100<", ">0102<", ">0104<", ">0106<", ">50<", ">51<", ">52<", ">53<"})
+            QVERIFY2(bytes.contains(cell), cell);
+    }
+
+    void boolPartsAndTimeTypes()
+    {
+        TController &controller = Bare();
+        AddFixed(controller, "%MX", {"BOOL"}, 1, 4, 1, 0x10, 0);
+        AddFixed(controller, "%MT", {"TIME_OF_DAY", "DATE_AND_TIME"}, 4, 2, 2, 0x20, 10);
+        const QByteArray bytes = TExportGlobal(controller).Workbook();
+        CompareGolden(bytes, QStringLiteral("boolparts"));
+        QVERIFY(bytes.contains("<Worksheet ss:Name=\"TOD,DT\">"));
+        // Positions of 4-byte rows advance by two.
+        QVERIFY(bytes.contains(">12<"));
+    }
+
+    void dataBlockRows()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
+        for (const char *type : {"INT", "STRING"})
+            block.AddDataType(Type(type));
+        block.Add(GlobalDeclaration(block, QStringLiteral("Text"), QStringLiteral("STRING[20]")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Names"), QStringLiteral("ARRAY [0..1] OF STRING[8]")),
+                  nullptr);
+        block.SetVariablesAddresses(block.InitialAddress);
+        const QByteArray bytes = TExportGlobal(controller).Workbook();
+        CompareGolden(bytes, QStringLiteral("datablock"));
+        QVERIFY(bytes.contains("<Worksheet ss:Name=\"DATA_BLOCK\">"));
+        // Three variables, three and two elements.
+        QVERIFY(bytes.contains("ss:ExpandedRowCount=\"9\""));
+        for (const char *text : {">STRING[20]<", ">ARRAY [1..3] OF INT<", ">ARRAY [0..1] OF STRING[8]<"})
+            QVERIFY2(bytes.contains(text), text);
+    }
+
+    void devicesOfAChassis()
+    {
+        const QByteArray bytes = TExportGlobal(Slot()).Workbook();
+        const QString text = FromCp1252(bytes);
+        QVERIFY(text.contains(QStringLiteral("<Worksheet ss:Name=\"Slot A")));
+        // A module without I/O variables: its heading row alone.
+        static const QRegularExpression headingOnly(
+            QStringLiteral("<Worksheet ss:Name=\"Slot [AB]\\d+\">\r\n  <Table[^\\n]*ExpandedRowCount=\"1\""));
+        QVERIFY(text.contains(headingOnly));
+    }
+
+    void realToolsReadTheGoldenFiles()
+    {
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (xmllint.isEmpty() || python.isEmpty())
+            QSKIP("xmllint or python3 is not installed");
+        const QDir folder(Fixture(QStringLiteral("exchange")));
+        QStringList files;
+        for (const QString &name : folder.entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name))
+            files << folder.filePath(name);
+        QVERIFY(files.size() >= 4);
+        QProcess lint;
+        lint.start(xmllint, QStringList{QStringLiteral("--noout")} + files);
+        QVERIFY(lint.waitForFinished(60000));
+        QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+        QProcess etree;
+        etree.start(python,
+                    QStringList{QStringLiteral("-c"), QStringLiteral("import sys, xml.etree.ElementTree as E\n"
+                                                                     "for f in sys.argv[1:]:\n"
+                                                                     "  t = open(f, 'rb').read().decode('cp1252')\n"
+                                                                     "  E.fromstring(t.split('?>', 1)[1])\n")} +
+                        files);
+        QVERIFY(etree.waitForFinished(60000));
+        QVERIFY2(etree.exitCode() == 0, etree.readAllStandardError().constData());
+    }
+
+    void spreadsheetFileName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("other extension") << "vars.XML"
+                                         << "vars.XML.xls";
+        QTest::newRow("upper case kept") << "vars.XLS"
+                                         << "vars.XLS";
+        QTest::newRow("none") << "vars"
+                              << "vars.xls";
+    }
+    void spreadsheetFileName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(TExportGlobal::SpreadsheetFileName(chosen), written);
+    }
+
+    void exportWritesTheChosenFile()
+    {
+        QTemporaryDir dir;
+        F->Dialogs.AnswerFile(dir.filePath(QStringLiteral("vars.XML")));
+        TExportGlobal(Modular()).exportGlobalDb();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("vars.XML.xls"))));
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Export sucessfull generated."));
+        // Overwriting asks; No leaves the file alone.
+        const QString path = dir.filePath(QStringLiteral("vars.XML.xls"));
+        QVERIFY(WriteFile(path, "old"));
+        F->Dialogs.AnswerFile(path);
+        F->Dialogs.Answer(TModalResult::mrNo);
+        TExportGlobal(Modular()).exportGlobalDb();
+        QCOMPARE(ReadFile(path), QByteArray("old"));
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Selected file already exists. Confirm overwrite?"));
+    }
+
+    void unwritableTargetKeepsWhatIsThere()
+    {
+        QTemporaryDir dir;
+        // A folder in the way of the file: it cannot be replaced.
+        const QString path = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(WriteFile(path + QStringLiteral("/inside"), "kept"));
+        F->Dialogs.AnswerFile(path);
+        F->Dialogs.Answer(TModalResult::mrYes);
+        TExportGlobal(Modular()).exportGlobalDb();
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("It's not possible to save to ") + path);
+        QVERIFY(!F->Dialogs.Texts().contains(QStringLiteral("Export sucessfull generated.")));
+        QCOMPARE(ReadFile(path + QStringLiteral("/inside")), QByteArray("kept"));
+        // A missing folder: nothing is created.
+        const QString missing = dir.filePath(QStringLiteral("none/vars.xls"));
+        F->Dialogs.AnswerFile(missing);
+        TExportGlobal(Modular()).exportGlobalDb();
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("It's not possible to save to ") + missing);
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    // --- import ---
+
+    void unchangedRoundTripUpdatesOnly()
+    {
+        const QByteArray first = TExportGlobal(Modular()).Workbook();
+        const QStringList sheets = TImportGlobal::WorksheetNames(first);
+        QVERIFY(sheets.contains(QStringLiteral("BOOL")));
+        const TImportRun run = Import(Modular(), first, sheets);
+        QCOMPARE(run.Data.importedQty, 0);
+        QCOMPARE(run.Data.deletedQty, 0);
+        QVERIFY(run.Data.updatedQty > 0);
+        QVERIFY2(run.Data.errors.isEmpty(), qPrintable(run.Data.errors.join('\n')));
+        QCOMPARE(TExportGlobal(Modular()).Workbook(), first);
+    }
+
+    void sampleFileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        TProject project;
+        project.FileName = file;
+        QVERIFY(TProjectFile(project).OpenProject());
+        TController &controller = *project.Controllers().GetItem(0);
+        const QByteArray first = TExportGlobal(controller).Workbook();
+        const QString xls = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(TExportGlobal::SaveWorkbook(xls, first));
+        const TImportRun run = Import(controller, ReadFile(xls), TImportGlobal::WorksheetNames(ReadFile(xls)));
+        QCOMPARE(run.Data.importedQty, 0);
+        QVERIFY2(run.Data.errors.isEmpty(), qPrintable(run.Data.errors.join('\n')));
+        QCOMPARE(TExportGlobal(controller).Workbook(), first);
+    }
+
+    void deleteOptionRemovesClearedRows()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 32, 32, 0x100, 0);
+        Name(words, 4, QStringLiteral("Speed"), QString());
+        const QString cleared = Row({"%MW5", "", "WORD", "RETAIN", "", "", "0108", "4"});
+        const QByteArray bytes = Workbook({{"WORD", Heading() + cleared}});
+        QCOMPARE(Import(controller, bytes, {"WORD"}).Data.deletedQty, 0);
+        QCOMPARE(words.Count(), 1);
+        const TImportRun run = Import(controller, bytes, {"WORD"}, true);
+        QCOMPARE(run.Data.deletedQty, 1);
+        QCOMPARE(words.Count(), 0);
+        QVERIFY(run.Log.contains(QStringLiteral("Excluding variable %MW5")));
+    }
+
+    void fixedGroupRows_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<int>("created");
+        QTest::newRow("number 0") << QStringList{"%MW0", "A", "WORD", "RETAIN"} << "Variable %MW0 is not valid" << true
+                                  << 0;
+        QTest::newRow("last row") << QStringList{"%MW32", "A", "WORD", "RETAIN"} << "Creating variable %MW32" << false
+                                  << 1;
+        QTest::newRow("beyond") << QStringList{"%MW33", "A", "WORD", "RETAIN"}
+                                << "Variable %MW33 is not valid because it has an index out of the range "
+                                   "configured for %MW"
+                                << true << 0;
+        QTest::newRow("another group") << QStringList{"%MD12", "A", "WORD", "RETAIN"}
+                                       << "This worksheet only accepts %M variables" << false << 0;
+        QTest::newRow("short") << QStringList{"%MW", "A", "WORD", "RETAIN"} << "Variable %MW is not valid" << true << 0;
+        QTest::newRow("no attribute") << QStringList{"%MW3", "A", "WORD", "SOMETIMES"}
+                                      << "Variable %MW3 does not have a valid attribute" << true << 0;
+        QTest::newRow("foreign type") << QStringList{"%MW3", "A", "REAL", "RETAIN"}
+                                      << "Variable %MW3: data type REAL is not valid for the region it is declared."
+                                      << true << 0;
+        QTest::newRow("bad name") << QStringList{"%MW3", "1A", "WORD", "RETAIN"}
+                                  << "Variable 1A at %MW3 not imported because it has an invalid name." << true << 0;
+        QTest::newRow("name taken") << QStringList{"%MW3", "Speed", "WORD", "RETAIN"}
+                                    << "Variable name Speed at %MW3 already exists at another location. Variable "
+                                       "not imported."
+                                    << true << 0;
+        QTest::newRow("lower case") << QStringList{"%mw7", "B", "WORD", "constant"} << "Creating variable %MW7" << false
+                                    << 1;
+    }
+    void fixedGroupRows()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, line);
+        QFETCH(bool, isError);
+        QFETCH(int, created);
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 32, 32, 0x100, 0);
+        Name(words, 4, QStringLiteral("Speed"), QString());
+        const TImportRun run = Import(controller, Workbook({{"WORD", Heading() + Row(cells)}}), {"WORD"});
+        QVERIFY2(run.Log.contains(line), qPrintable(run.Log.join('\n')));
+        QCOMPARE(run.Data.errors.contains(line), isError);
+        QCOMPARE(run.Data.importedQty, created);
+        QCOMPARE(words.Count(), 1 + created);
+    }
+
+    void boolAttributes_data()
+    {
+        QTest::addColumn<QString>("iecName");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("retain below") << "%MX2"
+                                      << "RETAIN"
+                                      << "Variable %MX2 does not have a valid attribute";
+        QTest::newRow("constant") << "%MX2"
+                                  << "CONSTANT"
+                                  << "Variable %MX2 does not have a valid atribute";
+        QTest::newRow("non retain above") << "%MX8"
+                                          << "NON RETAIN"
+                                          << "Variable %MX8 does not have a valid attribute";
+        QTest::newRow("retain above") << "%MX8"
+                                      << "RETAIN"
+                                      << "";
+    }
+    void boolAttributes()
+    {
+        QFETCH(QString, iecName);
+        QFETCH(QString, attribute);
+        QFETCH(QString, error);
+        TController &controller = Bare();
+        AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
+        const TImportRun run =
+            Import(controller, Workbook({{"BOOL", Heading() + Row({iecName, "Bit", "BOOL", attribute})}}), {"BOOL"});
+        QCOMPARE(run.Data.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(run.Data.importedQty, error.isEmpty() ? 1 : 0);
+    }
+
+    void headingAndShiftedCells()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 32, 32, 0x100, 0);
+        const QString shifted = QStringLiteral("<Row><Cell><Data ss:Type=\"String\">%MW2</Data></Cell>"
+                                               "<Cell><Data ss:Type=\"String\">Pump</Data></Cell>"
+                                               "<Cell><Data ss:Type=\"String\">WORD</Data></Cell>"
+                                               "<Cell><Data ss:Type=\"String\">RETAIN</Data></Cell>"
+                                               "<Cell ss:Index=\"6\"><Data ss:Type=\"String\">Note</Data></Cell>"
+                                               "</Row>\n");
+        const QString rows = Heading() + shifted + Row({"%MW3", "", "WORD", "RETAIN"}) + Row({"", "X"}) + Heading();
+        const TImportRun run = Import(controller, Workbook({{"WORD", rows}}), {"WORD"});
+        const QStringList expected{"Row 4 doesn't have IEC address and will be not imported.",
+                                   "Row 5 doesn't have IEC address and will be not imported."};
+        QCOMPARE(run.Data.errors, expected);
+        QCOMPARE(words.Count(), 1);
+        QCOMPARE(words.GetItem(0)->Description, QStringLiteral("Note"));
+        QCOMPARE(words.GetItem(0)->InitialValue(), QString());
+        QCOMPARE(run.Log.mid(0, 3),
+                 (QStringList{QString(), "Importing WORD worksheet", QString(46, QLatin1Char('-'))}));
+    }
+
+    void windowsCharactersSurvive()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        Import(controller, Workbook({{"WORD", Heading() + Row({"%MW1", "Price", "WORD", "RETAIN", "", "5 \u20AC"})}}),
+               {"WORD"});
+        QCOMPARE(words.GetItem(0)->Description, QStringLiteral("5 \u20AC"));
+    }
+
+    void worksheetsAreRouted_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("DATA_BLOCK") << "DATA_BLOCK"
+                                    << "Creating variable %MA7";
+        QTest::newRow("data block") << "data block"
+                                    << "Creating variable %MA7";
+        QTest::newRow("Data Block") << "Data Block"
+                                    << "Creating variable %MA7";
+        QTest::newRow("TOD,DT") << "TOD,DT"
+                                << "Group of variables TOD,DT not found. Import not done.";
+        QTest::newRow("Slot C2") << "Slot C2"
+                                 << "Worksheet Slot C2 has an invalid name. Not imported.";
+        QTest::newRow("Slot A17") << "Slot A17"
+                                  << "Worksheet Slot A17 has an invalid slot number. Not imported.";
+        QTest::newRow("Slot B3") << "Slot B3"
+                                 << "Worksheet Slot B3: device not found at hardware configuration.";
+    }
+    void worksheetsAreRouted()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, line);
+        TController &controller = Bare();
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
+        block.AddDataType(Type("STRING"));
+        const QByteArray bytes = Workbook({{sheet, Heading() + Row({"%MA7", "Text", "STRING[10]", "RETAIN"})}});
+        const TImportRun run = Import(controller, bytes, {sheet});
+        QVERIFY2(run.Log.contains(line), qPrintable(run.Log.join('\n')));
+    }
+
+    void dataBlockImport()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MB"), true, 1);
+        for (const char *type : {"INT", "STRING"})
+            block.AddDataType(Type(type));
+        const QString rows = Heading() + Row({"%MB4", "Table", "ARRAY [1..2] OF INT", "RETAIN"}) +
+                             Row({"", "Table[2]", "INT", "RETAIN", "7", "second"}) +
+                             Row({"%MB9", "Plain", "INT", "RETAIN"}) + Row({"%MB10", "Huge", "STRING[300]", "RETAIN"}) +
+                             Row({"%MB11", "Many", "ARRAY [1..5000] OF INT", "RETAIN"});
+        const int shown = int(F->Dialogs.Shown.size());
+        const TImportRun run = Import(controller, Workbook({{"DATA_BLOCK", rows}}), {"DATA_BLOCK"});
+        QCOMPARE(run.Data.errors,
+                 (QStringList{"Variable %MB9: data type INT is not valid for the region it is declared.",
+                              "Variable %MB10 does not have a valid data type",
+                              "Variable %MB11 does not have a valid data type"}));
+        // Limits are refused by the log alone.
+        QCOMPARE(int(F->Dialogs.Shown.size()), shown);
+        QCOMPARE(block.Count(), 1);
+        QCOMPARE(block.GetItem(0)->IECName, QStringLiteral("%MB1"));
+        QCOMPARE(block.GetItem(0)->Members().Count(), 2);
+        QCOMPARE(block.GetItem(0)->Members().GetItem(1)->InitialValue(), QStringLiteral("7"));
+        QCOMPARE(block.GetItem(0)->Members().GetItem(1)->Description, QStringLiteral("second"));
+    }
+
+    void deviceWorksheets()
+    {
+        const QByteArray exported = TExportGlobal(Slot()).Workbook();
+        QStringList sheets;
+        for (const QString &name : TImportGlobal::WorksheetNames(exported))
+            if (name.startsWith(QLatin1String("Slot")))
+                sheets << name;
+        QVERIFY(!sheets.isEmpty());
+        const TImportRun same = Import(Slot(), exported, sheets);
+        QVERIFY2(same.Data.errors.isEmpty(), qPrintable(same.Data.errors.join('\n')));
+        QCOMPARE(TExportGlobal(Slot()).Workbook(), exported);
+        // A row without IEC address drops the whole worksheet.
+        const QString sheet = sheets.first();
+        const QByteArray blank = Workbook({{sheet, Heading() + QStringLiteral("<Row/>\n")}});
+        const TImportRun dropped = Import(Slot(), blank, {sheet});
+        const QString position = sheet.section(QLatin1Char(' '), 1);
+        QCOMPARE(dropped.Data.errors,
+                 QStringList{"Worksheet " + sheet + ": variable  not found in device at position " + position});
+        QCOMPARE(dropped.Data.updatedQty, 0);
+    }
+
+    // --- libraries ---
+
+    void functionBlockLibraryTravels()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mixer.kfl"));
+        F.reset();
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        const QString file = dir.filePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        auto sample = std::make_unique<TProject>();
+        sample->FileName = file;
+        QVERIFY(TProjectFile(*sample).OpenProject());
+        const TControllerFamily *family = sample->Controllers().GetItem(0)->Family();
+        TApp &app = *sample->Controllers().GetItem(0)->App();
+        TPOU *fb = FirstOfKind(app, kinFunctionBlock);
+        QVERIFY(fb);
+        Declare(*fb->LocalVariables(), QStringLiteral("p1"), AddStructure(app, "Pump")->Name);
+        Declare(*fb->LocalVariables(), QStringLiteral("v1"), AddStructure(app, "Valve")->Name);
+        const QString name = fb->Name();
+        const int rungs = static_cast<TPOULadder *>(fb)->Rungs.Count();
+        const int parameters = fb->Parameters()->Count();
+        const int locals = fb->LocalVariables()->Count();
+        QVERIFY(rungs > 0);
+        const QString stored = fb->SerializedFileName();
+        TExportLib(fb).WritePou(path);
+        // The project's own record of the POU is untouched.
+        QCOMPARE(fb->SerializedFileName(), stored);
+        sample.reset();
+
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (!unzip.isEmpty()) {
+            QProcess list;
+            list.start(unzip, {QStringLiteral("-P"), DefaultArchivePassword(), QStringLiteral("-l"), path});
+            QVERIFY(list.waitForFinished(30000));
+            const QString listing = QString::fromUtf8(list.readAllStandardOutput());
+            QCOMPARE(list.exitCode(), 0);
+            QVERIFY(listing.contains("pous.function_blocks." + name + ".xml"));
+            QVERIFY(listing.contains("pous.function_blocks." + name + ".code.xml"));
+            QCOMPARE(listing.count(QStringLiteral("data_types.")), 2);
+            QProcess test;
+            test.start(unzip, {QStringLiteral("-P"), DefaultArchivePassword(), QStringLiteral("-t"), path});
+            QVERIFY(test.waitForFinished(30000));
+            QCOMPARE(test.exitCode(), 0);
+        }
+
+        // Into another project that has neither the block nor the types.
+        auto project = std::make_unique<TProject>();
+        project->FileName = dir.filePath(QStringLiteral("other.qrj"));
+        TController &other = *project->AddController(family);
+        other.AddDefaultItems();
+        std::vector<TIECDataType *> created;
+        TPOU *imported = ImportPouFile(path, other, kinFunctionBlock, &created);
+        QVERIFY2(imported, qPrintable(dialogs.Texts().join('\n')));
+        QCOMPARE(imported->Name(), name);
+        QCOMPARE(int(created.size()), 2);
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("Sucessfull import of:\r\n\r\nPOU:  ") + name +
+                                             QStringLiteral("\r\nData Type: Pump\r\nData Type: Valve\r\n"));
+        QCOMPARE(imported->Parameters()->Count(), parameters);
+        QCOMPARE(imported->LocalVariables()->Count(), locals);
+        QCOMPARE(static_cast<TPOULadder *>(imported)->Rungs.Count(), rungs);
+
+        // Saved and opened again, it is all there.
+        QVERIFY(TProjectFile(*project).SaveProjectAs(project->FileName));
+        project.reset();
+        TProject reopened;
+        reopened.FileName = dir.filePath(QStringLiteral("other.qrj"));
+        QVERIFY(TProjectFile(reopened).OpenProject());
+        const TApp &again = *reopened.Controllers().GetItem(0)->App();
+        TPOU *back = again.Find(name, kinFunctionBlock);
+        QVERIFY(back);
+        QCOMPARE(back->LocalVariables()->Count(), locals);
+        QCOMPARE(back->LocalVariables()->GetItem(locals - 2)->DataType()->Name, QStringLiteral("Pump"));
+        QCOMPARE(static_cast<TPOULadder *>(back)->Rungs.Count(), rungs);
+        QCOMPARE(int(again.DataTypes().size()), 2);
+    }
+
+    void libraryRefusals_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("documentName");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("kind") << "pous.function_blocks.Mixer.xml"
+                              << "Mixer" << int(kinFunction)
+                              << "Selected file to import is a FunctionBlock, not a Function";
+        QTest::newRow("kind reversed") << "pous.functions.Mixer.xml"
+                                       << "Mixer" << int(kinFunctionBlock)
+                                       << "Selected file to import is a Function, not a FunctionBlock";
+        QTest::newRow("program name") << "pous.function_blocks.Program0.xml"
+                                      << "Program0" << int(kinFunctionBlock)
+                                      << "There already is a program named Program0 in project/library.\r\n"
+                                         "It's not allowed to have a F/FB with the same name.";
+        QTest::newRow("system block") << "pous.function_blocks.TON.xml"
+                                      << "TON" << int(kinFunctionBlock)
+                                      << "There already is a system F/FB named TON in library that can't be "
+                                         "replaced.";
+        QTest::newRow("foreign") << "readme.txt.one.two"
+                                 << "" << int(kinFunctionBlock)
+                                 << "File is not a valid Function/Function Block Library.";
+        QTest::newRow("no identifier") << "pous.function_blocks.1x.xml"
+                                       << "1x" << int(kinFunctionBlock)
+                                       << "File is not a valid Function/Function Block Library.";
+        QTest::newRow("names differ") << "pous.function_blocks.Mixer.xml"
+                                      << "Other" << int(kinFunctionBlock)
+                                      << "File is not a valid Function/Function Block Library.";
+    }
+    void libraryRefusals()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, documentName);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.kfl"));
+        WriteLibrary(path,
+                     {{entry, "<pou>\n  <name>" + documentName.toUtf8() + "</name>\n  <kind>1</kind>\n</pou>\n"}});
+        TApp &app = *Modular().App();
+        const int pous = app.GetPOUCount();
+        QCOMPARE(ImportPouFile(path, Modular(), TPOUKind(kind)), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), message);
+        QCOMPARE(app.GetPOUCount(), pous);
+    }
+
+    void replacingAProjectBlock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fb.kfl"));
+        TApp &app = *Modular().App();
+        TPOU *fb = FirstOfKind(app, kinFunctionBlock);
+        TExportLib(fb).WritePou(path);
+        const int pous = app.GetPOUCount();
+        // No: both stay as they are.
+        F->Dialogs.Answer(TModalResult::mrNo);
+        QCOMPARE(ImportPouFile(path, Modular(), kinFunctionBlock), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(),
+                 "There already is a F/FB named " + fb->Name() + " in project.\r\nDo you want to replace it?");
+        QCOMPARE(FirstOfKind(app, kinFunctionBlock), fb);
+        QCOMPARE(app.GetPOUCount(), pous);
+        // A truncated POU entry keeps the project's block.
+        auto entries = LibraryEntries(path);
+        for (auto &[name, data] : entries)
+            if (name == "pous.function_blocks." + fb->Name() + ".xml")
+                data.truncate(data.size() / 2);
+        WriteLibrary(path, entries);
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QCOMPARE(ImportPouFile(path, Modular(), kinFunctionBlock), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("File is not a valid Function/Function Block Library."));
+        QCOMPARE(FirstOfKind(app, kinFunctionBlock), fb);
+        // Yes with a whole file: the block is replaced by the file's.
+        TExportLib(fb).WritePou(path);
+        F->Dialogs.Answer(TModalResult::mrYes);
+        TPOU *imported = ImportPouFile(path, Modular(), kinFunctionBlock);
+        QVERIFY(imported);
+        QCOMPARE(app.GetPOUCount(), pous);
+        QCOMPARE(app.Find(imported->Name(), kinFunctionBlock), imported);
+    }
+
+    void dataTypeLibraries()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pump.kdl"));
+        TApp &app = *Modular().App();
+        TIECDataType *pump = AddStructure(app, "Pump");
+        TExportLib(pump).WriteDataType(path);
+        QCOMPARE(ImportTypeFile(path, Slot()), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(),
+                 QStringLiteral("There already is a DataType named Pump in project/library"));
+        // An empty archive.
+        const QString empty = dir.filePath(QStringLiteral("empty.kdl"));
+        QVERIFY(WriteFile(empty, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+        QCOMPARE(ImportTypeFile(empty, Slot()), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Invalid K7 User Library file."));
+        QCOMPARE(ImportPouFile(empty, Slot(), kinFunctionBlock), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Invalid K7 User Library file"));
+        // Renamed away, the type comes back from the file.
+        app.DataTypes();
+        pump->Name = QStringLiteral("OldPump");
+        TIECDataType *type = ImportTypeFile(path, Slot());
+        QVERIFY(type);
+        QCOMPARE(type->Name, QStringLiteral("Pump"));
+        QCOMPARE(type->MemberCount(), 1);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("DataType Pump sucessfull imported to current project."));
+    }
+
+    // --- the wizard ---
+
+    void wizardSteps()
+    {
+        QTemporaryDir dir;
+        TController &controller = Bare();
+        AddFixed(controller, "%MW", {"WORD"}, 2, 8, 8, 0x100, 0);
+        AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
+        const QString xls = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(WriteFile(xls, Workbook({{"WORD", Heading() + Row({"%MW1", "Speed", "WORD", "RETAIN"}) +
+                                                      Row({"%MW9", "Beyond", "WORD", "RETAIN"})},
+                                         {"BOOL", Heading() + Row({"%MX1", "Run", "BOOL", "NON RETAIN"})}})));
+        TFrmImportGlobal wizard(controller);
+        wizard.show();
+        QCOMPARE(wizard.step(), 0);
+        QVERIFY(wizard.PreviousButton()->isHidden());
+        auto *first = qobject_cast<TFrmImportStep1 *>(wizard.actualForm());
+        QVERIFY(first);
+        // No file: the wizard stays.
+        first->Edit1->setText(dir.filePath(QStringLiteral("missing.xls")));
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 0);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("Selected file not found"));
+        first->Edit1->setText(xls);
+        first->CheckBox1->setChecked(true);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QVERIFY(wizard.importData().deleteOldVariables);
+        auto *sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->listNames, (QStringList{"WORD", "BOOL"}));
+        QCOMPARE(sheets->ListView1->topLevelItem(0)->text(1), QStringLiteral("User Area"));
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("None worksheet selected for import."));
+        sheets->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 2);
+        QTRY_VERIFY(wizard.NextButton()->isEnabled());
+        auto *log = qobject_cast<TFrmImportStep3 *>(wizard.actualForm());
+        QVERIFY(log->Memo1->toPlainText().contains(QStringLiteral("Creating variable %MW1")));
+        QCOMPARE(wizard.importData().errors.size(), 1);
+        // Back to the list: the choice is kept; forward again imports again.
+        wizard.PreviousButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->Ticked(), QStringList{"WORD"});
+        wizard.NextButton()->click();
+        QTRY_VERIFY(wizard.NextButton()->isEnabled());
+        QCOMPARE(wizard.importData().errors.size(), 1);
+        QCOMPARE(wizard.importData().importedQty, 0);
+        QCOMPARE(wizard.importData().updatedQty, 1);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 3);
+        QVERIFY(wizard.NextButton()->isHidden());
+        QVERIFY(wizard.PreviousButton()->isHidden());
+        const QString results = qobject_cast<TFrmImportStep4 *>(wizard.actualForm())->Memo1->toPlainText();
+        QVERIFY(results.startsWith(QStringLiteral("Total new variables imported: 0\nTotal variables updated: 1\n"
+                                                  "Total variables deleted: 0\n\n1 errors found.\n\n")));
+        QVERIFY(results.endsWith(QStringLiteral("configured for %MW")));
+        wizard.CloseButton()->click();
+        QVERIFY(!wizard.isVisible());
+    }
+
+    void wizardRefusesANonXmlFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.xls"));
+        QVERIFY(WriteFile(file, "just some text, no markup"));
+        TFrmImportGlobal wizard(Modular());
+        wizard.show();
+        qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->setText(file);
+        wizard.NextButton()->click();
+        QCOMPARE(wizard.step(), 1);
+        QVERIFY(!wizard.NextButton()->isEnabled());
+        auto *sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        QCOMPARE(sheets->ListView1->topLevelItemCount(), 0);
+        QVERIFY(!sheets->SelectAll->isEnabled());
+        QVERIFY(F->Dialogs.Texts().last().contains(QStringLiteral("line 1")));
+        // Back to the file, the wizard starts over from it.
+        wizard.PreviousButton()->click();
+        QCOMPARE(wizard.step(), 0);
+        QCOMPARE(qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->text(), file);
+    }
+
+    // --- printing ---
+
+    void printThroughTheDialog()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        F.reset();
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        TSampleCopy sample;
+        QVERIFY(sample.Open());
+        const QString pdf = sample.Dir.filePath(QStringLiteral("report.pdf"));
+        TFrmPrint dialog(sample.Project);
+        QCOMPARE(dialog.ComboBox2->currentText(), QStringLiteral("Controller1"));
+        QCOMPARE(dialog.ComboBox1->currentText(), QStringLiteral("All POUs"));
+        dialog.CheckBox5->setChecked(true);
+        dialog.PdfChoice->setChecked(true);
+        dialog.PdfFile->setText(pdf);
+        dialog.Button1Click();
+        const QStringList pages = PdfPages(pdf);
+        QVERIFY(pages.size() >= 4);
+        const QString cover = pages.first();
+        for (const QString &text :
+             {QStringLiteral("Technical Report"), QStringLiteral("Project"), sample.Project.Name,
+              QStringLiteral("Controller1"), sample.Project.Controllers().GetItem(0)->FamilyName()})
+            QVERIFY2(cover.contains(text), qPrintable(text));
+        QVERIFY(!cover.contains(QStringLiteral("Page:")));
+        // Page numbers run on across the POUs.
+        for (int i = 1; i < pages.size(); ++i)
+            QVERIFY2(pages[i].contains(QStringLiteral("Page:%1").arg(i)), qPrintable(pages[i]));
+        const QString all = pages.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("Ladder code")));
+        QVERIFY(all.contains(QStringLiteral("%MX1")));
+        QVERIFY(all.contains(QStringLiteral("Running")) || all.contains(QStringLiteral("%MX3")));
+        // No parameters for a program.
+        for (const QString &page : pages)
+            if (page.contains(QStringLiteral("Program  Program0")))
+                QVERIFY(!page.contains(QStringLiteral("Parameters")));
+    }
+
+    void longTablesContinue_data()
+    {
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+    void longTablesContinue()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QFETCH(int, resolution);
+        TPOU *function = Modular().App()->AddPOU(kinFunction, lagLadder, false);
+        for (int i = 1; i <= 120; ++i)
+            Declare(*function->LocalVariables(), QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("INT"));
+        auto *odd = static_cast<TIECParameter *>(
+            Declare(*function->Parameters(), QStringLiteral("Neither"), QStringLiteral("BOOL")));
+        odd->Direction = dirNone;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("function.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(resolution);
+            TPrintEngine engine;
+            engine.controller = &Modular();
+            engine.pou = function;
+            engine.printLocalVariables = true;
+            engine.print(&writer);
+        }
+        const QStringList pages = PdfPages(pdf);
+        // Cover, parameters, three pages of locals; a function has no
+        // instances and this one no rungs.
+        QCOMPARE(pages.size(), 5);
+        QVERIFY(pages[1].contains(QStringLiteral("Parameters")));
+        QVERIFY(pages[1].contains(QRegularExpression(QStringLiteral("Neither\\s+BOOL\\s+OUT"))));
+        static const QRegularExpression row(QStringLiteral("^ *L\\d{3} "), QRegularExpression::MultilineOption);
+        QList<int> rows;
+        for (int i = 2; i < pages.size(); ++i)
+            rows << int(pages[i].count(row));
+        QCOMPARE(rows, (QList<int>{51, 53, 16}));
+        QCOMPARE(pages.join(QString()).count(QStringLiteral("Local Variables")), 1);
+        QVERIFY(!pages.join(QString()).contains(QStringLiteral("Function Block Instances")));
+    }
+
+    void noPrinterIsSaid()
+    {
+        TPrintEngine engine;
+        engine.controller = &Modular();
+        QVERIFY_THROWS_EXCEPTION(K7Exception, engine.print(nullptr));
+    }
+
+    void unreadableFilesRaise()
+    {
+        QVERIFY_THROWS_EXCEPTION(K7Exception, TImportGlobal::WorksheetNames("not xml at all"));
+        QCOMPARE(TImportGlobal::WorksheetNames("<Other/>"), QStringList());
+    }
+};
+
+QTEST_MAIN(TestExchange)
+#include "tst_exchange.moc"
