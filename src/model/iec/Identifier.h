@@ -10,6 +10,9 @@ bool IsValidIdentifier(const QString &name);
 // file's POU, which may replace the project's block of that name).
 bool IsIdentifierText(const QString &name);
 
+// A character no such name may hold.
+bool IsRefusedIdentifierChar(QChar c);
+
 // The library model answers whether a block of that name exists (in any
 // letter case); until libraries are loaded no name is taken.
 using TBlockNameLookup = std::function<bool(const QString &name)>;

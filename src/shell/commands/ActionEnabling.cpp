@@ -85,6 +85,10 @@ bool IsActionVisible(const QString &action, const TWorkbenchState &s)
         return s.OnlineProgrammingEnabled;
     if (action == QLatin1String("ActionFind"))
         return s.ProjectOpen;
+    if (action == QLatin1String("ActionCalculator"))
+        return s.Calculator;
+    if (action == QLatin1String("ActionTravemo"))
+        return s.Travemo;
     // French is offered by its catalog, not by the menu.
     if (In(action, {"ActionFrench", "ActionLadderRedraw"}))
         return false;

@@ -23,6 +23,8 @@ struct TWorkbenchState {
     bool OnlineProgrammingEnabled = true; // the setting
     bool InstructionsHelp = false;        // the help folders present
     bool HardwareHelp = false;
+    bool Calculator = false; // the helper programs found at start-up
+    bool Travemo = false;
 
     // The state of the open project and current controller.
     static TWorkbenchState Current(bool pouShown, bool deletableSelection, bool busy);
