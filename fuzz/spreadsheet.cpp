@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         std::unique_ptr<TProject> project = context.NewSmallProject(false);
         const QByteArray workbook = K7Fuzz::Bytes(data, size);
-        TImportGlobalData import;
-        import.controller = project->Controllers()[0];
-        import.deleteOldVariables = true;
+        TImportGlobalData request;
+        request.controller = project->Controllers()[0];
+        request.deleteOldVariables = true;
         try {
-            import.worksheetNames = TImportGlobal::WorksheetNames(workbook);
-            TImportGlobal(import).import(workbook);
+            request.worksheetNames = TImportGlobal::WorksheetNames(workbook);
+            TImportGlobal(request).import(workbook);
         } catch (const K7Exception &) {
         }
     }

@@ -161,10 +161,10 @@ TPOU *ImportPouFile(const QString &path, TController &controller, TPOUKind kind,
     TArchive archive;
     archive.SetFileName(path);
     archive.OpenArchive();
-    TImportLib import(&controller, kind);
-    TPOU *pou = import.ImportPou(archive);
+    TImportLib library(&controller, kind);
+    TPOU *pou = library.ImportPou(archive);
     if (created)
-        *created = import.CreatedDataTypes();
+        *created = library.CreatedDataTypes();
     return pou;
 }
 
@@ -233,9 +233,9 @@ class TestExchange : public QObject {
         run.Data.controller = &controller;
         run.Data.deleteOldVariables = deleteOld;
         run.Data.worksheetNames = sheets;
-        TImportGlobal import(run.Data);
-        import.import(bytes);
-        run.Log = import.Log();
+        TImportGlobal engine(run.Data);
+        engine.import(bytes);
+        run.Log = engine.Log();
         return run;
     }
 

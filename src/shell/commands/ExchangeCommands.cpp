@@ -3,6 +3,7 @@
 #include "model/controller/Controller.h"
 #include "model/iec/IECDataType.h"
 #include "model/pou/POU.h"
+#include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
 #include "shell/exchange/ExportGlobal.h"
 #include "shell/exchange/ExportLib.h"
@@ -36,19 +37,22 @@ void AddDataTypeNode(TProjectTreeModel &model, TTreeNode *folder, TIECDataType &
 void ImportPou(TProjectTreeModel &model, const TProjectTreeModel::TFolders &folders, TController &controller,
                bool functionBlock)
 {
-    TImportLib import(&controller, functionBlock ? kinFunctionBlock : kinFunction);
-    import.SetPouDeleter([&model](TController &owner, TPOU &pou) {
-        model.DeleteNode(&pou);
-    TImportLib::RemovePou(owner, pou);
-});
-TPOU *pou = import.executePou();
-if (!pou)
-    return;
-model.AddItem(functionBlock ? folders.FunctionBlocks : folders.Functions,
-              functionBlock ? pntFunctionBlockInstance : pntFunction, pou, &controller);
-for (TIECDataType *type : import.CreatedDataTypes())
-    AddDataTypeNode(model, folders.DataTypes, *type, controller);
-} // namespace
+    TImportLib library(&controller, functionBlock ? kinFunctionBlock : kinFunction);
+    // The project's own deletion: references, editor, node and block go.
+    library.SetPouDeleter([](TController &owner, TPOU &pou) {
+        if (TProject *project = owner.Project())
+            project->DeletePou(&owner, &pou);
+        else
+            TImportLib::RemovePou(owner, pou);
+    });
+    TPOU *pou = library.executePou();
+    if (!pou)
+        return;
+    model.AddItem(functionBlock ? folders.FunctionBlocks : folders.Functions,
+                  functionBlock ? pntFunctionBlockInstance : pntFunction, pou, &controller);
+    for (TIECDataType *type : library.CreatedDataTypes())
+        AddDataTypeNode(model, folders.DataTypes, *type, controller);
+}
 
 bool RunFolderImport(TProjectTreeModel &model, const TTreeNode *node, TController &controller)
 {

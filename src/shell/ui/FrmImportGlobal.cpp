@@ -150,19 +150,18 @@ bool TFrmImportGlobal::ImportFile()
 {
     auto *form = static_cast<TFrmImportStep3 *>(FActualForm);
     form->Clear();
-    TImportGlobal import(FImportData);
-    import.OnLog = [form](const QString &line) { form->log(line);
-};
-try {
-    QFile file(FImportData.xmlFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw K7Exception(_("Selected file not found"));
-    import.import(file.readAll());
-} catch (const K7Exception &error) {
-    Dialogs().ShowMessage(error.Message());
-    return false;
-}
-return true;
+    TImportGlobal engine(FImportData);
+    engine.OnLog = [form](const QString &line) { form->log(line); };
+    try {
+        QFile file(FImportData.xmlFileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw K7Exception(_("Selected file not found"));
+        engine.import(file.readAll());
+    } catch (const K7Exception &error) {
+        Dialogs().ShowMessage(error.Message());
+        return false;
+    }
+    return true;
 }
 
 void TFrmImportGlobal::RefreshGlobalsWindow() const
