@@ -255,6 +255,75 @@ private slots:
         QVERIFY(pou.Modified());
     }
 
+    // A renamed variable renames the operands that name it exactly, in
+    // contacts, coils and box pins alike.
+    void renameVariableRenamesExactOperands()
+    {
+        TRecordingWindows windows;
+        TPOULadder pou(kinProgram, nullptr, "Main", ownUser);
+        pou.Show();
+        TRung *rung = pou.Rungs.Add();
+        auto *exact = AddContact(rung->LadderBlocks, "Motor");
+        auto *longer = AddContact(rung->LadderBlocks, "Motor1");
+        auto *otherCase = AddCoil(rung->LadderBlocks, "motor");
+        LinkSeries(exact, longer);
+        LinkSeries(longer, otherCase);
+        TLadderFunctionBlock *timer = AddTimer(*pou.Rungs.Add(), "T1", 1);
+        timer->Connectors.Add("PT", "Motor", dirIn);
+        pou.SetModified(false);
+        pou.RenameVariable("Motor", "Pump");
+        QCOMPARE(exact->Variable, QStringLiteral("Pump"));
+        QCOMPARE(longer->Variable, QStringLiteral("Motor1"));
+        QCOMPARE(otherCase->Variable, QStringLiteral("motor"));
+        QCOMPARE(timer->Connectors.Find("PT")->FVarName, QStringLiteral("Pump"));
+        QCOMPARE(timer->Connectors.Find("IN")->FVarName, QStringLiteral("X"));
+        QVERIFY(pou.Modified());
+        // Nothing of that name: nothing changes.
+        pou.SetModified(false);
+        pou.RenameVariable("Valve", "Gate");
+        QVERIFY(!pou.Modified());
+    }
+
+    void renameBlocks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("itself");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("fbType");
+        QTest::newRow("function: the result pin follows") << int(kinFunction) << false << "Scale"
+                                                          << "Old";
+        QTest::newRow("function block: the instances follow") << int(kinFunctionBlock) << false << "Old"
+                                                              << "Scale";
+        QTest::newRow("a function block renamed inside itself") << int(kinFunctionBlock) << true << "Old"
+                                                                << "Old";
+    }
+
+    void renameBlocks()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, itself);
+        QFETCH(QString, pin);
+        QFETCH(QString, fbType);
+        TRecordingWindows windows;
+        TPOULadder pou(kinFunctionBlock, nullptr, "Caller", ownUser);
+        TPOULadder renamed(TPOUKind(kind), nullptr, "Scale", ownUser);
+        pou.Show();
+        TLadderFunctionBlock *box = AddTimer(*pou.Rungs.Add(), "U1", 1);
+        box->Name = "Old";
+        box->Connectors.Add("Old", "Y", dirOut);
+        AddTimer(*pou.Rungs.Add(), "T1", 2);
+        pou.FBInstances()->Add("U1", "Old", box->Guid, QString(), 1);
+        pou.SetModified(false);
+        pou.RenameBlocks(itself ? &pou : &renamed, "Old", "Scale");
+        QCOMPARE(box->Name, QStringLiteral("Scale"));
+        QCOMPARE(box->Connectors.Items(1)->FParamName, pin);
+        QCOMPARE(pou.FBInstances()->GetItem(0)->FBType, fbType);
+        QCOMPARE(windows.Open.front()->FBRefreshes, fbType == QLatin1String("Scale") ? 1 : 0);
+        QCOMPARE(static_cast<TLadderComplexBlock *>(pou.Rungs.Items(1)->LadderBlocks.Items(0))->Name,
+                 QStringLiteral("TON"));
+        QVERIFY(pou.Modified());
+    }
+
     void currentVariableName()
     {
         TPOULadder pou(kinProgram, nullptr, "Main", ownUser);

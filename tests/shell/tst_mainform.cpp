@@ -20,6 +20,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
+#include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
@@ -27,6 +28,8 @@
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
 #include "model/startup/Globals.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
 #include "platform/Dialogs.h"
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
@@ -51,6 +54,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,6 +162,9 @@ private slots:
     void ladderActionsInsertTheirElement_data();
     void ladderActionsInsertTheirElement();
     void editActionsActOnTheLadderShown();
+    void inPlaceRenameToATakenNameRestoresTheCaption();
+    void droppingAProgramOnATaskMovesIt();
+    void deletingFromTheTreeReachesEveryWindow();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -415,10 +422,114 @@ void TestMainForm::popupEntriesRunTheirCommands()
     w.Popup("PmPOU", "Compile");
     QCOMPARE(compiled, static_cast<const TPOU *>(program->Data));
     // An entry whose command comes later says so.
-    w.Popup("PmPOU", "Delete");
+    w.SelectController(c);
+    w.Popup("PmController", "Resources Usage Statistics");
     const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
     QCOMPARE(messages.Text(messages.Count() - 1),
-             QStringLiteral("Delete: this command is not available in this workbench yet."));
+             QStringLiteral("Resources Usage Statistics: this command is not available in this workbench yet."));
+}
+
+void TestMainForm::inPlaceRenameToATakenNameRestoresTheCaption()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[0];
+    TManagerForm *manager = w.Form->Manager();
+    const TTreeNode *node = FirstOfKind(w.Form->TreeModel().Folders(c)->Programs, pntProgram);
+    QVERIFY(node);
+    w.Select(node);
+    const auto typeName = [manager](const QString &name) {
+        auto *editor = manager->Tree()->findChild<QLineEdit *>();
+        QVERIFY(editor && editor->isVisible());
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the text from the event loop.
+        QTRY_VERIFY(!manager->Tree()->findChild<QLineEdit *>() ||
+                    !manager->Tree()->findChild<QLineEdit *>()->isVisible());
+    };
+    manager->RenameSelectedNode();
+    typeName(QStringLiteral("functionblock1"));
+    QCOMPARE(node->Caption, QStringLiteral("Program0"));
+    QCOMPARE(manager->Tree()->currentIndex().data().toString(), QStringLiteral("Program0"));
+    QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Name already exists")});
+    QVERIFY(c->App()->GetPOU(QStringLiteral("Program0")));
+    // "Rename" of the popup menu edits the caption; a free name renames the
+    // program, its node under the task too.
+    w.Popup("PmPOU", "Rename");
+    typeName(QStringLiteral("Main"));
+    QVERIFY(c->App()->GetPOU(QStringLiteral("Main")));
+    QCOMPARE(FirstOfKind(w.Form->TreeModel().Folders(c)->Tasks, pntProgram)->Caption, QStringLiteral("Main"));
+    QCOMPARE(int(w.Dialogs.Shown.size()), 1);
+}
+
+void TestMainForm::droppingAProgramOnATaskMovesIt()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[0];
+    TTask *first = c->Tasks()->GetItem(0);
+    TTask *second = c->Tasks()->Add();
+    second->SetName(QStringLiteral("Second"));
+    second->TaskType = ttNonPreemptive;
+    TProjectTreeModel &model = w.Form->TreeModel();
+    model.RefreshTasksNode(*c);
+    QVERIFY(TProjectFile(*w.Project()).SaveProject(false));
+    QVERIFY(w.Project()->Saved() && !c->Tasks()->Modified());
+
+    TPOU *program = first->Programs().front();
+    QTreeView *tree = w.Form->Manager()->Tree();
+    QAbstractItemModel *shown = tree->model();
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(shown);
+    const QModelIndex from = proxy->mapFromSource(model.IndexOf(FirstOfKind(model.Folders(c)->Tasks, pntProgram)));
+    const QModelIndex onto = proxy->mapFromSource(model.IndexOf(model.FindNode(second)));
+    QVERIFY(shown->flags(from).testFlag(Qt::ItemIsDragEnabled));
+    std::unique_ptr<QMimeData> data(shown->mimeData({from}));
+    QVERIFY(data);
+    // Dropped on the task's row, as the view drops on an item.
+    QVERIFY(shown->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, onto));
+    QVERIFY(shown->dropMimeData(data.get(), Qt::CopyAction, -1, -1, onto));
+    QCOMPARE(second->Programs(), std::vector<TPOU *>{program});
+    QVERIFY(first->Programs().empty());
+    QVERIFY(c->Tasks()->Modified());
+    QVERIFY(!w.Project()->Saved());
+    // The task that took the program shows it, expanded.
+    const TTreeNode *taken = model.FindNode(second);
+    QCOMPARE(taken->Children.size(), size_t(1));
+    QVERIFY(tree->isExpanded(proxy->mapFromSource(model.IndexOf(taken))));
+    // The move is saved.
+    QVERIFY(TProjectFile(*w.Project()).SaveProject(false));
+    w.Form->OpenArgument(w.File);
+    TController *reopened = w.Project()->Controllers()[0];
+    QCOMPARE(reopened->Tasks()->GetTask(QStringLiteral("Second"))->Programs().size(), size_t(1));
+}
+
+void TestMainForm::deletingFromTheTreeReachesEveryWindow()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[0];
+    TProjectTreeModel &model = w.Form->TreeModel();
+    auto *program = static_cast<TPOULadder *>(c->App()->GetPOU(QStringLiteral("Program0")));
+    const int pages = w.Form->Pages().count();
+    program->Show();
+    QVERIFY(program->Editor());
+    QCOMPARE(w.Form->Pages().count(), pages + 1);
+    w.Select(FirstOfKind(model.Folders(c)->Programs, pntProgram));
+    // The only program of its task: asked whether the task goes too.
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Popup("PmPOU", "Delete");
+    QVERIFY(!c->App()->GetPOU(QStringLiteral("Program0")));
+    QCOMPARE(c->Tasks()->Count(), 0);
+    QVERIFY(!FirstOfKind(model.Folders(c)->Controller, pntProgram));
+    QVERIFY(!FirstOfKind(model.Folders(c)->Controller, pntTask));
+    QCOMPARE(w.Form->Pages().count(), pages);
+    // A controller goes with its node; the other becomes current.
+    TController *second = w.Project()->Controllers()[1];
+    w.SelectController(second);
+    w.Popup("PmController", "Delete");
+    QCOMPARE(w.Project()->Controllers().Count(), 1);
+    QVERIFY(!model.Folders(second));
+    QCOMPARE(CurrentController(), c);
 }
 
 void TestMainForm::everyActionShowsItsPictureAndHint()

@@ -1,8 +1,9 @@
 // Runs under Xvfb with a window manager (label xvfb): the main window with
 // the sample project open, its tree expanded and a build's lines in the
 // message window; then with Program0 in the ladder editor and its tool bars;
-// then the rungs at the largest zoom. Saved as pictures for people into
-// the build folder, with the frame the window manager draws.
+// then the rungs at the largest zoom; the project tree with its network and
+// OPC entries. Saved as pictures for people into the build folder, with the
+// frame the window manager draws.
 #include "app/ApplicationIdentity.h"
 #include "comm/ui/FrmForce.h"
 #include "ladder/ui/FrmLadder.h"
@@ -13,8 +14,10 @@
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "model/settings/Settings.h"
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
+#include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
@@ -27,9 +30,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -65,6 +70,20 @@ QString XTitle(QWidget &window)
     return quote < 0 ? line : line.mid(quote + 1).chopped(1);
 }
 
+// Shows the window at a fixed place and size; a copy of the example project
+// to open in it, or an empty name when the window or the copy failed.
+QString ShowWithASampleCopy(TMainForm &form, const QRect &geometry, const TDocumentsFolder &documents)
+{
+    form.setGeometry(geometry);
+    form.show();
+    const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+    if (!QTest::qWaitForWindowExposed(&form) ||
+        !QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file))
+        return QString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
+
 } // namespace
 
 class TestScreenshot : public QObject {
@@ -72,6 +91,7 @@ class TestScreenshot : public QObject {
 
 private slots:
     void mainWindowWithTheSampleOpen();
+    void projectTreeWithNetworksAndOPC();
 };
 
 void TestScreenshot::mainWindowWithTheSampleOpen()
@@ -83,12 +103,8 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        form.setGeometry(10, 30, 1260, 800);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
-        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QString file = ShowWithASampleCopy(form, QRect(10, 30, 1260, 800), documents);
+        QVERIFY(!file.isEmpty());
         form.OpenArgument(file);
         QVERIFY(form.Session().Project());
         form.Manager()->Tree()->expandAll();
@@ -141,6 +157,53 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
             QVERIFY(!SaveScreenshot(OnScreen(*dialog), QLatin1String(name)).isEmpty());
             dialog->hide();
         }
+        form.Session().CloseProject(true);
+    }
+    FinalizeGlobals();
+}
+
+void TestScreenshot::projectTreeWithNetworksAndOPC()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto restore = qScopeGuard([] { Settings().debug.viewOPC = false; });
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    {
+        TMainForm form;
+        const QString file = ShowWithASampleCopy(form, QRect(10, 30, 1280, 900), documents);
+        QVERIFY(!file.isEmpty());
+        // The settings were read with the window: the OPC folder shows from
+        // now on.
+        Settings().debug.viewOPC = true;
+        form.OpenArgument(file);
+        QVERIFY(form.Session().Project());
+        TController *controller = form.Session().Project()->Controllers()[0];
+        TProjectTreeModel &model = form.TreeModel();
+        const TProjectTreeModel::TFolders *folders = model.Folders(controller);
+        QVERIFY(folders && folders->OPC);
+        // The network port with its node under "Access Path", the group
+        // with its variable under "OPC".
+        const TTreeNode *port = folders->AccessPath->Children.back().get();
+        QCOMPARE(port->Kind, int(pntNetLocal));
+        QCOMPARE(port->Children.front()->Kind, int(pntNetRemote));
+        QCOMPARE(port->Children.front()->Caption, QStringLiteral("Drive1"));
+        const TTreeNode *group = folders->OPC->Children.front().get();
+        QCOMPARE(group->Kind, int(pntOPCGroup));
+        QCOMPARE(group->Children.front()->Caption, QStringLiteral("Speed"));
+
+        QTreeView *tree = form.Manager()->Tree();
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(tree->model());
+        tree->collapseAll();
+        for (const TTreeNode *node :
+             std::initializer_list<const TTreeNode *>{model.Root()->Children.front().get(), folders->Controller,
+                                                      folders->AccessPath, port, folders->OPC, group})
+            tree->expand(proxy->mapFromSource(model.IndexOf(node)));
+        tree->setCurrentIndex(proxy->mapFromSource(model.IndexOf(port->Children.front().get())));
+        QTest::qWait(200);
+        const QImage shot = form.Manager()->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(!SaveScreenshot(shot, QStringLiteral("project_tree_networks_opc.png")).isEmpty());
         form.Session().CloseProject(true);
     }
     FinalizeGlobals();

@@ -1,15 +1,29 @@
+// The project tree's decision tables: the popup menu of each node kind,
+// which captions rename in place, which drops of programs the tree takes
+// and what they do, which nodes select together; and the entries of
+// networks and OPC.
 #include "comm/graphs/GraphData.h"
 #include "comm/online/OnlineSession.h"
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/devices/Device.h"
+#include "model/app/App.h"
 #include "model/controller/Controller.h"
+#include "model/opc/OPC.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
+#include "model/settings/Settings.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/tree/TreeDrop.h"
 #include "shell/tree/TreeMenus.h"
+#include "shell/tree/TreeRename.h"
+#include "shell/tree/TreeSelection.h"
 #include "support/SampleProject.h"
 
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
@@ -92,6 +106,9 @@ struct TTreeFixture {
             {"graphs", [c] { return First(c, FolderIcon(52)); }},
             {"graph", [c] { return First(c, Kind(pntGraph)); }},
             {"pen", [c] { return First(c, Kind(pntGraphItem)); }},
+            {"network port", [c] { return First(c, Kind(pntNetLocal)); }},
+            {"remote node", [c] { return First(c, Kind(pntNetRemote)); }},
+            {"access path frame", [c] { return First(c, Kind(pntAccessPathFrame)); }},
         };
         return nodes.at(name)();
     }
@@ -117,6 +134,64 @@ QString Shown(const TTreeMenu &menu)
     return shown.join(QLatin1Char('|'));
 }
 
+// The node reached from `from` through children of those captions.
+const TTreeNode *At(const TTreeNode *from, const QStringList &captions)
+{
+    for (const QString &caption : captions) {
+        const TTreeNode *next = nullptr;
+        for (const auto &child : from->Children)
+            if (child->Caption == caption)
+                next = child.get();
+        if (!next)
+            return nullptr;
+        from = next;
+    }
+    return from;
+}
+
+// The sample's first controller with two non-preemptive tasks, T1
+// running P0 and P1 and T2 running P2, and a program S that no task runs.
+struct TTasksFixture : TTreeFixture {
+    TTask *T1 = Controller().Tasks()->GetItem(0);
+    TTask *T2 = nullptr;
+
+    TTasksFixture()
+    {
+        TApp &app = *Controller().App();
+        const auto program = [&app](const char *name) {
+            TPOU *pou = app.AddPOU(kinProgram, lagLadder, false);
+            pou->SetName(QLatin1String(name));
+            return pou;
+        };
+        T1->SetName(QStringLiteral("T1"));
+        app.GetPOU(QStringLiteral("Program0"))->SetName(QStringLiteral("P0"));
+        T1->AddProgram(program("P1"));
+        T2 = Controller().Tasks()->Add();
+        T2->SetName(QStringLiteral("T2"));
+        T2->TaskType = ttNonPreemptive;
+        T2->AddProgram(program("P2"));
+        program("S");
+        Model.RefreshControllerNode(&Controller());
+    }
+
+    // "T1/P0", "T2", "Subroutine/S": a node below "Tasks", or below
+    // "Programs" for a folder of it.
+    const TTreeNode *Named(const QString &path) const
+    {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        if (const TTreeNode *node = At(Node(QStringLiteral("tasks")), parts))
+            return node;
+        return At(Node(QStringLiteral("programs")), parts);
+    }
+    QString Programs(const TTask *task) const
+    {
+        QStringList names;
+        for (const TPOU *pou : task->Programs())
+            names << pou->Name();
+        return names.join(QLatin1Char(' '));
+    }
+};
+
 bool AllDisabled(const TTreeMenu &menu)
 {
     for (const TTreeMenuItem &item : menu.Items)
@@ -137,6 +212,15 @@ private slots:
     void controllerMenuFollowsTheController();
     void taskMovesFollowTypeAndPlace();
     void clipboardAndObjectStateDecideEntries();
+    void networksAndOPCEntries();
+    void renameInPlacePermission_data();
+    void renameInPlacePermission();
+    void renameInPlaceRefusalRestoresTheCaption();
+    void programDrops_data();
+    void programDrops();
+    void dropsAreRefusedWhileProgrammingOnline();
+    void dragPathsFindTheirNodes();
+    void multiSelection();
 };
 
 void TestTreeMenus::menuOfEachNodeKind_data()
@@ -180,6 +264,8 @@ void TestTreeMenus::menuOfEachNodeKind_data()
     row("graphs", "PmGraphs", "New Graph");
     row("graph", "PmGraph", "Add Pen|Delete Graph|-|Run");
     row("pen", "PmGraphPen", "Delete Pen");
+    row("network port", "PmNetLocal", "Add Device...");
+    row("remote node", "PmNetRemote", "Delete");
 }
 
 void TestTreeMenus::menuOfEachNodeKind()
@@ -274,6 +360,200 @@ void TestTreeMenus::clipboardAndObjectStateDecideEntries()
     container->SetActiveProtocol(appProfibusDP);
     QCOMPARE(Shown(TreeMenuOf(f.Model, node, {})), QStringLiteral("New Frame|-"));
     container->SetActiveProtocol(protocol);
+}
+
+void TestTreeMenus::networksAndOPCEntries()
+{
+    Settings().debug.viewOPC = true;
+    const auto restore = qScopeGuard([] { Settings().debug.viewOPC = false; });
+    TTreeFixture f;
+    TController &c = f.Controller();
+    const TTreeNode *port = f.Node(QStringLiteral("network port"));
+    QVERIFY(port);
+    QCOMPARE(port->Parent, f.Node(QStringLiteral("access path")));
+    QCOMPARE(port->Icon, 62);
+    QVERIFY(!port->Caption.isEmpty());
+    QCOMPARE(f.Model.Dump(port).section(QLatin1Char('\n'), 1), QStringLiteral("  Drive1 [63]\n"));
+    // The OPC folder: items without group first, then each group with its
+    // subgroups and items.
+    c.OPC()->AddItem()->SetVariable(QStringLiteral("Running"));
+    f.Model.RefreshControllerNode(&c);
+    const TTreeNode *folder = f.Model.Folders(&c)->OPC;
+    QVERIFY(folder);
+    QCOMPARE(f.Model.Dump(folder), QStringLiteral("OPC [54]\n  Running [56]\n  Group [55]\n    Speed [56]\n"));
+    // Without [debug] viewOPC there is no folder.
+    Settings().debug.viewOPC = false;
+    TTreeFixture hidden;
+    QVERIFY(!hidden.Model.Folders(&hidden.Controller())->OPC);
+}
+
+void TestTreeMenus::renameInPlacePermission_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("allowed");
+    for (const char *allowed : {"root", "controller", "program", "program of a task", "function block", "script"})
+        QTest::newRow(allowed) << QString::fromLatin1(allowed) << true;
+    for (const char *refused :
+         {"application", "data types", "programs", "globals", "memory area", "chassis", "port", "screen",
+          "screen field", "task", "recipe frame", "graph", "pen", "frameset container", "network port", "remote node"})
+        QTest::newRow(refused) << QString::fromLatin1(refused) << false;
+}
+
+void TestTreeMenus::renameInPlacePermission()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, allowed);
+    TTreeFixture f;
+    const TTreeNode *at = f.Node(node);
+    QVERIFY(at);
+    QCOMPARE(CanRenameInPlace(f.Model, at), allowed);
+    QCOMPARE(f.Model.flags(f.Model.IndexOf(at)).testFlag(Qt::ItemIsEditable), allowed);
+}
+
+void TestTreeMenus::renameInPlaceRefusalRestoresTheCaption()
+{
+    TTreeFixture f;
+    SetProjectTree(&f.Model);
+    const auto uninstall = qScopeGuard([] { SetProjectTree(nullptr); });
+    // A refused POU name: the message, and the POU's name again.
+    auto *program = const_cast<TTreeNode *>(f.Node(QStringLiteral("program")));
+    QVERIFY(!RenameInPlace(f.Model, program, QStringLiteral("functionblock1")));
+    QCOMPARE(program->Caption, QStringLiteral("Program0"));
+    QCOMPARE(f.Sample.Dialogs.Texts(), QStringList{QStringLiteral("Name already exists")});
+    // An accepted one renames the POU and every node showing it.
+    QVERIFY(RenameInPlace(f.Model, program, QStringLiteral("Main")));
+    QCOMPARE(f.Node(QStringLiteral("program of a task"))->Caption, QStringLiteral("Main"));
+    // A refused controller name, shown by the project.
+    auto *controller = const_cast<TTreeNode *>(f.Node(QStringLiteral("controller")));
+    QVERIFY(!RenameInPlace(f.Model, controller, QStringLiteral("controller2")));
+    QCOMPARE(controller->Caption, QStringLiteral("Controller1"));
+    // The root only takes the text.
+    auto *root = const_cast<TTreeNode *>(f.Node(QStringLiteral("root")));
+    QVERIFY(RenameInPlace(f.Model, root, QStringLiteral("Plant")));
+    QCOMPARE(root->Caption, QStringLiteral("Plant"));
+}
+
+void TestTreeMenus::programDrops_data()
+{
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("t1");
+    QTest::addColumn<QString>("t2");
+    QTest::newRow("onto another task") << "T1/P0"
+                                       << "T2" << true << "P1"
+                                       << "P2 P0";
+    QTest::newRow("before a program of another task") << "T1/P1"
+                                                      << "T2/P2" << true << "P0"
+                                                      << "P1 P2";
+    QTest::newRow("within its task") << "T1/P0"
+                                     << "T1/P1" << true << "P1 P0"
+                                     << "P2";
+    QTest::newRow("onto itself") << "T1/P0"
+                                 << "T1/P0" << true << "P0 P1"
+                                 << "P2";
+    QTest::newRow("onto its own task") << "T1/P0"
+                                       << "T1" << false << "P0 P1"
+                                       << "P2";
+    QTest::newRow("a subroutine onto a task") << "Subroutine/S"
+                                              << "T2" << true << "P0 P1"
+                                              << "P2 S";
+    QTest::newRow("a subroutine before a program") << "Subroutine/S"
+                                                   << "T1/P1" << true << "P0 S P1"
+                                                   << "P2";
+    QTest::newRow("onto a folder") << "T1/P0"
+                                   << "Subroutine" << false << "P0 P1"
+                                   << "P2";
+    QTest::newRow("onto a program no task runs") << "T1/P0"
+                                                 << "Subroutine/S" << false << "P0 P1"
+                                                 << "P2";
+    QTest::newRow("from a task's folder") << "Non-Preemptive/P0"
+                                          << "T2" << false << "P0 P1"
+                                          << "P2";
+}
+
+void TestTreeMenus::programDrops()
+{
+    QFETCH(QString, dragged);
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+    QFETCH(QString, t1);
+    QFETCH(QString, t2);
+    TTasksFixture f;
+    const TTreeNode *from = f.Named(dragged);
+    const TTreeNode *onto = f.Named(target);
+    QVERIFY(from && onto);
+    f.Controller().Tasks()->SetModified(false);
+    f.Sample.Project->SetSaved(true);
+    QCOMPARE(AcceptsDrop(f.Model, from, onto), accepted);
+    const std::vector<TTask *> changed = DropNode(f.Model, from, onto);
+    QCOMPARE(!changed.empty(), accepted);
+    QCOMPARE(f.Programs(f.T1), t1);
+    QCOMPARE(f.Programs(f.T2), t2);
+    const bool moved = t1 != QLatin1String("P0 P1") || t2 != QLatin1String("P2");
+    // A move is saved: the tasks are modified.
+    QCOMPARE(f.Controller().Tasks()->Modified(), moved);
+    QCOMPARE(f.Sample.Project->Saved(), !moved);
+    // The task nodes show the tasks' programs again.
+    QCOMPARE(f.Model.Dump(f.Named(QStringLiteral("T2"))).count(QLatin1Char('\n')), int(f.T2->Programs().size()) + 1);
+}
+
+void TestTreeMenus::dropsAreRefusedWhileProgrammingOnline()
+{
+    TTasksFixture f;
+    f.Controller().SetIsProgrammingOnline(true);
+    QVERIFY(!AcceptsDrop(f.Model, f.Named(QStringLiteral("T1/P0")), f.Named(QStringLiteral("T2"))));
+    f.Controller().SetIsProgrammingOnline(false);
+    QVERIFY(AcceptsDrop(f.Model, f.Named(QStringLiteral("T1/P0")), f.Named(QStringLiteral("T2"))));
+    // A task that runs the program already does not take it again.
+    f.T2->AddProgram(f.Controller().App()->GetPOU(QStringLiteral("P0")));
+    f.Model.RefreshTasksNode(f.Controller());
+    QVERIFY(!AcceptsDrop(f.Model, f.Named(QStringLiteral("T1/P0")), f.Named(QStringLiteral("T2"))));
+    // Nor does a task of another controller.
+    const TTreeNode *other = f.Model.Folders(f.Sample.Controllers.Slot)->Tasks->Children.front().get();
+    QVERIFY(!AcceptsDrop(f.Model, f.Named(QStringLiteral("T1/P1")), other));
+}
+
+void TestTreeMenus::dragPathsFindTheirNodes()
+{
+    TTasksFixture f;
+    const TTreeNode *node = f.Named(QStringLiteral("T2/P2"));
+    QCOMPARE(NodeAtPath(f.Model, NodePath(node)), node);
+    for (const char *bad : {"", "0/99", "x/1", "0/-1"})
+        QCOMPARE(NodeAtPath(f.Model, QByteArray(bad)), nullptr);
+    // The model drags only what may move, under its own MIME type.
+    QVERIFY(f.Model.flags(f.Model.IndexOf(node)).testFlag(Qt::ItemIsDragEnabled));
+    QVERIFY(!f.Model.flags(f.Model.IndexOf(f.Named(QStringLiteral("T2")))).testFlag(Qt::ItemIsDragEnabled));
+    std::unique_ptr<QMimeData> data(f.Model.mimeData({f.Model.IndexOf(node)}));
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{QLatin1String(ProjectTreeMimeType)});
+    QVERIFY(f.Model.dropMimeData(data.get(), Qt::CopyAction, -1, 0, f.Model.IndexOf(f.Named(QStringLiteral("T1")))));
+    QCOMPARE(f.Programs(f.T1), QStringLiteral("P0 P1 P2"));
+    // Data of another tree is not taken.
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("application/x-k7soft-catalog-node"), "0");
+    QVERIFY(!f.Model.canDropMimeData(&foreign, Qt::CopyAction, -1, 0, f.Model.IndexOf(f.Named(QStringLiteral("T1")))));
+}
+
+void TestTreeMenus::multiSelection()
+{
+    TTreeFixture f;
+    // Frames show under a container in master mode.
+    auto *container =
+        static_cast<TFramesetContainer *>(const_cast<void *>(f.Node(QStringLiteral("frameset container"))->Data));
+    container->ActivityCommMode = acmMaster;
+    f.Model.RefreshAccessPathNode(f.Controller());
+    const TTreeNode *screen = f.Node(QStringLiteral("screen"));
+    const TTreeNode *frame = f.Node(QStringLiteral("access path frame"));
+    QVERIFY(frame);
+    QVERIFY(!CanRenameInPlace(f.Model, frame));
+    QVERIFY(AllowsMultiSelection(screen));
+    QVERIFY(AllowsMultiSelection(frame));
+    for (const char *single : {"program", "task", "screen field", "graph", "controller"})
+        QVERIFY2(!AllowsMultiSelection(f.Node(QLatin1String(single))), single);
+    QVERIFY(SelectableTogether(screen, screen));
+    QVERIFY(!SelectableTogether(screen, frame));
+    QVERIFY(!SelectableTogether(screen, f.Node(QStringLiteral("screen field"))));
 }
 
 QTEST_MAIN(TestTreeMenus)

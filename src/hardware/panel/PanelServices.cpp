@@ -30,11 +30,13 @@ void SetPanelServices(IPanelServices *services)
     Installed = services;
 }
 
-bool AskDeleteScreenWidget(THMIScreen *screen, THMIWidget *widget)
+bool AskDeleteScreenWidget(THMIScreen *screen, THMIWidget *widget, const std::function<void()> &forget)
 {
     if (Dialogs().MessageDlg(_("Confirm to delete selected screen component?"), TMsgDlgType::mtConfirmation,
                              mbYes | mbNo) != TModalResult::mrYes)
         return false;
+    if (forget)
+        forget();
     screen->Delete(widget);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class THMIScreen;
@@ -33,5 +34,6 @@ void SetPanelServices(IPanelServices *services);
 
 // The question and deletion that every field deletion shares: asks
 // "Confirm to delete selected screen component?" through the dialogs
-// service and deletes the field on Yes. True when it was deleted.
-bool AskDeleteScreenWidget(THMIScreen *screen, THMIWidget *widget);
+// service and deletes the field on Yes, after `forget` let the windows
+// drop it. True when it was deleted.
+bool AskDeleteScreenWidget(THMIScreen *screen, THMIWidget *widget, const std::function<void()> &forget = {});

@@ -28,11 +28,32 @@ namespace {
 
 // A part document of the POU: its reference element, its entry suffix and
 // its collection.
+// The variable lists with their references in the POU's document and the
+// endings of their entries.
 struct TPart {
     const char *Reference;
     const char *Suffix;
-    TPOUReferences *List;
+    TPOUReferences *(*List)(const TPOU &pou);
 };
+
+constexpr TPart Parts[] = {
+    {"local_variables_reference", ".variables.local",
+     [](const TPOU &p) -> TPOUReferences * { return p.LocalVariables(); }},
+    {"external_variables_reference", ".variables.external",
+     [](const TPOU &p) -> TPOUReferences * { return p.ExternalVariables(); }},
+    {"fb_variables_reference", ".variables.fbinstance",
+     [](const TPOU &p) -> TPOUReferences * { return p.FBInstances(); }},
+    {"parameters_reference", ".variables.parameters", [](const TPOU &p) -> TPOUReferences * { return p.Parameters(); }},
+};
+
+// The entry of a part document named after the POU's own entry.
+QString PartEntry(const QString &pouEntry, const char *suffix)
+{
+    QString prefix = pouEntry;
+    if (prefix.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        prefix.chop(4);
+    return prefix + QLatin1String(suffix) + QStringLiteral(".xml");
+}
 
 } // namespace
 
@@ -113,10 +134,15 @@ void TPOULadder::SetForDeletion()
     IControllerHost *controller = Controller();
     if (!controller)
         return;
-    for (const TPOUReferences *list : std::initializer_list<const TPOUReferences *>{
-             LocalVariables(), ExternalVariables(), FBInstances(), Parameters()})
+    // Some lists do not remember the entry they were read from: the entry
+    // named after the POU's stored one goes too.
+    for (const TPart &part : Parts) {
+        const TPOUReferences *list = part.List(*this);
         if (list && !list->SerializedFileName().isEmpty())
             controller->DeleteEntryAtNextSave(list->SerializedFileName());
+        else if (list && !SerializedFileName().isEmpty())
+            controller->DeleteEntryAtNextSave(PartEntry(SerializedFileName(), part.Suffix));
+    }
     if (!Rungs.SerializedFileName().isEmpty())
         controller->DeleteEntryAtNextSave(Rungs.SerializedFileName());
     if (!SerializedFileName().isEmpty())
@@ -146,19 +172,24 @@ void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArch
     document.Integer(u"language", Language());
     document.Text(u"guid", Guid());
     document.Start(u"variables");
-    const TPart parts[] = {
-        {"local_variables_reference", ".variables.local", LocalVariables()},
-        {"external_variables_reference", ".variables.external", ExternalVariables()},
-        {"fb_variables_reference", ".variables.fbinstance", FBInstances()},
-        {"parameters_reference", ".variables.parameters", Parameters()},
-    };
-    for (const TPart &part : parts) {
+    const QString &storedEntry = SerializedFileName();
+    for (const TPart &part : Parts) {
+        TPOUReferences *list = part.List(*this);
         const QString reference = prefix + QLatin1String(part.Suffix) + QStringLiteral(".xml");
         document.Text(QLatin1StringView(part.Reference), reference);
-        const bool isInstances = part.List && part.List == FBInstances();
-        const bool isExternals = part.List && part.List == ExternalVariables();
-        if (part.List && (everything || part.List->Modified() || isExternals || (isInstances && repaired)))
-            part.List->GetAsXmlStream(reference, keepOld, archive);
+        const bool isInstances = list && list == FBInstances();
+        const bool isExternals = list && list == ExternalVariables();
+        if (!list || !(everything || list->Modified() || isExternals || (isInstances && repaired)))
+            continue;
+        // A list that does not remember its entry leaves the one named after
+        // the POU's old name behind: it goes, unless another POU bears that
+        // name now.
+        const QString left = list->SerializedFileName().isEmpty() && !storedEntry.isEmpty() && !keepOld
+                                 ? PartEntry(storedEntry, part.Suffix)
+                                 : QString();
+        list->GetAsXmlStream(reference, keepOld, archive);
+        if (!left.isEmpty() && left != reference && archive.FileExists(left))
+            archive.DeleteFile(left);
     }
     document.End();
     const QString code = CodeEntryName(prefix);
@@ -425,6 +456,58 @@ void TPOULadder::ClearReferences(const TAvailableBlock *block)
 void TPOULadder::RenameVariable(const QString &oldName, const QString &newName)
 {
     TPOU::RenameVariable(oldName, newName);
+    bool renamed = false;
+    const auto rename = [&](QString &operand) {
+        if (operand != oldName)
+            return;
+        operand = newName;
+        renamed = true;
+    };
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (TLadderBlock *element : Rungs.Items(i)->LadderBlocks) {
+            if (auto *simple = dynamic_cast<TLadderSimpleBlock *>(element))
+                rename(simple->Variable);
+            else if (auto *box = dynamic_cast<TLadderComplexBlock *>(element))
+                for (int c = 0; c < box->Connectors.Count(); ++c)
+                    rename(box->Connectors.Items(c)->FVarName);
+        }
+    if (!renamed)
+        return;
+    SetModified(true);
+    Repaint();
+}
+
+void TPOULadder::RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName)
+{
+    const bool function = renamed && renamed->Kind() == kinFunction;
+    bool changed = false;
+    for (int i = 0; i < Rungs.Count(); ++i)
+        for (TLadderBlock *element : Rungs.Items(i)->LadderBlocks) {
+            auto *box = dynamic_cast<TLadderComplexBlock *>(element);
+            if (!box || box->Name != oldName)
+                continue;
+            box->Name = newName;
+            changed = true;
+            // A function's result pin bears the function's name.
+            for (int c = 0; function && c < box->Connectors.Count(); ++c)
+                if (TLadderConnector *pin = box->Connectors.Items(c); pin->FParamName == oldName)
+                    pin->FParamName = newName;
+        }
+    bool instances = false;
+    if (renamed && renamed->Kind() == kinFunctionBlock && renamed != this && FBInstances())
+        for (int i = 0; i < FBInstances()->Count(); ++i)
+            if (TIECFunctionBlockInstance *instance = FBInstances()->GetItem(i); instance->FBType == oldName) {
+                instance->FBType = newName;
+                instances = true;
+            }
+    if (instances) {
+        FBInstances()->SetModified();
+        ShowFBVariables();
+    }
+    if (changed || instances) {
+        SetModified(true);
+        Repaint();
+    }
 }
 
 void TPOULadder::ShowFBVariables() const

@@ -126,7 +126,11 @@ public:
     // The boxes of that user block take new GUIDs, their instances with them.
     void RemadeFBGuid(TPOU *functionBlock) override;
     void ClearReferences(const TAvailableBlock *block) override;
+    // Also the operands of the rungs that name exactly the old name.
     void RenameVariable(const QString &oldName, const QString &newName) override;
+    // Boxes of the renamed block take the new name (a function's result pin
+    // too); another POU's instances of a renamed function block follow.
+    void RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName) override;
     // Tags for the operands of the rungs in view, from the reference rung
     // down to the bottom of the window.
     void RefreshVisibleVariables(IVisibleTags &tags) override;

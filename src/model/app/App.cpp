@@ -1,5 +1,6 @@
 #include "model/app/App.h"
 
+#include "model/iec/IECDataType.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/ControllerHost.h"
@@ -9,6 +10,8 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+
+#include <algorithm>
 
 TApp::TApp(IControllerHost *controller) : FController(controller)
 {
@@ -30,6 +33,17 @@ void TApp::SetModified(bool value)
 void TApp::AddDataType(TIECDataType *type)
 {
     FDataTypes.push_back(type);
+    SetModified(true);
+}
+
+void TApp::RemoveDataType(const TIECDataType *type)
+{
+    const auto found = std::find(FDataTypes.begin(), FDataTypes.end(), type);
+    if (found == FDataTypes.end())
+        return;
+    FDataTypes.erase(found);
+    if (!type->SerializedFileName().isEmpty())
+        FController->DeleteEntryAtNextSave(type->SerializedFileName());
     SetModified(true);
 }
 

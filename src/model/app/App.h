@@ -51,6 +51,9 @@ public:
 
     const std::vector<TIECDataType *> &DataTypes() const { return FDataTypes; }
     void AddDataType(TIECDataType *type);
+    // Takes the type out of the list (the global collection owns it); its
+    // document goes at the next save.
+    void RemoveDataType(const TIECDataType *type);
 
     int GetPOUCount() const { return int(FPOUs.size()); }
     // nullptr when the index is out of range.

@@ -36,6 +36,9 @@ public:
     virtual void RefreshInfo(const TDevice *device) = 0;
     // The editor is the main window's active page.
     virtual bool IsActivePage() const = 0;
+    // The controller goes: the editor forgets it and closes its page when
+    // it shows that controller.
+    virtual void ClosePageOf(const TController *controller) {}
 };
 
 // The editor of the run, nullptr while there is none (not owned).

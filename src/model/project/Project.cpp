@@ -197,24 +197,6 @@ TController *TProject::AddController(const TControllerFamily *family)
     return controller;
 }
 
-void TProject::DeleteController(TController *controller)
-{
-    if (FControllers->IndexOf(controller) < 0)
-        return;
-    // The archive knows the controller by the name it was saved with.
-    if (!controller->SerializedFileName.isEmpty() && !ControllersToDelete.contains(controller->SerializedFileName))
-        ControllersToDelete << controller->SerializedFileName;
-    FWatchList->DeleteController(controller);
-    if (ControllerSearched == controller) {
-        ControllerSearched = nullptr;
-        PouSearched = nullptr;
-    }
-    if (CurrentController() == controller)
-        SetCurrentController(nullptr);
-    FControllers->Delete(controller);
-    Modified = true;
-}
-
 TController *TProject::FindController(const TGraphData *graph) const
 {
     for (int i = 0; i < FControllers->Count(); ++i) {

@@ -3,6 +3,7 @@
 #include "comm/watch/WatchServices.h"
 #include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
+#include "model/pou/PouKind.h"
 #include "model/pou/PouSearch.h"
 
 #include <QString>
@@ -12,18 +13,31 @@
 #include <memory>
 
 class ICommunicationsShell;
+struct TProgramDialogData;
 class TArchive;
 class TController;
 class TControllerFamily;
 class TControllers;
+class TDevice;
 class TGraphData;
+class THMIScreen;
+class THMIWidget;
+class TIECDataType;
+class TIECDataTypeMember;
 class TNetRemote;
 class TPOU;
+class TSimulatorScript;
+class TTask;
 class TProjectPanelServices;
 class TWatchList;
 
 // Where a search looks.
 enum TWhereToFind { wefAllFiles, wefOpenFile, wefCurrentFile };
+
+// The task a new program is preset to: a new non-preemptive cyclic task,
+// a new time-preemptive task of 1 ms, a new event-preemptive task, or no
+// task at all.
+enum TPreferredTask { ptNone, ptTimePreemptive, ptEventPreemptive, ptNoTask };
 
 // The open project: its controllers, its watch list, its password
 // settings, the archive entries to delete at the next save, the version of
@@ -93,8 +107,51 @@ public:
     // Adds a controller of the family, named "Controller<n>", loads the
     // family's libraries when no controller had them, and makes it current.
     TController *AddController(const TControllerFamily *family);
-    // Queues the controller's saved entries for deletion and frees it.
+    // Closes the controller's editor pages, takes it out of the tree,
+    // queues its saved entries for deletion and frees it; another
+    // controller becomes current when the current one goes.
     void DeleteController(TController *controller);
+
+    // Edits that reach across the project (ProjectEdits.cpp): each checks
+    // the request, asks where the change takes more with it, changes the
+    // model, marks what changed and refreshes the tree, the inspector and
+    // the open editors. A refused name raises K7Exception and changes
+    // nothing, except for a controller, which shows the refusal and
+    // answers false.
+    bool RenameController(TController *controller, const QString &newName);
+    // A POU of the kind with the next free name; a program is described by
+    // the add-program dialog, preset by the preferred task. nullptr when
+    // the dialog was not confirmed (or there is none).
+    TPOU *AddPou(TController *controller, TPOUKind kind, TPreferredTask preferredTask = ptNone);
+    void RenamePou(TController *controller, TPOU *pou, const QString &newName);
+    void DeletePou(TController *controller, TPOU *pou);
+    void ValidateBlocksReferences(TController *controller);
+    void RenameTask(TController *controller, TTask *task, const QString &newName);
+    void DeleteTask(TController *controller, TTask *task);
+    // The controller whose application lists the data type, or nullptr.
+    TController *GetOwnerOf(const TIECDataType *type) const;
+    void RefreshVariablesOfType(const TIECDataType *type);
+    void DeleteVariablesOfType(const TIECDataType *type);
+    void DeleteDataType(TIECDataType *type);
+    void DeleteDataTypeMember(TIECDataTypeMember *member);
+    void DeleteNetRemote(TNetRemote *remote);
+    // Hardware and operator panel: a chassis goes with its modules; a panel
+    // (or a CPU with panel that does not split them) takes its screens with
+    // it after a question; any other device leaves an empty slot.
+    void DeleteDevice(TDevice *device);
+    void RenameScreen(TController *controller, THMIScreen *screen, bool refreshInspector, const QString &newName);
+    void DeleteScreen(TController *controller, THMIScreen *screen);
+    void DeleteAllScreens(TController *controller);
+    // Asks first.
+    void DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget);
+    // Scripts change the project file at once.
+    void RenameSimulatorScript(TController *controller, TSimulatorScript *script, const QString &newName);
+    void DeleteSimulatorScript(TController *controller, TSimulatorScript *script);
+    // Forgets where the last search stopped and that it found a block.
+    void ClearSearch();
+    // The search dialog found something: the Search Next action shows.
+    bool SearchFound() const { return FSearchFound; }
+    void SetSearchFound(bool value) { FSearchFound = value; }
     TController *FindController(const TGraphData *graph) const;
     TController *FindController(const TNetRemote *remote) const;
 
@@ -133,7 +190,15 @@ private:
     std::unique_ptr<TControllers> FControllers;
     std::unique_ptr<TWatchList> FWatchList;
     std::unique_ptr<TProjectPanelServices> FPanelServices;
+    void ClosePagesOf(TController *controller);
+    TController *OwnerOf(const TDevice *device) const;
+    void DeleteChassis(TController &controller, TDevice *chassis);
+    // Deletes a panel device with its screens; false when the user kept it.
+    bool DeletePanel(TController *controller, TDevice *device, const QString &question);
+    void AddProgramTask(TController *controller, TPOU *program, const TProgramDialogData &data);
+
     bool FSaved = false;
+    bool FSearchFound = false;
     TSaveState FSaveState;
     QString FIdeVersion;
 };

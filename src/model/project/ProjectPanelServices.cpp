@@ -30,5 +30,5 @@ std::optional<int> TProjectPanelServices::CurrentPanelColumns()
 
 void TProjectPanelServices::DeleteScreenWidget(THMIScreen *screen, THMIWidget *widget)
 {
-    AskDeleteScreenWidget(screen, widget);
+    FProject.DeleteScreenWidget(screen, widget);
 }

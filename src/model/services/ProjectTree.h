@@ -60,6 +60,17 @@ public:
     // After a task's type or trigger changed: the program folders are
     // rebuilt and the task nodes show their triggers; the task nodes stay.
     virtual void RefreshTaskPlaces(TController *controller) = 0;
+    // Rebuild one folder of the controller's subtree from the model.
+    virtual void RefreshDataTypesNode(TController &controller) = 0;
+    // "Functions" and "Function Blocks".
+    virtual void RefreshPouFolders(TController &controller) = 0;
+    // The four program folders.
+    virtual void RefreshProgramsNode(TController &controller) = 0;
+    // Every task with its programs.
+    virtual void RefreshTasksNode(TController &controller) = 0;
+    virtual void RefreshHardwareNode(TController &controller) = 0;
+    virtual void RefreshAccessPathNode(TController &controller) = 0;
+    virtual void RefreshScriptsNode(TController &controller) = 0;
 };
 
 // The installed tree, or nullptr.

@@ -31,6 +31,13 @@ void TTask::AddProgram(TPOU *pou)
     SetModified(true);
 }
 
+void TTask::InsertProgram(int index, TPOU *pou)
+{
+    const int count = int(FPrograms.size());
+    FPrograms.insert(FPrograms.begin() + (index < 0 || index > count ? count : index), pou);
+    SetModified(true);
+}
+
 bool TTask::HasProgram(const TPOU *pou) const
 {
     return std::find(FPrograms.begin(), FPrograms.end(), pou) != FPrograms.end();

@@ -31,6 +31,8 @@ public:
 
     const std::vector<TPOU *> &Programs() const { return FPrograms; }
     void AddProgram(TPOU *pou);
+    // Before the program at that position; at the end past the last one.
+    void InsertProgram(int index, TPOU *pou);
     bool HasProgram(const TPOU *pou) const;
     void RemoveProgram(const TPOU *pou);
     void MoveProgram(int from, int to);

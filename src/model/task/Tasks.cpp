@@ -26,6 +26,16 @@ TTask *TTasks::Add()
     return FItems.back().get();
 }
 
+void TTasks::Delete(const TTask *task)
+{
+    for (auto it = FItems.begin(); it != FItems.end(); ++it)
+        if (it->get() == task) {
+            FItems.erase(it);
+            SetModified(true);
+            return;
+        }
+}
+
 void TTasks::Clear()
 {
     FItems.clear();
@@ -162,8 +172,8 @@ void TTasks::WarnEmptyTasks() const
         return;
     for (const auto &task : FItems)
         if (task->Programs().empty())
-            LogManager()->Add(FParent->Name(), Format(_("Task %s has no program associated"), {task->Name()}), 0, nullptr,
-                              esWarning);
+            LogManager()->Add(FParent->Name(), Format(_("Task %s has no program associated"), {task->Name()}), 0,
+                              nullptr, esWarning);
 }
 
 QByteArray TTasks::GetAsXmlStream() const

@@ -24,6 +24,8 @@ public:
     std::function<void(TTask *)> OnTaskChanged;
 
     TTask *Add();
+    // Removes and frees the task when it is one of these.
+    void Delete(const TTask *task);
     void Clear();
     int Count() const { return int(FItems.size()); }
     TTask *GetItem(int index) const { return FItems.at(size_t(index)).get(); }

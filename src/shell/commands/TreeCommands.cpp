@@ -8,6 +8,7 @@
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
+#include "shell/commands/TreeEditCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <QCursor>
@@ -108,20 +109,32 @@ QString NotAvailableText(const QString &caption)
     return caption + QStringLiteral(": ") + _("this command is not available in this workbench yet.");
 }
 
+namespace {
+
+bool RunObjectCommand(TControllerCommands &commands, TController &controller, const TTreeNode *node, const char *id)
+{
+    switch (node->Kind) {
+    case pntControllerInstance:
+        return RunControllerCommand(commands, controller, id);
+    case pntProgram:
+    case pntFunction:
+    case pntFunctionBlockInstance:
+        return RunPouCommand(commands, controller, *static_cast<TPOU *>(const_cast<void *>(node->Data)), id);
+    case pntGlobalDataBlock:
+        return RunGlobalsCommand(controller, id);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
                         const char *id)
 {
     TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
-    bool done = false;
-    if (controller && node->Kind == pntControllerInstance) {
-        done = RunControllerCommand(commands, *controller, id);
-    } else if (controller &&
-               (node->Kind == pntProgram || node->Kind == pntFunction || node->Kind == pntFunctionBlockInstance)) {
-        auto *pou = static_cast<TPOU *>(const_cast<void *>(node->Data));
-        done = RunPouCommand(commands, *controller, *pou, id);
-    } else if (controller && node->Kind == pntGlobalDataBlock) {
-        done = RunGlobalsCommand(*controller, id);
-    }
+    const bool done = RunTreeEditCommand(commands, model, node, id) ||
+                      (controller && RunObjectCommand(commands, *controller, node, id));
     if (!done)
         ShowMessageLine(NotAvailableText(_(id)));
 }

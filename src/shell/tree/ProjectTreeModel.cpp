@@ -6,6 +6,7 @@
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/accesspath/AccessPathFrame.h"
 #include "hardware/accesspath/FramesetContainer.h"
+#include "hardware/canopen/NetRemote.h"
 #include "hardware/catalog/Comm.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
@@ -17,8 +18,10 @@
 #include "model/app/SimulatorScripts.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
+#include "model/opc/OPC.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/recipes/RecipeFrame.h"
@@ -27,6 +30,11 @@
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
 #include "platform/Translate.h"
+#include "shell/tree/TreeDrop.h"
+#include "shell/tree/TreeRename.h"
+#include "shell/tree/TreeSelection.h"
+
+#include <QMimeData>
 
 namespace {
 
@@ -60,7 +68,7 @@ int TaskIcon(const TTask &task)
 int WidgetIcon(const THMIWidget &widget)
 {
     const QString kind = widget.ClassToString().toLower();
-    const std::pair<const char *, int> icons[] = {{"animation", 49}, {"on", 43},      {"selector", 44},
+    const std::pair<const char *, int> icons[] = {{"animation", 49}, {"on", 43},       {"selector", 44},
                                                   {"strings", 40},   {"bargraph", 41}, {"text", 42}};
     for (const auto &[name, icon] : icons)
         if (kind.contains(QLatin1String(name)))
@@ -146,6 +154,94 @@ QVariant TProjectTreeModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+Qt::ItemFlags TProjectTreeModel::flags(const QModelIndex &index) const
+{
+    const TTreeNode *node = NodeOf(index);
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (!node)
+        return flags;
+    if (CanRenameInPlace(*this, node))
+        flags |= Qt::ItemIsEditable;
+    if (CanDragNode(*this, node))
+        flags |= Qt::ItemIsDragEnabled;
+    if (node->Kind == pntTask || node->Kind == pntProgram)
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+bool TProjectTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TTreeNode *node = NodeOf(index);
+    if (role != Qt::EditRole || !node)
+        return false;
+    return RenameInPlace(*this, node, value.toString());
+}
+
+QStringList TProjectTreeModel::mimeTypes() const
+{
+    return {QLatin1String(ProjectTreeMimeType)};
+}
+
+QMimeData *TProjectTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    const TTreeNode *node = indexes.size() == 1 ? NodeOf(indexes.front()) : nullptr;
+    if (!CanDragNode(*this, node))
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(ProjectTreeMimeType), NodePath(node));
+    return data;
+}
+
+TTreeNode *TProjectTreeModel::DropTarget(int row, const QModelIndex &parent) const
+{
+    TTreeNode *father = parent.isValid() ? NodeOf(parent) : nullptr;
+    if (!father || row < 0 || row >= int(father->Children.size()))
+        return father;
+    return father->Children[size_t(row)].get();
+}
+
+bool TProjectTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
+                                        const QModelIndex &parent) const
+{
+    if (!data || !data->hasFormat(QLatin1String(ProjectTreeMimeType)))
+        return false;
+    return AcceptsDrop(*this, NodeAtPath(*this, data->data(QLatin1String(ProjectTreeMimeType))),
+                       DropTarget(row, parent));
+}
+
+bool TProjectTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                     const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const std::vector<TTask *> changed =
+        DropNode(*this, NodeAtPath(*this, data->data(QLatin1String(ProjectTreeMimeType))), DropTarget(row, parent));
+    if (changed.empty())
+        return false;
+    emit TasksChanged(QList<const TTask *>(changed.begin(), changed.end()));
+    return true;
+}
+
+// The tree moves a dropped program itself: a copy for the view, which then
+// removes no row of its own.
+Qt::DropActions TProjectTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+Qt::DropActions TProjectTreeModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+void TProjectTreeModel::SetCaption(TTreeNode *node, const QString &caption)
+{
+    if (!node)
+        return;
+    node->Caption = caption;
+    Changed(node);
+}
+
 QModelIndex TProjectTreeModel::IndexOf(const TTreeNode *node) const
 {
     if (!node || node == FRoot.get())
@@ -170,6 +266,14 @@ TTreeNode *TProjectTreeModel::Insert(TTreeNode *father, const QString &caption, 
     beginInsertRows(IndexOf(father), row, row);
     TTreeNode *node = father->Add(caption, icon, data, kind);
     endInsertRows();
+    return node;
+}
+
+TTreeNode *TProjectTreeModel::EmptiedFolder(const TController &controller, TTreeNode *TFolders::*folder)
+{
+    const TFolders *folders = Folders(&controller);
+    TTreeNode *node = folders ? folders->*folder : nullptr;
+    FreeChildren(node);
     return node;
 }
 
@@ -389,16 +493,28 @@ TTreeNode *TProjectTreeModel::AddItem(TTreeNode *father, TPrjNodeType type, cons
         caption = static_cast<const TGraphItem *>(data)->ToString();
         icon = 53;
         break;
+    case pntOPCItem:
+        caption = static_cast<const TOPCItem *>(data)->Variable();
+        icon = 56;
+        break;
+    case pntOPCGroup:
+        caption = static_cast<const TOPCGroup *>(data)->Name();
+        icon = 55;
+        break;
+    case pntNetLocal:
+        caption = static_cast<const TNetLocal *>(data)->ToString();
+        icon = 62;
+        break;
+    case pntNetRemote:
+        caption = static_cast<const TNetRemote *>(data)->ToString();
+        icon = 63;
+        break;
     case pntRecipeFrame:
     case pntLibrary:
     case pntLibraries:
     case pntOPC:
-    case pntOPCItem:
-    case pntOPCGroup:
-    case pntNetLocal:
-    case pntNetRemote:
         // Recipe frames are captioned by their position (see the recipes
-        // rebuild); the others are not shown here.
+        // rebuild); the others are not shown.
         return nullptr;
     }
     TTreeNode *node = Insert(father, caption, icon, data, type);
@@ -496,12 +612,14 @@ void TProjectTreeModel::RefreshControllerNode(TController *controller)
     RefreshHardwareNode(*controller);
     RefreshAccessPathNode(*controller);
     RefreshGraphsNode(*controller);
+    RefreshOPCNode(*controller);
 }
 
 void TProjectTreeModel::RefreshDataTypesNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].DataTypes;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::DataTypes);
+    if (!folder)
+        return;
     for (TIECDataType *type : controller.App()->DataTypes()) {
         TTreeNode *node = AddItem(folder, pntDataType, type, &controller);
         for (int m = 0; m < type->MemberCount(); ++m)
@@ -511,7 +629,9 @@ void TProjectTreeModel::RefreshDataTypesNode(TController &controller)
 
 void TProjectTreeModel::RefreshPouFolders(TController &controller)
 {
-    const TFolders &f = FFolders[&controller];
+    if (!Folders(&controller))
+        return;
+    const TFolders &f = *Folders(&controller);
     FreeChildren(f.Functions);
     FreeChildren(f.FunctionBlocks);
     const TApp *app = controller.App();
@@ -537,12 +657,14 @@ void TProjectTreeModel::RefreshTaskPlaces(TController *controller)
 
 void TProjectTreeModel::RefreshProgramsNode(TController &controller)
 {
-    const TFolders &f = FFolders[&controller];
+    if (!Folders(&controller))
+        return;
+    const TFolders &f = *Folders(&controller);
     for (TTreeNode *folder : {f.NonPreemptive, f.TimePreemptive, f.EventPreemptive, f.Subroutine})
         FreeChildren(folder);
     for (int t = 0; t < controller.Tasks()->Count(); ++t) {
         const TTask *task = controller.Tasks()->GetItem(t);
-        TTreeNode *folder = task->TaskType == ttNonPreemptive ? f.NonPreemptive
+        TTreeNode *folder = task->TaskType == ttNonPreemptive  ? f.NonPreemptive
                             : task->TriggerType == TriggerTime ? f.TimePreemptive
                                                                : f.EventPreemptive;
         for (TPOU *program : task->Programs())
@@ -557,8 +679,9 @@ void TProjectTreeModel::RefreshProgramsNode(TController &controller)
 
 void TProjectTreeModel::RefreshTasksNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].Tasks;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Tasks);
+    if (!folder)
+        return;
     for (int t = 0; t < controller.Tasks()->Count(); ++t) {
         TTask *task = controller.Tasks()->GetItem(t);
         TTreeNode *node = AddItem(folder, pntTask, task, &controller);
@@ -570,8 +693,9 @@ void TProjectTreeModel::RefreshTasksNode(TController &controller)
 
 void TProjectTreeModel::RefreshRecipesNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].Recipes;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Recipes);
+    if (!folder)
+        return;
     for (int i = 0; i < controller.Recipes()->Count(); ++i) {
         TRecipeFrame *frame = controller.Recipes()->GetItem(i);
         Insert(folder, frame->Text(i), 48, frame, pntRecipeFrame);
@@ -580,10 +704,9 @@ void TProjectTreeModel::RefreshRecipesNode(TController &controller)
 
 void TProjectTreeModel::RefreshScriptsNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].SimulatorScripts;
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::SimulatorScripts);
     if (!folder)
         return;
-    FreeChildren(folder);
     TSimulatorScripts &scripts = controller.App()->SimulatorScripts();
     for (int i = 0; i < scripts.Count(); ++i)
         AddItem(folder, pntSimulatorScript, scripts.Item(i), &controller);
@@ -602,8 +725,9 @@ void TProjectTreeModel::AddScreens(TTreeNode *father, TController &controller)
 
 void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].Hardware;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Hardware);
+    if (!folder)
+        return;
     const TDevices &devices = *controller.Devices();
     const auto addPorts = [this](TTreeNode *node, const TDeviceProfile &profile) {
         for (const auto &comm : profile.Comms)
@@ -654,8 +778,9 @@ void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 
 void TProjectTreeModel::RefreshAccessPathNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].AccessPath;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::AccessPath);
+    if (!folder)
+        return;
     const TAccessPath *path = controller.AccessPath();
     for (int i = 0; i < path->Count(); ++i) {
         TFramesetContainer *container = path->GetFrameset(i);
@@ -664,12 +789,44 @@ void TProjectTreeModel::RefreshAccessPathNode(TController &controller)
             for (int k = 0; k < container->Count(); ++k)
                 AddItem(node, pntAccessPathFrame, container->GetItem(k), &controller);
     }
+    for (int i = 0; i < path->CountNetLocal(); ++i) {
+        auto *port = dynamic_cast<TNetLocalCanPort *>(path->GetNetLocal(i));
+        if (!port)
+            continue;
+        TTreeNode *node = AddItem(folder, pntNetLocal, static_cast<TNetLocal *>(&port->Port()), &controller);
+        for (int r = 0; r < port->RemoteCount(); ++r)
+            AddItem(node, pntNetRemote, port->Remote(r), &controller);
+    }
+}
+
+void TProjectTreeModel::RefreshOPCNode(TController &controller)
+{
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::OPC);
+    if (!folder)
+        return;
+    const TOPC &opc = *controller.OPC();
+    for (int i = 0; i < opc.ItemCount(); ++i)
+        AddItem(folder, pntOPCItem, opc.GetItem(i), &controller);
+    const std::function<void(TTreeNode *, const TOPCGroup *)> addGroups = [&](TTreeNode *father,
+                                                                              const TOPCGroup *parent) {
+        for (int g = 0; g < opc.GroupCount(); ++g) {
+            TOPCGroup *group = opc.GetGroup(g);
+            if (group->Parent() != parent)
+                continue;
+            TTreeNode *node = AddItem(father, pntOPCGroup, group, &controller);
+            addGroups(node, group);
+            for (int k = 0; k < group->Count(); ++k)
+                AddItem(node, pntOPCItem, group->GetItem(k), &controller);
+        }
+    };
+    addGroups(folder, nullptr);
 }
 
 void TProjectTreeModel::RefreshGraphsNode(TController &controller)
 {
-    TTreeNode *folder = FFolders[&controller].Graphs;
-    FreeChildren(folder);
+    TTreeNode *folder = EmptiedFolder(controller, &TFolders::Graphs);
+    if (!folder)
+        return;
     const TGraphs *graphs = controller.Graphs();
     for (int i = 0; i < graphs->Count(); ++i) {
         TGraphData *graph = graphs->Item(i);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/services/ProjectTree.h"
+#include "model/task/Task.h"
 
 #include <QAbstractItemModel>
+#include <QList>
 #include <map>
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TProject;
 
 // Kinds of the nodes that stand for objects the model does not add itself
@@ -38,11 +41,11 @@ public:
     // Folder references of one controller's subtree.
     struct TFolders {
         TTreeNode *Controller = nullptr, *Application = nullptr, *DataTypes = nullptr, *Functions = nullptr,
-                  *FunctionBlocks = nullptr, *Programs = nullptr, *NonPreemptive = nullptr,
-                  *TimePreemptive = nullptr, *EventPreemptive = nullptr, *Subroutine = nullptr,
-                  *SimulatorScripts = nullptr, *GlobalVariables = nullptr, *IOArea = nullptr,
-                  *RemoteIOArea = nullptr, *SystemArea = nullptr, *UserArea = nullptr, *AccessPath = nullptr,
-                  *Hardware = nullptr, *Tasks = nullptr, *Recipes = nullptr, *Graphs = nullptr, *OPC = nullptr;
+                  *FunctionBlocks = nullptr, *Programs = nullptr, *NonPreemptive = nullptr, *TimePreemptive = nullptr,
+                  *EventPreemptive = nullptr, *Subroutine = nullptr, *SimulatorScripts = nullptr,
+                  *GlobalVariables = nullptr, *IOArea = nullptr, *RemoteIOArea = nullptr, *SystemArea = nullptr,
+                  *UserArea = nullptr, *AccessPath = nullptr, *Hardware = nullptr, *Tasks = nullptr, *Recipes = nullptr,
+                  *Graphs = nullptr, *OPC = nullptr;
     };
 
     explicit TProjectTreeModel(QObject *parent = nullptr);
@@ -54,6 +57,18 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Captions edit in place where the tree allows it; programs drag onto
+    // tasks (TreeRename, TreeDrop).
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
 
     QModelIndex IndexOf(const TTreeNode *node) const;
     TTreeNode *NodeOf(const QModelIndex &index) const;
@@ -73,6 +88,8 @@ public:
     TTreeNode *FindNode(const void *data) const;
     // The tree as indented lines "caption [icon]", for tests and reports.
     QString Dump(const TTreeNode *from = nullptr) const;
+    // Shows the caption on that very node.
+    void SetCaption(TTreeNode *node, const QString &caption);
 
     // IProjectTree.
     TTreeNode *AddItem(TTreeNode *father, TPrjNodeType type, const void *data, TController *ref) override;
@@ -89,19 +106,30 @@ public:
     void TranslateTextNodes();
 
     // The rebuilds of one part of a controller's subtree.
-    void RefreshDataTypesNode(TController &controller);
-    void RefreshPouFolders(TController &controller);
-    void RefreshProgramsNode(TController &controller);
-    void RefreshTasksNode(TController &controller);
+    void RefreshDataTypesNode(TController &controller) override;
+    void RefreshPouFolders(TController &controller) override;
+    void RefreshProgramsNode(TController &controller) override;
+    void RefreshTasksNode(TController &controller) override;
     void RefreshRecipesNode(TController &controller);
-    void RefreshHardwareNode(TController &controller);
-    void RefreshAccessPathNode(TController &controller);
+    void RefreshHardwareNode(TController &controller) override;
+    void RefreshAccessPathNode(TController &controller) override;
     void RefreshGraphsNode(TController &controller);
-    void RefreshScriptsNode(TController &controller);
+    void RefreshScriptsNode(TController &controller) override;
+    // Only while [debug] viewOPC shows the folder.
+    void RefreshOPCNode(TController &controller);
+
+signals:
+    // A drop moved programs between tasks: the tasks' nodes are new.
+    void TasksChanged(const QList<const TTask *> &tasks);
 
 private:
+    // The node a drop at (row, parent) lands on.
+    TTreeNode *DropTarget(int row, const QModelIndex &parent) const;
     TTreeNode *Insert(TTreeNode *father, const QString &caption, int icon, const void *data, int kind);
     void FreeChildren(TTreeNode *node);
+    // The controller's folder emptied for its rebuild; nullptr when the
+    // tree does not show it.
+    TTreeNode *EmptiedFolder(const TController &controller, TTreeNode *TFolders::*folder);
     void AddControllerSubtree(TTreeNode *node, TController &controller);
     void AddScreens(TTreeNode *father, TController &controller);
     void Changed(TTreeNode *node);

@@ -282,6 +282,14 @@ void TFrmGlobalDB::ShowController(const TController *controller)
         ComboBox1Change();
 }
 
+void TFrmGlobalDB::ClosePageOf(const TController *controller)
+{
+    if (controller != Controller())
+        return;
+    ForgetController();
+    FPages.CloseTabForm(this);
+}
+
 void TFrmGlobalDB::SelectArea(int index)
 {
     ComboBox1->setCurrentIndex(index);

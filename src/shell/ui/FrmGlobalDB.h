@@ -50,6 +50,7 @@ public:
 
     // IGlobalDBEditor.
     void ShowController(const TController *controller) override;
+    void ClosePageOf(const TController *controller) override;
     void SelectArea(int index) override;
     int GetDeviceComboIndex(const TIECGlobalVariables *group) const override;
     int GetNetRemoteComboIndex(const TIECGlobalVariables *group) const override;

@@ -10,6 +10,8 @@
 #include "shell/commands/TreeCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"
+#include "shell/tree/TreeRename.h"
+#include "shell/tree/TreeSelection.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -51,13 +53,22 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     // a thousand rows for its height.
     FTree->setUniformRowHeights(true);
     FTree->setIndentation(19);
-    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The model says which captions edit in place and which nodes drag.
+    FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTree->setDragDropMode(QAbstractItemView::DragDrop);
+    FTree->setDefaultDropAction(Qt::CopyAction);
+    FTree->setDropIndicatorShown(true);
+    FTree->setDragDropOverwriteMode(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTree);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { Guarded([this] { SelectionChanged(); }); });
+    connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([this] { LimitSelection(); }); });
+    connect(&FModel, &TProjectTreeModel::TasksChanged, this,
+            [this](const QList<const TTask *> &tasks) { ExpandTasks(tasks); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -73,7 +84,9 @@ void TManagerForm::SetCommands(TControllerCommands *commands, std::function<QAct
 std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
 {
     const TTreeNode *node = SelectedNode();
-    const TTreeMenu prepared = TreeMenuOf(FModel, node, TTreeMenuContext::Current());
+    TTreeMenuContext context = TTreeMenuContext::Current();
+    context.SelectedCount = int(SelectedNodes().size());
+    const TTreeMenu prepared = TreeMenuOf(FModel, node, context);
     if (prepared.Name.isEmpty())
         return nullptr;
     auto menu = std::make_unique<QMenu>(this);
@@ -101,6 +114,10 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                 // The node may have gone while the menu was open.
                 if (node != SelectedNode() || (FDialogCommands && FDialogCommands(id)))
                     return;
+                if (qstrcmp(id, "Rename") == 0) {
+                    RenameSelectedNode();
+                    return;
+                }
                 if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
             });
@@ -145,6 +162,48 @@ TTreeNode *TManagerForm::SelectedNode() const
     return FModel.NodeOf(proxy->mapToSource(FTree->currentIndex()));
 }
 
+std::vector<TTreeNode *> TManagerForm::SelectedNodes() const
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    std::vector<TTreeNode *> nodes;
+    for (const QModelIndex &index : FTree->selectionModel()->selectedIndexes())
+        if (TTreeNode *node = FModel.NodeOf(proxy->mapToSource(index)))
+            nodes.push_back(node);
+    return nodes;
+}
+
+QModelIndex TManagerForm::ViewIndex(const TTreeNode *node) const
+{
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+    return proxy->mapFromSource(FModel.IndexOf(node));
+}
+
+void TManagerForm::RenameSelectedNode()
+{
+    const TTreeNode *node = SelectedNode();
+    if (node && CanRenameInPlace(FModel, node))
+        FTree->edit(FTree->currentIndex());
+}
+
+void TManagerForm::LimitSelection()
+{
+    const TTreeNode *current = SelectedNode();
+    const QItemSelection selected = FTree->selectionModel()->selection();
+    for (const QModelIndex &index : selected.indexes()) {
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+        const TTreeNode *node = FModel.NodeOf(proxy->mapToSource(index));
+        if (node != current && !SelectableTogether(node, current))
+            FTree->selectionModel()->select(index, QItemSelectionModel::Deselect);
+    }
+}
+
+void TManagerForm::ExpandTasks(const QList<const TTask *> &tasks)
+{
+    for (const TTask *task : tasks)
+        if (const TTreeNode *node = FModel.FindNode(task))
+            FTree->expand(ViewIndex(node));
+}
+
 void TManagerForm::ExpandInitialNodes()
 {
     const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
@@ -155,6 +214,8 @@ void TManagerForm::ExpandInitialNodes()
 void TManagerForm::SelectionChanged()
 {
     const TTreeNode *node = SelectedNode();
+    FTree->setSelectionMode(AllowsMultiSelection(node) ? QAbstractItemView::ExtendedSelection
+                                                       : QAbstractItemView::SingleSelection);
     TController *controller = FModel.GetControllerOfNode(node);
     if (!controller && CurrentProject()) {
         // The root or nothing: the only controller, when there is just one.

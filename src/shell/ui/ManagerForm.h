@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
 class QTreeView;
 class TControllerCommands;
+class QModelIndex;
 class TProjectTreeModel;
+class TTask;
 class TTreeNode;
 
 // The docked project manager: the project tree. Selecting a node makes the
-// controller above it current; double-clicking opens the node's editor.
+// controller above it current; double-clicking opens the node's editor;
+// captions are renamed in place and programs dragged between tasks.
 class TManagerForm : public QWidget {
     Q_OBJECT
 
@@ -24,6 +29,10 @@ public:
     // Expands the root and each controller's first folders.
     void ExpandInitialNodes();
     TTreeNode *SelectedNode() const;
+    // Every selected node (several only among sibling screens or frames).
+    std::vector<TTreeNode *> SelectedNodes() const;
+    // Starts editing the selected node's caption in place, where allowed.
+    void RenameSelectedNode();
     // Opens the editor of the selected node (a POU's editor page).
     void OpenSelectedNode();
     // The commands the popup menus run, and the main window's actions that
@@ -43,6 +52,11 @@ signals:
 
 private:
     void SelectionChanged();
+    // Multi-selection only among the nodes that allow it, siblings of the
+    // current one.
+    void LimitSelection();
+    void ExpandTasks(const QList<const TTask *> &tasks);
+    QModelIndex ViewIndex(const TTreeNode *node) const;
     void ShowPopupMenu(const QPoint &position);
 
     TProjectTreeModel &FModel;

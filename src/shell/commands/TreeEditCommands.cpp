@@ -1,0 +1,163 @@
+#include "shell/commands/TreeEditCommands.h"
+
+#include "hardware/canopen/NetRemote.h"
+#include "hardware/devices/Device.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/HMIWidget.h"
+#include "model/app/SimulatorScript.h"
+#include "model/controller/Controller.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "model/services/MessageDlg.h"
+#include "model/services/ProjectTree.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
+#include "platform/Translate.h"
+#include "shell/commands/ControllerCommands.h"
+#include "shell/tree/ProjectTreeModel.h"
+
+namespace {
+
+bool Is(const char *id, const char *name)
+{
+    return qstrcmp(id, name) == 0;
+}
+
+template <class T> T *DataOf(const TTreeNode *node)
+{
+    return static_cast<T *>(const_cast<void *>(node->Data));
+}
+
+// The task a new program is preset to by the folder it is added from.
+TPreferredTask PresetOfFolder(int icon)
+{
+    switch (icon) {
+    case 34:
+        return ptTimePreemptive;
+    case 33:
+        return ptEventPreemptive;
+    case 31:
+        return ptNoTask;
+    default:
+        return ptNone;
+    }
+}
+
+void RefreshTaskFolders(TController &controller)
+{
+    if (IProjectTree *tree = ProjectTree()) {
+        tree->RefreshTasksNode(controller);
+        tree->RefreshProgramsNode(controller);
+    }
+}
+
+void DeleteAllScreens(TProject &project, TController &controller)
+{
+    if (controller.HMI()->HMIScreens().Count() > 0 &&
+        TranslatedMessageDlg(_("Confirm to exclude all screens from the project?"), TMsgDlgType::mtConfirmation,
+                             mbYes | mbNo) == TModalResult::mrNo)
+        return;
+    project.DeleteAllScreens(&controller);
+}
+
+bool RunFolderCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
+{
+    if (Is(id, "Delete All Screens"))
+        DeleteAllScreens(project, controller);
+    else if (Is(id, "New Program"))
+        project.AddPou(&controller, kinProgram, PresetOfFolder(node->Icon));
+    else if (Is(id, "New Function"))
+        project.AddPou(&controller, kinFunction);
+    else if (Is(id, "New") && node->Icon == 6)
+        project.AddPou(&controller, kinFunctionBlock);
+    else
+        return false;
+    return true;
+}
+
+bool RunTaskCommand(TProject &project, TController &controller, TTask *task, const char *id)
+{
+    TTasks &tasks = *controller.Tasks();
+    int index = -1;
+    for (int i = 0; i < tasks.Count(); ++i)
+        if (tasks.GetItem(i) == task)
+            index = i;
+    if (Is(id, "Delete"))
+        project.DeleteTask(&controller, task);
+    else if (Is(id, "Move Up") || Is(id, "Move Down")) {
+        tasks.Move(index, Is(id, "Move Up") ? index - 1 : index + 1);
+        RefreshTaskFolders(controller);
+    } else
+        return false;
+    return true;
+}
+
+bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
+{
+    if (Is(id, "Delete All Screens") && node->Kind == tnkDevice) {
+        DeleteAllScreens(project, controller);
+        return true;
+    }
+    if (!Is(id, "Delete"))
+        return false;
+    if (node->Kind == tnkDevice)
+        project.DeleteDevice(DataOf<TDevice>(node));
+    else if (node->Kind == pntScreen)
+        project.DeleteScreen(&controller, DataOf<THMIScreen>(node));
+    else
+        project.DeleteScreenWidget(DataOf<THMIScreen>(node->Parent), DataOf<THMIWidget>(node));
+    return true;
+}
+
+} // namespace
+
+bool RunTreeEditCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
+                        const char *id)
+{
+    TProject *project = CurrentProject();
+    TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
+    if (!project || !controller)
+        return false;
+    const bool deleting = Is(id, "Delete");
+    switch (node->Kind) {
+    case pntControllerInstance:
+        if (!deleting)
+            return false;
+        if (controller->IsSimulating())
+            commands.StopSimulation(*controller);
+        commands.GoOffline(controller);
+        project->DeleteController(controller);
+        return true;
+    case pntProgram:
+    case pntFunction:
+    case pntFunctionBlockInstance:
+        if (Is(id, "Delete from Task") && node->Parent && node->Parent->Kind == pntTask) {
+            DataOf<TTask>(node->Parent)->RemoveProgram(DataOf<TPOU>(node));
+            RefreshTaskFolders(*controller);
+            return true;
+        }
+        if (deleting)
+            project->DeletePou(controller, DataOf<TPOU>(node));
+        return deleting;
+    case pntTask:
+        return RunTaskCommand(*project, *controller, DataOf<TTask>(node), id);
+    case pntSimulatorScript:
+        if (deleting)
+            project->DeleteSimulatorScript(controller, DataOf<TSimulatorScript>(node));
+        return deleting;
+    case pntNetRemote:
+        if (deleting)
+            project->DeleteNetRemote(DataOf<TNetRemote>(node));
+        return deleting;
+    case tnkDevice:
+    case pntScreen:
+    case pntScreenWidget:
+        return RunPanelCommand(*project, *controller, node, id);
+    case tnkFolder:
+        return RunFolderCommand(*project, *controller, node, id);
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+class TProjectTreeModel;
+class TTreeNode;
+
+// What selecting a node switches on in the project tree.
+
+// Several nodes may be selected together (siblings only) while a screen or
+// an access-path frame is selected.
+bool AllowsMultiSelection(const TTreeNode *node);
+// Whether two nodes may be selected together.
+bool SelectableTogether(const TTreeNode *a, const TTreeNode *b);
+// A program under a task, or one that no task runs, can be dragged onto
+// another task.
+bool CanDragNode(const TProjectTreeModel &model, const TTreeNode *node);
