@@ -23,6 +23,7 @@ struct TWorkbenchState {
     bool OnlineProgrammingEnabled = true; // the setting
     bool InstructionsHelp = false;        // the help folders present
     bool HardwareHelp = false;
+    bool SearchFound = false; // the last search's find stands
 
     // The state of the open project and current controller.
     static TWorkbenchState Current(bool pouShown, bool deletableSelection, bool busy);

@@ -45,6 +45,7 @@
 #include "shell/tree/InspectedNode.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
@@ -54,6 +55,7 @@
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/ProjectDialogs.h"
+#include "shell/ui/SearchWindows.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
 
@@ -350,6 +352,14 @@ void TMainForm::CreateDockedWindows()
     FForce = new TFrmForce(this);
     FWatch->SetForceDialog(FForce);
     FPages = new TPageArea;
+    FSearch = std::make_unique<TSearchWindows>(TSearchWindows::THooks{
+        this,
+        [this]() -> TPOU * {
+            auto *form = qobject_cast<TFrmPOU *>(FPages->ActiveForm());
+            return form ? &form->Pou() : nullptr;
+        },
+        [this]() -> QWidget * { return ActiveLadderForm() ? ActiveLadderForm()->CodeArea() : nullptr; },
+        [this] { ShowDockWindow(FSearch->CrossReferenceWindow(), sdsShow); }});
     const std::vector<QWidget *> windows = {
         FManager,
         FProperties = new TFrmProperties(*FInspector),
@@ -359,7 +369,7 @@ void TMainForm::CreateDockedWindows()
         PlaceHolder(QStringLiteral("FrmHardwareCatalog"), _("Hardware Catalog")),
         FPages,
         PlaceHolder(QStringLiteral("FrmLibrary"), _("Library")),
-        PlaceHolder(QStringLiteral("FrmCrossReference"), _("Cross Reference")),
+        FSearch->CrossReferenceWindow(),
     };
     const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,   Qt::BottomDockWidgetArea,
                                         Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
@@ -468,11 +478,11 @@ void TMainForm::ConnectActions()
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
+    Connect("ActionFind", [this] { FSearch->Search(); });
+    Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
+    Connect("ActionReplace", [this] { FSearch->Replace(); });
+    Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
     const char *later[] = {"ActionPrint",
-                           "ActionFind",
-                           "ActionFindNext",
-                           "ActionReplace",
-                           "ActionReplaceContact",
                            "ActionEnableOnlineProgramming",
                            "ActionDownloadOnline",
                            "ActionConfirmOnline",
@@ -617,6 +627,7 @@ void TMainForm::CloseProjectWindows()
     FTree.CloseTree();
     FWatch->SetProject(nullptr);
     FForce->SetProject(nullptr);
+    FSearch->ProjectClosed();
 }
 
 void TMainForm::SetCaption(const QString &caption)
