@@ -8,4 +8,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # parent folder either way, so that every clone shares the cache.
 export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_NOHASHDIR=true
+# The tests' precompiled Qt headers are cached too; their timestamps and
+# the macros they were built with are checked by the compiler itself.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 K7_JOBS="${K7_JOBS:-$(nproc)}"

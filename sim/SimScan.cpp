@@ -14,15 +14,21 @@ constexpr quint32 CodeDataSize = 0x10000;
 constexpr quint16 NoTask = 0xFFFF;
 constexpr quint16 CyclicTrigger = 0;
 
-quint16 Le16(const quint8 *p)
-{
-    return quint16(p[0] | p[1] << 8);
-}
+// The names of TSimScan::TKept.
+const char *const KeptNames[] = {"FIRST_SCAN", "ALWAYS_ON",     "ALWAYS_OFF", "CLOCK_100MS", "CLOCK_1S",
+                                 "SCAN_TIME",  "MAX_SCAN_TIME", "UPTIME",     "SCAN_COUNT"};
 
 } // namespace
 
-TSimScan::TSimScan(TSimController &controller, TOutput output) : FController(controller), FOutput(std::move(output))
+TSimScan::TSimScan(TSimController &controller) : FController(controller)
 {
+}
+
+void TSimScan::SetSystemVariables(const TSimSystemVariables &variables)
+{
+    static_assert(std::size(KeptNames) == KeptCount);
+    for (int i = 0; i < KeptCount; ++i)
+        FKept[size_t(i)] = variables.AddressOf(QLatin1String(KeptNames[i]));
 }
 
 TSimScan::~TSimScan() = default;
@@ -48,9 +54,9 @@ bool TSimScan::Load()
     FForcible.clear();
     const quint32 used = LittleEndian32(image + ImageLayout::UsedBooleanAddress);
     if (used != ImageLayout::AbsentAddress && quint64(used) + 4 <= length) {
-        const int count = Le16(image + used + 2);
+        const int count = LittleEndian16(image + used + 2);
         for (int i = 0; i < count && quint64(used) + 6 + 2 * i <= length; ++i)
-            FForcible.insert(Le16(image + used + 4 + 2 * i));
+            FForcible.insert(LittleEndian16(image + used + 4 + 2 * i));
     }
     FNextRun.assign(FCode.Programs().size(), -1);
     FEventLast.assign(FCode.Programs().size(), false);
@@ -83,16 +89,16 @@ void TSimScan::WriteOutputs()
             io[i] = data[i];
 }
 
-void TSimScan::SetBit(const char *name, bool value)
+void TSimScan::SetBit(TKept kept, bool value)
 {
-    const int address = FSystem.AddressOf(QLatin1String(name));
+    const int address = FKept[kept];
     if (address >= 0)
         FMemory->WriteBool(quint32(address), value);
 }
 
-void TSimScan::SetNumber(const char *name, int bytes, quint64 value)
+void TSimScan::SetNumber(TKept kept, int bytes, quint64 value)
 {
-    const int address = FSystem.AddressOf(QLatin1String(name));
+    const int address = FKept[kept];
     if (address >= 0)
         FMemory->WriteBits(quint32(address), bytes, value);
 }
@@ -100,15 +106,15 @@ void TSimScan::SetNumber(const char *name, int bytes, quint64 value)
 void TSimScan::KeepSystemVariables(qint64 now, qint64 scanTime)
 {
     FMaxScanTime = qMax(FMaxScanTime, scanTime);
-    SetBit("FIRST_SCAN", FFirstScan);
-    SetBit("ALWAYS_ON", true);
-    SetBit("ALWAYS_OFF", false);
-    SetBit("CLOCK_100MS", now % 100 < 50);
-    SetBit("CLOCK_1S", now % 1000 < 500);
-    SetNumber("SCAN_TIME", 2, quint64(qMin<qint64>(scanTime, 0xFFFF)));
-    SetNumber("MAX_SCAN_TIME", 2, quint64(qMin<qint64>(FMaxScanTime, 0xFFFF)));
-    SetNumber("UPTIME", 4, quint64(now / 1000));
-    SetNumber("SCAN_COUNT", 4, quint64(FScans));
+    SetBit(FirstScan, FFirstScan);
+    SetBit(AlwaysOn, true);
+    SetBit(AlwaysOff, false);
+    SetBit(Clock100ms, now % 100 < 50);
+    SetBit(Clock1s, now % 1000 < 500);
+    SetNumber(ScanTime, 2, quint64(qMin<qint64>(scanTime, 0xFFFF)));
+    SetNumber(MaxScanTime, 2, quint64(qMin<qint64>(FMaxScanTime, 0xFFFF)));
+    SetNumber(Uptime, 4, quint64(now / 1000));
+    SetNumber(ScanCount, 4, quint64(FScans));
 }
 
 // Non-preemptive programs of a task every scan, in order; time-preemptive

@@ -7,7 +7,7 @@
 
 #include <QSet>
 #include <QString>
-#include <functional>
+#include <array>
 #include <memory>
 
 class IScanHook;
@@ -19,13 +19,12 @@ class TSimController;
 // stops the controller in PROG with a line naming what and where.
 class TSimScan {
 public:
-    using TOutput = std::function<void(const QString &)>;
-
-    TSimScan(TSimController &controller, TOutput output);
+    explicit TSimScan(TSimController &controller);
     ~TSimScan();
 
     void SetHook(IScanHook *hook) { FHook = hook; }
-    void SetSystemVariables(const TSimSystemVariables &variables) { FSystem = variables; }
+    // Looks up once where the system variables the scan keeps lie.
+    void SetSystemVariables(const TSimSystemVariables &variables);
     // One scan at simulated time `now` (ms since start); nothing in PROG.
     void Step(qint64 now);
     qint64 Scans() const { return FScans; }
@@ -39,13 +38,26 @@ private:
     void WriteOutputs();
     void KeepSystemVariables(qint64 now, qint64 scanTime);
     bool RunTasks(qint64 now);
-    void SetBit(const char *name, bool value);
-    void SetNumber(const char *name, int bytes, quint64 value);
+    // The system variables each scan writes, in this order.
+    enum TKept {
+        FirstScan,
+        AlwaysOn,
+        AlwaysOff,
+        Clock100ms,
+        Clock1s,
+        ScanTime,
+        MaxScanTime,
+        Uptime,
+        ScanCount,
+        KeptCount
+    };
+    void SetBit(TKept kept, bool value);
+    void SetNumber(TKept kept, int bytes, quint64 value);
 
     TSimController &FController;
-    TOutput FOutput;
     IScanHook *FHook = nullptr;
-    TSimSystemVariables FSystem;
+    std::array<int, KeptCount> FKept{-1, -1, -1, -1, -1,
+                                     -1, -1, -1, -1}; // their addresses, -1 when the family has none
     std::unique_ptr<TDataMemory> FMemory;
     TCodeImage FCode;
     std::unique_ptr<TInterpreter> FInterpreter;

@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     else
         controller.LoadImageFile(options.Image);
     controller.Boot();
-    TSimScan scan(controller, Output);
+    TSimScan scan(controller);
     TSimSystemVariables system;
     system.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/../../lib/system/families/") +
                 QFileInfo(QCoreApplication::applicationDirPath()).fileName());
@@ -152,7 +152,10 @@ int main(int argc, char *argv[])
         client->setReadBufferSize(ReadBufferSize);
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        QObject::connect(client, &QObject::destroyed, &listener, &TSimListener::Resume);
+        // Accepting resumes once the socket is gone, not from within its
+        // destructor: taking descriptors back and re-arming the listener
+        // there left the socket's destruction working on a freed session.
+        QObject::connect(client, &QObject::destroyed, &listener, &TSimListener::Resume, Qt::QueuedConnection);
         Output(QStringLiteral("Client connected"));
         auto *session = new TSimSession(client, controller, client);
         QObject::connect(session, &TSimSession::ShutDown, &app, shutDown, Qt::QueuedConnection);

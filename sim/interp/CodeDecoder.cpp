@@ -358,7 +358,7 @@ bool TCodeDecoder::DecodeOperands(const TSystemOpcode &entry, int dropped, TPouC
 }
 
 // Jump targets become instruction indexes, call targets program indexes.
-bool TCodeDecoder::ResolveTargets(TPouCode &pou)
+void TCodeDecoder::ResolveTargets(TPouCode &pou)
 {
     std::vector<uint32_t> at(pou.CodeSize / 2 + 1, 0xFFFFFFFF); // instruction by code word
     for (size_t i = 0; i < pou.Code.size(); ++i)
@@ -376,5 +376,4 @@ bool TCodeDecoder::ResolveTargets(TPouCode &pou)
                                      : 0xFFFFFFFF;
         }
     }
-    return true;
 }

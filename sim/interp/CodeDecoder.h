@@ -32,7 +32,7 @@ private:
     bool DecodeOperand(const struct TSystemOpcodeParam &param, bool constant, int size, TPouCode &pou,
                        TCallOperand &operand);
     bool Constant(int bytes, TPouCode &pou, TCallOperand &operand);
-    bool ResolveTargets(TPouCode &pou);
+    void ResolveTargets(TPouCode &pou);
     bool Fault(TPouCode &pou, const char *what);
 
     const uint8_t *FImage;

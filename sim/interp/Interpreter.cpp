@@ -36,13 +36,9 @@ void TInterpreter::Reset()
     fresh(FImage.Functions(), FFunctions);
     fresh(FImage.FunctionBlocks(), FFunctionBlocks);
     FFault.clear();
-    for (TPouCode &pou : FImage.FunctionBlocks()) {
-        try {
-            ApplyRecords(pou);
-        } catch (const TCodeFault &) {
-            // Records outside data memory are skipped, as at boot.
-        }
-    }
+    // Records outside data memory are skipped, as at boot.
+    for (TPouCode &pou : FImage.FunctionBlocks())
+        ApplyRecords(pou);
 }
 
 void TInterpreter::ApplyRecords(const TPouCode &pou)

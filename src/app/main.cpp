@@ -56,9 +56,10 @@ int main(int argc, char *argv[])
         // anything else in: any other argument ends with exit code 2.
         const QString platform = QGuiApplication::platformName();
         const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-        if (arguments.size() > 1 && headless && !QFileInfo(arguments.at(1)).isDir())
+        const bool folder = arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir();
+        if (arguments.size() > 1 && headless && !folder)
             return NeedsADisplay(arguments.at(1));
-        if (arguments.size() > 1 && (headless || QFileInfo(arguments.at(1)).isDir())) {
+        if (folder) {
             InitializeGlobals();
             const int code = RunBatchBuild(arguments.at(1));
             FinalizeGlobals();

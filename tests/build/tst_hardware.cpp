@@ -477,27 +477,26 @@ private slots:
                 p.Controller->Tasks()->GetTask(QStringLiteral("OnEdge"))->Enabled = false;
             else
                 cpu->Metadata << mode;
-        TPointClaims c;
+        TBuildResult result;
+        TSpecialClaims &c = result.Claims();
         for (const QString &claim : claims) {
             const int n = claim.back().digitValue();
-            const size_t e =
-                TPointClaims::Entry(claim.startsWith(QLatin1String("precision")) ? claim.at(9).digitValue() : n);
+            const size_t e = size_t((claim.startsWith(QLatin1String("precision")) ? claim.at(9).digitValue() : n) - 1);
             if (claim.startsWith(QLatin1String("cpu")))
-                c.CpuCounter[e] = true;
+                c.HasCpuCounter[e] = true;
             else if (claim.startsWith(QLatin1String("angle")))
-                c.AngleCounter[e] = true;
+                c.HasAngleCounter[e] = true;
             else if (claim.startsWith(QLatin1String("hs")))
-                c.HSCounter[e] = true;
+                c.HasHSCounter[e] = true;
             else if (claim.startsWith(QLatin1String("pto")))
-                c.Pto[e] = true;
+                c.HasPto[e] = true;
             else if (claim.startsWith(QLatin1String("pwm")))
-                c.Pwm[e] = true;
+                c.HasPwm[e] = true;
             else
-                c.Precision[e] = claim.mid(claim.indexOf(QLatin1Char('=')) + 1);
+                c.CounterPrecisionRequired[e] = claim.mid(claim.indexOf(QLatin1Char('=')) + 1);
         }
         p.Messages.Log.SetLogMode(lmBuild);
-        TBuildResult result;
-        QCOMPARE(TCpuIOTable(*p.Controller, result, c).Build(), 38);
+        QCOMPARE(TCpuIOTable(*p.Controller, result).Build(), 38);
         const QByteArray table = *result.Outputs().Find(p.Controller->CpuIOFileName());
         QCOMPARE(int(ReadW16(table, word)), value);
         QCOMPARE(int(ReadW16(table, 34)), int(p.Device(110)->Variables[0]->InitialAddress()));
@@ -506,7 +505,7 @@ private slots:
             QVERIFY2(p.Log().isEmpty(), qPrintable(p.Log()));
         else
             QVERIFY2(p.Log().contains(message), qPrintable(p.Log()));
-        QCOMPARE(result.HasHiCounterPrecision(), high);
+        QCOMPARE(result.Claims().HasHiCounterPrecision, high);
     }
 
     // A CPU without digital_schema has no CPU I/O table: no file, and -1 in

@@ -162,7 +162,7 @@ void TestCommInterface::readingReplacesTheKindAndKeepsProtocol()
 {
     std::unique_ptr<TCommInterface> target = std::make_unique<TCommSerial>();
     ReadCommInterface(Element("<comm_interface><netId>7</netId><blockSize>96</blockSize><type>1</type>"
-                              "<ip>10.1.1.1</ip><port>9003</port></comm_interface>"),
+                              "<ip>127.1.1.1</ip><port>9003</port></comm_interface>"),
                       target);
     QCOMPARE(target->GetType(), citTcp);
     QCOMPARE(target->Protocol().NetId, 7);

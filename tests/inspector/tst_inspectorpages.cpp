@@ -5,6 +5,7 @@
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
+#include "comm/interface/TcpSettings.h"
 #include "inspector/Inspector.h"
 #include "inspector/pages/TaskPage.h"
 #include "ladder/pou/POULadder.h"
@@ -239,9 +240,11 @@ void TestInspectorPages::controllerSave_data()
     QTest::newRow("tcp timeout no number") << true << "timeout"
                                            << "?" << true << ""
                                            << "1000";
+    // The page stores the address as typed and nothing here connects to
+    // it; a loopback-looking text all the same.
     QTest::newRow("ip as typed") << true << "ip"
-                                 << "10.0.0.300" << true << ""
-                                 << "10.0.0.300";
+                                 << "127.0.0.300" << true << ""
+                                 << "127.0.0.300";
 }
 
 void TestInspectorPages::controllerSave()
@@ -323,7 +326,8 @@ void TestInspectorPages::switchingTheInterfaceRebuildsWithDefaults()
     f.Dispatch();
     QCOMPARE(f.Captions(),
              (QStringList{"Name", "CPU Family", "Net Id.", "Type", "IP", "Port", "Timeout(ms)", "Block Size"}));
-    QCOMPARE(f.Value("ip"), QStringLiteral("192.168.1.10"));
+    // The default address is only shown: no socket is opened here.
+    QCOMPARE(f.Value("ip"), QLatin1String(DefaultControllerAddress));
     QCOMPARE(f.Value("tcpPort"), QStringLiteral("9002"));
     QCOMPARE(f.Value("timeout"), QStringLiteral("1500"));
 

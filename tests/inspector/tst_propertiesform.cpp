@@ -1,6 +1,7 @@
 // The Properties panel of the main window (offscreen): the tree's selection
 // shows pages, typing and Enter commits or refuses, and the new-task dialog.
 #include "comm/interface/CommInterface.h"
+#include "comm/interface/TcpSettings.h"
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmProperties.h"
 #include "inspector/ui/FrmTaskProperties.h"
@@ -11,8 +12,8 @@
 #include "model/project/Project.h"
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
-#include "support/SampleProject.h"
 #include "shell/ui/ManagerForm.h"
+#include "support/SampleProject.h"
 #include "support/Workbench.h"
 
 #include <QComboBox>
@@ -175,7 +176,8 @@ void TestPropertiesForm::pickingFromAListCommits()
     QCoreApplication::processEvents();
     QCOMPARE(c.CommInterface()->ToString(), QStringLiteral("TCP/IP"));
     // The page was rebuilt with the TCP items.
-    QVERIFY(f.Shown().contains(QStringLiteral("IP=192.168.1.10")));
+    // The default address is only shown: nothing here connects.
+    QVERIFY(f.Shown().contains(QStringLiteral("IP=") + QLatin1String(DefaultControllerAddress)));
 }
 
 void TestPropertiesForm::triggerChangeKeepsTheTaskInView()
@@ -184,7 +186,7 @@ void TestPropertiesForm::triggerChangeKeepsTheTaskInView()
     TTask *task = f.Controller().Tasks()->GetItem(0);
     f.Select(task);
     QVERIFY(f.Bench.Form->Inspector().Edit(*f.Bench.Form->Inspector().Page().Find(QStringLiteral("trigger")),
-                                          QStringLiteral("Time")));
+                                           QStringLiteral("Time")));
     QCoreApplication::processEvents();
     // The programs moved folder; the task stays selected with its new page.
     QCOMPARE(f.Bench.Form->Manager()->SelectedNode(), f.Tree().FindNode(task));

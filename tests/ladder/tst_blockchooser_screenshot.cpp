@@ -1,15 +1,22 @@
-// A screenshot for people: the "Available blocks" chooser with the timers
-// listed and TON previewed, on a real X server (run under Xvfb with the
-// Fusion style). Saved as screenshots/block-chooser.png in the build
-// folder; the test checks structure, not pixels.
+// Screenshots for people: the "Available blocks" chooser with the timers
+// listed and TON previewed, and "Filter Variables" on the sample's
+// program, on a real X server (run under Xvfb with the Fusion style).
+// Saved as screenshots/block-chooser.png and filter-variables.png in the
+// build folder; the tests check structure, not pixels.
 
 #include "ladder/ui/FrmAvailable.h"
+#include "ladder/ui/FrmFilterVar.h"
+#include "model/app/App.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
 #include "support/LadderBuild.h"
+#include "support/SampleFile.h"
 #include "support/Screenshot.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace K7Test;
@@ -32,6 +39,21 @@ private slots:
         const QImage shot = dialog.grab().toImage();
         QCOMPARE(shot.size(), QSize(542, 365));
         QVERIFY(!SaveScreenshot(shot, QStringLiteral("block-chooser.png")).isEmpty());
+    }
+
+    void filterVariables()
+    {
+        TSampleFile sample;
+        TProject project;
+        QVERIFY(sample.Open(project));
+        TPOU &program = *project.Controllers().GetItem(0)->App()->GetPOU(QStringLiteral("Program0"));
+        TFrmFilterVar dialog;
+        dialog.setFilter(program, QString());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.List()->topLevelItemCount() > 0);
+        dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));
+        QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("filter-variables.png")).isEmpty());
     }
 };
 

@@ -19,6 +19,7 @@
 #include "support/BuildFixtures.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderEditFixture.h"
+#include "support/SampleFile.h"
 #include "support/ScriptedMultipleParameters.h"
 
 #include <QFile>
@@ -119,28 +120,6 @@ struct TInstancesFixture : TLadderEditFixture {
     TIECFunctionBlockInstance *InstanceOf(const TLadderFunctionBlock *box) const
     {
         return pou.FBInstances()->Find(box->Guid);
-    }
-};
-
-// A copy of the shipped sample project in a temporary folder, with recorded
-// messages and scripted dialogs.
-struct TSampleFile {
-    TRecordedMessages Messages;
-    TScriptedDialogs Dialogs;
-    TDialogsScope Scope{Dialogs};
-    QTemporaryDir Dir;
-    QString File = Dir.filePath(QStringLiteral("sample.qrj"));
-
-    TSampleFile()
-    {
-        SetGlobalHardware(&ShippedCatalog());
-        QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), File);
-        QFile::setPermissions(File, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    bool Open(TProject &project) const
-    {
-        project.FileName = File;
-        return TProjectFile(project).OpenProject();
     }
 };
 

@@ -69,9 +69,11 @@ private slots:
         QCOMPARE(f.form->SbPou.at(2)->width(), 50);
         // A program has local variables and function-block instances.
         TPouVariablesPanel *panel = f.form->Panel1;
-        QCOMPARE(panel->count(), 2);
-        QCOMPARE(panel->tabText(0), QString("Local Variables"));
-        QCOMPARE(panel->tabText(1), QString("Function Blocks"));
+        QStringList tabs;
+        for (int i = 0; i < panel->count(); ++i)
+            if (panel->isTabVisible(i))
+                tabs << panel->tabText(i);
+        QCOMPARE(tabs, QStringList({"Local Variables", "Function Blocks"}));
         QVERIFY(f.form->IsPageActive(TPouVariablesPage::LocalVariables));
         // The area shows the picture as drawn.
         const QImage shown = f.form->CodeArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);

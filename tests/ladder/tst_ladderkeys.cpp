@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace K7Test;
@@ -184,8 +184,8 @@ private slots:
     {
         TKeysFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.form->window()));
-        QTableWidget *grid = nullptr;
-        for (QTableWidget *table : f.form->Panel1->findChildren<QTableWidget *>())
+        QTreeView *grid = nullptr;
+        for (QTreeView *table : f.form->Panel1->findChildren<QTreeView *>())
             if (table->isVisible())
                 grid = table;
         QVERIFY(grid);

@@ -759,9 +759,7 @@ private slots:
         QVERIFY(f.Save());
         f.Messages.Sink.Messages.clear();
         QVERIFY(f.Open(f.File()));
-        // The opening names the entries it keeps unread: a renamed POU
-        // leaves its FB-instance document under the old name.
-        QEXPECT_FAIL("POU", "a renamed POU leaves its .variables.fbinstance.xml entry under the old name", Continue);
+        // Nothing is left unread: every entry follows its renamed owner.
         QCOMPARE(f.Messages.Sink.Messages, QStringList());
         QCOMPARE(Fingerprint(*f.Project), model);
         QCOMPARE(FileIsFixedPoint(f.File(), f.Path(QStringLiteral("again.qrj"))), QString());

@@ -116,7 +116,7 @@ void TestDesktopScreenshot::desktopWindows()
             ShowAndSave(security, "security.png");
             TFrmSaveLayout layout(&form);
             ShowAndSave(layout, "save-layout.png");
-            TFormAbout about(&form);
+            TFormAbout about(QString(), &form);
             ShowAndSave(about, "about.png");
         }
         form.Action(QStringLiteral("ActionK7Help"))->trigger();

@@ -286,6 +286,9 @@ void TestDesktopRules::languages_data()
     QTest::newRow("fr_CA") << "fr_CA"
                            << "fr"
                            << "fr" << int(TLanguageAction::French);
+    QTest::newRow("C (no language)") << "C"
+                                     << ""
+                                     << "en-us" << int(TLanguageAction::None);
     QTest::newRow("de_DE") << "de_DE"
                            << "de"
                            << "pt-br" << int(TLanguageAction::None);
@@ -643,6 +646,13 @@ void TestDesktopRules::externalTools()
         return installed.contains(name) ? QStringLiteral("/bin/") + name : QString();
     });
     QCOMPARE((QStringList{tools.Calculator, tools.Travemo, tools.SystemInfo}), expected);
+    // Every refresh of the actions keeps a command hidden while its program
+    // is missing.
+    TWorkbenchState state;
+    state.Calculator = !tools.Calculator.isEmpty();
+    state.Travemo = !tools.Travemo.isEmpty();
+    QCOMPARE(IsActionVisible(QStringLiteral("ActionCalculator"), state), !expected.at(0).isEmpty());
+    QCOMPARE(IsActionVisible(QStringLiteral("ActionTravemo"), state), !expected.at(1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopRules)

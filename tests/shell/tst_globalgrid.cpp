@@ -5,6 +5,7 @@
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "shell/globals/GlobalGridModel.h"
 #include "support/IECTypes.h"
@@ -237,11 +238,13 @@ private slots:
         QTest::newRow("minus") << "valve-1"
                                << "valve1";
         QTest::newRow("accent") << QString::fromUtf8("vál") << "vl";
+        QTest::newRow("digit") << "Motor1"
+                               << "Motor1";
     }
     void nameKeys()
     {
         QFETCH(QString, typed);
-        QTEST(TGlobalGridModel::NameKeys(typed), "kept");
+        QTEST(NameEditorKeys(typed), "kept");
     }
 
     void underscoresAreRefused_data()

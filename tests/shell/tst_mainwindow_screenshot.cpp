@@ -1,9 +1,9 @@
 // Runs under Xvfb with a window manager (label xvfb): the main window with
 // the sample project open, its tree expanded and a build's lines in the
 // message window; then with Program0 in the ladder editor and its tool bars;
-// then the rungs at the largest zoom; the project tree with its network and
-// OPC entries. Saved as pictures for people into the build folder, with the
-// frame the window manager draws.
+// then the rungs at the largest zoom; and the project tree with its
+// network and OPC entries. Saved as pictures for people into
+// the build folder, with the frame the window manager draws.
 #include "app/ApplicationIdentity.h"
 #include "comm/ui/FrmForce.h"
 #include "ladder/ui/FrmLadder.h"
@@ -76,20 +76,6 @@ QString XTitle(QWidget &window)
     return quote < 0 ? line : line.mid(quote + 1).chopped(1);
 }
 
-// Shows the window at a fixed place and size; a copy of the example project
-// to open in it, or an empty name when the window or the copy failed.
-QString ShowWithASampleCopy(TMainForm &form, const QRect &geometry, const TDocumentsFolder &documents)
-{
-    form.setGeometry(geometry);
-    form.show();
-    const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
-    if (!QTest::qWaitForWindowExposed(&form) ||
-        !QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file))
-        return QString();
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    return file;
-}
-
 } // namespace
 
 class TestScreenshot : public QObject {
@@ -110,8 +96,12 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        const QString file = ShowWithASampleCopy(form, QRect(10, 30, 1260, 800), documents);
-        QVERIFY(!file.isEmpty());
+        form.setGeometry(10, 30, 1260, 800);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         form.OpenArgument(file);
         QVERIFY(form.Session().Project());
         form.Manager()->Tree()->expandAll();
@@ -178,8 +168,12 @@ void TestScreenshot::projectTreeWithNetworksAndOPC()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        const QString file = ShowWithASampleCopy(form, QRect(10, 30, 1280, 900), documents);
-        QVERIFY(!file.isEmpty());
+        form.setGeometry(0, 0, 1280, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         // The settings were read with the window: the OPC folder shows from
         // now on.
         Settings().debug.viewOPC = true;
@@ -226,8 +220,12 @@ void TestScreenshot::crossReferenceAndSearchDialogs()
     TDialogsScope scope(dialogs);
     {
         TMainForm form;
-        const QString file = ShowWithASampleCopy(form, QRect(10, 30, 1260, 900), documents);
-        QVERIFY(!file.isEmpty());
+        form.setGeometry(10, 30, 1260, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         form.OpenArgument(file);
         QVERIFY(form.Session().Project());
         SetCurrentController(form.Session().Project()->Controllers()[0]);

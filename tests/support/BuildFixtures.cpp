@@ -130,7 +130,7 @@ TPOULadder *LadderPou(TProject &project, const QString &name)
     return dynamic_cast<TPOULadder *>(project.Controllers()[0]->App()->GetPOU(name));
 }
 
-std::unique_ptr<TProject> MakeGoodProject(const QString &fileName)
+std::unique_ptr<TProject> NewProject(const QString &fileName)
 {
     SetGlobalHardware(&ShippedCatalog());
     auto project = std::make_unique<TProject>();
@@ -138,6 +138,12 @@ std::unique_ptr<TProject> MakeGoodProject(const QString &fileName)
     project->FileName = file.absoluteFilePath();
     project->Folder = file.absolutePath();
     project->Name = file.completeBaseName();
+    return project;
+}
+
+std::unique_ptr<TProject> MakeGoodProject(const QString &fileName)
+{
+    std::unique_ptr<TProject> project = NewProject(fileName);
     TController *controller = project->AddController(ShippedCatalog().Families.Find(QStringLiteral("K7M")));
     controller->Guid = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
     TDevices &devices = *controller->Devices();

@@ -19,6 +19,9 @@ class TProject;
 // model's own save.
 namespace K7Test {
 
+// A project without controllers, named after the file and lying in the
+// file's folder; the shipped catalog is installed.
+std::unique_ptr<TProject> NewProject(const QString &fileName);
 // A K7M controller with a rack, a CPU and a power supply; its
 // non-preemptive task runs Program0, whose first rung drives %MX2 from
 // %MX1 and whose second rung calls the subroutine Sub. Sub's first rung

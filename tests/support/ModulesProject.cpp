@@ -1,6 +1,5 @@
 #include "support/ModulesProject.h"
 
-#include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Device.h"
@@ -16,8 +15,6 @@
 #include "support/BuildFixtures.h"
 #include "support/LadderBuild.h"
 #include "support/SampleProject.h"
-
-#include <QFileInfo>
 
 namespace K7Test {
 
@@ -89,12 +86,7 @@ TDeviceProfile *ShippedProfile(int code)
 std::unique_ptr<TProject> MakeComposedProject(const QString &fileName, const QString &family, int chassisCode,
                                               const QList<TPlacement> &placements)
 {
-    SetGlobalHardware(&ShippedCatalog());
-    auto project = std::make_unique<TProject>();
-    const QFileInfo file(fileName);
-    project->FileName = file.absoluteFilePath();
-    project->Folder = file.absolutePath();
-    project->Name = file.completeBaseName();
+    std::unique_ptr<TProject> project = NewProject(fileName);
     TController *controller = project->AddController(ShippedCatalog().Families.Find(family));
     controller->Guid = QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
     TDevices &devices = *controller->Devices();

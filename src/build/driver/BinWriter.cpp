@@ -30,14 +30,6 @@ void WriteBinFile(const QString &fileName, const QByteArray &bytes)
         throw K7Exception(Format(_("Can't write to %s"), {QDir::toNativeSeparators(fileName)}));
 }
 
-QByteArray ReadBinFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw K7Exception(Format(_("%s not found"), {QDir::toNativeSeparators(fileName)}));
-    return file.readAll();
-}
-
 QByteArray TextLinesBytes(const QStringList &lines)
 {
     QByteArray bytes;

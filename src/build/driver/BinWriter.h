@@ -34,8 +34,6 @@ private:
 // Writes the whole file, replacing it; raises K7Exception naming the file
 // when it cannot be written.
 void WriteBinFile(const QString &fileName, const QByteArray &bytes);
-// The whole file; raises K7Exception naming the file when it cannot be read.
-QByteArray ReadBinFile(const QString &fileName);
 // Text outputs of the build: Windows-1252, CR LF after every line.
 QByteArray TextLinesBytes(const QStringList &lines);
 // Reads a little-endian word of a byte array (0 past its end).

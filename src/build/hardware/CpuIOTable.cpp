@@ -17,6 +17,14 @@
 
 namespace {
 
+// The eight special points: counter inputs 1..8, pulse outputs 1..8; point
+// n is entry n - 1 of the claims.
+constexpr int Points = TSpecialClaims::CounterChannels;
+size_t Entry(int point)
+{
+    return size_t(point - 1);
+}
+
 const TDevice *FindCpu(const TController &controller)
 {
     const TDevices &devices = *controller.Devices();
@@ -53,23 +61,8 @@ template <typename T> bool OneOf(const T &value, std::initializer_list<const cha
 
 } // namespace
 
-TPointClaims TPointClaims::Of(const TSpecialClaims &claimed)
-{
-    TPointClaims claims;
-    for (int n = 1; n <= Points; ++n) {
-        const size_t e = Entry(n);
-        claims.CpuCounter[e] = claimed.HasCpuCounter[e];
-        claims.AngleCounter[e] = claimed.HasAngleCounter[e];
-        claims.HSCounter[e] = claimed.HasHSCounter[e];
-        claims.Pto[e] = claimed.HasPto[e];
-        claims.Pwm[e] = claimed.HasPwm[e];
-        claims.Precision[e] = claimed.CounterPrecisionRequired[e];
-    }
-    return claims;
-}
-
-TCpuIOTable::TCpuIOTable(TController &controller, TBuildResult &result, TPointClaims claims)
-    : FController(controller), FResult(result), FClaims(std::move(claims))
+TCpuIOTable::TCpuIOTable(TController &controller, TBuildResult &result)
+    : FController(controller), FResult(result), FClaims(result.Claims())
 {
 }
 
@@ -82,7 +75,7 @@ int TCpuIOTable::Build()
     THardwareRules rules(FController, table, FResult, FController.CpuIOFileName());
     const IIOVariableSet *inputs = THardwareRules::VariableSet(*cpu, 0);
     const IIOVariableSet *outputs = THardwareRules::VariableSet(*cpu, 1);
-    for (int n = 1; n <= TPointClaims::Points; ++n) {
+    for (int n = 1; n <= Points; ++n) {
         const QString mode = cpu->GetProperty(QStringLiteral("i%1.config").arg(n), QString());
         const QString iecName = inputs && n <= inputs->Count() ? inputs->IECName(n - 1) : QString();
         const TIECReference *variable = iecName.isEmpty() ? nullptr : FController.GlobalDB()->FindVariable(iecName);
@@ -91,7 +84,7 @@ int TCpuIOTable::Build()
         table.Put16(2 * (n - 1), GetCpuIOWordConfig(mode, variable, name));
         CheckInput(n, mode);
     }
-    for (int n = 1; n <= TPointClaims::Points; ++n) {
+    for (int n = 1; n <= Points; ++n) {
         const QString mode = cpu->GetProperty(QStringLiteral("q%1.config").arg(n), QString());
         table.Put16(16 + 2 * (n - 1), GetCpuIOWordConfig(mode, nullptr, QStringLiteral("Q%1").arg(n)));
         CheckOutput(n, mode);
@@ -110,7 +103,7 @@ uint16_t TCpuIOTable::GetCpuIOWordConfig(const QString &mode, const TIECReferenc
     if (mode == QLatin1String("interruption"))
         return InterruptWord(variable, name);
     if (Has(mode, "21") || Has(mode, "41"))
-        FResult.SetHasHiCounterPrecision();
+        FResult.Claims().HasHiCounterPrecision = true;
     if (OneOf(mode, {"aUniCounter", "aUniCounter11", "zUniCounter"}))
         return 2;
     if (mode == QLatin1String("aUniCounter21"))
@@ -146,26 +139,26 @@ uint16_t TCpuIOTable::InterruptWord(const TIECReference *variable, const QString
 
 void TCpuIOTable::CheckInput(int n, const QString &mode)
 {
-    const size_t e = TPointClaims::Entry(n);
+    const size_t e = Entry(n);
     const QString noCounter = _("Input I%d is configured as Counter but no counter Function Block instance using this "
                                 "input was found in project. Set the input as NORMAL.");
     const bool firstOfPair = n == 1 || n == 4;
     if (IsUni(mode)) {
-        if (!FClaims.CpuCounter[e] && !FClaims.HSCounter[e])
+        if (!FClaims.HasCpuCounter[e] && !FClaims.HasHSCounter[e])
             Error(noCounter, n);
-        else if (!FClaims.Precision[e].isEmpty())
-            CheckPrecision(n, mode, FClaims.Precision[e]);
+        else if (!FClaims.CounterPrecisionRequired[e].isEmpty())
+            CheckPrecision(n, mode, FClaims.CounterPrecisionRequired[e]);
     }
     if (IsBi(mode) && (firstOfPair || n == 2 || n == 5)) {
         // The second input of a bidirectional pair is judged by the first's
         // instances.
-        const size_t owner = firstOfPair ? e : TPointClaims::Entry(n - 1);
-        if (!FClaims.CpuCounter[owner] && !FClaims.AngleCounter[owner] && !FClaims.HSCounter[owner])
+        const size_t owner = firstOfPair ? e : Entry(n - 1);
+        if (!FClaims.HasCpuCounter[owner] && !FClaims.HasAngleCounter[owner] && !FClaims.HasHSCounter[owner])
             Error(noCounter, n);
         else
-            CheckPrecision(n, mode, FClaims.Precision[e]);
+            CheckPrecision(n, mode, FClaims.CounterPrecisionRequired[e]);
     }
-    if (FClaims.CpuCounter[e]) {
+    if (FClaims.HasCpuCounter[e]) {
         if (firstOfPair && !IsUni(mode) && !IsBi(mode))
             Error(
                 _("CPU input I%d must be set to Uni-Directional or Bi-Directional Counter when a CPU_COUNTER Function "
@@ -176,15 +169,15 @@ void TCpuIOTable::CheckInput(int n, const QString &mode)
                     "exists in project."),
                   n);
     }
-    if (FClaims.AngleCounter[e] && firstOfPair && !IsBi(mode))
+    if (FClaims.HasAngleCounter[e] && firstOfPair && !IsBi(mode))
         Error(_("CPU input I%d must be set to Bi-Directional Counter when a ANGLE_COUNTER Function Block instance "
                 "exists in project."),
               n);
-    if (FClaims.HSCounter[e] && firstOfPair && !IsUni(mode) && !IsBi(mode))
+    if (FClaims.HasHSCounter[e] && firstOfPair && !IsUni(mode) && !IsBi(mode))
         Error(_("CPU inputs I%d must be set to Uni-Directional or Bi-Directional Counter when a HS_COUNTER Function "
                 "Block instance exists in project."),
               n);
-    if (int(FClaims.AngleCounter[e]) + int(FClaims.CpuCounter[e]) + int(FClaims.HSCounter[e]) > 1)
+    if (int(FClaims.HasAngleCounter[e]) + int(FClaims.HasCpuCounter[e]) + int(FClaims.HasHSCounter[e]) > 1)
         Error(_("Function Blocks HS_COUNTER, CPU_COUNTER and ANGLE_COUNTER can't use simultaneously CPU input I%d"), n);
 }
 
@@ -198,9 +191,9 @@ void TCpuIOTable::CheckPrecision(int n, const QString &mode, const QString &requ
 
 void TCpuIOTable::CheckOutput(int n, const QString &mode)
 {
-    const size_t e = TPointClaims::Entry(n);
-    const bool hs1 = FClaims.HSCounter[TPointClaims::Entry(1)];
-    const bool hs4 = FClaims.HSCounter[TPointClaims::Entry(4)];
+    const size_t e = Entry(n);
+    const bool hs1 = FClaims.HasHSCounter[Entry(1)];
+    const bool hs4 = FClaims.HasHSCounter[Entry(4)];
     if (mode == QLatin1String("counter1") && !hs1)
         Error(_("Output Q%d is associated to Counter 1 but no HSCOUNTER Function Block instance using this output was "
                 "found in project. Set the output to NORMAL."),
@@ -209,11 +202,11 @@ void TCpuIOTable::CheckOutput(int n, const QString &mode)
         Error(_("Output Q%d is associated to Counter 2 but no HSCOUNTER Function Block instance using this output was "
                 "found in project. Set the output to NORMAL."),
               n);
-    if (mode == QLatin1String("pto") && !FClaims.Pto[e])
+    if (mode == QLatin1String("pto") && !FClaims.HasPto[e])
         Error(_("Output Q%d is set as PTO but no PTO Function Block instance using this output was found in project. "
                 "Set the output to NORMAL."),
               n);
-    if (mode == QLatin1String("pwm") && !FClaims.Pwm[e])
+    if (mode == QLatin1String("pwm") && !FClaims.HasPwm[e])
         Error(_("Output Q%d is set as PWM but no PWM Function Block instance using this output was found in project. "
                 "Set the output to NORMAL."),
               n);
@@ -225,9 +218,9 @@ void TCpuIOTable::CheckOutput(int n, const QString &mode)
         Error(_("CPU output Q8 must be set to Counter 2 Status when a HS_COUNTER Function Block instance exists in "
                 "project."),
               n);
-    if (FClaims.Pto[e] && (n == 1 || n == 2) && mode != QLatin1String("pto"))
+    if (FClaims.HasPto[e] && (n == 1 || n == 2) && mode != QLatin1String("pto"))
         Error(_("CPU output Q%d must be set to PTO when a PTO Function Block instance exists in project."), n);
-    if (FClaims.Pwm[e] && (n == 1 || n == 2) && mode != QLatin1String("pwm"))
+    if (FClaims.HasPwm[e] && (n == 1 || n == 2) && mode != QLatin1String("pwm"))
         Error(_("CPU output Q%d must be set to PWM when a PWM Function Block instance exists in project."), n);
 }
 

@@ -11,26 +11,6 @@ class TController;
 class TDevice;
 class TIECReference;
 
-// What the compiled program claims of the CPU board's eight inputs and
-// eight outputs: the counter, angle-counter and high-speed-counter
-// instances on each input, the PTO and PWM instances on each output, and
-// the counter precision each input's instances require.
-struct TPointClaims {
-    static constexpr int Points = 8;
-    // Point n (1..8) is entry n - 1.
-    static size_t Entry(int point) { return size_t(point - 1); }
-
-    std::array<bool, Points> CpuCounter{};
-    std::array<bool, Points> AngleCounter{};
-    std::array<bool, Points> HSCounter{};
-    std::array<bool, Points> Pto{};
-    std::array<bool, Points> Pwm{};
-    std::array<QString, Points> Precision{};
-
-    // The claims the compilation collected in the application.
-    static TPointClaims Of(const TSpecialClaims &claimed);
-};
-
 // The CPU I/O table: the mode of every special point of a CPU whose
 // profile has `digital_schema` "1", and where the points' values lie;
 // while it writes the modes it checks them against the program's claims
@@ -39,7 +19,8 @@ class TCpuIOTable {
 public:
     static constexpr int TableSize = 38;
 
-    TCpuIOTable(TController &controller, TBuildResult &result, TPointClaims claims);
+    // The points' claims are those the compilation recorded in the result.
+    TCpuIOTable(TController &controller, TBuildResult &result);
     // Puts the table among the result's outputs; its size, 0 when the CPU
     // has none.
     int Build();
@@ -60,5 +41,5 @@ private:
 
     TController &FController;
     TBuildResult &FResult;
-    TPointClaims FClaims;
+    const TSpecialClaims &FClaims;
 };

@@ -195,7 +195,7 @@ void THardwareFAT::Build(TController *controller, uint32_t initialAddress, const
 
 int THardwareFAT::BuildCpuIO(TController *controller, TBuildResult &result)
 {
-    return TCpuIOTable(*controller, result, TPointClaims::Of(result.Claims())).Build();
+    return TCpuIOTable(*controller, result).Build();
 }
 
 int THardwareFAT::MountDigitalInputsConfiguration(int offset, const QString &taskName, TTaskType taskType)
@@ -313,9 +313,5 @@ int THardwareFAT::MountRackConfiguration(int offset)
         FBuff.Put8(at + 5, device.SelJumper);
         written += 6;
     }
-    if (written > 0) {
-        FBuff.Put16(offset + written, 0xFFFF);
-        written += 2;
-    }
-    return written;
+    return FRules->EndSection(offset, written);
 }

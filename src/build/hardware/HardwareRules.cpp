@@ -2,9 +2,11 @@
 
 #include "build/hardware/HardwareFAT.h"
 #include "build/hardware/JumperTables.h"
+#include "build/hardware/TableBuffer.h"
 #include "build/result/BuildResult.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -27,6 +29,28 @@ QString TTaskList::EnableSetting(const QString &suffix) const
 THardwareRules::THardwareRules(TController &controller, TTableBuffer &buffer, TBuildResult &result, QString fileName)
     : FController(controller), FBuffer(buffer), FResult(result), FFileName(std::move(fileName))
 {
+}
+
+void THardwareRules::ForEachGroup(const std::function<void(const TDevice &, int, const TIO &)> &visit) const
+{
+    const TDevices &devices = *FController.Devices();
+    for (int i = 0; i < devices.Count(); ++i) {
+        const TDevice &device = *devices.GetItem(i);
+        if (!device.Profile)
+            continue;
+        const auto &groups = device.Profile->IOs;
+        for (int g = 0; g < int(groups.size()); ++g)
+            visit(device, g, *groups[size_t(g)]);
+    }
+}
+
+int THardwareRules::EndSection(int offset, int written, int words) const
+{
+    if (written == 0)
+        return 0;
+    for (int k = 0; k < words; ++k)
+        FBuffer.Put16(offset + written + 2 * k, 0xFFFF);
+    return written + 2 * words;
 }
 
 bool THardwareRules::DeviceEnabled(const TDevice &device, const TTaskList &list) const

@@ -4,12 +4,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class IIOVariableSet;
 class TBuildResult;
 class TController;
 class TDevice;
+class TIO;
 class TTableBuffer;
 
 // A task list of the hardware table: the scan ("Scan", not preemptive) or
@@ -41,6 +43,13 @@ public:
     // The image address of the table's first byte.
     uint32_t InitialAddress() const { return FInitialAddress; }
     void SetInitialAddress(uint32_t address) { FInitialAddress = address; }
+
+    // Visits every I/O group of every device with a profile, in device
+    // order and then profile order, with the group's index.
+    void ForEachGroup(const std::function<void(const TDevice &, int, const TIO &)> &visit) const;
+    // Closes a section that wrote records with that many words 0xFFFF; an
+    // empty section stays empty. The section's size.
+    int EndSection(int offset, int written, int words = 1) const;
 
     // Only the exact text "true" enables.
     static bool IsTrue(const QString &text) { return text == QLatin1String("true"); }

@@ -70,37 +70,25 @@ int TIOSections::Digital(int offset, const TTaskList &list, TKind kind)
     const bool input = kind == TKind::Input;
     const bool config1 = BuildConfigIsText1(c);
     const bool config2 = BuildConfigIsText2(c);
-    const TDevices &devices = *c.Devices();
     int written = 0;
-    for (int i = 0; i < devices.Count(); ++i) {
-        const TDevice &device = *devices.GetItem(i);
-        if (!device.Profile)
-            continue;
+    FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
         const int deviceClass = device.Profile->DeviceClass;
         if (!(input ? OneOf(deviceClass, {1, 3, 11}) : OneOf(deviceClass, {1, 3, 11, 12})) ||
             SkipsDigital(device, kind))
-            continue;
-        const auto &groups = device.Profile->IOs;
-        for (int g = 0; g < int(groups.size()); ++g) {
-            const TIO &io = *groups[size_t(g)];
-            if (io.Direction != (input ? iodInput : iodOutput))
-                continue;
-            if (input ? io.IOClass != DigitalClass : !OneOf(io.IOClass, {DigitalClass, LedClass}))
-                continue;
-            if (!FRules.ChannelEnabled(device, input ? QStringLiteral("in") : QStringLiteral("out"), 0, list))
-                continue;
-            const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
-            if (config1)
-                written += DigitalRecord1(offset + written, device, io, set, kind);
-            else if (config2)
-                written += DigitalRecord2(offset + written, device, io, set, kind);
-        }
-    }
-    if (written > 0) {
-        FRules.Buffer().Put16(offset + written, 0xFFFF);
-        written += 2;
-    }
-    return written;
+            return;
+        if (io.Direction != (input ? iodInput : iodOutput))
+            return;
+        if (input ? io.IOClass != DigitalClass : !OneOf(io.IOClass, {DigitalClass, LedClass}))
+            return;
+        if (!FRules.ChannelEnabled(device, input ? QStringLiteral("in") : QStringLiteral("out"), 0, list))
+            return;
+        const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
+        if (config1)
+            written += DigitalRecord1(offset + written, device, io, set, kind);
+        else if (config2)
+            written += DigitalRecord2(offset + written, device, io, set, kind);
+    });
+    return FRules.EndSection(offset, written);
 }
 
 int TIOSections::DigitalRecord1(int at, const TDevice &device, const TIO &, const IIOVariableSet *set, TKind kind)
@@ -189,35 +177,22 @@ int TIOSections::Analog(int offset, const TTaskList &list, TKind kind)
     const bool config1 = BuildConfigIsText1(c);
     const bool config2 = BuildConfigIsText2(c);
     const QString group = input ? QStringLiteral("in") : QStringLiteral("out");
-    const TDevices &devices = *c.Devices();
     int written = 0;
-    for (int i = 0; i < devices.Count(); ++i) {
-        const TDevice &device = *devices.GetItem(i);
-        if (!device.Profile)
-            continue;
-        const auto &groups = device.Profile->IOs;
-        for (int g = 0; g < int(groups.size()); ++g) {
-            const TIO &io = *groups[size_t(g)];
-            if (io.Direction != (input ? iodInput : iodOutput))
-                continue;
-            if (input ? !OneOf(io.IOClass, {2, 8, 9}) : io.IOClass != 2)
-                continue;
-            const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
-            if (config1) {
-                for (int n = 1; n <= io.Quantity; ++n)
-                    if (FRules.ChannelEnabled(device, group, n, list))
-                        written += AnalogChannel1(offset + written, device, set, n, kind);
-            } else if (config2 && FRules.DeviceEnabled(device, list)) {
-                written += AnalogGroup2(offset + written, device, io, set, kind);
-            }
+    FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
+        if (io.Direction != (input ? iodInput : iodOutput))
+            return;
+        if (input ? !OneOf(io.IOClass, {2, 8, 9}) : io.IOClass != 2)
+            return;
+        const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
+        if (config1) {
+            for (int n = 1; n <= io.Quantity; ++n)
+                if (FRules.ChannelEnabled(device, group, n, list))
+                    written += AnalogChannel1(offset + written, device, set, n, kind);
+        } else if (config2 && FRules.DeviceEnabled(device, list)) {
+            written += AnalogGroup2(offset + written, device, io, set, kind);
         }
-    }
-    if (written > 0) {
-        for (int k = 0; k < 3; ++k)
-            FRules.Buffer().Put16(offset + written + 2 * k, 0xFFFF);
-        written += 6;
-    }
-    return written;
+    });
+    return FRules.EndSection(offset, written, 3);
 }
 
 int TIOSections::AnalogType(const TDevice &device, const QString &dataType, TKind kind) const
@@ -305,47 +280,33 @@ uint16_t TIOSections::FilterWord(const TDevice &device, const IIOVariableSet *se
 
 int TIOSections::TurnOff(int offset)
 {
-    TController &c = FRules.Controller();
-    if (!BuildConfigIsText1(c))
+    if (!BuildConfigIsText1(FRules.Controller()))
         return 0;
-    const TDevices &devices = *c.Devices();
     TTableBuffer &b = FRules.Buffer();
     int written = 0;
-    for (int i = 0; i < devices.Count(); ++i) {
-        const TDevice &device = *devices.GetItem(i);
-        if (!device.Profile || device.Profile->DeviceClass != AnalogClass)
-            continue;
-        const auto &groups = device.Profile->IOs;
-        for (int g = 0; g < int(groups.size()); ++g) {
-            const TIO &io = *groups[size_t(g)];
-            if (io.Direction != iodOutput || io.IOClass != 2)
+    FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
+        if (device.Profile->DeviceClass != AnalogClass || io.Direction != iodOutput || io.IOClass != 2)
+            return;
+        const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
+        for (const char *dataType : {"UINT", "INT"}) {
+            const std::vector<int> channels = EnabledOutputs(device, set, dataType, io.Quantity);
+            if (channels.empty())
                 continue;
-            const IIOVariableSet *set = THardwareRules::VariableSet(device, g);
-            for (const char *dataType : {"UINT", "INT"}) {
-                const std::vector<int> channels = EnabledOutputs(device, set, dataType, io.Quantity);
-                if (channels.empty())
-                    continue;
-                const int type = AnalogType(device, dataType, TKind::Output);
-                const int at = offset + written;
-                b.Put16(at, uint32_t(type));
-                b.Put16(at + 2,
-                        FRules.TableWord(device,
-                                         JumperTables::AnalogOutputAddress(type, device.GroupJumper, device.SelJumper),
-                                         _("analog output address")));
-                b.Put16(at + 4, uint32_t(channels.size()));
-                for (size_t k = 0; k < channels.size(); ++k)
-                    b.Put16(at + 6 + 2 * int(k),
-                            FRules.TableWord(device, JumperTables::AnalogOutputChannel(type, channels[k] - 1),
-                                             _("analog output channel")));
-                written += 6 + 2 * int(channels.size());
-            }
+            const int type = AnalogType(device, dataType, TKind::Output);
+            const int at = offset + written;
+            b.Put16(at, uint32_t(type));
+            b.Put16(at + 2, FRules.TableWord(
+                                device, JumperTables::AnalogOutputAddress(type, device.GroupJumper, device.SelJumper),
+                                _("analog output address")));
+            b.Put16(at + 4, uint32_t(channels.size()));
+            for (size_t k = 0; k < channels.size(); ++k)
+                b.Put16(at + 6 + 2 * int(k),
+                        FRules.TableWord(device, JumperTables::AnalogOutputChannel(type, channels[k] - 1),
+                                         _("analog output channel")));
+            written += 6 + 2 * int(channels.size());
         }
-    }
-    if (written > 0) {
-        b.Put16(offset + written, 0xFFFF);
-        written += 2;
-    }
-    return written;
+    });
+    return FRules.EndSection(offset, written);
 }
 
 std::vector<int> TIOSections::EnabledOutputs(const TDevice &device, const IIOVariableSet *set, const QString &dataType,

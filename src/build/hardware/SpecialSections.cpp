@@ -67,44 +67,36 @@ int TSpecialSections::Temperature(int offset, const TTaskList &list)
 
 int TSpecialSections::Temperature1(int offset, const TTaskList &list)
 {
-    const TDevices &devices = *FRules.Controller().Devices();
     const TTaskList scan{list.Name, ttNonPreemptive};
     bool any = false;
     int position = offset;
     for (int k = 1; k <= 8; ++k) {
         position = offset + (k - 1) * SubBlockSize;
         const int end = position + SubBlockSize;
-        for (int i = 0; i < devices.Count(); ++i) {
-            const TDevice &device = *devices.GetItem(i);
-            if (!device.Profile || device.Profile->DeviceClass != TemperatureClass)
-                continue;
-            const auto &groups = device.Profile->IOs;
-            for (int g = 0; g < int(groups.size()); ++g) {
-                const TIO &io = *groups[size_t(g)];
-                if (!IsTemperatureGroup(io) || io.Quantity < k)
-                    continue;
-                std::vector<int> enabled;
-                for (int n = 1; n <= io.Quantity; ++n)
-                    if (FRules.ChannelEnabled(device, QStringLiteral("in"), n, list))
-                        enabled.push_back(n);
-                any = any || !enabled.empty();
-                if (!FRules.ChannelEnabled(device, QStringLiteral("in"), k, scan))
-                    continue;
-                // Sub-block 8 keeps room for the end word after its records.
-                if (position + RecordSize > end - (k == 8 ? 2 : 0)) {
-                    FRules.Error(Format(_("Too many temperature channels %d: module %s does not fit the table."),
-                                        {k, THardwareRules::ModuleName(device)}));
-                    continue;
-                }
-                const QString sensor = SensorType(device, "PT100");
-                const int type = SensorTypeCode(device, sensor);
-                if (sensor == QLatin1String("PT100"))
-                    PlatinumRecord(position, device, THardwareRules::VariableSet(device, g), k, type);
-                else
-                    ThermocoupleRecord(position, device, g, io, k, type, enabled);
-                position += RecordSize;
+        FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
+            if (device.Profile->DeviceClass != TemperatureClass || !IsTemperatureGroup(io) || io.Quantity < k)
+                return;
+            std::vector<int> enabled;
+            for (int n = 1; n <= io.Quantity; ++n)
+                if (FRules.ChannelEnabled(device, QStringLiteral("in"), n, list))
+                    enabled.push_back(n);
+            any = any || !enabled.empty();
+            if (!FRules.ChannelEnabled(device, QStringLiteral("in"), k, scan))
+                return;
+            // Sub-block 8 keeps room for the end word after its records.
+            if (position + RecordSize > end - (k == 8 ? 2 : 0)) {
+                FRules.Error(Format(_("Too many temperature channels %d: module %s does not fit the table."),
+                                    {k, THardwareRules::ModuleName(device)}));
+                return;
             }
-        }
+            const QString sensor = SensorType(device, "PT100");
+            const int type = SensorTypeCode(device, sensor);
+            if (sensor == QLatin1String("PT100"))
+                PlatinumRecord(position, device, THardwareRules::VariableSet(device, g), k, type);
+            else
+                ThermocoupleRecord(position, device, g, io, k, type, enabled);
+            position += RecordSize;
+        });
     }
     if (!any)
         return 0;
@@ -165,23 +157,13 @@ void TSpecialSections::ThermocoupleRecord(int at, const TDevice &device, int gro
 
 int TSpecialSections::Temperature2(int offset)
 {
-    const TDevices &devices = *FRules.Controller().Devices();
     int written = 0;
-    for (int i = 0; i < devices.Count(); ++i) {
-        const TDevice &device = *devices.GetItem(i);
-        if (!device.Profile ||
-            (device.Profile->DeviceClass != TemperatureClass && device.Profile->DeviceClass != DC_COMBO))
-            continue;
-        const auto &groups = device.Profile->IOs;
-        for (int g = 0; g < int(groups.size()); ++g)
-            if (IsTemperatureGroup(*groups[size_t(g)]))
-                written += TemperatureGroup2(offset + written, device, g, *groups[size_t(g)]);
-    }
-    if (written > 0) {
-        FRules.Buffer().Put16(offset + written, 0xFFFF);
-        written += 2;
-    }
-    return written;
+    FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
+        const int deviceClass = device.Profile->DeviceClass;
+        if ((deviceClass == TemperatureClass || deviceClass == DC_COMBO) && IsTemperatureGroup(io))
+            written += TemperatureGroup2(offset + written, device, g, io);
+    });
+    return FRules.EndSection(offset, written);
 }
 
 int TSpecialSections::TemperatureGroup2(int at, const TDevice &device, int group, const TIO &io)

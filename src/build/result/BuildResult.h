@@ -177,8 +177,6 @@ public:
 
     // The CPU board needs counters of high precision (a point mode of 2:1
     // or 4:1); the download refuses hardware without them.
-    bool HasHiCounterPrecision() const { return FClaims.HasHiCounterPrecision; }
-    void SetHasHiCounterPrecision() { FClaims.HasHiCounterPrecision = true; }
 
 private:
     std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;

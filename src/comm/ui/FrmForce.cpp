@@ -53,6 +53,11 @@ TVariableChooser::TVariableChooser(QWidget *parent)
     connect(FScopes, &QComboBox::activated, this, [this] { ScopeChosen(); });
 }
 
+void TVariableChooser::AddRow(const QString &label, QWidget *field)
+{
+    static_cast<QFormLayout *>(layout())->addRow(label, field);
+}
+
 void TVariableChooser::ComboEnabling(QComboBox *list, bool enabled)
 {
     if (!enabled)
@@ -276,8 +281,7 @@ TFrmSetSupervisionValue::TFrmSetSupervisionValue(TProject *project, TSupervisory
     setObjectName(QStringLiteral("FrmSetSupervisionValue"));
     setWindowTitle(_("Set Value"));
     FChooser->MountControllers(project);
-    auto *form = new QFormLayout;
-    form->addRow(_("Value"), FValue);
+    FChooser->AddRow(_("Value"), FValue);
     auto *ok = new QPushButton(_("OK"), this);
     auto *apply = new QPushButton(_("Apply"), this);
     auto *cancel = new QPushButton(_("Cancel"), this);
@@ -302,7 +306,6 @@ TFrmSetSupervisionValue::TFrmSetSupervisionValue(TProject *project, TSupervisory
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FChooser);
-    layout->addLayout(form);
     layout->addLayout(buttons);
 }
 

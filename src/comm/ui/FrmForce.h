@@ -28,6 +28,8 @@ public:
     QLineEdit *VariableEdit() const { return FVariable; }
     QComboBox *ScopeList() const { return FScopes; }
     QComboBox *InstanceList() const { return FInstances; }
+    // A row of the dialog below the chooser's, its label aligned with theirs.
+    void AddRow(const QString &label, QWidget *field);
 
     bool GetVariableAddress(TVariableAddress &result, QString &message) const;
 

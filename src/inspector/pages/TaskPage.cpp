@@ -1,5 +1,6 @@
 #include "inspector/pages/TaskPage.h"
 
+#include "build/driver/BuildConfig.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
 #include "model/controller/Controller.h"
@@ -16,11 +17,6 @@
 #include "platform/Translate.h"
 
 namespace {
-
-bool BuildConfigIsOne(const TController &controller)
-{
-    return controller.GetFamilyProperty(QStringLiteral("build_config"), QStringLiteral("1")) == QLatin1String("1");
-}
 
 QString FirstFreeInput(const TTask &task)
 {
@@ -45,7 +41,7 @@ void AddTriggerValue(TPropertyCategory &general, const TTask &task)
     if (!controller)
         return;
     const bool preemptive = task.TaskType == ttPreemptive;
-    if (preemptive && !BuildConfigIsOne(*controller)) {
+    if (preemptive && !BuildConfigIsText1(*controller)) {
         QStringList inputs;
         controller->GetFreeInterruptInputs(&task, inputs);
         general.Add(TPropertyItemKind::List, _("Input"), task.TriggerValue(), key).SetLines(inputs);

@@ -1,5 +1,6 @@
 #include "inspector/task/TaskDialogState.h"
 
+#include "build/driver/BuildConfig.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -48,11 +49,6 @@ QStringList TTaskDialogState::IntervalLines()
     return lines;
 }
 
-bool TTaskDialogState::BuildConfigIsOne() const
-{
-    return FController.GetFamilyProperty(QStringLiteral("build_config"), QStringLiteral("1")) == QLatin1String("1");
-}
-
 void TTaskDialogState::SetType(TTypeChoice type)
 {
     FType = type;
@@ -96,7 +92,7 @@ void TTaskDialogState::UpdateControls()
     case TriggerEvent:
         c.TriggerCaption = _("Input");
         c.CaptionVisible = true;
-        if (!nonPreemptive && !BuildConfigIsOne()) {
+        if (!nonPreemptive && !BuildConfigIsText1(FController)) {
             c.InputVisible = true;
         } else {
             c.EditVisible = true;
@@ -117,7 +113,8 @@ QString TTaskDialogState::TriggerValue() const
             return FEntries.TriggerValue;
         return FEntries.Interval >= 0 ? QString::number(FEntries.Interval + 1) : QString();
     case TriggerEvent:
-        return IsPreemptive() && !BuildConfigIsOne() ? FInputs.value(FEntries.Input) : FEntries.TriggerValue;
+        return IsPreemptive() && !BuildConfigIsText1(FController) ? FInputs.value(FEntries.Input)
+                                                                  : FEntries.TriggerValue;
     default:
         return QString();
     }

@@ -65,7 +65,6 @@ public:
     bool Ok(TTaskDialogResult &result) const;
 
 private:
-    bool BuildConfigIsOne() const;
     bool IsPreemptive() const { return FType != NonPreemptive; }
     void UpdateControls();
     QString TriggerValue() const;

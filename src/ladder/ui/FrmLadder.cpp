@@ -1,6 +1,7 @@
 #include "ladder/ui/FrmLadder.h"
 
 #include "ladder/editing/LadderStatus.h"
+#include "ladder/editing/OperandDialogs.h"
 #include "ladder/editing/OperandEditing.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
@@ -58,6 +59,7 @@ TFrmLadder::TFrmLadder(TPOULadder &pou, QWidget *parent)
     SbHorizontal->setMaximum(10);
     connect(SbVertical, &QScrollBar::valueChanged, this, &TFrmLadder::VerticalMoved);
     connect(SbHorizontal, &QScrollBar::valueChanged, this, &TFrmLadder::HorizontalMoved);
+    connect(Panel1, &TPouVariablesPanel::CodeChanged, this, [this] { Repaint(); });
     FAutoScrollTimer = new QTimer(this);
     FAutoScrollTimer->setInterval(250);
     connect(FAutoScrollTimer, &QTimer::timeout, this, [this] { Run([this] { FEditing.OnScrollTimer(); }); });
@@ -82,6 +84,7 @@ void TFrmLadder::CreateEditParam()
     EditParam = new TEditParam(FArea);
     EditParam->SetUseCancelBtn(false);
     TOperandEditing &operand = FEditing.Operand();
+    operand.SetDialogs(OperandDialogs());
     EditParam->OnFilter = [this] { Run([this] { FEditing.Operand().EditFilter(); }); };
     EditParam->OnAddNew = [this] { Run([this] { FEditing.Operand().EditNewVariable(); }); };
     EditParam->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {

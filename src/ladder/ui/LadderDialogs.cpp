@@ -1,8 +1,10 @@
 #include "ladder/ui/LadderDialogs.h"
 
 #include "ladder/ui/FrmAvailable.h"
+#include "ladder/ui/FrmFilterVar.h"
 #include "ladder/ui/FrmMultipleParameters.h"
 #include "ladder/ui/FrmPasteTarget.h"
+#include "model/iec/IECReference.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@ TLadderDialogs::TLadderDialogs()
     SetBlockChooser(this);
     SetPasteTarget(this);
     SetMultipleParametersDialog(this);
+    SetOperandDialogs(this);
 }
 
 TLadderDialogs::~TLadderDialogs()
@@ -19,6 +22,7 @@ TLadderDialogs::~TLadderDialogs()
     SetBlockChooser(nullptr);
     SetPasteTarget(nullptr);
     SetMultipleParametersDialog(nullptr);
+    SetOperandDialogs(nullptr);
 }
 
 TAvailableBlock *TLadderDialogs::ChooseBlock(const TAvailableBlock *calling, bool &help)
@@ -44,4 +48,15 @@ TMultipleParametersAnswer TLadderDialogs::AskQuantity(const TMultipleParametersR
     dialog.SetRequest(request);
     Dialogs().ExecModal(dialog);
     return {dialog.Tag == 1, dialog.DesiredQuantity()};
+}
+
+bool TLadderDialogs::FilterVariables(TPOU &pou, QString &text)
+{
+    TFrmFilterVar dialog(QApplication::activeWindow());
+    dialog.setFilter(pou, text);
+    Dialogs().ExecModal(dialog);
+    if (dialog.Tag != 1 || !dialog.SelectedReference())
+        return false;
+    text = dialog.SelectedReference()->Name();
+    return true;
 }

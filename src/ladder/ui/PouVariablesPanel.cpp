@@ -1,36 +1,35 @@
 #include "ladder/ui/PouVariablesPanel.h"
 
-#include "model/iec/IECAttribute.h"
-#include "model/pou/IECFunctionBlockInstance.h"
-#include "model/pou/IECParameter.h"
+#include "ladder/render/LadderFonts.h"
+#include "ladder/ui/GridCellDelegate.h"
+#include "ladder/ui/PouGridView.h"
+#include "ladder/ui/UiGuard.h"
+#include "ladder/variables/PouGridModel.h"
+#include "model/clipboard/GenericClipboard.h"
 #include "model/pou/POU.h"
 #include "platform/Translate.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
+
+using namespace PouGrid;
 
 namespace {
 
-// One line of a grid from its cell texts.
-void SetLine(QTableWidget &grid, int row, const QStringList &cells)
+TVarGrid GridOf(TPouVariablesPage page)
 {
-    for (int column = 0; column < cells.size(); ++column)
-        grid.setItem(row, column, new QTableWidgetItem(cells.at(column)));
-}
-
-template <class Collection, class Cells> void Fill(QTableWidget *grid, const Collection *collection, Cells cells)
-{
-    if (!grid)
-        return;
-    const int count = collection ? collection->Count() : 0;
-    grid->setRowCount(count);
-    for (int row = 0; row < count; ++row)
-        SetLine(*grid, row, cells(*collection->GetItem(row)));
-}
-
-QString DirectionText(TIECDirection direction)
-{
-    return direction == dirIn ? QStringLiteral("IN") : direction == dirOut ? QStringLiteral("OUT") : QString();
+    switch (page) {
+    case TPouVariablesPage::LocalVariables:
+        return vgLocal;
+    case TPouVariablesPage::Parameters:
+        return vgParameter;
+    case TPouVariablesPage::ExternalVariables:
+        return vgExternal;
+    }
+    return vgNone;
 }
 
 } // namespace
@@ -38,67 +37,216 @@ QString DirectionText(TIECDirection direction)
 TPouVariablesPanel::TPouVariablesPanel(TPOU &pou, QWidget *parent) : QTabWidget(parent), FPou(pou)
 {
     setTabPosition(QTabWidget::South);
-    FLocal = AddGrid(_("Local Variables"),
-                     {_("Name"), _("DataType"), _("Attributes"), _("Initial Value"), _("Description")});
-    if (pou.Kind() != kinFunction)
-        FFBInstances =
-            AddGrid(_("Function Blocks"), {_("Name"), _("Function Block Type"), _("Instance Index"), _("Description")});
-    if (pou.Kind() != kinProgram)
-        FParameters = AddGrid(_("Parameters"), {_("Name"), _("DataType"), _("Direction"), _("Description")});
-    ShowAll();
+    RegisterLadderFonts();
+    AddGrid(vgLocal, _("Local Variables"));
+    AddGrid(vgFB, _("Function Blocks"));
+    AddGrid(vgGlobal, _("Global Variables"));
+    AddGrid(vgParameter, _("Parameters"));
+    AddGrid(vgExternal, _("External Variables"));
+    CreateMenu();
+    HideTabs();
+    setCurrentIndex(0);
+    FChangingTree = Grid(vgLocal);
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) { GuardUi([&] { TabChanged(index); }); });
 }
 
-QTableWidget *TPouVariablesPanel::AddGrid(const QString &caption, const QStringList &columns)
+void TPouVariablesPanel::AddGrid(TVarGrid kind, const QString &caption)
 {
-    auto *grid = new QTableWidget(0, int(columns.size()), this);
-    grid->setHorizontalHeaderLabels(columns);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(18);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *model = new TPouGridModel(FPou, kind, this);
+    auto *grid = new TPouGridView(*model, this);
+    grid->setFont(LadderQFont({TLadderFont::Comment, 8, false}));
+    grid->setObjectName(kind == vgLocal       ? QStringLiteral("VTLocal")
+                        : kind == vgFB        ? QStringLiteral("VTFBInstance")
+                        : kind == vgGlobal    ? QStringLiteral("VTGlobal")
+                        : kind == vgParameter ? QStringLiteral("VTParameters")
+                                              : QStringLiteral("VTExternal"));
+    grid->setContextMenuPolicy(kind == vgLocal || kind == vgFB || kind == vgParameter ? Qt::CustomContextMenu
+                                                                                      : Qt::NoContextMenu);
+    FGrids[size_t(kind)] = grid;
     addTab(grid, caption);
-    return grid;
+    connect(grid, &TPouGridView::Touched, this, [this, grid] { FChangingTree = grid; });
+    connect(model, &TPouGridModel::CodeChanged, this, &TPouVariablesPanel::CodeChanged);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this, grid] { FChangingTree = grid; });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &position) {
+        GuardUi([&] {
+            FChangingTree = grid;
+            PopupMenu1Popup();
+            PopupMenu1->exec(grid->viewport()->mapToGlobal(position));
+        });
+    });
+}
+
+void TPouVariablesPanel::HideTabs()
+{
+    const TPOUKind kind = FPou.Kind();
+    setTabVisible(indexOf(Grid(vgFB)), kind == kinFunctionBlock || kind == kinProgram);
+    setTabVisible(indexOf(Grid(vgGlobal)), kind == kinApplication);
+    setTabVisible(indexOf(Grid(vgParameter)), kind == kinFunction || kind == kinFunctionBlock);
+    setTabVisible(indexOf(Grid(vgExternal)), false);
+}
+
+QAction *TPouVariablesPanel::AddItem(const QString &name, const QString &caption, void (TPouVariablesPanel::*handler)())
+{
+    QAction *action = PopupMenu1->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { GuardUi([&] { (this->*handler)(); }); });
+    return action;
+}
+
+void TPouVariablesPanel::CreateMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    DeleteVariable1 = AddItem(QStringLiteral("DeleteVariable1"), _("Delete Line(s)"), &TPouVariablesPanel::DeleteLines);
+    InsertLine1 = AddItem(QStringLiteral("InsertLine1"), _("Insert Line"), &TPouVariablesPanel::InsertLine);
+    PopupMenu1->addSeparator();
+    CopyCellText1 = AddItem(QStringLiteral("CopyCellText1"), _("Copy Cell Text"), &TPouVariablesPanel::CopyCellText);
+    ActionCopyVariables =
+        AddItem(QStringLiteral("ActionCopyVariables"), _("Copy Variable(s)"), &TPouVariablesPanel::CopyVariables);
+    ActionPasteVariables =
+        AddItem(QStringLiteral("ActionPasteVariables"), _("Paste Variable(s)"), &TPouVariablesPanel::PasteVariables);
+    ActionPasteDescriptions = AddItem(QStringLiteral("ActionPasteDescriptions"), _("Paste Descriptions"),
+                                      &TPouVariablesPanel::PasteDescriptions);
+}
+
+TPouGridView *TPouVariablesPanel::Grid(TVarGrid kind) const
+{
+    return kind > vgNone && size_t(kind) < FGrids.size() ? FGrids[size_t(kind)] : nullptr;
+}
+
+TPouGridView *TPouVariablesPanel::GetCurrentGrid() const
+{
+    return qobject_cast<TPouGridView *>(currentWidget());
+}
+
+void TPouVariablesPanel::ShowGrid(TVarGrid kind)
+{
+    if (TPouGridView *grid = Grid(kind))
+        setCurrentWidget(grid);
+}
+
+void TPouVariablesPanel::TabChanged(int)
+{
+    TPouGridView *grid = GetCurrentGrid();
+    if (!grid)
+        return;
+    FChangingTree = grid;
+    if (grid->Model().Grid() == vgGlobal)
+        return;
+    grid->Model().Refill();
+    grid->setFocus();
 }
 
 void TPouVariablesPanel::ShowAll()
 {
-    Show(TPouVariablesPage::LocalVariables);
-    Show(TPouVariablesPage::Parameters);
-    ShowFBInstances();
+    for (TPouGridView *grid : FGrids)
+        if (grid)
+            grid->Model().Refill();
 }
 
 void TPouVariablesPanel::Show(TPouVariablesPage page)
 {
-    if (page == TPouVariablesPage::LocalVariables)
-        Fill(FLocal, FPou.LocalVariables(), [](const TIECReference &v) {
-            return QStringList{v.Name(), v.GetDefinitionString(), AttributeToText(v.Attribute()), v.InitialValue(),
-                               v.Description};
-        });
-    else if (page == TPouVariablesPage::Parameters)
-        Fill(FParameters, FPou.Parameters(), [](const TIECReference &v) {
-            const auto *parameter = dynamic_cast<const TIECParameter *>(&v);
-            return QStringList{v.Name(), v.GetDefinitionString(),
-                               parameter ? DirectionText(parameter->Direction) : QString(), v.Description};
-        });
+    if (TPouGridView *grid = Grid(GridOf(page)))
+        grid->Model().Refill();
 }
 
 void TPouVariablesPanel::ShowFBInstances()
 {
-    Fill(FFBInstances, FPou.FBInstances(), [](const TIECReference &v) {
-        const auto *instance = dynamic_cast<const TIECFunctionBlockInstance *>(&v);
-        return QStringList{v.Name(), instance ? instance->FBType : QString(),
-                           instance ? QString::number(instance->InstanceIndex) : QString(), v.Description};
-    });
+    Grid(vgFB)->Model().Refill();
 }
 
 bool TPouVariablesPanel::IsActive(TPouVariablesPage page) const
 {
-    const QWidget *current = currentWidget();
-    switch (page) {
-    case TPouVariablesPage::LocalVariables:
-        return current && current == FLocal;
-    case TPouVariablesPage::Parameters:
-        return current && current == FParameters;
-    default:
-        return false;
+    const TPouGridView *grid = Grid(GridOf(page));
+    return grid && currentWidget() == grid;
+}
+
+void TPouVariablesPanel::FormActivate()
+{
+    if (FPou.mustRedraw) {
+        FPou.mustRedraw = false;
+        Grid(vgLocal)->Model().Refill();
     }
+}
+
+void TPouVariablesPanel::showEvent(QShowEvent *event)
+{
+    QTabWidget::showEvent(event);
+    GuardUi([this] { FormActivate(); });
+}
+
+// --- context menu ---
+
+void TPouVariablesPanel::PopupMenu1Popup()
+{
+    TGenericClipboard clipboard;
+    const TPouGridMenuState state = FChangingTree->Model().MenuState(clipboard.IsReferencesValid());
+    for (QAction *item :
+         {DeleteVariable1, InsertLine1, ActionCopyVariables, ActionPasteVariables, ActionPasteDescriptions})
+        item->setVisible(state.EditItemsShown);
+    ActionPasteVariables->setEnabled(state.PasteEnabled);
+    ActionPasteDescriptions->setEnabled(state.PasteEnabled);
+}
+
+void TPouVariablesPanel::DeleteLines()
+{
+    TPouGridView &grid = *FChangingTree;
+    grid.Delegate().CancelEdit();
+    grid.Model().DeleteLines(grid.SelectedTopRows());
+}
+
+void TPouVariablesPanel::InsertLine()
+{
+    TPouGridView &grid = *FChangingTree;
+    grid.Delegate().CancelEdit();
+    const int before = std::max(grid.FocusedTopRow(), 0);
+    const int count = grid.Model().TopCount();
+    grid.Model().InsertLine(before);
+    if (grid.Model().TopCount() == count)
+        return;
+    const QModelIndex name = grid.Model().index(before, grid.Model().ColumnOf(gcName));
+    grid.FocusLine(name);
+    grid.edit(name);
+}
+
+void TPouVariablesPanel::CopyCellText()
+{
+    const TPouGridView &grid = *FChangingTree;
+    const QModelIndex at = grid.currentIndex();
+    if (const TLine *line = grid.Model().LineOf(at))
+        QGuiApplication::clipboard()->setText(grid.Model().CellText(*line, at.column()));
+}
+
+void TPouVariablesPanel::CopyVariables()
+{
+    const TPouGridView &grid = *FChangingTree;
+    std::vector<const TLine *> lines;
+    const QModelIndexList rows = grid.selectionModel()->selectedRows(1);
+    std::vector<QModelIndex> ordered(rows.begin(), rows.end());
+    std::sort(ordered.begin(), ordered.end(), [&grid](const QModelIndex &a, const QModelIndex &b) {
+        return grid.visualRect(a).top() < grid.visualRect(b).top();
+    });
+    for (const QModelIndex &row : ordered)
+        lines.push_back(grid.Model().LineOf(row));
+    grid.Model().CopyVariables(lines);
+}
+
+void TPouVariablesPanel::PasteVariables()
+{
+    TPouGridView *grid = GetCurrentGrid();
+    if (!grid)
+        return;
+    grid->CommitEdit();
+    const int from = grid->FocusedTopRow();
+    if (from >= 0)
+        grid->Model().PasteVariables(from);
+}
+
+void TPouVariablesPanel::PasteDescriptions()
+{
+    TPouGridView &grid = *FChangingTree;
+    grid.CommitEdit();
+    const int from = grid.FocusedTopRow();
+    if (from >= 0)
+        grid.Model().PasteDescriptions(from);
 }

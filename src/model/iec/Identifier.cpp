@@ -8,18 +8,18 @@ TBlockNameLookup &BlockLookup()
     return lookup;
 }
 
+} // namespace
+
 // Characters the controller's names never hold. Besides the punctuation of
 // the language, the characters that mean something in a file name or an
 // archive entry pattern are refused: names become entry names and folders,
 // and "A*" would otherwise match other controllers' entries.
-bool IsRefusedChar(QChar c)
+bool IsRefusedIdentifierChar(QChar c)
 {
     static const QString refused =
         QStringLiteral(" !\"#'()+,-.=?@^*/\\:[]%<>|;\t\r\n") + QStringLiteral("ÀÁÃÄÇÈÉÌÍÒÓÕÙÚàáãäçéìíòóõùú");
     return refused.contains(c) || c.unicode() < 0x20;
 }
-
-} // namespace
 
 void SetBlockNameLookup(TBlockNameLookup lookup)
 {
@@ -31,7 +31,7 @@ bool IsValidIdentifier(const QString &name)
     if (name.isEmpty())
         return false;
     for (QChar c : name)
-        if (IsRefusedChar(c))
+        if (IsRefusedIdentifierChar(c))
             return false;
     if (name == QLatin1String("scan") || name == QLatin1String("GLOBAL") || name == QLatin1String("null"))
         return false;

@@ -10,3 +10,15 @@ void CopyVariables(TGenericClipboard &clipboard, const std::vector<const TIECRef
             reference->GetAsXmlStream(data);
     });
 }
+
+std::vector<QDomElement> ClipboardVariables(TGenericClipboard &clipboard)
+{
+    QDomElement data;
+    QString key;
+    std::vector<QDomElement> items;
+    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::References) || data.isNull())
+        return items;
+    for (QDomElement item = data.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+        items.push_back(item);
+    return items;
+}

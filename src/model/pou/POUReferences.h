@@ -15,6 +15,8 @@ struct TVariableRecord;
 // the project archive: root `variables`, one `variable` per item.
 class TPOUReferences : public TIECReferences {
 public:
+    // Moves an item to another position of the collection.
+    void MoveReference(int from, int to) { Move(from, to); }
     // The document, indented.
     QByteArray GetAsXmlStream() const;
     // Writes the document under the entry name; the entry last written is

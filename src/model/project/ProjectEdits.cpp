@@ -14,6 +14,7 @@
 #include "model/archive/Archive.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/controller/HMIEditor.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/controller/ProgramDialog.h"
 #include "model/globals/GlobalDBEditor.h"
@@ -138,6 +139,12 @@ void SetMetadataValue(TDevice &device, const QString &name, const QString &value
             return;
         }
     device.Metadata << line;
+}
+
+void CloseHMIEditor(TController &controller)
+{
+    if (IHMIEditor *editor = HMIEditorOf(controller))
+        editor->Close();
 }
 
 // The prefix of the controller's entries in the project file as it stands.
@@ -537,6 +544,7 @@ bool TProject::DeletePanel(TController *controller, TDevice *device, const QStri
                            TModalResult::mrYes)
         return false;
     ClearInspectorOf(device);
+    CloseHMIEditor(*controller);
     controller->DeleteDevice(device);
     DeleteTreeNode(device);
     DeleteAllScreens(controller);
@@ -550,6 +558,8 @@ void TProject::RenameScreen(TController *controller, THMIScreen *screen, bool re
         throw K7Exception(_("Name already exists"));
     hmi.RenameScreen(screen, newName);
     RenameTreeNode(screen, screen->ToString());
+    if (IHMIEditor *editor = HMIEditorOf(*controller); editor && editor->Screen() == screen)
+        editor->SetCaption(screen->ToString());
     if (refreshInspector)
         RefreshInspector();
 }
@@ -557,6 +567,7 @@ void TProject::RenameScreen(TController *controller, THMIScreen *screen, bool re
 void TProject::DeleteScreen(TController *controller, THMIScreen *screen)
 {
     ClearInspectorOf(screen);
+    CloseHMIEditor(*controller);
     controller->HMI()->Retire(screen);
     controller->HMI()->HMIScreens().Delete(screen);
     RefreshTree(controller, &IProjectTree::RefreshHardwareNode);
@@ -567,6 +578,7 @@ void TProject::DeleteAllScreens(TController *controller)
     THMIScreens &screens = controller->HMI()->HMIScreens();
     for (int i = 0; i < screens.Count(); ++i)
         ClearInspectorOf(screens.GetItem(i));
+    CloseHMIEditor(*controller);
     screens.Clear();
     controller->HMI()->SetModified(true);
     FilesToDelete << controller->ScreensSerializedFileName();

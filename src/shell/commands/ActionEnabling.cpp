@@ -88,6 +88,10 @@ bool IsActionVisible(const QString &action, const TWorkbenchState &s)
         return s.ProjectOpen;
     if (action == QLatin1String("ActionFindNext"))
         return s.ProjectOpen && s.SearchFound;
+    if (action == QLatin1String("ActionCalculator"))
+        return s.Calculator;
+    if (action == QLatin1String("ActionTravemo"))
+        return s.Travemo;
     // French is offered by its catalog, not by the menu.
     if (In(action, {"ActionFrench", "ActionLadderRedraw"}))
         return false;

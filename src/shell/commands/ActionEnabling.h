@@ -23,6 +23,8 @@ struct TWorkbenchState {
     bool OnlineProgrammingEnabled = true; // the setting
     bool InstructionsHelp = false;        // the help folders present
     bool HardwareHelp = false;
+    bool Calculator = false; // the helper programs found at start-up
+    bool Travemo = false;
     bool SearchFound = false; // the last search's find stands
 
     // The state of the open project and current controller.

@@ -14,9 +14,26 @@ QString EffectiveLanguageCode(const QString &configured)
     return configured.isEmpty() ? SystemLanguageCode() : configured;
 }
 
+namespace {
+
+// "pt_BR" → "pt"; "C" → "c".
+QString BaseLanguage(const QString &code)
+{
+    return code.section(QLatin1Char('_'), 0, 0).toLower();
+}
+
+// A machine without a language ("C", "POSIX") reads the untranslated,
+// English texts.
+bool NoLanguage(const QString &language)
+{
+    return language.isEmpty() || language == QStringLiteral("c") || language == QStringLiteral("posix");
+}
+
+} // namespace
+
 QString CatalogOfLanguage(const QString &code)
 {
-    const QString language = code.section(QLatin1Char('_'), 0, 0).toLower();
+    const QString language = BaseLanguage(code);
     if (language == QStringLiteral("en") || language == QStringLiteral("c") || language.isEmpty())
         return QString();
     return language;
@@ -24,7 +41,8 @@ QString CatalogOfLanguage(const QString &code)
 
 QString WebLanguageOf(const QString &code)
 {
-    if (code.contains(QStringLiteral("en")))
+    // Its welcome pages follow the texts: English ones without a language.
+    if (code.contains(QStringLiteral("en")) || NoLanguage(BaseLanguage(code)))
         return QStringLiteral("en-us");
     if (code.contains(QStringLiteral("fr")))
         return QStringLiteral("fr");

@@ -32,20 +32,13 @@ QString ComboText(int value, int first, int last, int step)
 const std::vector<TColorElement> &TPreferences::ColorElements()
 {
     static const std::vector<TColorElement> elements = {
-        {N_("Ladder Rung"), "LadderRung", 0x00000000},
-        {N_("Ladder Variable"), "LadderVariable", 0x00000000},
-        {N_("Ladder Constant"), "LadderConstant", 0x00FF9900},
-        {N_("Ladder Background"), "LadderBackground", 0x00FFFFFF},
-        {N_("Ladder Grid"), "LadderGrid", 0x00C0C0C0},
-        {N_("Ladder Selection"), "LadderSelection", 0x00FF0000},
-        {N_("Ladder Focus"), "LadderFocus", 0x00808000},
-        {N_("Label Text"), "LabelText", 0x00C0C0C0},
-        {N_("Label Background"), "LabelBackground", 0x00C0DCC0},
-        {N_("Supervision Variable"), "SupervisionVariables", 0x00008000},
-        {N_("Comment Text"), "CommentText", 0x00404040},
-        {N_("Comment Background"), "CommentBackground", 0x00FFFFFF},
-        {N_("Compiler Error"), "CompilerErrors", 0x000000FF},
-        {N_("Compiler Warning"), "CompilerWarnings", 0x00FF0000},
+        {N_("Ladder Rung"), 0x00000000},      {N_("Ladder Variable"), 0x00000000},
+        {N_("Ladder Constant"), 0x00FF9900},  {N_("Ladder Background"), 0x00FFFFFF},
+        {N_("Ladder Grid"), 0x00C0C0C0},      {N_("Ladder Selection"), 0x00FF0000},
+        {N_("Ladder Focus"), 0x00808000},     {N_("Label Text"), 0x00C0C0C0},
+        {N_("Label Background"), 0x00C0DCC0}, {N_("Supervision Variable"), 0x00008000},
+        {N_("Comment Text"), 0x00404040},     {N_("Comment Background"), 0x00FFFFFF},
+        {N_("Compiler Error"), 0x000000FF},   {N_("Compiler Warning"), 0x00FF0000},
     };
     return elements;
 }

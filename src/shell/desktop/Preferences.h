@@ -9,11 +9,10 @@
 class TIniFile;
 class TSettings;
 
-// One colour of the preferences' colour page: the chooser's text, the key
-// in [environmentColors] and the value the "Default" button gives it.
+// One colour of the preferences' colour page: the chooser's text and the
+// value the "Default" button gives it (the settings name its key).
 struct TColorElement {
     const char *Text;
-    const char *Key;
     TColor Default;
 };
 

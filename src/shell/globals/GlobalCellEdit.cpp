@@ -2,6 +2,7 @@
 // an ended edit changes its row.
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
+#include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/services/EnumTexts.h"
@@ -11,25 +12,9 @@
 
 namespace {
 
-// The characters the name editor drops (beside the blank, which it turns
-// into "_").
-bool IsForbiddenNameChar(QChar c)
-{
-    static const QString Forbidden = QString::fromUtf8("!\"#'()+,-.=?@^ÀÁÃÄÇÈÉÌÍÒÓÕÙÚàáãäçéìíòóõùú");
-    return Forbidden.contains(c);
-}
-
 bool IsArrayOrStructure(const TPropertyData &data)
 {
     return data.VarType == ivtArray || (data.DataType && data.DataType->Kind == dtkUserDefined);
-}
-
-bool ContainsIgnoringCase(const std::vector<TIECDataType *> &types, const QString &name)
-{
-    for (const TIECDataType *type : types)
-        if (type && type->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 QStringList Translated(std::initializer_list<const char *> texts)
@@ -41,18 +26,6 @@ QStringList Translated(std::initializer_list<const char *> texts)
 }
 
 } // namespace
-
-QString TGlobalGridModel::NameKeys(const QString &typed)
-{
-    QString kept;
-    for (const QChar c : typed) {
-        if (c == QLatin1Char(' '))
-            kept += QLatin1Char('_');
-        else if (!IsForbiddenNameChar(c))
-            kept += c;
-    }
-    return kept;
-}
 
 bool TGlobalGridModel::EditIsAllowed(const TGlobalRow &row, int column) const
 {
@@ -95,7 +68,7 @@ QStringList TGlobalGridModel::DataTypeChoices(const TGlobalRow &row) const
     const TIECDataTypes &loaded = IECDataTypes();
     for (int i = 0; i < loaded.Count(); ++i) {
         const TIECDataType *type = loaded.GetItem(i);
-        if (type->Kind == dtkUserDefined && ContainsIgnoringCase(FController->App()->DataTypes(), type->Name))
+        if (type->Kind == dtkUserDefined && ContainsTypeName(FController->App()->DataTypes(), type->Name))
             names << type->Name;
     }
     return names;
@@ -108,27 +81,13 @@ QStringList TGlobalGridModel::AttributeChoices(TGlobalRow &row, int &selected)
         selected = 0;
         return {AttributeToText(data.Retentive ? atbRetain : atbNonRetain)};
     }
-    const bool composite = IsArrayOrStructure(data);
-    if (!data.InitialValue.isEmpty()) {
-        const QStringList items = composite ? Translated({"NON RETAIN"}) : Translated({"NON RETAIN", "CONSTANT"});
-        if (data.Attribute == atbConstant && items.size() > 1) {
-            selected = 1;
-        } else {
-            selected = 0;
-            data.Attribute = atbNonRetain;
-        }
-        return items;
-    }
-    const QStringList items =
-        composite ? Translated({"RETAIN", "NON RETAIN"}) : Translated({"RETAIN", "NON RETAIN", "CONSTANT"});
-    if (data.Attribute == atbNone) {
-        const bool boolVariable = data.Variable && data.Variable->ElementaryDataType() == edtBool;
-        data.Attribute = boolVariable ? atbNonRetain : atbRetain;
-    }
-    selected = int(items.indexOf(AttributeToText(data.Attribute)));
-    if (data.Variable)
+    const bool declaredBool = data.Variable && data.Variable->ElementaryDataType() == edtBool;
+    const TAttributeChoices choices =
+        ::AttributeChoices(!data.InitialValue.isEmpty(), IsArrayOrStructure(data), declaredBool, data.Attribute);
+    selected = choices.Selected;
+    if (data.Variable && data.InitialValue.isEmpty())
         data.Variable->SetAttribute(data.Attribute);
-    return items;
+    return choices.Items;
 }
 
 TCellEditor TGlobalGridModel::PrepareEdit(TGlobalRow &row, int column)
@@ -178,10 +137,8 @@ void TGlobalGridModel::EndNameEdit(TPropertyData &data, const QString &text)
 {
     if (!text.isEmpty() && !IsValidIdentifier(text))
         return;
-    if (!text.isEmpty() && (text.endsWith(QLatin1Char('_')) || text.contains(QLatin1String("__")))) {
-        Dialogs().ShowMessage(_("Variable name can't finish\r\nwith '_', neither can have multiple '_'."));
+    if (!CheckNameUnderscores(text))
         return;
-    }
     if (text != data.Name) {
         data.Name = text;
         data.Changed = true;
@@ -258,7 +215,7 @@ bool TGlobalGridModel::ValidateDataTypeText(const TGlobalRow &row, QString &text
         return false;
     const QString upper = text.toUpper();
     if (!group->IsFree) {
-        if (!ContainsIgnoringCase(group->DataTypes, upper))
+        if (!ContainsTypeName(group->DataTypes, upper))
             return false;
         text = upper;
         return true;
@@ -269,10 +226,10 @@ bool TGlobalGridModel::ValidateDataTypeText(const TGlobalRow &row, QString &text
     const bool array = info.varType == ivtArray;
     if (array && info.dataTypeName == QLatin1String("STRING"))
         return false;
-    if (!ContainsIgnoringCase(group->DataTypes, info.dataTypeName)) {
+    if (!ContainsTypeName(group->DataTypes, info.dataTypeName)) {
         const TIECDataType *type = IECDataTypes().Find(info.dataTypeName);
         const bool ownStructure = type && type->Kind == dtkUserDefined && FController && FController->App() &&
-                                  ContainsIgnoringCase(FController->App()->DataTypes(), type->Name);
+                                  ContainsTypeName(FController->App()->DataTypes(), type->Name);
         if (!type || !(ownStructure || (array && type->Kind != dtkUserDefined)))
             return false;
     }
@@ -294,4 +251,23 @@ bool TGlobalGridModel::ValidateAttribute(const TGlobalRow &row, const QString &t
     const int retentiveRows = group->VarLength > 0 ? group->RetentiveLength / group->VarLength : 0;
     const bool retentivePart = IndexOf(&row, 0).row() >= rows - retentiveRows;
     return retentivePart ? attribute != atbNonRetain : attribute != atbRetain;
+}
+
+bool TGlobalGridModel::CellEditAllowed(const QModelIndex &index) const
+{
+    const TGlobalRow *row = RowOf(index);
+    return row && EditIsAllowed(*row, index.column());
+}
+
+TCellEditor TGlobalGridModel::PrepareCellEdit(const QModelIndex &index)
+{
+    return PrepareEdit(*RowOf(index), index.column());
+}
+
+void TGlobalGridModel::EndCellEdit(const QModelIndex &index, const QString &text)
+{
+    if (TGlobalRow *row = RowOf(index)) {
+        EndEdit(*row, index.column(), text);
+        ConfirmRow(*row);
+    }
 }

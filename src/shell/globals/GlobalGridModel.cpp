@@ -38,10 +38,7 @@ bool ControllerInProject(const TController *controller)
     const TProject *project = CurrentProject();
     if (!project)
         return true;
-    for (int i = 0; i < project->Controllers().Count(); ++i)
-        if (project->Controllers()[i] == controller)
-            return true;
-    return false;
+    return project->Controllers().IndexOf(controller) >= 0;
 }
 
 } // namespace

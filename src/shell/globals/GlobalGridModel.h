@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ladder/variables/GridCells.h"
 #include "model/globals/MemoryArea.h"
 #include "shell/globals/GlobalEntries.h"
 #include "shell/globals/GlobalRow.h"
@@ -13,15 +14,6 @@
 
 class TController;
 class TIECDataType;
-
-// How an edited cell is edited: its editor, first text, list and limit.
-struct TCellEditor {
-    bool Combo = false;
-    QString Text;
-    QStringList Items;
-    int Selected = -1;
-    int MaxLength = 0; // 0: none
-};
 
 // What the grid's context menu shows and allows.
 struct TGlobalMenuState {
@@ -39,7 +31,7 @@ struct TGlobalMenuState {
 // the writing of confirmed rows and of the menu's operations into the
 // controller's global variables. Rows are rebuilt from the model by every
 // draw; edits reach the model when a row is confirmed.
-class TGlobalGridModel : public QAbstractItemModel {
+class TGlobalGridModel : public QAbstractItemModel, public IGridCells {
     Q_OBJECT
 
 public:
@@ -105,9 +97,13 @@ public:
     // Writes the row into the model; after every ended edit.
     void ConfirmRow(TGlobalRow &row);
     void ConfirmMember(TGlobalRow &row);
-    // A typed text as the name editor keeps it: blanks become "_", the
-    // characters a name may not hold are dropped.
-    static QString NameKeys(const QString &typed);
+
+    // The cell editors.
+    bool LinesStale() const override { return Stale(); }
+    bool CellEditAllowed(const QModelIndex &index) const override;
+    TCellEditor PrepareCellEdit(const QModelIndex &index) override;
+    void EndCellEdit(const QModelIndex &index, const QString &text) override;
+    bool IsNameCell(const QModelIndex &index) const override { return GetColumnType(index.column()) == gcName; }
 
     // Context menu.
     TGlobalMenuState MenuState(bool clipboardHasVariables) const;

@@ -25,19 +25,6 @@ TIECAttribute StoredAttribute(const QDomElement &item)
     return ok && number >= atbNone && number <= atbNonRetain ? TIECAttribute(number) : atbNone;
 }
 
-// The clipboard's variables, or none when it holds something else.
-std::vector<QDomElement> ClipboardVariables(TGenericClipboard &clipboard)
-{
-    QDomElement data;
-    QString key;
-    std::vector<QDomElement> items;
-    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::References) || data.isNull())
-        return items;
-    for (QDomElement item = data.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-        items.push_back(item);
-    return items;
-}
-
 } // namespace
 
 TGlobalMenuState TGlobalGridModel::MenuState(bool clipboardHasVariables) const

@@ -1,10 +1,7 @@
 #include "shell/ui/FormAbout.h"
 
 #include "model/services/ProgramVersion.h"
-#include "model/settings/Folders.h"
-#include "platform/IniFile.h"
 #include "platform/Translate.h"
-#include "shell/desktop/ExternalTools.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,10 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
+TFormAbout::TFormAbout(QString systemInfo, QWidget *parent) : QDialog(parent), FSystemInfo(std::move(systemInfo))
 {
     setObjectName(QStringLiteral("FormAbout"));
-    FSystemInfo = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram).SystemInfo;
     pcAbout = new QTabWidget(this);
     auto *general = new QWidget;
     Label2 = new QLabel(QStringLiteral("Brun K7 Soft"), general);

@@ -14,7 +14,8 @@ class TFormAbout : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormAbout(QWidget *parent = nullptr);
+    // systemInfo: the system information program, or empty (no button).
+    explicit TFormAbout(QString systemInfo, QWidget *parent = nullptr);
 
     QTableWidget *Info() const { return sgBrunCorvel; }
     QPushButton *SystemInfo() const { return btSystemInfo; }

@@ -1,6 +1,7 @@
 #include "shell/ui/FrmGlobalDB.h"
 
 #include "ladder/render/LadderFonts.h"
+#include "ladder/ui/GridCellDelegate.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -8,7 +9,6 @@
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/globals/GlobalGridModel.h"
-#include "shell/ui/GlobalCellDelegate.h"
 #include "shell/ui/PageArea.h"
 
 #include <QAction>
@@ -69,7 +69,7 @@ TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent),
     RegisterLadderFonts();
     VTGlobal->setFont(LadderQFont({TLadderFont::Comment, 8, false}));
     VTGlobal->setModel(FModel);
-    FDelegate = new TGlobalCellDelegate(*FModel, this);
+    FDelegate = new TGridCellDelegate(*FModel, this);
     VTGlobal->setItemDelegate(FDelegate);
     VTGlobal->setTreePosition(gcOffset);
     VTGlobal->setIndentation(12);
@@ -107,9 +107,9 @@ TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent),
             PopupMenu1->exec(VTGlobal->viewport()->mapToGlobal(position));
         });
     });
-    connect(FDelegate, &TGlobalCellDelegate::EditKeyCommit, this,
+    connect(FDelegate, &TGridCellDelegate::EditKeyCommit, this,
             [this](int key) { Guarded([&] { MoveAfterEdit(key); }); });
-    connect(FDelegate, &TGlobalCellDelegate::RowsStale, this, [this] { Guarded([this] { RowsCurrent(); }); });
+    connect(FDelegate, &TGridCellDelegate::RowsStale, this, [this] { Guarded([this] { RowsCurrent(); }); });
     connect(&FPages, &TPageArea::ActiveFormChanged, this, [this](QWidget *form) {
         Guarded([&] {
             if (form != this)

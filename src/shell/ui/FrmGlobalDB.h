@@ -10,7 +10,7 @@ class QLabel;
 class QMenu;
 class QTreeView;
 class TController;
-class TGlobalCellDelegate;
+class TGridCellDelegate;
 class TGlobalGridModel;
 class TGlobalRow;
 class TPageArea;
@@ -85,7 +85,7 @@ private:
 
     TPageArea &FPages;
     TGlobalGridModel *FModel = nullptr;
-    TGlobalCellDelegate *FDelegate = nullptr;
+    TGridCellDelegate *FDelegate = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QLabel *Label2 = nullptr;

@@ -396,6 +396,9 @@ void TMainForm::CreateDockedWindows()
     Dock(QLatin1String(DockPanels()[2].Key))->raise();
     resizeDocks({Dock(QLatin1String(DockPanels()[0].Key))}, {300}, Qt::Horizontal);
     resizeDocks({Dock(QLatin1String(DockPanels()[2].Key))}, {220}, Qt::Vertical);
+    // The Properties panel under the tree gets room for a page's rows.
+    resizeDocks({Dock(QLatin1String(DockPanels()[0].Key)), Dock(QLatin1String(DockPanels()[1].Key))}, {420, 280},
+                Qt::Vertical);
 
     // The View actions follow their panels, also when a panel's own close
     // button hides it.
@@ -584,6 +587,8 @@ void TMainForm::UpdateActions()
     state.ClipboardHoldsData = ladder && TGenericClipboard::HasClipboardProjectData(true);
     state.InstructionsHelp = FInstructionsHelp;
     state.HardwareHelp = FHardwareHelp;
+    state.Calculator = !FTools.Calculator.isEmpty();
+    state.Travemo = !FTools.Travemo.isEmpty();
     if (FZoomBox)
         FZoomBox->setEnabled(pouShown);
     EnableProjectEditBars();
@@ -668,7 +673,7 @@ void TMainForm::ConnectDesktopActions()
     });
     ConnectExternalTools();
     Connect("ActionAbout", [this] {
-        TFormAbout dialog(this);
+        TFormAbout dialog(FTools.SystemInfo, this);
         Dialogs().ExecModal(dialog);
     });
     Connect("ActionK7Help", [this] { FWebPages->ShowHelp(HelpPages::K7Help(Folders().ProgramFolder)); });
@@ -805,11 +810,10 @@ void TMainForm::RetranslateUi()
 
 void TMainForm::ConnectExternalTools()
 {
-    const TExternalTools tools = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram);
-    const std::pair<const char *, QString> programs[] = {{"ActionCalculator", tools.Calculator},
-                                                         {"ActionTravemo", tools.Travemo}};
+    FTools = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram);
+    const std::pair<const char *, QString> programs[] = {{"ActionCalculator", FTools.Calculator},
+                                                         {"ActionTravemo", FTools.Travemo}};
     for (const auto &[name, program] : programs) {
-        Action(QLatin1String(name))->setVisible(!program.isEmpty());
         Connect(name, [this, program] {
             if (!QProcess::startDetached(program, {}))
                 FBoard.PutMessage(_("Cannot start %1.").arg(program));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/commands/ControllerCommands.h"
+#include "shell/desktop/ExternalTools.h"
 #include "shell/messages/MessageBoard.h"
 #include "shell/project/ProjectSession.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -122,7 +123,7 @@ private:
     void TickLanguage(const QString &code);
     void RetranslateUi();
     void VerifyHelpMenus();
-    // The calculator and the PID tool: shown only when installed.
+    // The calculator and the PID tool (shown only when installed).
     void ConnectExternalTools();
     void CreateZoomBox();
     void StepZoom(int index);
@@ -169,6 +170,7 @@ private:
     QComboBox *FZoomBox = nullptr;
     TOnlineIndicator *FIndicator = nullptr;
     bool FInstructionsHelp = false;
+    TExternalTools FTools; // found once, at start-up
     bool FHardwareHelp = false;
     bool FClosing = false;
 };

@@ -1,7 +1,8 @@
-#include "shell/ui/GlobalCellDelegate.h"
+#include "ladder/ui/GridCellDelegate.h"
 
-#include "shell/commands/CatchBoundary.h"
-#include "shell/globals/GlobalGridModel.h"
+#include "ladder/ui/UiGuard.h"
+#include "ladder/variables/GridCells.h"
+#include "model/iec/DeclarationEditing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,24 +26,22 @@ QString EditorText(const QWidget *editor)
 
 } // namespace
 
-TGlobalCellDelegate::TGlobalCellDelegate(TGlobalGridModel &model, QObject *parent)
-    : QStyledItemDelegate(parent), FModel(model)
+TGridCellDelegate::TGridCellDelegate(IGridCells &cells, QObject *parent) : QStyledItemDelegate(parent), FCells(cells)
 {
 }
 
-QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                           const QModelIndex &index) const
+QWidget *TGridCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    if (FModel.Stale()) {
+    if (FCells.LinesStale()) {
         // The rows may point at what is gone: the grid is drawn again first.
-        auto *self = const_cast<TGlobalCellDelegate *>(this);
-        QMetaObject::invokeMethod(self, [self] { emit self->RowsStale(); }, Qt::QueuedConnection);
+        auto *self = const_cast<TGridCellDelegate *>(this);
+        QMetaObject::invokeMethod(
+            self, [self] { emit self->RowsStale(); }, Qt::QueuedConnection);
         return nullptr;
     }
-    TGlobalRow *row = FModel.RowOf(index);
-    if (!row || !FModel.EditIsAllowed(*row, index.column()))
+    if (!FCells.CellEditAllowed(index))
         return nullptr;
-    const TCellEditor wanted = FModel.PrepareEdit(*row, index.column());
+    const TCellEditor wanted = FCells.PrepareCellEdit(index);
     QWidget *editor = nullptr;
     if (wanted.Combo) {
         auto *combo = new QComboBox(parent);
@@ -52,7 +51,7 @@ QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         combo->setCurrentIndex(wanted.Selected);
         combo->setEditText(wanted.Text);
         combo->lineEdit()->selectAll();
-        combo->lineEdit()->installEventFilter(const_cast<TGlobalCellDelegate *>(this));
+        combo->lineEdit()->installEventFilter(const_cast<TGridCellDelegate *>(this));
         editor = combo;
     } else {
         auto *edit = new QLineEdit(parent);
@@ -61,39 +60,33 @@ QWidget *TGlobalCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
             edit->setMaxLength(wanted.MaxLength);
         edit->setText(wanted.Text);
         edit->selectAll();
-        edit->setProperty(NameEditorProperty, GetColumnType(index.column()) == gcName);
+        edit->setProperty(NameEditorProperty, FCells.IsNameCell(index));
         editor = edit;
     }
     editor->setFont(parent->font());
     editor->setAutoFillBackground(true);
-    editor->installEventFilter(const_cast<TGlobalCellDelegate *>(this));
+    editor->installEventFilter(const_cast<TGridCellDelegate *>(this));
     FEditor = editor;
     return editor;
 }
 
-void TGlobalCellDelegate::setEditorData(QWidget *, const QModelIndex &) const
+void TGridCellDelegate::setEditorData(QWidget *, const QModelIndex &) const
 {
     // The editor holds its first text from the moment it was made.
 }
 
-void TGlobalCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+void TGridCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    TGlobalRow *row = FModel.RowOf(index);
-    if (!row)
-        return;
-    Guarded([&] {
-        FModel.EndEdit(*row, index.column(), EditorText(editor));
-        FModel.ConfirmRow(*row);
-    });
+    GuardUi([&] { FCells.EndCellEdit(index, EditorText(editor)); });
 }
 
-void TGlobalCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                               const QModelIndex &) const
+void TGridCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                             const QModelIndex &) const
 {
     editor->setGeometry(option.rect);
 }
 
-void TGlobalCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void TGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     // Grid lines.
@@ -104,14 +97,14 @@ void TGlobalCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-QWidget *TGlobalCellDelegate::Editor() const
+QWidget *TGridCellDelegate::Editor() const
 {
     // A closed editor is hidden until it is deleted.
     QWidget *editor = FEditor;
     return editor && !editor->isHidden() ? editor : nullptr;
 }
 
-void TGlobalCellDelegate::CommitEdit()
+void TGridCellDelegate::CommitEdit()
 {
     if (QWidget *editor = Editor()) {
         emit commitData(editor);
@@ -119,13 +112,13 @@ void TGlobalCellDelegate::CommitEdit()
     }
 }
 
-void TGlobalCellDelegate::CancelEdit()
+void TGridCellDelegate::CancelEdit()
 {
     if (QWidget *editor = Editor())
         emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-bool TGlobalCellDelegate::eventFilter(QObject *object, QEvent *event)
+bool TGridCellDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     QWidget *editor = FEditor;
@@ -134,7 +127,7 @@ bool TGlobalCellDelegate::eventFilter(QObject *object, QEvent *event)
         return QStyledItemDelegate::eventFilter(object, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (editor->property(NameEditorProperty).toBool() && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-        const QString kept = TGlobalGridModel::NameKeys(key->text());
+        const QString kept = NameEditorKeys(key->text());
         if (kept != key->text()) {
             if (!kept.isEmpty())
                 static_cast<QLineEdit *>(editor)->insert(kept);
@@ -146,7 +139,7 @@ bool TGlobalCellDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-bool TGlobalCellDelegate::EditorKey(QWidget *editor, int key, Qt::KeyboardModifiers modifiers)
+bool TGridCellDelegate::EditorKey(QWidget *editor, int key, Qt::KeyboardModifiers modifiers)
 {
     auto *combo = qobject_cast<QComboBox *>(editor);
     const bool listOpen = combo && combo->view()->isVisible();

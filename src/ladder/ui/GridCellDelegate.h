@@ -3,18 +3,19 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-class TGlobalGridModel;
+class IGridCells;
 
-// The editors of the global-variables grid: an edit box or an editable
-// combo box over the cell, as the grid's model prepares them. An ended
-// edit applies the text to the row and confirms it. Enter, Up and Down in
+// The cell editors of a variable grid (a POU's or the global variables'):
+// an edit box or an editable combo box over the cell, as the grid's model
+// prepares them. An ended edit applies the text to the line and confirms
+// it. Enter, Up and Down in
 // an editor end the edit through a queued call (EditKeyCommit); Home and
 // End go to the grid.
-class TGlobalCellDelegate : public QStyledItemDelegate {
+class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    TGlobalCellDelegate(TGlobalGridModel &model, QObject *parent = nullptr);
+    TGridCellDelegate(IGridCells &cells, QObject *parent = nullptr);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -41,6 +42,6 @@ protected:
 private:
     bool EditorKey(QWidget *editor, int key, Qt::KeyboardModifiers modifiers);
 
-    TGlobalGridModel &FModel;
+    IGridCells &FCells;
     mutable QPointer<QWidget> FEditor;
 };

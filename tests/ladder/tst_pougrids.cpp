@@ -1,0 +1,714 @@
+// The variable grids of a POU's editor without their window: lines of the
+// sample project's POUs and of a function, cell edits and their refusals,
+// confirming lines into the POU, parameter order, deleting, the parameter
+// limit and pasting.
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmFilterVar.h"
+#include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/GridCellDelegate.h"
+#include "ladder/ui/LadderDialogs.h"
+#include "ladder/ui/PouGridView.h"
+#include "ladder/ui/PouVariablesPanel.h"
+#include "ladder/variables/PouGridModel.h"
+#include "ladder/variables/VariableFilter.h"
+#include "model/app/App.h"
+#include "model/clipboard/GenericClipboard.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/library/AvailableBlock.h"
+#include "model/pou/POU.h"
+#include "model/project/Project.h"
+#include "support/PlainLadderWindows.h"
+#include "support/SampleFile.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace K7Test;
+using namespace PouGrid;
+
+namespace {
+
+// A copy of the sample project, opened.
+struct TSample : TSampleFile {
+    TProject Project;
+
+    TSample() { Open(Project); }
+    TController &Controller() const { return *Project.Controllers().GetItem(0); }
+    TPOU &Pou(const char *name) const { return *Controller().App()->GetPOU(QLatin1String(name)); }
+    TPOU &AddFunction(const char *name) const
+    {
+        TPOU *pou = Controller().App()->AddPOU(kinFunction, lagLadder, true);
+        pou->SetName(QLatin1String(name));
+        return *pou;
+    }
+};
+
+// Declares a variable on the grid's last line as a user types it, and
+// opens a new line below.
+void Declare(TPouGridModel &model, const QString &name, const QString &type, const QString &direction = QString(),
+             bool openNext = true)
+{
+    TLine &line = *model.Top(model.TopCount() - 1);
+    model.EndEdit(line, model.ColumnOf(gcName), name);
+    model.EndEdit(line, model.ColumnOf(gcDataType), type);
+    if (!direction.isEmpty())
+        model.EndEdit(line, model.ColumnOf(gcDirection), direction);
+    model.ConfirmRow(line);
+    if (openNext)
+        model.AppendLine();
+}
+
+QStringList Names(const TIECReferences &collection)
+{
+    QStringList names;
+    for (int i = 0; i < collection.Count(); ++i)
+        names << collection.GetItem(i)->Name();
+    return names;
+}
+
+QString Column(const TPouGridModel &model, TVarGridColumn kind)
+{
+    QStringList texts;
+    for (int i = 0; i < model.TopCount(); ++i)
+        texts << model.CellText(*model.Top(i), model.ColumnOf(kind));
+    return texts.join(QLatin1Char('|'));
+}
+
+// A clipboard item as Copy Variable(s) writes one.
+QDomElement Item(QDomDocument &document, const QMap<QString, QString> &children)
+{
+    QDomElement item = document.createElement(QStringLiteral("reference"));
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        QDomElement child = document.createElement(it.key());
+        child.appendChild(document.createTextNode(it.value()));
+        item.appendChild(child);
+    }
+    return item;
+}
+
+std::vector<QDomElement> Items(QDomDocument &document, const QStringList &names, const QString &type = "INT")
+{
+    std::vector<QDomElement> items;
+    for (const QString &name : names)
+        items.push_back(Item(document, {{"name", name}, {"data_type", type}, {"attrib", "3"}}));
+    return items;
+}
+
+// A POU of the sample opened in its editor window, offscreen.
+struct TOpenEditor {
+    TPlainLadderWindows Windows;
+    TPouVariablesPanel *Panel = nullptr;
+
+    explicit TOpenEditor(TPOU &pou)
+    {
+        static_cast<TPOULadder &>(pou).Show();
+        Panel = Windows.Form->Panel1;
+        Windows.Host->activateWindow();
+        (void)QTest::qWaitForWindowActive(Windows.Host.get());
+    }
+    TPouGridView &Show(TVarGrid kind) const
+    {
+        Panel->ShowGrid(kind);
+        TPouGridView &grid = *Panel->Grid(kind);
+        grid.setFocus();
+        QCoreApplication::processEvents();
+        return grid;
+    }
+};
+
+// Keys as the user types them into whatever has the focus.
+void Type(const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+void Press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void Focus(TPouGridView &grid, int row, TVarGridColumn kind)
+{
+    grid.FocusLine(grid.Model().index(row, grid.Model().ColumnOf(kind)));
+    grid.setFocus();
+    QCoreApplication::processEvents();
+}
+
+QStringList VisibleTabs(const QTabWidget &tabs)
+{
+    QStringList captions;
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i))
+            captions << tabs.tabText(i);
+    return captions;
+}
+
+QStringList VisibleItems(const QMenu &menu)
+{
+    QStringList items;
+    for (const QAction *action : menu.actions())
+        if (action->isVisible() && !action->isSeparator())
+            items << action->text();
+    return items;
+}
+
+} // namespace
+
+class TstPouGrids : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TSample> F;
+
+private slots:
+    void init() { F = std::make_unique<TSample>(); }
+    void cleanup() { F.reset(); }
+
+    void everyGridPassesTheModelTester()
+    {
+        TPOU &function = F->AddFunction("F");
+        for (TPOU *pou : {&F->Pou("Program0"), &F->Pou("FunctionBlock1"), &function})
+            for (TVarGrid grid : {vgLocal, vgFB, vgGlobal, vgParameter, vgExternal}) {
+                TPouGridModel model(*pou, grid);
+                QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+                if ((grid == vgLocal || grid == vgParameter) && model.TopCount() > 0) {
+                    Declare(model, "A", "ARRAY[1..3] OF INT", "IN");
+                    Declare(model, "B", "BOOL", "OUT");
+                    model.DeleteLines({0});
+                    model.Refill();
+                }
+            }
+    }
+
+    void programLinesAndInstanceIndex()
+    {
+        TPouGridModel instances(F->Pou("Program0"), vgFB);
+        QCOMPARE(Column(instances, gcName), QString("Delay|Motor|"));
+        QCOMPARE(Column(instances, gcFBType), QString("TON|FunctionBlock1|"));
+        // A system block's index shows in a program; the entry line has none.
+        QCOMPARE(instances.CellText(*instances.Top(0), instances.ColumnOf(gcInstanceIndex)), QString("1"));
+        QCOMPARE(TPouGridModel::RowImage(*instances.Top(0)), 1);
+        QCOMPARE(TPouGridModel::RowImage(*instances.Top(2)), 2);
+        // Instance cells are grey and never edited; names are.
+        QVERIFY(!instances.EditIsAllowed(instances.Top(0), instances.ColumnOf(gcFBType)));
+        QVERIFY(instances.EditIsAllowed(instances.Top(0), instances.ColumnOf(gcName)));
+        QCOMPARE(instances.data(instances.index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+    }
+
+    void nameLengthByGrid()
+    {
+        TPOU &pou = F->Pou("FunctionBlock1");
+        TPouGridModel parameters(pou, vgParameter);
+        TPouGridModel locals(pou, vgLocal);
+        QCOMPARE(parameters.PrepareEdit(*parameters.Top(0), parameters.ColumnOf(gcName)).MaxLength, 6);
+        QCOMPARE(locals.PrepareEdit(*locals.Top(0), locals.ColumnOf(gcName)).MaxLength, 64);
+    }
+
+    void dataTypeEdits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("lower case") << "int"
+                                    << "INT";
+        QTest::newRow("array") << "array[0..3] of bool"
+                               << "ARRAY[0..3] OF BOOL";
+        QTest::newRow("unknown") << "MOTORTYPE"
+                                 << "";
+        QTest::newRow("foreign user type") << "FOREIGN_T"
+                                           << "";
+    }
+    void dataTypeEdits()
+    {
+        QFETCH(QString, typed);
+        // A structure of another application is loaded but not this one's.
+        IECDataTypes().Add(QStringLiteral("FOREIGN_T"), dtkUserDefined, QStringLiteral("Other"), scApplication, nullptr,
+                           QString(), 2);
+        TPouGridModel model(F->Pou("Program0"), vgLocal);
+        TLine &line = *model.Top(0);
+        model.EndEdit(line, model.ColumnOf(gcDataType), typed);
+        QTEST(line.Data.sDataType, "stored");
+        QCOMPARE(line.Data.Changed, !line.Data.sDataType.isEmpty());
+        IECDataTypes().Delete(IECDataTypes().IndexOf(IECDataTypes().Find(QStringLiteral("FOREIGN_T"))));
+    }
+
+    void nameRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trailing _") << "PUMP_"
+                                    << "Variable name can't finish\r\nwith '_', neither can have multiple '_'.";
+        QTest::newRow("double _") << "A__B"
+                                  << "Variable name can't finish\r\nwith '_', neither can have multiple '_'.";
+        QTest::newRow("a parameter's name") << "cmd"
+                                            << "Variable name already declared.";
+        QTest::newRow("not a name") << "1A"
+                                    << "";
+    }
+    void nameRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TPOU &pou = F->Pou("FunctionBlock1");
+        TPouGridModel parameters(pou, vgParameter);
+        Declare(parameters, "Cmd", "BOOL", "IN");
+        TPouGridModel locals(pou, vgLocal);
+        Declare(locals, "Level", "INT");
+        TLine &line = *locals.Top(0);
+        locals.EndEdit(line, locals.ColumnOf(gcName), typed);
+        QCOMPARE(line.Data.Name, QString("Level"));
+        QCOMPARE(F->Dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void typingDeclaresAndEmptyingDeletes()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "Level", "int");
+        QCOMPARE(Names(*pou.LocalVariables()), QStringList{"Level"});
+        QCOMPARE(model.Top(0)->Data.Attribute, atbRetain);
+        QCOMPARE(TPouGridModel::RowImage(*model.Top(0)), 1);
+        // An initial value turns RETAIN into NON RETAIN.
+        TLine &line = *model.Top(0);
+        model.EndEdit(line, model.ColumnOf(gcInitialValue), "7");
+        QCOMPARE(line.Data.Attribute, atbNonRetain);
+        model.ConfirmRow(line);
+        QCOMPARE(pou.LocalVariables()->GetItem(0)->InitialValue(), QString("7"));
+        QCOMPARE(pou.LocalVariables()->GetItem(0)->StoredAttribute(), atbNonRetain);
+        // An emptied name makes the line invalid: the variable is gone.
+        model.EndEdit(line, model.ColumnOf(gcName), QString());
+        model.ConfirmRow(line);
+        QCOMPARE(pou.LocalVariables()->Count(), 0);
+        QCOMPARE(TPouGridModel::RowImage(line), 2);
+        QVERIFY(!line.Data.Reference);
+    }
+
+    void arrayMemberLinesTakeTheArraysValue()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "Speeds", "ARRAY[1..3] OF INT");
+        TLine &line = *model.Top(0);
+        QCOMPARE(int(line.Children.size()), 3);
+        QCOMPARE(TPouGridModel::RowImage(*line.Children[0]), 3);
+        model.EndEdit(line, model.ColumnOf(gcInitialValue), "5");
+        model.ConfirmRow(line);
+        QCOMPARE(line.Children[2]->Data.InitialValue, QString("5"));
+        QCOMPARE(pou.LocalVariables()->GetItem(0)->GetMember(2)->InitialValue(), QString("5"));
+        // Elements of an array with one value for all take none of their own;
+        // only their description and initial value ever edit.
+        QVERIFY(!model.EditIsAllowed(line.Children[0].get(), model.ColumnOf(gcInitialValue)));
+        QVERIFY(!model.EditIsAllowed(line.Children[0].get(), model.ColumnOf(gcName)));
+        QVERIFY(model.EditIsAllowed(line.Children[0].get(), model.ColumnOf(gcDescription)));
+    }
+
+    void functionOutputParameter()
+    {
+        TPOU &function = F->AddFunction("F");
+        TPouGridModel model(function, vgParameter);
+        Declare(model, "IN1", "INT", "OUT"); // a function's new parameters are inputs
+        Declare(model, "IN2", "INT");
+        QCOMPARE(Column(model, gcDirection), QString("IN|IN|"));
+        model.Top(1)->Data.Direction = dirOut;
+        // Only its own direction is offered, and its name stays.
+        QCOMPARE(model.PrepareEdit(*model.Top(1), model.ColumnOf(gcDirection)).Items, QStringList{"OUT"});
+        QVERIFY(!model.EndEdit(*model.Top(1), model.ColumnOf(gcName), "X"));
+        QCOMPARE(model.Top(1)->Data.Name, QString("IN2"));
+        // Deleting stops at the output: nothing after it goes.
+        model.DeleteLines({1, 0});
+        QCOMPARE(F->Dialogs.Texts(), QStringList{"Can't delete output parameter in Functions"});
+        QCOMPARE(function.Parameters()->Count(), 2);
+    }
+
+    void deletingTheOnlyLineClearsIt()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "Level", "INT");
+        model.DeleteLines({1});
+        QCOMPARE(model.TopCount(), 1);
+        model.DeleteLines({0});
+        QCOMPARE(model.TopCount(), 1);
+        QCOMPARE(pou.LocalVariables()->Count(), 0);
+        QVERIFY(model.Top(0)->Data.Name.isEmpty());
+    }
+
+    void parameterOrderAndPrototype()
+    {
+        TPOU &block = F->Pou("FunctionBlock1");
+        TPouGridModel model(block, vgParameter);
+        Declare(model, "Run", "BOOL", "OUT");
+        Declare(model, "Cmd", "BOOL", "IN");
+        // The input moved before the output, in the grid and in the POU.
+        QCOMPARE(Column(model, gcName), QString("Cmd|Run|"));
+        QCOMPARE(Names(*block.Parameters()), QStringList({"Cmd", "Run"}));
+        QCOMPARE(block.Block()->GetParamTypeCount(dirIn), 1);
+        QCOMPARE(block.Block()->GetParamTypeCount(dirOut), 1);
+        // Dragging the output up is undone by the order rule.
+        QVERIFY(model.MoveLine(1, 0));
+        QCOMPARE(Names(*block.Parameters()), QStringList({"Cmd", "Run"}));
+        QCOMPARE(Column(model, gcName), QString("Cmd|Run|"));
+        // The entry line is never dragged.
+        QVERIFY(!model.MoveLine(2, 0));
+    }
+
+    void draggingLocalsReordersThem()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        for (const char *name : {"A", "B", "C"})
+            Declare(model, name, "INT");
+        QVERIFY(model.MoveLine(0, 2)); // before C
+        QCOMPARE(Column(model, gcName), QString("B|A|C|"));
+        QCOMPARE(Names(*pou.LocalVariables()), QStringList({"B", "A", "C"}));
+        QVERIFY(model.MoveLine(2, 0));
+        QCOMPARE(Names(*pou.LocalVariables()), QStringList({"C", "B", "A"}));
+    }
+
+    void thirtyTwoParameters_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("down") << false;
+        QTest::newRow("paste") << true;
+    }
+    void thirtyTwoParameters()
+    {
+        QFETCH(bool, paste);
+        TPOU &block = F->Pou("FunctionBlock1");
+        TPouGridModel model(block, vgParameter);
+        for (int i = 0; i < 31; ++i)
+            Declare(model, QStringLiteral("P%1").arg(i), "INT", "IN");
+        Declare(model, "P31", "INT", "IN", false);
+        QCOMPARE(model.TopCount(), 32);
+        QCOMPARE(block.Parameters()->Count(), 32);
+        QDomDocument document;
+        if (paste)
+            model.PasteVariables(Items(document, {"X"}), 31);
+        else
+            QVERIFY(!model.AppendLine());
+        QCOMPARE(model.TopCount(), 32);
+        QCOMPARE(F->Dialogs.Texts(), QStringList{"Max. 32 parameters allowed"});
+    }
+
+    void pastingThree_data()
+    {
+        QTest::addColumn<bool>("onEntryLine");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("entry line") << true << "Level|A|B|C";
+        QTest::newRow("declared line") << false << "Level|A|B|C|";
+    }
+    void pastingThree()
+    {
+        QFETCH(bool, onEntryLine);
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "Level", "INT");
+        QDomDocument document;
+        model.PasteVariables(Items(document, {"A", "B", "C"}), onEntryLine ? 1 : 0);
+        QTEST(Column(model, gcName), "names");
+        QCOMPARE(Names(*pou.LocalVariables()), QStringList({"Level", "A", "B", "C"}));
+    }
+
+    void pastedLinesThatStayUnconfirmed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("lastIndex");
+        QTest::newRow("declared name, other case") << "LEVEL"
+                                                   << "INT"
+                                                   << "";
+        QTest::newRow("unknown type") << "X"
+                                      << "NOSUCH"
+                                      << "";
+        QTest::newRow("crafted bound") << "X"
+                                       << "ARRAY[0..10] OF INT"
+                                       << "100000000";
+        QTest::newRow("no name") << ""
+                                 << "INT"
+                                 << "";
+    }
+    void pastedLinesThatStayUnconfirmed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, lastIndex);
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "Level", "INT");
+        QDomDocument document;
+        QMap<QString, QString> children{{"name", name}, {"data_type", type}, {"attrib", "1"}};
+        if (!lastIndex.isEmpty()) {
+            children["var_type"] = "1";
+            children["first_index"] = "0";
+            children["last_index"] = lastIndex;
+        }
+        model.PasteVariables({Item(document, children)}, 1);
+        QCOMPARE(pou.LocalVariables()->Count(), 1);
+        QCOMPARE(TPouGridModel::RowImage(*model.Top(1)), 2);
+    }
+
+    void retainPastedIntoAFunctionIsLogged()
+    {
+        TPOU &function = F->AddFunction("F");
+        TPouGridModel model(function, vgLocal);
+        QDomDocument document;
+        model.PasteVariables({Item(document, {{"name", "Keep"}, {"data_type", "INT"}, {"attrib", "1"}})}, 0);
+        QCOMPARE(function.LocalVariables()->GetItem(0)->StoredAttribute(), atbNonRetain);
+        const QStringList logged = F->Messages.Sink.Messages.filter("Keep");
+        QCOMPARE(logged.size(), 1);
+        QVERIFY(logged.at(0).contains(
+            "Variable Keep had its attribute set to NON-RETAIN because RETAIN is not allowed inside functions."));
+    }
+
+    void pasteDescriptionsChangesOnlyExistingLines()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "A", "INT");
+        Declare(model, "B", "INT");
+        QDomDocument document;
+        std::vector<QDomElement> items;
+        for (const char *text : {"one", "two", "three", "four"})
+            items.push_back(Item(document, {{"name", "X"}, {"description", text}}));
+        model.PasteDescriptions(items, 1);
+        QCOMPARE(model.TopCount(), 3);
+        QCOMPARE(Column(model, gcDescription), QString("|one|two"));
+        QCOMPARE(pou.LocalVariables()->GetItem(1)->Description, QString("one"));
+    }
+
+    void copyAndPasteThroughTheClipboard()
+    {
+        TPOU &pou = F->Pou("Program0");
+        TPouGridModel model(pou, vgLocal);
+        Declare(model, "A", "INT");
+        Declare(model, "B", "ARRAY[1..2] OF BOOL");
+        model.CopyVariables({model.Top(0), model.Top(1), model.Top(2)});
+        TPouGridModel target(F->Pou("FunctionBlock1"), vgLocal);
+        QVERIFY(target.PasteVariables(0));
+        QCOMPARE(Names(*F->Pou("FunctionBlock1").LocalVariables()), QStringList({"A", "B"}));
+        QCOMPARE(int(target.Top(1)->Children.size()), 2);
+        // Only the entry line copied: an empty payload, nothing to paste.
+        model.CopyVariables({model.Top(2)});
+        TGenericClipboard clipboard;
+        QVERIFY(clipboard.IsReferencesValid());
+        QVERIFY(!target.PasteVariables(0));
+    }
+
+    void tabsByKind()
+    {
+        TPOU &function = F->AddFunction("F");
+        const QStringList expected[] = {{"Local Variables", "Function Blocks"},
+                                        {"Local Variables", "Function Blocks", "Parameters"},
+                                        {"Local Variables", "Parameters"}};
+        int i = 0;
+        for (TPOU *pou : {&F->Pou("Program0"), &F->Pou("FunctionBlock1"), &function}) {
+            TOpenEditor editor(*pou);
+            QCOMPARE(VisibleTabs(*editor.Panel), expected[i++]);
+        }
+    }
+
+    void typingDeclaresAParameterAndItsPin()
+    {
+        TPOU &block = F->Pou("FunctionBlock1");
+        TOpenEditor editor(block);
+        TPouGridView &grid = editor.Show(vgParameter);
+        Focus(grid, 0, gcName);
+        Type("Speed");
+        Press(Qt::Key_Return);
+        QCOMPARE(grid.Model().Top(0)->Data.Name, QString("Speed"));
+        Focus(grid, 0, gcDataType);
+        Type("INT");
+        Press(Qt::Key_Return);
+        Focus(grid, 0, gcDirection);
+        Type("IN");
+        Press(Qt::Key_Return);
+        QCOMPARE(Names(*block.Parameters()), QStringList{"Speed"});
+        QCOMPARE(block.Block()->GetParamTypeCount(dirIn), 1);
+        // Down on the declared last line opens exactly one line; Down on
+        // that empty line opens none.
+        Focus(grid, 0, gcName);
+        Press(Qt::Key_Down);
+        QCOMPARE(grid.Model().TopCount(), 2);
+        Press(Qt::Key_Down);
+        QCOMPARE(grid.Model().TopCount(), 2);
+        // An editor's Down on a full grid refuses the 33rd line.
+        for (int i = 1; i < 32; ++i)
+            Declare(grid.Model(), QStringLiteral("P%1").arg(i), "INT", "IN", i < 31);
+        QCOMPARE(grid.Model().TopCount(), 32);
+        Focus(grid, 31, gcDescription);
+        Type("x");
+        Press(Qt::Key_Down);
+        QCOMPARE(grid.Model().TopCount(), 32);
+        QCOMPARE(F->Dialogs.Texts(), QStringList{"Max. 32 parameters allowed"});
+    }
+
+    void draggingAParameterKeepsInputsFirst()
+    {
+        TPOU &block = F->Pou("FunctionBlock1");
+        TOpenEditor editor(block);
+        TPouGridView &grid = editor.Show(vgParameter);
+        Declare(grid.Model(), "A", "INT", "IN");
+        Declare(grid.Model(), "B", "INT", "IN");
+        Declare(grid.Model(), "Q", "INT", "OUT");
+        Focus(grid, 2, gcName);
+        std::unique_ptr<QMimeData> dragged(grid.Model().mimeData({grid.currentIndex()}));
+        const QPoint onFirst = grid.visualRect(grid.Model().index(0, 1)).center();
+        grid.DropLines(onFirst, dragged.get(), Qt::NoModifier);
+        QCOMPARE(Names(*block.Parameters()), QStringList({"A", "B", "Q"}));
+        // Another grid's lines are not taken, nor a copy.
+        TPouGridModel other(block, vgLocal);
+        std::unique_ptr<QMimeData> foreign(other.mimeData({}));
+        Focus(grid, 1, gcName);
+        grid.DropLines(onFirst, foreign.get(), Qt::NoModifier);
+        grid.DropLines(onFirst, dragged.get(), Qt::ControlModifier); // a copy does nothing
+        QCOMPARE(Names(*block.Parameters()), QStringList({"A", "B", "Q"}));
+        // An input dragged above the other swaps them.
+        Focus(grid, 1, gcName);
+        grid.DropLines(onFirst, dragged.get(), Qt::NoModifier);
+        QCOMPARE(Names(*block.Parameters()), QStringList({"B", "A", "Q"}));
+    }
+
+    void programmingOnlineOpensNoEditor()
+    {
+        TOpenEditor editor(F->Pou("Program0"));
+        TPouGridView &grid = editor.Show(vgFB);
+        F->Controller().SetIsProgrammingOnline(true);
+        Focus(grid, 0, gcName);
+        Type("A");
+        QVERIFY(!grid.Delegate().Editor());
+        editor.Panel->PopupMenu1Popup();
+        QCOMPARE(VisibleItems(*editor.Panel->PopupMenu()), QStringList{"Copy Cell Text"});
+        editor.Panel->CopyCellText();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Delay"));
+        F->Controller().SetIsProgrammingOnline(false);
+    }
+
+    void copyAndPasteVariablesThroughTheMenu()
+    {
+        TPOU &program = F->Pou("Program0");
+        TOpenEditor editor(program);
+        TPouGridView &grid = editor.Show(vgLocal);
+        Declare(grid.Model(), "A", "INT");
+        Declare(grid.Model(), "B", "BOOL");
+        grid.selectAll();
+        editor.Panel->PopupMenu1Popup();
+        editor.Panel->PopupMenu()->findChild<QAction *>("ActionCopyVariables")->trigger();
+        Focus(grid, 1, gcName);
+        editor.Panel->PopupMenu1Popup();
+        QAction *paste = editor.Panel->PopupMenu()->findChild<QAction *>("ActionPasteVariables");
+        QVERIFY(paste->isEnabled());
+        paste->trigger();
+        QCOMPARE(Names(*program.LocalVariables()), QStringList({"A", "B"}));
+        // The copies carry names already declared: they stay unconfirmed.
+        QCOMPARE(grid.Model().TopCount(), 5);
+        QCOMPARE(TPouGridModel::RowImage(*grid.Model().Top(2)), 2);
+    }
+
+    void filterTexts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("applied");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all") << "*"
+                             << "*"
+                             << "";
+        QTest::newRow("containing") << "*un"
+                                    << "*un"
+                                    << "";
+        QTest::newRow("beginning") << "Run"
+                                   << "Run*"
+                                   << "";
+        QTest::newRow("inside moves to the end") << "R*n"
+                                                 << "Rn*"
+                                                 << "";
+        QTest::newRow("two wildcards") << "a*b*"
+                                       << "a*b*"
+                                       << "Just 1 wildcard '*' is allowed";
+        QTest::newRow("empty") << ""
+                               << "*"
+                               << "Type some filter string";
+    }
+    void filterTexts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QCOMPARE(NormaliseFilter(typed), message.isEmpty());
+        QTEST(typed, "applied");
+        QCOMPARE(F->Dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void filterListsLocalsThenGlobals()
+    {
+        TPOU &program = F->Pou("Program0");
+        TPouGridModel model(program, vgLocal);
+        Declare(model, "Runner", "INT");
+        const std::vector<TFilterLine> lines = FilterVariables(program, "*un");
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.front().Name, QString("Runner"));
+        QCOMPARE(lines.front().Address, QString("---"));
+        QCOMPARE(lines.front().Scope, QString("Local"));
+        bool running = false;
+        for (const TFilterLine &line : lines) {
+            QVERIFY(line.Name.contains("un", Qt::CaseInsensitive));
+            QVERIFY(line.Scope != "Global.RemoteIO");
+            if (line.Name == "Running") {
+                running = true;
+                QCOMPARE(line.Address, QString("%MX3"));
+                QCOMPARE(line.Scope, QString("Global.User"));
+            }
+        }
+        QVERIFY(running);
+    }
+
+    void filterDialogPicksAVariable()
+    {
+        TLadderDialogs dialogs;
+        F->Dialogs.FillModal([](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmFilterVar &>(object);
+            dialog.show();
+            // Opened on the operand's text: names beginning with it.
+            if (dialog.FilterBox()->text() != "Run*")
+                return 0;
+            dialog.OkButton()->click(); // nothing selected: stays open
+            if (dialog.Tag != 0)
+                return 0;
+            const auto found = dialog.List()->findItems("Running", Qt::MatchExactly);
+            if (found.isEmpty())
+                return 0;
+            dialog.List()->setCurrentItem(found.front());
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QString text = "Run";
+        QVERIFY(dialogs.FilterVariables(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Running"));
+        // Cancelled: the text stays.
+        text = "Run";
+        QVERIFY(!dialogs.FilterVariables(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Run"));
+    }
+
+    void menuOffersOnlyCellTextOnline()
+    {
+        TPouGridModel model(F->Pou("Program0"), vgLocal);
+        QVERIFY(model.MenuState(true).EditItemsShown);
+        QVERIFY(model.MenuState(true).PasteEnabled);
+        QVERIFY(!model.MenuState(false).PasteEnabled);
+    }
+};
+
+QTEST_MAIN(TstPouGrids)
+#include "tst_pougrids.moc"

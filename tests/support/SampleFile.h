@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/project/Project.h"
+#include "platform/Dialogs.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace K7Test {
+
+// A copy of examples/sample.qrj in a temporary folder, with the shipped
+// catalog current, scripted dialogs and a recorded message window.
+struct TSampleFile {
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    QTemporaryDir Dir;
+    QString File;
+
+    TSampleFile();
+    bool Open(TProject &project) const;
+};
+
+} // namespace K7Test
