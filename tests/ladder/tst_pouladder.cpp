@@ -6,7 +6,12 @@
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/controller/Controller.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
+#include "model/iec/IECDataTypes.h"
+#include "support/IECTypes.h"
 #include "support/LadderBuild.h"
+#include "support/TestPou.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -93,6 +98,69 @@ void CreateArchiveIn(TArchive &archive, const QTemporaryDir &dir)
 {
     archive.SetFileName(dir.filePath("p.qrj"));
     archive.CreateArchive();
+}
+
+// Ladder POUs of a controller with the K7M global data block: in the free
+// user group MOTOR_A, a nameless BOOL, LEVEL at 0x1A2 and POS, a structure
+// of an INT X and a BOOL FLAG.
+struct TSearchFixture {
+    TLoadedLibraries Libraries;
+    TGlobalDataBlock Globals;
+    TTestController Controller;
+    std::vector<std::unique_ptr<TPOULadder>> Pous;
+    TIECGlobalVariable *Nameless = nullptr;
+
+    TSearchFixture()
+    {
+        TIECDataType *point =
+            IECDataTypes().Add("SEARCHPOINT", dtkUserDefined, "App", scApplication, nullptr, QString(), 0);
+        point->AddMember("X", IECDataTypes().Find("INT"), 0);
+        point->AddMember("FLAG", IECDataTypes().Find("BOOL"), 0);
+        point->RefreshSize();
+        Globals.InitializeDB("K7M");
+        Controller.ControllerName = "PLC1";
+        Controller.Globals = &Globals;
+        TIECGlobalVariables &free = *Globals.UserArea.FindGlobalVariables("%MA");
+        free.Add(GlobalDeclaration(free, "MOTOR_A", "BOOL"));
+        Nameless = free.Add(GlobalDeclaration(free, QString(), "BOOL"));
+        free.Add(GlobalDeclaration(free, "POS", "SEARCHPOINT"));
+        free.SetVariablesAddresses(free.InitialAddress);
+        free.Add(GlobalDeclaration(free, "LEVEL", "INT"))->SetIOAddress(0x1A2);
+    }
+    TPOULadder &Pou(const QString &name, const QStringList &locals = {})
+    {
+        Pous.push_back(std::make_unique<TPOULadder>(kinProgram, &Controller, name, ownUser));
+        for (const QString &local : locals)
+            Declare(*Pous.back()->LocalVariables(), local, "BOOL");
+        return *Pous.back();
+    }
+    QString AddressOf(const QString &name) { return QString::number(Globals.FindVariable(name)->IOAddress(), 16); }
+};
+
+// Every element a search from the start and its continuations find, by
+// their index in the POU's rungs ("rung.element").
+QStringList FindAll(TPOULadder &pou, const QString &text, TWhatToFind what, bool wholeWord)
+{
+    QStringList found;
+    const auto where = [&] {
+        const int rung = pou.Rungs.IndexOf(pou.FoundRung());
+        return QString::number(rung) + '.' + QString::number(pou.FoundRung()->LadderBlocks.IndexOf(pou.FoundBlock()));
+    };
+    for (bool more = pou.Search(text, what, wholeWord); more && found.size() < 20;
+         more = pou.SearchNext(text, what, wholeWord))
+        found << where();
+    return found;
+}
+
+// The operands of a POU's simple elements, rung after rung.
+QStringList Operands(const TPOULadder &pou)
+{
+    QStringList operands;
+    for (int r = 0; r < pou.Rungs.Count(); ++r)
+        for (const TLadderBlock *block : pou.Rungs.Items(r)->LadderBlocks)
+            if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block))
+                operands << simple->Variable;
+    return operands;
 }
 
 } // namespace
@@ -379,6 +447,284 @@ private slots:
         pou.VerticalScroll(-20);
         QCOMPARE(pou.ReferenceRung(), pou.Rungs.Items(0));
         QCOMPARE(pou.RlPosition, 0);
+    }
+
+    void searchJumpsAndCallsInOrder_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("* finds every jump") << int(wafJump) << "*" << QStringList{"0.1", "1.0"};
+        QTest::newRow("an empty text finds every jump") << int(wafJump) << "" << QStringList{"0.1", "1.0"};
+        QTest::newRow("a label finds its jumps") << int(wafJump) << "end" << QStringList{"1.0"};
+        QTest::newRow("an empty call text finds every call") << int(wafCall) << "" << QStringList{"1.1", "2.0"};
+        QTest::newRow("a POU name finds its calls") << int(wafCall) << "SUB" << QStringList{"1.1"};
+    }
+
+    void searchJumpsAndCallsInOrder()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        TPOULadder pou(kinProgram, nullptr, "Main", ownUser);
+        const auto jump = [](TRung &rung, const QString &label) {
+            static_cast<TLadderJump *>(rung.LadderBlocks.Add(lbsJump))->FLabelName = label;
+        };
+        const auto call = [](TRung &rung, const QString &name) {
+            static_cast<TLadderCall *>(rung.LadderBlocks.Add(lbsCall))->FPouName = name;
+        };
+        TRung *first = pou.Rungs.Add();
+        AddContact(first->LadderBlocks, "A");
+        jump(*first, "Start");
+        TRung *second = pou.Rungs.Add();
+        jump(*second, "End");
+        call(*second, "Sub");
+        call(*pou.Rungs.Add(), "Other");
+        QCOMPARE(FindAll(pou, text, TWhatToFind(what), true), found);
+    }
+
+    void searchVariableNames_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("operand");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("part of a name declared upper-case") << "MOTOR1"
+                                                            << "MOTOR1"
+                                                            << "mot" << false << true;
+        QTest::newRow("not of a name declared mixed-case") << "Motor1"
+                                                           << "Motor1"
+                                                           << "mot" << false << false;
+        QTest::newRow("part of a global's name") << ""
+                                                 << "MOTOR_A"
+                                                 << "mot" << false << true;
+        QTest::newRow("the operand as written, unresolved") << ""
+                                                            << "Mot"
+                                                            << "mot" << false << true;
+        QTest::newRow("whole word: not a part") << "MOTOR1"
+                                                << "MOTOR1"
+                                                << "mot" << true << false;
+        QTest::newRow("whole word: a global by its address") << ""
+                                                             << "MOTOR_A"
+                                                             << "%ma1" << true << true;
+        QTest::newRow("whole word: an address by its global's name") << ""
+                                                                     << "%MA1"
+                                                                     << "motor_a" << true << true;
+        QTest::newRow("a local hides the global") << "MOTOR_A"
+                                                  << "MOTOR_A"
+                                                  << "%ma1" << true << false;
+    }
+
+    void searchVariableNames()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, operand);
+        QFETCH(QString, text);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, found);
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main", local.isEmpty() ? QStringList() : QStringList{local});
+        TRung *rung = pou.Rungs.Add();
+        AddContact(rung->LadderBlocks, "Other");
+        AddContact(rung->LadderBlocks, operand);
+        QCOMPARE(FindAll(pou, text, wafVariable, wholeWord), found ? QStringList{"0.1"} : QStringList());
+    }
+
+    void searchOutputsAndBoxes()
+    {
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        TRung *rung = pou.Rungs.Add();
+        AddContact(rung->LadderBlocks, "MOTOR_A");
+        AddCoil(rung->LadderBlocks, "MOTOR_A");
+        TLadderFunctionBlock *timer = AddTimer(*pou.Rungs.Add(), "T1", 1);
+        timer->Connectors.Add("Q", "MOTOR_A", dirOut);
+        AddTimer(*pou.Rungs.Add(), "T2", 2)->Connectors.Add("PT", "MOTOR_A", dirIn);
+        QCOMPARE(FindAll(pou, "motor_a", wafVariable, true), (QStringList{"0.0", "0.1", "1.0", "2.0"}));
+        QCOMPARE(FindAll(pou, "motor_a", wafOutput, true), (QStringList{"0.1", "1.0"}));
+        QCOMPARE(FindAll(pou, "ton", wafBlock, true), (QStringList{"1.0", "2.0"}));
+        QCOMPARE(FindAll(pou, "t2", wafBlockInstance, true), QStringList{"2.0"});
+    }
+
+    // A contact counts on a member of a structured global at the address, a
+    // coil only on a whole global variable.
+    void searchAnAddress()
+    {
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        TRung *rung = pou.Rungs.Add();
+        AddCoil(rung->LadderBlocks, "POS.FLAG");
+        AddContact(rung->LadderBlocks, "POS.FLAG");
+        AddCoil(pou.Rungs.Add()->LadderBlocks, "LEVEL");
+        QVERIFY(f.AddressOf("POS.FLAG") != f.AddressOf("POS"));
+        QCOMPARE(FindAll(pou, f.AddressOf("POS.FLAG"), wafAddress, true), QStringList{"0.1"});
+        // 1A2 is read as hexadecimal: the variable at 418.
+        QCOMPARE(FindAll(pou, "1A2", wafAddress, true), QStringList{"1.0"});
+        QCOMPARE(FindAll(pou, "418", wafModbus, true), QStringList{"1.0"});
+    }
+
+    void searchEndsWithTheLastElement()
+    {
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        AddContact(pou.Rungs.Add()->LadderBlocks, "Other");
+        TRung *last = pou.Rungs.Add();
+        AddContact(last->LadderBlocks, "Start");
+        TLadderCoil *coil = AddCoil(last->LadderBlocks, "MOTOR_A");
+        QVERIFY(pou.Search("motor_a", wafVariable, true));
+        QCOMPARE(pou.FoundBlock(), coil);
+        QCOMPARE(pou.CurrentRung(), last);
+        QCOMPARE(pou.Cursor.FLadderBlock, coil);
+        QVERIFY(!pou.SearchNext("motor_a", wafVariable, true));
+        // Nothing found: false at once.
+        QVERIFY(!pou.Search("none", wafVariable, true));
+    }
+
+    // The found element goes: the search lets go of it and the switch turns
+    // off; a continuation stops there.
+    void forgettingTheFoundElement()
+    {
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        TRung *rung = pou.Rungs.Add();
+        TLadderContact *first = AddContact(rung->LadderBlocks, "A");
+        AddContact(rung->LadderBlocks, "B");
+        AddContact(pou.Rungs.Add()->LadderBlocks, "A");
+        QVERIFY(pou.Search("a", wafVariable, true));
+        SetSearchFound(true);
+        pou.ForgetSearchBlock(rung->LadderBlocks.Items(1));
+        QVERIFY(SearchFound());
+        QVERIFY(!pou.SearchNext("a", wafVariable, true));
+        QVERIFY(pou.Search("a", wafVariable, true));
+        pou.ForgetSearchRung(rung);
+        QVERIFY(!SearchFound());
+        QVERIFY(!pou.FoundBlock() && !pou.FoundRung());
+        QVERIFY(!pou.SearchNext("a", wafVariable, true));
+        QVERIFY(first);
+    }
+
+    // Positioning comes down rung by rung: the rung stays in the window
+    // and the view starts above it.
+    void positionInAWindow()
+    {
+        TRecordingWindows windows;
+        TPOULadder pou(kinProgram, nullptr, "Main", ownUser);
+        for (int i = 0; i < 6; ++i)
+            pou.Rungs.Add()->Height = 4;
+        TLadderContact *contact = AddContact(pou.Rungs.Items(4)->LadderBlocks, "A");
+        pou.Stepy = 10;
+        pou.WindowHeight = 140;
+        pou.Initialy = 20;
+        pou.Position(pou.Rungs.Items(4), contact);
+        QCOMPARE(windows.Open.size(), size_t(1));
+        QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(4));
+        QCOMPARE(pou.Cursor.FLadderBlock, contact);
+        // 12 rows, 10 usable: the rung of 4 rows sits at row 6.
+        QCOMPARE(pou.ClPosition, 6);
+        QCOMPARE(pou.ReferenceRung(), pou.Rungs.Items(3));
+        QCOMPARE(pou.RlPosition, 0);
+        pou.Position(pou.Rungs.Items(0), nullptr);
+        QCOMPARE(pou.ClPosition, 0);
+        QCOMPARE(pou.ReferenceRung(), pou.Rungs.Items(0));
+        QVERIFY(!pou.Cursor.FLadderBlock);
+    }
+
+    void replaceVariable_data()
+    {
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QStringList>("operands");
+        QTest::newRow("parts") << false << QStringList{"PUMPOR1", "ARR[PUMP]", "PUMP", "Other"};
+        QTest::newRow("whole word") << true << QStringList{"MOTOR1", "ARR[MOT]", "PUMP", "Other"};
+    }
+
+    void replaceVariable()
+    {
+        QFETCH(bool, wholeWord);
+        QFETCH(QStringList, operands);
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        TRung *rung = pou.Rungs.Add();
+        for (const char *operand : {"MOTOR1", "ARR[MOT]", "MOT", "Other"})
+            AddContact(rung->LadderBlocks, operand);
+        QList<int> logged;
+        pou.SetModified(false);
+        pou.ReplaceVariable("MOT", "PUMP", wholeWord, nullptr, rvsLocal,
+                            [&](const QString &name, int number) { logged << (name == "Main" ? number : -1); });
+        QCOMPARE(Operands(pou), operands);
+        QCOMPARE(logged, QList<int>(wholeWord ? 1 : 3, 1));
+        QVERIFY(pou.Modified());
+        QVERIFY(rung->FMustRefreshBlocksWidth);
+    }
+
+    void replaceAGlobalVariable()
+    {
+        TSearchFixture f;
+        TIECReference *motor = f.Globals.FindVariable("MOTOR_A");
+        TPOULadder &plain = f.Pou("Plain");
+        TPOULadder &hiding = f.Pou("Hiding", {"MOTOR_A"});
+        for (TPOULadder *pou : {&plain, &hiding}) {
+            TRung *rung = pou->Rungs.Add();
+            AddContact(rung->LadderBlocks, "MOTOR_A");
+            AddContact(rung->LadderBlocks, "%ma1");
+        }
+        for (TPOULadder *pou : {&plain, &hiding})
+            pou->ReplaceVariable("MOTOR_A", "PUMP", true, motor, rvsGlobal, {});
+        QCOMPARE(Operands(plain), (QStringList{"PUMP", "PUMP"}));
+        QCOMPARE(Operands(hiding), (QStringList{"MOTOR_A", "%ma1"}));
+        // A global without a name: its empty name is in no operand.
+        TRung *rung = plain.Rungs.Items(0);
+        AddContact(rung->LadderBlocks, "Valve");
+        plain.SetModified(false);
+        plain.ReplaceVariable(QString(), "X", false, f.Nameless, rvsGlobal, {});
+        QCOMPARE(Operands(plain), (QStringList{"PUMP", "PUMP", "Valve"}));
+        QVERIFY(!plain.Modified());
+    }
+
+    void replaceContactStyle_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("flagOn");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("open to closed") << int(csOpenContact) << true << int(csClosedContact);
+        QTest::newRow("open stays") << int(csOpenContact) << false << int(csOpenContact);
+        QTest::newRow("closed to open") << int(csClosedContact) << true << int(csOpenContact);
+        QTest::newRow("positive to negative")
+            << int(csPositiveTransitionContact) << true << int(csNegativeTransitionContact);
+        QTest::newRow("negative to positive")
+            << int(csNegativeTransitionContact) << true << int(csPositiveTransitionContact);
+        QTest::newRow("negative stays") << int(csNegativeTransitionContact) << false
+                                        << int(csNegativeTransitionContact);
+    }
+
+    // Each style turns by its own flag; the log hears of every matching
+    // contact, also one that kept its style.
+    void replaceContactStyle()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, flagOn);
+        QFETCH(int, expected);
+        TSearchFixture f;
+        TPOULadder &pou = f.Pou("Main");
+        TRung *rung = pou.Rungs.Add();
+        TLadderContact *contact = AddContact(rung->LadderBlocks, "%MA1", TIECContactStyle(style));
+        TLadderContact *other = AddContact(rung->LadderBlocks, "Other", TIECContactStyle(style));
+        AddCoil(rung->LadderBlocks, "MOTOR_A");
+        TContactStyleSwaps swaps;
+        bool *flags[] = {&swaps.OpenToClosed, &swaps.ClosedToOpen, &swaps.PositiveToNegative,
+                         &swaps.NegativeToPositive};
+        *flags[style] = flagOn;
+        int logged = 0;
+        pou.ReplaceContactStyle("motor_a", swaps, f.Globals.FindVariable("MOTOR_A"), rvsGlobal,
+                                [&](const QString &, int) { ++logged; });
+        QCOMPARE(int(contact->ContactStyle), expected);
+        QCOMPARE(int(other->ContactStyle), style);
+        QCOMPARE(logged, 1);
+        // A local of that name keeps the global variable out of the POU.
+        TPOULadder &hiding = f.Pou("Hiding", {"MOTOR_A"});
+        TLadderContact *hidden = AddContact(hiding.Rungs.Add()->LadderBlocks, "MOTOR_A", TIECContactStyle(style));
+        hiding.ReplaceContactStyle("MOTOR_A", TContactStyleSwaps(), nullptr, rvsGlobal, {});
+        QCOMPARE(int(hidden->ContactStyle), style);
     }
 };
 

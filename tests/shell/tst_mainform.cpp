@@ -35,9 +35,13 @@
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/FrmCrossReference.h"
+#include "shell/ui/FrmReplace.h"
+#include "shell/ui/FrmSearch.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/SearchWindows.h"
 #include "support/BuildFixtures.h"
 #include "support/Simulator.h"
 #include "support/TestSupport.h"
@@ -45,6 +49,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDockWidget>
@@ -59,6 +64,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSortFilterProxyModel>
 #include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
@@ -165,6 +171,10 @@ private slots:
     void inPlaceRenameToATakenNameRestoresTheCaption();
     void droppingAProgramOnATaskMovesIt();
     void deletingFromTheTreeReachesEveryWindow();
+    void searchDialogPutsTheCursorOnTheFind();
+    void ctrlOSearchesTheOutputsOfTheOperand();
+    void replaceLogsEveryPouAndRung();
+    void crossReferenceOfOneElementAndItsJumps();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -1140,6 +1150,176 @@ void TestMainForm::aTerminationSignalStopsTheSimulator()
     w.Form.reset();
     QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
     OnTerminationSignals({});
+}
+
+namespace {
+
+// The element of Program0 at rung and element index.
+TLadderBlock *ElementAt(TPOULadder &pou, int rung, int element)
+{
+    return pou.Rungs.Items(rung)->LadderBlocks.Items(element);
+}
+
+// The first place of the cross reference list whose component and third
+// position are those.
+QModelIndex PlaceIndex(const QAbstractItemModel &model, const QString &component, const QString &position3)
+{
+    for (int v = 0; v < model.rowCount(); ++v) {
+        const QModelIndex variable = model.index(v, 0);
+        for (int p = 0; p < model.rowCount(variable); ++p) {
+            const QModelIndex place = model.index(p, 0, variable);
+            if (place.siblingAtColumn(TFrmCrossReference::colComponent).data().toString() == component &&
+                (position3.isNull() ||
+                 place.siblingAtColumn(TFrmCrossReference::colPosition3).data().toString() == position3))
+                return place;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TestMainForm::searchDialogPutsTheCursorOnTheFind()
+{
+    TWorkbench w;
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    auto &pou = static_cast<TPOULadder &>(ladder->Pou());
+    QVERIFY(!w.Form->Action(QStringLiteral("ActionFindNext"))->isVisible());
+    w.Dialogs.FillModal([](QObject &object) {
+        auto &dialog = dynamic_cast<TFrmSearch &>(object);
+        dialog.TextEdit()->setText(QStringLiteral("running"));
+        dialog.SetAllControllers(true);
+        dialog.OkClick();
+        return dialog.result();
+    });
+    w.Trigger("ActionFind");
+    QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(0));
+    QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 0, 2));
+    QVERIFY(w.Form->Action(QStringLiteral("ActionFindNext"))->isVisible());
+    w.Trigger("ActionFindNext");
+    QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
+    QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 1, 0));
+    // A search that finds nothing says so and keeps the dialog open.
+    w.Dialogs.FillModal([](QObject &object) {
+        auto &dialog = dynamic_cast<TFrmSearch &>(object);
+        dialog.TextEdit()->setText(QStringLiteral("Nowhere"));
+        dialog.OkClick();
+        return dialog.result();
+    });
+    w.Trigger("ActionFind");
+    QCOMPARE(w.Dialogs.Texts().back(), QStringLiteral("Search text Nowhere not found."));
+    // The found element goes: Search Next hides.
+    w.Dialogs.Answer(TModalResult::mrYes);
+    ladder->RunLadderCommand([&](TLadderEditing &e) {
+        QVERIFY(pou.Search(QStringLiteral("running"), wafVariable, true));
+        e.DeleteSelection();
+    });
+    QVERIFY(pou.Rungs.Items(0)->LadderBlocks.Count() < 3);
+    QVERIFY(!w.Form->Action(QStringLiteral("ActionFindNext"))->isVisible());
+}
+
+void TestMainForm::ctrlOSearchesTheOutputsOfTheOperand()
+{
+    TWorkbench w;
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    auto &pou = static_cast<TPOULadder &>(ladder->Pou());
+    pou.Position(pou.Rungs.Items(0), ElementAt(pou, 0, 2));
+    QString text;
+    int what = -1;
+    w.Dialogs.FillModal([&](QObject &object) {
+        auto &dialog = dynamic_cast<TFrmSearch &>(object);
+        text = dialog.TextEdit()->text();
+        what = dialog.WhatToFind();
+        return 0;
+    });
+    QVERIFY(ladder->FormKeyDown(Qt::Key_O, Qt::ControlModifier));
+    QCOMPARE(text, QStringLiteral("Running"));
+    QCOMPARE(what, int(wafOutput));
+}
+
+void TestMainForm::replaceLogsEveryPouAndRung()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *c = w.Project()->Controllers()[0];
+    SetCurrentController(c);
+    auto *program = static_cast<TPOULadder *>(c->App()->Find(QStringLiteral("Program0")));
+    auto *contact = static_cast<TLadderContact *>(program->Rungs.Items(2)->LadderBlocks.Add(lbsContact));
+    contact->Variable = QStringLiteral("%MX1");
+    QStringList tree;
+    w.Dialogs.FillModal([&](QObject &object) {
+        auto &dialog = dynamic_cast<TFrmReplace &>(object);
+        dialog.ActualEdit()->setText(QStringLiteral("%MX1"));
+        dialog.NewEdit()->setText(QStringLiteral("Start"));
+        dialog.ReplaceClick();
+        const QTreeWidget *log = dialog.OccurrencesTree();
+        for (int i = 0; i < log->topLevelItemCount(); ++i) {
+            tree << log->topLevelItem(i)->text(0);
+            for (int j = 0; j < log->topLevelItem(i)->childCount(); ++j)
+                tree << QStringLiteral("  ") + log->topLevelItem(i)->child(j)->text(0);
+        }
+        return 0;
+    });
+    w.Trigger("ActionReplace");
+    QCOMPARE(tree.size(), 5);
+    QCOMPARE(tree.mid(0, 3), (QStringList{"Program0", "  Line 1", "  Line 3"}));
+    QCOMPARE(tree.at(4), QStringLiteral("  Line 1"));
+    QCOMPARE(contact->Variable, QStringLiteral("Start"));
+}
+
+void TestMainForm::crossReferenceOfOneElementAndItsJumps()
+{
+    TWorkbench w;
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    SetCurrentController(w.Project()->Controllers()[0]);
+    auto &pou = static_cast<TPOULadder &>(ladder->Pou());
+    pou.Position(pou.Rungs.Items(0), ElementAt(pou, 0, 2));
+    ladder->PreparePopup();
+    ladder->MenuItem(QStringLiteral("CrossReference1"))->trigger();
+    TFrmCrossReference *cross = w.Form->SearchWindows().CrossReferenceWindow();
+    QCOMPARE(cross->objectName(), QStringLiteral("FrmCrossReference"));
+    auto *dock = qobject_cast<QDockWidget *>(cross->parentWidget());
+    QVERIFY(dock && dock->isVisible());
+    QVERIFY(w.Form->Action(QStringLiteral("ActionViewCrossReference"))->isChecked());
+    const QAbstractItemModel &model = *cross->Tree()->model();
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, TFrmCrossReference::colName).data().toString(), QStringLiteral("Running"));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 3);
+
+    // A double click on the timer's place opens the POU at the timer.
+    pou.Hide();
+    QVERIFY(!w.Form->ActiveLadderForm());
+    emit cross->Tree()->doubleClicked(PlaceIndex(model, QStringLiteral("LADDER"), QStringLiteral("TON.IN")));
+    QVERIFY(w.Form->ActiveLadderForm());
+    QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
+    QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 1, 0));
+
+    // The full list: a panel place goes nowhere.
+    cross->FilterType()->setCurrentIndex(crfsNone);
+    cross->refreshTree(true);
+    QVERIFY(model.rowCount() > 3);
+    emit cross->Tree()->doubleClicked(PlaceIndex(model, QStringLiteral("HMI"), QString()));
+    QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 1, 0));
+
+    // The coil is deleted: its place goes nowhere either.
+    const QModelIndex coil = PlaceIndex(model, QStringLiteral("LADDER"), QStringLiteral("COIL"));
+    QVERIFY(coil.isValid());
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Form->ActiveLadderForm()->RunLadderCommand([&](TLadderEditing &e) {
+        pou.Position(pou.Rungs.Items(0), ElementAt(pou, 0, 2));
+        e.DeleteSelection();
+    });
+    QCOMPARE(pou.Rungs.Items(0)->LadderBlocks.Count(), 2);
+    pou.Position(pou.Rungs.Items(2), nullptr);
+    emit cross->Tree()->doubleClicked(coil);
+    QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(2));
+
+    // The project closes: the list empties.
+    w.Form->Session().CloseProject(true);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_MAIN(TestMainForm)

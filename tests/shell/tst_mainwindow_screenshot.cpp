@@ -18,9 +18,14 @@
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/FrmCrossReference.h"
+#include "shell/ui/FrmReplace.h"
+#include "shell/ui/FrmReplaceContactStyle.h"
+#include "shell/ui/FrmSearch.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/SearchWindows.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +34,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QIdentityProxyModel>
 #include <QImage>
@@ -78,6 +84,7 @@ class TestScreenshot : public QObject {
 private slots:
     void mainWindowWithTheSampleOpen();
     void projectTreeWithNetworksAndOPC();
+    void crossReferenceAndSearchDialogs();
 };
 
 void TestScreenshot::mainWindowWithTheSampleOpen()
@@ -198,6 +205,55 @@ void TestScreenshot::projectTreeWithNetworksAndOPC()
         const QImage shot = form.Manager()->grab().toImage();
         QVERIFY(!shot.isNull());
         QVERIFY(!SaveScreenshot(shot, QStringLiteral("project_tree_networks_opc.png")).isEmpty());
+        form.Session().CloseProject(true);
+    }
+    FinalizeGlobals();
+}
+
+// The cross reference panel over the sample, docked under the editor, and
+// the search and replace dialogs with their frames.
+void TestScreenshot::crossReferenceAndSearchDialogs()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    {
+        TMainForm form;
+        form.setGeometry(10, 30, 1260, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        form.OpenArgument(file);
+        QVERIFY(form.Session().Project());
+        SetCurrentController(form.Session().Project()->Controllers()[0]);
+        TFrmCrossReference *cross = form.SearchWindows().CrossReferenceWindow();
+        form.ShowDockWindow(cross, sdsShow);
+        auto *dock = qobject_cast<QDockWidget *>(cross->parentWidget());
+        QVERIFY(dock);
+        form.resizeDocks({dock}, {380}, Qt::Vertical);
+        cross->refreshTree(true);
+        cross->Tree()->expandAll();
+        QVERIFY(cross->Tree()->model()->rowCount() >= 4);
+        QTest::qWait(300);
+        const QImage panel = dock->grab().toImage();
+        QVERIFY(!SaveScreenshot(panel, QStringLiteral("cross-reference.png")).isEmpty());
+
+        TFrmSearch search(&form);
+        TFrmReplace replace(&form);
+        TFrmReplaceContactStyle contact(&form);
+        const std::pair<QDialog *, const char *> shown[] = {
+            {&search, "search-dialog.png"}, {&replace, "replace-dialog.png"}, {&contact, "contact-dialog.png"}};
+        for (const auto &[dialog, name] : shown) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY2(dialog->size().height() >= dialog->minimumSizeHint().height(), name);
+            QVERIFY2(dialog->size().width() >= dialog->minimumSizeHint().width(), name);
+            QVERIFY(!SaveScreenshot(OnScreen(*dialog), QLatin1String(name)).isEmpty());
+            dialog->hide();
+        }
         form.Session().CloseProject(true);
     }
     FinalizeGlobals();

@@ -62,8 +62,8 @@ public:
                          const TReplaceLog &) override
     {
     }
-    void ReplaceContactStyle(const QString &, bool, TIECReference *, TReplaceVariableStyle, const TReplaceLog &, bool,
-                             bool, bool) override
+    void ReplaceContactStyle(const QString &, const TContactStyleSwaps &, TIECReference *, TReplaceVariableStyle,
+                             const TReplaceLog &) override
     {
     }
 

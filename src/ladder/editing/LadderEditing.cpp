@@ -65,6 +65,7 @@ void TLadderEditing::ForgetBlock(const TLadderBlock *block)
         if (*field == block)
             *field = nullptr;
     FParallelDrag.Forget(block);
+    FPou.ForgetSearchBlock(block);
     if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
         for (int i = 0; FCurrentConnector && i < box->Connectors.Count(); ++i)
             if (box->Connectors.Items(i) == FCurrentConnector) {
@@ -82,5 +83,6 @@ void TLadderEditing::ForgetRung(const TRung *rung)
     if (FPou.ReferenceRung() == rung)
         FPou.SetReferenceRung(nullptr);
     FRungRange.Forget(rung);
+    FPou.ForgetSearchRung(rung);
     FEditor.ForgetRung(rung);
 }

@@ -145,22 +145,7 @@ void TLadderEditor::PutCursorAtRungStart(TRung *rung)
 
 void TLadderEditor::SetReferenceRungByCurrentRung()
 {
-    TRung *current = FPou.CurrentRung();
-    if (!current) {
-        FPou.SetReferenceRung(nullptr);
-        FPou.RlPosition = 0;
-        return;
-    }
-    int a = FPou.ClPosition;
-    int index = FPou.Rungs.IndexOf(current);
-    do {
-        if (index <= 0)
-            break;
-        --index;
-        a -= FPou.Rungs.Items(index)->Height + RungSpacing;
-    } while (a > 0);
-    FPou.SetReferenceRung(FPou.Rungs.Items(std::max(index, 0)));
-    FPou.RlPosition = a;
+    FPou.SetReferenceRungByCurrentRung();
 }
 
 void TLadderEditor::MoveNextRung()

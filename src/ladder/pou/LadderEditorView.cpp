@@ -2,7 +2,8 @@
 
 namespace {
 ILadderWindows *GLadderWindows = nullptr;
-}
+ILadderFinder *GLadderFinder = nullptr;
+} // namespace
 
 void SetLadderWindows(ILadderWindows *windows)
 {
@@ -12,4 +13,14 @@ void SetLadderWindows(ILadderWindows *windows)
 ILadderWindows *LadderWindows()
 {
     return GLadderWindows;
+}
+
+void SetLadderFinder(ILadderFinder *finder)
+{
+    GLadderFinder = finder;
+}
+
+ILadderFinder *LadderFinder()
+{
+    return GLadderFinder;
 }

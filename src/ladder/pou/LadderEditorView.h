@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class TLadderBlock;
 class TPOULadder;
 
 // The vertical scroll bar of a ladder editor, in rung grid rows.
@@ -24,6 +25,8 @@ public:
     virtual void ShowFBVariables() = 0;
     // The program changed in a way that shows: draw it again.
     virtual void Repaint() {}
+    // Closes the operand editor when it is open.
+    virtual void EndEditParam() {}
 };
 
 // Opens and closes the pages of ladder editors: the main window implements
@@ -36,7 +39,22 @@ public:
     virtual void ShowTabForm(ILadderEditorView &view) = 0;
     // Closes and frees the page.
     virtual void CloseTabForm(ILadderEditorView &view) = 0;
+    // The ladder editor of the main window's active page, or nullptr.
+    virtual ILadderEditorView *ActiveView() const { return nullptr; }
 };
 
 void SetLadderWindows(ILadderWindows *windows);
 ILadderWindows *LadderWindows();
+
+// The windows a ladder editor opens about the project: the search dialog
+// for the outputs of an operand, and the cross reference of one element.
+// The main window implements it; without one nothing opens.
+class ILadderFinder {
+public:
+    virtual ~ILadderFinder() = default;
+    virtual void SearchOutputs(TPOULadder &pou, const QString &operand) = 0;
+    virtual void CrossReference(TPOULadder &pou, const TLadderBlock *element) = 0;
+};
+
+void SetLadderFinder(ILadderFinder *finder);
+ILadderFinder *LadderFinder();

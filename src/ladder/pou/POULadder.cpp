@@ -453,30 +453,6 @@ void TPOULadder::ClearReferences(const TAvailableBlock *block)
                 box->Block = nullptr;
 }
 
-void TPOULadder::RenameVariable(const QString &oldName, const QString &newName)
-{
-    TPOU::RenameVariable(oldName, newName);
-    bool renamed = false;
-    const auto rename = [&](QString &operand) {
-        if (operand != oldName)
-            return;
-        operand = newName;
-        renamed = true;
-    };
-    for (int i = 0; i < Rungs.Count(); ++i)
-        for (TLadderBlock *element : Rungs.Items(i)->LadderBlocks) {
-            if (auto *simple = dynamic_cast<TLadderSimpleBlock *>(element))
-                rename(simple->Variable);
-            else if (auto *box = dynamic_cast<TLadderComplexBlock *>(element))
-                for (int c = 0; c < box->Connectors.Count(); ++c)
-                    rename(box->Connectors.Items(c)->FVarName);
-        }
-    if (!renamed)
-        return;
-    SetModified(true);
-    Repaint();
-}
-
 void TPOULadder::RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName)
 {
     const bool function = renamed && renamed->Kind() == kinFunction;
@@ -487,6 +463,7 @@ void TPOULadder::RenameBlocks(TPOU *renamed, const QString &oldName, const QStri
             if (!box || box->Name != oldName)
                 continue;
             box->Name = newName;
+            Rungs.Items(i)->FMustRefreshBlocksWidth = true;
             changed = true;
             // A function's result pin bears the function's name.
             for (int c = 0; function && c < box->Connectors.Count(); ++c)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TXmlRecord;
+class TGlobalLookup;
 class TLadderComplexBlock;
 class TLadderFunctionBlock;
 
@@ -92,6 +93,33 @@ public:
     void GetCurrentVariableName(QString &text);
     // Asks the open editor, if any, to draw the program again.
     void Repaint() const;
+
+    // --- search and replace (POULadderSearch.cpp, POULadderReplace.cpp) ---
+    // Searches from the first rung and element on, and from there
+    // each time an element matches; the element found is shown.
+    bool MakeSearch(int firstRung, int firstElement, TGlobalLookup &globals);
+    // Whether the operand stands for the upper-cased search text: as
+    // written, or by the name or direct address of what it resolves to
+    // (whole word: equal; else: contained).
+    bool IsTheSameVariableName(const QString &text, const QString &operand, bool wholeWord,
+                               TGlobalLookup &globals) const;
+    // Shows the rung in the editor with the cursor on the element (at the
+    // rung's start without one): the rung comes down rung by rung from the
+    // top as far as the window lets it, and the view starts above it.
+    void Position(TRung *rung, TLadderBlock *element);
+    // Opens the search dialog for the outputs of the operand under the
+    // cursor.
+    void SearchOutput();
+    // The element the last search found; nullptr when none or gone.
+    TRung *FoundRung() const { return FFoundRung; }
+    TLadderBlock *FoundBlock() const { return FFoundBlock; }
+    // The element or rung is about to be freed: the search lets go of it,
+    // and when it held the find, the search-found switch goes off.
+    void ForgetSearchBlock(const TLadderBlock *block);
+    void ForgetSearchRung(const TRung *rung);
+    // The reference rung and its row offset follow from the current rung's
+    // window row.
+    void SetReferenceRungByCurrentRung();
     // Fills the editor's function-block instance grid again.
     void ShowFBVariables() const;
 
@@ -131,6 +159,13 @@ public:
     // Boxes of the renamed block take the new name (a function's result pin
     // too); another POU's instances of a renamed function block follow.
     void RenameBlocks(TPOU *renamed, const QString &oldName, const QString &newName) override;
+    bool Search(const QString &text, TWhatToFind whatToFind, bool wholeWord, TGlobalLookup *globals = nullptr) override;
+    bool SearchNext(const QString &text, TWhatToFind whatToFind, bool wholeWord,
+                    TGlobalLookup *globals = nullptr) override;
+    void ReplaceVariable(const QString &origin, const QString &target, bool wholeWord, TIECReference *globalVariable,
+                         TReplaceVariableStyle style, const TReplaceLog &log) override;
+    void ReplaceContactStyle(const QString &variable, const TContactStyleSwaps &swaps, TIECReference *globalVariable,
+                             TReplaceVariableStyle style, const TReplaceLog &log) override;
     // Tags for the operands of the rungs in view, from the reference rung
     // down to the bottom of the window.
     void RefreshVisibleVariables(IVisibleTags &tags) override;
@@ -153,9 +188,27 @@ private:
     bool DeleteInstancesWithoutGuid();
     bool AddMissingInstances();
     TLadderFunctionBlock *FindBoxByGuid(const QString &guid) const;
+    void StoreSearch(const QString &text, TWhatToFind whatToFind, bool wholeWord);
+    bool Matches(TLadderBlock *element, uint32_t address, TGlobalLookup &globals) const;
+    bool MatchesAddress(TLadderBlock *element, uint32_t address, TGlobalLookup &globals) const;
+    // The current line position the rung gets when the cursor comes down to
+    // it rung by rung from the top.
+    int LinePositionOf(int rungIndex) const;
+    // Every operand of the rungs with its rung's index; the visitor returns
+    // whether it changed the operand.
+    template <class Visit> bool ForEachOperand(Visit visit);
 
     TRung *FCurrentRung = nullptr;
     TRung *FReferenceRung = nullptr;
+    // Where the next search goes on (both nullptr: nowhere), what it looks
+    // for, and what it found last.
+    TRung *FSearchRung = nullptr;
+    TLadderBlock *FSearchBlock = nullptr;
+    QString FToFind;
+    TWhatToFind FWhatToFind = wafVariable;
+    bool FWholeWord = true;
+    TRung *FFoundRung = nullptr;
+    TLadderBlock *FFoundBlock = nullptr;
     ILadderEditorView *FEditor = nullptr;
 };
 

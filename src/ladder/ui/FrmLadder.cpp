@@ -387,7 +387,10 @@ bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
         FEditing.ClipboardPaste();
         return true;
     case Qt::Key_O:
-        return ctrl;
+        if (!ctrl)
+            return false;
+        FLadder.SearchOutput();
+        return true;
     case Qt::Key_F1:
         FEditing.Help();
         return true;
@@ -451,14 +454,13 @@ void TFrmLadder::ForceKey(int key)
 
 void TFrmLadder::PositionAtRung(int index)
 {
-    if (index < 0 || index >= FLadder.Rungs.Count())
-        return;
-    TRung *rung = FLadder.Rungs.Items(index);
-    FLadder.SetCurrentRung(rung);
-    FLadder.ClPosition = 0;
-    FEditing.PutCursorAtRungBeggining(rung);
-    FEditor.SetReferenceRungByCurrentRung();
-    FLadder.RefreshHeight();
+    if (index >= 0 && index < FLadder.Rungs.Count())
+        FLadder.Position(FLadder.Rungs.Items(index), nullptr);
+}
+
+void TFrmLadder::EndEditParam()
+{
+    FEditing.Operand().EndEditParam();
 }
 
 void TFrmLadder::GotoCurrentVariableDeclaration()

@@ -44,6 +44,7 @@ public:
     TLadderScrollBar &VerticalScrollBar() override { return FVerticalBar; }
     void ShowFBVariables() override;
     void StartSupervisionTimer() override;
+    void EndEditParam() override;
 
     // Runs a ladder command of the tool bar or the Insert submenu here.
     void RunLadderCommand(const std::function<void(TLadderEditing &)> &operation);

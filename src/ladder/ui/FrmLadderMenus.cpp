@@ -140,7 +140,10 @@ void TFrmLadder::CreateMenus()
     for (const TStyleItem &item : CoilStyleItems)
         AddItem(coilStyle, QStringLiteral("ChangeCoil") + QLatin1String(item.Name), _(item.Caption),
                 [this, style = item.Style] { FEditing.SetCoilStyle(TIECCoilStyle(style)); });
-    AddItem(PopupMenu2, QStringLiteral("CrossReference1"), _("Cross Reference"), {});
+    AddItem(PopupMenu2, QStringLiteral("CrossReference1"), _("Cross Reference"), [this] {
+        if (ILadderFinder *finder = LadderFinder(); finder && FLadder.CurrentRung())
+            finder->CrossReference(FLadder, FLadder.Cursor.FLadderBlock);
+    });
 
     PopupMenu3 = new QMenu(this);
     AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), [this] { ForceCommand(); });

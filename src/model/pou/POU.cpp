@@ -2,6 +2,7 @@
 
 #include "model/archive/Archive.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/GlobalLookup.h"
 #include "model/iec/Literals.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -153,15 +154,21 @@ TIECReference *TPOU::FindVariable(const QString &name) const
 
 TIECReference *TPOU::FindVariableReference(const QString &name) const
 {
+    TGlobalLookup globals(FController ? FController->GlobalDB() : nullptr);
+    return FindVariableReference(name, globals);
+}
+
+TIECReference *TPOU::FindVariableReference(const QString &name, TGlobalLookup &globals) const
+{
     if (name.isEmpty() || IsNumericLiteral(name))
         return nullptr;
     const bool direct = name.startsWith(QLatin1Char('%'));
     if (!direct)
         if (TIECReference *found = FindVariable(name))
             return found;
-    if (FKind == kinFunction || !FController->GlobalDB())
+    if (FKind == kinFunction)
         return nullptr;
-    return FController->GlobalDB()->FindVariable(name);
+    return globals.Find(name);
 }
 
 TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex) const

@@ -20,6 +20,7 @@
 class TArchive;
 class TSaveState;
 class TAvailableBlock;
+class TGlobalLookup;
 class IControllerHost;
 class TIECDataType;
 class TInstanceMap;
@@ -87,13 +88,27 @@ public:
     virtual void ClearReferences(const TAvailableBlock *block) = 0;
     // Renames the locals and the parameters of exactly that name.
     virtual void RenameVariable(const QString &oldName, const QString &newName);
+    // Searches the POU from its start for the upper-cased text as the kind
+    // says; the element found is shown. The lookup resolves global operands
+    // for a walk over many POUs (nullptr: the POU makes its own).
+    virtual bool Search(const QString &text, TWhatToFind whatToFind, bool wholeWord, TGlobalLookup *globals = nullptr)
+    {
+        return false;
+    }
+    // Goes on after the element found last.
+    virtual bool SearchNext(const QString &text, TWhatToFind whatToFind, bool wholeWord,
+                            TGlobalLookup *globals = nullptr)
+    {
+        return false;
+    }
+    // Replaces the origin in the operands by the target; the log hears of
+    // every replaced operand.
     virtual void ReplaceVariable(const QString &origin, const QString &target, bool wholeWord,
                                  TIECReference *globalVariable, TReplaceVariableStyle style, const TReplaceLog &log)
     {
     }
-    virtual void ReplaceContactStyle(const QString &variable, bool openToClosed, TIECReference *globalVariable,
-                                     TReplaceVariableStyle style, const TReplaceLog &log, bool negativeToPositive,
-                                     bool positiveToNegative, bool closedToOpen)
+    virtual void ReplaceContactStyle(const QString &variable, const TContactStyleSwaps &swaps,
+                                     TIECReference *globalVariable, TReplaceVariableStyle style, const TReplaceLog &log)
     {
     }
 
@@ -148,6 +163,8 @@ public:
     TIECReference *FindVariable(const QString &name) const;
     // Also the global data block, except for a function.
     TIECReference *FindVariableReference(const QString &name) const;
+    // The same, the global data block asked through the walk's lookup.
+    TIECReference *FindVariableReference(const QString &name, TGlobalLookup &globals) const;
 
     // The controller's network object of that name and kind: the remote
     // node of a CAN device (nullptr when none), or for a CAN network its

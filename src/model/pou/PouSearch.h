@@ -11,3 +11,17 @@ enum TReplaceVariableStyle { rvsGlobal, rvsLocal };
 
 // Told of each replacement: the POU's name and the 1-based rung number.
 using TReplaceLog = std::function<void(const QString &pouName, int rungNumber)>;
+
+// Which contact styles a contact-style replacement turns into which.
+struct TContactStyleSwaps {
+    bool OpenToClosed = true;
+    bool ClosedToOpen = true;
+    bool PositiveToNegative = true;
+    bool NegativeToPositive = true;
+};
+
+// The search-found switch of the workbench: on while the element the last
+// search found stands, which shows the Search Next command; deleting that
+// element turns it off.
+bool SearchFound();
+void SetSearchFound(bool value);

@@ -57,6 +57,7 @@ TProject::TProject()
 TProject::~TProject()
 {
     if (CurrentProject() == this) {
+        SetSearchFound(false);
         SetCurrentController(nullptr);
         SetCurrentProject(nullptr);
     }
@@ -250,17 +251,15 @@ void TProject::ReplaceVariable(TController *controller, const QString &oldName, 
         controller->ReplaceVariable(oldName, wholeWord, style, log, newName);
 }
 
-void TProject::ReplaceContactStyle(TController *controller, const QString &name, bool openToClosed,
-                                   TReplaceVariableStyle style, const TReplaceLog &log, bool negativeToPositive,
-                                   bool positiveToNegative, bool closedToOpen)
+void TProject::ReplaceContactStyle(TController *controller, const QString &name, const TContactStyleSwaps &swaps,
+                                   TReplaceVariableStyle style, const TReplaceLog &log)
 {
     if (!controller)
         return;
     TIECReference *global = controller->GlobalDB()->FindVariable(name);
     TApp *app = controller->App();
     for (int i = 0; i < app->GetPOUCount(); ++i)
-        app->GetItem(i)->ReplaceContactStyle(name, openToClosed, global, style, log, negativeToPositive,
-                                             positiveToNegative, closedToOpen);
+        app->GetItem(i)->ReplaceContactStyle(name, swaps, global, style, log);
 }
 
 void TProject::ChangeFamily(const TControllerFamily *oldFamily, const TControllerFamily *newFamily)

@@ -150,8 +150,17 @@ public:
     // Forgets where the last search stopped and that it found a block.
     void ClearSearch();
     // The search dialog found something: the Search Next action shows.
-    bool SearchFound() const { return FSearchFound; }
-    void SetSearchFound(bool value) { FSearchFound = value; }
+    bool SearchFound() const { return ::SearchFound(); }
+    void SetSearchFound(bool value) { ::SetSearchFound(value); }
+    // Searches the ladder POUs of the controller, or of every controller
+    // when none is given, in order, as far as the scope admits them; the
+    // first POU that finds shows its element (ProjectSearch.cpp). The
+    // request is kept for SearchNext.
+    bool Search(TController *controller, const QString &text, bool wholeWord, TWhereToFind whereToFind,
+                TWhatToFind whatToFind);
+    // Goes on from where the last search stopped, up to its last
+    // controller. True without a search or an active ladder editor.
+    bool SearchNext();
     TController *FindController(const TGraphData *graph) const;
     TController *FindController(const TNetRemote *remote) const;
 
@@ -170,9 +179,8 @@ public:
 
     void ReplaceVariable(TController *controller, const QString &oldName, bool wholeWord, TReplaceVariableStyle style,
                          const TReplaceLog &log, const QString &newName);
-    void ReplaceContactStyle(TController *controller, const QString &name, bool openToClosed,
-                             TReplaceVariableStyle style, const TReplaceLog &log, bool negativeToPositive,
-                             bool positiveToNegative, bool closedToOpen);
+    void ReplaceContactStyle(TController *controller, const QString &name, const TContactStyleSwaps &swaps,
+                             TReplaceVariableStyle style, const TReplaceLog &log);
     void ChangeFamily(const TControllerFamily *oldFamily, const TControllerFamily *newFamily);
 
     // IWatchServices.
@@ -197,8 +205,10 @@ private:
     bool DeletePanel(TController *controller, TDevice *device, const QString &question);
     void AddProgramTask(TController *controller, TPOU *program, const TProgramDialogData &data);
 
+    // Searches the POUs from that controller and POU index on.
+    bool SearchFrom(int controllerIndex, int pouIndex);
+
     bool FSaved = false;
-    bool FSearchFound = false;
     TSaveState FSaveState;
     QString FIdeVersion;
 };

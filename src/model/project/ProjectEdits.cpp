@@ -160,7 +160,7 @@ void TProject::ClearSearch()
     ControllerSearched = nullptr;
     PouSearched = nullptr;
     LastControllerSearched = 0;
-    FSearchFound = false;
+    SetSearchFound(false);
 }
 
 void TProject::ClosePagesOf(TController *controller)

@@ -37,6 +37,7 @@ TWorkbenchState TWorkbenchState::Current(bool pouShown, bool deletableSelection,
     state.DeletableSelection = deletableSelection;
     state.Busy = busy;
     state.OnlineProgrammingEnabled = Settings().onlineProgramming.enabled;
+    state.SearchFound = project && project->SearchFound();
     return state;
 }
 
@@ -85,6 +86,8 @@ bool IsActionVisible(const QString &action, const TWorkbenchState &s)
         return s.OnlineProgrammingEnabled;
     if (action == QLatin1String("ActionFind"))
         return s.ProjectOpen;
+    if (action == QLatin1String("ActionFindNext"))
+        return s.ProjectOpen && s.SearchFound;
     if (action == QLatin1String("ActionCalculator"))
         return s.Calculator;
     if (action == QLatin1String("ActionTravemo"))

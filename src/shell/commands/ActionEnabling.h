@@ -25,6 +25,7 @@ struct TWorkbenchState {
     bool HardwareHelp = false;
     bool Calculator = false; // the helper programs found at start-up
     bool Travemo = false;
+    bool SearchFound = false; // the last search's find stands
 
     // The state of the open project and current controller.
     static TWorkbenchState Current(bool pouShown, bool deletableSelection, bool busy);

@@ -12,8 +12,7 @@ namespace {
 
 void ShowOnRung(TPOULadder &pou, int rung)
 {
-    pou.SetCurrentRung(pou.Rungs.Items(rung - 1));
-    pou.Show();
+    pou.Position(pou.Rungs.Items(rung - 1), nullptr);
 }
 
 TRungPositioner &Positioner()
@@ -45,7 +44,9 @@ void SetRungPositioner(TRungPositioner positioner)
     Positioner() = positioner ? std::move(positioner) : TRungPositioner(ShowOnRung);
 }
 
-TMessageBoard::TMessageBoard(QObject *parent) : QObject(parent) {}
+TMessageBoard::TMessageBoard(QObject *parent) : QObject(parent)
+{
+}
 
 void TMessageBoard::PutMessage(const QString &text)
 {

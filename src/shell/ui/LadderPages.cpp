@@ -34,3 +34,8 @@ void TLadderPages::CloseTabForm(ILadderEditorView &view)
 {
     FPages.CloseTabForm(static_cast<TFrmLadder *>(&view));
 }
+
+ILadderEditorView *TLadderPages::ActiveView() const
+{
+    return qobject_cast<TFrmLadder *>(FPages.ActiveForm());
+}

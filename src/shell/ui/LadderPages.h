@@ -20,6 +20,7 @@ public:
     ILadderEditorView *CreateTab(TPOULadder &pou) override;
     void ShowTabForm(ILadderEditorView &view) override;
     void CloseTabForm(ILadderEditorView &view) override;
+    ILadderEditorView *ActiveView() const override;
 
     // Called after every editing command of an editor opened here.
     std::function<void()> OnEditStateChanged;

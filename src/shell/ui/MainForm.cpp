@@ -47,6 +47,7 @@
 #include "shell/ui/CatalogDropTarget.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/FrmHardwareCatalog.h"
 #include "shell/ui/FrmImportGlobal.h"
@@ -61,6 +62,7 @@
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/ProjectDialogs.h"
+#include "shell/ui/SearchWindows.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
 
@@ -360,6 +362,14 @@ void TMainForm::CreateDockedWindows()
     FForce = new TFrmForce(this);
     FWatch->SetForceDialog(FForce);
     FPages = new TPageArea;
+    FSearch = std::make_unique<TSearchWindows>(TSearchWindows::THooks{
+        this,
+        [this]() -> TPOU * {
+            auto *form = qobject_cast<TFrmPOU *>(FPages->ActiveForm());
+            return form ? &form->Pou() : nullptr;
+        },
+        [this]() -> QWidget * { return ActiveLadderForm() ? ActiveLadderForm()->CodeArea() : nullptr; },
+        [this] { ShowDockWindow(FSearch->CrossReferenceWindow(), sdsShow); }});
     const std::vector<QWidget *> windows = {
         FManager,
         FProperties = new TFrmProperties(*FInspector),
@@ -369,7 +379,7 @@ void TMainForm::CreateDockedWindows()
         FHardwareCatalog = new TFrmHardwareCatalog(*FCatalog, FTree),
         FPages,
         FLibrary = new TFrmLibrary,
-        PlaceHolder(QStringLiteral("FrmCrossReference"), _("Cross Reference")),
+        FSearch->CrossReferenceWindow(),
     };
     const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,   Qt::BottomDockWidgetArea,
                                         Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
@@ -504,11 +514,11 @@ void TMainForm::ConnectActions()
             Dialogs().ExecModal(dialog);
         }
     });
-    const char *later[] = {"ActionFind",
-                           "ActionFindNext",
-                           "ActionReplace",
-                           "ActionReplaceContact",
-                           "ActionEnableOnlineProgramming",
+    Connect("ActionFind", [this] { FSearch->Search(); });
+    Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
+    Connect("ActionReplace", [this] { FSearch->Replace(); });
+    Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
+    const char *later[] = {"ActionEnableOnlineProgramming",
                            "ActionDownloadOnline",
                            "ActionConfirmOnline",
                            "ActionCancelOnline",
@@ -663,6 +673,7 @@ void TMainForm::CloseProjectWindows()
     FForce->SetProject(nullptr);
     FLibrary->Build(nullptr);
     FHardwareCatalog->Clear();
+    FSearch->ProjectClosed();
 }
 
 void TMainForm::SetCaption(const QString &caption)

@@ -35,6 +35,7 @@ class TMessageForm;
 class TOnlineWindows;
 class TPageArea;
 class TProjectDialogs;
+class TSearchWindows;
 class TWebPages;
 
 enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
@@ -83,6 +84,7 @@ public:
     TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
     QComboBox *ZoomBox() const { return FZoomBox; }
     TOnlineIndicator *OnlineIndicator() const { return FIndicator; }
+    TSearchWindows &SearchWindows() const { return *FSearch; }
 
     // Switches the whole workbench to a language code ("pt_BR", "en_US",
     // "fr") and writes it into config.ini.
@@ -160,6 +162,7 @@ private:
     std::unique_ptr<TGraphPages> FGraphPages;   // graphs open as pages
     TLadderActionSet *FLadderActions = nullptr; // the "Ladder" bar's, shared with the editors
     std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
+    std::unique_ptr<TSearchWindows> FSearch;    // search, replace and cross reference
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
     std::unique_ptr<TInspector> FInspector; // the page the Properties panel shows
