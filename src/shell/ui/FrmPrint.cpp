@@ -62,6 +62,8 @@ TFrmPrint::TFrmPrint(TProject &project, QWidget *parent) : QDialog(parent), FPro
     PrinterChoice->setEnabled(!printer.isNull());
     PdfChoice = new QRadioButton(_("PDF file"), whereBox);
     PdfFile = new QLineEdit(whereBox);
+    // Room for a folder and a file name, so that the name chosen shows.
+    PdfFile->setMinimumWidth(PdfFile->fontMetrics().averageCharWidth() * 40);
     FPdfButton = new QToolButton(whereBox);
     FPdfButton->setText(QStringLiteral("..."));
     (printer.isNull() ? PdfChoice : PrinterChoice)->setChecked(true);
