@@ -7,9 +7,6 @@ namespace {
 // While the line is away, it is looked for this often.
 constexpr int ReopenInterval = 500; // ms
 
-// A line whose bytes are not read waits in the kernel, not in our memory.
-constexpr qint64 ReadBufferSize = 4096;
-
 } // namespace
 
 TSimSerialLine::TSimSerialLine(QString portName, THangUp onHangUp, TSimController &controller, TOutput output,
@@ -18,7 +15,7 @@ TSimSerialLine::TSimSerialLine(QString portName, THangUp onHangUp, TSimControlle
       FOutput(std::move(output))
 {
     FPort.setPortName(FPortName);
-    FPort.setReadBufferSize(ReadBufferSize);
+    FPort.setReadBufferSize(TSimSession::ReadBufferSize);
     connect(&FPort, &QSerialPort::errorOccurred, this, &TSimSerialLine::OnError);
     FReopen.setInterval(ReopenInterval);
     connect(&FReopen, &QTimer::timeout, this, &TSimSerialLine::Reopen);

@@ -21,6 +21,9 @@ class TSimSession : public QObject {
 public:
     static constexpr qint64 MaxUnsent = 64 * 1024;
     static constexpr int StallLimit = 5000; // ms
+    // The bound for the device's read buffer: a peer's unread bytes wait in
+    // the kernel, not in our memory.
+    static constexpr qint64 ReadBufferSize = 4096;
 
     TSimSession(QIODevice *device, TSimController &controller, QObject *parent);
 

@@ -138,9 +138,6 @@ int main(int argc, char *argv[])
         Output(QStringLiteral("Shut down"));
         QCoreApplication::exit(0);
     };
-    // Replies wait in the kernel, not here: a client that does not read them
-    // soon stops being read from.
-    constexpr qint64 ReadBufferSize = 4096;
     TSimListener listener(Output);
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
         auto *client = new QTcpSocket(&app);
@@ -149,7 +146,7 @@ int main(int argc, char *argv[])
             delete client;
             return;
         }
-        client->setReadBufferSize(ReadBufferSize);
+        client->setReadBufferSize(TSimSession::ReadBufferSize);
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         // Accepting resumes once the socket is gone, not from within its

@@ -175,9 +175,6 @@ public:
     QString ModuleConfiguration(int deviceId) const { return FModuleConfigurations.value(deviceId); }
     void SetModuleConfiguration(int deviceId, const QString &fileName) { FModuleConfigurations[deviceId] = fileName; }
 
-    // The CPU board needs counters of high precision (a point mode of 2:1
-    // or 4:1); the download refuses hardware without them.
-
 private:
     std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;
     std::vector<TIECReference *> FUsedGlobals;

@@ -26,8 +26,6 @@
 
 namespace {
 
-// A part document of the POU: its reference element, its entry suffix and
-// its collection.
 // The variable lists with their references in the POU's document and the
 // endings of their entries.
 struct TPart {

@@ -8,6 +8,7 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/project/Project.h"
+#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -133,8 +134,8 @@ QDomDocument TImportGlobal::ReadWorkbook(const QByteArray &bytes)
     int line = 0;
     int column = 0;
     const bool read = DeclaresOtherEncoding(bytes)
-                          ? document.setContent(bytes, false, &message, &line, &column)
-                          : document.setContent(FromCp1252(bytes), false, &message, &line, &column);
+                          ? ParseXml(bytes, document, &message, &line, &column)
+                          : ParseXml(FromCp1252(bytes), document, &message, &line, &column);
     if (!read)
         throw K7Exception(Format(_("%s at line %d, column %d."), {message, line, column}));
     return document;

@@ -56,11 +56,9 @@ void TFrmLibrary::AddChildren(QTreeWidgetItem *item, const TLibraryNode &node)
 void TFrmLibrary::Build(const TController *controller)
 {
     FController = controller;
-    FCurrentFamily = nullptr;
     FTree->clear();
     if (!controller)
         return;
-    FCurrentFamily = controller->Family();
     for (const TLibraryNode &root : BuildLibraryTree(controller)) {
         QTreeWidgetItem *item = ItemOf(root);
         FTree->addTopLevelItem(item);

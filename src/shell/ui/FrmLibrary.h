@@ -6,7 +6,6 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
-class TControllerFamily;
 struct TLibraryNode;
 
 // The docked "Library": the data types, functions and function blocks the
@@ -38,5 +37,4 @@ private:
 
     QTreeWidget *FTree;
     const TController *FController = nullptr;
-    const TControllerFamily *FCurrentFamily = nullptr;
 };
