@@ -91,6 +91,15 @@ QTreeWidgetItem *Child(const QTreeWidgetItem *item, const QString &caption)
     return nullptr;
 }
 
+// The example project's controller of that family, or nullptr.
+TController *ControllerOfFamily(const TProject &project, const char *family)
+{
+    for (int i = 0; i < project.Controllers().Count(); ++i)
+        if (project.Controllers()[i]->Family()->Name == QLatin1String(family))
+            return project.Controllers()[i];
+    return nullptr;
+}
+
 const QString Bi41A = QStringLiteral("A - Bi-Directional Counter - 4:1");
 
 QString Stored(const TDevice &device, const char *key)
@@ -282,10 +291,7 @@ void TestHardwareCatalog::doubleClickFillsTheFirstFreeSlot()
     TWorkbench w;
     w.Form->OpenArgument(w.File);
     QVERIFY(w.Project());
-    TController *k7m = nullptr;
-    for (int i = 0; i < w.Project()->Controllers().Count(); ++i)
-        if (w.Project()->Controllers()[i]->Family()->Name == QLatin1String("K7M"))
-            k7m = w.Project()->Controllers()[i];
+    TController *k7m = ControllerOfFamily(*w.Project(), "K7M");
     QVERIFY(k7m);
     w.SelectController(k7m);
     TFrmHardwareCatalog &catalog = w.Form->HardwareCatalog();
@@ -360,10 +366,7 @@ void TestHardwareCatalog::channelEditRebuildsThePageAndRefusalsSayOnce()
 {
     TWorkbench w;
     w.Form->OpenArgument(w.File);
-    TController *k7m = nullptr;
-    for (int i = 0; i < w.Project()->Controllers().Count(); ++i)
-        if (w.Project()->Controllers()[i]->Family()->Name == QLatin1String("K7M"))
-            k7m = w.Project()->Controllers()[i];
+    TController *k7m = ControllerOfFamily(*w.Project(), "K7M");
     QVERIFY(k7m);
     w.SelectController(k7m);
     // The CPU gives way to one with counters: slot 0 emptied, then the
