@@ -1317,7 +1317,20 @@ void TestMainForm::crossReferenceOfOneElementAndItsJumps()
     emit cross->Tree()->doubleClicked(coil);
     QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(2));
 
+    // Deleting the other controller keeps the list; deleting a POU of the
+    // listed one empties it.
+    TController *listed = w.Project()->Controllers()[0];
+    const int rows = model.rowCount();
+    w.Project()->DeleteController(w.Project()->Controllers()[1]);
+    QCOMPARE(model.rowCount(), rows);
+    TPOU *block = listed->App()->GetPOU(QStringLiteral("FunctionBlock1"));
+    QVERIFY(block);
+    w.Project()->DeletePou(listed, block);
+    QCOMPARE(model.rowCount(), 0);
+
     // The project closes: the list empties.
+    cross->refreshTree(true);
+    QVERIFY(model.rowCount() > 0);
     w.Form->Session().CloseProject(true);
     QCOMPARE(model.rowCount(), 0);
 }

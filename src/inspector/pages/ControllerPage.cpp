@@ -164,35 +164,12 @@ void SaveControllerProperties(TController &controller, TPropertyEdit &edit)
     if (TProject *project = controller.Project())
         project->Modified = true;
     if (edit.Is("name")) {
-        if (!RenameController(controller, edit.Text()))
+        TProject *project = controller.Project();
+        if (!project || !project->RenameController(&controller, edit.Text()))
             edit.RefuseSilently();
         return;
     }
     const bool stored = SaveProtocol(controller, edit) || SavePort(*controller.CommInterface(), edit);
     if (stored && edit.Accepted())
         controller.SetModified(true);
-}
-
-bool RenameController(TController &controller, const QString &newName)
-{
-    if (TControllers *controllers = controller.Collection()) {
-        for (int i = 0; i < controllers->Count(); ++i) {
-            const TController *other = controllers->GetItem(i);
-            if (other != &controller && other->Name().compare(newName, Qt::CaseInsensitive) == 0) {
-                Dialogs().ShowMessage(Format(_("There already is a controller with name %s"), {newName}));
-                return false;
-            }
-        }
-    }
-    if (!IsValidIdentifier(newName)) {
-        Dialogs().ShowMessage(_("Invalid name"));
-        return false;
-    }
-    if (IProjectTree *tree = ProjectTree())
-        tree->RenameNode(&controller, newName);
-    controller.SetName(newName);
-    controller.SetModified(true);
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
-    return true;
 }

@@ -11,8 +11,3 @@ class TPropertyPage;
 // time-out, block size).
 void BuildControllerProperties(TController &controller, TPropertyPage &page);
 void SaveControllerProperties(TController &controller, TPropertyEdit &edit);
-
-// Renames the controller, its tree node and page; false after the message
-// when another controller has the name (in any letter case) or the name is
-// not an identifier.
-bool RenameController(TController &controller, const QString &newName);

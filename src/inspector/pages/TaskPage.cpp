@@ -203,8 +203,10 @@ void SaveTaskProperties(TTask &task, TPropertyEdit &edit)
     // Even a refused edit counts as a change of the tasks.
     task.SetModified(true);
     if (edit.Is("name")) {
-        if (edit.Text() != task.Name())
-            RenameTask(task, edit.Text());
+        TProject *project = CurrentProject();
+        TController *controller = ControllerOfTask(task);
+        if (edit.Text() != task.Name() && project && controller)
+            project->RenameTask(controller, &task, edit.Text());
     } else if (edit.Is("type")) {
         SaveType(task, edit);
     } else if (edit.Is("trigger")) {
@@ -228,22 +230,6 @@ void RefreshTaskNodes(TTask &task)
         task.Priority = 50;
     else
         task.Priority = task.TriggerType == TriggerEvent ? 0 : 1;
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
-}
-
-void RenameTask(TTask &task, const QString &newName)
-{
-    if (const TController *controller = ControllerOfTask(task)) {
-        const TTask *other = controller->Tasks()->GetTask(newName);
-        if (other && other != &task)
-            throw K7Exception(_("Name already exists"));
-    }
-    if (!IsValidIdentifier(newName))
-        throw K7Exception(_("Name is not valid"));
-    if (IProjectTree *tree = ProjectTree())
-        tree->RenameNode(&task, newName);
-    task.SetName(newName);
     if (IInspector *inspector = Inspector())
         inspector->RefreshProperties();
 }

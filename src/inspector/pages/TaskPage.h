@@ -16,9 +16,5 @@ void SaveTaskProperties(TTask &task, TPropertyEdit &edit);
 // value, offset and priority, and has the page rebuilt.
 void RefreshTaskNodes(TTask &task);
 
-// Renames the task and its tree node; raises K7Exception when another task
-// of its controller has the name or the name is not an identifier.
-void RenameTask(TTask &task, const QString &newName);
-
 // The controller of the open project that owns the task, or nullptr.
 TController *ControllerOfTask(const TTask &task);

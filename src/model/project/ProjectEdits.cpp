@@ -24,6 +24,7 @@
 #include "model/iec/Identifier.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/POU.h"
+#include "model/project/CrossReferenceView.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
@@ -51,6 +52,12 @@ void ClearInspectorOf(const void *object)
 {
     if (IInspector *inspector = Inspector())
         inspector->ClearIfComponentIsThis(object);
+}
+
+void ForgetPlacesOf(const TController *controller)
+{
+    if (ICrossReferenceView *view = CrossReferenceView())
+        view->PlacesGone(controller);
 }
 
 void RenameTreeNode(const void *object, const QString &caption)
@@ -197,6 +204,7 @@ void TProject::DeleteController(TController *controller)
         return;
     ClosePagesOf(controller);
     ClearInspectorOf(controller);
+    ForgetPlacesOf(controller);
     DeleteTreeNode(controller);
     // The archive knows the controller by the name it was saved with.
     if (!controller->SerializedFileName.isEmpty() && !ControllersToDelete.contains(controller->SerializedFileName))
@@ -316,6 +324,7 @@ void TProject::DeletePou(TController *controller, TPOU *pou)
     for (int i = 0; i < tasks.Count(); ++i)
         tasks.GetItem(i)->RemoveProgram(pou);
     ClearInspectorOf(pou);
+    ForgetPlacesOf(controller);
     ClearSearch();
     const TPOUKind kind = pou->Kind();
     DeleteTreeNode(pou);

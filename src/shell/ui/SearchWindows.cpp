@@ -1,5 +1,6 @@
 #include "shell/ui/SearchWindows.h"
 
+#include "model/controller/Controller.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Dialogs.h"
@@ -13,12 +14,15 @@
 TSearchWindows::TSearchWindows(THooks hooks) : FHooks(std::move(hooks)), FCrossReference(new TFrmCrossReference)
 {
     SetLadderFinder(this);
+    SetCrossReferenceView(this);
 }
 
 TSearchWindows::~TSearchWindows()
 {
     if (LadderFinder() == this)
         SetLadderFinder(nullptr);
+    if (CrossReferenceView() == this)
+        SetCrossReferenceView(nullptr);
 }
 
 void TSearchWindows::RunSearch(TFrmSearch &dialog)
@@ -60,6 +64,12 @@ void TSearchWindows::ReplaceContactStyle()
 void TSearchWindows::ProjectClosed()
 {
     FCrossReference->clearTree();
+}
+
+void TSearchWindows::PlacesGone(const TController *controller)
+{
+    if (controller && FCrossReference->ListedController() == controller->Name())
+        FCrossReference->clearTree();
 }
 
 void TSearchWindows::SearchOutputs(TPOULadder &, const QString &operand)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ladder/pou/LadderEditorView.h"
+#include "model/project/CrossReferenceView.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +15,7 @@ class TPOU;
 // three dialogs, Search Next and the cross reference panel, also as the
 // ladder editors ask for them (Ctrl+O, "Cross Reference"). Installed as
 // the ladder editors' finder for the object's lifetime.
-class TSearchWindows : public ILadderFinder {
+class TSearchWindows : public ILadderFinder, public ICrossReferenceView {
 public:
     // The window the dialogs are centred on; the active editor page's POU
     // (nullptr: none); the editor page's code area to give the focus back
@@ -44,6 +45,9 @@ public:
     // ILadderFinder.
     void SearchOutputs(TPOULadder &pou, const QString &operand) override;
     void CrossReference(TPOULadder &pou, const TLadderBlock *element) override;
+
+    // ICrossReferenceView: the list empties when it shows that controller.
+    void PlacesGone(const TController *controller) override;
 
 private:
     void RunSearch(TFrmSearch &dialog);
