@@ -82,6 +82,7 @@ private Q_SLOTS:
     void ticksLeaveTheFullRepaintsPicture_data();
     void ticksLeaveTheFullRepaintsPicture();
     void equalLimitsDrawNoLine();
+    void settingsDrawOnceAndOnlyWhenChanged();
 };
 
 void TestTrendChart::samplesReadBackByType_data()
@@ -331,6 +332,29 @@ void TestTrendChart::equalLimitsDrawNoLine()
     // Frame and grid are there.
     const TGraphGeometry geometry = f.Chart.Geometry();
     QCOMPARE(f.Pixel(geometry.Left(), geometry.Top() + 5), ToQColor(0x808080).rgb());
+}
+
+void TestTrendChart::settingsDrawOnceAndOnlyWhenChanged()
+{
+    TChartFixture f;
+    TPenGraph *pen = f.Pen(dtInt, Red);
+    int paints = 0;
+    f.Chart.OnPainted = [&paints] { ++paints; };
+    f.Chart.SetMaxY(1000);
+    f.Chart.SetGridX(f.Chart.Scale().GridX);
+    pen->SetEnabled(true);
+    QCOMPARE(paints, 0);
+    {
+        TGraphRepaintBatch batch(f.Chart);
+        f.Chart.SetMaxY(500);
+        f.Chart.SetMinY(-500);
+        f.Chart.SetGridColor(Blue);
+        pen->SetEnabled(false);
+        QCOMPARE(paints, 0);
+    }
+    QCOMPARE(paints, 1);
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    QCOMPARE(f.Pixel(geometry.Left(), geometry.Top() + 5), ToQColor(Blue).rgb());
 }
 
 QTEST_MAIN(TestTrendChart)

@@ -39,6 +39,8 @@ void TGraph::Clear()
 
 void TGraph::SetInterval(int seconds)
 {
+    if (seconds == m_Interval)
+        return;
     m_Interval = seconds;
     RecomputeIndBuff();
     Repaint();
@@ -47,10 +49,14 @@ void TGraph::SetInterval(int seconds)
 void TGraph::SetUpdateTime(int milliseconds)
 {
     // Zero would spin the timer and divide by zero.
-    m_UpdateTime = std::max(milliseconds, MinUpdateTime);
+    const int updateTime = std::max(milliseconds, MinUpdateTime);
+    const bool changed = updateTime != m_UpdateTime;
+    m_UpdateTime = updateTime;
     RecomputeIndBuff();
+    // The owner's timer follows even an unchanged time: it may be stopped.
     TimerChanged();
-    Repaint();
+    if (changed)
+        Repaint();
 }
 
 void TGraph::RecomputeIndBuff()
@@ -62,6 +68,8 @@ void TGraph::RecomputeIndBuff()
 
 template <typename T> void TGraph::Change(T &field, T value)
 {
+    if (field == value)
+        return;
     field = value;
     Repaint();
 }
@@ -123,10 +131,22 @@ void TGraph::SetFont(const QFont &font)
 
 void TGraph::Repaint()
 {
+    if (m_Holds > 0) {
+        m_RepaintHeld = true;
+        return;
+    }
     if (m_Bitmap.isNull())
         return;
     TGraphPainter(*this, m_Bitmap).Paint();
     Painted();
+}
+
+void TGraph::ReleaseRepaint()
+{
+    if (--m_Holds > 0 || !m_RepaintHeld)
+        return;
+    m_RepaintHeld = false;
+    Repaint();
 }
 
 void TGraph::Tick()

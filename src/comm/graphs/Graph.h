@@ -69,8 +69,10 @@ public:
     void SetClock(std::function<QTime()> clock) { m_Clock = std::move(clock); }
     QTime Now() const { return m_Clock(); }
 
-    // Draws everything again.
+    // Draws everything again; while held, once when the last hold ends.
     void Repaint();
+    void HoldRepaint() { ++m_Holds; }
+    void ReleaseRepaint();
     // One sampling step: the lines and flags drawn last are erased by
     // drawing them in the background colour, the owner appends samples,
     // and the lines, flags, time scale and frame are drawn again.
@@ -84,7 +86,7 @@ public:
     std::function<void()> OnPainted;
 
 private:
-    // Stores a setting and draws again.
+    // Stores a changed setting and draws again.
     template <typename T> void Change(T &field, T value);
     void RecomputeIndBuff();
     void Painted() const;
@@ -101,4 +103,18 @@ private:
     TColor m_GridColor = 0x808080;
     bool m_EnabledGrid = true;
     bool m_Enabled = true;
+    int m_Holds = 0;
+    bool m_RepaintHeld = false;
+};
+
+// Several settings of a chart change, and it is drawn once, at the end.
+class TGraphRepaintBatch {
+public:
+    explicit TGraphRepaintBatch(TGraph &graph) : FGraph(graph) { FGraph.HoldRepaint(); }
+    ~TGraphRepaintBatch() { FGraph.ReleaseRepaint(); }
+    TGraphRepaintBatch(const TGraphRepaintBatch &) = delete;
+    TGraphRepaintBatch &operator=(const TGraphRepaintBatch &) = delete;
+
+private:
+    TGraph &FGraph;
 };

@@ -182,6 +182,7 @@ void TGraphData::UpdateTags(IControllerHost *controller)
 {
     if (!FGraph)
         return;
+    TGraphRepaintBatch batch(*FGraph);
     FGraph->Clear();
     IWatchTags *tags = SupervisionTags();
     {
@@ -280,6 +281,7 @@ void TGraphData::SetGraphData()
 {
     if (!FGraph)
         return;
+    TGraphRepaintBatch batch(*FGraph);
     FGraph->SetMaxY(Maxy);
     FGraph->SetMinY(Miny);
     FGraph->SetInterval(Interval);

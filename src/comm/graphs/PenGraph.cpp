@@ -15,6 +15,8 @@ QString TPenGraph::FlagText() const
 
 void TPenGraph::SetEnabled(bool enabled)
 {
+    if (enabled == m_Enabled)
+        return;
     m_Enabled = enabled;
     FOwner.Repaint();
 }

@@ -152,23 +152,35 @@ TIECReference *TPOU::FindVariable(const QString &name) const
     return nullptr;
 }
 
+TIECReference *TPOU::FindOwnReference(const QString &name, bool &globalsNext) const
+{
+    globalsNext = false;
+    if (name.isEmpty() || IsNumericLiteral(name))
+        return nullptr;
+    if (!name.startsWith(QLatin1Char('%')))
+        if (TIECReference *found = FindVariable(name))
+            return found;
+    // A function sees no globals.
+    globalsNext = FKind != kinFunction;
+    return nullptr;
+}
+
 TIECReference *TPOU::FindVariableReference(const QString &name) const
 {
-    TGlobalLookup globals(FController ? FController->GlobalDB() : nullptr);
-    return FindVariableReference(name, globals);
+    // One name: a look-up cache would cost more than it saves.
+    bool globalsNext = false;
+    TIECReference *own = FindOwnReference(name, globalsNext);
+    if (own || !globalsNext || !FController)
+        return own;
+    TGlobalDataBlock *globals = FController->GlobalDB();
+    return globals ? globals->FindVariable(name) : nullptr;
 }
 
 TIECReference *TPOU::FindVariableReference(const QString &name, TGlobalLookup &globals) const
 {
-    if (name.isEmpty() || IsNumericLiteral(name))
-        return nullptr;
-    const bool direct = name.startsWith(QLatin1Char('%'));
-    if (!direct)
-        if (TIECReference *found = FindVariable(name))
-            return found;
-    if (FKind == kinFunction)
-        return nullptr;
-    return globals.Find(name);
+    bool globalsNext = false;
+    TIECReference *own = FindOwnReference(name, globalsNext);
+    return own || !globalsNext ? own : globals.Find(name);
 }
 
 TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex) const

@@ -197,6 +197,9 @@ protected:
 
 private:
     void CreateOwnBlock();
+    // The POU's own declaration of the name; globalsNext tells whether the
+    // global data block may still answer.
+    TIECReference *FindOwnReference(const QString &name, bool &globalsNext) const;
     void RefreshPage(TPouVariablesPage page) const;
 
     QString FFileName;

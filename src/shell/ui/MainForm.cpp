@@ -29,6 +29,7 @@
 #include "model/settings/Settings.h"
 #include "model/settings/Shortcuts.h"
 #include "model/startup/Globals.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -77,7 +78,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -207,7 +207,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
             FInspector->SetCurrentProperty(*shown);
     });
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::UpdateActions);
+    FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);
+        UpdateActions();
+    });
     if (TAutoSaveTimer *timer = AutoSaveTimer())
         timer->OnAutoSave = [this] { Guarded([this] { FSession->AutoSave(); }); };
     SetCaption(_("Brun K7 Soft"));
@@ -518,12 +522,9 @@ void TMainForm::ConnectActions()
     Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
-    const char *later[] = {"ActionEnableOnlineProgramming",
-                           "ActionDownloadOnline",
-                           "ActionConfirmOnline",
-                           "ActionCancelOnline",
-                           "ActionUploadFromPLC",
-                           "ActionPLC"};
+    const char *later[] = {"ActionEnableOnlineProgramming", "ActionDownloadOnline",
+                           "ActionConfirmOnline",           "ActionCancelOnline",
+                           "ActionUploadFromPLC",           "ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
@@ -616,7 +617,7 @@ void TMainForm::UpdateActions()
         TWorkbenchState::Current(pouShown, ladder && ladder->Editing().HasDeleteSelection(), FCommands.Busy());
     state.LadderShown = ladder != nullptr;
     state.EditingComment = ladder && ladder->Editing().RungText().IsEditingComment();
-    state.ClipboardHoldsData = ladder && TGenericClipboard::HasClipboardProjectData(true);
+    state.ClipboardHoldsData = ladder && FClipboardHoldsData;
     state.InstructionsHelp = FInstructionsHelp;
     state.HardwareHelp = FHardwareHelp;
     state.Calculator = !FTools.Calculator.isEmpty();
@@ -795,8 +796,7 @@ void TMainForm::TickLanguage(const QString &code)
 
 void TMainForm::SetLanguage(const QString &code)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     SetGlobalCurrentLanguage(code);
     ::SetLanguage(CatalogOfLanguage(code));
     Settings().ide.language = code;

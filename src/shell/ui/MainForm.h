@@ -184,4 +184,7 @@ private:
     TExternalTools FTools; // found once, at start-up
     bool FHardwareHelp = false;
     bool FClosing = false;
+    // Whether the clipboard holds project data, read when it changes: the
+    // action update runs on every editor event.
+    bool FClipboardHoldsData = false;
 };
