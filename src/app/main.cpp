@@ -3,6 +3,7 @@
 #include "app/TerminationSignals.h"
 #include "build/driver/BatchBuild.h"
 #include "model/startup/Globals.h"
+#include "platform/BusyCursor.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -71,11 +72,8 @@ int main(int argc, char *argv[])
         {
             TFormSplash splash;
             splash.show();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const TBusyCursor busy;
             splash.Slide(2000);
-            struct TRestore {
-                ~TRestore() { QApplication::restoreOverrideCursor(); }
-            } restore;
             form = std::make_unique<TMainForm>();
         }
         dialogs.SetParentWindow(form.get());

@@ -4,6 +4,7 @@
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/project/Project.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
@@ -92,10 +93,10 @@ QString TFrmAddWatchVariable::Add()
     const TIECReference *reference = controller->GlobalDB()->FindVariable(text);
     if (!reference)
         return Format(_("Unknown variable %s"), {text});
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (OnAddNewTag)
+    if (OnAddNewTag) {
+        const TBusyCursor busy;
         OnAddNewTag(controller, reference, count, text);
-    QApplication::restoreOverrideCursor();
+    }
     FVariable->clear();
     FCount->setText(QStringLiteral("1"));
     return QString();

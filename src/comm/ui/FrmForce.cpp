@@ -7,6 +7,7 @@
 #include "model/controller/Controllers.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 
@@ -28,12 +29,6 @@ template <typename T> T *ObjectOf(const QComboBox *list)
 {
     return static_cast<T *>(list->currentData().value<void *>());
 }
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -208,7 +203,7 @@ QString TFrmForce::ForceVariable(TForceStatus status)
     QString message;
     if (!FChooser->GetVariableAddress(variable, message))
         return message;
-    TWaitCursor wait;
+    const TBusyCursor busy;
     message = ::ForceVariable(Session(), variable, status);
     RefreshDisplay();
     return message;
@@ -225,7 +220,7 @@ void TFrmForce::ResetAllForces()
     TOnlineSession *session = Session();
     if (!session)
         return;
-    TWaitCursor wait;
+    const TBusyCursor busy;
     session->ForcedTags()->ResetAll();
     RefreshDisplay();
 }
@@ -317,7 +312,7 @@ QString TFrmSetSupervisionValue::Apply()
     QString message;
     if (!FChooser->GetVariableAddress(variable, message))
         return message;
-    TWaitCursor wait;
+    const TBusyCursor busy;
     TController *controller = FChooser->GetController();
     message = SetVariableValue(controller && FSupervisory ? FSupervisory->Session(controller) : nullptr, variable,
                                FValue->text());

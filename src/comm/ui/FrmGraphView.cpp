@@ -2,6 +2,7 @@
 
 #include "comm/graphs/Graph.h"
 #include "comm/graphs/GraphData.h"
+#include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,8 +144,7 @@ void TFrmGraphView::Close()
 {
     if (!FGraphData || FGraphData->Form() != this)
         return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     FGraphData->SetRunning(false);
     QCoreApplication::processEvents();
     FIsClosing = true;

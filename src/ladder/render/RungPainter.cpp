@@ -207,7 +207,7 @@ void TRungPainter::DrawBlock(const TLadderBlock &block)
     }
 }
 
-QString TRungPainter::ShowOperand(const TOperandDisplay &shown, bool selected)
+QString TRungPainter::ShowOperand(const TOperandDisplay &shown, bool selected, const TLadderConnector *connector)
 {
     if (shown.Color == TOperandColor::Error)
         c.FontColor = Qt::red;
@@ -215,7 +215,7 @@ QString TRungPainter::ShowOperand(const TOperandDisplay &shown, bool selected)
         c.FontColor = FContext.Colors.Variable;
     else if (!selected && shown.Color == TOperandColor::Constant)
         c.FontColor = FContext.Colors.Constant;
-    return shown.Text;
+    return TLadderLayout::ShownText(shown, connector);
 }
 
 int TRungPainter::OperandLeft(const TLadderBlock &block, const QString &text, bool &held) const
@@ -230,9 +230,7 @@ int TRungPainter::OperandLeft(const TLadderBlock &block, const QString &text, bo
 
 void TRungPainter::DrawOperand(const TLadderBlock &block, bool heldExtra, bool centred)
 {
-    QString text = ShowOperand(FGeometry.Of(&block).Shown, Selected(block));
-    if (text.isEmpty())
-        text = QString::fromLatin1(EmptyOperand);
+    const QString text = ShowOperand(FGeometry.Of(&block).Shown, Selected(block));
     const QRect &r = DrawRect(&block);
     bool held = false;
     int left = OperandLeft(block, text, held);
@@ -398,9 +396,7 @@ void TRungPainter::DrawBoxPins(const TLadderComplexBlock &box)
             c.TextOut(output ? R - 4 - c.TextWidth(pin.FParamName) : L + 4, top, pin.FParamName);
         const int pinEnd = output ? R + m.PinLength : L - m.PinLength;
         c.Line(output ? R : L, top + h / 2, pinEnd, top + h / 2);
-        QString operand = ShowOperand(TLadderLayout::PinShown(FGeometry.Of(&box), i), selected);
-        if (operand.isEmpty() && !pin.FAcceptNull)
-            operand = QString::fromLatin1(EmptyOperand);
+        const QString operand = ShowOperand(TLadderLayout::PinShown(FGeometry.Of(&box), i), selected, &pin);
         c.TextOut(output ? pinEnd : pinEnd - c.TextWidth(operand), top, operand);
         QString value;
         if (FContext.Online && FContext.Tags && FContext.Tags->ValueText(pin, value)) {

@@ -9,6 +9,7 @@
 class TLadderBlock;
 class TLadderCanvas;
 class TLadderComplexBlock;
+class TLadderConnector;
 class TLadderLayout;
 struct TLadderMetrics;
 
@@ -48,8 +49,9 @@ private:
     // Draws the operand above the element.
     void DrawOperand(const TLadderBlock &block, bool heldExtra, bool centred = false);
     // Takes the operand's display colour (as the layout showed it);
-    // returns its text.
-    QString ShowOperand(const TOperandDisplay &shown, bool selected);
+    // returns its text as the layout measured it (a pin's connector says
+    // whether it may stay empty).
+    QString ShowOperand(const TOperandDisplay &shown, bool selected, const TLadderConnector *connector = nullptr);
     void DrawOnlineMarks(const TLadderBlock &block);
     int OperandLeft(const TLadderBlock &block, const QString &text, bool &held) const;
     QString ValueText(const TLadderBlock &block) const;

@@ -2,6 +2,7 @@
 
 #include "ladder/ui/UiGuard.h"
 #include "ladder/variables/VariableFilter.h"
+#include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 
 #include <QGuiApplication>
@@ -85,12 +86,11 @@ void TFrmFilterVar::Filter()
         Edit1->setFocus();
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TBusyCursor busy;
     for (const TFilterLine &line : FilterVariables(*FPou, filter)) {
         auto *item = new QTreeWidgetItem(ListView1, {line.Name, line.Address, line.Scope, line.Comment});
         item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(line.Variable)));
     }
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void TFrmFilterVar::Choose()

@@ -6,3 +6,6 @@
 // confirmation and "Atention" otherwise, with the chosen buttons captioned
 // in the current language; returns the button pressed.
 TModalResult TranslatedMessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// Asks "<file> already exists. Confirm to overwrite?" (Yes, No); true for Yes.
+bool ConfirmOverwrite(const QString &fileName);

@@ -5,22 +5,13 @@
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
+#include "shell/commands/MenuId.h"
 #include "shell/exchange/ExportGlobal.h"
 #include "shell/exchange/ExportLib.h"
 #include "shell/exchange/ImportLib.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 namespace {
-
-bool Is(const char *id, const char *name)
-{
-    return qstrcmp(id, name) == 0;
-}
-
-template <class T> T *DataOf(const TTreeNode *node)
-{
-    return static_cast<T *>(const_cast<void *>(node->Data));
-}
 
 bool IsPou(const TTreeNode *node)
 {
@@ -94,11 +85,11 @@ bool RunExchangeCommand(TProjectTreeModel &model, const TTreeNode *node, const c
         return exporting || ImportGlobalsRunner() != nullptr;
     }
     if (exporting && IsPou(node)) {
-        TExportLib(DataOf<TPOU>(node)).executePou();
+        TExportLib(node->DataAs<TPOU>()).executePou();
         return true;
     }
     if (exporting && node->Kind == pntDataType) {
-        TExportLib(DataOf<TIECDataType>(node)).executeDataType();
+        TExportLib(node->DataAs<TIECDataType>()).executeDataType();
         return true;
     }
     return !exporting && RunFolderImport(model, node, *controller);

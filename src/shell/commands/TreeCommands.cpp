@@ -10,8 +10,10 @@
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/services/ProjectTree.h"
+#include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
+#include "shell/commands/MenuId.h"
 #include "shell/commands/TreeEditCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 
@@ -19,14 +21,8 @@
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
-#include <QScopeGuard>
 
 namespace {
-
-bool Is(const char *id, const char *name)
-{
-    return qstrcmp(id, name) == 0;
-}
 
 bool RunControllerCommand(TControllerCommands &commands, TController &controller, const char *id)
 {
@@ -74,11 +70,6 @@ bool RunGlobalsCommand(TController &controller, const char *id)
     return true;
 }
 
-template <typename T> T *DataOf(const TTreeNode *node)
-{
-    return static_cast<T *>(const_cast<void *>(node->Data));
-}
-
 // The lock windows hold while they change what the supervision reads: the
 // controller's, while it is supervised.
 QRecursiveMutex *SupervisionLock(TController &controller)
@@ -89,8 +80,7 @@ QRecursiveMutex *SupervisionLock(TController &controller)
 
 void DeleteGraph(TController &controller, TGraphData *graph)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     QMutexLocker lock(SupervisionLock(controller));
     graph->SetActive(false);
     // The node goes first: the selection moves on while the graph still is.
@@ -117,15 +107,15 @@ bool RunGraphCommand(TController &controller, const TTreeNode *node, const char 
         if (graph && tree)
             tree->AddItem(father, pntGraph, graph, &controller);
     } else if (Is(id, "Add Pen") && node->Kind == pntGraph) {
-        TGraphItem *pen = DataOf<TGraphData>(node)->Add();
+        TGraphItem *pen = node->DataAs<TGraphData>()->Add();
         if (pen && tree)
             tree->AddItem(father, pntGraphItem, pen, &controller);
     } else if (Is(id, "Delete Graph") && node->Kind == pntGraph) {
-        DeleteGraph(controller, DataOf<TGraphData>(node));
+        DeleteGraph(controller, node->DataAs<TGraphData>());
     } else if (Is(id, "Run") && node->Kind == pntGraph) {
-        DataOf<TGraphData>(node)->RunOrStop();
+        node->DataAs<TGraphData>()->RunOrStop();
     } else if (Is(id, "Delete Pen") && node->Kind == pntGraphItem) {
-        DeletePen(controller, DataOf<TGraphItem>(node));
+        DeletePen(controller, node->DataAs<TGraphItem>());
     } else {
         return false;
     }
@@ -149,8 +139,7 @@ void OpenMemoryArea(TController &controller, const TMemoryArea &area)
     IGlobalDBEditor *editor = GlobalDBEditor();
     if (!editor)
         return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     editor->ShowController(&controller);
     editor->SelectArea(area.GlobalMemGroup);
 }
@@ -163,15 +152,13 @@ std::function<void(TController &controller)> &MemoryConfigRunner()
 
 void OpenGraph(TGraphData &graph)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     graph.SetActive(true);
 }
 
 void OpenPou(TPOU &pou)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     pou.Show();
 }
 

@@ -16,19 +16,10 @@
 #include "model/task/Tasks.h"
 #include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
+#include "shell/commands/MenuId.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 namespace {
-
-bool Is(const char *id, const char *name)
-{
-    return qstrcmp(id, name) == 0;
-}
-
-template <class T> T *DataOf(const TTreeNode *node)
-{
-    return static_cast<T *>(const_cast<void *>(node->Data));
-}
 
 // The task a new program is preset to by the folder it is added from.
 TPreferredTask PresetOfFolder(int icon)
@@ -103,11 +94,11 @@ bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode
     if (!Is(id, "Delete"))
         return false;
     if (node->Kind == tnkDevice)
-        project.DeleteDevice(DataOf<TDevice>(node));
+        project.DeleteDevice(node->DataAs<TDevice>());
     else if (node->Kind == pntScreen)
-        project.DeleteScreen(&controller, DataOf<THMIScreen>(node));
+        project.DeleteScreen(&controller, node->DataAs<THMIScreen>());
     else
-        project.DeleteScreenWidget(DataOf<THMIScreen>(node->Parent), DataOf<THMIWidget>(node));
+        project.DeleteScreenWidget(node->Parent->DataAs<THMIScreen>(), node->DataAs<THMIWidget>());
     return true;
 }
 
@@ -134,22 +125,22 @@ bool RunTreeEditCommand(TControllerCommands &commands, const TProjectTreeModel &
     case pntFunction:
     case pntFunctionBlockInstance:
         if (Is(id, "Delete from Task") && node->Parent && node->Parent->Kind == pntTask) {
-            DataOf<TTask>(node->Parent)->RemoveProgram(DataOf<TPOU>(node));
+            node->Parent->DataAs<TTask>()->RemoveProgram(node->DataAs<TPOU>());
             RefreshTaskFolders(*controller);
             return true;
         }
         if (deleting)
-            project->DeletePou(controller, DataOf<TPOU>(node));
+            project->DeletePou(controller, node->DataAs<TPOU>());
         return deleting;
     case pntTask:
-        return RunTaskCommand(*project, *controller, DataOf<TTask>(node), id);
+        return RunTaskCommand(*project, *controller, node->DataAs<TTask>(), id);
     case pntSimulatorScript:
         if (deleting)
-            project->DeleteSimulatorScript(controller, DataOf<TSimulatorScript>(node));
+            project->DeleteSimulatorScript(controller, node->DataAs<TSimulatorScript>());
         return deleting;
     case pntNetRemote:
         if (deleting)
-            project->DeleteNetRemote(DataOf<TNetRemote>(node));
+            project->DeleteNetRemote(node->DataAs<TNetRemote>());
         return deleting;
     case tnkDevice:
     case pntScreen:

@@ -19,11 +19,6 @@ bool Refuse(const QString &message)
     return false;
 }
 
-bool ConfirmOverwrite(const QString &question)
-{
-    return TranslatedMessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
-}
-
 bool MakeFolder(const QString &folder, IProjectFiles &files)
 {
     if (files.MakeFolder(folder))
@@ -64,8 +59,7 @@ bool AcceptNewProject(const QString &folder, const QString &name, bool familySel
     if (name.isEmpty())
         return Refuse(_("Invalid project name"));
     const QString file = NewProjectFile(folder, name);
-    if (files.Exists(file) &&
-        !ConfirmOverwrite(Format(_("%s already exists. Confirm to overwrite?"), {QDir::toNativeSeparators(file)})))
+    if (files.Exists(file) && !ConfirmOverwrite(file))
         return false;
     if (!MakeFolder(folder, files))
         return false;
@@ -93,7 +87,7 @@ bool AcceptConvertedFile(const QString &fileName, IProjectFiles &files)
     if (!files.WriteTest(folder))
         return Refuse(_("Invalid path."));
     if (files.Exists(fileName))
-        return ConfirmOverwrite(QDir::toNativeSeparators(fileName) + _(" already exists. Confirm to overwrite?"));
+        return ConfirmOverwrite(fileName);
     return true;
 }
 

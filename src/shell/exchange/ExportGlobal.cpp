@@ -7,12 +7,12 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/services/MessageDlg.h"
+#include "platform/BusyCursor.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
-#include "shell/exchange/BusyCursor.h"
 
 #include <QFileInfo>
 #include <QHash>

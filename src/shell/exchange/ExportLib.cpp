@@ -6,10 +6,10 @@
 #include "model/pou/POU.h"
 #include "model/services/FileHelpers.h"
 #include "model/services/MessageDlg.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
-#include "shell/exchange/BusyCursor.h"
 #include "shell/exchange/LibraryFiles.h"
 
 #include <QDir>
@@ -88,8 +88,7 @@ bool TExportLib::ChooseFile(const QString &filter, const QString &defaultExt, co
     ForceFileFolder(fileName);
     if (!QFileInfo::exists(fileName))
         return true;
-    return TranslatedMessageDlg(QDir::toNativeSeparators(fileName) + _(" already exists. Confirm to overwrite?"),
-                                TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+    return ConfirmOverwrite(fileName);
 }
 
 void TExportLib::executePou()

@@ -12,11 +12,11 @@
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/services/MessageDlg.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
-#include "shell/exchange/BusyCursor.h"
 #include "shell/exchange/LibraryFiles.h"
 
 #include <QDir>

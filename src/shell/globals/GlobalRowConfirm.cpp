@@ -3,6 +3,7 @@
 #include "model/controller/Controller.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/globals/GlobalGridModel.h"
@@ -84,11 +85,8 @@ void TGlobalGridModel::ConfirmMember(TGlobalRow &row)
 
 void TGlobalGridModel::ConfirmRow(TGlobalRow &row)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([this] {
-        QGuiApplication::restoreOverrideCursor();
-        Synchronized();
-    });
+    const auto synchronize = qScopeGuard([this] { Synchronized(); });
+    const TBusyCursor busy;
     TPropertyData &data = row.Data;
     if (data.IsMember) {
         ConfirmMember(row);

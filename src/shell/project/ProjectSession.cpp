@@ -165,11 +165,8 @@ bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
         fileName += QStringLiteral(".qrj");
     fileName = QFileInfo(fileName).absoluteFilePath();
     const bool other = fileName != QFileInfo(FProject->FileName).absoluteFilePath();
-    if (other && askOverwrite && QFileInfo::exists(fileName)) {
-        if (TranslatedMessageDlg(fileName + _(" already exists. Confirm to overwrite?"), TMsgDlgType::mtConfirmation,
-                                 mbYes | mbNo) != TModalResult::mrYes)
-            return false;
-    }
+    if (other && askOverwrite && QFileInfo::exists(fileName) && !ConfirmOverwrite(fileName))
+        return false;
     bool saved = false;
     try {
         saved = other || FReplaceOnSave ? SaveReplacing(fileName) : FFile->SaveProject(false);

@@ -28,6 +28,8 @@ public:
     std::vector<std::unique_ptr<TTreeNode>> Children;
 
     int Row() const;
+    // The model object, as the kind of the node says it is.
+    template <class T> T *DataAs() const { return static_cast<T *>(const_cast<void *>(Data)); }
     TTreeNode *Add(const QString &caption, int icon, const void *data = nullptr, int kind = -1);
 };
 

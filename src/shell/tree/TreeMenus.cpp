@@ -70,11 +70,6 @@ bool HasOnlineProgrammingLock(const QString &menu)
     return true;
 }
 
-template <class T> const T *DataOf(const TTreeNode *node)
-{
-    return static_cast<const T *>(node->Data);
-}
-
 const char *FolderMenu(int icon)
 {
     switch (icon) {
@@ -124,7 +119,7 @@ const char *MenuNameOf(const TProjectTreeModel &model, const TTreeNode *node)
     case pntGlobalDataBlock:
         return "PmGlobalVariables";
     case pntDataType:
-        return DataOf<TIECDataType>(node)->Kind == dtkUserDefined ? "PmDataType" : "";
+        return node->DataAs<const TIECDataType>()->Kind == dtkUserDefined ? "PmDataType" : "";
     case pntDataTypeMember:
         return "PmDataTypeMember";
     case pntTask:
@@ -191,7 +186,7 @@ void PrepareController(TTreeMenu &menu, const TController &controller, const TTr
 
 void PrepareTask(TTreeMenu &menu, const TTreeNode *node)
 {
-    if (DataOf<TTask>(node)->TaskType == ttPreemptive) {
+    if (node->DataAs<const TTask>()->TaskType == ttPreemptive) {
         SetEnabled(menu, "Move Up", false);
         SetEnabled(menu, "Move Down", false);
         return;
@@ -203,7 +198,7 @@ void PrepareTask(TTreeMenu &menu, const TTreeNode *node)
 
 void PrepareDevice(TTreeMenu &menu, const TTreeNode *node, const TTreeMenuContext &context)
 {
-    const bool panel = DataOf<TDevice>(node)->DeviceClass() == 8;
+    const bool panel = node->DataAs<const TDevice>()->DeviceClass() == 8;
     SetVisible(menu, "Append Screen", panel);
     SetVisible(menu, "Delete All Screens", panel);
     SetVisible(menu, "Paste Screens", panel && context.ScreensOnClipboard);
@@ -221,7 +216,7 @@ void PrepareScreen(TTreeMenu &menu, const TTreeMenuContext &context)
 
 void PrepareFramesetContainer(TTreeMenu &menu, const TTreeNode *node, const TTreeMenuContext &context)
 {
-    const auto *container = DataOf<TFramesetContainer>(node);
+    const auto *container = node->DataAs<const TFramesetContainer>();
     const bool master = container->ActivityCommMode == acmMaster;
     SetEnabled(menu, "New Frame", master);
     TTreeMenuItem *mode = Find(menu, "Master Mode");
@@ -245,7 +240,7 @@ void Prepare(TTreeMenu &menu, const TProjectTreeModel &model, const TTreeNode *n
     } else if (name == QLatin1String("PmAccessPathFrame")) {
         SetVisible(menu, "Paste", context.FramesOnClipboard);
     } else if (name == QLatin1String("PmPOU")) {
-        SetVisible(menu, "Export...", DataOf<TPOU>(node)->Kind() != kinProgram);
+        SetVisible(menu, "Export...", node->DataAs<const TPOU>()->Kind() != kinProgram);
     } else if (name == QLatin1String("PmHardware")) {
         SetEnabled(menu, "Get Controller Configuration...",
                    controller &&
@@ -263,7 +258,7 @@ void Prepare(TTreeMenu &menu, const TProjectTreeModel &model, const TTreeNode *n
     } else if (name == QLatin1String("PmFramesetContainer")) {
         PrepareFramesetContainer(menu, node, context);
     } else if (name == QLatin1String("PmGraph")) {
-        Find(menu, "Run")->Caption = DataOf<TGraphData>(node)->Running() ? "Stop" : "Run";
+        Find(menu, "Run")->Caption = node->DataAs<const TGraphData>()->Running() ? "Stop" : "Run";
     }
 }
 

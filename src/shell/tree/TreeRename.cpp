@@ -14,11 +14,6 @@ namespace {
 
 constexpr int OPCFolderIcon = 54;
 
-template <class T> T *DataOf(const TTreeNode *node)
-{
-    return static_cast<T *>(const_cast<void *>(node->Data));
-}
-
 // Runs a rename that raises its refusal: the refusal is shown and the node
 // shows `name` again.
 template <class Rename> bool Refusable(TProjectTreeModel &model, TTreeNode *node, const QString &name, Rename rename)
@@ -65,12 +60,12 @@ bool RenameInPlace(TProjectTreeModel &model, TTreeNode *node, const QString &tex
     case pntProgram:
     case pntFunction:
     case pntFunctionBlockInstance: {
-        auto *pou = DataOf<TPOU>(node);
+        auto *pou = node->DataAs<TPOU>();
         return project && controller &&
                Refusable(model, node, pou->Name(), [&] { project->RenamePou(controller, pou, text); });
     }
     case pntSimulatorScript: {
-        auto *script = DataOf<TSimulatorScript>(node);
+        auto *script = node->DataAs<TSimulatorScript>();
         return project && controller &&
                Refusable(model, node, script->Name, [&] { project->RenameSimulatorScript(controller, script, text); });
     }

@@ -2,6 +2,7 @@
 
 #include "hardware/catalog/ControllerFamily.h"
 #include "model/project/Project.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/desktop/FamilyChoices.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QToolButton>
 
 TFrmChangeFamily::TFrmChangeFamily(TProjectSession &session, const TControllerFamilies &families, IProjectFiles &files,
@@ -122,8 +122,7 @@ void TFrmChangeFamily::OkClick()
     }
     if (!AcceptConvertedFile(FileName(), FFiles))
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     if (!ConvertProject(FSession, FTargets[size_t(target)], FileName())) {
         reject();
         return;

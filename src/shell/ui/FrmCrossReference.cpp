@@ -5,10 +5,10 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "platform/BusyCursor.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
-#include "shell/ui/Hourglass.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -128,7 +128,7 @@ void TFrmCrossReference::refreshTree(bool filterFromWindow)
         ComboBox2->clear();
         ComboBox2->setEditable(true);
     }
-    THourglass hourglass;
+    const TBusyCursor busy;
     clearTree();
     TController *controller = CurrentProject() ? CurrentController() : nullptr;
     if (!controller)

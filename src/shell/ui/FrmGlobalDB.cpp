@@ -6,6 +6,7 @@
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/services/CurrentController.h"
+#include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/globals/GlobalGridModel.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -224,8 +224,7 @@ void TFrmGlobalDB::ComboBox1Change()
 void TFrmGlobalDB::ComboBox2Change()
 {
     CancelEdit();
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     FModel->SelectEntry(ComboBox1->currentIndex() < 0 ? -1 : ComboBox2->currentIndex());
     ApplyColumns();
     PositionLastNode();
@@ -234,8 +233,7 @@ void TFrmGlobalDB::ComboBox2Change()
 void TFrmGlobalDB::RefreshGrid()
 {
     CancelEdit();
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     FModel->RefreshGrid();
 }
 

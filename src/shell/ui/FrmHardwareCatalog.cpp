@@ -5,6 +5,7 @@
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
 #include "shell/catalog/CatalogPlacement.h"
@@ -17,7 +18,6 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMimeData>
-#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -139,8 +139,7 @@ void TFrmHardwareCatalog::RebuildTree()
         return;
     FFamilies->addItem(family->ShowName);
     FFamilies->setCurrentIndex(0);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     FCatalog.BuildCatalogTree(*FModel, family);
     FShownFamily = family;
 }

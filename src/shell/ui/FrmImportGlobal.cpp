@@ -2,6 +2,7 @@
 
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/MemoryArea.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TFrmImportGlobal::TFrmImportGlobal(TController &controller, QWidget *parent) : QDialog(parent)
@@ -136,8 +136,7 @@ void TFrmImportGlobal::RunImport()
     SetButtonsEnabled(false);
     bool succeeded = false;
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const TBusyCursor busy;
         succeeded = ImportFile();
         RefreshGlobalsWindow();
     }

@@ -1,5 +1,6 @@
 #include "shell/ui/FrmImportSteps.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -91,8 +91,7 @@ TFrmImportStep2::TFrmImportStep2(QWidget *parent) : QWidget(parent)
 
 bool TFrmImportStep2::load(const QString &fileName)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     listNames.clear();
     QFile file(fileName);
     try {

@@ -5,6 +5,7 @@
 #include "model/controller/Controllers.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -25,7 +26,6 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -175,8 +175,7 @@ void TFrmPrint::Button1Click()
     TController *controller = ChosenController();
     if (!controller)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     TPrintEngine engine;
     engine.printScreens = CheckBox3->isChecked();
     engine.printVariables = CheckBox4->isChecked();

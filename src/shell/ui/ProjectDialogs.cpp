@@ -5,6 +5,7 @@
 #include "model/controller/Controller.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/desktop/FamilyChoices.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/FrmProjectSecurity.h"
 
 #include <QGuiApplication>
-#include <QScopeGuard>
 
 namespace {
 
@@ -44,8 +44,7 @@ void TProjectDialogs::NewProject()
     Dialogs().ExecModal(dialog);
     if (dialog.Tag != 1)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const TBusyCursor busy;
     const QString file = NewProjectFile(dialog.ProjectFolder(), dialog.ProjectName());
     std::unique_ptr<TProject> project = CreateProject(dialog.ProjectName(), file, dialog.SelectedFamily());
     if (!project) {

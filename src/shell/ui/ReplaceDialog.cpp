@@ -1,10 +1,10 @@
 #include "shell/ui/ReplaceDialog.h"
 
 #include "model/services/CurrentController.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/search/ReplaceRequests.h"
-#include "shell/ui/Hourglass.h"
 #include "shell/ui/RadioGroup.h"
 
 #include <QButtonGroup>
@@ -71,7 +71,7 @@ void TReplaceDialog::ReplaceClick()
     scope.Global = RadioGroup1->checkedId() == 0;
     QString refusal;
     {
-        THourglass hourglass;
+        const TBusyCursor busy;
         refusal = Replace(scope, FLog);
     }
     if (!refusal.isEmpty()) {
