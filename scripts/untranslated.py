@@ -9,6 +9,10 @@ line, a table of menu items); RUNTIME_TEXTS names them, so that their
 literals count as marked too. A text is missing when no fragment of
 data/locale/<lang>/ holds its msgid with a non-empty msgstr.
 
+The hardware catalog's captions are English too and go through _() when
+they are read: CATALOG_TEXTS names their columns, read from the catalog's
+SQL sources (data/catalog/*.sql, run in name order as the build does).
+
   scripts/untranslated.py                 every language, one line a text
   scripts/untranslated.py pt --po         pt only, as .po entries to fill in
   scripts/untranslated.py --dynamic       calls whose argument is no literal
@@ -22,6 +26,7 @@ import argparse
 import collections
 import os
 import re
+import sqlite3
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -51,6 +56,18 @@ RUNTIME_TEXTS = (
     ("call", "*", "NamesText", 2),
     ("table", "src/shell/tree/TreeMenus.cpp", "Layouts", r"^(Pm\w*|-)$"),
     ("assign", "src/shell/tree/TreeMenus.cpp", "Caption", None),
+)
+
+# Catalog columns translated when read: (table, column, one text a line).
+CATALOG_TEXTS = (
+    ("FAMILIES", "SHOW_NAME", False),
+    ("FAMILIES", "FEATURES", False),
+    ("DEVICES_CLASSES", "NAME", False),
+    ("DEVICES_SUBCLASSES", "NAME", False),
+    ("DEVICES", "NAME", False),
+    ("DEVICES", "FEATURES", False),
+    ("DEVICES_COMM", "NAME", False),
+    ("DEVICES_IO", "DESCRIPTIONS", True),
 )
 
 SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\f", "v": "\v",
@@ -229,6 +246,21 @@ def source_files():
                     yield os.path.relpath(os.path.join(base, name), ROOT)
 
 
+def catalog_texts():
+    """(text, place) for each catalog caption translated when it is read."""
+    db = sqlite3.connect(":memory:")
+    for name in sorted(os.listdir(os.path.join(ROOT, "data", "catalog"))):
+        if name.endswith(".sql"):
+            with open(os.path.join(ROOT, "data", "catalog", name), encoding="utf-8") as f:
+                db.executescript(f.read())
+    found = []
+    for table, column, lines in CATALOG_TEXTS:
+        for (value,) in db.execute(f'select "{column}" from "{table}"'):
+            texts = value.replace("\r\n", "\n").replace("\r", "\n").split("\n") if lines and value else [value]
+            found.extend((text, f"data/catalog/{table}.{column}") for text in texts if text)
+    return found
+
+
 def po_entries(path):
     """{msgid: msgstr} of a .po file (the header's empty msgid left out)."""
     entries = {}
@@ -311,6 +343,8 @@ def main():
         for text, line in found:
             marks.setdefault(text, []).append((path, line))
         dynamic.extend((path, line, call) for call, line in calls)
+    for text, place in catalog_texts():
+        marks.setdefault(text, []).append((place, 0))
 
     if args.dynamic:
         for path, line, call in dynamic:
