@@ -6,6 +6,7 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "inspector/Inspector.h"
+#include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmMemConfig.h"
 #include "inspector/ui/FrmProperties.h"
 #include "ladder/editor/LadderEditor.h"
@@ -187,6 +188,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     FWebPages = std::make_unique<TWebPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
+    FProgramDialog = std::make_unique<TWidgetProgramDialog>(this);
     FWebPages->CreateStartPage(true);
     CreateZoomBox();
     FIndicator = new TOnlineIndicator(this);
@@ -518,12 +520,9 @@ void TMainForm::ConnectActions()
     Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
-    const char *later[] = {"ActionEnableOnlineProgramming",
-                           "ActionDownloadOnline",
-                           "ActionConfirmOnline",
-                           "ActionCancelOnline",
-                           "ActionUploadFromPLC",
-                           "ActionPLC"};
+    const char *later[] = {"ActionEnableOnlineProgramming", "ActionDownloadOnline",
+                           "ActionConfirmOnline",           "ActionCancelOnline",
+                           "ActionUploadFromPLC",           "ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
