@@ -5,6 +5,7 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/GroupCaption.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
@@ -43,18 +44,6 @@ QString TypeName(const TIECReference &variable)
 TAddVarLine LineOf(TIECReference &variable, const QString &address)
 {
     return {&variable, address, variable.Name(), TypeName(variable), variable.Description};
-}
-
-// The text a user group shows in the place box: "DATA BLOCK" for a free
-// group, else its types joined by '\'.
-QString GroupText(const TIECGlobalVariables &group)
-{
-    if (group.IsFree)
-        return _("DATA BLOCK");
-    QStringList names;
-    for (const TIECDataType *type : group.DataTypes)
-        names << type->Name;
-    return names.join(QLatin1Char('\\'));
 }
 
 // Chassis, communication, panel and power devices hold no variables the
@@ -168,7 +157,7 @@ void TAddVarState::MountScopeOptions()
     } else if (FArea == AreaUser) {
         const TMemoryArea &user = FController->GlobalDB()->UserArea;
         for (int g = 0; g < user.Count(); ++g)
-            if (const QString text = GroupText(*user.GetItem(g)); !text.isEmpty()) {
+            if (const QString text = GroupCaption(*user.GetItem(g)); !text.isEmpty()) {
                 FPlaceLines << text;
                 FGroups.push_back(user.GetItem(g));
             }
