@@ -1,10 +1,13 @@
 // Runs under Xvfb (label xvfb): the main window with the Properties panel
-// showing the controller's page, then a task's page, and the new-task
-// dialog, saved as pictures for people into the build folder.
+// showing the controller's page, then a task's page, the new-task dialog
+// and "Program Properties", saved as pictures for people into the build
+// folder.
 #include "inspector/Inspector.h"
+#include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmProperties.h"
 #include "inspector/ui/FrmTaskProperties.h"
 #include "inspector/ui/PropertyGrid.h"
+#include "inspector/ui/TaskControls.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
@@ -36,6 +39,7 @@ class TestPropertiesScreenshot : public QObject {
 private slots:
     void propertiesPanel();
     void taskDialog();
+    void programDialog();
 };
 
 void TestPropertiesScreenshot::propertiesPanel()
@@ -74,6 +78,23 @@ void TestPropertiesScreenshot::taskDialog()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     Save(dialog, QStringLiteral("task_dialog.png"));
+}
+
+void TestPropertiesScreenshot::programDialog()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TWorkbench bench;
+    bench.Form->OpenArgument(bench.File);
+    QVERIFY(bench.Project());
+    TProgramDialogData preset;
+    preset.Name = QStringLiteral("Program1");
+    preset.TaskName = QStringLiteral("TaskProgram1");
+    TFrmAddPou dialog(*bench.Project()->Controllers()[0], preset);
+    dialog.Task().TriggerList()->setCurrentIndex(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.Task().OffsetEdit()->isVisible());
+    Save(dialog, QStringLiteral("program-properties.png"));
 }
 
 QTEST_MAIN(TestPropertiesScreenshot)

@@ -3,12 +3,16 @@
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/TcpSettings.h"
 #include "inspector/Inspector.h"
+#include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmProperties.h"
 #include "inspector/ui/FrmTaskProperties.h"
 #include "inspector/ui/PropertyGrid.h"
 #include "inspector/ui/PropertyGridModel.h"
+#include "inspector/ui/TaskControls.h"
+#include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace K7Test;
@@ -92,6 +97,11 @@ private slots:
     void taskDialogControls();
     void taskDialogChecks_data();
     void taskDialogChecks();
+    void programDialogChecks_data();
+    void programDialogChecks();
+    void preemptiveAfterCyclicLeavesNoTrigger();
+    void preemptiveChecksOnlyForANewTask();
+    void newProgramAsksTheDialog();
 };
 
 void TestPropertiesForm::selectingNodesShowsPages()
@@ -364,6 +374,209 @@ void TestPropertiesForm::taskDialogChecks()
     QCOMPARE(int(r.TriggerType), expected[1].toInt());
     QCOMPARE(r.TriggerValue, expected[2]);
     QCOMPARE(r.TaskOffset, expected[3].toInt());
+}
+
+namespace {
+
+// What a user enters in "Program Properties"; -1 leaves a list unchosen.
+struct TProgramEntries {
+    QString Name;
+    int Choice = ptcNewTask;
+    QString TaskName;
+    int Type = 0;
+    int Trigger = 2;
+    QString Value; // the edit's text, or the interval entry
+    QString Offset;
+    int Existing = -1;
+};
+
+void Fill(TFrmAddPou &dialog, const TProgramEntries &e)
+{
+    dialog.NameEdit()->setText(e.Name);
+    QRadioButton *choices[] = {dialog.NewTaskButton(), dialog.ExistingTaskButton(), dialog.NoTaskButton()};
+    choices[e.Choice]->setChecked(true);
+    TTaskControls &task = dialog.Task();
+    task.NameEdit()->setText(e.TaskName);
+    task.TypeList()->setCurrentIndex(e.Type);
+    task.TriggerList()->setCurrentIndex(e.Trigger);
+    if (!task.IntervalList()->isHidden())
+        task.IntervalList()->setCurrentIndex(e.Value.isEmpty() ? -1 : e.Value.toInt());
+    else if (task.TriggerValueEdit()->isEnabled())
+        task.TriggerValueEdit()->setText(e.Value);
+    task.OffsetEdit()->setText(e.Offset);
+    dialog.ExistingTasks()->setCurrentIndex(e.Existing);
+}
+
+} // namespace
+
+void TestPropertiesForm::programDialogChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("result");  // task name, type, trigger, value, offset
+
+    QTest::newRow("a function's name in other case") << "SCALE" << 0 << 0 << 2 << ""
+                                                     << "" << -1 << "Program name SCALE already exists"
+                                                     << "";
+    QTest::newRow("program name invalid") << "2nd" << 0 << 0 << 2 << ""
+                                          << "" << -1 << "Program name 2nd is not valid"
+                                          << "";
+    QTest::newRow("no task type") << "Mixer" << 0 << -1 << 2 << ""
+                                  << "" << -1 << "Select a task type"
+                                  << "";
+    QTest::newRow("preemptive Time without a timer") << "Mixer" << 0 << 1 << 0 << ""
+                                                     << "" << -1 << "Please inform trigger value"
+                                                     << "";
+    QTest::newRow("interval 19") << "Mixer" << 0 << 0 << 0 << "19"
+                                 << "0" << -1 << "Time interval must be a value between 20 and 65000 ms"
+                                 << "";
+    QTest::newRow("interval 65001") << "Mixer" << 0 << 0 << 0 << "65001"
+                                    << "0" << -1 << "Time interval must be a value between 20 and 65000 ms"
+                                    << "";
+    QTest::newRow("interval abc") << "Mixer" << 0 << 0 << 0 << "abc"
+                                  << "0" << -1 << "Time interval must be a value between 20 and 65000 ms"
+                                  << "";
+    QTest::newRow("offset equal to the interval") << "Mixer" << 0 << 0 << 0 << "20"
+                                                  << "20" << -1 << "Offset must be a value between 0 and interval"
+                                                  << "";
+    QTest::newRow("interval 20, offset 0") << "Mixer" << 0 << 0 << 0 << "20"
+                                           << "0" << -1 << ""
+                                           << "TaskMixer 1 1 20 0";
+    QTest::newRow("interval 65000") << "Mixer" << 0 << 0 << 0 << "65000"
+                                    << "64999" << -1 << ""
+                                    << "TaskMixer 1 1 65000 64999";
+    QTest::newRow("event input unknown") << "Mixer" << 0 << 0 << 1 << "Nowhere"
+                                         << "" << -1 << "Input value does not exist"
+                                         << "";
+    QTest::newRow("preemptive Event") << "Mixer" << 0 << 1 << 1 << ""
+                                      << "" << -1 << ""
+                                      << "TaskMixer 0 2 %I0.2 0";
+    QTest::newRow("preemptive 7 ms") << "Mixer" << 0 << 1 << 0 << "6"
+                                     << "" << -1 << ""
+                                     << "TaskMixer 0 1 7 0";
+    QTest::newRow("no existing task chosen") << "Mixer" << 1 << 0 << 2 << ""
+                                             << "" << -1 << "Select an existing task"
+                                             << "";
+    QTest::newRow("existing task") << "Mixer" << 1 << 0 << 2 << ""
+                                   << "" << 0 << ""
+                                   << "Program0Task";
+    QTest::newRow("no task") << "Mixer" << 2 << 0 << 2 << ""
+                             << "" << -1 << ""
+                             << "";
+}
+
+void TestPropertiesForm::programDialogChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, choice);
+    QFETCH(int, type);
+    QFETCH(int, trigger);
+    QFETCH(QString, value);
+    QFETCH(QString, offset);
+    QFETCH(int, existing);
+    QFETCH(QString, message);
+    QFETCH(QString, result);
+
+    TSampleProjectFixture sample;
+    TController &c = *sample.Controllers.Modular;
+    c.App()->AddPOU(kinFunction, lagLadder, true)->SetName(QStringLiteral("Scale"));
+    TProgramDialogData preset;
+    preset.Name = QStringLiteral("Program1");
+    TFrmAddPou dialog(c, preset);
+    Fill(dialog, {name, choice, QStringLiteral("Task") + name, type, trigger, value, offset, existing});
+    dialog.OkButton()->click();
+    QCOMPARE(sample.Dialogs.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(dialog.result(), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (!message.isEmpty()) {
+        QCOMPARE(dialog.NameEdit()->text(), name); // kept for the user to mend
+        return;
+    }
+    const TProgramDialogData &d = dialog.Data();
+    QCOMPARE(d.Name, name);
+    QCOMPARE(int(d.TaskChoice), choice);
+    if (choice == ptcExistingTask)
+        QCOMPARE(d.TaskName, result);
+    if (choice != ptcNewTask)
+        return;
+    const QStringList expected = result.split(QLatin1Char(' '));
+    QCOMPARE(d.TaskName, expected[0]);
+    QCOMPARE(int(d.TaskType), expected[1].toInt());
+    QCOMPARE(int(d.TriggerType), expected[2].toInt());
+    QCOMPARE(d.TriggerValue, expected[3]);
+    QCOMPARE(d.TaskOffset, expected[4].toInt());
+}
+
+void TestPropertiesForm::preemptiveAfterCyclicLeavesNoTrigger()
+{
+    TSampleProjectFixture sample;
+    TFrmAddPou dialog(*sample.Controllers.Modular, TProgramDialogData());
+    TTaskControls &task = dialog.Task();
+    QCOMPARE(task.TriggerList()->currentText(), QStringLiteral("Cyclic"));
+    task.NameEdit()->setText(QStringLiteral("TaskMixer"));
+    dialog.NameEdit()->clear();
+    QTest::keyClicks(dialog.NameEdit(), QStringLiteral("A_Very_Long_Program"));
+    QCOMPARE(dialog.NameEdit()->text(), QStringLiteral("A_Very_Long_Prog")); // 16 characters at most
+    task.TypeList()->setCurrentIndex(1);
+    QCOMPARE(task.TriggerList()->count(), 2);
+    QCOMPARE(task.TriggerList()->currentIndex(), -1);
+    dialog.OkButton()->click();
+    QCOMPARE(sample.Dialogs.Texts(), QStringList{"Please inform trigger type"});
+    // Non-preemptive brings Cyclic back.
+    task.TypeList()->setCurrentIndex(0);
+    QCOMPARE(task.TriggerList()->count(), 3);
+}
+
+void TestPropertiesForm::preemptiveChecksOnlyForANewTask()
+{
+    TSampleProjectFixture sample;
+    TController &c = *sample.Controllers.Modular;
+    TTask *alarm = c.Tasks()->Add();
+    alarm->SetName(QStringLiteral("Alarm"));
+    alarm->TaskType = ttPreemptive;
+    alarm->TriggerType = TriggerEvent;
+    alarm->SetTriggerValue(QStringLiteral("%I0.2"));
+    TProgramDialogData preset;
+    preset.Name = QStringLiteral("Mixer");
+    TFrmAddPou dialog(c, preset);
+    // A second preemptive task on the one interrupt input is refused...
+    Fill(dialog, {"Mixer", ptcNewTask, "Second", 1, 1, "", "", -1});
+    dialog.OkButton()->click();
+    QCOMPARE(sample.Dialogs.Texts().size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    // ...while the attempt does not follow the program to an existing task.
+    Fill(dialog, {"Mixer", ptcExistingTask, "Second", 1, 1, "", "", 0});
+    dialog.OkButton()->click();
+    QCOMPARE(sample.Dialogs.Texts().size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestPropertiesForm::newProgramAsksTheDialog()
+{
+    TSampleProjectFixture sample;
+    TController &c = *sample.Controllers.Modular;
+    TWidgetProgramDialog installed;
+    sample.Dialogs.FillModal([](QObject &object) {
+        auto &dialog = dynamic_cast<TFrmAddPou &>(object);
+        dialog.NameEdit()->setText(QStringLiteral("Mixer"));
+        dialog.OkButton()->click();
+        return dialog.result();
+    });
+    TPOU *program = sample.Project->AddPou(&c, kinProgram);
+    QVERIFY(program);
+    QCOMPARE(program->Name(), QStringLiteral("Mixer"));
+    const TTask *task = c.Tasks()->GetTask(program);
+    QVERIFY(task);
+    QCOMPARE(int(task->TriggerType), int(TriggerCyclic));
+    // Cancelled: nothing is added.
+    const int count = c.App()->GetPOUCount();
+    QVERIFY(!sample.Project->AddPou(&c, kinProgram));
+    QCOMPARE(c.App()->GetPOUCount(), count);
 }
 
 QTEST_MAIN(TestPropertiesForm)

@@ -1,9 +1,11 @@
 // Screenshots for people: the "Available blocks" chooser with the timers
-// listed and TON previewed, and "Filter Variables" on the sample's
-// program, on a real X server (run under Xvfb with the Fusion style).
-// Saved as screenshots/block-chooser.png and filter-variables.png in the
-// build folder; the tests check structure, not pixels.
+// listed and TON previewed, "Filter Variables" and "Add/Edit Variable
+// Instance" on the sample's program, on a real X server (run under Xvfb
+// with the Fusion style). Saved as screenshots/block-chooser.png,
+// filter-variables.png and add-variable.png in the build folder; the tests
+// check structure, not pixels.
 
+#include "ladder/ui/FrmAddVar.h"
 #include "ladder/ui/FrmAvailable.h"
 #include "ladder/ui/FrmFilterVar.h"
 #include "model/app/App.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -54,6 +57,21 @@ private slots:
         QVERIFY(dialog.List()->topLevelItemCount() > 0);
         dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));
         QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("filter-variables.png")).isEmpty());
+    }
+
+    void addVariable()
+    {
+        TSampleFile sample;
+        TProject project;
+        QVERIFY(sample.Open(project));
+        TPOU &program = *project.Controllers().GetItem(0)->App()->GetPOU(QStringLiteral("Program0"));
+        TFrmAddVar dialog(program, QStringLiteral("Running"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.GlobalButton()->isChecked());
+        QVERIFY(dialog.List()->currentItem());
+        QCOMPARE(dialog.List()->currentItem()->text(0), QStringLiteral("Running"));
+        QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("add-variable.png")).isEmpty());
     }
 };
 

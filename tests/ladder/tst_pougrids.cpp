@@ -1,24 +1,32 @@
 // The variable grids of a POU's editor without their window: lines of the
 // sample project's POUs and of a function, cell edits and their refusals,
 // confirming lines into the POU, parameter order, deleting, the parameter
-// limit and pasting.
+// limit and pasting; the add-variable and filter dialogs behind the
+// operand editor.
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
+#include "ladder/ui/FrmAddVar.h"
 #include "ladder/ui/FrmFilterVar.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/GridCellDelegate.h"
 #include "ladder/ui/LadderDialogs.h"
 #include "ladder/ui/PouGridView.h"
 #include "ladder/ui/PouVariablesPanel.h"
+#include "ladder/variables/AddVarState.h"
 #include "ladder/variables/PouGridModel.h"
 #include "ladder/variables/VariableFilter.h"
 #include "model/app/App.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "support/ManualClock.h"
 #include "support/PlainLadderWindows.h"
 #include "support/SampleFile.h"
 
@@ -30,6 +38,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -165,6 +174,25 @@ QStringList VisibleItems(const QMenu &menu)
         if (action->isVisible() && !action->isSeparator())
             items << action->text();
     return items;
+}
+
+// The add-variable dialog's state on a place of the user area, by the text
+// the place box shows.
+void ChooseUserPlace(TAddVarState &state, const QString &place)
+{
+    state.SetGlobal(true);
+    state.SetArea(TAddVarState::AreaUser);
+    state.SetPlace(int(state.PlaceLines().indexOf(place)));
+}
+
+void Enter(TAddVarState &state, const QString &name, const QString &type, TIECAttribute attribute,
+           const QString &initialValue = QString())
+{
+    TAddVarEntries &e = state.Entries();
+    e.Name = name;
+    e.DataType = type;
+    e.Attribute = attribute;
+    e.InitialValue = initialValue;
 }
 
 } // namespace
@@ -699,6 +727,333 @@ private slots:
         text = "Run";
         QVERIFY(!dialogs.FilterVariables(F->Pou("Program0"), text));
         QCOMPARE(text, QString("Run"));
+    }
+
+    void addVarStartsFromTheOperand_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("global");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("empty operand") << "?"
+                                       << "" << false << ""
+                                       << "";
+        QTest::newRow("direct address") << "%MX1"
+                                        << "" << false << ""
+                                        << "";
+        QTest::newRow("new name") << "Level"
+                                  << "Level" << false << ""
+                                  << "";
+        QTest::newRow("global of the user area") << "Running"
+                                                 << "Running" << true << "BOOL"
+                                                 << "%MX3";
+    }
+    void addVarStartsFromTheOperand()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, global);
+        QFETCH(QString, place);
+        TAddVarState state(F->Pou("Program0"), text);
+        QTEST(state.Entries().Name, "name");
+        QCOMPARE(state.IsGlobal(), global);
+        QTEST(state.Entries().Address, "address");
+        if (!global) {
+            QCOMPARE(state.Place(), -1);
+            QVERIFY(state.DataTypeLines().contains("INT"));
+            return;
+        }
+        QCOMPARE(state.PlaceLines().value(state.Place()), place);
+        // The variable's line has the focus, its declaration fills the boxes.
+        QCOMPARE(state.Lines().at(size_t(state.FocusedLine())).Name, text);
+        QCOMPARE(state.Entries().DataType, QString("BOOL"));
+    }
+
+    void addVarShowsAnIOVariablesModule()
+    {
+        TGlobalDataBlock &block = *F->Controller().GlobalDB();
+        TIECGlobalVariable *input = nullptr;
+        for (int g = 0; g < block.IOArea.Count() && !input; ++g)
+            if (block.IOArea.GetItem(g)->Count() > 0 && block.IOArea.GetItem(g)->Prefix.startsWith("%I"))
+                input = block.IOArea.GetItem(g)->GetItem(0);
+        QVERIFY(input);
+        input->SetName("Pump");
+        const TIECDataType *type = input->DataType();
+        TAddVarState state(F->Pou("Program0"), "Pump");
+        QVERIFY(state.IsGlobal());
+        QCOMPARE(state.Area(), TAddVarState::AreaIO);
+        QCOMPARE(state.PlaceCaption(), QString("Expansion Board"));
+        QVERIFY(state.Place() >= 0);
+        QCOMPARE(state.Entries().Attribute, atbNonRetain);
+        QCOMPARE(state.Lines().at(size_t(state.FocusedLine())).Variable, input);
+        // Renaming asks first; No stores nothing.
+        state.Entries().Name = "Valve";
+        F->Dialogs.Answer(TModalResult::mrNo);
+        QVERIFY(!state.Save());
+        QCOMPARE(input->Name(), QString("Pump"));
+        // Yes renames and keeps the type the module gives, whatever was typed.
+        state.Entries().DataType = state.DataTypeLines().last();
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QVERIFY(state.Save());
+        QCOMPARE(input->Name(), QString("Valve"));
+        QCOMPARE(input->DataType(), type);
+        QCOMPARE(state.SelectedReference(), input);
+        QVERIFY(F->Dialogs.Texts().contains("Confirm to overwrite existing variable Pump for the new Valve"));
+    }
+
+    void addVarBoolGroupAttribute_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("proposed");
+        QTest::newRow("first") << 1 << int(atbNonRetain);
+        QTest::newRow("last non-retentive") << 47 << int(atbNonRetain);
+        QTest::newRow("first retentive") << 48 << int(atbRetain);
+        QTest::newRow("last") << 64 << int(atbRetain);
+    }
+    void addVarBoolGroupAttribute()
+    {
+        QFETCH(int, place);
+        TIECGlobalVariables &bits = *F->Controller().GlobalDB()->UserArea.FindGlobalVariables("%MX");
+        bits.Length = 64;
+        bits.RetentiveLength = 16;
+        TAddVarState state(F->Pou("Program0"), "Flag");
+        ChooseUserPlace(state, "BOOL");
+        QCOMPARE(int(state.Lines().size()), 64);
+        state.ChooseLine(place - 1);
+        QCOMPARE(state.Entries().Address, QString("%MX%1").arg(place));
+        QTEST(int(state.Entries().Attribute), "proposed");
+        // The other attribute is stored after a warning.
+        const TIECAttribute other = state.Entries().Attribute == atbRetain ? atbNonRetain : atbRetain;
+        Enter(state, "Flag", "BOOL", other);
+        QVERIFY(state.Save());
+        const QString expected =
+            other == atbRetain ? "Variable at %MX%1 must be NON-RETAIN" : "Variable at %MX%1 must be RETAIN";
+        QCOMPARE(F->Dialogs.Texts(), QStringList{expected.arg(place)});
+        QCOMPARE(state.SelectedReference()->Name(), QString("Flag"));
+        QCOMPARE(static_cast<TIECGlobalVariable *>(state.SelectedReference())->IECName, QString("%MX%1").arg(place));
+    }
+
+    void addVarDataBlockTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("INT") << "INT" << false;
+        QTest::newRow("ARRAY") << "ARRAY [1..4] OF INT" << true;
+        QTest::newRow("STRING") << "STRING[10]" << true;
+        QTest::newRow("unknown") << "FOO" << false;
+    }
+    void addVarDataBlockTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, accepted);
+        TIECGlobalVariables &block = *F->Controller().GlobalDB()->UserArea.FindGlobalVariables("%MA");
+        const int count = block.Count();
+        TAddVarState state(F->Pou("Program0"), "Batch");
+        ChooseUserPlace(state, "DATA BLOCK");
+        Enter(state, "Batch", type, atbNonRetain);
+        state.Entries().Address = "%MA999"; // no variable there: not used
+        QCOMPARE(state.Save(), accepted);
+        QCOMPARE(block.Count(), count + int(accepted));
+        if (!accepted) {
+            QCOMPARE(F->Dialogs.Texts(), QStringList{"Invalid data type"});
+            return;
+        }
+        const auto *added = static_cast<TIECGlobalVariable *>(state.SelectedReference());
+        QCOMPARE(added->IECName, QString("%MA%1").arg(count + 1));
+        QCOMPARE(added->GetDefinitionString(), type);
+    }
+
+    void addVarDataBlockAfterADeletion()
+    {
+        TIECGlobalVariables &block = *F->Controller().GlobalDB()->UserArea.FindGlobalVariables("%MA");
+        for (const char *name : {"First", "Second"}) {
+            TAddVarState state(F->Pou("Program0"), name);
+            ChooseUserPlace(state, "DATA BLOCK");
+            Enter(state, name, "STRING[8]", atbNonRetain);
+            QVERIFY(state.Save());
+        }
+        block.DeleteVariable(block.TIECReferences::Find(block.FindVariable("First")));
+        auto *second = static_cast<TIECGlobalVariable *>(block.FindVariable("Second"));
+        const int secondOffset = second->Offset;
+        TAddVarState state(F->Pou("Program0"), "Third");
+        ChooseUserPlace(state, "DATA BLOCK");
+        Enter(state, "Third", "STRING[8]", atbNonRetain);
+        QVERIFY(state.Save());
+        const auto *third = static_cast<TIECGlobalVariable *>(state.SelectedReference());
+        QCOMPARE(third->Name(), QString("Third"));
+        QCOMPARE(third->IECName, block.Prefix + QString::number(block.Count()));
+        QVERIFY(third->Offset != secondOffset);
+        QCOMPARE(second->Name(), QString("Second"));
+        QCOMPARE(second->Offset, secondOffset);
+    }
+
+    void addVarRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invalid name") << "1st"
+                                      << ""
+                                      << "INT" << int(atbNonRetain) << ""
+                                      << "Invalid variable name";
+        QTest::newRow("local with an address") << "Level"
+                                               << "%MW1"
+                                               << "INT" << int(atbNonRetain) << ""
+                                               << "Local variable can't be its address specified.";
+        QTest::newRow("no type") << "Level"
+                                 << ""
+                                 << "" << int(atbNonRetain) << ""
+                                 << "Inform variable data type";
+        QTest::newRow("foreign type") << "Level"
+                                      << ""
+                                      << "NOSUCH" << int(atbNonRetain) << ""
+                                      << "Invalid data type";
+        QTest::newRow("no attribute") << "Level"
+                                      << ""
+                                      << "INT" << int(atbNone) << ""
+                                      << "Select variable attribute.";
+        QTest::newRow("constant without a value") << "Level"
+                                                  << ""
+                                                  << "INT" << int(atbConstant) << ""
+                                                  << "A constant must have the initial value specified";
+        QTest::newRow("retain with a value") << "Level"
+                                             << ""
+                                             << "INT" << int(atbRetain) << "5"
+                                             << "A RETAIN attribute is not allowed when initial value is specified.";
+        QTest::newRow("a parameter's name") << "Speed"
+                                            << ""
+                                            << "INT" << int(atbNonRetain) << ""
+                                            << "There already is a local variable named Speed";
+    }
+    void addVarRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(int, attribute);
+        QFETCH(QString, initial);
+        TPOU &block = F->Pou("FunctionBlock1");
+        TPouGridModel parameters(block, vgParameter);
+        Declare(parameters, "Speed", "INT", "IN");
+        const int locals = block.LocalVariables()->Count();
+        TAddVarState state(block, name);
+        Enter(state, name, type, TIECAttribute(attribute), initial);
+        QFETCH(QString, address);
+        state.Entries().Address = address;
+        QVERIFY(!state.Save());
+        QFETCH(QString, message);
+        QCOMPARE(F->Dialogs.Texts(), QStringList{message});
+        QCOMPARE(block.LocalVariables()->Count(), locals);
+        QVERIFY(!state.SelectedReference());
+    }
+
+    void addVarDeclaresALocal()
+    {
+        TPOU &program = F->Pou("Program0");
+        TAddVarState state(program, "Level");
+        Enter(state, "Level", "int", atbNonRetain, "7");
+        state.Entries().Description = "Tank level";
+        QVERIFY(state.Save());
+        TIECReference *level = program.FindLocalVariable("Level");
+        QVERIFY(level);
+        QCOMPARE(state.SelectedReference(), level);
+        QCOMPARE(level->DataType()->Name, QString("INT"));
+        QCOMPARE(level->Attribute(), atbNonRetain);
+        QCOMPARE(level->InitialValue(), QString("7"));
+        QCOMPARE(level->Description, QString("Tank level"));
+        QVERIFY(program.mustRedraw);
+        QVERIFY(program.LocalVariables()->Modified());
+    }
+
+    void addVarWindowFollowsTheState()
+    {
+        TLadderDialogs dialogs;
+        F->Dialogs.FillModal([](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmAddVar &>(object);
+            dialog.show();
+            // Global, user area: the place box lists the groups, the list
+            // the places of the first one.
+            dialog.GlobalButton()->setChecked(true);
+            if (!dialog.AddressEdit()->isEnabled() || dialog.GroupBox()->currentText() != "USER")
+                return 0;
+            dialog.PlaceBox()->setCurrentText("BOOL");
+            if (dialog.List()->topLevelItemCount() < 3 || dialog.List()->topLevelItem(2)->text(0) != "Running")
+                return 0;
+            // A free place fills the address and the group's type.
+            dialog.List()->setCurrentItem(dialog.List()->topLevelItem(9));
+            if (dialog.AddressEdit()->text() != "%MX10" || dialog.DataTypeBox()->currentText() != "BOOL")
+                return 0;
+            dialog.NameEdit()->setText("Alarm");
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QString text = "?";
+        QVERIFY(dialogs.NewVariable(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Alarm"));
+        QCOMPARE(static_cast<TIECGlobalVariable *>(F->Controller().GlobalDB()->FindVariable("Alarm"))->IECName,
+                 QString("%MX10"));
+        QVERIFY(F->Controller().GlobalDB()->mustRedraw);
+        // Cancelled: nothing declared, the text stays.
+        text = "Other";
+        QVERIFY(!dialogs.NewVariable(F->Pou("Program0"), text));
+        QCOMPARE(text, QString("Other"));
+    }
+
+    void operandEditorDeclaresAndPicks()
+    {
+        TManualClock clock;
+        TLadderDialogs dialogs;
+        auto &program = static_cast<TPOULadder &>(F->Pou("Program0"));
+        TOpenEditor editor(program);
+        TFrmLadder &form = *editor.Windows.Form;
+        TLadderBlock *contact = program.Rungs.Items(0)->LadderBlocks.Items(0);
+        const QPoint operand = form.Editor().Geometry(program.Rungs.Items(0)).OperandRect(contact).center();
+        const auto openEditor = [&] {
+            clock.Pass(1000);
+            QTest::mouseClick(form.CodeArea(), Qt::LeftButton, {}, operand);
+            QTest::mouseDClick(form.CodeArea(), Qt::LeftButton, {}, operand);
+            clock.Pass(200);
+        };
+        openEditor();
+        QVERIFY(form.EditParam->isVisible());
+        F->Dialogs.FillModal([](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmAddVar &>(object);
+            dialog.show();
+            dialog.NameEdit()->setText("Level");
+            dialog.LocalButton()->setChecked(true);
+            dialog.DataTypeBox()->setEditText("INT");
+            dialog.AttributeBox()->setCurrentText("NON RETAIN");
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QTest::keyClick(form.EditParam->Edit(), Qt::Key_I, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(F->Dialogs.PendingAnswers(), 0);
+        QCOMPARE(static_cast<TLadderContact *>(contact)->Variable, QString("Level"));
+        QVERIFY(form.EditParam->isHidden());
+        QVERIFY(program.FindLocalVariable("Level"));
+        QCOMPARE(Column(editor.Panel->Grid(vgLocal)->Model(), gcName).split('|').count("Level"), 1);
+
+        // Ctrl+Space picks a variable into the editor, which stays open.
+        openEditor();
+        form.EditParam->Edit()->setText("Run");
+        F->Dialogs.FillModal([](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmFilterVar &>(object);
+            dialog.show();
+            const auto found = dialog.List()->findItems("Running", Qt::MatchExactly);
+            if (found.isEmpty())
+                return 0;
+            dialog.List()->setCurrentItem(found.front());
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QTest::keyClick(form.EditParam->Edit(), Qt::Key_Space, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(F->Dialogs.PendingAnswers(), 0);
+        QVERIFY(form.EditParam->isVisible());
+        QCOMPARE(form.EditParam->Edit()->text(), QString("Running"));
     }
 
     void menuOffersOnlyCellTextOnline()

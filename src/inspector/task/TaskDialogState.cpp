@@ -120,30 +120,59 @@ QString TTaskDialogState::TriggerValue() const
     }
 }
 
-bool TTaskDialogState::Ok(TTaskDialogResult &result) const
+int TTaskDialogState::TriggerEntry(uint8_t kind) const
+{
+    const int listed = int(TriggerLines().size());
+    for (int entry = 0; entry < listed; ++entry)
+        if (TriggerKinds[entry] == kind)
+            return entry;
+    return -1;
+}
+
+TTaskDialogResult TTaskDialogState::Chosen() const
+{
+    TTaskDialogResult r;
+    r.Name = FEntries.Name;
+    r.TaskType = IsPreemptive() ? ttPreemptive : ttNonPreemptive;
+    r.TriggerType = TriggerKind();
+    r.TriggerValue = TriggerValue();
+    return r;
+}
+
+bool TTaskDialogState::CheckName() const
 {
     const QString &name = FEntries.Name;
     if (FController.Tasks()->GetTask(name))
         return Refuse(Format(_("Task name %s already exists"), {name}));
     if (!IsValidIdentifier(name))
         return Refuse(Format(_("Task name %s is not valid"), {name}));
-    TTaskDialogResult r;
-    r.Name = name;
-    r.TaskType = IsPreemptive() ? ttPreemptive : ttNonPreemptive;
-    r.TriggerType = TriggerKind();
-    r.TriggerValue = TriggerValue();
-    if (!IsPreemptive() && r.TriggerType == TriggerTime) {
+    return true;
+}
+
+bool TTaskDialogState::CheckSchedule(TTaskDialogResult &result) const
+{
+    if (!IsPreemptive() && result.TriggerType == TriggerTime) {
         const int interval = TextToIntDef(FEntries.TriggerValue, -1);
         if (interval < 20 || interval > 65000)
             return Refuse(_("Time interval must be a value between 20 and 65000 ms"));
-        r.TaskOffset = TextToIntDef(FEntries.Offset, -1);
-        if (r.TaskOffset < 0 || r.TaskOffset >= interval)
+        result.TaskOffset = TextToIntDef(FEntries.Offset, -1);
+        if (result.TaskOffset < 0 || result.TaskOffset >= interval)
             return Refuse(_("Offset must be a value between 0 and interval"));
     }
+    if (result.TriggerType == TriggerEvent && !FController.GlobalDB()->FindVariable(result.TriggerValue))
+        return Refuse(_("Input value does not exist"));
+    return true;
+}
+
+bool TTaskDialogState::Ok(TTaskDialogResult &result) const
+{
+    if (!CheckName())
+        return false;
+    TTaskDialogResult r = Chosen();
     if (IsPreemptive() && r.TriggerType == TriggerTime && FEntries.Interval < 0)
         return Refuse(_("Select an interval timer for the task"));
-    if (r.TriggerType == TriggerEvent && !FController.GlobalDB()->FindVariable(r.TriggerValue))
-        return Refuse(_("Input value does not exist"));
+    if (!CheckSchedule(r))
+        return false;
     if (IsPreemptive() && !FController.Tasks()->IsFreePreemptiveType(r.TriggerType))
         return Refuse(Format(_("There is no more free preemptive %s tasks available."),
                              {TriggerLines().value(FTrigger, _("Cyclic"))}));

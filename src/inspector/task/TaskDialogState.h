@@ -59,15 +59,28 @@ public:
     void SetTrigger(int entry);
     // The trigger kind of the chosen entry (Cyclic for none).
     uint8_t TriggerKind() const;
+    // The trigger list's entry of a trigger kind; -1 when it is not listed.
+    int TriggerEntry(uint8_t kind) const;
+    // Any type but Non-preemptive (none chosen counts as preemptive).
+    bool IsPreemptive() const { return FType != NonPreemptive; }
+    // The trigger's value as the chosen controls give it.
+    QString TriggerValue() const;
+    // The task's name, type and trigger as chosen (no offset).
+    TTaskDialogResult Chosen() const;
+
+    // The name's checks: not taken by a task, a valid identifier. False
+    // after the message.
+    bool CheckName() const;
+    // A non-preemptive Time task's interval and offset (the offset goes
+    // into the result), an Event task's input. False after the message.
+    bool CheckSchedule(TTaskDialogResult &result) const;
 
     // The checks of OK, in order; false after the message, the entries
     // kept. On success the result holds the new task's settings.
     bool Ok(TTaskDialogResult &result) const;
 
 private:
-    bool IsPreemptive() const { return FType != NonPreemptive; }
     void UpdateControls();
-    QString TriggerValue() const;
 
     TController &FController;
     TTaskDialogEntries FEntries;

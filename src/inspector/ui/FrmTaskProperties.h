@@ -1,12 +1,10 @@
 #pragma once
 
 #include "inspector/task/TaskDialogState.h"
+#include "inspector/ui/TaskControls.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // The modal dialog "Task Properties" that collects a new task's name,
@@ -21,37 +19,24 @@ public:
     const TTaskDialogState &State() const { return FState; }
     const TTaskDialogResult &Result() const { return FResult; }
 
-    QLineEdit *NameEdit() const { return FName; }
-    QComboBox *TypeList() const { return FType; }
-    QComboBox *TriggerList() const { return FTrigger; }
-    QLabel *TriggerValueCaption() const { return FValueCaption; }
-    QLineEdit *TriggerValueEdit() const { return FValue; }
-    QComboBox *IntervalList() const { return FInterval; }
-    QComboBox *InputList() const { return FInput; }
-    QLabel *OffsetCaption() const { return FOffsetCaption; }
-    QLineEdit *OffsetEdit() const { return FOffset; }
+    QLineEdit *NameEdit() const { return FControls->NameEdit(); }
+    QComboBox *TypeList() const { return FControls->TypeList(); }
+    QComboBox *TriggerList() const { return FControls->TriggerList(); }
+    QLabel *TriggerValueCaption() const { return FControls->TriggerValueCaption(); }
+    QLineEdit *TriggerValueEdit() const { return FControls->TriggerValueEdit(); }
+    QComboBox *IntervalList() const { return FControls->IntervalList(); }
+    QComboBox *InputList() const { return FControls->InputList(); }
+    QLabel *OffsetCaption() const { return FControls->OffsetCaption(); }
+    QLineEdit *OffsetEdit() const { return FControls->OffsetEdit(); }
     QPushButton *OkButton() const { return FOk; }
 
     // OK: the checks; the dialog closes with the result on success.
     void Ok();
 
 private:
-    void TypeChanged();
-    void TriggerChanged();
-    void ShowControls();
-    void ReadEntries();
-
     TTaskDialogState FState;
     TTaskDialogResult FResult;
-    QLineEdit *FName = nullptr;
-    QComboBox *FType = nullptr;
-    QComboBox *FTrigger = nullptr;
-    QLabel *FValueCaption = nullptr;
-    QLineEdit *FValue = nullptr;
-    QComboBox *FInterval = nullptr;
-    QComboBox *FInput = nullptr;
-    QLabel *FOffsetCaption = nullptr;
-    QLineEdit *FOffset = nullptr;
+    TTaskControls *FControls = nullptr;
     QPushButton *FOk = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ladder/ui/LadderDialogs.h"
 
+#include "ladder/ui/FrmAddVar.h"
 #include "ladder/ui/FrmAvailable.h"
 #include "ladder/ui/FrmFilterVar.h"
 #include "ladder/ui/FrmMultipleParameters.h"
@@ -48,6 +49,16 @@ TMultipleParametersAnswer TLadderDialogs::AskQuantity(const TMultipleParametersR
     dialog.SetRequest(request);
     Dialogs().ExecModal(dialog);
     return {dialog.Tag == 1, dialog.DesiredQuantity()};
+}
+
+bool TLadderDialogs::NewVariable(TPOU &pou, QString &text)
+{
+    TFrmAddVar dialog(pou, text, QApplication::activeWindow());
+    Dialogs().ExecModal(dialog);
+    if (dialog.Tag != 1 || !dialog.SelectedReference())
+        return false;
+    text = dialog.SelectedReference()->Name();
+    return true;
 }
 
 bool TLadderDialogs::FilterVariables(TPOU &pou, QString &text)

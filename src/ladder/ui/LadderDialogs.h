@@ -22,7 +22,6 @@ public:
     TAvailableBlock *ChooseBlock(const TAvailableBlock *calling, bool &help) override;
     int GetRungToPaste(int currentRungNumber) override;
     TMultipleParametersAnswer AskQuantity(const TMultipleParametersRequest &request) override;
-    // The add-variable dialog is not built yet: nothing is declared.
-    bool NewVariable(TPOU &, QString &) override { return false; }
+    bool NewVariable(TPOU &pou, QString &text) override;
     bool FilterVariables(TPOU &pou, QString &text) override;
 };

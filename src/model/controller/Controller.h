@@ -90,7 +90,7 @@ public:
     // Owned parts.
     TApp *App() const override { return FApp.get(); }
     TTasks *Tasks() const { return FTasks.get(); }
-    TDevices *Devices() const { return FDevices.get(); }
+    TDevices *Devices() const override { return FDevices.get(); }
     TAccessPath *AccessPath() const { return FAccessPath.get(); }
     TGlobalDataBlock *GlobalDB() const override { return FGlobalDB.get(); }
     TRecipes *Recipes() const { return FRecipes.get(); }

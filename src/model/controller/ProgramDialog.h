@@ -26,7 +26,7 @@ struct TProgramDialogData {
 };
 
 // The "Program Properties" dialog as the project asks it for a new
-// program. The ladder editor's dialogs implement it; tests answer it.
+// program. The workbench installs its window; tests answer it.
 class IProgramDialog {
 public:
     virtual ~IProgramDialog() = default;

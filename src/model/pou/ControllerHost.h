@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TApp;
+class TDevices;
 class TGlobalDataBlock;
 class TNetRemote;
 class TSaveState;
@@ -21,6 +22,8 @@ public:
     virtual const QString &Name() const = 0;
     virtual TApp *App() const = 0;
     virtual TGlobalDataBlock *GlobalDB() const = 0;
+    // The devices composed into the controller; nullptr when it has none.
+    virtual TDevices *Devices() const { return nullptr; }
     // Marks the project unsaved (which also drops the build checksums).
     virtual void SetProjectUnsaved() = 0;
     // Queues an archive entry for deletion at the next save.

@@ -12,6 +12,7 @@
 #include "model/controller/ControllerHosts.h"
 #include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/GroupCaption.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -66,21 +67,11 @@ void AddRemoteNodes(const TController &controller, std::vector<TGlobalEntry> &en
     }
 }
 
-QString GroupText(const TIECGlobalVariables &group)
-{
-    if (group.IsFree)
-        return _("DATA BLOCK");
-    QStringList names;
-    for (const TIECDataType *type : group.DataTypes)
-        names << type->Name;
-    return names.join(QLatin1Char('\\'));
-}
-
 void AddGroups(const TMemoryArea &area, std::vector<TGlobalEntry> &entries)
 {
     for (int i = 0; i < area.Count(); ++i) {
         TGlobalEntry entry;
-        entry.Text = GroupText(*area.GetItem(i));
+        entry.Text = GroupCaption(*area.GetItem(i));
         if (entry.Text.isEmpty())
             continue;
         entry.Groups.push_back(area.GetItem(i));

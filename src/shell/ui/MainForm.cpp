@@ -6,6 +6,7 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "inspector/Inspector.h"
+#include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmMemConfig.h"
 #include "inspector/ui/FrmProperties.h"
 #include "ladder/editor/LadderEditor.h"
@@ -187,6 +188,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     FWebPages = std::make_unique<TWebPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
+    FProgramDialog = std::make_unique<TWidgetProgramDialog>(this);
     FWebPages->CreateStartPage(true);
     CreateZoomBox();
     FIndicator = new TOnlineIndicator(this);

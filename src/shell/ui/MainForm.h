@@ -37,6 +37,7 @@ class TPageArea;
 class TProjectDialogs;
 class TSearchWindows;
 class TWebPages;
+class TWidgetProgramDialog;
 
 enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
 
@@ -177,6 +178,7 @@ private:
     std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions
     std::unique_ptr<TWebPages> FWebPages;
     std::unique_ptr<TProjectDialogs> FProjectDialogs;
+    std::unique_ptr<TWidgetProgramDialog> FProgramDialog; // asked by New Program
     TLayoutBar *FLayoutBar = nullptr;
     QComboBox *FZoomBox = nullptr;
     TOnlineIndicator *FIndicator = nullptr;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class TIECGlobalVariables;
+
+// The text a variable group shows in the lists that offer it: "DATA BLOCK"
+// for a free group, else the names of its types joined by '\' (empty for a
+// group without types).
+QString GroupCaption(const TIECGlobalVariables &group);
