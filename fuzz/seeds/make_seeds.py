@@ -150,6 +150,25 @@ SIM_REQUESTS = {
 }
 
 
+def eds_seeds(source, out):
+    """The EDS target starts from the test fixture's EDS and variations of
+    it: no object lists, a mapping object left out, huge counts, and a
+    sub-section repeated after another object."""
+    fixtures = os.path.join(source, "..", "..", "tests", "fixtures", "canopen")
+    folder = os.path.join(out, "eds")
+    for name in sorted(os.listdir(fixtures)):
+        if name.lower().endswith(".eds"):
+            with open(os.path.join(fixtures, name), "rb") as f:
+                text = f.read()
+            write(folder, name, text)
+            write(folder, "no_lists_" + name, re.sub(rb"SupportedObjects=\d+", b"SupportedObjects=0", text))
+            write(folder, "huge_counts_" + name,
+                  text.replace(b"NrOfRXPDO=2", b"NrOfRXPDO=99999").replace(b"DefaultValue=2\r\n",
+                                                                           b"DefaultValue=0x7FFFFFFF\r\n", 1))
+            write(folder, "no_mapping_" + name, text.replace(b"[1600sub1]", b"[unused]"))
+            write(folder, "repeated_" + name, text + b"\r\n[1018sub1]\r\nDefaultValue=0x12345678\r\n")
+
+
 def main():
     example, source, out = sys.argv[1:4]
     # Seeds of an earlier run that are no longer made must not stay.
@@ -189,6 +208,7 @@ def main():
         if name.endswith(".xls"):
             with open(os.path.join(golden, name), "rb") as f:
                 write(os.path.join(out, "spreadsheet"), name, f.read())
+    eds_seeds(source, out)
     image = boot_image()
     write(os.path.join(out, "simrequests"), "boot", b"\x01" + le16(len(image)) + image + frame(4) + frame(23))
     section = None

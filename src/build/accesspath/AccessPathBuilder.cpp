@@ -2,6 +2,7 @@
 
 #include "build/accesspath/CpuPortFile.h"
 #include "build/accesspath/ModuleImage.h"
+#include "build/accesspath/NetworkBuilder.h"
 #include "build/accesspath/ProfibusModuleFile.h"
 #include "build/accesspath/SerialModuleFile.h"
 #include "build/result/BuildResult.h"
@@ -61,6 +62,7 @@ void TAccessPathBuilder::Build(TBuildResult &result)
     CollectDevices();
     for (const auto &item : FList)
         BuildDevice(*item, result);
+    TNetworkBuilder(FController, result).Build();
 }
 
 void TAccessPathBuilder::CollectDevices()

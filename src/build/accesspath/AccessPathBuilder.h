@@ -41,7 +41,8 @@ private:
 // Turns a controller's access path into the configuration files of its
 // CPU ports and its communication modules, among the build's outputs. A
 // module's file is also recorded as the module's configuration, which the
-// hardware table of the chassis line carries.
+// hardware table of the chassis line carries. The CANopen master ports'
+// files follow the modules' (TNetworkBuilder).
 class TAccessPathBuilder {
 public:
     TAccessPathBuilder() = default;

@@ -11,6 +11,7 @@
 #include "hardware/devices/Devices.h"
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
+#include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/iec/IECReference.h"
@@ -169,7 +170,12 @@ int TSlaveSections::SlavesBuildConfig2(int offset, const TTaskList &list)
 TSlaveSections::TBufferInfo TSlaveSections::MountSlave2CommBuffer(const TDevice &device, int offset)
 {
     TBufferInfo info;
-    const QString file = FRules.Result().ModuleConfiguration(device.Id);
+    QString file = FRules.Result().ModuleConfiguration(device.Id);
+    // A CANopen master module carries its network's configuration.
+    const TAccessPath *path = FRules.Controller().AccessPath();
+    if (const auto *port =
+            file.isEmpty() && path ? dynamic_cast<const TNetLocalCanPort *>(path->FindNetLocal(device.Id)) : nullptr)
+        file = port->Port().CompiledFileName;
     const QByteArray *bytes = file.isEmpty() ? nullptr : FRules.Result().Outputs().Find(file);
     if (!bytes)
         return info;

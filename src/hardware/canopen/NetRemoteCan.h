@@ -102,6 +102,35 @@ public:
     // the PDO has no mapping or the group has no such variable.
     int GetVariablesAddress(const TPDO *pdo) const;
 
+    // The SDO lists the master writes when the network starts. Each entry
+    // takes its access type from the EDS's object list (`eds`), else from a
+    // fixed fallback. Direction 0 is a receive PDO, 1 a transmit PDO.
+    void CreateConfigSdos(const TSDOCollection &eds);
+    TSDO *CreateConfigSdo1005(TSDOCollection &list, bool syncProducer, const TSDOCollection &eds) const;
+    static TSDO *CreateConfigSdo100C(TSDOCollection &list, bool guarding, const TSDOCollection &eds, int guardTime);
+    static TSDO *CreateConfigSdo100D(TSDOCollection &list, bool guarding, const TSDOCollection &eds,
+                                     int lifeTimeFactor);
+    // Null, and nothing appended, when the node has no emergency object.
+    TSDO *CreateConfigSdo1014(TSDOCollection &list, bool emergency, const TSDOCollection &eds,
+                              const QString &cobId) const;
+    static TSDO *CreateConfigSdo1016(TSDOCollection &list, int subIndex, const TSDOCollection &eds, int time,
+                                     int nodeId);
+    static TSDO *CreateConfigSdo1017(TSDOCollection &list, bool heartbeat, const TSDOCollection &eds, int producerTime);
+    void CreateCommSdos(const TSDOCollection &eds, int nodeId);
+    static void CreateCommSdos(TSDOCollection &list, const TPDO &pdo, int nodeId, const TSDOCollection &eds,
+                               const TPDOCollection &pdos, int direction);
+    // Every receive PDO's rows, then every transmit PDO's; owned by the caller.
+    static std::unique_ptr<TSDOCollection> CreateCommSdosFromPDOs(const TPDOCollection &pdos, const TSDOCollection &eds,
+                                                                  int nodeId);
+    // The PDO's COB-ID: the predefined connection set for the first four
+    // PDOs of a direction; an enabled later one borrows the first standard
+    // PDO number the collection lacks.
+    static int CalcPDOCobId(const TPDO &pdo, int direction, int nodeId, const TPDOCollection &pdos);
+    // The COB-ID an emergency COB-ID text ("$NODEID+16#80", "10#133")
+    // stands for; InvalidCobId when the text is not one.
+    qint64 ParseCobId(const QString &text) const;
+    static constexpr qint64 InvalidCobId = -999999;
+
 private:
     struct TConsumer {
         bool Enabled = false;

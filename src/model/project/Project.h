@@ -24,7 +24,9 @@ class THMIScreen;
 class THMIWidget;
 class TIECDataType;
 class TIECDataTypeMember;
+class TNetLocalCan;
 class TNetRemote;
+class TNetRemoteCan;
 class TPOU;
 class TSimulatorScript;
 class TTask;
@@ -135,6 +137,13 @@ public:
     void DeleteDataType(TIECDataType *type);
     void DeleteDataTypeMember(TIECDataTypeMember *member);
     void DeleteNetRemote(TNetRemote *remote);
+    // Adds a remote device described by an EDS file to a CANopen master
+    // port of the controller: the port's first free node id, a name from
+    // the product name, and the defaults of the EDS and of the device
+    // specification beside it, with its SDO lists and variables. Raises
+    // K7Exception, and leaves the port as it was, when the port is full or
+    // the node's variables cannot be made.
+    TNetRemoteCan *AddNetRemote(TController *controller, TNetLocalCan &port, const QString &edsPath);
     // Hardware and operator panel: a chassis goes with its modules; a panel
     // (or a CPU with panel that does not split them) takes its screens with
     // it after a question; any other device leaves an empty slot.

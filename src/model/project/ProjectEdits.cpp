@@ -1,7 +1,11 @@
 #include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
+#include "hardware/canopen/EdsInfo.h"
+#include "hardware/canopen/EdsMap.h"
+#include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetLocal.h"
 #include "hardware/canopen/NetRemote.h"
+#include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
@@ -440,6 +444,33 @@ void TProject::DeleteNetRemote(TNetRemote *remote)
     controller->AccessPath()->SetModified(true);
     if (IGlobalDBEditor *editor = GlobalDBEditor(); editor && editor->IsActivePage())
         editor->RefreshInfo(nullptr);
+}
+
+TNetRemoteCan *TProject::AddNetRemote(TController *controller, TNetLocalCan &port, const QString &edsPath)
+{
+    constexpr int MaxRemotes = 32;
+    if (port.Count() >= MaxRemotes)
+        throw K7Exception(_("Maximum of 32 remote devices already configured."));
+    TAccessPath &path = *controller->AccessPath();
+    auto created = std::make_unique<TNetRemoteCan>();
+    created->NodeId = port.GetFreeNodeId();
+    created->SetEDSPath(edsPath);
+    created->DeviceType = TEdsParser::parseInfo(edsPath)->Name;
+    created->Name = path.GetNextFreeNetRemoteName(created->DeviceType);
+    auto *node = static_cast<TNetRemoteCan *>(port.Add(std::move(created)));
+    try {
+        TEdsParser parser;
+        const std::unique_ptr<TEdsMap> map = parser.parse(edsPath);
+        parser.loadDefaultsInRemoteCan(*node, *map);
+    } catch (...) {
+        port.Remove(node).reset();
+        throw;
+    }
+    Modified = true;
+    path.SetModified(true);
+    if (IGlobalDBEditor *editor = GlobalDBEditor(); editor && editor->IsActivePage())
+        editor->RefreshInfo(nullptr);
+    return node;
 }
 
 void TProject::RenameSimulatorScript(TController *controller, TSimulatorScript *script, const QString &newName)

@@ -1,0 +1,741 @@
+// EDS files read into maps, the catalog's list of them, the SDO lists a
+// node's settings and PDOs make, and a new node's defaults from its EDS and
+// its device specification document.
+#include "CanopenFakes.h"
+#include "hardware/canopen/EdsCatalog.h"
+#include "hardware/canopen/EdsInfo.h"
+#include "hardware/canopen/EdsMap.h"
+#include "hardware/canopen/EdsNumbers.h"
+#include "hardware/canopen/EdsParser.h"
+#include "hardware/canopen/NetRemoteCan.h"
+#include "model/settings/Folders.h"
+#include "platform/Paths.h"
+#include "support/BuildFixtures.h"
+#include "support/CanopenProject.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The lines of eds_reference.py for a parsed map.
+QStringList ReferenceLines(const TEdsMap &map)
+{
+    QStringList lines;
+    auto pdoLine = [&](const char *tag, const TPDO &pdo) {
+        QStringList words = {QLatin1String(tag), Eds::SectionName(quint32(pdo.Index)), pdo.Enabled ? "1" : "0"};
+        for (int k = 0; k < pdo.GetCount(); ++k) {
+            const TPDOMapping &m = *pdo.GetItem(k);
+            words << QStringLiteral("%1%2%3")
+                         .arg(m.Index, 4, 16, QLatin1Char('0'))
+                         .arg(m.SubIndex, 2, 16, QLatin1Char('0'))
+                         .arg(m.BitLength, 2, 16, QLatin1Char('0'))
+                         .toUpper();
+        }
+        lines << words.join(QLatin1Char(' '));
+    };
+    const TPDOCollection &pdos = *map.PDOCollection();
+    for (int i = 0; i < pdos.CountReceive(); ++i)
+        pdoLine("rx", *pdos.GetReceivePDO(i));
+    for (int i = 0; i < pdos.CountSend(); ++i)
+        pdoLine("tx", *pdos.GetSendPDO(i));
+    const TSDOCollection &sdos = *map.SDOCollection();
+    for (int i = 0; i < sdos.Count(); ++i)
+        lines << QStringLiteral("object %1 %2")
+                     .arg(Eds::SectionName(quint32(sdos.GetItem(i)->Index)))
+                     .arg(sdos.GetItem(i)->SubIndex);
+    return lines;
+}
+
+// An EDS of the given text (lines joined by CR LF) in a folder of its own.
+struct TEdsFile {
+    QTemporaryDir Dir;
+    QString Path;
+    TEdsParser Parser;
+
+    explicit TEdsFile(const QStringList &lines, const QString &name = QStringLiteral("device.eds"))
+        : Path(Dir.filePath(name))
+    {
+        WriteFile(Path, lines.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    std::unique_ptr<TEdsMap> Parse() { return Parser.parse(Path); }
+};
+
+// The fixture EDS copied into a folder with the given companions
+// (".xml", ".kli") of its specification document.
+struct TFixtureCopy {
+    QTemporaryDir Dir;
+    QString Eds;
+    explicit TFixtureCopy(const QStringList &companions, const QString &edsName = QStringLiteral("quillon_io8.eds"))
+        : Eds(Dir.filePath(edsName))
+    {
+        QFile::copy(FixtureEds(), Eds);
+        for (const QString &extension : companions)
+            QFile::copy(Fixture(QStringLiteral("canopen/quillon_io8") + extension),
+                        Dir.filePath(QStringLiteral("quillon_io8") + extension));
+    }
+};
+
+// A node of the fake network given the defaults of an EDS.
+TNetRemoteCan *AddFromEds(TNetwork &network, const QString &eds)
+{
+    TNetRemoteCan *node = network.AddNode(QStringLiteral("Node"));
+    TEdsParser parser;
+    const std::unique_ptr<TEdsMap> map = parser.parse(eds);
+    parser.loadDefaultsInRemoteCan(*node, *map);
+    return node;
+}
+
+const TSDO *FindSdo(const TSDOCollection &list, int index, int subIndex)
+{
+    return list.Find(index, subIndex);
+}
+
+QString RowsOf(const TSDOCollection &list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.Count(); ++i)
+        rows << QStringLiteral("%1.%2=%3")
+                    .arg(list.GetItem(i)->Index, 0, 16)
+                    .arg(list.GetItem(i)->SubIndex)
+                    .arg(list.GetItem(i)->DefaultValue, 0, 16);
+    return rows.join(QLatin1Char(' '));
+}
+
+// A receive PDO of the collection with two 8-bit mappings of 0x6200.
+TPDO *AddTwoMappings(TPDO *pdo)
+{
+    pdo->AddPdoMapping(QStringLiteral("Out1"), 0x6200, 8, 1)->DataType = edtByte;
+    pdo->AddPdoMapping(QStringLiteral("Out2"), 0x6200, 8, 2)->DataType = edtByte;
+    return pdo;
+}
+
+} // namespace
+
+class TestEds : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- The parser ---
+
+    void fixtureMatchesConfigparser()
+    {
+        QByteArray reference;
+        QCOMPARE(RunTool(QStringLiteral("python3"),
+                         {QStringLiteral(K7_SOURCE_DIR "/tests/hardware/eds_reference.py"), FixtureEds()}, &reference),
+                 0);
+        TEdsParser parser;
+        const auto map = parser.parse(FixtureEds());
+        QCOMPARE(ReferenceLines(*map).join(QLatin1Char('\n')), QString::fromLatin1(reference).trimmed());
+        int identity = 0;
+        for (int i = 0; i < map->SDOCollection()->Count(); ++i)
+            identity += map->SDOCollection()->GetItem(i)->Index == 0x1018 ? 1 : 0;
+        QCOMPARE(identity, 6);
+        QCOMPARE(parser.FileName(), FixtureEds());
+    }
+
+    void fixtureDetails()
+    {
+        TEdsParser parser;
+        const auto map = parser.parse(FixtureEds());
+        QVERIFY(map->EnableEmergencyCobId);
+        QCOMPARE(map->EmergencyCobId, QStringLiteral("$NODEID+16#80"));
+        QCOMPARE(map->HeartbeatConsumerQty, 3);
+        QVERIFY(!map->EnableSyncProducer);
+        QVERIFY(!map->EnableNodeGuarding);
+        const TPDO &rx = *map->PDOCollection()->GetReceivePDO(0);
+        QCOMPARE(rx.Name, QStringLiteral("Receive PDO 1 parameter"));
+        QCOMPARE(rx.GetItem(1)->Name, QStringLiteral("Outputs 9 to 16"));
+        QCOMPARE(rx.GetItem(1)->AccessType, QStringLiteral("RWW"));
+        QCOMPARE(rx.GetItem(1)->DataType, edtByte);
+        QVERIFY(rx.GetItem(1)->HasDefaultValue);
+        // 0x6000's entries have no default value.
+        QVERIFY(!map->PDOCollection()->GetSendPDO(0)->GetItem(0)->HasDefaultValue);
+        // The object of 0x1018 and its "sub0" share sub-index 0; Find
+        // gives the latter.
+        QCOMPARE(map->SDOCollection()->Find(0x1018, 0)->Name, QStringLiteral("Number of entries"));
+        QCOMPARE(map->SDOCollection()->Find(0x1000, 0)->DefaultValue, qint64(0x00030191));
+    }
+
+    // The PDO-mappable objects: headings (-2) before their entries, a
+    // plain object (-1); "const" and entries without PDOMapping are left
+    // out.
+    void mappableObjects()
+    {
+        TEdsParser parser;
+        const auto map = parser.parse(FixtureEds());
+        QStringList rows;
+        for (int k = 0; k < map->EnabledPDO()->GetCount(); ++k) {
+            const TPDOMapping &m = *map->EnabledPDO()->GetItem(k);
+            rows << QStringLiteral("%1/%2/%3").arg(m.Index, 0, 16).arg(m.SubIndex).arg(m.BitLength);
+        }
+        QCOMPARE(rows.join(QLatin1Char(' ')), QStringLiteral("1001/-1/8 6000/-2/0 6000/1/8 6000/2/8 6200/-2/0 "
+                                                             "6200/1/8 6200/2/8 6401/-2/0 6401/1/16 6401/2/16"));
+    }
+
+    void generalDefaults_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("emergency");
+        QTest::addColumn<QString>("cobId");
+        QTest::addColumn<int>("consumers");
+        QTest::addColumn<bool>("guarding");
+        QTest::newRow("writable emergency") << QStringList{"[1014]", "AccessType=rw", "DefaultValue=$NODEID+0x80"}
+                                            << true << "$NODEID+16#80" << 1 << false;
+        QTest::newRow("read-only emergency") << QStringList{"[1014]", "AccessType=ro", "DefaultValue=$nodeid+0x81"}
+                                             << false << "$NODEID+16#81" << 1 << false;
+        QTest::newRow("no emergency object") << QStringList{"[1017]"} << false << "$NODEID+16#80" << 1 << false;
+        QTest::newRow("three consumers") << QStringList{"[1016sub0]", "DefaultValue=0x03"} << false << "$NODEID+16#80"
+                                         << 3 << false;
+        QTest::newRow("guard time") << QStringList{"[100C]", "DefaultValue=100", "[100D]"} << false << "$NODEID+16#80"
+                                    << 1 << true;
+        QTest::newRow("missing file") << QStringList() << false << "$NODEID+16#80" << 1 << false;
+    }
+    void generalDefaults()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, emergency);
+        QFETCH(QString, cobId);
+        QFETCH(int, consumers);
+        QFETCH(bool, guarding);
+        TEdsFile file(lines);
+        if (lines.isEmpty())
+            QFile::remove(file.Path);
+        const auto map = file.Parse();
+        QCOMPARE(map->EnableEmergencyCobId, emergency);
+        QCOMPARE(map->EmergencyCobId, cobId);
+        QCOMPARE(map->HeartbeatConsumerQty, consumers);
+        QCOMPARE(map->EnableNodeGuarding, guarding);
+        if (lines.isEmpty())
+            QCOMPARE(map->SDOCollection()->Count() + map->PDOCollection()->CountReceive(), 0);
+    }
+
+    // Mapping values: only "0x" and exactly eight hexadecimal digits name
+    // an object; anything else maps index 0, sub-index 0, 0 bits, and the
+    // parse goes on.
+    void mappingValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("mapped");
+        QTest::newRow("object") << "0x62000108"
+                                << "6200/1/8";
+        QTest::newRow("nine characters") << "0x6200010"
+                                         << "0/0/0";
+        QTest::newRow("upper-case prefix") << "0X62000108"
+                                           << "0/0/0";
+        QTest::newRow("not hexadecimal") << "0x6200G108"
+                                         << "0/0/0";
+        QTest::newRow("blank inside") << "0x6200 108"
+                                      << "0/0/0";
+    }
+    void mappingValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, mapped);
+        TEdsFile file({"[DeviceInfo]", "NrOfRXPDO=1", "[OptionalObjects]", "SupportedObjects=2", "1=0x1400", "2=0x1600",
+                       "[1400]", "ParameterName=RPDO1", "[1600sub0]", "DefaultValue=2", "[1600sub1]",
+                       "DefaultValue=" + value, "[1600sub2]", "DefaultValue=0x62000208"});
+        const auto map = file.Parse();
+        const TPDO &pdo = *map->PDOCollection()->GetReceivePDO(0);
+        QVERIFY(pdo.Enabled);
+        QCOMPARE(pdo.GetCount(), 2);
+        const TPDOMapping &m = *pdo.GetItem(0);
+        QCOMPARE(QStringLiteral("%1/%2/%3").arg(m.Index, 0, 16).arg(m.SubIndex).arg(m.BitLength), mapped);
+        QCOMPARE(pdo.GetItem(1)->SubIndex, 2);
+    }
+
+    // Communication and mapping objects pair by their place in the list;
+    // PDOs beyond the listed objects are empty and disabled.
+    void pdoPairing()
+    {
+        TEdsFile file({"[DeviceInfo]", "NrOfRXPDO=3", "NrOfTXPDO=0", "[OptionalObjects]", "SupportedObjects=4",
+                       "1=0x1401", "2=0x1600", "3=0x1400", "4=0x1601", "[1400]", "ParameterName=Second", "[1401]",
+                       "ParameterName=First", "[1600sub0]", "DefaultValue=0", "[1601sub0]", "DefaultValue=1",
+                       "[1601sub1]", "DefaultValue=0x62000108"});
+        const auto map = file.Parse();
+        const TPDOCollection &pdos = *map->PDOCollection();
+        QCOMPARE(pdos.CountReceive(), 3);
+        QCOMPARE(pdos.GetReceivePDO(0)->Name, QStringLiteral("First"));
+        QVERIFY(!pdos.GetReceivePDO(0)->Enabled);
+        QCOMPARE(pdos.GetReceivePDO(0)->GetCount(), 0);
+        QCOMPARE(pdos.GetReceivePDO(1)->Index, 0x1400);
+        QVERIFY(pdos.GetReceivePDO(1)->Enabled);
+        QCOMPARE(pdos.GetReceivePDO(2)->Index, 0);
+        QCOMPARE(pdos.GetReceivePDO(2)->Name, QString());
+        QVERIFY(!pdos.GetReceivePDO(2)->Enabled);
+    }
+
+    // The lists hold 64 PDOs of a kind: more objects and larger counts are
+    // cut there, with a message naming the file.
+    void pdoListsHoldSixtyFour()
+    {
+        QStringList lines = {"[DeviceInfo]", "NrOfRXPDO=70", "NrOfTXPDO=100000", "[OptionalObjects]",
+                             "SupportedObjects=70"};
+        for (int i = 0; i < 70; ++i)
+            lines << QStringLiteral("%1=0x%2").arg(i + 1).arg(0x1400 + i, 0, 16);
+        TRecordedMessages messages;
+        TEdsFile file(lines, QStringLiteral("big.eds"));
+        const auto map = file.Parse();
+        QCOMPARE(map->PDOCollection()->CountReceive(), 64);
+        QCOMPARE(map->PDOCollection()->CountSend(), 64);
+        QCOMPARE(map->PDOCollection()->GetReceivePDO(63)->Index, 0x143F);
+        QCOMPARE(map->PDOCollection()->GetSendPDO(0)->Index, 0);
+        QCOMPARE(messages.Sink.Messages.size(), 3);
+        for (const QString &message : messages.Sink.Messages)
+            QVERIFY2(message.contains(QLatin1String("big.eds")), qPrintable(message));
+    }
+
+    // A sub-section belongs to its object only while the sections follow
+    // one another: one after another object's section is not read.
+    void subSectionsFollowTheirObject()
+    {
+        TEdsFile file({"[MandatoryObjects]", "SupportedObjects=2", "1=0x1018", "2=0x1000", "[1018]", "SubNumber=3",
+                       "[1018sub0]", "[1018sub1]", "[1000]", "[1018sub2]", "[1018sub1]"});
+        const auto map = file.Parse();
+        QCOMPARE(RowsOf(*map->SDOCollection()), QStringLiteral("1000.0=0 1018.0=0 1018.0=0 1018.1=0"));
+    }
+
+    void subIndexOfASection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("subIndex");
+        QTest::newRow("hexadecimal") << "1A00SUB1F" << 0x1F;
+        QTest::newRow("no sub") << "1A00" << 0;
+        QTest::newRow("not a number") << "1A00SUBX" << 0;
+        QTest::newRow("lower case is not looked for") << "1A00sub2" << 0;
+    }
+    void subIndexOfASection()
+    {
+        QFETCH(QString, section);
+        QFETCH(int, subIndex);
+        QCOMPARE(TEdsParser::GetSubIndex(section), subIndex);
+    }
+
+    void edsNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("node-relative") << "$NODEID+0x180" << 0x180;
+        QTest::newRow("decimal") << "250" << 250;
+        QTest::newRow("upper-case prefix") << "0X10" << 16;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("bad hexadecimal") << "0xZZ" << 0;
+    }
+    void edsNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(EdsStrToInt(text), value);
+    }
+
+    // --- The catalog ---
+
+    void catalogInfoAndVendors()
+    {
+        const auto info = TEdsParser::parseInfo(FixtureEds());
+        QCOMPARE(info->Name, QStringLiteral("QA IO8 Terminal"));
+        QCOMPARE(info->Vendor, QStringLiteral("Quillon Automation"));
+        QCOMPARE(info->Version,
+                 QStringLiteral("FileVersion=2, FileRevision=3, ProductVersion=0x00000108, ProductRevision=65538"));
+        TEdsInfoCollection infos;
+        infos.Add(TEdsParser::parseInfo(FixtureEds()));
+        infos.AddNew()->Vendor = QStringLiteral("Other");
+        infos.Add(TEdsParser::parseInfo(FixtureEds()));
+        QStringList vendors = {QStringLiteral("Other")};
+        infos.GetVendors(vendors);
+        QCOMPARE(vendors, QStringList({"Other", "Quillon Automation"}));
+    }
+
+    // The user's imported files first, then the program's; each folder by
+    // name; "*.eds" in any case; hidden files, folders and other names
+    // left out; a user's file hides the program's of the same name.
+    void catalogFiles()
+    {
+        QTemporaryDir program;
+        QTemporaryDir settings;
+        const QString programEds = program.filePath(QStringLiteral("catalog/canopen"));
+        const QString userEds = settings.filePath(QStringLiteral("catalog/canopen"));
+        QVERIFY(QDir().mkpath(programEds) && QDir().mkpath(userEds));
+        for (const char *name : {"b.eds", "A.EDS", ".hidden.eds", "notes.txt", "shared.eds"})
+            WriteFile(programEds + QLatin1Char('/') + QLatin1String(name), "[DeviceInfo]\r\nVendorName=P\r\n");
+        QVERIFY(QDir().mkpath(programEds + QStringLiteral("/folder.eds")));
+        for (const char *name : {"z.eds", "shared.EDS"})
+            WriteFile(userEds + QLatin1Char('/') + QLatin1String(name), "[DeviceInfo]\r\nVendorName=U\r\n");
+        const TFolders saved = Folders();
+        TFolders folders = saved;
+        folders.SettingsFolder = settings.path();
+        SetFolders(folders);
+        qputenv("K7SOFT_PROGRAM_DIR", program.path().toUtf8());
+        QStringList names;
+        const auto all = TEdsParser::GetAllInfo();
+        for (int i = 0; i < all->Count(); ++i)
+            names << QFileInfo(all->GetItem(i)->Path).fileName() + QLatin1Char(':') + all->GetItem(i)->Vendor;
+        qputenv("K7SOFT_PROGRAM_DIR", QByteArray(K7_PROGRAM_DIR_BUILD));
+        SetFolders(saved);
+        QCOMPARE(names, QStringList({"shared.EDS:U", "z.eds:U", "A.EDS:P", "b.eds:P"}));
+    }
+
+    // The shipped description parses and applies to a node.
+    void shippedDescription()
+    {
+        const QString eds = ProgramFolder() + QStringLiteral("/catalog/canopen/quillon_ao4.eds");
+        QVERIFY(QFileInfo(eds).isFile());
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, eds);
+        QCOMPARE(node->PDOCollection()->GetReceivePDO(0)->GetCount(), 4);
+        QCOMPARE(node->PDOCollection()->GetReceivePDO(0)->AllowMark, false);
+        QVERIFY(!node->HasEmergency);
+        QCOMPARE(network.Controller.Group(0)->Count(), 4);
+    }
+
+    // --- Configuration and communication SDOs ---
+
+    void parseCobId_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cobId");
+        QTest::newRow("node-relative") << "$NODEID+16#80" << qint64(133);
+        QTest::newRow("lower case") << "$nodeid+16#80" << qint64(133);
+        QTest::newRow("hexadecimal") << "16#85" << qint64(133);
+        QTest::newRow("decimal") << "10#133" << qint64(133);
+        QTest::newRow("C prefix") << "$NODEID+0x80" << TNetRemoteCan::InvalidCobId;
+        QTest::newRow("octal") << "8#17" << TNetRemoteCan::InvalidCobId;
+        QTest::newRow("not hexadecimal") << "$NODEID+16#8G" << TNetRemoteCan::InvalidCobId;
+        QTest::newRow("too short") << "16#" << TNetRemoteCan::InvalidCobId;
+        QTest::newRow("beyond 32 bits") << "16#100000000" << TNetRemoteCan::InvalidCobId;
+        QTest::newRow("largest") << "16#FFFFFFFF" << qint64(0xFFFFFFFF);
+    }
+    void parseCobId()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, cobId);
+        TNetRemoteCan node;
+        node.NodeId = 5;
+        QCOMPARE(node.ParseCobId(text), cobId);
+    }
+
+    void pdoCobIds_data()
+    {
+        QTest::addColumn<QList<int>>("indexes");
+        QTest::addColumn<bool>("lastEnabled");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QList<int>>("cobIds");
+        QTest::newRow("four receive PDOs")
+            << QList<int>{0x1400, 0x1401, 0x1402, 0x1403} << true << 0 << QList<int>{0x203, 0x303, 0x403, 0x503};
+        QTest::newRow("four transmit PDOs")
+            << QList<int>{0x1800, 0x1801, 0x1802, 0x1803} << true << 1 << QList<int>{0x183, 0x283, 0x383, 0x483};
+        QTest::newRow("enabled fifth borrows")
+            << QList<int>{0x1400, 0x1401, 0x1405} << true << 0 << QList<int>{0x203, 0x303, 0x403};
+        // The formula gives (5 x 0x100) + 0x200 + node id.
+        QTest::newRow("disabled fifth keeps its own")
+            << QList<int>{0x1400, 0x1401, 0x1405} << false << 0 << QList<int>{0x203, 0x303, 0x703};
+        QTest::newRow("no standard PDO free") << QList<int>{0x1800, 0x1801, 0x1802, 0x1803, 0x1804} << true << 1
+                                              << QList<int>{0x183, 0x283, 0x383, 0x483, 0x583};
+    }
+    void pdoCobIds()
+    {
+        QFETCH(QList<int>, indexes);
+        QFETCH(bool, lastEnabled);
+        QFETCH(int, direction);
+        QFETCH(QList<int>, cobIds);
+        TPDOCollection pdos;
+        for (int index : indexes) {
+            TPDO *pdo = direction == 0 ? pdos.AddPdoRec(QString(), index) : pdos.AddPdoSend(QString(), index);
+            pdo->Enabled = index != indexes.last() || lastEnabled;
+        }
+        QList<int> result;
+        for (int i = 0; i < indexes.size(); ++i)
+            result << TNetRemoteCan::CalcPDOCobId(direction == 0 ? *pdos.GetReceivePDO(i) : *pdos.GetSendPDO(i),
+                                                  direction, 3, pdos);
+        QCOMPARE(result, cobIds);
+    }
+
+    // What one PDO writes: a disabled PDO only its "Disable PDO"; an
+    // enabled receive PDO with two mappings seven writes, a transmit PDO
+    // nine.
+    void communicationRows_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("disabled") << 0 << false << "1400.1=80000203";
+        QTest::newRow("receive") << 0 << true
+                                 << "1400.1=80000203 1400.2=ff 1600.0=0 1600.1=62000108 1600.2=62000208 1600.0=2 "
+                                    "1400.1=203";
+        QTest::newRow("transmit") << 1 << true
+                                  << "1800.1=80000183 1800.2=ff 1800.3=a 1800.5=14 1a00.0=0 1a00.1=62000108 "
+                                     "1a00.2=62000208 1a00.0=2 1800.1=183";
+    }
+    void communicationRows()
+    {
+        QFETCH(int, direction);
+        QFETCH(bool, enabled);
+        QFETCH(QString, rows);
+        TPDOCollection pdos;
+        TPDO *pdo =
+            AddTwoMappings(direction == 0 ? pdos.AddPdoRec(QString(), 0x1400) : pdos.AddPdoSend(QString(), 0x1800));
+        pdo->Enabled = enabled;
+        pdo->InhibitTime = 10;
+        pdo->EventTime = 20;
+        const TSDOCollection eds;
+        const auto list = TNetRemoteCan::CreateCommSdosFromPDOs(pdos, eds, 3);
+        QCOMPARE(RowsOf(*list), rows);
+        QCOMPARE(list->GetItem(0)->DefaultValue, qint64(direction == 0 ? 0x80000203 : 0x80000183));
+        if (enabled) {
+            QCOMPARE(list->GetItem(list->Count() - 2)->AccessType, QStringLiteral("RO"));
+            QCOMPARE(list->GetItem(list->Count() - 1)->AccessType, QStringLiteral("RW"));
+        }
+    }
+
+    // The access types come from the EDS's objects where it has them.
+    void accessTypesFromTheEds()
+    {
+        TEdsParser parser;
+        const auto map = parser.parse(FixtureEds());
+        TNetwork network;
+        TNetRemoteCan *node = network.AddNode(QStringLiteral("Node"));
+        node->HasEmergency = true;
+        node->CreateConfigSdos(*map->SDOCollection());
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1005, 0)->AccessType, QStringLiteral("RW"));
+        // 0x1016 sub 0 is "ro" in the EDS; its entries are written by
+        // sub-index.
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 1)->AccessType, QStringLiteral("RW"));
+        const auto comm = TNetRemoteCan::CreateCommSdosFromPDOs(*map->PDOCollection(), *map->SDOCollection(), 3);
+        // "Set Number of PDOs" of 0x1600 takes the access type of 0x1600sub0.
+        QCOMPARE(comm->GetItem(5)->Index, 0x1600);
+        QCOMPARE(comm->GetItem(5)->AccessType, QStringLiteral("RW"));
+    }
+
+    void configurationRows_data()
+    {
+        QTest::addColumn<bool>("emergency");
+        QTest::addColumn<QString>("cobIdText");
+        QTest::addColumn<bool>("syncGeneration");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("defaults") << false << "$NODEID+16#80" << false
+                                  << "1005.0=0 100c.0=0 100d.0=0 1016.1=7f012c 1016.2=0 1016.3=7f0000 1017.0=c8";
+        QTest::newRow("emergency") << true << "$NODEID+16#80" << false
+                                   << "1005.0=0 100c.0=0 100d.0=0 1014.0=83 1016.1=7f012c 1016.2=0 1016.3=7f0000 "
+                                      "1017.0=c8";
+        QTest::newRow("emergency text not valid")
+            << true << "$NODEID+16#XY" << false
+            << "1005.0=0 100c.0=0 100d.0=0 1014.0=80000000 1016.1=7f012c 1016.2=0 1016.3=7f0000 1017.0=c8";
+        QTest::newRow("sync producer") << false << "$NODEID+16#80" << false
+                                       << "1005.0=40000000 100c.0=0 100d.0=0 1016.1=7f012c 1016.2=0 1016.3=7f0000 "
+                                          "1017.0=c8";
+        QTest::newRow("sync generation")
+            << false << "$NODEID+16#80" << true
+            << "1005.0=40000080 100c.0=0 100d.0=0 1016.1=7f012c 1016.2=0 1016.3=7f0000 1017.0=c8";
+    }
+    void configurationRows()
+    {
+        QFETCH(bool, emergency);
+        QFETCH(QString, cobIdText);
+        QFETCH(bool, syncGeneration);
+        QFETCH(QString, rows);
+        TNetwork network;
+        network.Port.EnableSyncGeneration = syncGeneration;
+        network.Port.SyncCobId = 128;
+        TNetRemoteCan *node = network.AddNode(QStringLiteral("Node"));
+        node->NodeId = 3;
+        node->HasEmergency = emergency;
+        node->EmergencyCobId = cobIdText;
+        node->EnableSyncProducer = QTest::currentDataTag() == QLatin1String("sync producer") || syncGeneration;
+        node->SetHeartbeatConsumerQty(3);
+        node->SetHeartbeatConsumerNodeId(2, 0);
+        node->SetHeartbeatConsumerEnabled(3, false);
+        node->SetHeartbeatConsumerTime(3, 500);
+        node->CreateConfigSdos(TSDOCollection());
+        QCOMPARE(RowsOf(*node->SDOSConfig()), rows);
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1005, 0)->DataType, edtUDInt);
+        QVERIFY(node->SDOSConfig()->GetItem(0)->HasDefaultValue);
+    }
+
+    // More consumers than the node has entries for: clamped, reported,
+    // and never read past entry 20.
+    void consumersBeyondTheEntries()
+    {
+        TRecordedMessages messages;
+        TEdsFile file({"[1016sub0]", "DefaultValue=25"});
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, file.Path);
+        QCOMPARE(node->HeartbeatConsumerQty(), TNetRemoteCan::MaxHeartbeatConsumers);
+        int consumers = 0;
+        for (int i = 0; i < node->SDOSConfig()->Count(); ++i)
+            consumers += node->SDOSConfig()->GetItem(i)->Index == 0x1016 ? 1 : 0;
+        QCOMPARE(consumers, 20);
+        QCOMPARE(messages.Sink.Messages.size(), 1);
+    }
+
+    // --- A new node's defaults ---
+
+    // Without a document the node keeps its own defaults, and its PDOs
+    // are enabled as the EDS's default mappings say.
+    void defaultsWithoutDocument()
+    {
+        TFixtureCopy copy({});
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(node->NodeId, 1);
+        QCOMPARE(node->HeartbeatProducerTime, 200);
+        QCOMPARE(node->EmergencyCobId, QStringLiteral("$NODEID+16#80"));
+        QCOMPARE(node->CtrlGenNodeId, ctsNone);
+        QCOMPARE(node->CtrlHBProducerTime, ctsNone);
+        QVERIFY(node->HasEmergency);
+        QCOMPARE(node->HeartbeatConsumerQty(), 3);
+        const TPDOCollection &pdos = *node->PDOCollection();
+        QVERIFY(pdos.GetReceivePDO(0)->Enabled && !pdos.GetReceivePDO(1)->Enabled);
+        QVERIFY(pdos.GetSendPDO(0)->Enabled && pdos.GetSendPDO(1)->Enabled);
+        QCOMPARE(node->SDOSUser()->Count(), 0);
+        QCOMPARE(network.Controller.Group(0)->Count(), 5);
+    }
+
+    // The document is read from "<base>.xml", else from "<base>.kli"; the
+    // base is the EDS path without ".eds" in any case.
+    void documentApplied_data()
+    {
+        QTest::addColumn<QStringList>("companions");
+        QTest::addColumn<QString>("edsName");
+        QTest::newRow("xml") << QStringList{".xml"} << "quillon_io8.eds";
+        QTest::newRow("packed") << QStringList{".kli"} << "quillon_io8.eds";
+        QTest::newRow("upper-case extension") << QStringList{".xml"} << "quillon_io8.EDS";
+    }
+    void documentApplied()
+    {
+        QFETCH(QStringList, companions);
+        QFETCH(QString, edsName);
+        TFixtureCopy copy(companions, edsName);
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(node->NodeId, 5);
+        QCOMPARE(node->CtrlGenNodeId, ctsFalse);
+        QCOMPARE(node->CtrlGenSyncProducer, ctsTrue);
+        QVERIFY(node->Mandatory);
+        QCOMPARE(node->GuardTime, 100);
+        QCOMPARE(node->LifeTimeFactor, 3);
+        QVERIFY(!node->EnableNodeGuarding);
+        QCOMPARE(node->HeartbeatProducerTime, 250);
+        QCOMPARE(node->CtrlEmCobId, ctsFalse);
+        // Three consumers; the third, without attributes, watches node 127
+        // for 300 ms, disabled.
+        QCOMPARE(node->HeartbeatConsumerQty(), 3);
+        QVERIFY(node->GetHeartbeatConsumerEnabled(1));
+        QCOMPARE(node->GetHeartbeatConsumerTime(1), 500);
+        QCOMPARE(node->GetHeartbeatConsumerNodeId(2), 10);
+        QVERIFY(!node->GetHeartbeatConsumerEnabled(3));
+        QCOMPARE(node->GetHeartbeatConsumerNodeId(3), 127);
+        QCOMPARE(node->GetHeartbeatConsumerTime(3), 300);
+        // The rpdo children: 1400's flags, 1401 disabled ("FALSE"), 1405
+        // not a PDO of the node.
+        const TPDOCollection &pdos = *node->PDOCollection();
+        QVERIFY(!pdos.GetReceivePDO(0)->AllowMark && !pdos.GetReceivePDO(0)->AllowChangeMapping);
+        QVERIFY(!pdos.GetReceivePDO(1)->Enabled);
+        QCOMPARE(pdos.CountReceive(), 2);
+        // "value" 10 is hexadecimal.
+        QCOMPARE(node->SDOSUser()->Count(), 1);
+        const TSDO &user = *node->SDOSUser()->GetItem(0);
+        QCOMPARE(user.Index, 0x2000);
+        QCOMPARE(user.SubIndex, 1);
+        QCOMPARE(user.DataType, edtUint);
+        QCOMPARE(user.DefaultValue, qint64(16));
+        QVERIFY(user.HasDefaultValue && user.AbortIfError);
+        QCOMPARE(user.AccessType, QStringLiteral("RW"));
+    }
+
+    // Both SDO lists follow the document's node id, consumers and PDOs,
+    // as the CANopen dialog stores them.
+    void sdoListsFollowTheDocument()
+    {
+        TFixtureCopy copy({".xml"});
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1014, 0)->DefaultValue, qint64(0x85));
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 1)->DefaultValue, qint64(0x7F01F4));
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1017, 0)->DefaultValue, qint64(250));
+        QCOMPARE(RowsOf(*node->SDOSComm()),
+                 RowsOf(*TNetRemoteCan::CreateCommSdosFromPDOs(*node->PDOCollection(), TSDOCollection(), 5)));
+        QCOMPARE(FindSdo(*node->SDOSComm(), 0x1400, 1)->DefaultValue, qint64(0x80000205));
+        QCOMPARE(node->SDOSComm()->GetItem(6)->DefaultValue, qint64(0x205));
+        QCOMPARE(network.Controller.Group(0)->Count(), 5);
+    }
+
+    // Settings of a document one by one: what a setting changes and what
+    // a missing or odd one leaves.
+    void documentSettings_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("optional") << "<d><canOpenRemoteDevice><general><optional enabled='x' default='true'/></general>"
+                                     "</canOpenRemoteDevice></d>"
+                                  << "mandatory=0 ctrlMandatory=0 hb=1/200";
+        QTest::newRow("empty heartbeat") << "<d><canOpenRemoteDevice><heartbeat/></canOpenRemoteDevice></d>"
+                                         << "mandatory=1 ctrlMandatory=0 hb=1/200";
+        QTest::newRow("odd defaults")
+            << "<d><canOpenRemoteDevice><heartbeat><enableHeartbeatGeneration default='yes'/>"
+               "<heartbeatProducerTime enabled='false' default='fast'/></heartbeat></canOpenRemoteDevice></d>"
+            << "mandatory=1 ctrlMandatory=0 hb=1/200";
+        QTest::newRow("heartbeat off")
+            << "<d><canOpenRemoteDevice><heartbeat><enableHeartbeatGeneration default='false'/>"
+               "</heartbeat></canOpenRemoteDevice></d>"
+            << "mandatory=1 ctrlMandatory=0 hb=0/200";
+        QTest::newRow("not well formed") << "<d><canOpenRemoteDevice>"
+                                         << "mandatory=1 ctrlMandatory=0 hb=1/200";
+    }
+    void documentSettings()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, expected);
+        TRecordedMessages messages;
+        TFixtureCopy copy({});
+        WriteFile(copy.Dir.filePath(QStringLiteral("quillon_io8.xml")), document.toUtf8());
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(QStringLiteral("mandatory=%1 ctrlMandatory=%2 hb=%3/%4")
+                     .arg(int(node->Mandatory))
+                     .arg(int(node->CtrlGenMandatory))
+                     .arg(int(node->EnableHeartbeatGeneration))
+                     .arg(node->HeartbeatProducerTime),
+                 expected);
+        QCOMPARE(messages.Sink.Messages.size(), QTest::currentDataTag() == QLatin1String("not well formed") ? 1 : 0);
+    }
+
+    void documentConsumersBeyondTheEntries()
+    {
+        TRecordedMessages messages;
+        TFixtureCopy copy({});
+        QString consumers;
+        for (int i = 0; i < 22; ++i)
+            consumers += QStringLiteral("<c enabled='true' nodeId='%1'/>").arg(i + 1);
+        WriteFile(copy.Dir.filePath(QStringLiteral("quillon_io8.xml")),
+                  ("<d><canOpenRemoteDevice><heartbeat><consumers>" + consumers +
+                   "</consumers></heartbeat></canOpenRemoteDevice></d>")
+                      .toUtf8());
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(node->HeartbeatConsumerQty(), 20);
+        QCOMPARE(node->GetHeartbeatConsumerNodeId(20), 20);
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 20)->DefaultValue, qint64(0x14012C));
+        QVERIFY(!FindSdo(*node->SDOSConfig(), 0x1016, 21));
+        QCOMPARE(messages.Sink.Messages.size(), 1);
+    }
+
+    // The fixture's document and its packed form, as the tools see them.
+    void fixtureDocumentFiles()
+    {
+        QByteArray output;
+        QCOMPARE(RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), Fixture("canopen/quillon_io8.xml")},
+                         &output),
+                 0);
+        QCOMPARE(RunTool(QStringLiteral("unzip"), {QStringLiteral("-l"), Fixture("canopen/quillon_io8.kli")}, &output),
+                 0);
+        QVERIFY(output.contains("quillon_io8.xml"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEds)
+#include "tst_eds.moc"
