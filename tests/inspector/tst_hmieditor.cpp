@@ -16,8 +16,11 @@
 #include "model/project/Project.h"
 #include "model/services/HMIEditorDisplay.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/FrmHelp.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/WebBrowser.h"
+#include "shell/ui/WebPages.h"
 #include "support/Workbench.h"
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void deleteAsksFirst();
     void cutSelectedFieldThenClick();
     void onlineToolsAndMenusAreInert();
+    void treeSelectsTheFieldAndHelpOpensItsPage();
     void reopeningMakesANewDisplayAndDeletingThePanelCloses();
 
 private:
@@ -325,12 +330,17 @@ void TestHMIEditor::onlineToolsAndMenusAreInert()
     THMIScreen *screen = ScreenOf(FFirst);
     THMIWidget *field = screen->GetWidget(0);
     ClickCell(2, 2);
-    FFirst->SetIsProgrammingOnline(true);
     const QStringList texts = screen->Texts();
     const int fields = screen->WidgetCount();
+    // A tool chosen before going online inserts nothing by click.
+    Tool("Animation")->trigger();
+    FFirst->SetIsProgrammingOnline(true);
+    ClickCell(3, 3);
+    QCOMPARE(screen->WidgetCount(), fields);
     Tool("Selector")->trigger();
     QVERIFY(!Tool("Selector")->isChecked());
-    QVERIFY(Display()->ToInsertClass().isEmpty());
+    QVERIFY(Tool("Animation")->isChecked());
+    QCOMPARE(Display()->ToInsertClass(), QStringLiteral("THMIWidgetAnimation"));
     for (const char *name : {"PmWidget", "PmDisplay", "PmButtons"}) {
         auto *menu = ActiveEditor()->findChild<QMenu *>(QLatin1String(name));
         QVERIFY(menu);
@@ -350,11 +360,51 @@ void TestHMIEditor::onlineToolsAndMenusAreInert()
     QCOMPARE(screen->WidgetCount(), fields);
     QVERIFY(Shown().isEmpty());
     FFirst->SetIsProgrammingOnline(false);
+    Tool("Unselect")->trigger();
+    QVERIFY(Display()->ToInsertClass().isEmpty());
+    QVERIFY(!Tool("Animation")->isChecked());
     for (const char *name : {"PmWidget", "PmDisplay", "PmButtons"}) {
         auto *menu = ActiveEditor()->findChild<QMenu *>(QLatin1String(name));
         emit menu->aboutToShow();
         QVERIFY(menu->actions().first()->isEnabled());
     }
+}
+
+void TestHMIEditor::treeSelectsTheFieldAndHelpOpensItsPage()
+{
+    THMIScreen *screen = ScreenOf(FFirst);
+    THMIWidget *field = screen->GetWidget(0);
+    ClickCell(2, 2);
+    QVERIFY(!Display()->Selected());
+    FWorkbench->Select(Node(field));
+    QCOMPARE(Display()->Selected(), dynamic_cast<TDspWidgetCommon *>(field->Control()));
+    QVERIFY(Display()->Selected()->Selected());
+
+    const auto helpPage = [this] {
+        TFrmHelp *help = FWorkbench->Form->WebPages().GetHelpTab();
+        return help ? help->Browser()->source() : QUrl();
+    };
+    const QString fields = QStringLiteral("/help/pt/k7_help/ihm/Programa__o_de_Telas");
+    QTest::keyClick(Display()->Selected(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+    QVERIFY2(helpPage().path().endsWith(fields + QStringLiteral("/Campo_Field.htm")), qPrintable(helpPage().path()));
+
+    DoubleClick(screen);
+    auto *selector =
+        qobject_cast<QToolButton *>(ActiveEditor()->findChild<QToolBar *>()->widgetForAction(Tool("Selector")));
+    emit selector->customContextMenuRequested(QPoint(4, 4));
+    auto *buttons = ActiveEditor()->findChild<QMenu *>(QStringLiteral("PmButtons"));
+    buttons->close();
+    buttons->actions().first()->trigger();
+    QVERIFY2(helpPage().path().endsWith(fields + QStringLiteral("/Campo_Seletora.htm")), qPrintable(helpPage().path()));
+
+    DoubleClick(screen);
+    ClickCell(2, 2);
+    QTest::keyClick(Display(), Qt::Key_F1);
+    QVERIFY(helpPage().path().endsWith(QStringLiteral("/help/pt/k7_help/k7_help.htm")));
+    QCOMPARE(helpPage().fragment(), QStringLiteral("ihm/config_hardware.htm"));
+    DoubleClick(screen);
+    QVERIFY(ActiveEditor());
 }
 
 void TestHMIEditor::reopeningMakesANewDisplayAndDeletingThePanelCloses()

@@ -421,6 +421,9 @@ void TDisplay::SnapWidget(TDspWidgetCommon *control)
 
 void TDisplay::InsertAt(const QPoint &point)
 {
+    // A tool chosen before the controller went online inserts nothing.
+    if (IsProgrammingOnline())
+        return;
     if (PanelFieldEdits::IsFull(*FScreen)) {
         Dialogs().ShowMessage(PanelFieldEdits::TooManyText());
         FToInsertClass.clear();

@@ -272,14 +272,13 @@ void TFrmHMIEditor::SetCaption(const QString &caption)
 
 void TFrmHMIEditor::ChooseTool(int tag)
 {
-    if (ControllerOnline() || tag < 1 || tag > int(FInsertTools.size())) {
-        for (QAction *tool : FInsertTools)
-            tool->setChecked(false);
-        return;
-    }
+    // Online a click changes nothing: the buttons show the kind still chosen.
+    const QString chosen = FDisplay ? FDisplay->ToInsertClass() : QString();
+    const bool online = ControllerOnline();
     for (int t = 1; t <= int(FInsertTools.size()); ++t)
-        FInsertTools[size_t(t - 1)]->setChecked(t == tag);
-    if (FDisplay)
+        FInsertTools[size_t(t - 1)]->setChecked(online ? chosen == QLatin1String(InsertTools[t - 1].ClassName)
+                                                       : t == tag);
+    if (!online && FDisplay && tag >= 1 && tag <= int(FInsertTools.size()))
         FDisplay->SetToInsertClass(QLatin1String(InsertTools[tag - 1].ClassName));
 }
 
