@@ -65,6 +65,8 @@ private Q_SLOTS:
     void cutSelectedFieldThenClick();
     void onlineToolsAndMenusAreInert();
     void treeSelectsTheFieldAndHelpOpensItsPage();
+    void draggedFieldSnapsToItsNewCell();
+    void scrollBarFollowsTheDisplayArea();
     void reopeningMakesANewDisplayAndDeletingThePanelCloses();
 
 private:
@@ -405,6 +407,39 @@ void TestHMIEditor::treeSelectsTheFieldAndHelpOpensItsPage()
     QCOMPARE(helpPage().fragment(), QStringLiteral("ihm/config_hardware.htm"));
     DoubleClick(screen);
     QVERIFY(ActiveEditor());
+}
+
+void TestHMIEditor::draggedFieldSnapsToItsNewCell()
+{
+    THMIWidget *field = ScreenOf(FFirst)->GetWidget(0);
+    auto *control = dynamic_cast<TDspWidgetCommon *>(field->Control());
+    const int row = field->Row();
+    const int column = field->Column();
+    // Three cells right and one row down, a few pixels off the grid.
+    const QPoint grab(5, 5);
+    QTest::mousePress(control, Qt::LeftButton, {}, grab);
+    QCoreApplication::processEvents();
+    QTest::mouseMove(control, grab + QPoint(3 * 19 + 4, 28 + 3));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, grab + QPoint(3 * 19 + 4, 28 + 3));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE((std::pair{field->Row(), field->Column()}), (std::pair{row + 1, column + 3}));
+    QCOMPARE(control->pos(), Display()->Geometry().FieldPosition({row + 1, column + 3}, control->Border()));
+}
+
+void TestHMIEditor::scrollBarFollowsTheDisplayArea()
+{
+    TFrmHMIEditor *editor = ActiveEditor();
+    editor->DisplayArea()->resize(300, 300);
+    QVERIFY(editor->ScrollBar()->isVisibleTo(editor));
+    // The excess 401 - 300 + 60 = 161: maximum 201, page 40.
+    QCOMPARE(editor->ScrollBar()->pageStep(), 40);
+    QCOMPARE(editor->ScrollBar()->maximum(), 201 - 40);
+    editor->ScrollBar()->setValue(50);
+    QCOMPARE(Display()->x(), -50);
+    editor->DisplayArea()->resize(800, 300);
+    QVERIFY(!editor->ScrollBar()->isVisibleTo(editor));
+    QCOMPARE(Display()->x(), 0);
 }
 
 void TestHMIEditor::reopeningMakesANewDisplayAndDeletingThePanelCloses()

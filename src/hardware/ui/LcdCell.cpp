@@ -31,7 +31,10 @@ void DrawLcdCell(QPainter &painter, const QRect &cell, QChar character, bool blo
         painter.fillRect(cell, colors.Back);
         painter.setPen(colors.Font);
         const int baseline = cell.top() + 7 * dots.Pitch();
-        painter.drawText(QPoint(cell.left() - dots.Pitch(), baseline), QString(character));
+        // Centred: the face has none of the raster font's left bearing that
+        // writing a dot pitch left of the cell makes up for.
+        const int advance = painter.fontMetrics().horizontalAdvance(character);
+        painter.drawText(QPoint(cell.left() + (cell.width() - advance) / 2, baseline), QString(character));
     }
     painter.setPen(QPen(colors.Grid, 1));
     painter.setBrush(Qt::NoBrush);

@@ -22,8 +22,8 @@ QColor ColorOfValue(quint32 value);
 // a capital spans the upper seven dot rows.
 QFont LcdFont();
 
-// Draws one cell: the character on the background, written a dot pitch
-// left of the cell (or the whole cell filled for a block), then the cell's
-// frame and the dot grid over it.
+// Draws one cell: the character on the background, centred on the cell
+// (or the whole cell filled for a block), then the cell's frame and the dot
+// grid over it.
 void DrawLcdCell(QPainter &painter, const QRect &cell, QChar character, bool block, const TLcdColors &colors,
                  const TLcdDots &dots);
