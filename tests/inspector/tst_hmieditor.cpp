@@ -68,6 +68,7 @@ private Q_SLOTS:
     void draggedFieldSnapsToItsNewCell();
     void scrollBarFollowsTheDisplayArea();
     void reopeningMakesANewDisplayAndDeletingThePanelCloses();
+    void deletingTheControllerClosesItsEditor();
 
 private:
     TTreeNode *Node(const void *data) const { return FWorkbench->Form->TreeModel().FindNode(data); }
@@ -472,6 +473,18 @@ void TestHMIEditor::reopeningMakesANewDisplayAndDeletingThePanelCloses()
     QVERIFY(!FWorkbench->Form->Pages().FormExists(reopened));
     QCOMPARE(FFirst->HMI()->HMIScreens().Count(), 0);
     QTRY_VERIFY(!reopened);
+}
+
+void TestHMIEditor::deletingTheControllerClosesItsEditor()
+{
+    DoubleClick(ScreenOf(FSecond));
+    QPointer<TFrmHMIEditor> editor = ActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->Controller(), FSecond);
+    FWorkbench->Project()->DeleteController(FSecond);
+    QVERIFY(!FWorkbench->Form->Pages().FormExists(editor));
+    QVERIFY(!editor || !editor->Display());
+    QTRY_VERIFY(!editor);
 }
 
 QTEST_MAIN(TestHMIEditor)

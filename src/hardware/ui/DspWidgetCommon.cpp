@@ -39,11 +39,6 @@ void TDspWidgetCommon::SetIsMoving(bool moving)
     FIsMoving = moving;
 }
 
-QString TDspWidgetCommon::ToString() const
-{
-    return FText.isEmpty() ? QString() : FText.first();
-}
-
 void TDspWidgetCommon::SetColumns(int columns)
 {
     FGeometry.SetColumns(columns);

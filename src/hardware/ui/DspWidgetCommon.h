@@ -42,8 +42,6 @@ public:
     void SetIsMoving(bool moving);
     int MouseX() const { return FMouseX; }
     int MouseY() const { return FMouseY; }
-    // The first line of the text, or empty.
-    QString ToString() const;
 
     // IPanelFieldControl.
     void SetColumns(int columns) override;
