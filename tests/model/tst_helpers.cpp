@@ -28,7 +28,7 @@ private Q_SLOTS:
     void normalizeParityText();
     void fitsInGroup();
     void usedVariablesAndGlobalReferences();
-    void hmiEditorDisplayForgetsDestroyedWindow();
+    void hmiEditorDisplayIsTheFirstOpen();
 };
 
 void TestHelpers::textHelpers()
@@ -295,13 +295,27 @@ void TestHelpers::usedVariablesAndGlobalReferences()
     QCOMPARE(used, (std::vector<TIECReference *>{element, array, array->Members().GetItem(0)}));
 }
 
-void TestHelpers::hmiEditorDisplayForgetsDestroyedWindow()
+namespace {
+
+class TContrastStub : public IHMIEditorDisplay {
+public:
+    int GetPercentualContrast() const override { return 0; }
+    void SetPercentualContrast(int) override {}
+};
+
+} // namespace
+
+void TestHelpers::hmiEditorDisplayIsTheFirstOpen()
 {
     QCOMPARE(GetHMIEditorDisplay(), nullptr);
-    auto display = std::make_unique<QObject>();
-    SetHMIEditorDisplay(display.get());
-    QCOMPARE(GetHMIEditorDisplay(), display.get());
-    display.reset();
+    TContrastStub first;
+    TContrastStub second;
+    RegisterHMIEditorDisplay(&first);
+    RegisterHMIEditorDisplay(&second);
+    QCOMPARE(GetHMIEditorDisplay(), &first);
+    UnregisterHMIEditorDisplay(&first);
+    QCOMPARE(GetHMIEditorDisplay(), &second);
+    UnregisterHMIEditorDisplay(&second);
     QCOMPARE(GetHMIEditorDisplay(), nullptr);
 }
 

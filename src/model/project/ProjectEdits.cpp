@@ -181,6 +181,7 @@ void TProject::ClosePagesOf(TController *controller)
         app->GetItem(i)->Hide();
     if (IGlobalDBEditor *editor = GlobalDBEditor())
         editor->ClosePageOf(controller);
+    CloseHMIEditor(*controller);
 }
 
 bool TProject::RenameController(TController *controller, const QString &newName)

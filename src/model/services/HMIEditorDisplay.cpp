@@ -1,26 +1,30 @@
 #include "model/services/HMIEditorDisplay.h"
 
-#include <QObject>
-#include <QPointer>
+#include <QList>
 
 namespace {
 
-// A guarded pointer: a display destroyed without unregistering reads as
-// none instead of dangling.
-QPointer<QObject> &Display()
+// In the order the editors opened.
+QList<IHMIEditorDisplay *> &Displays()
 {
-    static QPointer<QObject> display;
-    return display;
+    static QList<IHMIEditorDisplay *> displays;
+    return displays;
 }
 
 } // namespace
 
-QObject *GetHMIEditorDisplay()
+IHMIEditorDisplay *GetHMIEditorDisplay()
 {
-    return Display().data();
+    return Displays().isEmpty() ? nullptr : Displays().first();
 }
 
-void SetHMIEditorDisplay(QObject *display)
+void RegisterHMIEditorDisplay(IHMIEditorDisplay *display)
 {
-    Display() = display;
+    if (display && !Displays().contains(display))
+        Displays().append(display);
+}
+
+void UnregisterHMIEditorDisplay(IHMIEditorDisplay *display)
+{
+    Displays().removeAll(display);
 }

@@ -1,9 +1,17 @@
 #pragma once
 
-class QObject;
+// The display of an open operator-panel editor as the inspector reaches it:
+// the LCD contrast in percent, which the panel device's "contrast" item
+// reads and sets while it changes.
+class IHMIEditorDisplay {
+public:
+    virtual ~IHMIEditorDisplay() = default;
+    virtual int GetPercentualContrast() const = 0;
+    virtual void SetPercentualContrast(int percent) = 0;
+};
 
-// The display control of the open operator-panel editor window, or nullptr
-// when no such window is open. The window registers its display when it
-// opens and clears it when it closes; the inspector reads it.
-QObject *GetHMIEditorDisplay();
-void SetHMIEditorDisplay(QObject *display);
+// The display of the first open operator-panel editor, or nullptr when none
+// is open. Each display registers itself while it lives.
+IHMIEditorDisplay *GetHMIEditorDisplay();
+void RegisterHMIEditorDisplay(IHMIEditorDisplay *display);
+void UnregisterHMIEditorDisplay(IHMIEditorDisplay *display);

@@ -56,6 +56,7 @@
 #include "shell/ui/FrmLibrary.h"
 #include "shell/ui/FrmPrint.h"
 #include "shell/ui/GraphPages.h"
+#include "shell/ui/HMIEditorPages.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
 #include "shell/ui/ManagerForm.h"
@@ -189,6 +190,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FWebPages = std::make_unique<TWebPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
     FProgramDialog = std::make_unique<TWidgetProgramDialog>(this);
+    FHMIEditors = std::make_unique<THMIEditorPages>(*FPages, FTree, *FInspector, *FWebPages);
+    FManager->SetHMIEditorPages(FHMIEditors.get());
     FWebPages->CreateStartPage(true);
     CreateZoomBox();
     FIndicator = new TOnlineIndicator(this);
@@ -207,6 +210,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connect(FManager, &TManagerForm::NodeSelected, this, [this](const TTreeNode *node) {
         if (const std::optional<TInspected> shown = InspectedOfNode(FTree, node))
             FInspector->SetCurrentProperty(*shown);
+        if (node && node->Kind == pntScreenWidget)
+            FHMIEditors->SelectWidget(node, false);
     });
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
     FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);

@@ -27,6 +27,7 @@ class TFrmWatch;
 class TFrmLadder;
 class TLadderActionSet;
 class TGraphPages;
+class THMIEditorPages;
 class TLadderPages;
 class TLayoutBar;
 class TManagerForm;
@@ -86,6 +87,7 @@ public:
     QComboBox *ZoomBox() const { return FZoomBox; }
     TOnlineIndicator *OnlineIndicator() const { return FIndicator; }
     TSearchWindows &SearchWindows() const { return *FSearch; }
+    THMIEditorPages &HMIEditors() const { return *FHMIEditors; }
 
     // Switches the whole workbench to a language code ("pt_BR", "en_US",
     // "fr") and writes it into config.ini.
@@ -159,11 +161,12 @@ private:
     TControllerCommands FCommands;
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
-    std::unique_ptr<TLadderPages> FLadderPages; // ladder editors open as pages
-    std::unique_ptr<TGraphPages> FGraphPages;   // graphs open as pages
-    TLadderActionSet *FLadderActions = nullptr; // the "Ladder" bar's, shared with the editors
-    std::unique_ptr<TOnlineWindows> FOnline;    // what going online shows
-    std::unique_ptr<TSearchWindows> FSearch;    // search, replace and cross reference
+    std::unique_ptr<TLadderPages> FLadderPages;   // ladder editors open as pages
+    std::unique_ptr<TGraphPages> FGraphPages;     // graphs open as pages
+    std::unique_ptr<THMIEditorPages> FHMIEditors; // panel editors open as pages
+    TLadderActionSet *FLadderActions = nullptr;   // the "Ladder" bar's, shared with the editors
+    std::unique_ptr<TOnlineWindows> FOnline;      // what going online shows
+    std::unique_ptr<TSearchWindows> FSearch;      // search, replace and cross reference
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
     std::unique_ptr<TInspector> FInspector; // the page the Properties panel shows

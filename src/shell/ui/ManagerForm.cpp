@@ -14,6 +14,7 @@
 #include "shell/tree/TreeMenus.h"
 #include "shell/tree/TreeRename.h"
 #include "shell/tree/TreeSelection.h"
+#include "shell/ui/HMIEditorPages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -157,6 +158,14 @@ void TManagerForm::OpenSelectedNode()
     case tnkMemoryArea:
         if (TController *controller = FModel.GetControllerOfNode(node))
             OpenMemoryArea(*controller, *static_cast<const TMemoryArea *>(node->Data));
+        break;
+    case pntScreen:
+        if (FHMIEditors)
+            FHMIEditors->OpenScreenNode(node);
+        break;
+    case pntScreenWidget:
+        if (FHMIEditors)
+            FHMIEditors->SelectWidget(node, true);
         break;
     default:
         break;

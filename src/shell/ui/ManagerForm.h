@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QTreeView;
 class TControllerCommands;
+class THMIEditorPages;
 class QModelIndex;
 class TProjectTreeModel;
 class TTask;
@@ -33,8 +34,10 @@ public:
     std::vector<TTreeNode *> SelectedNodes() const;
     // Starts editing the selected node's caption in place, where allowed.
     void RenameSelectedNode();
-    // Opens the editor of the selected node (a POU's editor page).
+    // Opens the editor of the selected node (a POU's editor page, a
+    // screen's panel editor).
     void OpenSelectedNode();
+    void SetHMIEditorPages(THMIEditorPages *pages) { FHMIEditors = pages; }
     // The commands the popup menus run, and the main window's actions that
     // an entry may show (the online-programming submenu).
     void SetCommands(TControllerCommands *commands, std::function<QAction *(const QString &)> mainAction);
@@ -62,6 +65,7 @@ private:
     TProjectTreeModel &FModel;
     QTreeView *FTree = nullptr;
     TControllerCommands *FCommands = nullptr;
+    THMIEditorPages *FHMIEditors = nullptr;
     std::function<QAction *(const QString &)> FMainAction;
     std::function<bool(const char *id)> FDialogCommands;
 };
