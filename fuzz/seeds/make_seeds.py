@@ -189,6 +189,12 @@ def main():
         if name.endswith(".xls"):
             with open(os.path.join(golden, name), "rb") as f:
                 write(os.path.join(out, "spreadsheet"), name, f.read())
+    # The Intel HEX target starts from the conversion's fixtures.
+    firmware = os.path.join(source, "..", "..", "tests", "fixtures", "firmware")
+    for name in sorted(os.listdir(firmware)):
+        if name.endswith(".hex"):
+            with open(os.path.join(firmware, name), "rb") as f:
+                write(os.path.join(out, "intelhex"), name, f.read())
     image = boot_image()
     write(os.path.join(out, "simrequests"), "boot", b"\x01" + le16(len(image)) + image + frame(4) + frame(23))
     section = None
