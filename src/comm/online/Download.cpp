@@ -75,14 +75,11 @@ public:
             TCommJob job(*FController.CommInterface());
             TLnk05pp &protocol = job.Link().Protocol();
             ConfigureLog(protocol, FController);
-            if (!protocol.Load()) {
+            const TLoadedProtocol loaded(protocol);
+            if (!loaded.Loaded()) {
                 Status(_("Connection to controller is not available"));
                 return false;
             }
-            struct TUnload {
-                TLnk05pp &Protocol;
-                ~TUnload() { Protocol.Unload(); }
-            } unload{protocol};
             const bool done = Transfer(protocol);
             // A cancel that came too late to stop a step still is no success.
             if (done && Cancelled()) {
@@ -352,14 +349,11 @@ bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString
     TCommJob commJob(*FController.CommInterface());
     TLnk05pp &protocol = commJob.Link().Protocol();
     ConfigureLog(protocol, FController);
-    if (!protocol.Load()) {
+    const TLoadedProtocol loaded(protocol);
+    if (!loaded.Loaded()) {
         error = _("Connection to controller is not available");
         return false;
     }
-    struct TUnload {
-        TLnk05pp &Protocol;
-        ~TUnload() { Protocol.Unload(); }
-    } unload{protocol};
     job(protocol);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmUpload.h"
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
@@ -505,6 +506,7 @@ void TMainForm::ConnectActions()
         if (TController *controller = CommandController(true))
             FCommands.MakeOnline(*controller);
     });
+    Connect("ActionUploadFromPLC", [this] { UploadCommand(); });
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
@@ -518,12 +520,8 @@ void TMainForm::ConnectActions()
     Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
-    const char *later[] = {"ActionEnableOnlineProgramming",
-                           "ActionDownloadOnline",
-                           "ActionConfirmOnline",
-                           "ActionCancelOnline",
-                           "ActionUploadFromPLC",
-                           "ActionPLC"};
+    const char *later[] = {"ActionEnableOnlineProgramming", "ActionDownloadOnline", "ActionConfirmOnline",
+                           "ActionCancelOnline", "ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
 }
@@ -588,6 +586,13 @@ void TMainForm::SaveAsCommand()
     if (!Dialogs().SaveFileName(_("Save As"), _(ProjectFilter), QStringLiteral("qrj"), file))
         return;
     FSession->SaveAs(file);
+}
+
+void TMainForm::UploadCommand()
+{
+    TFrmUpload window(Folders().ConfigFile, Folders().ProjectsFolder, this);
+    if (Dialogs().ExecModal(window) == QDialog::Accepted)
+        FSession->OpenProject(window.TargetFileName());
 }
 
 void TMainForm::OpenArgument(const QString &argument)

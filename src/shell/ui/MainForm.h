@@ -151,6 +151,9 @@ private:
     TController *CommandController(bool requireController);
     void OpenCommand();
     void SaveAsCommand();
+    // "Upload From PLC": the upload window; the project it read is opened
+    // when it asks for that.
+    void UploadCommand();
 
     std::unique_ptr<TGlobalHardware> FCatalog;
     TMessageBoard FBoard;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QThread;
+class TCommInterface;
+
+// What an upload tells its window; every call arrives on the
+// user-interface thread, queued, so the thread never waits for the window.
+class IUploadHost {
+public:
+    virtual ~IUploadHost() = default;
+    // A message box of the upload: a failure or "Upload completed OK.".
+    virtual void ShowMessage(const QString &message) = 0;
+    virtual void ShowProgress(qint64 read, qint64 total) = 0;
+};
+
+// Reads the project source that a download kept in the controller (the
+// first entry of its file table with status 0) back into a file. The
+// transfer runs in a thread of its own with its own link; the file is
+// written only once every byte was read, so a failed or cancelled upload
+// leaves none.
+class TUpload {
+public:
+    // Bytes read by one request.
+    static constexpr int ChunkSize = 1024;
+
+    // `host` may be none.
+    TUpload(std::unique_ptr<TCommInterface> settings, const QString &target, IUploadHost *host);
+    TUpload(const TUpload &) = delete;
+    TUpload &operator=(const TUpload &) = delete;
+    // Cancels a transfer still running and waits for its thread.
+    ~TUpload();
+
+    void Start();
+    // Tells the transfer to stop before its next chunk; no message follows.
+    void Cancel() { FCancelled = true; }
+    // The thread was started and has not finished yet.
+    bool Running() const { return FRunning; }
+    // Waits for a thread that finished, delivers what it still had to say
+    // and lets it go; true when there was one to collect.
+    bool Collect();
+    bool Success() const { return FSuccess; }
+
+private:
+    void Execute();
+    bool Transfer(class TLnk05pp &protocol);
+    bool SaveTarget(const QByteArray &source);
+    void Message(const QString &message);
+
+    std::unique_ptr<TCommInterface> FSettings;
+    const QString FTarget;
+    IUploadHost *const FHost;
+    QObject FRelay;
+    std::unique_ptr<QThread> FThread;
+    std::atomic<bool> FRunning{false};
+    std::atomic<bool> FCancelled{false};
+    std::atomic<bool> FSuccess{false};
+};
