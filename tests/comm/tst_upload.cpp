@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,12 +64,12 @@ int FreeLocalPort()
     return server.serverPort();
 }
 
-QByteArray Random(qint64 size, quint32 seed)
+// Bytes that differ from their neighbours and from the erased flash.
+QByteArray Pattern(qint64 size)
 {
-    QRandomGenerator generator(seed);
     QByteArray bytes(size, 0);
-    for (char &c : bytes)
-        c = char(generator.bounded(256));
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) % 255);
     return bytes;
 }
 
@@ -181,7 +180,7 @@ void TestUpload::fromTheController()
     constexpr quint32 at = 0x80000;
     QVERIFY2(StartController({{quint16(status), at, quint32(size)}, {1, 0x90000, 10}}),
              FController->Output().constData());
-    const QByteArray source = Random(qMin(size, 4096), 41);
+    const QByteArray source = Pattern(qMin(size, 4096));
     {
         const std::unique_ptr<TCommInterface> settings = LocalTcp(FController->Port());
         TCommLink link(*settings);

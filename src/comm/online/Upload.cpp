@@ -21,6 +21,43 @@ constexpr qint64 UserFlashOffset = qint64(MemoryMap::UserFlash) - qint64(MemoryM
 
 } // namespace
 
+bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
+                       const std::function<bool(qint64 read, qint64 total)> &chunkRead)
+{
+    source.clear();
+    const std::vector<TRemoteFileDescriptor> files = protocol.ReadFileSystem();
+    const auto entry = std::find_if(files.begin(), files.end(), [](const TRemoteFileDescriptor &file) {
+        return file.status == ProjectSourceStatus;
+    });
+    if (entry == files.end()) {
+        failure = _("PLC does not have code information for upload.");
+        return false;
+    }
+    // An entry that does not lie inside user flash is no project source.
+    if (!protocol.GetFlashConfig() ||
+        qint64(entry->dataAddress) + qint64(entry->dataSize) > protocol.FlashSize() - UserFlashOffset) {
+        failure = _("Comm. failure");
+        return false;
+    }
+    const qint64 total = entry->dataSize;
+    source.reserve(total);
+    char chunk[ChunkSize];
+    for (qint64 read = 0; read < total;) {
+        const int length = int(std::min<qint64>(ChunkSize, total - read));
+        if (!protocol.ReadMem(mdUserFlash, reinterpret_cast<quint8 *>(chunk), entry->dataAddress + quint32(read),
+                              length)) {
+            failure = _("Comm. failure");
+            return false;
+        }
+        source.append(chunk, length);
+        read += length;
+        // A stop after the last chunk comes too late to matter.
+        if (!chunkRead(read, total) && read < total)
+            return false;
+    }
+    return true;
+}
+
 TUpload::TUpload(std::unique_ptr<TCommInterface> settings, const QString &target, IUploadHost *host)
     : FSettings(std::move(settings)), FTarget(target), FHost(host)
 {
@@ -69,44 +106,24 @@ void TUpload::Execute()
 
 bool TUpload::Transfer(TLnk05pp &protocol)
 {
-    const std::vector<TRemoteFileDescriptor> files = protocol.ReadFileSystem();
-    const auto source = std::find_if(files.begin(), files.end(), [](const TRemoteFileDescriptor &file) {
-        return file.status == ProjectSourceStatus;
-    });
-    if (source == files.end()) {
-        Message(_("PLC does not have code information for upload."));
-        return false;
-    }
-    // An entry that does not lie inside user flash is no project source.
-    if (!protocol.GetFlashConfig() ||
-        qint64(source->dataAddress) + qint64(source->dataSize) > protocol.FlashSize() - UserFlashOffset) {
-        Message(_("Comm. failure"));
-        return false;
-    }
-    const qint64 total = source->dataSize;
-    QByteArray bytes;
-    bytes.reserve(total);
-    char chunk[ChunkSize];
-    for (qint64 read = 0; read < total;) {
-        if (FCancelled)
-            return false;
-        const int length = int(std::min<qint64>(ChunkSize, total - read));
-        if (!protocol.ReadMem(mdUserFlash, reinterpret_cast<quint8 *>(chunk), source->dataAddress + quint32(read),
-                              length)) {
-            Message(_("Comm. failure"));
-            return false;
-        }
-        bytes.append(chunk, length);
-        read += length;
+    QByteArray source;
+    QString failure;
+    const bool read = ReadProjectSource(protocol, source, failure, [this](qint64 done, qint64 total) {
         QMetaObject::invokeMethod(
             &FRelay,
-            [host = FHost, read, total] {
+            [host = FHost, done, total] {
                 if (host)
-                    host->ShowProgress(read, total);
+                    host->ShowProgress(done, total);
             },
             Qt::QueuedConnection);
+        return !FCancelled;
+    });
+    if (!read) {
+        if (!failure.isEmpty())
+            Message(failure);
+        return false;
     }
-    if (!SaveTarget(bytes))
+    if (!SaveTarget(source))
         return false;
     Message(_("Upload completed OK."));
     return true;

@@ -3,13 +3,28 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class QByteArray;
 class QThread;
 class TCommInterface;
+class TLnk05pp;
+
+// Reads the project source a controller keeps (the first entry of its file
+// table with status 0) over a loaded protocol, ChunkSize bytes a request.
+// `chunkRead` hears of each chunk and returns false to stop there. False
+// with `failure` set when the controller has none or a read failed (an
+// entry that does not lie inside user flash is a failed read); false with
+// `failure` empty when stopped.
+bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
+                       const std::function<bool(qint64 read, qint64 total)> &chunkRead);
 
 // What an upload tells its window; every call arrives on the
 // user-interface thread, queued, so the thread never waits for the window.
+// Bytes of the project source read by one request.
+inline constexpr int ChunkSize = 1024;
+
 class IUploadHost {
 public:
     virtual ~IUploadHost() = default;
@@ -25,9 +40,6 @@ public:
 // leaves none.
 class TUpload {
 public:
-    // Bytes read by one request.
-    static constexpr int ChunkSize = 1024;
-
     // `host` may be none.
     TUpload(std::unique_ptr<TCommInterface> settings, const QString &target, IUploadHost *host);
     TUpload(const TUpload &) = delete;
@@ -47,7 +59,7 @@ public:
 
 private:
     void Execute();
-    bool Transfer(class TLnk05pp &protocol);
+    bool Transfer(TLnk05pp &protocol);
     bool SaveTarget(const QByteArray &source);
     void Message(const QString &message);
 
