@@ -30,16 +30,14 @@
 #include <QThread>
 #include <memory>
 
-namespace {
-
-// The controller's frame log follows the configuration, into the project
-// folder.
 void ConfigureLog(TLnk05pp &protocol, const TController &controller)
 {
     protocol.EnableLog = Settings().debug.saveFrames;
     const TProject *project = controller.Project();
     protocol.LogFileName = (project ? project->Folder : QString()) + QStringLiteral("/logcomm.txt");
 }
+
+namespace {
 
 // A firmware name of the list that accepts the controller's release: a
 // release ("R...") must be listed; a beta ("B...") needs a listed beta not
@@ -371,6 +369,29 @@ TPlcRunningStatus TDownload::GetPlcRunningStatus()
             error))
         throw K7Exception(error);
     return status;
+}
+
+void TDownload::RunCommand(const std::function<bool(TLnk05pp &)> &command)
+{
+    QString error;
+    if (!WithProtocol(
+            [&command, &error](TLnk05pp &protocol) {
+                if (!command(protocol))
+                    error = protocol.LastError();
+            },
+            error) ||
+        !error.isEmpty())
+        throw K7Exception(error);
+}
+
+void TDownload::SaveOnlineProgram()
+{
+    RunCommand([](TLnk05pp &protocol) { return protocol.SavePgmOnline(); });
+}
+
+void TDownload::CancelOnlineProgram()
+{
+    RunCommand([](TLnk05pp &protocol) { return protocol.CancelPgmOnline(QByteArray(2, 0)); });
 }
 
 bool TDownload::Execute(IDownloadHost *host)

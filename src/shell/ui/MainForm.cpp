@@ -2,6 +2,7 @@
 
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmRemoteHardware.h"
 #include "comm/ui/FrmUpload.h"
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
@@ -55,6 +56,7 @@
 #include "shell/ui/FrmLibrary.h"
 #include "shell/ui/FrmPrint.h"
 #include "shell/ui/GraphPages.h"
+#include "shell/ui/Hourglass.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
 #include "shell/ui/ManagerForm.h"
@@ -163,9 +165,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
     FCommands.Supervision().SetBoard(&FBoard);
-    ControllerServices().Download = [](TController &controller) {
+    ControllerServices().Download = [](TController &controller, bool online) {
         TFrmCommWindow window(QApplication::activeWindow());
-        return DownloadController(controller, window);
+        return DownloadController(controller, window, online);
     };
     SetProjectTree(&FTree);
     FInspector = std::make_unique<TInspector>();
@@ -520,10 +522,43 @@ void TMainForm::ConnectActions()
     Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
-    const char *later[] = {"ActionEnableOnlineProgramming", "ActionDownloadOnline", "ActionConfirmOnline",
-                           "ActionCancelOnline", "ActionPLC"};
+    ConnectOnlineProgrammingActions();
+    const char *later[] = {"ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
+}
+
+void TMainForm::ConnectOnlineProgrammingActions()
+{
+    Connect("ActionEnableOnlineProgramming", [this] {
+        if (TController *controller = CommandController(true)) {
+            THourglass hourglass;
+            FOnlineProgramming.Enable(*controller);
+        }
+        UpdateActions();
+    });
+    Connect("ActionDownloadOnline", [this] {
+        if (TController *controller = CommandController(true))
+            FCommands.MakeDownloadOnline(*controller);
+    });
+    Connect("ActionConfirmOnline", [this] {
+        if (TController *controller = CommandController(true)) {
+            THourglass hourglass;
+            FOnlineProgramming.Confirm(*controller);
+        }
+    });
+    Connect("ActionCancelOnline", [this] {
+        TController *controller = CommandController(true);
+        if (!controller)
+            return;
+        THourglass hourglass;
+        // The project is read back as last saved: the change is gone.
+        if (FOnlineProgramming.Cancel(*controller)) {
+            const QString file = FSession->Project()->FileName;
+            FSession->CloseProject(true);
+            FSession->OpenProject(file);
+        }
+    });
 }
 
 void TMainForm::ConnectEditActions()
@@ -770,10 +805,20 @@ bool TMainForm::DialogCommand(const char *id)
         FProjectDialogs->ChangeFamily();
     else if (qstrcmp(id, "View Hardware Catalog") == 0)
         ShowDockWindow(FHardwareCatalog, sdsShow);
+    else if (qstrcmp(id, "Get Controller Configuration...") == 0)
+        GetControllerConfiguration();
     else
         return false;
     UpdateActions();
     return true;
+}
+
+void TMainForm::GetControllerConfiguration()
+{
+    if (TController *controller = CurrentController()) {
+        TFrmRemoteHardware window(*controller, this);
+        Dialogs().ExecModal(window);
+    }
 }
 
 void TMainForm::RefreshWelcomePage()
