@@ -169,6 +169,25 @@ def eds_seeds(source, out):
             write(folder, "repeated_" + name, text + b"\r\n[1018sub1]\r\nDefaultValue=0x12345678\r\n")
 
 
+def upload_replies(size):
+    """A controller's answers to an upload of a project source of `size`
+    bytes (at most 384): the file table, the flash configuration and the
+    source, each reply a length byte and the payload."""
+    def reply(payload):
+        return bytes([len(payload)]) + payload
+
+    def block(data):
+        return reply(be16(len(data)) + data)
+
+    table = 0x100
+    answers = [block(le32(table)), block(le16(1)), block(le16(1)), block(le16(0)), block(le32(0x80000)),
+               block(le32(size)), reply(be16(22) + be16(64) + be16(16))]
+    source = bytes((i * 7) % 251 for i in range(size))
+    for at in range(0, size, 192):
+        answers.append(block(source[at:at + 192]))
+    return b"".join(answers)
+
+
 def main():
     example, source, out = sys.argv[1:4]
     # Seeds of an earlier run that are no longer made must not stay.
@@ -209,6 +228,14 @@ def main():
             with open(os.path.join(golden, name), "rb") as f:
                 write(os.path.join(out, "spreadsheet"), name, f.read())
     eds_seeds(source, out)
+    # The Intel HEX target starts from the conversion's fixtures.
+    firmware = os.path.join(source, "..", "..", "tests", "fixtures", "firmware")
+    for name in sorted(os.listdir(firmware)):
+        if name.endswith(".hex"):
+            with open(os.path.join(firmware, name), "rb") as f:
+                write(os.path.join(out, "intelhex"), name, f.read())
+    write(os.path.join(out, "uploadreply"), "source_300", upload_replies(300))
+    write(os.path.join(out, "uploadreply"), "no_table", upload_replies(0)[:6])
     image = boot_image()
     write(os.path.join(out, "simrequests"), "boot", b"\x01" + le16(len(image)) + image + frame(4) + frame(23))
     section = None

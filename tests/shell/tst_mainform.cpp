@@ -779,15 +779,6 @@ QString WriteForeignSimulator(const QString &path)
     return path;
 }
 
-// Points the controller's configured interface at a port of the local machine.
-void ConnectToLocalPort(TController &controller, int port)
-{
-    controller.SetCommInterface(citTcp);
-    auto &tcp = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
-    tcp.HostIP = QStringLiteral("127.0.0.1");
-    tcp.SetHostPort(port);
-}
-
 // A build that writes an image and its summary, for a controller that the
 // build cannot build.
 bool FakeBuild(TController &controller, bool)

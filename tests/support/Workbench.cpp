@@ -1,5 +1,6 @@
 #include "support/Workbench.h"
 
+#include "comm/interface/CommTcp.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
@@ -104,6 +105,14 @@ int FreePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
+}
+
+void ConnectToLocalPort(TController &controller, int port)
+{
+    controller.SetCommInterface(citTcp);
+    auto &tcp = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
+    tcp.HostIP = QStringLiteral("127.0.0.1");
+    tcp.SetHostPort(port);
 }
 
 } // namespace K7Test

@@ -42,4 +42,7 @@ struct TWorkbench {
 // A TCP port of the local machine that nothing listens on just now.
 int FreePort();
 
+// Points the controller's configured interface at a port of the local machine.
+void ConnectToLocalPort(TController &controller, int port);
+
 } // namespace K7Test

@@ -28,6 +28,26 @@ private:
     TLnk05pp FProtocol;
 };
 
+// A protocol loaded for one scope: `Load` when made, `Unload` at the end of
+// the scope when the load succeeded.
+class TLoadedProtocol {
+public:
+    explicit TLoadedProtocol(TLnk05pp &protocol) : FProtocol(protocol), FLoaded(protocol.Load()) {}
+    TLoadedProtocol(const TLoadedProtocol &) = delete;
+    TLoadedProtocol &operator=(const TLoadedProtocol &) = delete;
+    ~TLoadedProtocol()
+    {
+        if (FLoaded)
+            FProtocol.Unload();
+    }
+
+    bool Loaded() const { return FLoaded; }
+
+private:
+    TLnk05pp &FProtocol;
+    const bool FLoaded;
+};
+
 // The block length a link uses for a stored value.
 int LinkBlockLength(int stored);
 

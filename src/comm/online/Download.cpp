@@ -30,16 +30,14 @@
 #include <QThread>
 #include <memory>
 
-namespace {
-
-// The controller's frame log follows the configuration, into the project
-// folder.
 void ConfigureLog(TLnk05pp &protocol, const TController &controller)
 {
     protocol.EnableLog = Settings().debug.saveFrames;
     const TProject *project = controller.Project();
     protocol.LogFileName = (project ? project->Folder : QString()) + QStringLiteral("/logcomm.txt");
 }
+
+namespace {
 
 // A firmware name of the list that accepts the controller's release: a
 // release ("R...") must be listed; a beta ("B...") needs a listed beta not
@@ -75,14 +73,11 @@ public:
             TCommJob job(*FController.CommInterface());
             TLnk05pp &protocol = job.Link().Protocol();
             ConfigureLog(protocol, FController);
-            if (!protocol.Load()) {
+            const TLoadedProtocol loaded(protocol);
+            if (!loaded.Loaded()) {
                 Status(_("Connection to controller is not available"));
                 return false;
             }
-            struct TUnload {
-                TLnk05pp &Protocol;
-                ~TUnload() { Protocol.Unload(); }
-            } unload{protocol};
             const bool done = Transfer(protocol);
             // A cancel that came too late to stop a step still is no success.
             if (done && Cancelled()) {
@@ -352,14 +347,11 @@ bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString
     TCommJob commJob(*FController.CommInterface());
     TLnk05pp &protocol = commJob.Link().Protocol();
     ConfigureLog(protocol, FController);
-    if (!protocol.Load()) {
+    const TLoadedProtocol loaded(protocol);
+    if (!loaded.Loaded()) {
         error = _("Connection to controller is not available");
         return false;
     }
-    struct TUnload {
-        TLnk05pp &Protocol;
-        ~TUnload() { Protocol.Unload(); }
-    } unload{protocol};
     job(protocol);
     return true;
 }
@@ -377,6 +369,29 @@ TPlcRunningStatus TDownload::GetPlcRunningStatus()
             error))
         throw K7Exception(error);
     return status;
+}
+
+void TDownload::RunCommand(const std::function<bool(TLnk05pp &)> &command)
+{
+    QString error;
+    if (!WithProtocol(
+            [&command, &error](TLnk05pp &protocol) {
+                if (!command(protocol))
+                    error = protocol.LastError();
+            },
+            error) ||
+        !error.isEmpty())
+        throw K7Exception(error);
+}
+
+void TDownload::SaveOnlineProgram()
+{
+    RunCommand([](TLnk05pp &protocol) { return protocol.SavePgmOnline(); });
+}
+
+void TDownload::CancelOnlineProgram()
+{
+    RunCommand([](TLnk05pp &protocol) { return protocol.CancelPgmOnline(QByteArray(2, 0)); });
 }
 
 bool TDownload::Execute(IDownloadHost *host)

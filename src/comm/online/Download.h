@@ -15,6 +15,10 @@ class TLnk05pp;
 
 enum TProgramDownloadType { pdtOffline, pdtOnline };
 
+// The controller's frame log follows the configuration (`debug.saveFrames`),
+// into the project folder's logcomm.txt.
+void ConfigureLog(TLnk05pp &protocol, const TController &controller);
+
 // A module's configuration file that the download sends to the module.
 struct TSlaveConfiguration {
     QString Model; // the module's model, for the status lines
@@ -75,6 +79,11 @@ public:
     // K7Exception "Connection to controller is not available" when the
     // link cannot connect.
     TPlcRunningStatus GetPlcRunningStatus();
+    // Make the online change in the controller permanent, or discard it.
+    // Raise K7Exception with "Connection to controller is not available"
+    // or the controller's refusal.
+    void SaveOnlineProgram();
+    void CancelOnlineProgram();
     // Runs the transfer and returns when its thread ended; true when the
     // download succeeded. Never raises: failures end with a status line.
     bool Execute(IDownloadHost *host);
@@ -84,6 +93,8 @@ private:
     // Runs `job` with a loaded protocol of the controller's interface;
     // false (with the text in `error`) when the link could not connect.
     bool WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error);
+    // Sends one command over a loaded protocol; raises its failure.
+    void RunCommand(const std::function<bool(TLnk05pp &)> &command);
 
     TController &FController;
 };

@@ -64,7 +64,7 @@ bool SupplyOnly(const TDeviceProfile *a, const TDeviceProfile *b)
 } // namespace
 
 THardwareRacks ReadRacks(const std::array<quint16, 32> &words, const TDevicesProfiles &profiles,
-                         const TControllerFamily *family, bool *oneSlotWithBus)
+                         const TControllerFamily *family, bool *oneSlotWithBus, bool familyChassis)
 {
     THardwareRacks racks;
     for (int i = 0; i < 32; ++i)
@@ -73,7 +73,8 @@ THardwareRacks ReadRacks(const std::array<quint16, 32> &words, const TDevicesPro
     const int highest[2] = {HighestSlot(racks.Slots[0]), HighestSlot(racks.Slots[1])};
     for (int rack = 0; rack < 2; ++rack)
         if (highest[rack] > 0)
-            racks.Chassis[size_t(rack)] = profiles.FindChassis(highest[rack]);
+            racks.Chassis[size_t(rack)] =
+                familyChassis ? profiles.FindChassis(highest[rack], family) : profiles.FindChassis(highest[rack]);
     if (oneSlotWithBus)
         *oneSlotWithBus = false;
     if (highest[0] == 0 && highest[1] == SlotsPerRack && OccupiedCount(racks.Slots[1]) == 1) {
@@ -85,6 +86,16 @@ THardwareRacks ReadRacks(const std::array<quint16, 32> &words, const TDevicesPro
         *oneSlotWithBus = true;
     }
     return racks;
+}
+
+const TDeviceProfile *GetExpertDevice(const THardwareRacks &racks)
+{
+    if (racks.Chassis[0] || racks.Chassis[1])
+        return nullptr;
+    for (const TDeviceProfile *profile : racks.Slots[0])
+        if (ClassOf(profile) == DC_COMBO)
+            return profile;
+    return nullptr;
 }
 
 THardwareRacks ProjectRacks(const TController &controller)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/devices/HardwareRacks.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -7,13 +9,6 @@ class TController;
 class TControllerFamily;
 class TDeviceProfile;
 class TDevicesProfiles;
-
-// Two racks of 16 slots: the module profile of each slot (nullptr for an
-// empty slot) and the chassis of each rack (nullptr for no rack).
-struct THardwareRacks {
-    std::array<std::array<const TDeviceProfile *, 16>, 2> Slots{};
-    std::array<const TDeviceProfile *, 2> Chassis{};
-};
 
 // The controller's racks beside the project's, and what the download makes
 // of their differences: 0 the same (or not compared), 1 modules differ
@@ -30,10 +25,14 @@ struct THardwareComparison {
 
 // The racks of the 32 slot words a controller reports (words 1 to 16 rack
 // 1, 17 to 32 rack 2; the low byte the module's type, the high byte its
-// variant), each occupied rack with the best-fitting chassis of any family.
-// A lone module in rack 2 slot 16 is a one-slot rack 1.
+// variant), each occupied rack with the best-fitting chassis of any family
+// (of `family` alone with `familyChassis`). A lone module in rack 2 slot 16
+// is a one-slot rack 1.
 THardwareRacks ReadRacks(const std::array<quint16, 32> &words, const TDevicesProfiles &profiles,
-                         const TControllerFamily *family, bool *oneSlotWithBus = nullptr);
+                         const TControllerFamily *family, bool *oneSlotWithBus = nullptr, bool familyChassis = false);
+// The one-slot CPU the controller reports when no rack has a chassis: the
+// first rack 1 slot of that class.
+const TDeviceProfile *GetExpertDevice(const THardwareRacks &racks);
 // The racks the project composes for the controller.
 THardwareRacks ProjectRacks(const TController &controller);
 // Compares them as the download does.

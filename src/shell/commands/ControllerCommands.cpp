@@ -201,6 +201,16 @@ void TControllerCommands::BuildTest(TController &controller)
 
 void TControllerCommands::MakeDownload(TController &controller)
 {
+    Download(controller, false);
+}
+
+void TControllerCommands::MakeDownloadOnline(TController &controller)
+{
+    Download(controller, true);
+}
+
+void TControllerCommands::Download(TController &controller, bool online)
+{
     TBusy busy(*this);
     GoOffline(&controller);
     if (!Build(controller, false))
@@ -210,12 +220,13 @@ void TControllerCommands::MakeDownload(TController &controller)
         NotThereYet(controller, _("Download: transferring to a controller is not available in this workbench yet."));
         return;
     }
-    if (TDownload(controller).GetPlcRunningStatus() == prsRun &&
+    // An online change keeps the program running: nothing to ask.
+    if (!online && TDownload(controller).GetPlcRunningStatus() == prsRun &&
         TranslatedMessageDlg(_("PLC is running. Downloading a program will turn off all outputs.\r\nProceed download?"),
                              TMsgDlgType::mtWarning, mbYes | mbNo) != TModalResult::mrYes)
         return;
     BringMessagesToFront();
-    download(controller);
+    download(controller, online);
 }
 
 void TControllerCommands::MakeDownloadWithSource(TController &controller)

@@ -33,6 +33,9 @@ public:
     // The copy Build Test leaves beside the project.
     static QString BuildTestPath();
     void MakeDownload(TController &controller);
+    // Builds and sends the changed program into the running controller
+    // (online programming).
+    void MakeDownloadOnline(TController &controller);
     // Saves the project with everything written, then downloads it with its
     // source; nothing when the user declines the save.
     void MakeDownloadWithSource(TController &controller);
@@ -84,6 +87,7 @@ signals:
 
 private:
     struct TBusy;
+    void Download(TController &controller, bool online);
     bool ExtractSimulatorScripts(TController &controller, QString &folder);
     void ExtractSimulatorMemory(TController &controller);
     void StoreSimulatorMemory(TController &controller);

@@ -53,10 +53,10 @@ public:
     }
 };
 
-bool DownloadWithoutWindow(TController &controller)
+bool DownloadWithoutWindow(TController &controller, bool online)
 {
     TMessagesDownloadHost host;
-    return DownloadController(controller, host);
+    return DownloadController(controller, host, online);
 }
 
 TControllerServices Installed()
@@ -70,13 +70,17 @@ TControllerServices Installed()
 
 } // namespace
 
-bool DownloadController(TController &controller, IDownloadHost &host)
+bool DownloadController(TController &controller, IDownloadHost &host, bool online)
 {
     if (LogManager())
         LogManager()->SetLogMode(lmMessage);
     TDownload download(controller);
-    download.Slaves = TDownload::NetworkSlaves(controller);
-    download.Files = TFileSystemBuilder::ReadTable(controller);
+    // An online change sends the image alone.
+    download.ProgramDownloadType = online ? pdtOnline : pdtOffline;
+    if (!online) {
+        download.Slaves = TDownload::NetworkSlaves(controller);
+        download.Files = TFileSystemBuilder::ReadTable(controller);
+    }
     return download.Execute(&host);
 }
 

@@ -17,13 +17,14 @@ struct TControllerServices {
     // Compiles one POU of the controller alone; false on errors.
     std::function<bool(TController &controller, TPOU &pou)> Compile;
     // Transfers the image the build just wrote into the controller over its
-    // configured interface; false when the transfer failed (its status
-    // lines are in the Messages list).
-    std::function<bool(TController &controller)> Download;
+    // configured interface, as an online change when `online`; false when
+    // the transfer failed (its status lines are in the Messages list).
+    std::function<bool(TController &controller, bool online)> Download;
 };
 
-// Transfers the built controller, showing the progress through the host.
-bool DownloadController(TController &controller, IDownloadHost &host);
+// Transfers the built controller, showing the progress through the host;
+// `online`: into the running program as an online change.
+bool DownloadController(TController &controller, IDownloadHost &host, bool online = false);
 
 // The services of the run.
 TControllerServices &ControllerServices();

@@ -2,6 +2,8 @@
 
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmRemoteHardware.h"
+#include "comm/ui/FrmUpload.h"
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
@@ -164,9 +166,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
     FCommands.Supervision().SetBoard(&FBoard);
-    ControllerServices().Download = [](TController &controller) {
+    ControllerServices().Download = [](TController &controller, bool online) {
         TFrmCommWindow window(QApplication::activeWindow());
-        return DownloadController(controller, window);
+        return DownloadController(controller, window, online);
     };
     SetProjectTree(&FTree);
     FInspector = std::make_unique<TInspector>();
@@ -516,6 +518,7 @@ void TMainForm::ConnectActions()
         if (TController *controller = CommandController(true))
             FCommands.MakeOnline(*controller);
     });
+    Connect("ActionUploadFromPLC", [this] { UploadCommand(); });
     Connect("ActionShowGrid",
             [this] { Settings().ide.ladderGrid = Action(QStringLiteral("ActionShowGrid"))->isChecked(); });
     // Actions whose windows come with later parts of the workbench say so.
@@ -529,11 +532,43 @@ void TMainForm::ConnectActions()
     Connect("ActionFindNext", [this] { FSearch->SearchNext(); });
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
-    const char *later[] = {"ActionEnableOnlineProgramming", "ActionDownloadOnline",
-                           "ActionConfirmOnline",           "ActionCancelOnline",
-                           "ActionUploadFromPLC",           "ActionPLC"};
+    ConnectOnlineProgrammingActions();
+    const char *later[] = {"ActionPLC"};
     for (const char *name : later)
         Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
+}
+
+void TMainForm::ConnectOnlineProgrammingActions()
+{
+    Connect("ActionEnableOnlineProgramming", [this] {
+        if (TController *controller = CommandController(true)) {
+            const TBusyCursor busy;
+            FOnlineProgramming.Enable(*controller);
+        }
+        UpdateActions();
+    });
+    Connect("ActionDownloadOnline", [this] {
+        if (TController *controller = CommandController(true))
+            FCommands.MakeDownloadOnline(*controller);
+    });
+    Connect("ActionConfirmOnline", [this] {
+        if (TController *controller = CommandController(true)) {
+            const TBusyCursor busy;
+            FOnlineProgramming.Confirm(*controller);
+        }
+    });
+    Connect("ActionCancelOnline", [this] {
+        TController *controller = CommandController(true);
+        if (!controller)
+            return;
+        const TBusyCursor busy;
+        // The project is read back as last saved: the change is gone.
+        if (FOnlineProgramming.Cancel(*controller)) {
+            const QString file = FSession->Project()->FileName;
+            FSession->CloseProject(true);
+            FSession->OpenProject(file);
+        }
+    });
 }
 
 void TMainForm::ConnectEditActions()
@@ -596,6 +631,13 @@ void TMainForm::SaveAsCommand()
     if (!Dialogs().SaveFileName(_("Save As"), _(ProjectFilter), QStringLiteral("qrj"), file))
         return;
     FSession->SaveAs(file);
+}
+
+void TMainForm::UploadCommand()
+{
+    TFrmUpload window(Folders().ConfigFile, Folders().ProjectsFolder, this);
+    if (Dialogs().ExecModal(window) == QDialog::Accepted)
+        FSession->OpenProject(window.TargetFileName());
 }
 
 void TMainForm::OpenArgument(const QString &argument)
@@ -773,10 +815,20 @@ bool TMainForm::DialogCommand(const char *id)
         FProjectDialogs->ChangeFamily();
     else if (qstrcmp(id, "View Hardware Catalog") == 0)
         ShowDockWindow(FHardwareCatalog, sdsShow);
+    else if (qstrcmp(id, "Get Controller Configuration...") == 0)
+        GetControllerConfiguration();
     else
         return false;
     UpdateActions();
     return true;
+}
+
+void TMainForm::GetControllerConfiguration()
+{
+    if (TController *controller = CurrentController()) {
+        TFrmRemoteHardware window(*controller, this);
+        Dialogs().ExecModal(window);
+    }
 }
 
 void TMainForm::RefreshWelcomePage()

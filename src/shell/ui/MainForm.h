@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/commands/ControllerCommands.h"
+#include "shell/commands/OnlineProgramming.h"
 #include "shell/desktop/ExternalTools.h"
 #include "shell/messages/MessageBoard.h"
 #include "shell/project/ProjectSession.h"
@@ -154,11 +155,19 @@ private:
     TController *CommandController(bool requireController);
     void OpenCommand();
     void SaveAsCommand();
+    // "Upload From PLC": the upload window; the project it read is opened
+    // when it asks for that.
+    void UploadCommand();
+    void ConnectOnlineProgrammingActions();
+    // The tree's "Get Controller Configuration...": the controller's racks
+    // in the remote hardware window, which may take them into the project.
+    void GetControllerConfiguration();
 
     std::unique_ptr<TGlobalHardware> FCatalog;
     TMessageBoard FBoard;
     TProjectTreeModel FTree;
     TControllerCommands FCommands;
+    TOnlineProgramming FOnlineProgramming{FCommands};
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
     std::unique_ptr<TLadderPages> FLadderPages;   // ladder editors open as pages

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+class ITransferProgress;
+
+// Converts an Intel HEX firmware file into the flat image that is written
+// into the controller's program flash: every data byte at its absolute
+// address, gaps filled with 0xFF. Data (00), end of file (01) and extended
+// linear address (04) records are understood; other record types are
+// skipped. A record shorter than its byte count says, a record whose
+// checksum does not add up, or data beyond the program flash make the file
+// invalid: the conversion stops with a K7Exception and the image keeps what
+// was converted before.
+class TIntelHex2Bin {
+public:
+    // The largest image: the program flash, which ends where user flash
+    // begins.
+    static constexpr qint64 ProgramFlashSize = 0x100000;
+
+    // `progress` (may be none) is advanced by the characters consumed.
+    explicit TIntelHex2Bin(const QString &intelFileName, ITransferProgress *progress = nullptr);
+    TIntelHex2Bin(const TIntelHex2Bin &) = delete;
+    TIntelHex2Bin &operator=(const TIntelHex2Bin &) = delete;
+
+    const QString &IntelFileName() const { return FIntelFileName; }
+    void SetIntelFileName(const QString &name) { FIntelFileName = name; }
+
+    // Reads the file and converts it; the image is emptied first.
+    void Execute();
+    // Converts HEX text that is already in memory.
+    void ExecuteText(const QByteArray &text);
+    // The converted image, positioned at 0.
+    QBuffer &Stream();
+    const QByteArray &Image() const { return FImage; }
+    // Writes the image to a file (whole or not at all).
+    void SaveToFile(const QString &fileName) const;
+
+private:
+    int ConvertRecord(const QByteArray &text, qsizetype &at, int line);
+    void PlaceData(qint64 address, const QByteArray &data, int line);
+    void Advance(qint64 characters);
+
+    QString FIntelFileName;
+    QByteArray FImage;
+    QBuffer FHexStream;
+    ITransferProgress *FProgressBar = nullptr;
+    quint32 FUpperLinearAddress = 0;
+};

@@ -1,0 +1,295 @@
+#include "comm/interface/CommInterfaceSection.h"
+#include "comm/interface/CommSerial.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "comm/online/Upload.h"
+#include "comm/ui/FrmUpload.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "support/Simulator.h"
+#include "support/SupervisionSupport.h"
+#include "support/TestImage.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// What an upload told its window.
+class TRecordingHost : public IUploadHost {
+public:
+    void ShowMessage(const QString &message) override { Messages << message; }
+    void ShowProgress(qint64 read, qint64 total) override
+    {
+        Progress << qMakePair(read, total);
+        if (OnProgress)
+            OnProgress();
+    }
+
+    QStringList Messages;
+    QList<QPair<qint64, qint64>> Progress;
+    std::function<void()> OnProgress;
+};
+
+std::unique_ptr<TCommInterface> LocalTcp(int port)
+{
+    auto tcp = std::make_unique<TCommTcp>();
+    tcp->CommPort().HostIP = QStringLiteral("127.0.0.1");
+    tcp->CommPort().SetHostPort(port);
+    tcp->CommPort().ConnectionTimeout = 2000;
+    return tcp;
+}
+
+// Runs an upload to its end (bounded) and collects it.
+bool RunUpload(TUpload &upload)
+{
+    upload.Start();
+    const bool ended = WaitFor([&upload] { return !upload.Running(); }, 60000);
+    return ended && upload.Collect();
+}
+
+// A port of the local machine that nothing listens on just now.
+int FreeLocalPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Bytes that differ from their neighbours and from the erased flash.
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(size, 0);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251) % 255);
+    return bytes;
+}
+
+} // namespace
+
+class TestUpload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void section_data();
+    void section();
+    void fromTheController_data();
+    void fromTheController();
+    void cancelLeavesNoFile();
+    void controllerAbsent();
+    void window();
+
+private:
+    // Starts k7sim on an image whose file table lists `files`.
+    bool StartController(const QList<TImageFile> &files);
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TSimulatorProcess> FController;
+};
+
+void TestUpload::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+}
+
+bool TestUpload::StartController(const QList<TImageFile> &files)
+{
+    TTestImage image;
+    image.files = files;
+    const QString path = FDir.filePath(QStringLiteral("upload.bin"));
+    if (!WriteFile(path, image.Bytes()))
+        return false;
+    FController = std::make_unique<TSimulatorProcess>();
+    return FController->Start({QStringLiteral("-f"), path});
+}
+
+void TestUpload::section_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("netId");
+    QTest::newRow("nothing set: the second port") << ""
+                                                  << "Serial  COM2,57600,8,None,1" << 1000 << 1;
+    QTest::newRow("baud 6") << "baud=6"
+                            << "Serial  COM2,38400,8,None,1" << 1000 << 1;
+    QTest::newRow("baud out of range") << "baud=8"
+                                       << "Serial  COM2,57600,8,None,1" << 1000 << 1;
+    QTest::newRow("a port index beyond the list") << "commport=9"
+                                                  << "Serial  COM1,57600,8,None,1" << 1000 << 1;
+    QTest::newRow("a port name without a number") << "commport=2"
+                                                  << "Serial  COM1,57600,8,None,1" << 1000 << 1;
+    QTest::newRow("line settings") << "commport=0\nbaud=0\nparity=1\ndatabits=0\nstopbits=1\nserialTimeout=300\nnetid=7"
+                                   << "Serial  COM1,1200,7,Even,2" << 300 << 7;
+    QTest::newRow("odd parity, other bits keep theirs") << "parity=2\ndatabits=4\nstopbits=9"
+                                                        << "Serial  COM2,57600,8,Odd,1" << 1000 << 1;
+    QTest::newRow("TCP by default") << "type=1"
+                                    << "TCP/IP  192.168.1.10:9001" << 1000 << 1;
+    QTest::newRow("TCP as set") << "type=2\nip=127.0.0.1\nport=9100\ntcpTimeout=250\nnetid=3"
+                                << "TCP/IP  127.0.0.1:9100" << 250 << 3;
+}
+
+void TestUpload::section()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, text);
+    QFETCH(int, timeout);
+    QFETCH(int, netId);
+    TIniFile file;
+    file.LoadFromText(QStringLiteral("[comminterface]\n") + ini + QLatin1Char('\n'));
+    const std::unique_ptr<TCommInterface> settings =
+        ReadCommInterfaceSection(file, {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("USB")});
+    QCOMPARE(CommInterfaceSectionText(*settings), text);
+    QCOMPARE(settings->Protocol().NetId, netId);
+    if (settings->GetType() == citTcp)
+        QCOMPARE(static_cast<TCommTcp &>(*settings).CommPort().Timeout, timeout);
+    else
+        QCOMPARE(static_cast<TCommSerial &>(*settings).CommPort().Timeout, timeout);
+}
+
+void TestUpload::fromTheController_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<qint64>>("reads");
+    QTest::newRow("2,500 bytes in three reads")
+        << 0 << 2500 << "Upload completed OK." << QList<qint64>{1024, 2048, 2500};
+    QTest::newRow("no project source") << 1 << 2500 << "PLC does not have code information for upload."
+                                       << QList<qint64>{};
+    QTest::newRow("larger than the user flash") << 0 << 0x400000 << "Comm. failure" << QList<qint64>{};
+}
+
+// The project source lies in user flash where the file table says; the
+// upload reads it in chunks and writes it whole, or writes nothing.
+void TestUpload::fromTheController()
+{
+    QFETCH(int, status);
+    QFETCH(int, size);
+    QFETCH(QString, message);
+    QFETCH(QList<qint64>, reads);
+    constexpr quint32 at = 0x80000;
+    QVERIFY2(StartController({{quint16(status), at, quint32(size)}, {1, 0x90000, 10}}),
+             FController->Output().constData());
+    const QByteArray source = Pattern(qMin(size, 4096));
+    {
+        const std::unique_ptr<TCommInterface> settings = LocalTcp(FController->Port());
+        TCommLink link(*settings);
+        QVERIFY(link.Protocol().Load());
+        QVERIFY(link.Protocol().WriteMem(mdUserFlash, U(source), at, source.size()));
+        link.Protocol().Unload();
+    }
+    const QString target = FDir.filePath(QStringLiteral("uploads/") + QTest::currentDataTag() + ".qrj");
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(FController->Port()), target, &host);
+    QVERIFY(RunUpload(upload));
+    QCOMPARE(host.Messages, QStringList{message});
+    QList<qint64> read;
+    for (const auto &[done, total] : host.Progress) {
+        read << done;
+        QCOMPARE(total, qint64(size));
+    }
+    QCOMPARE(read, reads);
+    QCOMPARE(upload.Success(), !reads.isEmpty());
+    QCOMPARE(QFileInfo::exists(target), !reads.isEmpty());
+    if (!reads.isEmpty())
+        QCOMPARE(ReadFile(target), source.left(size));
+}
+
+// Cancelled after its first chunk, the upload stops without a message and
+// leaves no file, not even a temporary one.
+void TestUpload::cancelLeavesNoFile()
+{
+    QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    const QString folder = FDir.filePath(QStringLiteral("cancelled"));
+    QVERIFY(QDir().mkpath(folder));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(FController->Port()), folder + QStringLiteral("/project.qrj"), &host);
+    host.OnProgress = [&upload] { upload.Cancel(); };
+    QVERIFY(RunUpload(upload));
+    QVERIFY(!upload.Success());
+    QVERIFY(host.Messages.isEmpty());
+    QVERIFY(!host.Progress.isEmpty());
+    QVERIFY(host.Progress.last().first < 0x200000);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void TestUpload::controllerAbsent()
+{
+    TRecordingHost host;
+    TUpload upload(LocalTcp(FreeLocalPort()), FDir.filePath(QStringLiteral("absent.qrj")), &host);
+    QVERIFY(RunUpload(upload));
+    QCOMPARE(host.Messages, QStringList{"Comm. port not available"});
+    QVERIFY(!QFileInfo::exists(FDir.filePath(QStringLiteral("absent.qrj"))));
+}
+
+// The window: buttons while idle and uploading, the overwrite question, the
+// Escape key as "Cancel", the end with "Open project after upload".
+void TestUpload::window()
+{
+    QVERIFY2(StartController({{0, 0x80000, 3000}}), FController->Output().constData());
+    const QString config = FDir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(WriteFile(config,
+                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
+    window.show();
+    QCOMPARE(window.SettingsText(), QStringLiteral("TCP/IP  127.0.0.1:") + QString::number(FController->Port()));
+    QVERIFY(window.TargetFileName().startsWith(FDir.filePath(QStringLiteral("projects/uploads/upload_"))));
+    QVERIFY(window.UploadButton()->isEnabled() && window.CloseButton()->isEnabled());
+    QVERIFY(!window.CancelButton()->isEnabled());
+
+    // An existing target is kept when the user says No.
+    const QString target = FDir.filePath(QStringLiteral("window/kept.qrj"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QVERIFY(WriteFile(target, "old"));
+    window.SetTargetFileName(target);
+    dialogs.Answer(TModalResult::mrNo);
+    window.UploadButton()->click();
+    QCOMPARE(dialogs.Texts(), QStringList{"Selected file already exists. Overwrite?"});
+    QVERIFY(window.UploadButton()->isEnabled());
+
+    // Yes: it uploads; the timer collects it and the window ends accepted.
+    dialogs.Shown.clear();
+    dialogs.Answer(TModalResult::mrYes);
+    window.SetOpenAfterUpload(true);
+    window.UploadButton()->click();
+    QVERIFY(!window.UploadButton()->isEnabled() && !window.CloseButton()->isEnabled());
+    QVERIFY(window.CancelButton()->isEnabled());
+    QVERIFY(WaitFor([&window] { return !window.isVisible(); }, 30000));
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(dialogs.Texts(), (QStringList{"Selected file already exists. Overwrite?", "Upload completed OK."}));
+    QCOMPARE(ReadFile(target).size(), 3000);
+
+    // Escape while uploading cancels; the window stays open and idle.
+    QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    QVERIFY(WriteFile(config,
+                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    TFrmUpload second(config, FDir.filePath(QStringLiteral("projects")));
+    second.show();
+    const QString big = FDir.filePath(QStringLiteral("window/big.qrj"));
+    second.SetTargetFileName(big);
+    dialogs.Shown.clear();
+    second.UploadButton()->click();
+    QVERIFY(WaitFor([&second] { return second.ProgressBar()->value() > 0; }, 30000));
+    QTest::keyClick(&second, Qt::Key_Escape);
+    QVERIFY(WaitFor([&second] { return second.UploadButton()->isEnabled(); }, 30000));
+    QVERIFY(second.isVisible());
+    QVERIFY(!second.CancelButton()->isEnabled());
+    QVERIFY(!QFileInfo::exists(big));
+    QCOMPARE(dialogs.Texts(), QStringList{});
+}
+
+QTEST_MAIN(TestUpload)
+#include "tst_upload.moc"
