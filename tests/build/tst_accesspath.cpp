@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(int(uint8_t(image[0][4110])), 0xFF);
     }
 
-    // A stored Portuguese parity reads as its English form.
+    // A stored Portuguese or French parity reads as its English form.
     void storedParityTexts_data()
     {
         QTest::addColumn<QString>("setting");
@@ -556,6 +556,9 @@ private slots:
         QTest::newRow("Par") << "Port A.parity=Par" << 2;
         QTest::newRow("Impar") << "Port A.parity=Impar" << 3;
         QTest::newRow("Nenhum, 2 stop bits") << "Port A.parity=Nenhum|Port A.stopbits=2" << 0;
+        QTest::newRow("Paire") << "Port A.parity=Paire" << 2;
+        QTest::newRow("Impaire") << "Port A.parity=Impaire" << 3;
+        QTest::newRow("Aucun, 2 stop bits") << "Port A.parity=Aucun|Port A.stopbits=2" << 0;
     }
     void storedParityTexts()
     {

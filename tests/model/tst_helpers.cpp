@@ -211,15 +211,21 @@ void TestHelpers::normalizeParityText_data()
                             << "None";
     QTest::newRow("Nenhuma") << "Nenhuma"
                              << "None";
+    QTest::newRow("Aucun") << "Aucun"
+                           << "None";
     QTest::newRow("Even") << "Even"
                           << "Even";
     QTest::newRow("Par") << "Par"
                          << "Even";
+    QTest::newRow("Paire") << "Paire"
+                           << "Even";
     QTest::newRow("Odd") << "Odd"
                          << "Odd";
     QTest::newRow("Impar") << "Impar"
                            << "Odd";
     QTest::newRow("Ímpar") << QStringLiteral("\u00CDmpar") << "Odd";
+    QTest::newRow("Impaire") << "Impaire"
+                             << "Odd";
     QTest::newRow("Navigation") << "Navigation"
                                 << "Navigation";
     QTest::newRow("Navegação") << QStringLiteral("Navega\u00E7\u00E3o") << "Navigation";

@@ -9,15 +9,18 @@ struct TParityText {
     const char16_t *normal;
 };
 
-constexpr std::array<TParityText, 10> ParityTexts{{
+constexpr std::array<TParityText, 13> ParityTexts{{
     {u"None", u"None"},
     {u"Nenhum", u"None"},
     {u"Nenhuma", u"None"},
+    {u"Aucun", u"None"},
     {u"Even", u"Even"},
     {u"Par", u"Even"},
+    {u"Paire", u"Even"},
     {u"Odd", u"Odd"},
     {u"Impar", u"Odd"},
     {u"\u00CDmpar", u"Odd"},
+    {u"Impaire", u"Odd"},
     {u"Navigation", u"Navigation"},
     {u"Navega\u00E7\u00E3o", u"Navigation"},
 }};

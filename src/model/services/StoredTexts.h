@@ -8,6 +8,6 @@
 // "normal", "interruption", "zUniCounter" and "zBiCounter"; sharing one of
 // "aUniCounter", "aBiCounter" or "bBiCounter" for the others.
 bool SameCounterMode(const QString &a, const QString &b);
-// Serial parity and panel key texts stored in Portuguese or English, in
-// their English form; any other text as it is.
+// Serial parity and panel key texts stored in Portuguese, French or English,
+// in their English form; any other text as it is.
 QString NormalizeParityText(const QString &text);
