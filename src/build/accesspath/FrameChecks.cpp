@@ -260,6 +260,6 @@ void CheckFrameRange(const TFramePlace &place, TIECReference *local, int count, 
 {
     QString message;
     if (!db.CheckRangeOfVariables(local, count, message, local->ElementaryDataType()))
-        throw K7Exception(Format(_(QStringLiteral("Frame %d for slave %s port %s :") + message),
-                                 {place.Number, place.Model, place.Port}));
+        throw K7Exception(Format(_("Frame %d for slave %s port %s :"), {place.Number, place.Model, place.Port}) +
+                          message);
 }
