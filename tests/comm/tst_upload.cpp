@@ -86,6 +86,7 @@ private slots:
     void fromTheController();
     void cancelLeavesNoFile();
     void controllerAbsent();
+    void controllerKilledMidway();
     void window();
 
 private:
@@ -231,6 +232,24 @@ void TestUpload::controllerAbsent()
     QVERIFY(RunUpload(upload));
     QCOMPARE(host.Messages, QStringList{"Comm. port not available"});
     QVERIFY(!QFileInfo::exists(FDir.filePath(QStringLiteral("absent.qrj"))));
+}
+
+// A controller that stops answering mid-way ends the upload with its
+// message, and no file.
+void TestUpload::controllerKilledMidway()
+{
+    QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    const QString target = FDir.filePath(QStringLiteral("killed.qrj"));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(FController->Port()), target, &host);
+    host.OnProgress = [this, &host] {
+        if (host.Progress.size() == 1)
+            FController->Kill();
+    };
+    QVERIFY(RunUpload(upload));
+    QVERIFY(!upload.Success());
+    QCOMPARE(host.Messages, QStringList{"Comm. failure"});
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 // The window: buttons while idle and uploading, the overwrite question, the
