@@ -2,6 +2,8 @@
 // folder: the welcome page, new projects and controllers, the change of
 // family, the project password, languages, layouts, help and preferences.
 #include "hardware/catalog/ControllerFamily.h"
+#include "inspector/ui/FrmAddPou.h"
+#include "inspector/ui/TaskControls.h"
 #include "ladder/editing/LadderHelp.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
@@ -18,6 +20,7 @@
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
 #include "model/startup/Globals.h"
+#include "model/task/Tasks.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
 #include "shell/desktop/WelcomeLinks.h"
@@ -94,6 +97,7 @@ private slots:
     void welcomePageListsRecentProjectsAndRunsItsLinks();
     void newProjectFillsTreeAndReplacesTheOldFileOnSave();
     void newControllerOffersTheProjectsFamily();
+    void newProgramAsksProgramProperties();
     void changeFamilyOpensTheConvertedProject();
     void securityPasswords();
     void portugueseRetranslatesTheWorkbench();
@@ -200,6 +204,27 @@ void TestDesktop::newControllerOffersTheProjectsFamily()
     QCOMPARE(added->Family(), own);
     QVERIFY(w.Form->TreeModel().Folders(added));
     QVERIFY(!w.Project()->Saved());
+}
+
+void TestDesktop::newProgramAsksProgramProperties()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController &controller = *w.Project()->Controllers()[0];
+    QString presetTask;
+    FillNext<TFrmAddPou>(w.Dialogs, [&](TFrmAddPou &dialog) {
+        presetTask = dialog.Task().NameEdit()->text();
+        dialog.NameEdit()->setText(QStringLiteral("Mixer"));
+        dialog.OkButton()->click();
+    });
+    w.Select(w.Form->TreeModel().Folders(&controller)->Programs);
+    w.Popup("PmPrograms", "New Program");
+    QCOMPARE(w.Dialogs.PendingAnswers(), 0);
+    TPOU *program = controller.App()->GetPOU(QStringLiteral("Mixer"));
+    QVERIFY(program);
+    const TTask *task = controller.Tasks()->GetTask(program);
+    QVERIFY(task);
+    QCOMPARE(task->Name(), presetTask);
 }
 
 void TestDesktop::changeFamilyOpensTheConvertedProject()

@@ -64,7 +64,6 @@ TFrmAddPou::TFrmAddPou(TController &controller, const TProgramDialogData &preset
     layout->addWidget(BuildTaskChoice());
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(380);
 
     connect(Button1, &QPushButton::clicked, this, &TFrmAddPou::Ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
