@@ -357,7 +357,15 @@ void TestHMIEditor::onlineToolsAndMenusAreInert()
     QTest::keyClick(Display(), Qt::Key_V, Qt::ControlModifier);
     FWorkbench->Dialogs.Shown.clear();
     ClickField(field);
-    QTest::keyClick(dynamic_cast<QWidget *>(field->Control()), Qt::Key_Delete);
+    // A field does not follow the mouse while online.
+    auto *control = dynamic_cast<QWidget *>(field->Control());
+    const QPoint at = control->pos();
+    QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(control, QPoint(5 + 60, 5 + 30));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(5 + 60, 5 + 30));
+    QCoreApplication::processEvents();
+    QCOMPARE(control->pos(), at);
+    QTest::keyClick(control, Qt::Key_Delete);
     QCoreApplication::processEvents();
     QCOMPARE(screen->Texts(), texts);
     QCOMPARE(screen->WidgetCount(), fields);
