@@ -18,6 +18,7 @@
 #include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "model/services/CurrentController.h"
 #include "model/settings/Folders.h"
 #include "platform/IniFile.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QtTest>
+#include <memory>
 
 using namespace K7Test;
 
@@ -86,6 +88,7 @@ private slots:
     void onlineChange();
     void refusals();
     void controllerConfigurationFromTheTree();
+    void windowGoesWhileProgrammingOnline();
 };
 
 // The example project, downloaded with its source into k7sim, comes back
@@ -276,6 +279,18 @@ void TestOnlineProgramming::controllerConfigurationFromTheTree()
     // The tree shows the new devices.
     const QModelIndex hardware = w.Form->TreeModel().IndexOf(w.Form->TreeModel().Folders(c)->Hardware);
     QVERIFY(w.Form->TreeModel().rowCount(hardware) > 0);
+}
+
+// A window taken down while a controller programs online (the program is
+// ending) closes the project first: no window reads it after it is freed.
+void TestOnlineProgramming::windowGoesWhileProgrammingOnline()
+{
+    auto w = std::make_unique<TWorkbench>();
+    w->OpenGoodProject();
+    TController *c = w->Project()->Controllers()[0];
+    SetCurrentController(c);
+    c->SetIsProgrammingOnline(true);
+    w.reset();
 }
 
 QTEST_MAIN(TestOnlineProgramming)

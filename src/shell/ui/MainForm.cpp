@@ -236,6 +236,11 @@ TMainForm::~TMainForm()
     FCommands.disconnect(this);
     for (QDockWidget *dock : std::as_const(FDocks))
         dock->disconnect();
+    // Nobody is left to confirm or cancel an online change: the project
+    // closes as it stands, before the windows that read it go.
+    if (TProject *project = FSession->Project())
+        for (int i = 0; i < project->Controllers().Count(); ++i)
+            project->Controllers()[i]->SetIsProgrammingOnline(false);
     Guarded([this] { FSession->CloseProject(true); });
     if (ProjectTree() == &FTree)
         SetProjectTree(nullptr);
