@@ -168,6 +168,7 @@ private slots:
     void ladderActionsInsertTheirElement_data();
     void ladderActionsInsertTheirElement();
     void editActionsActOnTheLadderShown();
+    void clipboardKeysBelongToTheCodeAreaOnly();
     void inPlaceRenameToATakenNameRestoresTheCaption();
     void droppingAProgramOnATaskMovesIt();
     void deletingFromTheTreeReachesEveryWindow();
@@ -725,6 +726,34 @@ void TestMainForm::editActionsActOnTheLadderShown()
     // Text of another program leaves Paste off.
     QGuiApplication::clipboard()->setText(QStringLiteral("not ours"));
     QVERIFY(QTest::qWaitFor([&] { return !w.Enabled("ActionPaste"); }, 2000));
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+X are the edit actions' keys only while the code
+// area has the keyboard: elsewhere a text field keeps its own copy and paste.
+void TestMainForm::clipboardKeysBelongToTheCodeAreaOnly()
+{
+    TWorkbench w;
+    QAction *copy = w.Form->Action(QStringLiteral("ActionCopy"));
+    QVERIFY(copy->shortcut().isEmpty());
+    w.Form->show();
+    QApplication::setActiveWindow(w.Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.Form.get()));
+    TFrmLadder *ladder = ShowProgram0(w);
+    QVERIFY(ladder);
+    ladder->CodeArea()->setFocus();
+    QTRY_COMPARE(copy->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionCut"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+    QCOMPARE(w.Form->Action(QStringLiteral("ActionPaste"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    auto *field = new QLineEdit(w.Form.get());
+    field->show();
+    field->setFocus();
+    QTRY_VERIFY(copy->shortcut().isEmpty());
+    QVERIFY(w.Form->Action(QStringLiteral("ActionPaste"))->shortcut().isEmpty());
+    ladder->CodeArea()->setFocus();
+    QTRY_VERIFY(!copy->shortcut().isEmpty());
+    // Closing the page takes the keys away with it.
+    ladder->close();
+    QTRY_VERIFY(copy->shortcut().isEmpty());
 }
 
 void TestMainForm::pageAreaOperations()

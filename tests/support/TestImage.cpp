@@ -32,7 +32,7 @@ constexpr int FilesAt = 0x340;
 QByteArray TTestImage::Bytes() const
 {
     QByteArray image(FilesAt + 128, char(0xFF));
-    for (int field = 0; field < MainTableSize; field += 4)
+    for (uint32_t field = 0; field < MainTableSize; field += 4)
         Put32(image, field, AbsentAddress);
     Put32(image, HardwareTableAddress, HardwareAt);
     Put32(image, FileSystemTableAddress, FilesAt);

@@ -70,7 +70,7 @@ void TTaskDialogState::SetTrigger(int entry)
 
 uint8_t TTaskDialogState::TriggerKind() const
 {
-    return FTrigger < 0 ? TriggerCyclic : TriggerKinds[FTrigger];
+    return FTrigger < 0 ? uint8_t(TriggerCyclic) : TriggerKinds[FTrigger];
 }
 
 void TTaskDialogState::UpdateControls()

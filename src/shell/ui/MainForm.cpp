@@ -49,6 +49,7 @@
 #include "shell/desktop/ZoomSteps.h"
 #include "shell/tree/InspectedNode.h"
 #include "shell/ui/CatalogDropTarget.h"
+#include "shell/ui/ClipboardShortcuts.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmCrossReference.h"
@@ -205,6 +206,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Guarded([this] { FLayoutBar->ShowLayoutList(); });
     ConnectActions();
     ConnectEditActions();
+    FClipboardShortcuts = new TClipboardShortcuts(
+        *Action(QStringLiteral("ActionCut")), *Action(QStringLiteral("ActionCopy")),
+        *Action(QStringLiteral("ActionPaste")),
+        [this]() -> QWidget * {
+            TFrmLadder *ladder = ActiveLadderForm();
+            return ladder ? ladder->CodeArea() : nullptr;
+        },
+        this);
     ConnectDesktopActions();
     TickLanguage(EffectiveLanguageCode(Settings().ide.language));
     connect(&FCommands, &TControllerCommands::StateChanged, this, &TMainForm::UpdateActions);
@@ -234,6 +243,8 @@ TMainForm::~TMainForm()
     FPages->disconnect(this);
     FManager->disconnect(this);
     FCommands.disconnect(this);
+    delete FClipboardShortcuts; // focus moves while the pages go
+    FClipboardShortcuts = nullptr;
     for (QDockWidget *dock : std::as_const(FDocks))
         dock->disconnect();
     // Nobody is left to confirm or cancel an online change: the project
@@ -611,6 +622,8 @@ void TMainForm::EnableProjectEditBars()
     TFrmLadder *ladder = ActiveLadderForm();
     ToolBar(QStringLiteral("ToolBarZoom"))->setEnabled(pouShown);
     ToolBar(QStringLiteral("ToolBarLadder"))->setEnabled(ladder && !ladder->Editing().RungText().IsEditingComment());
+    if (FClipboardShortcuts)
+        FClipboardShortcuts->Update();
 }
 
 void TMainForm::NotThereYet(const QString &name)

@@ -170,6 +170,7 @@ private:
     TOnlineProgramming FOnlineProgramming{FCommands};
     std::unique_ptr<TProjectSession> FSession;
     TPageArea *FPages = nullptr;
+    class TClipboardShortcuts *FClipboardShortcuts = nullptr;
     std::unique_ptr<TLadderPages> FLadderPages;   // ladder editors open as pages
     std::unique_ptr<TGraphPages> FGraphPages;     // graphs open as pages
     std::unique_ptr<THMIEditorPages> FHMIEditors; // panel editors open as pages
