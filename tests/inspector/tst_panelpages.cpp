@@ -22,6 +22,7 @@
 #include "model/services/ProjectTree.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "support/BuildFixtures.h"
+#include "support/PageProbe.h"
 #include "support/PanelProject.h"
 #include "support/SampleFile.h"
 #include "support/SampleProject.h"
@@ -66,13 +67,13 @@ public:
 // The sample project's first controller current, its 4 x 20 panel holding
 // the screens Main (S1 -> Alarm), Alarm and Extra, its project tree shown,
 // and global variables of the types the text fields care about.
-struct TPanelFixture {
+struct TPanelFixture : TPageProbe {
     std::vector<std::unique_ptr<TDeviceProfile>> Profiles;
     TSampleProjectFixture Sample;
     TInspector Inspector;
     TProjectTreeModel Tree;
 
-    TPanelFixture()
+    TPanelFixture() : TPageProbe(Inspector, Sample.Dialogs)
     {
         SetInspector(&Inspector);
         SetCurrentController(&Modular());
@@ -135,49 +136,6 @@ struct TPanelFixture {
     void ShowPanel() { ShowPanel(PanelDevice()); }
     void ShowField(THMIWidget &field) { Show(TInspectedKind::ScreenWidget, &field); }
 
-    TPropertyItem *Item(const QString &keyOrCaption) const
-    {
-        TPropertyItem *item = Inspector.Page().Find(keyOrCaption);
-        return item ? item : Inspector.Page().FindCaption(keyOrCaption);
-    }
-    // Commits the text; the messages shown on the way land in `messages`.
-    bool Commit(const QString &key, const QString &text, QStringList *messages = nullptr)
-    {
-        TPropertyItem *item = Item(key);
-        if (!item)
-            qFatal("no item %s", qPrintable(key));
-        const qsizetype before = Sample.Dialogs.Shown.size();
-        const bool kept = Inspector.Edit(*item, text);
-        if (messages)
-            *messages = Sample.Dialogs.Texts().mid(before);
-        return kept;
-    }
-    QString Value(const QString &key) const
-    {
-        const TPropertyItem *item = Item(key);
-        return item ? item->Value() : QStringLiteral("<none>");
-    }
-    QStringList Categories() const
-    {
-        QStringList captions;
-        for (int c = 0; c < Inspector.Page().Count(); ++c)
-            captions << Inspector.Page().Category(c).Caption();
-        return captions;
-    }
-    QStringList Captions(int category) const
-    {
-        QStringList captions;
-        const TPropertyCategory &c = Inspector.Page().Category(category);
-        for (int i = 0; i < c.Count(); ++i)
-            captions << c.Item(i).Caption();
-        return captions;
-    }
-    // Captions of the items of a category from the one of that caption on.
-    QStringList CaptionsFrom(int category, const QString &first) const
-    {
-        const QStringList all = Captions(category);
-        return all.mid(all.indexOf(first));
-    }
     // Runs the posted rebuilds; true when the page was rebuilt.
     bool Rebuilt()
     {
