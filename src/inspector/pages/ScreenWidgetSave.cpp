@@ -69,7 +69,8 @@ void SaveSize(THMIWidget &widget, TPropertyEdit &edit)
     }
 }
 
-// Steps that move the field on the display; true when the key was one.
+// The steps of place and variable, which end without the later steps of
+// the kinds; true when the key was one of them.
 bool SavePlace(THMIWidget &widget, TPropertyEdit &edit)
 {
     if (edit.Is("column")) {
