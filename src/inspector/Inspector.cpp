@@ -60,6 +60,27 @@ bool TInspector::Edit(TPropertyItem &item, const QString &text)
     return edit.Accepted();
 }
 
+void TInspector::Change(const TPropertyItem &item, const QString &text)
+{
+    const TInspectorPage *page = FComponent.IsNone() ? nullptr : InspectorPageOf(FComponent.Kind);
+    if (page && page->Change)
+        page->Change(FComponent, item, text);
+}
+
+void TInspector::Execute(TPropertyItem &item)
+{
+    const TInspectorPage *page = FComponent.IsNone() ? nullptr : InspectorPageOf(FComponent.Kind);
+    if (!page || !page->Execute)
+        return;
+    try {
+        page->Execute(FComponent, item);
+    } catch (const K7Exception &e) {
+        Dialogs().ShowMessage(e.Message());
+        return;
+    }
+    emit ItemChanged(&item);
+}
+
 void TInspector::WMRefreshProperties()
 {
     if (FComponent.IsNone())

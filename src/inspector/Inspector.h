@@ -29,6 +29,12 @@ public:
     // the item keeping its previous text. An item without key is kept as
     // typed and saves nothing.
     bool Edit(TPropertyItem &item, const QString &text);
+    // A value on its way, not committed (a slider being dragged): the page
+    // may follow it at once; nothing is stored.
+    void Change(const TPropertyItem &item, const QString &text);
+    // A button item was pressed: the page runs it; the item may show a new
+    // value after. A K7Exception is shown in a message box.
+    void Execute(TPropertyItem &item);
 
     // Rebuilds the page now, as the posted refresh does: nothing without an
     // inspected object; a failure leaves the page empty and is logged.

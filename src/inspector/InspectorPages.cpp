@@ -10,6 +10,8 @@
 #include "inspector/pages/PouPage.h"
 #include "inspector/pages/PowerPage.h"
 #include "inspector/pages/RecipePages.h"
+#include "inspector/pages/ScreenPage.h"
+#include "inspector/pages/ScreenWidgetPage.h"
 #include "inspector/pages/TaskPage.h"
 
 #include <map>
@@ -18,6 +20,7 @@ class TComm;
 class TDevice;
 class TDevices;
 class TPOU;
+class THMIWidget;
 
 namespace {
 
@@ -48,6 +51,26 @@ TInspectorPage PortPage()
     return page;
 }
 
+// A device's page also follows the panel's contrast slider as it moves.
+TInspectorPage DevicePage()
+{
+    TInspectorPage page = PageOf(BuildDeviceProperties, SaveDeviceProperties);
+    page.Change = [](const TInspected &object, const TPropertyItem &item, const QString &text) {
+        ChangeDeviceProperties(object.As<TDevice>(), item, text);
+    };
+    return page;
+}
+
+// A field's page also runs its "Strings" button.
+TInspectorPage ScreenWidgetPage()
+{
+    TInspectorPage page = PageOf(BuildScreenWidgetProperties, SaveScreenWidgetProperties);
+    page.Execute = [](const TInspected &object, TPropertyItem &item) {
+        ExecuteScreenWidgetItem(object.As<THMIWidget>(), item);
+    };
+    return page;
+}
+
 const std::map<TInspectedKind, TInspectorPage> &Pages()
 {
     using K = TInspectedKind;
@@ -64,8 +87,10 @@ const std::map<TInspectedKind, TInspectorPage> &Pages()
         {K::OPC, PageOf(BuildOPCProperties, SaveOPCProperties, false)},
         {K::OPCGroup, PageOf(BuildOPCGroupProperties, SaveOPCGroupProperties, false)},
         {K::OPCItem, PageOf(BuildOPCItemProperties, SaveOPCItemProperties, false)},
-        {K::Device, PageOf(BuildDeviceProperties, SaveMetadataProperties)},
+        {K::Device, DevicePage()},
         {K::Comm, PortPage()},
+        {K::Screen, PageOf(BuildScreenProperties, SaveScreenProperties)},
+        {K::ScreenWidget, ScreenWidgetPage()},
         {K::Devices, PageOf<TDevices>(BuildDevices, nullptr, false)},
     };
     return pages;

@@ -13,6 +13,7 @@
 #include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/task/Tasks.h"
+#include "support/PageProbe.h"
 #include "support/SampleProject.h"
 
 #include <QtTest>
@@ -25,12 +26,12 @@ const QString Bi41A = QStringLiteral("A - Bi-Directional Counter - 4:1");
 
 // The sample project with an inspector installed, and profiles made for
 // the tests (they outlive the devices placed from them).
-struct THardwareFixture {
+struct THardwareFixture : TPageProbe {
     std::vector<std::unique_ptr<TDeviceProfile>> Profiles;
     TSampleProjectFixture Sample;
     TInspector Inspector;
 
-    THardwareFixture() { SetInspector(&Inspector); }
+    THardwareFixture() : TPageProbe(Inspector, Sample.Dialogs) { SetInspector(&Inspector); }
     ~THardwareFixture() { SetInspector(nullptr); }
 
     TController &Modular() const { return *Sample.Controllers.Modular; }
@@ -74,42 +75,6 @@ struct THardwareFixture {
     }
     void ShowDevice(TDevice &device) { Show(TInspectedKind::Device, &device); }
 
-    TPropertyItem *Item(const QString &keyOrCaption) const
-    {
-        TPropertyItem *item = Inspector.Page().Find(keyOrCaption);
-        return item ? item : Inspector.Page().FindCaption(keyOrCaption);
-    }
-    bool Commit(const QString &key, const QString &text, QStringList *messages = nullptr)
-    {
-        TPropertyItem *item = Item(key);
-        if (!item)
-            qFatal("no item %s", qPrintable(key));
-        const qsizetype before = Sample.Dialogs.Shown.size();
-        const bool kept = Inspector.Edit(*item, text);
-        if (messages)
-            *messages = Sample.Dialogs.Texts().mid(before);
-        return kept;
-    }
-    QString Value(const QString &key) const
-    {
-        const TPropertyItem *item = Item(key);
-        return item ? item->Value() : QStringLiteral("<none>");
-    }
-    QStringList Categories() const
-    {
-        QStringList captions;
-        for (int c = 0; c < Inspector.Page().Count(); ++c)
-            captions << Inspector.Page().Category(c).Caption();
-        return captions;
-    }
-    QStringList Captions(int category) const
-    {
-        QStringList captions;
-        const TPropertyCategory &c = Inspector.Page().Category(category);
-        for (int i = 0; i < c.Count(); ++i)
-            captions << c.Item(i).Caption();
-        return captions;
-    }
     static void Dispatch() { QCoreApplication::processEvents(); }
 
 private:

@@ -1,3 +1,4 @@
+#include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
@@ -5,11 +6,16 @@
 #include "hardware/panel/HMIScreens.h"
 #include "hardware/panel/HMIWidgetBargraph.h"
 #include "hardware/panel/HMIWidgetOnOff.h"
+#include "hardware/panel/HMIWidgetStrings.h"
 #include "hardware/panel/HMIWidgetText.h"
 #include "hardware/ui/Display.h"
 #include "hardware/ui/DspWidgetCommon.h"
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmHMIEditor.h"
+#include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/FrmStringsEditor.h"
+#include "inspector/ui/PropertyGrid.h"
+#include "inspector/ui/PropertyGridModel.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/controller/HMIEditor.h"
@@ -28,6 +34,9 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -67,6 +76,8 @@ private Q_SLOTS:
     void treeSelectsTheFieldAndHelpOpensItsPage();
     void draggedFieldSnapsToItsNewCell();
     void scrollBarFollowsTheDisplayArea();
+    void contrastSliderMovesTheDisplay();
+    void pagesOfTheSecondPanel();
     void reopeningMakesANewDisplayAndDeletingThePanelCloses();
     void deletingTheControllerClosesItsEditor();
 
@@ -85,6 +96,12 @@ private:
     void ClickField(THMIWidget *widget) const;
     QAction *Tool(const char *name) const { return ActiveEditor()->findChild<QAction *>(QLatin1String(name)); }
     QStringList Shown() const { return FWorkbench->Dialogs.Texts(); }
+    TInspector &Inspector() const { return FWorkbench->Form->Inspector(); }
+    TPropertyGrid &Grid() const { return *FWorkbench->Form->Properties()->View(); }
+    TPropertyItem *Item(const char *key) const { return Inspector().Page().Find(QLatin1String(key)); }
+    static TDevice *PanelOf(TController *controller) { return controller->Devices()->GetFirst(DC_HMI); }
+    // Clicks the item's value in the Properties grid.
+    void ClickValue(const TPropertyItem *item) const;
 
     std::unique_ptr<TWorkbench> FWorkbench;
     TController *FFirst = nullptr;
@@ -135,9 +152,22 @@ void TestHMIEditor::ClickField(THMIWidget *widget) const
     QCoreApplication::processEvents();
 }
 
+void TestHMIEditor::ClickValue(const TPropertyItem *item) const
+{
+    const QModelIndex at = Grid().GridModel().IndexOf(item);
+    QVERIFY(at.isValid());
+    Grid().scrollTo(at);
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Grid().visualRect(at).center());
+    QCoreApplication::processEvents();
+}
+
 void TestHMIEditor::doubleClickOpensTheEditor()
 {
     THMIScreen *screen = ScreenOf(FFirst);
+    // Without an open editor the panel's page has no contrast.
+    FWorkbench->Select(Node(PanelOf(FFirst)));
+    QVERIFY(Item("language"));
+    QVERIFY(!Item("contrast"));
     QVERIFY(FWorkbench->Project()->Saved());
     DoubleClick(screen);
     TFrmHMIEditor *editor = ActiveEditor();
@@ -449,6 +479,87 @@ void TestHMIEditor::scrollBarFollowsTheDisplayArea()
     editor->DisplayArea()->resize(800, 300);
     QVERIFY(!editor->ScrollBar()->isVisibleTo(editor));
     QCOMPARE(Display()->x(), 0);
+}
+
+void TestHMIEditor::contrastSliderMovesTheDisplay()
+{
+    FWorkbench->Select(Node(PanelOf(FFirst)));
+    TPropertyItem *contrast = Item("contrast");
+    QVERIFY(contrast);
+    QCOMPARE(contrast->Value(), QStringLiteral("92"));
+    const QRect cell = Display()->Geometry().CellRect(4, 20);
+    const auto background = [&] { return Display()->grab().toImage().pixelColor(cell.left() + 1, cell.top() + 1); };
+    const QColor before = background();
+    Grid().EditItem(contrast);
+    auto *slider = qobject_cast<QSlider *>(Grid().ActiveEditor());
+    QVERIFY(slider);
+    // The display follows while the slider moves, before any commit.
+    slider->setValue(30);
+    // The display keeps its contrast as a colour: the percentage read back
+    // may be one off.
+    QVERIFY(qAbs(GetHMIEditorDisplay()->GetPercentualContrast() - 30) <= 1);
+    QCOMPARE(contrast->Value(), QStringLiteral("92"));
+    const QColor moved = background();
+    QVERIFY(moved != before);
+    QVERIFY(moved.green() != before.green());
+    QCOMPARE(moved.red(), before.red());
+    emit slider->sliderReleased();
+    Grid().CancelEdit();
+    QCOMPARE(contrast->Value(), QStringLiteral("30"));
+    QCOMPARE(background(), moved);
+}
+
+void TestHMIEditor::pagesOfTheSecondPanel()
+{
+    THMIScreen *screen = ScreenOf(FSecond);
+    auto *strings = static_cast<THMIWidgetStrings *>(screen->AddWidget(QLatin1String(THMIWidgetStrings::ClassName)));
+    strings->SetVariable(QStringLiteral("Level"));
+    strings->SetRow(3);
+    strings->SetSize(6);
+    FWorkbench->Form->TreeModel().RefreshHardwareNode(*FSecond);
+    DoubleClick(screen);
+    QCOMPARE(ActiveEditor()->Screen(), screen);
+
+    // A click on a field shows its page.
+    ClickField(screen->GetWidget(0));
+    QCOMPARE(Inspector().Component().Object, static_cast<void *>(screen->GetWidget(0)));
+    QVERIFY(Item("column") && Item("precision"));
+
+    // The Strings button opens the editor; OK stores the texts and the
+    // tree's caption of the field follows.
+    ClickField(strings);
+    QVERIFY(Item("stringsList"));
+    QStringList given;
+    FWorkbench->Dialogs.FillModal([&given](QObject &object) {
+        auto &dialog = static_cast<TFrmStringsEditor &>(object);
+        given << QString::number(dialog.Columns()) << dialog.Memo()->toPlainText();
+        dialog.Memo()->setPlainText(QStringLiteral("Empty\nFull"));
+        dialog.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        return dialog.result();
+    });
+    ClickValue(Item("stringsList"));
+    QCOMPARE(given, (QStringList{"6", ""}));
+    QCOMPARE(strings->StringList(), (QStringList{"Empty", "Full"}));
+    QCOMPARE(Item("stringsList")->Value(), QStringLiteral("Empty"));
+    QCOMPARE(Node(strings)->Caption, QStringLiteral("Empty "));
+    QVERIFY(!FWorkbench->Project()->Saved());
+
+    // A rename reaches the tree, the editor and every target.
+    FSecond->HMI()->SetKeyKTarget(1, screen->Name());
+    FSecond->HMI()->SetFirstAlarmScreen(screen->Name());
+    // A click on the display's background shows the screen's page.
+    ClickCell(4, 20);
+    QVERIFY(Item("name"));
+    QVERIFY(Inspector().Edit(*Item("name"), QStringLiteral("Tanks")));
+    QCOMPARE(screen->Name(), QStringLiteral("Tanks"));
+    QCOMPARE(Node(screen)->Caption, QStringLiteral("000 - Tanks"));
+    QCOMPARE(ActiveEditor()->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("000 - Tanks"));
+    QCOMPARE(ActiveEditor()->windowTitle(), QStringLiteral("000 - Tanks"));
+    QCOMPARE(FSecond->HMI()->GetKeyKTarget(1), QStringLiteral("Tanks"));
+    QCOMPARE(FSecond->HMI()->FirstAlarmScreen(), QStringLiteral("Tanks"));
+    // The first controller's editor in front again, as the next cases expect.
+    DoubleClick(ScreenOf(FFirst));
+    QCOMPARE(ActiveEditor()->Controller(), FFirst);
 }
 
 void TestHMIEditor::reopeningMakesANewDisplayAndDeletingThePanelCloses()

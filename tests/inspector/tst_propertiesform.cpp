@@ -5,6 +5,7 @@
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/FrmStringsEditor.h"
 #include "inspector/ui/FrmTaskProperties.h"
 #include "inspector/ui/PropertyGrid.h"
 #include "inspector/ui/PropertyGridModel.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -102,6 +104,8 @@ private slots:
     void preemptiveAfterCyclicLeavesNoTrigger();
     void preemptiveChecksOnlyForANewTask();
     void newProgramAsksTheDialog();
+    void stringsEditorKeepsTheTextsInTheField();
+    void stringsEditorOkAndCancel();
 };
 
 void TestPropertiesForm::selectingNodesShowsPages()
@@ -577,6 +581,85 @@ void TestPropertiesForm::newProgramAsksTheDialog()
     const int count = c.App()->GetPOUCount();
     QVERIFY(!sample.Project->AddPou(&c, kinProgram));
     QCOMPARE(c.App()->GetPOUCount(), count);
+}
+
+namespace {
+
+// The memo's cursor to the end of a line.
+void CursorToEndOf(QPlainTextEdit &memo, int line)
+{
+    QTextCursor cursor(memo.document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    memo.setTextCursor(cursor);
+}
+
+} // namespace
+
+void TestPropertiesForm::stringsEditorKeepsTheTextsInTheField()
+{
+    TFrmStringsEditor dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Strings Editor"));
+    QCOMPARE(dialog.Rows(), 255);
+    QPlainTextEdit &memo = *dialog.Memo();
+    QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo.font().family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(memo.font().pixelSize(), 13);
+    dialog.SetColumns(4);
+    dialog.SetList({QStringLiteral("Stop"), QStringLiteral("Running long")});
+    // A line longer than the field survives until the cursor is on it.
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Stop\nRunning long"));
+
+    CursorToEndOf(memo, 0);
+    QTest::keyClicks(&memo, QStringLiteral("X"));
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Stop\nRunning long"));
+    QCOMPARE(memo.textCursor().positionInBlock(), 4);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, QStringLiteral("Autom"));
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Stop\nAuto\nRunning long"));
+    CursorToEndOf(memo, 2);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Stop\nAuto\nRunn"));
+    // Undo is the editor's own; undoing the cut brings the long line back
+    // under the cursor, where the next change cuts it again.
+    QVERIFY(memo.isUndoRedoEnabled());
+
+    // 300 pasted lines keep the first 255.
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QString::number(i);
+    memo.clear();
+    memo.insertPlainText(lines.join(QLatin1Char('\n')));
+    QCOMPARE(memo.document()->blockCount(), 255);
+    QCOMPARE(memo.document()->lastBlock().text(), QStringLiteral("255"));
+    QCOMPARE(memo.textCursor().blockNumber(), 254);
+}
+
+void TestPropertiesForm::stringsEditorOkAndCancel()
+{
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TWidgetStringsEditor editor;
+    QStringList list{QStringLiteral("Stop"), QStringLiteral("Run")};
+    QStringList shown;
+    const auto type = [&](const QString &text, const char *button) {
+        dialogs.FillModal([&shown, text, button](QObject &object) {
+            auto &dialog = static_cast<TFrmStringsEditor &>(object);
+            shown = dialog.Memo()->toPlainText().split(QLatin1Char('\n'));
+            dialog.Memo()->setPlainText(text);
+            dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+            return dialog.result();
+        });
+    };
+    type(QStringLiteral("Fill\nWait"), "Button1");
+    QVERIFY(!editor.Execute(list, 4, 255));
+    QCOMPARE(shown, (QStringList{"Stop", "Run"}));
+    QCOMPARE(list, (QStringList{"Stop", "Run"}));
+    type(QStringLiteral("Fill\nWait"), "Button2");
+    QVERIFY(editor.Execute(list, 4, 255));
+    QCOMPARE(list, (QStringList{"Fill", "Wait"}));
+    type(QString(), "Button2");
+    QVERIFY(editor.Execute(list, 4, 255));
+    QCOMPARE(list, QStringList());
 }
 
 QTEST_MAIN(TestPropertiesForm)

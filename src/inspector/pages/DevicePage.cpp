@@ -8,6 +8,7 @@
 #include "inspector/grid/Validators.h"
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/DeviceSettings.h"
+#include "inspector/pages/PanelPage.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/iec/IECDataTypes.h"
@@ -502,10 +503,14 @@ void BuildByClass(TPropertyPage &page, const TDeviceContext &c)
     case 10:
         BuildSpeedCounter(page, c);
         break;
+    case DC_HMI:
+        BuildHMIProperties(c.Device, page, c.ReadOnly);
+        break;
     case DC_COMBO:
         BuildDigital(page, c);
         BuildAnalog(page, c);
         BuildTemperature(page, c);
+        BuildHMIProperties(c.Device, page, c.ReadOnly);
         break;
     case 12:
         if (c.Profile.DeviceSubClass == 18)
@@ -616,6 +621,29 @@ void BuildDeviceProperties(TDevice &device, TPropertyPage &page)
     const TDeviceContext context{device, *device.Profile, controller, controller && controller->IsProgrammingOnline()};
     BuildByClass(page, context);
     CommonItems(page, *device.Profile);
+}
+
+void SaveDeviceProperties(TDevice &device, TPropertyEdit &edit)
+{
+    switch (device.DeviceClass()) {
+    case 0:
+        return;
+    case DC_HMI:
+        SaveHMIProperties(device, edit);
+        return;
+    case DC_COMBO:
+        if (!SaveHMIProperties(device, edit))
+            SaveMetadataProperties(device, edit);
+        return;
+    default:
+        SaveMetadataProperties(device, edit);
+    }
+}
+
+void ChangeDeviceProperties(const TDevice &device, const TPropertyItem &item, const QString &text)
+{
+    if (device.DeviceClass() == DC_HMI || device.DeviceClass() == DC_COMBO)
+        ChangeHMIContrast(item, text);
 }
 
 void SaveMetadataProperties(TDevice &device, TPropertyEdit &edit)

@@ -1,6 +1,7 @@
 #include "inspector/ui/FrmProperties.h"
 
 #include "inspector/Inspector.h"
+#include "inspector/ui/FrmStringsEditor.h"
 #include "inspector/ui/PropertyGrid.h"
 #include "platform/Translate.h"
 
@@ -11,11 +12,14 @@ TFrmProperties::TFrmProperties(TInspector &inspector, QWidget *parent) : QWidget
     setObjectName(QStringLiteral("FrmProperties"));
     setWindowTitle(_("Properties"));
     FView = new TPropertyGrid(inspector, this);
+    FStringsEditor = std::make_unique<TWidgetStringsEditor>(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FView);
     resize(202, 329);
 }
+
+TFrmProperties::~TFrmProperties() = default;
 
 void TFrmProperties::hideEvent(QHideEvent *event)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class TInspector;
 class TPropertyGrid;
+class TWidgetStringsEditor;
 
 // The docked window "Properties": the property grid of the inspected
 // object's page.
@@ -12,9 +14,12 @@ class TFrmProperties : public QWidget {
 
 public:
     explicit TFrmProperties(TInspector &inspector, QWidget *parent = nullptr);
+    ~TFrmProperties() override;
 
     TInspector &Inspector() const { return FInspector; }
     TPropertyGrid *View() const { return FView; }
+    // The strings editor that a strings field's "Strings" item opens.
+    TWidgetStringsEditor &StringsEditor() const { return *FStringsEditor; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -22,4 +27,5 @@ protected:
 private:
     TInspector &FInspector;
     TPropertyGrid *FView = nullptr;
+    std::unique_ptr<TWidgetStringsEditor> FStringsEditor;
 };

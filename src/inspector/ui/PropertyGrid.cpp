@@ -1,18 +1,22 @@
 #include "inspector/ui/PropertyGrid.h"
 
 #include "inspector/Inspector.h"
+#include "inspector/grid/PropertyEdit.h"
 #include "inspector/ui/PropertyGridModel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSlider>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Line edits for text and colour items, lists for list items. A pick in a
-// list commits at once; a text commits with Enter (the delegate's own
-// handling) or when the editor loses the focus.
+// Line edits for text and colour items, lists for list items, a slider
+// 0 .. 100 for slider items. A pick in a list commits at once; a text
+// commits with Enter (the delegate's own handling) or when the editor
+// loses the focus; a slider reports every move to the inspector and
+// commits when released.
 class TPropertyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,12 +25,15 @@ public:
     {
         const auto *model = static_cast<const TPropertyGridModel *>(index.model());
         const TPropertyItem *item = model->ItemOf(index);
+        if (item && item->Kind() == TPropertyItemKind::Slider)
+            return CreateSlider(parent, *item, index);
         if (!item || item->Kind() != TPropertyItemKind::List)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto *box = new QComboBox(parent);
         box->setObjectName(QStringLiteral("PropertyList"));
         box->setEditable(item->FreeText());
-        box->addItems(item->Lines());
+        for (const QString &line : item->Lines())
+            box->addItem(PanelCellsShown(line), line);
         box->setCurrentIndex(item->Lines().indexOf(item->Value()));
         if (item->FreeText())
             box->setEditText(item->Value());
@@ -42,7 +49,7 @@ public:
     {
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
             const QString value = index.data(Qt::EditRole).toString();
-            const int at = box->findText(value);
+            const int at = box->findData(value);
             if (at >= 0)
                 box->setCurrentIndex(at);
             return;
@@ -53,8 +60,10 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            // An unchanged list commits nothing.
-            const QString text = box->currentText();
+            // An unchanged list commits nothing. A picked entry gives its
+            // stored text, a typed one the text as typed.
+            const int picked = box->findText(box->currentText());
+            const QString text = picked >= 0 ? box->itemData(picked).toString() : box->currentText();
             if (text != index.data(Qt::EditRole).toString())
                 model->setData(index, text);
             return;
@@ -63,7 +72,31 @@ public:
             model->setData(index, line->text());
             return;
         }
+        if (auto *slider = qobject_cast<QSlider *>(editor)) {
+            const QString text = QString::number(slider->value());
+            if (text != index.data(Qt::EditRole).toString())
+                model->setData(index, text);
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    QWidget *CreateSlider(QWidget *parent, const TPropertyItem &item, const QModelIndex &index) const
+    {
+        auto *slider = new QSlider(Qt::Horizontal, parent);
+        slider->setObjectName(QStringLiteral("PropertySlider"));
+        slider->setRange(0, 100);
+        slider->setValue(TextToIntDef(item.Value(), 0));
+        slider->setAutoFillBackground(true);
+        auto *model = const_cast<TPropertyGridModel *>(static_cast<const TPropertyGridModel *>(index.model()));
+        const QPersistentModelIndex at(index);
+        connect(slider, &QSlider::valueChanged, this, [model, at](int value) {
+            if (const TPropertyItem *current = model->ItemOf(at))
+                model->Inspector().Change(*current, QString::number(value));
+        });
+        connect(slider, &QSlider::sliderReleased, this,
+                [this, slider] { emit const_cast<TPropertyDelegate *>(this)->commitData(slider); });
+        return slider;
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -98,9 +131,15 @@ TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView
     // The panel's size is the user's: a page never widens its dock.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TPropertyGrid::PageChanged);
-    // A click on a value starts its editor at once.
+    // A click on a value starts its editor at once; on a button item's
+    // value it runs the button.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == 1 && (FModel->flags(index) & Qt::ItemIsEditable))
+        if (index.column() != 1)
+            return;
+        TPropertyItem *item = FModel->ItemOf(index);
+        if (item && item->Kind() == TPropertyItemKind::Button && !item->ReadOnly())
+            FModel->Inspector().Execute(*item);
+        else if (FModel->flags(index) & Qt::ItemIsEditable)
             edit(index);
     });
 }
@@ -127,7 +166,8 @@ QWidget *TPropertyGrid::ActiveEditor() const
     if (state() != QAbstractItemView::EditingState)
         return nullptr;
     for (QWidget *child : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible() && (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child)))
+        if (child->isVisible() &&
+            (qobject_cast<QLineEdit *>(child) || qobject_cast<QComboBox *>(child) || qobject_cast<QSlider *>(child)))
             return child;
     return nullptr;
 }

@@ -15,6 +15,12 @@ constexpr quintptr CategoryRow = 0;
 
 } // namespace
 
+QString PanelCellsShown(QString text)
+{
+    // The panel's character 0x81 (a filled cell) has no glyph of its own.
+    return text.replace(QChar(0x81), QChar(0x2588));
+}
+
 TPropertyGridModel::TPropertyGridModel(TInspector &inspector, QObject *parent)
     : QAbstractItemModel(parent), FInspector(inspector)
 {
@@ -100,6 +106,9 @@ QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == 1)
+            return PanelCellsShown(item->Value());
+        [[fallthrough]];
     case Qt::EditRole:
         if (index.column() == 1)
             return item->Value();

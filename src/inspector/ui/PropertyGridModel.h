@@ -4,6 +4,11 @@
 
 class TInspector;
 class TPropertyItem;
+class QString;
+
+// A value as the grid shows it: the operator panel's filled-cell character
+// (0x81) drawn as a full block. The stored text keeps the panel's code.
+QString PanelCellsShown(QString text);
 
 // The inspector's page as two columns, captions and values: categories at
 // the top, their items below. Committing a value hands it to the
