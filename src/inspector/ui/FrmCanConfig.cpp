@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -62,8 +63,10 @@ QTableWidget *SdoGridWidget(QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->horizontalHeader()->resizeSection(1, 120);
-    grid->horizontalHeader()->resizeSection(2, 220);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    const int widths[] = {40, 115, 200, 95, 70, 75, 90};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        grid->horizontalHeader()->resizeSection(column, widths[column]);
     return grid;
 }
 
@@ -135,8 +138,9 @@ QWidget *TFrmCanConfig::GeneralPage()
     auto *grid = new QGridLayout(page);
     grid->addWidget(GeneralGroup(page), 0, 0);
     grid->addWidget(NodeGuardGroup(page), 0, 1);
-    grid->addWidget(EmergencyGroup(page), 1, 0);
-    grid->addWidget(HeartbeatGroup(page), 1, 1, 2, 1);
+    grid->addWidget(EmergencyGroup(page), 1, 0, 1, 2);
+    // The consumer grid takes the page's width, so its three columns show.
+    grid->addWidget(HeartbeatGroup(page), 2, 0, 1, 2);
     grid->setRowStretch(2, 1);
     return page;
 }
@@ -189,6 +193,7 @@ QGroupBox *TFrmCanConfig::HeartbeatGroup(QWidget *parent)
         {_("Enable heartbeat consumer"), _("Node ID of heartbeat producer"), _("Heartbeat time (ms)")});
     FConsumers->verticalHeader()->hide();
     FConsumers->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FConsumers->verticalHeader()->setDefaultSectionSize(FConsumers->fontMetrics().height() + 10);
     auto *form = new QFormLayout(group);
     form->addRow(FHeartbeat);
     form->addRow(_("Heartbeat producer time (ms)"), FProducerTime);
