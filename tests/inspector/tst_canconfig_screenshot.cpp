@@ -23,6 +23,27 @@
 
 using namespace K7Test;
 
+namespace {
+
+// The CANopen fixture project of the chassis line, in the Fusion style.
+struct TShotFixture {
+    TDocumentsFolder Documents;
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    std::unique_ptr<TProject> Project;
+    TController *Controller = nullptr;
+
+    TShotFixture()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        Project = MakeCanopenProject(Documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"));
+        Controller = Project->Controllers()[0];
+    }
+};
+
+} // namespace
+
 class TestCanConfigScreenshot : public QObject {
     Q_OBJECT
 
@@ -33,17 +54,11 @@ private Q_SLOTS:
 
 void TestCanConfigScreenshot::pdoMappingPage()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    TDocumentsFolder documents;
-    TRecordedMessages messages;
-    TScriptedDialogs dialogs;
-    const TDialogsScope scope(dialogs);
-    auto project = MakeCanopenProject(documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"));
-    TController *controller = project->Controllers()[0];
-    TNetRemoteCan *node =
-        project->AddNetRemote(controller, CanPort(*controller), Fixture(QStringLiteral("canopen/brisa_mx10.eds")));
+    TShotFixture f;
+    TNetRemoteCan *node = f.Project->AddNetRemote(f.Controller, CanPort(*f.Controller),
+                                                  Fixture(QStringLiteral("canopen/brisa_mx10.eds")));
 
-    TFrmCanConfig dialog(*controller, *node);
+    TFrmCanConfig dialog(*f.Controller, *node);
     dialog.setWindowTitle(QStringLiteral("CANopen mapping for ") + node->Name);
     dialog.Pages()->setCurrentIndex(1);
     QTreeWidget *receive = dialog.PdoTree(0);
@@ -65,16 +80,10 @@ void TestCanConfigScreenshot::pdoMappingPage()
 // a device selected.
 void TestCanConfigScreenshot::otherPagesAndDeviceChooser()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    TDocumentsFolder documents;
-    TRecordedMessages messages;
-    TScriptedDialogs dialogs;
-    const TDialogsScope scope(dialogs);
-    auto project = MakeCanopenProject(documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"));
-    TController *controller = project->Controllers()[0];
-    TNetRemoteCan &node = *static_cast<TNetRemoteCan *>(CanPort(*controller).GetItem(0));
+    TShotFixture f;
+    TNetRemoteCan &node = *static_cast<TNetRemoteCan *>(CanPort(*f.Controller).GetItem(0));
 
-    TFrmCanConfig dialog(*controller, node);
+    TFrmCanConfig dialog(*f.Controller, node);
     dialog.setGeometry(40, 40, 860, 680);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -4,11 +4,15 @@
 // and the network file.
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/EdsCatalog.h"
+#include "hardware/canopen/EdsMap.h"
+#include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "inspector/canopen/CanConfigEditor.h"
 #include "inspector/ui/FrmCanConfig.h"
 #include "inspector/ui/FrmEdsSelect.h"
+#include "inspector/ui/FrmPdoConfig.h"
+#include "inspector/ui/FrmSelPDOMapping.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
@@ -18,8 +22,10 @@
 #include "support/CanopenProject.h"
 #include "support/Workbench.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -29,28 +35,16 @@ using namespace K7Test;
 
 namespace {
 
-const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
-{
-    for (const auto &child : from->Children) {
-        if (child->Kind == kind)
-            return child.get();
-        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
-            return found;
-    }
-    return nullptr;
-}
-
 const TTreeNode *PortNode(const TWorkbench &w, TController *controller)
 {
     return FirstOfKind(w.Form->TreeModel().Folders(controller)->Controller, pntNetLocal);
 }
 
-const TTreeNode *NodeOf(const TWorkbench &w, const TTreeNode *port, const TNetRemote *remote)
+const TTreeNode *NodeOf(const TTreeNode *port, const TNetRemote *remote)
 {
     for (const auto &child : port->Children)
         if (child->Kind == pntNetRemote && child->Data == remote)
             return child.get();
-    (void)w;
     return nullptr;
 }
 
@@ -121,6 +115,8 @@ private Q_SLOTS:
     void sampleNodeOpensReadOnly();
     void importOntoFolderReportsFailure();
     void configuredNodeBuildsItsNetworkFile();
+    void pdoConfigDialog();
+    void mappingChooserDialog();
 };
 
 void TestCanopenDevices::addDeviceOnSamplePort()
@@ -141,7 +137,7 @@ void TestCanopenDevices::addDeviceOnSamplePort()
     QCOMPARE(added.NodeId, 2);
     QCOMPARE(added.Name, QStringLiteral("QA_AO4_TERMINAL_1"));
     QCOMPARE(added.DeviceType, QStringLiteral("QA AO4 Terminal"));
-    const TTreeNode *node = NodeOf(w, portNode, &added);
+    const TTreeNode *node = NodeOf(portNode, &added);
     QVERIFY(node);
 
     // Its dialog opens captioned with its name; tick, "Default...", OK.
@@ -244,6 +240,50 @@ void TestCanopenDevices::configuredNodeBuildsItsNetworkFile()
                  QFileInfo(file).absolutePath() + QStringLiteral("/plant.bin"), QStringLiteral("--slave")},
                 &walk);
     QVERIFY2(walked == 0, walk.constData());
+}
+
+// A transmit PDO of type 255 edits its inhibit time alone; OK checks the
+// number of syncs all the same, in words that stay English.
+void TestCanopenDevices::pdoConfigDialog()
+{
+    TScriptedDialogs dialogs;
+    const TDialogsScope scope(dialogs);
+    TFrmPdoConfig dialog({0, 0, 0, 5}, 1, nullptr);
+    QVERIFY(dialog.InhibitTimeEdit()->isEnabled());
+    QVERIFY(!dialog.NumberOfSyncsEdit()->isEnabled());
+    QVERIFY(!dialog.EventTimeEdit()->isEnabled());
+    dialog.Ok();
+    QCOMPARE(dialogs.Texts().last(), QStringLiteral("Number of Syncs : valid values between 1 and 240"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.TransmissionTypeList()->setCurrentIndex(1);
+    QVERIFY(dialog.NumberOfSyncsEdit()->isEnabled());
+    QVERIFY(!dialog.InhibitTimeEdit()->isEnabled());
+    dialog.NumberOfSyncsEdit()->setText(QStringLiteral("300"));
+    Q_EMIT dialog.NumberOfSyncsEdit()->editingFinished();
+    QCOMPARE(dialog.NumberOfSyncsEdit()->text(), QStringLiteral("240"));
+    dialog.Ok();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Values().NumberOfSyncs, 240);
+    QCOMPARE(dialog.Values().TransmissionType, 1);
+}
+
+// A PDO holding 48 bits takes a 16-bit object and refuses a 32-bit one.
+void TestCanopenDevices::mappingChooserDialog()
+{
+    TScriptedDialogs dialogs;
+    const TDialogsScope scope(dialogs);
+    const std::unique_ptr<TEdsMap> eds = TEdsParser().parse(Fixture(QStringLiteral("canopen/brisa_mx10.eds")));
+    TFrmSelPDOMapping chooser(*eds, 48, 1);
+    QTreeWidget *tree = chooser.Tree();
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    chooser.OkButton()->click();
+    QCOMPARE(dialogs.Texts().last(), QStringLiteral("Maximum PDO size is 64 bits"));
+    QVERIFY(!chooser.SelMapping());
+    tree->setCurrentItem(tree->topLevelItem(1));
+    chooser.OkButton()->click();
+    QCOMPARE(chooser.result(), int(QDialog::Accepted));
+    QCOMPARE(chooser.SelMapping()->Index, 0x2300);
 }
 
 QTEST_MAIN(TestCanopenDevices)

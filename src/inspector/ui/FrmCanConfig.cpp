@@ -4,6 +4,7 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "inspector/canopen/CanConfigEditor.h"
 #include "inspector/canopen/CanTexts.h"
+#include "inspector/ui/DialogButtons.h"
 #include "inspector/ui/FrmPdoConfig.h"
 #include "inspector/ui/FrmSelPDOMapping.h"
 #include "inspector/ui/FrmSelSDOMapping.h"
@@ -99,15 +100,10 @@ TFrmCanConfig::TFrmCanConfig(TController &controller, TNetRemoteCan &remote, QWi
     FPages->addTab(GeneralPage(), _("CANopen Remote Device"));
     FPages->addTab(PdoPage(), _("PDO Mapping"));
     FPages->addTab(SdoPage(), _("Service Data Object"));
-    FOk = new QPushButton(_("OK"), this);
-    auto *cancel = new QPushButton(_("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FOk);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FPages, 1);
-    layout->addLayout(buttons);
+    FOk = AddOkCancel(*this, *layout);
+    FOk->setDefault(false);
     resize(860, 640);
 
     {
@@ -127,7 +123,6 @@ TFrmCanConfig::TFrmCanConfig(TController &controller, TNetRemoteCan &remote, QWi
             Guarded([this] { FillSdoPage(); });
     });
     connect(FOk, &QPushButton::clicked, this, [this] { Guarded([this] { Ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFrmCanConfig::~TFrmCanConfig() = default;

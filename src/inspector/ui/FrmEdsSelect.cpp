@@ -2,6 +2,7 @@
 
 #include "hardware/canopen/EdsInfo.h"
 #include "inspector/canopen/EdsChooser.h"
+#include "inspector/ui/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
@@ -59,17 +60,10 @@ TFrmEdsSelect::TFrmEdsSelect(QWidget *parent) : QDialog(parent), FChooser(std::m
         form->addRow(_(captions[i]), FInfo[i]);
     }
 
-    auto *ok = new QPushButton(_("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(_("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(device, 3);
     layout->addWidget(information, 2);
-    layout->addLayout(buttons);
+    QPushButton *ok = AddOkCancel(*this, *layout);
     resize(720, 560);
 
     FillVendors();
@@ -78,7 +72,6 @@ TFrmEdsSelect::TFrmEdsSelect(QWidget *parent) : QDialog(parent), FChooser(std::m
     connect(FDevices, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded([this] { Ok(); }); });
     connect(import, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
     connect(ok, &QPushButton::clicked, this, [this] { Guarded([this] { Ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFrmEdsSelect::~TFrmEdsSelect() = default;

@@ -1,5 +1,6 @@
 #include "inspector/ui/FrmObjectChooser.h"
 
+#include "inspector/ui/DialogButtons.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
 
@@ -17,19 +18,11 @@ TFrmObjectChooser::TFrmObjectChooser(const QString &caption, QWidget *parent) : 
     FTree->setHeaderLabels({_("Index:Subindex"), _("Name"), _("Access Type"), _("Type"), _("Default")});
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
     FTree->setAllColumnsShowFocus(true);
-    FOk = new QPushButton(_("OK"), this);
-    FOk->setDefault(true);
-    auto *cancel = new QPushButton(_("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FOk);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FTree, 1);
-    layout->addLayout(buttons);
+    FOk = AddOkCancel(*this, *layout);
     resize(640, 420);
     connect(FOk, &QPushButton::clicked, this, [this] { Guarded([this] { Ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QTreeWidgetItem *TFrmObjectChooser::AddItem(QTreeWidgetItem *parent, const QStringList &texts)

@@ -1,6 +1,7 @@
 #include "inspector/ui/FrmPdoConfig.h"
 
 #include "inspector/canopen/PdoConfigRules.h"
+#include "inspector/ui/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
 #include "shell/commands/CatchBoundary.h"
@@ -42,20 +43,12 @@ TFrmPdoConfig::TFrmPdoConfig(const TPdoParameters &values, int direction, QWidge
     form->addRow(_("Inhibit Time (100us)"), FInhibitTime);
     form->addRow(_("Number of Syncs"), FNumberOfSyncs);
     form->addRow(_("Event Time"), FEventTime);
-    auto *ok = new QPushButton(_("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(_("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *ok = AddOkCancel(*this, *layout);
 
     connect(FTransmissionType, &QComboBox::currentIndexChanged, this, [this] { refreshControls(); });
     connect(ok, &QPushButton::clicked, this, [this] { Guarded([this] { Ok(); }); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     refreshControls();
 }
 
