@@ -35,19 +35,11 @@ QString BrisaEds()
 
 // A K7S controller with a CANopen port holding the fixture's first node
 // and a node of the five-PDO device, whose dialog the tests edit.
-struct TCanFixture {
-    TDocumentsFolder Documents;
-    TRecordedMessages Messages;
-    TScriptedDialogs Dialogs;
-    TDialogsScope Scope{Dialogs};
-    std::unique_ptr<TProject> Project;
-    TController *Controller = nullptr;
+struct TCanFixture : TCanopenFixture {
     TNetRemoteCan *Node = nullptr;
 
     TCanFixture()
     {
-        Project = MakeCanopenProject(Documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"));
-        Controller = Project->Controllers()[0];
         Node = Project->AddNetRemote(Controller, Port(), BrisaEds());
         Controller->AccessPath()->SetModified(false);
     }

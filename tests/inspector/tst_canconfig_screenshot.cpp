@@ -25,21 +25,9 @@ using namespace K7Test;
 
 namespace {
 
-// The CANopen fixture project of the chassis line, in the Fusion style.
-struct TShotFixture {
-    TDocumentsFolder Documents;
-    TRecordedMessages Messages;
-    TScriptedDialogs Dialogs;
-    TDialogsScope Scope{Dialogs};
-    std::unique_ptr<TProject> Project;
-    TController *Controller = nullptr;
-
-    TShotFixture()
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        Project = MakeCanopenProject(Documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"));
-        Controller = Project->Controllers()[0];
-    }
+// The CANopen fixture project in the Fusion style.
+struct TShotFixture : TCanopenFixture {
+    TShotFixture() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
 };
 
 } // namespace
