@@ -78,18 +78,6 @@ using namespace K7Test;
 
 namespace {
 
-// The first node of that kind below `from`, depth first.
-const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
-{
-    for (const auto &child : from->Children) {
-        if (child->Kind == kind)
-            return child.get();
-        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
-            return found;
-    }
-    return nullptr;
-}
-
 // Shows Program0 of the sample in its ladder editor.
 TFrmLadder *ShowProgram0(TWorkbench &w)
 {

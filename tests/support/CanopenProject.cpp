@@ -33,6 +33,14 @@ void WriteCanopenProject(const QString &fileName, const QString &family)
     TProjectFile(*MakeCanopenProject(fileName, family)).SaveProject(true);
 }
 
+TCanopenFixture::TCanopenFixture()
+    : Project(MakeCanopenProject(Documents.FilePath(QStringLiteral("can.qrj")), QStringLiteral("K7S"))),
+      Controller(Project->Controllers()[0])
+{
+}
+
+TCanopenFixture::~TCanopenFixture() = default;
+
 TNetLocalCan &CanPort(const TController &controller)
 {
     const TAccessPath &path = *controller.AccessPath();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+#include "support/TestSupport.h"
+
 #include <QString>
 #include <memory>
 
@@ -21,6 +24,20 @@ QString FixtureEds();
 // through the project's add operation, is on the module's port.
 std::unique_ptr<TProject> MakeCanopenProject(const QString &fileName, const QString &family);
 void WriteCanopenProject(const QString &fileName, const QString &family);
+
+// The chassis line's CANopen project in a temporary documents folder, with
+// a recorded message log and scripted dialogs, for the object's lifetime.
+struct TCanopenFixture {
+    TDocumentsFolder Documents;
+    TRecordedMessages Messages;
+    TScriptedDialogs Dialogs;
+    TDialogsScope Scope{Dialogs};
+    std::unique_ptr<TProject> Project;
+    TController *Controller = nullptr;
+
+    TCanopenFixture();
+    ~TCanopenFixture();
+};
 
 // The controller's first CANopen master port.
 TNetLocalCan &CanPort(const TController &controller);

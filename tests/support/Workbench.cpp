@@ -5,6 +5,7 @@
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/startup/Globals.h"
+#include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/ManagerForm.h"
 #include "support/BuildFixtures.h"
 
@@ -98,6 +99,17 @@ void TWorkbench::Change() const
     Project()->Controllers()[0]->Guid = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
     Project()->Modified = true;
     Project()->SetSaved(false);
+}
+
+const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
+{
+    for (const auto &child : from->Children) {
+        if (child->Kind == kind)
+            return child.get();
+        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
+            return found;
+    }
+    return nullptr;
 }
 
 int FreePort()

@@ -9,6 +9,7 @@
 
 class TController;
 class TProject;
+class TTreeNode;
 
 namespace K7Test {
 
@@ -38,6 +39,9 @@ struct TWorkbench {
     // Marks a change that the next save must write.
     void Change() const;
 };
+
+// The first node of that kind below `from`, depth first; null when none.
+const TTreeNode *FirstOfKind(const TTreeNode *from, int kind);
 
 // A TCP port of the local machine that nothing listens on just now.
 int FreePort();

@@ -1,5 +1,6 @@
 #include "hardware/canopen/NetRemoteCan.h"
 
+#include "hardware/canopen/EdsCatalog.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
@@ -49,8 +50,15 @@ QString TNetRemoteCan::EDSPath() const
 {
     if (FEDSPath.isEmpty() || QFileInfo(FEDSPath).isFile())
         return FEDSPath;
-    const QDir catalog(ProgramFolder() + QStringLiteral("/catalog/canopen"));
-    return catalog.filePath(CaseInsensitiveEntry(catalog, FileNameOf(FEDSPath)));
+    const QString name = FileNameOf(FEDSPath);
+    if (const QString user = UserEdsFolder(); !user.isEmpty()) {
+        const QDir imported(user);
+        const QString path = imported.filePath(CaseInsensitiveEntry(imported, name));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    const QDir catalog(ProgramEdsFolder());
+    return catalog.filePath(CaseInsensitiveEntry(catalog, name));
 }
 
 void TNetRemoteCan::SetPdoCollection(std::unique_ptr<TPDOCollection> collection)

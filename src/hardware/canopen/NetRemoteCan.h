@@ -27,7 +27,8 @@ public:
     ~TNetRemoteCan() override;
 
     // The stored path when a file exists there; otherwise the file of the
-    // same name in the program's catalog/canopen folder.
+    // same name in the user's imported EDS folder when it has one, else in
+    // the program's catalog/canopen folder.
     QString EDSPath() const;
     const QString &StoredEDSPath() const { return FEDSPath; }
     void SetEDSPath(const QString &path) { FEDSPath = path; }
@@ -95,6 +96,10 @@ public:
     // do not fit the group's 128 bytes.
     void CreateVariables(const TRelationPDOVariables *relations) override;
     void ChangeVariables() override;
+    // Gives the node the PDOs and rebuilds its variables carrying names over
+    // from the relations. When the variables refuse the new layout, the
+    // node keeps its PDOs and its variables and the K7Exception propagates.
+    void ReplacePDOs(std::unique_ptr<TPDOCollection> collection, const TRelationPDOVariables *relations);
     // The names and descriptions of the variables of the enabled PDOs'
     // mappings, to carry them over a rebuild; owned by the caller.
     std::unique_ptr<TRelationPDOVariables> GetRelationPDOVariables(const ICanRemoteIO &io) const;

@@ -99,6 +99,19 @@ void TNetRemoteCan::CreateVariables(const TRelationPDOVariables *relations)
     }
 }
 
+void TNetRemoteCan::ReplacePDOs(std::unique_ptr<TPDOCollection> collection, const TRelationPDOVariables *relations)
+{
+    // The variables plan their layout before they change anything: a
+    // refusal leaves the old group, which still matches the old PDOs.
+    std::swap(FPDOCollection, collection);
+    try {
+        CreateVariables(relations);
+    } catch (...) {
+        std::swap(FPDOCollection, collection);
+        throw;
+    }
+}
+
 void TNetRemoteCan::ChangeVariables()
 {
     ICanRemoteIO *io = RemoteIO();

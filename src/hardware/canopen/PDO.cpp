@@ -15,6 +15,27 @@ TPDOMapping *TPDO::AddPdoMapping(const QString &name, int index, int bitLength, 
     return FMappings.back().get();
 }
 
+void TPDO::DeleteMapping(int index)
+{
+    FMappings.erase(FMappings.begin() + index);
+}
+
+void TPDO::CopyFrom(const TPDO &from)
+{
+    Name = from.Name;
+    Index = from.Index;
+    InhibitTime = from.InhibitTime;
+    TransmissionType = from.TransmissionType;
+    NumberOfSyncs = from.NumberOfSyncs;
+    EventTime = from.EventTime;
+    Enabled = from.Enabled;
+    AllowMark = from.AllowMark;
+    AllowChangeMapping = from.AllowChangeMapping;
+    FMappings.clear();
+    for (const auto &mapping : from.FMappings)
+        FMappings.push_back(std::make_unique<TPDOMapping>(*mapping));
+}
+
 int TPDO::GetVariablesSize() const
 {
     int bits = 0;

@@ -30,6 +30,9 @@ public:
     int GetCount() const { return int(FMappings.size()); }
     TPDOMapping *GetItem(int index) const { return FMappings.at(size_t(index)).get(); }
     void Clear() { FMappings.clear(); }
+    void DeleteMapping(int index);
+    // Takes every setting and a copy of every mapping of the other PDO.
+    void CopyFrom(const TPDO &from);
 
     // Bytes of the PDO's data: the mapped bits divided by 8, remainder dropped.
     int GetVariablesSize() const;

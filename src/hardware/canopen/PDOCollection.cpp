@@ -43,3 +43,15 @@ void TPDOCollection::Clear()
     FReceive.clear();
     FSend.clear();
 }
+
+std::unique_ptr<TPDOCollection> TPDOCollection::Clone() const
+{
+    auto copy = std::make_unique<TPDOCollection>();
+    copy->MaxReceive = MaxReceive;
+    copy->MaxSend = MaxSend;
+    for (const auto &pdo : FReceive)
+        copy->AddPdoRec(pdo->Name, pdo->Index)->CopyFrom(*pdo);
+    for (const auto &pdo : FSend)
+        copy->AddPdoSend(pdo->Name, pdo->Index)->CopyFrom(*pdo);
+    return copy;
+}

@@ -24,6 +24,8 @@ public:
     TPDO *FindReceivePDO(int index) const;
     TPDO *FindSendPDO(int index) const;
     void Clear();
+    // A copy of every PDO with its settings and mappings.
+    std::unique_ptr<TPDOCollection> Clone() const;
 
 private:
     std::vector<std::unique_ptr<TPDO>> FReceive;

@@ -1,6 +1,7 @@
 #include "shell/ui/ManagerForm.h"
 
 #include "comm/graphs/GraphData.h"
+#include "hardware/canopen/NetRemoteCan.h"
 #include "model/globals/MemoryArea.h"
 #include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
@@ -14,6 +15,7 @@
 #include "shell/tree/TreeMenus.h"
 #include "shell/tree/TreeRename.h"
 #include "shell/tree/TreeSelection.h"
+#include "shell/ui/CanCommands.h"
 #include "shell/ui/HMIEditorPages.h"
 
 #include <QApplication>
@@ -121,7 +123,7 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                     RenameSelectedNode();
                     return;
                 }
-                if (RunExchangeCommand(FModel, node, id))
+                if (RunExchangeCommand(FModel, node, id) || RunCanCommand(FModel, node, id, this))
                     return;
                 if (FCommands)
                     RunTreeMenuCommand(*FCommands, FModel, node, id);
@@ -158,6 +160,11 @@ void TManagerForm::OpenSelectedNode()
     case tnkMemoryArea:
         if (TController *controller = FModel.GetControllerOfNode(node))
             OpenMemoryArea(*controller, *static_cast<const TMemoryArea *>(node->Data));
+        break;
+    case pntNetRemote:
+        if (TController *controller = FModel.GetControllerOfNode(node))
+            if (auto *remote = dynamic_cast<TNetRemoteCan *>(node->DataAs<TNetRemote>()))
+                ConfigCanDevice(*controller, *remote, this);
         break;
     case pntScreen:
         if (FHMIEditors)

@@ -1,0 +1,94 @@
+// Runs under Xvfb with a window manager (label xvfb): the CANopen dialog of
+// a five-PDO device on its PDO Mapping page, both trees with mappings and
+// one receive PDO unticked, saved as a picture for people.
+#include "hardware/canopen/NetLocalCan.h"
+#include "hardware/canopen/NetRemoteCan.h"
+#include "inspector/canopen/CanConfigEditor.h"
+#include "inspector/ui/FrmCanConfig.h"
+#include "inspector/ui/FrmEdsSelect.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "platform/Dialogs.h"
+#include "support/CanopenProject.h"
+#include "support/Screenshot.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The CANopen fixture project in the Fusion style.
+struct TShotFixture : TCanopenFixture {
+    TShotFixture() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+};
+
+} // namespace
+
+class TestCanConfigScreenshot : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pdoMappingPage();
+    void otherPagesAndDeviceChooser();
+};
+
+void TestCanConfigScreenshot::pdoMappingPage()
+{
+    TShotFixture f;
+    TNetRemoteCan *node = f.Project->AddNetRemote(f.Controller, CanPort(*f.Controller),
+                                                  Fixture(QStringLiteral("canopen/brisa_mx10.eds")));
+
+    TFrmCanConfig dialog(*f.Controller, *node);
+    dialog.setWindowTitle(QStringLiteral("CANopen mapping for ") + node->Name);
+    dialog.Pages()->setCurrentIndex(1);
+    QTreeWidget *receive = dialog.PdoTree(0);
+    QTreeWidget *transmit = dialog.PdoTree(1);
+    receive->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    dialog.setGeometry(40, 40, 860, 680);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(receive->topLevelItemCount(), 5);
+    QCOMPARE(transmit->topLevelItemCount(), 5);
+    QVERIFY(receive->topLevelItem(1)->childCount() == 2 && transmit->topLevelItem(0)->childCount() == 1);
+    QCOMPARE(receive->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    QVERIFY(!dialog.Editor().Pdo(0, 2).Enabled);
+    QCOMPARE(receive->topLevelItem(0)->checkState(0), Qt::Checked);
+    QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-dialog.png")).isEmpty());
+}
+
+// The general and SDO pages, with a user SDO, and the device chooser with
+// a device selected.
+void TestCanConfigScreenshot::otherPagesAndDeviceChooser()
+{
+    TShotFixture f;
+    TNetRemoteCan &node = *static_cast<TNetRemoteCan *>(CanPort(*f.Controller).GetItem(0));
+
+    TFrmCanConfig dialog(*f.Controller, node);
+    dialog.setGeometry(40, 40, 860, 680);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-general.png")).isEmpty());
+    dialog.Pages()->setCurrentIndex(2);
+    QVERIFY(dialog.SdoGrid(0)->rowCount() > 0);
+    QVERIFY(dialog.SdoGrid(1)->rowCount() > 0);
+    QCOMPARE(dialog.SdoGrid(2)->rowCount(), 1);
+    QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-sdo.png")).isEmpty());
+
+    TFrmEdsSelect chooser;
+    chooser.DeviceList()->setCurrentItem(chooser.DeviceList()->topLevelItem(0));
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY(!chooser.InfoField(0)->text().isEmpty());
+    QVERIFY(!SaveScreenshot(chooser.grab().toImage(), QStringLiteral("eds-select.png")).isEmpty());
+}
+
+QTEST_MAIN(TestCanConfigScreenshot)
+#include "tst_canconfig_screenshot.moc"

@@ -1,0 +1,290 @@
+// The project tree's CANopen commands in the workbench: "Add Device..." on
+// a CANopen port through the device chooser, and a double click on a node
+// through the CANopen dialog, down to the saved project, its batch build
+// and the network file.
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/canopen/EdsCatalog.h"
+#include "hardware/canopen/EdsMap.h"
+#include "hardware/canopen/EdsParser.h"
+#include "hardware/canopen/NetLocalCan.h"
+#include "hardware/canopen/NetRemoteCan.h"
+#include "inspector/canopen/CanConfigEditor.h"
+#include "inspector/ui/FrmCanConfig.h"
+#include "inspector/ui/FrmEdsSelect.h"
+#include "inspector/ui/FrmPdoConfig.h"
+#include "inspector/ui/FrmSelPDOMapping.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/ManagerForm.h"
+#include "support/BuildFixtures.h"
+#include "support/CanopenProject.h"
+#include "support/Workbench.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+const TTreeNode *PortNode(const TWorkbench &w, TController *controller)
+{
+    return FirstOfKind(w.Form->TreeModel().Folders(controller)->Controller, pntNetLocal);
+}
+
+const TTreeNode *NodeOf(const TTreeNode *port, const TNetRemote *remote)
+{
+    for (const auto &child : port->Children)
+        if (child->Kind == pntNetRemote && child->Data == remote)
+            return child.get();
+    return nullptr;
+}
+
+// Chooses the device of that name in the device chooser.
+TScriptedDialogs::TFiller ChooseDevice(const QString &name)
+{
+    return [name](QObject &object) {
+        auto &dialog = static_cast<TFrmEdsSelect &>(object);
+        const QList<QTreeWidgetItem *> rows = dialog.DeviceList()->findItems(name, Qt::MatchExactly);
+        if (!rows.isEmpty())
+            dialog.DeviceList()->setCurrentItem(rows.first());
+        dialog.Ok();
+        return dialog.result();
+    };
+}
+
+// Double-clicks the node in the project tree.
+void DoubleClick(const TWorkbench &w, const TTreeNode *node)
+{
+    w.Select(node);
+    QTreeView *tree = w.Form->Manager()->Tree();
+    Q_EMIT tree->doubleClicked(tree->currentIndex());
+}
+
+// What the CANopen dialog showed when it opened.
+struct TSeen {
+    QString Caption;
+    bool OkEnabled = false;
+    bool Shown = false;
+};
+
+// Ticks every unticked PDO, asks for the EDS's PDOs in both trees and
+// presses OK.
+TScriptedDialogs::TFiller TickDefaultOk(TScriptedDialogs &dialogs, TSeen &seen)
+{
+    return [&dialogs, &seen](QObject &object) {
+        auto &dialog = static_cast<TFrmCanConfig &>(object);
+        seen = {dialog.windowTitle(), dialog.OkButton()->isEnabled(), true};
+        for (int direction : {0, 1})
+            for (int i = 0; i < dialog.PdoTree(direction)->topLevelItemCount(); ++i)
+                dialog.PdoTree(direction)->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        dialogs.Answer(TModalResult::mrYes);
+        dialogs.Answer(TModalResult::mrYes);
+        dialog.Default(0);
+        dialog.Default(1);
+        dialog.Ok();
+        return dialog.result();
+    };
+}
+
+TScriptedDialogs::TFiller Look(TSeen &seen)
+{
+    return [&seen](QObject &object) {
+        auto &dialog = static_cast<TFrmCanConfig &>(object);
+        seen = {dialog.windowTitle(), dialog.OkButton()->isEnabled(), true};
+        return int(QDialog::Rejected);
+    };
+}
+
+} // namespace
+
+class TestCanopenDevices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addDeviceOnSamplePort();
+    void thirtyThirdDeviceRefused();
+    void sampleNodeOpensReadOnly();
+    void importOntoFolderReportsFailure();
+    void configuredNodeBuildsItsNetworkFile();
+    void pdoConfigDialog();
+    void mappingChooserDialog();
+};
+
+void TestCanopenDevices::addDeviceOnSamplePort()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    TController *slot = w.Project()->Controllers()[1];
+    const TTreeNode *portNode = PortNode(w, slot);
+    QVERIFY(portNode);
+    auto &port = *portNode->DataAs<TNetLocalCan>();
+    QCOMPARE(port.Count(), 1);
+    w.Select(portNode);
+    w.Dialogs.FillModal(ChooseDevice(QStringLiteral("QA AO4 Terminal")));
+    w.Popup("PmNetLocal", "Add Device...");
+    QCOMPARE(port.Count(), 2);
+    auto &added = static_cast<TNetRemoteCan &>(*port.GetItem(1));
+    QCOMPARE(added.NodeId, 2);
+    QCOMPARE(added.Name, QStringLiteral("QA_AO4_TERMINAL_1"));
+    QCOMPARE(added.DeviceType, QStringLiteral("QA AO4 Terminal"));
+    const TTreeNode *node = NodeOf(portNode, &added);
+    QVERIFY(node);
+
+    // Its dialog opens captioned with its name; tick, "Default...", OK.
+    TSeen seen;
+    w.Dialogs.FillModal(TickDefaultOk(w.Dialogs, seen));
+    DoubleClick(w, node);
+    QVERIFY(seen.Shown);
+    QCOMPARE(seen.Caption, QStringLiteral("CANopen mapping for QA_AO4_TERMINAL_1"));
+    QVERIFY(seen.OkEnabled);
+    QVERIFY(slot->AccessPath()->Modified());
+
+    // Saved, reopened, and built by the program itself.
+    w.Trigger("ActionSaveAll");
+    w.Trigger("ActionClose");
+    QVERIFY(!w.Project());
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QCOMPARE(PortNode(w, w.Project()->Controllers()[1])->DataAs<TNetLocalCan>()->Count(), 2);
+    w.Trigger("ActionClose");
+    const TBatchRun run = RunK7soft(QFileInfo(w.File).absolutePath(), w.Documents.Path());
+    QVERIFY2(run.ExitCode == 0, qPrintable((run.Lines + run.Errors).join(QLatin1Char('\n'))));
+}
+
+void TestCanopenDevices::thirtyThirdDeviceRefused()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    TController *slot = w.Project()->Controllers()[1];
+    const TTreeNode *portNode = PortNode(w, slot);
+    auto &port = *portNode->DataAs<TNetLocalCan>();
+    while (port.Count() < 32)
+        port.Add(std::make_unique<TNetRemoteCan>());
+    w.Select(portNode);
+    w.Popup("PmNetLocal", "Add Device...");
+    QCOMPARE(port.Count(), 32);
+    QCOMPARE(w.Dialogs.Texts().last(), QStringLiteral("Maximum of 32 remote devices already configured."));
+    QCOMPARE(w.Dialogs.PendingAnswers(), 0);
+}
+
+void TestCanopenDevices::sampleNodeOpensReadOnly()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    TController *slot = w.Project()->Controllers()[1];
+    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *node = FirstOfKind(portNode, pntNetRemote);
+    QVERIFY(node);
+    auto &remote = *static_cast<TNetRemoteCan *>(node->DataAs<TNetRemote>());
+    const int pdos = remote.PDOCollection()->CountReceive();
+    TSeen seen;
+    w.Dialogs.FillModal(Look(seen));
+    DoubleClick(w, node);
+    QVERIFY(seen.Shown);
+    QVERIFY(!seen.OkEnabled);
+    QVERIFY(w.Dialogs.Texts().join(QLatin1Char('\n')).contains(remote.Name));
+    QCOMPARE(remote.PDOCollection()->CountReceive(), pdos);
+    QVERIFY(!slot->AccessPath()->Modified());
+}
+
+void TestCanopenDevices::importOntoFolderReportsFailure()
+{
+    TWorkbench w;
+    TFrmEdsSelect dialog;
+    const QString folder = UserEdsFolder() + QStringLiteral("/quillon_io8.eds");
+    QVERIFY(QDir().mkpath(folder));
+    w.Dialogs.AnswerFile(FixtureEds());
+    w.Dialogs.Answer(TModalResult::mrYes);
+    dialog.Import();
+    QVERIFY(w.Dialogs.Texts().last().contains(QStringLiteral("quillon_io8.eds")));
+    QVERIFY(QFileInfo(folder).isDir());
+    // The list is built again all the same.
+    QVERIFY(dialog.DeviceList()->topLevelItemCount() > 0);
+}
+
+void TestCanopenDevices::configuredNodeBuildsItsNetworkFile()
+{
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("can/plant.qrj"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    WriteCanopenProject(file, QStringLiteral("K7S"));
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *controller = w.Project()->Controllers()[0];
+    const TTreeNode *node = FirstOfKind(PortNode(w, controller), pntNetRemote);
+    QVERIFY(node);
+    TSeen seen;
+    w.Dialogs.FillModal(TickDefaultOk(w.Dialogs, seen));
+    DoubleClick(w, node);
+    QVERIFY(seen.OkEnabled);
+    w.Trigger("ActionSaveAll");
+    w.Trigger("ActionClose");
+    const TBatchRun run = RunK7soft(QFileInfo(file).absolutePath(), w.Documents.Path());
+    QVERIFY2(run.ExitCode == 0, qPrintable((run.Lines + run.Errors).join(QLatin1Char('\n'))));
+    QByteArray walk;
+    const int walked =
+        RunTool(QStringLiteral("python3"),
+                {QStringLiteral(K7_SOURCE_DIR "/tests/build/walk_canopen.py"),
+                 QFileInfo(file).absolutePath() + QStringLiteral("/plant.bin"), QStringLiteral("--slave")},
+                &walk);
+    QVERIFY2(walked == 0, walk.constData());
+}
+
+// A transmit PDO of type 255 edits its inhibit time alone; OK checks the
+// number of syncs all the same, in words that stay English.
+void TestCanopenDevices::pdoConfigDialog()
+{
+    TScriptedDialogs dialogs;
+    const TDialogsScope scope(dialogs);
+    TFrmPdoConfig dialog({0, 0, 0, 5}, 1, nullptr);
+    QVERIFY(dialog.InhibitTimeEdit()->isEnabled());
+    QVERIFY(!dialog.NumberOfSyncsEdit()->isEnabled());
+    QVERIFY(!dialog.EventTimeEdit()->isEnabled());
+    dialog.Ok();
+    QCOMPARE(dialogs.Texts().last(), QStringLiteral("Number of Syncs : valid values between 1 and 240"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.TransmissionTypeList()->setCurrentIndex(1);
+    QVERIFY(dialog.NumberOfSyncsEdit()->isEnabled());
+    QVERIFY(!dialog.InhibitTimeEdit()->isEnabled());
+    dialog.NumberOfSyncsEdit()->setText(QStringLiteral("300"));
+    Q_EMIT dialog.NumberOfSyncsEdit()->editingFinished();
+    QCOMPARE(dialog.NumberOfSyncsEdit()->text(), QStringLiteral("240"));
+    dialog.Ok();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Values().NumberOfSyncs, 240);
+    QCOMPARE(dialog.Values().TransmissionType, 1);
+}
+
+// A PDO holding 48 bits takes a 16-bit object and refuses a 32-bit one.
+void TestCanopenDevices::mappingChooserDialog()
+{
+    TScriptedDialogs dialogs;
+    const TDialogsScope scope(dialogs);
+    const std::unique_ptr<TEdsMap> eds = TEdsParser().parse(Fixture(QStringLiteral("canopen/brisa_mx10.eds")));
+    TFrmSelPDOMapping chooser(*eds, 48, 1);
+    QTreeWidget *tree = chooser.Tree();
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    chooser.OkButton()->click();
+    QCOMPARE(dialogs.Texts().last(), QStringLiteral("Maximum PDO size is 64 bits"));
+    QVERIFY(!chooser.SelMapping());
+    tree->setCurrentItem(tree->topLevelItem(1));
+    chooser.OkButton()->click();
+    QCOMPARE(chooser.result(), int(QDialog::Accepted));
+    QCOMPARE(chooser.SelMapping()->Index, 0x2300);
+}
+
+QTEST_MAIN(TestCanopenDevices)
+#include "tst_canopendevices.moc"
