@@ -4,6 +4,7 @@
 #include "comm/tools/PlcTools.h"
 #include "comm/tools/PlcToolsHost.h"
 #include "comm/ui/FrmPlcTools.h"
+#include "comm/ui/FrmUpload.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/checksum/Crc32.h"
 #include "model/controller/Controller.h"
@@ -19,6 +20,7 @@
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -60,15 +62,6 @@ public:
     qint64 Position = 0, Bytes = 0;
     std::function<void(qint64, qint64)> OnProgress;
 };
-
-QByteArray Random(qint64 size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, 0);
-    for (char &c : bytes)
-        c = char(generator.bounded(256));
-    return bytes;
-}
 
 // An image file as a build writes it: length and checksum, then the bytes.
 QByteArray ImageFile(const QByteArray &image)
@@ -142,6 +135,7 @@ private slots:
     void cpuFirmware();
     void slaves();
     void window();
+    void uploadConfiguresThroughTheTools();
 
 private:
     bool StartController(const QStringList &options, const QByteArray &image = QByteArray());
@@ -748,6 +742,28 @@ void TestPlcTools::window()
     QCOMPARE(static_cast<TCommTcp *>(controller.CommInterface())->CommPort().HostPort(), FController->Port());
     QVERIFY(controller.Modified());
     QVERIFY(dialogs.Shown.empty());
+}
+
+void TestPlcTools::uploadConfiguresThroughTheTools()
+{
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    const QString config = FDir.filePath(QStringLiteral("config-upload.ini"));
+    QVERIFY(WriteFile(config, "[comminterface]\ntype=0\n"));
+    dialogs.FillModal([](QObject &dialog) {
+        auto *tools = qobject_cast<TFrmPlcTools *>(&dialog);
+        if (!tools)
+            return 0;
+        tools->Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
+        tools->Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
+        tools->Control<QLineEdit>(QStringLiteral("Port"))->setText(QStringLiteral("9100"));
+        tools->accept();
+        return int(QDialog::Accepted);
+    });
+    TFrmUpload window(config, FDir.filePath(QStringLiteral("Projects")));
+    window.findChild<QPushButton *>(QStringLiteral("ConfigureCommInterface"))->click();
+    QCOMPARE(dialogs.PendingAnswers(), 0);
+    QCOMPARE(window.SettingsText(), QStringLiteral("TCP/IP  127.0.0.1:9100"));
 }
 
 QTEST_MAIN(TestPlcTools)

@@ -40,15 +40,6 @@ namespace {
 // The serial tests name the pseudo-terminal as this port number.
 constexpr int TestComPort = 97;
 
-QByteArray Random(qint64 size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, 0);
-    for (char &c : bytes)
-        c = char(generator.bounded(256));
-    return bytes;
-}
-
 // The process scripts of the scripts test, one file each, run in name order.
 const std::pair<const char *, const char *> ProcessScripts[] = {
     {"a_mirror.py", R"(import k7sim
@@ -577,7 +568,7 @@ void TestSimulator::keyInProg()
     QVERIFY(P().ForcePrg());
     QVERIFY(P().ReadInfo());
     QCOMPARE(P().RunningStatus(), prsSecurityMode);
-    QVERIFY(FSimulator->Output().contains("security mode"));
+    QVERIFY(WaitFor([this] { return FSimulator->ReadOutput().contains("security mode"); }));
 }
 
 // The scripts run on the built image and reach its variables at the

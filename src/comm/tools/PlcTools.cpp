@@ -76,6 +76,16 @@ std::unique_ptr<TPlcTools::TConnection> TPlcTools::Connect(bool apply, const QSt
     return connection;
 }
 
+std::unique_ptr<TPlcTools::TConnection> TPlcTools::ConnectReadingInfo()
+{
+    std::unique_ptr<TConnection> connection = Connect();
+    if (connection && !connection->Protocol().ReadInfo()) {
+        FHost.ShowMessage(_("Can't read information from PLC"));
+        return nullptr;
+    }
+    return connection;
+}
+
 bool TPlcTools::Test()
 {
     const std::unique_ptr<TConnection> connection = Connect();

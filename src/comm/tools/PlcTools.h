@@ -108,9 +108,15 @@ public:
 private:
     class TConnection;
     // Applies the settings (unless told not to) and connects; nullptr after
-    // the host was told why.
+    // the host was told why (`loadFailure` when the port did not open).
     std::unique_ptr<TConnection> Connect(bool apply = true, const QString &loadFailure = QString());
+    // Connects and reads the controller's information (its state); nullptr
+    // after the host was told why.
+    std::unique_ptr<TConnection> ConnectReadingInfo();
     bool Apply();
+    // A file name was given and names an existing file; else the host is
+    // told (`missing` names the file through %s).
+    bool FileGiven(const QString &fileName, const QString &noName, const QString &missing);
     bool ReadDumpBlock(TConnection &connection, int block, quint8 *data);
     bool WaitForStatus(TLnk05pp &protocol, bool (*reached)(TPlcRunningStatus));
     bool SwitchToProg(TLnk05pp &protocol, bool &switched);

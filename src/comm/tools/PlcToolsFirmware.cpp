@@ -70,14 +70,10 @@ QString SlaveFirmwareMismatch(const TDeviceProfile *profile, const QString &file
 bool TPlcTools::ReadPlcInfo(TPlcFirmwareIdentity &identity)
 {
     identity = TPlcFirmwareIdentity();
-    const std::unique_ptr<TConnection> connection = Connect();
+    const std::unique_ptr<TConnection> connection = ConnectReadingInfo();
     if (!connection)
         return false;
     TLnk05pp &protocol = connection->Protocol();
-    if (!protocol.ReadInfo()) {
-        FHost.ShowMessage(_("Can't read information from PLC"));
-        return false;
-    }
     identity.SiliconVersion = protocol.SiliconVersion;
     identity.DateDigits = protocol.FirmwareDate;
     identity.CpuFamily = protocol.CpuFamily;
@@ -92,14 +88,10 @@ bool TPlcTools::ReadPlcInfo(TPlcFirmwareIdentity &identity)
 
 bool TPlcTools::PrepareFirmwareWrite(const QString &fileName)
 {
-    const std::unique_ptr<TConnection> connection = Connect();
+    const std::unique_ptr<TConnection> connection = ConnectReadingInfo();
     if (!connection)
         return false;
     TLnk05pp &protocol = connection->Protocol();
-    if (!protocol.ReadInfo()) {
-        FHost.ShowMessage(_("Can't read information from PLC"));
-        return false;
-    }
     const TFileIdentity file = FileIdentity(fileName);
     if (file.CpuFamily != protocol.CpuFamily) {
         FHost.ShowMessage(_("Informed file is a firmware for a different CPU than that connected. It's not possible "

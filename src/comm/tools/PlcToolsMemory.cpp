@@ -116,13 +116,22 @@ bool TPlcTools::Dump(QString &fileName)
     return complete;
 }
 
+bool TPlcTools::FileGiven(const QString &fileName, const QString &noName, const QString &missing)
+{
+    if (fileName.isEmpty()) {
+        FHost.ShowMessage(noName);
+        return false;
+    }
+    if (!QFileInfo::exists(fileName)) {
+        FHost.ShowMessage(Format(missing, {fileName}));
+        return false;
+    }
+    return true;
+}
+
 bool TPlcTools::SwitchToProg(TLnk05pp &protocol, bool &switched)
 {
     switched = false;
-    if (!protocol.ReadInfo()) {
-        FHost.ShowMessage(_("Can't read information from PLC"));
-        return false;
-    }
     if (protocol.RunningStatus() != prsRun)
         return true;
     if (!FHost.Confirm(_("PLC is in RUN mode. Confirm change to PRG mode? All outputs will be turned off.")))
@@ -140,20 +149,14 @@ bool TPlcTools::SwitchToProg(TLnk05pp &protocol, bool &switched)
 bool TPlcTools::SendToRam(const QString &fileName)
 {
     FHost.ShowProgress(0, 100, 0);
-    if (fileName.isEmpty()) {
-        FHost.ShowMessage(_("Select the file to be sent to PLC."));
+    if (!FileGiven(fileName, _("Select the file to be sent to PLC."), _("File %s does not exist.")))
         return false;
-    }
-    if (!QFileInfo::exists(fileName)) {
-        FHost.ShowMessage(Format(_("File %s does not exist."), {fileName}));
-        return false;
-    }
     const QByteArray bytes = ReadWholeFile(fileName);
     if (bytes.size() > DataMemorySize) {
         FHost.ShowMessage(Format(_("File %s is larger than the PLC memory (%d bytes)."), {fileName, DataMemorySize}));
         return false;
     }
-    const std::unique_ptr<TConnection> connection = Connect();
+    const std::unique_ptr<TConnection> connection = ConnectReadingInfo();
     if (!connection)
         return false;
     TLnk05pp &protocol = connection->Protocol();
@@ -179,14 +182,8 @@ bool TPlcTools::SendToRam(const QString &fileName)
 
 bool TPlcTools::SendImage(const QString &fileName)
 {
-    if (fileName.isEmpty()) {
-        FHost.ShowMessage(_("Inform the pre-compiled image bin file name"));
+    if (!FileGiven(fileName, _("Inform the pre-compiled image bin file name"), _("File %s doesn't exist")))
         return false;
-    }
-    if (!QFileInfo::exists(fileName)) {
-        FHost.ShowMessage(Format(_("File %s doesn't exist"), {fileName}));
-        return false;
-    }
     QByteArray bytes = ReadWholeFile(fileName);
     if (!HeaderAgrees(bytes)) {
         FHost.ShowMessage(

@@ -143,7 +143,7 @@ TFrmPlcTools::TFrmPlcTools(const QString &configFile, const QString &settingsFol
     FTree = new QTreeWidget;
     FTree->setObjectName(QStringLiteral("TreeView1"));
     FTree->setHeaderHidden(true);
-    FTree->setFixedWidth(180);
+    FTree->setFixedWidth(200);
     FHeading = new QLabel;
     FHeading->setObjectName(QStringLiteral("Heading"));
     QFont font = FHeading->font();
