@@ -13,6 +13,7 @@
 #include "model/services/CurrentController.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/K7Exception.h"
 #include "support/BuildFixtures.h"
 #include "support/SampleProject.h"
 #include "support/Simulator.h"
@@ -133,6 +134,8 @@ private slots:
     void builtImageBoots();
     void cpuFirmware_data();
     void cpuFirmware();
+    void cpuFirmwareFileRefused_data();
+    void cpuFirmwareFileRefused();
     void slaves();
     void window();
     void uploadConfiguresThroughTheTools();
@@ -662,6 +665,40 @@ void TestPlcTools::cpuFirmware()
     PutLittleEndian32(U(words) + 4, BufferCRC32(expected.constData(), expected.size()));
     QCOMPARE(Peek(mdFlash, 0xFFFF8, 8), words);
     QCOMPARE(image.Crc, BufferCRC32(expected.constData(), expected.size()));
+}
+
+void TestPlcTools::cpuFirmwareFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no end record") << QByteArray(":040000001122334452\n")
+                                   << "Invalid File. No END_OF_FILE_RECORD found.";
+    QTest::newRow("into the size and checksum words")
+        << QByteArray(":02000004000FEB\n:04FFFA001122334459\n:00000001FF\n")
+        << "The firmware does not fit the PLC program flash.";
+}
+
+// A file that does not convert, or whose image would overwrite the words
+// after it, is refused before program flash changes.
+void TestPlcTools::cpuFirmwareFileRefused()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(QString, failure);
+    QVERIFY2(StartController({QStringLiteral("--key"), QStringLiteral("prog")}), FController->Output().constData());
+    const QString name = QStringLiteral("BF013R1.0029991231.ldr");
+    const QString fileName = FDir.filePath(QStringLiteral("refused/") + name);
+    QVERIFY(QDir().mkpath(FDir.filePath(QStringLiteral("refused"))));
+    QVERIFY(WriteFile(fileName, hex));
+    const QByteArray before = Peek(mdFlash, 0xFFFF0, 16);
+    TFirmwareImage image;
+    QString raised;
+    try {
+        QVERIFY(!Tools().WriteCpuFirmware(fileName, name.left(10), name.mid(9, 8), image));
+    } catch (const K7Exception &error) {
+        raised = error.Message();
+    }
+    QCOMPARE(raised.isEmpty() ? FHost.Messages.value(0) : raised, failure);
+    QCOMPARE(Peek(mdFlash, 0xFFFF0, 16), before);
 }
 
 void TestPlcTools::slaves()
