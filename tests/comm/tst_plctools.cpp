@@ -4,6 +4,7 @@
 #include "comm/tools/PlcTools.h"
 #include "comm/tools/PlcToolsHost.h"
 #include "comm/ui/FrmPlcTools.h"
+#include "comm/ui/FrmSelectFirmware.h"
 #include "comm/ui/FrmUpload.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/checksum/Crc32.h"
@@ -139,6 +140,8 @@ private slots:
     void slaves();
     void window();
     void uploadConfiguresThroughTheTools();
+    void windowWritesFirmware_data();
+    void windowWritesFirmware();
 
 private:
     bool StartController(const QStringList &options, const QByteArray &image = QByteArray());
@@ -801,6 +804,60 @@ void TestPlcTools::uploadConfiguresThroughTheTools()
     window.findChild<QPushButton *>(QStringLiteral("ConfigureCommInterface"))->click();
     QCOMPARE(dialogs.PendingAnswers(), 0);
     QCOMPARE(window.SettingsText(), QStringLiteral("TCP/IP  127.0.0.1:9100"));
+}
+
+void TestPlcTools::windowWritesFirmware_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("written") << ReadFile(QStringLiteral(K7_FIXTURES "/firmware/records.hex")) << "Firmware recorded OK";
+    QTest::newRow("a file that does not convert")
+        << QByteArray(":040000001122334452\n") << "Invalid File. No END_OF_FILE_RECORD found.";
+}
+
+// The chooser lists the folder's files for the controller's CPU; the
+// write runs on the worker and its failure, raised there, is shown.
+void TestPlcTools::windowWritesFirmware()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(QString, message);
+    QVERIFY2(StartController({QStringLiteral("--key"), QStringLiteral("prog"), QStringLiteral("-f"), FBuiltImage}),
+             FController->Output().constData());
+    QTemporaryDir program;
+    QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("firmware"))));
+    QVERIFY(WriteFile(program.filePath(QStringLiteral("firmware/BF013R1.0029991231.ldr")), hex));
+    const QString config = program.filePath(QStringLiteral("config.ini"));
+    QVERIFY(WriteFile(
+        config,
+        QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(FController->Port()).toLatin1()));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    dialogs.FillModal([](QObject &dialog) {
+        auto *chooser = qobject_cast<TFrmSelectFirmware *>(&dialog);
+        if (!chooser)
+            return 0;
+        chooser->show();
+        if (chooser->List()->topLevelItemCount() != 1)
+            return 0;
+        chooser->List()->setCurrentItem(chooser->List()->topLevelItem(0));
+        chooser->OkButton()->click();
+        return chooser->result();
+    });
+    TFrmPlcTools window(config, program.path(), program.path());
+    window.ShowPage(4);
+    window.Control<QPushButton>(QStringLiteral("ChooseFirmware"))->click();
+    QVERIFY(WaitFor([&] { return window.MayClose() && dialogs.PendingAnswers() == 0; }, 20000));
+    QCOMPARE(window.Control<QLabel>(QStringLiteral("FirmwareVersion"))->text(), QStringLiteral("BF013R1.00"));
+    QCOMPARE(window.Control<QLabel>(QStringLiteral("FirmwareDate"))->text(), QStringLiteral("29991231"));
+    QPushButton *write = window.Control<QPushButton>(QStringLiteral("WriteFirmware"));
+    QVERIFY(write->isEnabled());
+    write->click();
+    QVERIFY(!window.MayClose());
+    QVERIFY(WaitFor([&] { return window.MayClose(); }, 30000));
+    QCOMPARE(dialogs.Texts(), (QStringList{QStringLiteral("TFrmSelectFirmware"), message}));
+    const bool written = message == QLatin1String("Firmware recorded OK");
+    QCOMPARE(window.Control<QLabel>(QStringLiteral("FirmwareSize"))->text(),
+             written ? QStringLiteral("288") : QString());
 }
 
 QTEST_MAIN(TestPlcTools)

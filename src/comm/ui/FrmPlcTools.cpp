@@ -12,7 +12,7 @@
 #include "model/services/SerialPorts.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/K7Exception.h"
+#include "platform/CrashHandler.h"
 #include "platform/Translate.h"
 
 #include <QCloseEvent>
@@ -539,12 +539,10 @@ void TFrmPlcTools::Run(QPushButton *button, QPushButton *cancel, std::function<v
         SetBusy(false, button, cancel);
         if (ended)
             ended();
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const K7Exception &failure) {
-            ShowMessage(failure.Message());
-        }
+        // A file that does not convert or cannot be read: shown as the
+        // failure it is; anything else is reported as a crash.
+        if (error)
+            HandleUncaughtException(error);
     });
 }
 
