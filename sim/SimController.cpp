@@ -96,6 +96,7 @@ bool TSimController::CheckImage(quint32 &length)
 void TSimController::Boot()
 {
     FRunning = false;
+    FSecurityMode = false;
     FSlots.fill(EmptySlot);
     quint32 length = 0;
     if (!CheckImage(length)) {
@@ -132,9 +133,22 @@ void TSimController::Boot()
                  LittleEndian16(image + offset + GlobalsCountField), true);
     ReadRack(image, length);
     ++FBoots;
-    FRunning = true;
-    FOutput(
-        QStringLiteral("Booted \"%1\", checksum %2: RUN").arg(FProjectName).arg(FChecksum, 8, 16, QLatin1Char('0')));
+    FRunning = !FKeyInProg;
+    FOutput(QStringLiteral("Booted \"%1\", checksum %2: %3")
+                .arg(FProjectName)
+                .arg(FChecksum, 8, 16, QLatin1Char('0'))
+                .arg(FRunning ? QStringLiteral("RUN") : QStringLiteral("PROG (key)")));
+}
+
+void TSimController::Reset()
+{
+    if (!FKeyInProg) {
+        Boot();
+        return;
+    }
+    FRunning = false;
+    FSecurityMode = true;
+    FOutput(QStringLiteral("Reset with the key in PROG: security mode"));
 }
 
 void TSimController::Stop(const QString &reason)
@@ -190,7 +204,7 @@ void TSimController::ReadInfo(TPayloadWriter &reply) const
     const QByteArray spi = QByteArray("SPI") + FIdentity.SpiId.toLatin1() + " K7SIM";
     const QByteArray firmware = FIdentity.Firmware.toLatin1();
     const QByteArray name = ToCp1252(FProjectName).left(MaxStringLength);
-    reply.U16(MaxStringLength).U16(FRunning ? 0 : 1).U32(FChecksum);
+    reply.U16(MaxStringLength).U16(FRunning ? 0 : FSecurityMode ? 2 : 1).U32(FChecksum);
     for (const QByteArray &text : {spi, firmware, name})
         reply.Bytes(text.constData(), text.size()).U8(0);
     const quint8 versions[3] = {1, 1, 0}; // silicon 1, hardware 1 (least significant first)
@@ -343,7 +357,7 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
         return oReply;
     case cmdForceRun: {
         quint32 imageLength = 0;
-        FRunning = CheckImage(imageLength);
+        FRunning = !FKeyInProg && !FSecurityMode && CheckImage(imageLength);
         reply.U8(psDone);
         return oReply;
     }
@@ -365,7 +379,7 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
         reply.U16((1u << TSimMemory::FlashSizeLog2) / TSimMemory::BlockSize / 2);
         return oReply;
     case cmdForceReset:
-        Boot();
+        Reset();
         reply.U8(psDone);
         return oReply;
     case cmdShutDown:

@@ -26,6 +26,10 @@ public:
 
     TSimController(TSimIdentity identity, QString sramPath, TOutput output);
 
+    // The RUN/PROG key. In PROG a booted image waits in PROG, and a reset
+    // enters security mode (where firmware is written) instead of booting.
+    void SetKeyInProg(bool prog) { FKeyInProg = prog; }
+
     // Puts an image file where a download would (header at user flash 0).
     bool LoadImageFile(const QString &path);
     // The same for an image's bytes; false when they do not fit.
@@ -40,6 +44,7 @@ public:
     bool SaveSram();
 
     bool Running() const { return FRunning; }
+    bool SecurityMode() const { return FSecurityMode; }
     // Whether forcing is on (the forced BOOL bytes keep their value).
     bool Forcing() const { return FForcing; }
     // Counts the boots: a new count means a new image to run.
@@ -59,12 +64,15 @@ private:
     void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
     bool CheckImage(quint32 &length);
     void ReadRack(const quint8 *image, quint32 length);
+    void Reset();
 
     TSimIdentity FIdentity;
     QString FSramPath;
     TOutput FOutput;
     TSimMemory FMemory;
     bool FRunning = false;
+    bool FKeyInProg = false;
+    bool FSecurityMode = false;
     bool FForcing = false;
     quint32 FBoots = 0;
     QString FProjectName;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr qint64 SystemSize = 0x00600000; // system memory and a 4 MiB communication buffer
-constexpr qint64 DataSize = 0x20000;
+constexpr qint64 DataSize = 0x40000;      // 256 KiB, the 1024 blocks of a memory dump
 constexpr qint64 SimIOSize = 0x1000;
 constexpr quint32 ProgramFlashEnd = MemoryMap::UserFlash;
 

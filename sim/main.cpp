@@ -34,6 +34,8 @@
 //                 (its lock file goes) and then looked for again until it
 //                 is back (wait, the default: the TCP clients, such as the
 //                 workbench, are served on) or the simulator ends (end)
+//   --key <run|prog> the RUN/PROG key (run by default); in prog the image
+//                 waits in PROG and a reset enters security mode
 //   --clock <real|manual> manual: the simulated time moves only when a line
 //                 "step <ms>" arrives on standard input, one scan a step
 //                 (tests)
@@ -51,6 +53,7 @@ struct TOptions {
     QString Image, Sram, Scripts, Serial;
     TSimSerialLine::THangUp SerialHangUp = TSimSerialLine::huWait;
     bool ManualClock = false;
+    bool KeyInProg = false;
     QString Error;
 };
 
@@ -60,8 +63,8 @@ TOptions ParseOptions(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool known =
-            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--serial-hangup", "--clock"}.contains(
-                option);
+            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--serial-hangup", "--clock", "--key"}
+                .contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
             return options;
@@ -81,6 +84,9 @@ TOptions ParseOptions(const QStringList &arguments)
         else if (option == QLatin1String("--serial-hangup")) {
             options.SerialHangUp = value == QLatin1String("end") ? TSimSerialLine::huEnd : TSimSerialLine::huWait;
             ok = value == QLatin1String("end") || value == QLatin1String("wait");
+        } else if (option == QLatin1String("--key")) {
+            options.KeyInProg = value == QLatin1String("prog");
+            ok = options.KeyInProg || value == QLatin1String("run");
         } else if (option == QLatin1String("--clock")) {
             options.ManualClock = value == QLatin1String("manual");
             ok = options.ManualClock || value == QLatin1String("real");
@@ -115,6 +121,7 @@ int main(int argc, char *argv[])
     }
     const TSimFamily family = TSimFamily::OfFolder(QCoreApplication::applicationDirPath());
     TSimController controller(IdentityOfFamily(family), options.Sram, Output);
+    controller.SetKeyInProg(options.KeyInProg);
     controller.StartMemory();
     if (options.Image.isEmpty())
         Output(QStringLiteral("No image given"));

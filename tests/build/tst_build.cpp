@@ -395,6 +395,25 @@ private slots:
             QCOMPARE(int(THardwareFAT::ChipSelectAddress(chassis, slot)), address);
     }
 
+    void slaveChipSelect_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("word"); // -1: none
+        QTest::newRow("1") << 1 << 0x0000;
+        QTest::newRow("16") << 16 << 0x7800;
+        QTest::newRow("17") << 17 << 0x8000;
+        QTest::newRow("32") << 32 << 0xF800;
+        QTest::newRow("0") << 0 << -1;
+        QTest::newRow("33") << 33 << -1;
+    }
+    void slaveChipSelect()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, word);
+        const std::optional<uint16_t> cs = TBuilder::Get8250CS(slot);
+        QCOMPARE(cs ? int(*cs) : -1, word);
+    }
+
     void dataMemoryBounds_data()
     {
         QTest::addColumn<uint>("end");

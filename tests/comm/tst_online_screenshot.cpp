@@ -1,9 +1,11 @@
 // Runs under Xvfb with a window manager (label xvfb): the firmware chooser
-// over a folder of firmware files, the upload window and the remote
-// hardware window over the racks k7sim reports. Saved as firmware.png,
-// upload.png and remote.png into the build folder for people to look at.
+// over a folder of firmware files, the upload window, the remote hardware
+// window over the racks k7sim reports and the controller tools showing what
+// k7sim says of itself. Saved as firmware.png, upload.png, remote.png and
+// plc-tools.png into the build folder for people to look at.
 #include "app/ApplicationIdentity.h"
 #include "comm/interface/CommTcp.h"
+#include "comm/ui/FrmPlcTools.h"
 #include "comm/ui/FrmRemoteHardware.h"
 #include "comm/ui/FrmSelectFirmware.h"
 #include "comm/ui/FrmUpload.h"
@@ -47,6 +49,7 @@ private slots:
     void firmwareChooser();
     void upload();
     void remoteHardware();
+    void plcTools();
 };
 
 void TestOnlineScreenshot::initTestCase()
@@ -118,6 +121,37 @@ void TestOnlineScreenshot::remoteHardware()
     CheckWhole(window);
     QVERIFY(!SaveScreenshot(window.grab().toImage(), QStringLiteral("remote.png")).isEmpty());
     SetGlobalHardware(nullptr);
+}
+
+void TestOnlineScreenshot::plcTools()
+{
+    TTestImage image;
+    image.files = {{0, 0x80000, 48213}, {1, 0x8C000, 1532}};
+    QTemporaryDir folder;
+    const QString imageFile = folder.filePath(QStringLiteral("tools.bin"));
+    QVERIFY(WriteFile(imageFile, image.Bytes()));
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), imageFile}), simulator.Output().constData());
+    const QString config = folder.filePath(QStringLiteral("config.ini"));
+    QVERIFY(WriteFile(
+        config, QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(simulator.Port()).toLatin1()));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TFrmPlcTools window(config, folder.path(), folder.path());
+    auto *tree = window.Control<QTreeWidget>(QStringLiteral("TreeView1"));
+    const QList<QTreeWidgetItem *> info = tree->findItems(QStringLiteral("Plc Info."), Qt::MatchRecursive);
+    QCOMPARE(info.size(), 1);
+    tree->setCurrentItem(info[0]);
+    QCOMPARE(window.Heading(), QStringLiteral("Info"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Control<QPushButton>(QStringLiteral("ReadInfo"))->click();
+    QVERIFY(WaitFor([&] { return window.MayClose(); }, 20000));
+    QVERIFY2(dialogs.Shown.empty(), qPrintable(dialogs.Texts().join(QLatin1Char('|'))));
+    QCOMPARE(window.Control<QTreeWidget>(QStringLiteral("Files"))->topLevelItemCount(), 2);
+    CheckWhole(window);
+    QVERIFY(!SaveScreenshot(window.grab().toImage(), QStringLiteral("plc-tools.png")).isEmpty());
+    window.accept();
 }
 
 QTEST_MAIN(TestOnlineScreenshot)

@@ -40,32 +40,6 @@ namespace {
 // The serial tests name the pseudo-terminal as this port number.
 constexpr int TestComPort = 97;
 
-QByteArray Random(qint64 size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, 0);
-    for (char &c : bytes)
-        c = char(generator.bounded(256));
-    return bytes;
-}
-
-// Builds the good project of the build's tests, keeping its source in the
-// controller, and returns the path of the image the build wrote.
-QString BuiltImage(const QString &folder)
-{
-    TRecordedMessages messages;
-    TScriptedDialogs dialogs;
-    TDialogsScope scope(dialogs);
-    const std::unique_ptr<TProject> project = MakeGoodProject(folder + QStringLiteral("/plant.qrj"));
-    TController *controller = project->Controllers()[0];
-    controller->SetKeepPrjInDevice(true);
-    TBuilder builder;
-    if (!builder.Build(controller))
-        return QString();
-    TImageAssembler(builder).SaveImage();
-    return folder + QStringLiteral("/bin/") + controller->Name() + QStringLiteral(".bin");
-}
-
 // The process scripts of the scripts test, one file each, run in name order.
 const std::pair<const char *, const char *> ProcessScripts[] = {
     {"a_mirror.py", R"(import k7sim
@@ -261,6 +235,8 @@ private Q_SLOTS:
     void onlineChange();
     void shutdownKeepsDataMemory();
     void processScripts();
+    void dataMemoryEnd();
+    void keyInProg();
 
 private:
     bool StartSimulator(const QStringList &options);
@@ -558,6 +534,41 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, QByteArray(16, char(0xFF)));
     QVERIFY(FSimulator->Output().contains("Cold start"));
+}
+
+// Data memory holds 256 KiB: a memory dump's 1024 blocks of 256 bytes.
+void TestSimulator::dataMemoryEnd()
+{
+    const QByteArray data = Random(256, 12);
+    QVERIFY(P().WriteMem(mdRAM, U(data), 0x3FF00, 256));
+    QByteArray back(256, 0);
+    QVERIFY(P().ReadMem(mdRAM, U(back), 0x3FF00, 256));
+    QCOMPARE(back, data);
+    QVERIFY(!P().ReadMem(mdRAM, U(back), 0x3FF01, 256));
+    QVERIFY(!P().WriteMem(mdRAM, U(data), 0x40000, 1));
+}
+
+// With the key in PROG the image waits in PROG, a reset enters security
+// mode and nothing makes it run.
+void TestSimulator::keyInProg()
+{
+    if (FSerial)
+        QSKIP("The key does not depend on the line");
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("--key"), QStringLiteral("prog")}),
+             FSimulator->Output().constData());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().RunningStatus(), prsProg);
+    QCOMPARE(P().ProjectName, QStringLiteral("plant"));
+    QVERIFY(P().ForceRun());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().RunningStatus(), prsProg);
+    QVERIFY(P().ForceReset());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().RunningStatus(), prsSecurityMode);
+    QVERIFY(P().ForcePrg());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(P().RunningStatus(), prsSecurityMode);
+    QVERIFY(WaitFor([this] { return FSimulator->ReadOutput().contains("security mode"); }));
 }
 
 // The scripts run on the built image and reach its variables at the

@@ -5,6 +5,7 @@
 #include "comm/online/Download.h"
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmHardwareDiff.h"
+#include "comm/ui/FrmPlcTools.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/editing/LadderCommands.h"
@@ -31,6 +32,7 @@
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/ControllerServices.h"
@@ -141,6 +143,7 @@ private slots:
     void saveAsKeepsTheReplacedFileUntilSaved();
     void autosaveTickWritesTheCopy();
     void buildWritesTheImage();
+    void plcToolsSetTheCurrentControllersInterface();
     void simulateRunsTheFamilySimulator();
     void simulateWithoutSimulatorSaysWhere();
     void aTerminationSignalStopsTheSimulator_data();
@@ -358,6 +361,36 @@ void TestMainForm::autosaveTickWritesTheCopy()
     QVERIFY(QFile::exists(w.File + QStringLiteral(".tmp")));
     QVERIFY(AutoSaveTimer()->IsActive());
     Settings().backup.enableAutoSave = false;
+}
+
+// "PLC" opens the controller tools; closing them keeps their connection
+// in config.ini and gives it to the current controller.
+void TestMainForm::plcToolsSetTheCurrentControllersInterface()
+{
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = CurrentController();
+    QVERIFY(c);
+    c->SetCommInterface(citSerial);
+    QVERIFY(w.Enabled("ActionPLC"));
+    bool opened = false;
+    w.Dialogs.FillModal([&opened](QObject &dialog) {
+        auto *tools = qobject_cast<TFrmPlcTools *>(&dialog);
+        opened = tools != nullptr;
+        if (!tools)
+            return 0;
+        tools->Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
+        tools->Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
+        tools->accept();
+        return int(QDialog::Accepted);
+    });
+    w.Trigger("ActionPLC");
+    QVERIFY(opened);
+    QCOMPARE(c->CommInterface()->GetType(), citTcp);
+    QCOMPARE(static_cast<TCommTcp *>(c->CommInterface())->CommPort().HostIP, QStringLiteral("127.0.0.1"));
+    const TIniFile config(Folders().ConfigFile);
+    QCOMPARE(config.ReadString(QStringLiteral("comminterface"), QStringLiteral("ip"), QString()),
+             QStringLiteral("127.0.0.1"));
 }
 
 void TestMainForm::buildWritesTheImage()

@@ -1,5 +1,7 @@
 #include "support/BuildFixtures.h"
 
+#include "build/driver/Builder.h"
+#include "build/image/ImageAssembler.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
@@ -19,6 +21,7 @@
 #include "model/project/ProjectFile.h"
 #include "model/recipes/Recipes.h"
 #include "model/task/Tasks.h"
+#include "platform/Dialogs.h"
 #include "support/LadderBuild.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
@@ -354,6 +357,21 @@ void WriteProtectedProject(const QString &fileName, const QString &password)
 void WriteDamagedProject(const QString &fileName)
 {
     WriteFile(fileName, QByteArray("this is no project archive\r\n").repeated(20));
+}
+
+QString BuiltImage(const QString &folder)
+{
+    TRecordedMessages messages;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    const std::unique_ptr<TProject> project = MakeGoodProject(folder + QStringLiteral("/plant.qrj"));
+    TController *controller = project->Controllers()[0];
+    controller->SetKeepPrjInDevice(true);
+    TBuilder builder;
+    if (!builder.Build(controller))
+        return QString();
+    TImageAssembler(builder).SaveImage();
+    return folder + QStringLiteral("/bin/") + controller->Name() + QStringLiteral(".bin");
 }
 
 } // namespace K7Test

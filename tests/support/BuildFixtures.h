@@ -28,6 +28,10 @@ std::unique_ptr<TProject> NewProject(const QString &fileName);
 // jumps to the label SKIP of its third rung. The project is named after
 // the file and lies in the file's folder; GUIDs are fixed.
 std::unique_ptr<TProject> MakeGoodProject(const QString &fileName);
+// Builds the good project in the folder, keeping its source in the
+// controller, and returns the path of the image the build wrote
+// (`<controller>.bin`, the `.image.bin` beside it); empty on failure.
+QString BuiltImage(const QString &folder);
 // The ladder program of that name in the project's first controller.
 TPOULadder *LadderPou(TProject &project, const QString &name);
 

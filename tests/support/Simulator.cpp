@@ -3,12 +3,22 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <fcntl.h>
 #include <sys/resource.h>
 
 namespace K7Test {
+
+QByteArray Random(qint64 size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, 0);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
 
 QString SimulatorPath(const QString &family)
 {

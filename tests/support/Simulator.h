@@ -10,6 +10,9 @@
 // a pseudo-terminal pair from socat. Every wait is bounded.
 namespace K7Test {
 
+// Bytes to fill a controller's memory with: random, the same for a seed.
+QByteArray Random(qint64 size, quint32 seed);
+
 // The program folder's simulator of a family.
 QString SimulatorPath(const QString &family = QStringLiteral("K7M"));
 

@@ -118,6 +118,15 @@ bool TBuilder::WriteOutputs()
     return Guarded([&] { FResult->Outputs().WriteAll(); });
 }
 
+std::optional<uint16_t> TBuilder::Get8250CS(int slot)
+{
+    // Slots 1 to 16 lie in the first chassis, 17 to 32 in the second.
+    constexpr int SlotsPerChassis = 16;
+    if (slot < 1 || slot > 2 * SlotsPerChassis)
+        return std::nullopt;
+    return THardwareFAT::ChipSelectAddress((slot - 1) / SlotsPerChassis + 1, (slot - 1) % SlotsPerChassis);
+}
+
 bool TBuilder::Build(TController *controller)
 {
     FController = controller;

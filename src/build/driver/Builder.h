@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TController;
 class TPOU;
@@ -54,6 +55,9 @@ public:
     // Whether data memory up to that address (exclusive end or last used
     // byte + 1) stays within the 16-bit addresses of the code.
     static bool LocalVariablesFit(uint32_t lastAllocated) { return lastAllocated <= 0xFFFF; }
+    // The chip-select word that addresses the module of a rack slot
+    // (1 to 32) when its firmware is written; none for another slot.
+    static std::optional<uint16_t> Get8250CS(int slot);
 
     bool CompilePous();
     bool LinkEditFunctions();

@@ -2,8 +2,10 @@
 
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/CommInterfaceSection.h"
+#include "comm/ui/FrmPlcTools.h"
 #include "model/services/MessageDlg.h"
 #include "model/services/SerialPorts.h"
+#include "model/settings/Folders.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
@@ -33,9 +35,9 @@ TFrmUpload::TFrmUpload(const QString &configFile, const QString &projectsFolder,
     CheckBox1 = new QCheckBox(_("Open project after upload"));
     StaticText1 = new QLabel;
     StaticText1->setFrameShape(QFrame::StyledPanel);
-    // The controller tools window that sets these comes later.
     auto *configure = new QPushButton(_("Configure Comm. Interface"));
-    configure->setEnabled(false);
+    configure->setObjectName(QStringLiteral("ConfigureCommInterface"));
+    connect(configure, &QPushButton::clicked, this, &TFrmUpload::ConfigureClick);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(_("Save projet to file")), 0, 0, 1, 2);
     grid->addWidget(Edit1, 1, 0);
@@ -104,6 +106,13 @@ void TFrmUpload::ReadSettings()
     GetSerialPortNames(ports);
     FSettings = ReadCommInterfaceSection(TIniFile(FConfigFile), ports);
     StaticText1->setText(CommInterfaceSectionText(*FSettings));
+}
+
+void TFrmUpload::ConfigureClick()
+{
+    TFrmPlcTools tools(FConfigFile, Folders().SettingsFolder, Folders().ProgramFolder, this);
+    Dialogs().ExecModal(tools);
+    ReadSettings();
 }
 
 void TFrmUpload::Browse()

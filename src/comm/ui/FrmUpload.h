@@ -45,6 +45,8 @@ public:
 private:
     void ReadSettings();
     void Browse();
+    // Opens the controller tools on the same config.ini, then reads it again.
+    void ConfigureClick();
     void UploadClick();
     void CancelClick();
     void Timer1Timer();

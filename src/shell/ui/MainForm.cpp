@@ -2,6 +2,7 @@
 
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmPlcTools.h"
 #include "comm/ui/FrmRemoteHardware.h"
 #include "comm/ui/FrmUpload.h"
 #include "comm/ui/FrmWatch.h"
@@ -549,9 +550,7 @@ void TMainForm::ConnectActions()
     Connect("ActionReplace", [this] { FSearch->Replace(); });
     Connect("ActionReplaceContact", [this] { FSearch->ReplaceContactStyle(); });
     ConnectOnlineProgrammingActions();
-    const char *later[] = {"ActionPLC"};
-    for (const char *name : later)
-        Connect(name, [this, name] { NotThereYet(QLatin1String(name)); });
+    Connect("ActionPLC", [this] { PlcToolsCommand(); });
 }
 
 void TMainForm::ConnectOnlineProgrammingActions()
@@ -626,13 +625,6 @@ void TMainForm::EnableProjectEditBars()
         FClipboardShortcuts->Update();
 }
 
-void TMainForm::NotThereYet(const QString &name)
-{
-    QString caption = Action(name) ? Action(name)->text() : name;
-    caption.remove(QLatin1Char('&'));
-    FBoard.PutMessage(NotAvailableText(caption));
-}
-
 void TMainForm::OpenCommand()
 {
     QString file = Folders().ProjectsFolder;
@@ -649,6 +641,12 @@ void TMainForm::SaveAsCommand()
     if (!Dialogs().SaveFileName(_("Save As"), _(ProjectFilter), QStringLiteral("qrj"), file))
         return;
     FSession->SaveAs(file);
+}
+
+void TMainForm::PlcToolsCommand()
+{
+    TFrmPlcTools window(Folders().ConfigFile, Folders().SettingsFolder, Folders().ProgramFolder, this);
+    Dialogs().ExecModal(window);
 }
 
 void TMainForm::UploadCommand()

@@ -151,12 +151,12 @@ private:
     void ConnectHardwareCatalog();
     void Connect(const char *action, std::function<void()> handler);
     void ConnectActions();
-    void NotThereYet(const QString &action);
     TController *CommandController(bool requireController);
     void OpenCommand();
     void SaveAsCommand();
     // "Upload From PLC": the upload window; the project it read is opened
     // when it asks for that.
+    void PlcToolsCommand();
     void UploadCommand();
     void ConnectOnlineProgrammingActions();
     // The tree's "Get Controller Configuration...": the controller's racks
