@@ -72,6 +72,8 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
             [this] { Guarded([this] { LimitSelection(); }); });
     connect(&FModel, &TProjectTreeModel::TasksChanged, this,
             [this](const QList<const TTask *> &tasks) { ExpandTasks(tasks); });
+    connect(&FModel, &TProjectTreeModel::ExpandRequested, this,
+            [this](const TTreeNode *node) { FTree->expand(ViewIndex(node)); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -124,7 +126,7 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                 if (RunExchangeCommand(FModel, node, id))
                     return;
                 if (FCommands)
-                    RunTreeMenuCommand(*FCommands, FModel, node, id);
+                    RunTreeMenuCommand(*FCommands, FModel, node, id, SelectedNodes());
             });
         });
     }
