@@ -1,6 +1,9 @@
 #include "app/CoreWiring.h"
 
+#include "build/driver/Builder.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/pou/RungCheck.h"
+#include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Identifier.h"
@@ -13,6 +16,12 @@
 void WireCore()
 {
     InstallLadderPOUFactory();
+    SetRungCheck([](TPOULadder &pou, const TRung &rung) {
+        TProject *project = CurrentProject();
+        TController *controller = project ? project->Controllers().Find(pou.Controller()) : nullptr;
+        TBuilder builder;
+        return controller && builder.Build(controller, &pou, &rung);
+    });
     SetFirstControllerLookup([](TProject *project) {
         return project && project->Controllers().Count() > 0 ? project->Controllers()[0] : nullptr;
     });

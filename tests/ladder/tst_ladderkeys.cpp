@@ -84,6 +84,38 @@ class TstLadderKeys : public QObject {
     Q_OBJECT
 
 private slots:
+    // V checks the current rung alone: the Build list says where and how
+    // it went.
+    void vChecksTheCurrentRung_data()
+    {
+        QTest::addColumn<QString>("operand");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("declared") << QString() << " - OK";
+        QTest::newRow("undeclared") << "NOT_DECLARED"
+                                    << " - has errors";
+    }
+    void vChecksTheCurrentRung()
+    {
+        QFETCH(QString, operand);
+        QFETCH(QString, verdict);
+        TKeysFixture f;
+        TRung &first = *f.pou.Rungs.Items(0);
+        if (!operand.isEmpty())
+            for (TLadderBlock *block : first.LadderBlocks)
+                if (auto *contact = dynamic_cast<TLadderContact *>(block)) {
+                    contact->Variable = operand;
+                    break;
+                }
+        f.pou.Position(&first, nullptr);
+        QVERIFY(f.form->FormKeyDown(Qt::Key_V, Qt::NoModifier));
+        const QStringList lines = f.example.Messages.Sink.Build;
+        QVERIFY2(!lines.isEmpty(), "no build line");
+        QVERIFY2(lines.first().endsWith(QStringLiteral("Checking Controller1.Program0 \\ rung 1...")),
+                 qPrintable(lines.first()));
+        QVERIFY2(lines.last().endsWith(QStringLiteral("Controller1.Program0 \\ rung 1") + verdict),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
     // On an empty rung: A, [, A, ], Right twice (past the branch point), K
     // give A with a contact in parallel, then a coil.
     void defaultKeysBuildARung()

@@ -1,8 +1,12 @@
+#include "comm/supervision/Tag.h"
+#include "comm/supervision/Tags.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/pou/ControllerHost.h"
 #include "model/pou/IECVariables.h"
 #include "support/ExampleLadder.h"
 #include "support/IECTypes.h"
@@ -10,6 +14,32 @@
 #include <QtTest>
 
 using namespace K7Test;
+
+namespace {
+
+// The workbench's side of "Go Inside": where the last build placed an
+// instance, as told.
+struct TPlacedInstances : ILadderOnline {
+    bool Placed = false;
+    uint32_t DataBlock = 0;
+    mutable QString AskedKey;
+    QRecursiveMutex *PaintLock(const TPOULadder &) const override { return nullptr; }
+    void RefreshOnlineView(TPOULadder &) override {}
+    void Force(TPOULadder &, const TOnlineOperand &) override {}
+    void SetValue(TPOULadder &, const TOnlineOperand &) override {}
+    void AddToWatch(TPOULadder &, const std::vector<TWatchOperand> &) override {}
+    void ForceBoolean(TPOULadder &, const TForcedOperand &, bool) override {}
+    void ResetAllForces(TPOULadder &) override {}
+    bool FindInstance(const TPOULadder &, const QString &key, int &fatIndex, uint32_t &dataBlock) const override
+    {
+        AskedKey = key;
+        fatIndex = 3;
+        dataBlock = DataBlock;
+        return Placed;
+    }
+};
+
+} // namespace
 
 // Which operand the ladder editor's online commands take from the element
 // under the cursor, and in which scope the dialogs open, on the example
@@ -21,6 +51,9 @@ private Q_SLOTS:
     void initTestCase();
     void operands_data();
     void operands();
+    void goInside_data();
+    void goInside();
+    void viewStyleOnWholeNumberPins();
 
 private:
     TIECTypesScope FTypes;
@@ -105,6 +138,91 @@ void TestLadderOnline::operands()
     QCOMPARE(names, watched);
     if (renamed)
         renamed->Variable = original;
+}
+
+void TestLadderOnline::goInside_data()
+{
+    QTest::addColumn<QString>("element"); // "contact", "system box", "user box"
+    QTest::addColumn<QString>("calls");   // the user box's block, renamed when not empty
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a contact") << "contact"
+                               << "" << true << "Selected block is not a user defined Function or Function Block.";
+    QTest::newRow("a system block") << "system box"
+                                    << "" << true << "System blocks can't be inspected.";
+    QTest::newRow("no such POU") << "user box"
+                                 << "Missing" << true << "Prototype for selected block was not found";
+    QTest::newRow("not built") << "user box"
+                               << "" << false << "Could not find compiled information for instance #";
+    QTest::newRow("built") << "user box"
+                           << "" << true << "";
+}
+
+void TestLadderOnline::goInside()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, calls);
+    QFETCH(bool, placed);
+    QFETCH(QString, message);
+    TPOULadder &program = *FExample->Program;
+    TLadderBlock *found = nullptr;
+    TRung *rung = nullptr;
+    for (int r = 0; r < program.Rungs.Count() && !found; ++r)
+        for (TLadderBlock *block : program.Rungs.Items(r)->LadderBlocks) {
+            auto *box = dynamic_cast<TLadderComplexBlock *>(block);
+            const bool wanted = element == QLatin1String("contact") ? dynamic_cast<TLadderContact *>(block) != nullptr
+                                : element == QLatin1String("system box") ? box && box->Owner != loUser
+                                                                         : box && box->Owner == loUser;
+            if (wanted) {
+                found = block;
+                rung = program.Rungs.Items(r);
+                break;
+            }
+        }
+    QVERIFY(found);
+    program.SetCurrentRung(rung);
+    program.Cursor.FLadderBlock = found;
+    auto *box = dynamic_cast<TLadderComplexBlock *>(found);
+    const QString name = box ? box->Name : QString();
+    if (!calls.isEmpty())
+        box->Name = calls;
+    TPlacedInstances online;
+    online.Placed = placed;
+    online.DataBlock = 0x3000;
+    const QString refused = GoInside(program, online);
+    if (box)
+        box->Name = name;
+    QVERIFY2(message.isEmpty() ? refused.isEmpty() : refused.startsWith(message), qPrintable(refused));
+    if (element != QLatin1String("user box") || !calls.isEmpty())
+        return;
+    // The instance is known by the box's own GUID.
+    const auto *instance = dynamic_cast<const TLadderFunctionBlock *>(box);
+    QVERIFY(instance);
+    QCOMPARE(online.AskedKey, instance->Guid);
+    if (placed) {
+        const TPOU *called = program.Controller()->App()->Find(name);
+        QCOMPARE(called->DataBlockAddress(), 0x3000u);
+    } else {
+        QVERIFY(refused.contains(instance->Guid + QStringLiteral(".\r\nIf some modification")));
+    }
+}
+
+void TestLadderOnline::viewStyleOnWholeNumberPins()
+{
+    TPOULadder &program = *FExample->Program;
+    QVERIFY(Declare(*program.LocalVariables(), QStringLiteral("COUNT"), QStringLiteral("INT")));
+    QVERIFY(Declare(*program.LocalVariables(), QStringLiteral("DELAY"), QStringLiteral("TIME")));
+    TTags tags;
+    TLadderConnector pin;
+    QVERIFY(!ViewStyleTag(program, nullptr));
+    pin.FVarName = QStringLiteral("COUNT");
+    QVERIFY(!ViewStyleTag(program, &pin)); // offline: no tag
+    pin.FTag = tags.Add(0x100, 2, mdSDRAM);
+    QCOMPARE(ViewStyleTag(program, &pin), pin.FTag);
+    pin.FVarName = QStringLiteral("DELAY");
+    QVERIFY(!ViewStyleTag(program, &pin));
+    pin.FVarName = QStringLiteral("NOT_DECLARED");
+    QVERIFY(!ViewStyleTag(program, &pin));
 }
 
 QTEST_MAIN(TestLadderOnline)

@@ -1,7 +1,10 @@
 // The workbench as a desktop program, offscreen in a temporary documents
 // folder: the welcome page, new projects and controllers, the change of
 // family, the project password, languages, layouts, help and preferences.
+#include "comm/ui/FrmRemoteHardware.h"
 #include "hardware/catalog/ControllerFamily.h"
+#include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/TaskControls.h"
 #include "ladder/editing/LadderHelp.h"
@@ -23,6 +26,7 @@
 #include "model/task/Tasks.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "shell/desktop/SystemLibraryPacking.h"
 #include "shell/desktop/WelcomeLinks.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/FrmChangeFamily.h"
@@ -106,6 +110,8 @@ private slots:
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
     void zoomReachesTheProject();
+    void systemLibrariesPackAndUnpack();
+    void acceptedControllerConfigurationRebuildsTheHardware();
 };
 
 void TestDesktop::cleanup()
@@ -434,6 +440,54 @@ void TestDesktop::zoomReachesTheProject()
     for (int i = 0; i < controller->App()->GetPOUCount(); ++i)
         if (auto *ladder = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i)))
             QCOMPARE(ladder->FZoom, 150);
+}
+
+void TestDesktop::systemLibrariesPackAndUnpack()
+{
+    QTemporaryDir program;
+    const QString folder = program.filePath(QStringLiteral("lib/system/commons"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray document = "<library><name>timers</name></library>";
+    QVERIFY(WriteFile(folder + QStringLiteral("/timers.xml"), document));
+    const QString packed = PackSystemLibraries(program.path(), true);
+    QVERIFY2(packed.endsWith(QStringLiteral(" were packed.")), qPrintable(packed));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/timers.xml")));
+    QVERIFY(QFile::exists(folder + QStringLiteral("/timers.kli")));
+    PackSystemLibraries(program.path(), false);
+    QCOMPARE(ReadFile(folder + QStringLiteral("/timers.xml")), document);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/timers.kli")));
+    // Without the folder nothing is done, and it says so.
+    const QString refused = PackSystemLibraries(program.filePath(QStringLiteral("elsewhere")), true);
+    QVERIFY2(refused.contains(QStringLiteral("cannot be changed")), qPrintable(refused));
+}
+
+void TestDesktop::acceptedControllerConfigurationRebuildsTheHardware()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController &controller = *w.Project()->Controllers()[0];
+    // A family that recognises its modules offers the entry.
+    controller.SetFamily(GlobalHardware()->Families.Find(QStringLiteral("K7R")));
+    TProjectTreeModel &model = w.Form->TreeModel();
+    const TTreeNode *hardware = model.Folders(&controller)->Hardware;
+    w.Select(hardware);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    int shown = 0;
+    const auto answer = [&shown](int result) {
+        return [&shown, result](QObject &dialog) {
+            shown += qobject_cast<TFrmRemoteHardware *>(&dialog) != nullptr;
+            return result;
+        };
+    };
+    w.Dialogs.FillModal(answer(QDialog::Rejected));
+    w.Popup("PmHardware", "Get Controller Configuration...");
+    QCOMPARE(shown, 1);
+    QCOMPARE(inserted.size(), 0);
+    w.Dialogs.FillModal(answer(QDialog::Accepted));
+    w.Popup("PmHardware", "Get Controller Configuration...");
+    QCOMPARE(shown, 2);
+    QVERIFY(!inserted.isEmpty());
+    QCOMPARE(inserted.first().at(0).value<QModelIndex>(), model.IndexOf(hardware));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -40,6 +40,7 @@
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmSearch.h"
+#include "shell/ui/FrmStatistics.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
@@ -453,12 +454,17 @@ void TestMainForm::popupEntriesRunTheirCommands()
     };
     w.Popup("PmPOU", "Compile");
     QCOMPARE(compiled, static_cast<const TPOU *>(program->Data));
-    // An entry whose command comes later says so.
+    // The statistics come filled: with the build failing, "???" in flash.
     w.SelectController(c);
+    QStringList flash;
+    w.Dialogs.FillModal([&flash](QObject &dialog) {
+        if (auto *statistics = qobject_cast<TFrmStatistics *>(&dialog))
+            for (int i = 0; i < statistics->Grid(2)->topLevelItemCount(); ++i)
+                flash << statistics->Grid(2)->topLevelItem(i)->text(2);
+        return 1;
+    });
     w.Popup("PmController", "Resources Usage Statistics");
-    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
-    QCOMPARE(messages.Text(messages.Count() - 1),
-             QStringLiteral("Resources Usage Statistics: this command is not available in this workbench yet."));
+    QCOMPARE(flash, QStringList({"???", "???"}));
 }
 
 void TestMainForm::inPlaceRenameToATakenNameRestoresTheCaption()

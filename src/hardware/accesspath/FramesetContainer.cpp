@@ -19,6 +19,15 @@ void TFramesetContainer::SetModified()
         FAccessPath->SetModified(true);
 }
 
+bool TFramesetContainer::IsFull(bool interactive) const
+{
+    if (Count() < MaxFramesPerMaster)
+        return false;
+    if (interactive)
+        Dialogs().ShowMessage(_("Maximum 1000 frames per master are allowed"));
+    return true;
+}
+
 std::unique_ptr<TAccessPathFrame> TFramesetContainer::NewFrame(TAccessPathProtocol protocol)
 {
     switch (protocol) {
@@ -36,11 +45,8 @@ std::unique_ptr<TAccessPathFrame> TFramesetContainer::NewFrame(TAccessPathProtoc
 
 TAccessPathFrame *TFramesetContainer::Add(bool interactive)
 {
-    if (Count() >= MaxFramesPerMaster) {
-        if (interactive)
-            Dialogs().ShowMessage(_("Maximum 1000 frames per master are allowed"));
+    if (IsFull(interactive))
         return nullptr;
-    }
     auto frame = NewFrame(FActiveProtocol);
     if (!frame)
         return nullptr;
@@ -163,18 +169,26 @@ void TFramesetContainer::PasteFrom(const QDomElement &data, const std::function<
         Dialogs().ShowMessage(Format(_("Up to %d frames are allowed"), {limit}));
         return;
     }
+    // Every frame is read before one is added: a damaged frame throws and
+    // the container stays as it was.
+    std::vector<std::unique_ptr<TAccessPathFrame>> read;
     ForEachStyledFrame(data, [&](const QDomElement &element, const QString &) {
-        // A device limit above what a master may send: the refusal is shown
-        // once and the remaining frames are skipped.
-        TAccessPathFrame *frame = Add();
-        if (!frame)
-            return false;
-        frame->SetFromXmlStream(element);
-        if (added)
-            added(frame);
-        SetModified();
+        if (auto frame = NewFrame(FActiveProtocol)) {
+            frame->SetFromXmlStream(element);
+            read.push_back(std::move(frame));
+        }
         return true;
     });
+    for (auto &frame : read) {
+        // A device limit above what a master may send: the refusal is shown
+        // once and the remaining frames are skipped.
+        if (IsFull(true))
+            return;
+        FList.push_back(std::move(frame));
+        SetModified();
+        if (added)
+            added(FList.back().get());
+    }
 }
 
 bool TFramesetContainer::ReplaceVariable(const QString &oldName, const QString &newName)

@@ -72,6 +72,8 @@ public:
     void Paste(const std::function<void(TAccessPathFrame *)> &added);
     // The same from the data element of a "frame_access_path" clipboard
     // document. Refusals are shown in a message box; nothing is added then.
+    // Every frame is read before any is added: a damaged one throws
+    // K7Exception and adds nothing.
     void PasteFrom(const QDomElement &data, const std::function<void(TAccessPathFrame *)> &added);
     // Renames a variable in the frames and the frameset's own variables;
     // true when something changed.
@@ -87,6 +89,8 @@ public:
 
 private:
     void SetModified();
+    // At MaxFramesPerMaster; `interactive` says so in a message box.
+    bool IsFull(bool interactive) const;
     std::unique_ptr<TAccessPathFrame> NewFrame(TAccessPathProtocol protocol);
 
     TAccessPath *FAccessPath;

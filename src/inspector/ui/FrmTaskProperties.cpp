@@ -40,6 +40,17 @@ void TFrmTaskProperties::Ok()
     accept();
 }
 
+TWidgetTaskDialog::TWidgetTaskDialog(QWidget *parent) : FParent(parent)
+{
+    SetTaskDialog(this);
+}
+
+TWidgetTaskDialog::~TWidgetTaskDialog()
+{
+    if (TaskDialog() == this)
+        SetTaskDialog(nullptr);
+}
+
 bool TWidgetTaskDialog::Execute(TController *controller, TTaskDialogResult &result)
 {
     if (!controller)

@@ -44,7 +44,11 @@ private:
 // service).
 class TWidgetTaskDialog : public ITaskDialog {
 public:
-    explicit TWidgetTaskDialog(QWidget *parent = nullptr) : FParent(parent) {}
+    // Installed as the model's task dialog for its lifetime.
+    explicit TWidgetTaskDialog(QWidget *parent = nullptr);
+    ~TWidgetTaskDialog() override;
+    TWidgetTaskDialog(const TWidgetTaskDialog &) = delete;
+    TWidgetTaskDialog &operator=(const TWidgetTaskDialog &) = delete;
     bool Execute(TController *controller, TTaskDialogResult &result) override;
 
 private:

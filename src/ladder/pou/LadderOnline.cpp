@@ -1,13 +1,16 @@
 #include "ladder/pou/LadderOnline.h"
 
+#include "comm/supervision/Tag.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderConnector.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/UsedVariables.h"
 #include "model/pou/ControllerHost.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -93,4 +96,47 @@ std::vector<TWatchOperand> WatchOperands(const TPOULadder &pou, const TLadderBlo
             IsGlobalReference(reference))
             operands.push_back({name, reference});
     return operands;
+}
+
+TTag *ViewStyleTag(const TPOULadder &pou, const TLadderConnector *current)
+{
+    if (!current || !current->FTag || current->FVarName.isEmpty())
+        return nullptr;
+    const TIECReference *reference = pou.FindVariableReference(current->FVarName);
+    const TIECDataType *type = reference ? reference->DataType() : nullptr;
+    if (!type || type->Kind != dtkElementary)
+        return nullptr;
+    switch (type->ElementaryDataType()) {
+    case edtInt:
+    case edtUint:
+    case edtUDInt:
+    case edtWord:
+    case edtDWord:
+        return current->FTag;
+    default:
+        return nullptr;
+    }
+}
+
+QString GoInside(TPOULadder &pou, const ILadderOnline &online)
+{
+    const auto *box = pou.CurrentRung() ? dynamic_cast<const TLadderComplexBlock *>(pou.Cursor.FLadderBlock) : nullptr;
+    if (!box)
+        return _("Selected block is not a user defined Function or Function Block.");
+    if (box->Owner != loUser)
+        return _("System blocks can't be inspected.");
+    TPOU *called = pou.Controller() ? pou.Controller()->App()->Find(box->Name) : nullptr;
+    if (!called)
+        return _("Prototype for selected block was not found");
+    const auto *instance = dynamic_cast<const TLadderFunctionBlock *>(box);
+    const QString key = instance ? instance->Guid : called->Guid();
+    int fatIndex = 0;
+    uint32_t dataBlock = 0;
+    if (!online.FindInstance(pou, key, fatIndex, dataBlock))
+        return Format(_("Could not find compiled information for instance #%s.\r\nIf some modification was made "
+                        "after last compilation, it's necessary to compile the project again."),
+                      {key});
+    called->BuildDataBlock(dataBlock);
+    called->Show();
+    return {};
 }

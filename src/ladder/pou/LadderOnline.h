@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class QRecursiveMutex;
@@ -9,6 +10,7 @@ class TLadderBlock;
 class TLadderConnector;
 class TPOU;
 class TPOULadder;
+class TTag;
 
 // An operand of the online commands with the scope the dialogs open in:
 // nullptr for the global scope, else the editor's POU.
@@ -46,6 +48,10 @@ struct TForcedOperand {
 };
 TForcedOperand ForcedOperand(const TPOULadder &pou);
 
+// "View Style": the online tag of the box's current pin when its operand
+// names a variable of INT, UINT, UDINT, WORD or DWORD; nullptr otherwise.
+TTag *ViewStyleTag(const TPOULadder &pou, const TLadderConnector *current);
+
 // What a ladder editor asks of the workbench while its controller is online:
 // the main window implements it with the watch window and the force and
 // set-value dialogs; without one the commands do nothing.
@@ -65,7 +71,16 @@ public:
     // releases every forced variable of the POU's controller.
     virtual void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) = 0;
     virtual void ResetAllForces(TPOULadder &pou) = 0;
+    // Where the last build of the POU's controller placed the instance of
+    // that key (a function-block box's GUID, a function's own): false when
+    // it placed none.
+    virtual bool FindInstance(const TPOULadder &pou, const QString &key, int &fatIndex, uint32_t &dataBlock) const = 0;
 };
+
+// "Go Inside": the user function or function block of the box under the
+// cursor gets its data block where the last build placed that instance,
+// and its editor is shown. The refusal's message, empty when it opened.
+QString GoInside(TPOULadder &pou, const ILadderOnline &online);
 
 void SetLadderOnline(ILadderOnline *online);
 ILadderOnline *LadderOnline();

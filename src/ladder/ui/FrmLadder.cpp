@@ -8,6 +8,7 @@
 #include "ladder/layout/LadderRect.h"
 #include "ladder/pou/LadderOnline.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/pou/RungCheck.h"
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/InPlaceEditorWidgets.h"
 #include "ladder/ui/LadderArea.h"
@@ -431,7 +432,11 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
         {&keys.comment, [this] { FEditing.RungText().BeginComment(); }},
         {&keys.label, [this] { FEditing.RungText().BeginLabel(); }},
         {&keys.reopen_branch, [this] { FEditing.ReopenParallel(); }},
-        {&keys.check_rung, [] {}},
+        {&keys.check_rung,
+         [this] {
+             if (const TRung *rung = FLadder.CurrentRung())
+                 CheckRung(FLadder, *rung);
+         }},
     };
     for (const auto &[shortcut, action] : table)
         if (shortcut->Matches(key, modifiers)) {

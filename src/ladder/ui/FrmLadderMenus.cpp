@@ -1,6 +1,7 @@
 // The popup menus of the ladder editor: the editing menu offline, the
 // online menu, and the contact and coil menus the C and Y keys open.
 
+#include "comm/supervision/Tag.h"
 #include "ladder/editing/RungTextEditing.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/LadderOnline.h"
@@ -10,6 +11,7 @@
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/ControllerHost.h"
+#include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -21,6 +23,20 @@ struct TStyleItem {
     const char *Name;
     const char *Caption;
     int Style;
+};
+
+struct TViewStyleItem {
+    const char *Name;
+    const char *Caption;
+    TTagViewStyle Style;
+};
+
+// "View Style" of an online pin; "Default" after a separator.
+const TViewStyleItem ViewStyleItems[] = {
+    {"Decimal1", N_("Decimal"), tvsDecimal},
+    {"Hexadecimal1", N_("Hexadecimal"), tvsHexa},
+    {"Binary1", N_("Binary"), tvsBinary},
+    {"Default1", N_("Default"), tvsDefault},
 };
 
 const TStyleItem ContactItems[] = {
@@ -149,10 +165,24 @@ void TFrmLadder::CreateMenus()
     AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), [this] { ForceCommand(); });
     AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), [this] { SetValueCommand(); });
     AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), [this] { AddToWatchCommand(); });
-    AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), {});
+    AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), [this] {
+        if (const ILadderOnline *online = LadderOnline())
+            if (const QString refused = GoInside(FLadder, *online); !refused.isEmpty())
+                Dialogs().ShowMessage(refused);
+    });
     QMenu *viewStyle = PopupMenu3->addMenu(_("View Style"));
     FItems.insert(QStringLiteral("ViewStyle1"), viewStyle->menuAction());
-    viewStyle->setEnabled(false);
+    for (const TViewStyleItem &item : ViewStyleItems) {
+        if (item.Style == tvsDefault)
+            viewStyle->addSeparator();
+        QAction *action = AddItem(viewStyle, QLatin1String(item.Name), _(item.Caption), [this, style = item.Style] {
+            if (TTag *tag = ViewStyleTag(FLadder, FEditing.FCurrentConnector)) {
+                tag->ViewStyle = style;
+                Repaint();
+            }
+        });
+        action->setCheckable(true);
+    }
 }
 
 QMenu *TFrmLadder::PreparePopup()
@@ -219,7 +249,10 @@ void TFrmLadder::PrepareOnlinePopup()
     const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
     FItems.value(QStringLiteral("AddToWatch1"))->setVisible(block);
     FItems.value(QStringLiteral("GoInside1"))->setVisible(box && box->Owner == loUser);
-    FItems.value(QStringLiteral("ViewStyle1"))->setVisible(false);
+    const TTag *tag = ViewStyleTag(FLadder, FEditing.FCurrentConnector);
+    FItems.value(QStringLiteral("ViewStyle1"))->setVisible(tag);
+    for (const TViewStyleItem &item : ViewStyleItems)
+        FItems.value(QLatin1String(item.Name))->setChecked(tag && tag->ViewStyle == item.Style);
     FItems.value(QStringLiteral("Force1"))->setVisible(true);
     FItems.value(QStringLiteral("SetValue1"))->setVisible(true);
 }

@@ -24,3 +24,8 @@ public:
     // Shows the dialog for the controller; true on OK with the result filled.
     virtual bool Execute(TController *controller, TTaskDialogResult &result) = 0;
 };
+
+// The installed dialog (not owned), or nullptr: without one no task is
+// added from the project tree.
+ITaskDialog *TaskDialog();
+void SetTaskDialog(ITaskDialog *dialog);

@@ -36,6 +36,14 @@ TRecipeFrame *TRecipes::Add()
     return FItems.back().get();
 }
 
+void TRecipes::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    FItems.erase(FItems.begin() + index);
+    SetModified(true);
+}
+
 TRecipeFrame *TRecipes::Add(const QString &initVar, const QString &endVar)
 {
     if (Count() >= MaxFrames)

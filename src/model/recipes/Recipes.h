@@ -33,6 +33,9 @@ public:
     // Within the family's limit; the names are validated (and may be
     // rewritten to IEC names).
     TRecipeFrame *Add(const QString &initVar, const QString &endVar);
+    // Frees the frame at that position (none outside the list); the recipes
+    // are modified.
+    void Delete(int index);
     void Clear() { FItems.clear(); }
     void Validate(QString &initVar, QString &endVar) const;
     void ValidateAll();

@@ -15,6 +15,7 @@
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/MenuId.h"
 #include "shell/commands/TreeEditCommands.h"
+#include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <QCursor>
@@ -187,12 +188,14 @@ bool RunObjectCommand(TControllerCommands &commands, TController &controller, co
 
 } // namespace
 
-void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
-                        const char *id)
+void RunTreeMenuCommand(TControllerCommands &commands, TProjectTreeModel &model, const TTreeNode *node, const char *id,
+                        const std::vector<TTreeNode *> &selection)
 {
     TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
-    const bool done = RunTreeEditCommand(commands, model, node, id) ||
-                      (controller && RunObjectCommand(commands, *controller, node, id));
+    const bool done =
+        RunTreeEditCommand(commands, model, node, id) ||
+        (controller && RunObjectCommand(commands, *controller, node, id)) ||
+        (controller && RunTreeObjectCommand({model, *controller, const_cast<TTreeNode *>(node), selection, id}));
     if (!done)
         ShowMessageLine(NotAvailableText(_(id)));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TController;
 class TGraphData;
@@ -36,7 +37,8 @@ QString NotAvailableText(const QString &caption);
 // the controller's build, build test, download, download with source,
 // online and simulate, a POU's open and compile, the global variables'
 // manager and memory configuration, the graphs' new graph, add pen, delete
-// graph, run or stop and delete pen. An entry whose command is
-// not there yet says so in the Messages list.
-void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &model, const TTreeNode *node,
-                        const char *id);
+// graph, run or stop and delete pen, and the object commands (data types,
+// tasks, screens, frames, OPC) on the node and the nodes selected with it.
+// An entry whose command is not there yet says so in the Messages list.
+void RunTreeMenuCommand(TControllerCommands &commands, TProjectTreeModel &model, const TTreeNode *node, const char *id,
+                        const std::vector<TTreeNode *> &selection = {});

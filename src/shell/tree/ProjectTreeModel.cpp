@@ -723,6 +723,20 @@ void TProjectTreeModel::AddScreens(TTreeNode *father, TController &controller)
     }
 }
 
+void TProjectTreeModel::RefreshScreens(TTreeNode *father, TController &controller)
+{
+    if (!father)
+        return;
+    FreeChildren(father);
+    AddScreens(father, controller);
+}
+
+void TProjectTreeModel::Expand(const TTreeNode *node)
+{
+    if (node)
+        emit ExpandRequested(node);
+}
+
 void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 {
     TTreeNode *folder = EmptiedFolder(controller, &TFolders::Hardware);

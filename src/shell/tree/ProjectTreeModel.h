@@ -119,10 +119,17 @@ public:
     void RefreshScriptsNode(TController &controller) override;
     // Only while [debug] viewOPC shows the folder.
     void RefreshOPCNode(TController &controller);
+    // The controller's screens with their fields, anew under the node
+    // (a panel device or its "Screens" folder).
+    void RefreshScreens(TTreeNode *father, TController &controller);
+    // Asks the view to expand the node (ExpandRequested).
+    void Expand(const TTreeNode *node);
 
 signals:
     // A drop moved programs between tasks: the tasks' nodes are new.
     void TasksChanged(const QList<const TTask *> &tasks);
+    // A command wants the node shown expanded.
+    void ExpandRequested(const TTreeNode *node);
 
 private:
     // The node a drop at (row, parent) lands on.

@@ -12,6 +12,7 @@
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmMemConfig.h"
 #include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/FrmTaskProperties.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/LadderActions.h"
@@ -43,10 +44,12 @@
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/commands/ExchangeCommands.h"
+#include "shell/commands/ScreenCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/desktop/ExternalTools.h"
 #include "shell/desktop/HelpPages.h"
 #include "shell/desktop/LanguageChoice.h"
+#include "shell/desktop/SystemLibraryPacking.h"
 #include "shell/desktop/ZoomSteps.h"
 #include "shell/tree/InspectedNode.h"
 #include "shell/ui/CatalogDropTarget.h"
@@ -59,6 +62,7 @@
 #include "shell/ui/FrmImportGlobal.h"
 #include "shell/ui/FrmLibrary.h"
 #include "shell/ui/FrmPrint.h"
+#include "shell/ui/FrmStatistics.h"
 #include "shell/ui/GraphPages.h"
 #include "shell/ui/HMIEditorPages.h"
 #include "shell/ui/LadderPages.h"
@@ -194,8 +198,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FWebPages = std::make_unique<TWebPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
     FProgramDialog = std::make_unique<TWidgetProgramDialog>(this);
+    FTaskDialog = std::make_unique<TWidgetTaskDialog>(this);
     FHMIEditors = std::make_unique<THMIEditorPages>(*FPages, FTree, *FInspector, *FWebPages);
     FManager->SetHMIEditorPages(FHMIEditors.get());
+    ScreenEditorOpener() = [this](const TTreeNode *node) { FHMIEditors->OpenScreenNode(node); };
     FWebPages->CreateStartPage(true);
     CreateZoomBox();
     FIndicator = new TOnlineIndicator(this);
@@ -264,6 +270,7 @@ TMainForm::~TMainForm()
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
     MemoryConfigRunner() = nullptr;
+    ScreenEditorOpener() = nullptr;
     ImportGlobalsRunner() = nullptr;
     if (LadderActions() == FLadderActions)
         SetLadderActions(nullptr);
@@ -779,6 +786,10 @@ void TMainForm::ConnectDesktopActions()
             ladder->Repaint();
     });
     ConnectExternalTools();
+    Connect("ActionCripLib", [this] { FBoard.PutMessage(PackSystemLibraries(Folders().ProgramFolder, true)); });
+    Connect("ActionDecripLib", [this] { FBoard.PutMessage(PackSystemLibraries(Folders().ProgramFolder, false)); });
+    // The controller menu shows "Simulate" always: nothing is left to unhide.
+    Connect("ActionUnhide", [] {});
     Connect("ActionAbout", [this] {
         TFormAbout dialog(FTools.SystemInfo, this);
         Dialogs().ExecModal(dialog);
@@ -833,17 +844,36 @@ bool TMainForm::DialogCommand(const char *id)
         ShowDockWindow(FHardwareCatalog, sdsShow);
     else if (qstrcmp(id, "Get Controller Configuration...") == 0)
         GetControllerConfiguration();
+    else if (qstrcmp(id, "Resources Usage Statistics") == 0)
+        ShowStatistics();
     else
         return false;
     UpdateActions();
     return true;
 }
 
+void TMainForm::ShowStatistics()
+{
+    TController *controller = CurrentController();
+    if (!controller)
+        return;
+    TFrmStatistics dialog(
+        *controller, [this](TController &built) { return FCommands.Build(built, false); }, this);
+    // Shown only once the build and the measures are done.
+    dialog.Fill();
+    Dialogs().ExecModal(dialog);
+}
+
 void TMainForm::GetControllerConfiguration()
 {
-    if (TController *controller = CurrentController()) {
-        TFrmRemoteHardware window(*controller, this);
-        Dialogs().ExecModal(window);
+    TController *controller = CurrentController();
+    if (!controller)
+        return;
+    TFrmRemoteHardware window(*controller, this);
+    // The window may have taken the controller's racks into the project.
+    if (Dialogs().ExecModal(window) == QDialog::Accepted) {
+        FTree.RefreshHardwareNode(*controller);
+        FTree.RefreshAccessPathNode(*controller);
     }
 }
 

@@ -40,6 +40,7 @@ class TProjectDialogs;
 class TSearchWindows;
 class TWebPages;
 class TWidgetProgramDialog;
+class TWidgetTaskDialog;
 
 enum TShowDockStyle { sdsShow, sdsHide, sdsToogle };
 
@@ -162,6 +163,8 @@ private:
     // The tree's "Get Controller Configuration...": the controller's racks
     // in the remote hardware window, which may take them into the project.
     void GetControllerConfiguration();
+    // The controller's "Resources Usage Statistics", measured on a build.
+    void ShowStatistics();
 
     std::unique_ptr<TGlobalHardware> FCatalog;
     TMessageBoard FBoard;
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<TWebPages> FWebPages;
     std::unique_ptr<TProjectDialogs> FProjectDialogs;
     std::unique_ptr<TWidgetProgramDialog> FProgramDialog; // asked by New Program
+    std::unique_ptr<TWidgetTaskDialog> FTaskDialog;       // asked by New Task
     TLayoutBar *FLayoutBar = nullptr;
     QComboBox *FZoomBox = nullptr;
     TOnlineIndicator *FIndicator = nullptr;

@@ -74,6 +74,8 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
             [this] { Guarded([this] { LimitSelection(); }); });
     connect(&FModel, &TProjectTreeModel::TasksChanged, this,
             [this](const QList<const TTask *> &tasks) { ExpandTasks(tasks); });
+    connect(&FModel, &TProjectTreeModel::ExpandRequested, this,
+            [this](const TTreeNode *node) { FTree->expand(ViewIndex(node)); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -126,7 +128,7 @@ std::unique_ptr<QMenu> TManagerForm::CreatePopupMenu()
                 if (RunExchangeCommand(FModel, node, id) || RunCanCommand(FModel, node, id, this))
                     return;
                 if (FCommands)
-                    RunTreeMenuCommand(*FCommands, FModel, node, id);
+                    RunTreeMenuCommand(*FCommands, FModel, node, id, SelectedNodes());
             });
         });
     }

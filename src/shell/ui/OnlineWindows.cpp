@@ -1,5 +1,6 @@
 #include "shell/ui/OnlineWindows.h"
 
+#include "build/result/BuildResult.h"
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/online/VariableAddress.h"
@@ -138,6 +139,18 @@ TController *TOnlineWindows::ControllerOf(const TPOU &pou)
 {
     TProject *project = CurrentProject();
     return project ? project->Controllers().Find(pou.Controller()) : nullptr;
+}
+
+bool TOnlineWindows::FindInstance(const TPOULadder &pou, const QString &key, int &fatIndex, uint32_t &dataBlock) const
+{
+    const TController *controller = ControllerOf(pou);
+    const TBuildResult *build = controller ? controller->LastBuild() : nullptr;
+    const TPouInstanceInfo *instance = build ? build->Instances().Find(key) : nullptr;
+    if (!instance)
+        return false;
+    fatIndex = instance->fatIndex;
+    dataBlock = instance->dbAddress;
+    return true;
 }
 
 TOnlineSession *TOnlineWindows::OnlineSession(const TPOU &pou) const

@@ -43,6 +43,7 @@ public:
     void AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand> &operands) override;
     void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) override;
     void ResetAllForces(TPOULadder &pou) override;
+    bool FindInstance(const TPOULadder &pou, const QString &key, int &fatIndex, uint32_t &dataBlock) const override;
 
 private:
     TSupervisory *Supervisory() const;
