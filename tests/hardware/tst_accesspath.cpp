@@ -22,9 +22,8 @@ std::unique_ptr<TDeviceProfile> Profile(const QString &metadata, const QStringLi
     profile->Model = QStringLiteral("8250.15");
     profile->DeviceClass = uint8_t(deviceClass);
     profile->Metadata = metadata.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    int n = 0;
-    for (const QString &port : ports)
-        profile->AddComm(5 + n, QStringLiteral("Port %1").arg(QChar('A' + n++)), port);
+    for (int n = 0; n < ports.size(); ++n)
+        profile->AddComm(5 + n, QStringLiteral("Port %1").arg(QChar('A' + n)), ports[n]);
     return profile;
 }
 
