@@ -64,6 +64,21 @@ bool TSimulatorPeer::Poke(quint32 address, const QByteArray &bytes)
            FPeek->Protocol().WriteMem(mdRAM, reinterpret_cast<quint8 *>(copy.data()), address, int(copy.size()));
 }
 
+QByteArray TSimulatorPeer::PeekIO(quint32 address, int size)
+{
+    QByteArray bytes(size, 0);
+    return FPeek && FPeek->Protocol().ReadMem(mdSimulationIO, reinterpret_cast<quint8 *>(bytes.data()), address, size)
+               ? bytes
+               : QByteArray();
+}
+
+bool TSimulatorPeer::PokeIO(quint32 address, const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    return FPeek && FPeek->Protocol().WriteMem(mdSimulationIO, reinterpret_cast<quint8 *>(copy.data()), address,
+                                               int(copy.size()));
+}
+
 void TSimulatorPeer::Stop()
 {
     FPeek.reset();

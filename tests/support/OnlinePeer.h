@@ -51,6 +51,9 @@ public:
     void Connect(TController &controller) const;
     QByteArray Peek(quint32 address, int size);
     bool Poke(quint32 address, const QByteArray &bytes);
+    // The same in the simulator's I/O simulation area.
+    QByteArray PeekIO(quint32 address, int size);
+    bool PokeIO(quint32 address, const QByteArray &bytes);
     // Ends the link and the simulator.
     void Stop();
 

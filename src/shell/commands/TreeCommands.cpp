@@ -14,6 +14,7 @@
 #include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/MenuId.h"
+#include "shell/commands/ScriptCommands.h"
 #include "shell/commands/TreeEditCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 
@@ -191,8 +192,9 @@ void RunTreeMenuCommand(TControllerCommands &commands, const TProjectTreeModel &
                         const char *id)
 {
     TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
-    const bool done = RunTreeEditCommand(commands, model, node, id) ||
-                      (controller && RunObjectCommand(commands, *controller, node, id));
+    const bool done =
+        RunTreeEditCommand(commands, model, node, id) ||
+        (controller && (RunObjectCommand(commands, *controller, node, id) || RunScriptCommand(*controller, node, id)));
     if (!done)
         ShowMessageLine(NotAvailableText(_(id)));
 }

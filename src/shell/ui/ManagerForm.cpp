@@ -9,6 +9,7 @@
 #include "platform/ui/Icons.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ExchangeCommands.h"
+#include "shell/commands/ScriptCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"
@@ -158,6 +159,10 @@ void TManagerForm::OpenSelectedNode()
     case tnkMemoryArea:
         if (TController *controller = FModel.GetControllerOfNode(node))
             OpenMemoryArea(*controller, *static_cast<const TMemoryArea *>(node->Data));
+        break;
+    case pntSimulatorScript:
+        if (TController *controller = FModel.GetControllerOfNode(node))
+            ShowSimulatorScript(*controller, *static_cast<TSimulatorScript *>(const_cast<void *>(node->Data)));
         break;
     case pntScreen:
         if (FHMIEditors)
