@@ -5,15 +5,13 @@
 #include "comm/online/DevicesSim.h"
 #include "comm/ui/FrmIOSim.h"
 #include "comm/ui/FrmScriptEditor.h"
-#include "ladder/pou/POULadder.h"
-#include "model/app/App.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/PageArea.h"
-#include "support/LadderBuild.h"
+#include "support/IOSimSupport.h"
 #include "support/Screenshot.h"
 #include "support/SupervisionSupport.h"
 #include "support/Workbench.h"
@@ -27,20 +25,6 @@
 #include <QtTest>
 
 using namespace K7Test;
-
-namespace {
-
-TSimPoint *Point(const TFrmIOSim &sim, const QString &iecName)
-{
-    const TDevicesSim &devices = sim.DevicesSim();
-    for (int d = 0; d < devices.Count(); ++d)
-        for (int p = 0; p < devices.Item(d).Count(); ++p)
-            if (devices.Item(d).Item(p).Caption().contains(QLatin1Char('(') + iecName + QLatin1Char(')')))
-                return &devices.Item(d).Item(p);
-    return nullptr;
-}
-
-} // namespace
 
 class TestSimulationScreenshot : public QObject {
     Q_OBJECT
@@ -61,14 +45,7 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
         workbench.Form->OpenArgument(workbench.File);
         TController *controller = workbench.Project()->Controllers()[0];
         workbench.SelectController(controller);
-        TPOULadder *program = nullptr;
-        for (int i = 0; i < controller->App()->GetPOUCount() && !program; ++i)
-            if (auto *pou = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i)); pou && pou->Kind() == kinProgram)
-                program = pou;
-        QVERIFY(program);
-        TRung *follow = program->Rungs.Add();
-        LinkSeries(AddContact(follow->LadderBlocks, QStringLiteral("%I0.5")),
-                   AddCoil(follow->LadderBlocks, QStringLiteral("%Q0.4")));
+        QVERIFY(AddFollowRung(*controller, QStringLiteral("%I0.5"), QStringLiteral("%Q0.4")));
 
         workbench.Select(workbench.Form->TreeModel().Folders(controller)->SimulatorScripts);
         workbench.Popup("PmProcessSimulatorScripts", "New Script From Template");
@@ -87,9 +64,9 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
         // The panel on its own, wide enough for its captions and sliders.
         dock->setFloating(true);
         dock->resize(560, 640);
-        TSimPoint *input = Point(sim, QStringLiteral("%I0.5"));
-        TSimPoint *output = Point(sim, QStringLiteral("%Q0.4"));
-        TSimPoint *analog = Point(sim, QStringLiteral("%ID0.0"));
+        TSimPoint *input = FindSimPoint(sim.DevicesSim(), QStringLiteral("%I0.5"));
+        TSimPoint *output = FindSimPoint(sim.DevicesSim(), QStringLiteral("%Q0.4"));
+        TSimPoint *analog = FindSimPoint(sim.DevicesSim(), QStringLiteral("%ID0.0"));
         QVERIFY(input && output && analog);
         sim.SetInput(*input, 1);
         auto *slider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();

@@ -18,8 +18,9 @@
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/ScriptCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
-#include "support/LadderBuild.h"
+#include "support/IOSimSupport.h"
 #include "support/OnlinePeer.h"
 #include "support/SupervisionSupport.h"
 #include "support/Workbench.h"
@@ -112,6 +113,16 @@ private:
         QVERIFY(!script->Visible);
     }
     void Save() const { FWorkbench->Trigger("ActionSaveAll"); }
+    // A double click on the script's node in the project tree.
+    void DoubleClick(const TSimulatorScript *script) const
+    {
+        TTreeNode *node = FWorkbench->Form->TreeModel().FindItem(Folder(), script);
+        QVERIFY(node);
+        FWorkbench->Select(node);
+        // The tree's signal, as the view sends it for a double click.
+        QTreeView *tree = FWorkbench->Form->Manager()->Tree();
+        emit tree->doubleClicked(tree->currentIndex());
+    }
 
     std::unique_ptr<TWorkbench> FWorkbench;
     TController *FController = nullptr;
@@ -128,14 +139,7 @@ void TestSimulatorPanels::initTestCase()
     QVERIFY(FController);
     FWorkbench->SelectController(FController);
     // The program drives %Q0.4 from %I0.5.
-    TPOULadder *program = nullptr;
-    for (int i = 0; i < FController->App()->GetPOUCount() && !program; ++i)
-        if (auto *pou = dynamic_cast<TPOULadder *>(FController->App()->GetItem(i)); pou && pou->Kind() == kinProgram)
-            program = pou;
-    QVERIFY(program);
-    TRung *follow = program->Rungs.Add();
-    LinkSeries(AddContact(follow->LadderBlocks, QStringLiteral("%I0.5")),
-               AddCoil(follow->LadderBlocks, QStringLiteral("%Q0.4")));
+    QVERIFY(AddFollowRung(*FController, QStringLiteral("%I0.5"), QStringLiteral("%Q0.4")));
     Settings().supervision.sleepDelay = 5;
     Settings().simulator.tcpPort = FreePort();
     FTemplate = QString::fromUtf8(FileBytes(ScriptTemplatePath()));
@@ -163,12 +167,7 @@ void TestSimulatorPanels::Simulate()
 
 TSimPoint *TestSimulatorPanels::Point(const QString &iecName) const
 {
-    const TDevicesSim &devices = IOSim().DevicesSim();
-    for (int d = 0; d < devices.Count(); ++d)
-        for (int p = 0; p < devices.Item(d).Count(); ++p)
-            if (devices.Item(d).Item(p).Caption().contains(QLatin1Char('(') + iecName + QLatin1Char(')')))
-                return &devices.Item(d).Item(p);
-    return nullptr;
+    return FindSimPoint(IOSim().DevicesSim(), iecName);
 }
 
 void TestSimulatorPanels::newScriptFromTemplate()
@@ -210,15 +209,23 @@ void TestSimulatorPanels::typedTextIsSavedAndReopened()
     QCOMPARE(QString::fromUtf8(Unzipped(FWorkbench->File, QStringLiteral("Controller1.Script1.py"))), typed);
 
     ClosePage(script);
-    ShowSimulatorScript(*FController, *script);
+    DoubleClick(script);
     QVERIFY(ActivePage());
     QCOMPARE(ActivePage()->Memo()->toPlainText(), typed);
     QVERIFY(!script->Modified);
     // A second double click shows the same page.
     TFrmScriptEditor *first = ActivePage();
     FWorkbench->Form->Pages().ForceTab(0);
-    ShowSimulatorScript(*FController, *script);
+    DoubleClick(script);
     QCOMPARE(ActivePage(), first);
+
+    // A listed script whose entry is gone has nothing to show.
+    TSimulatorScript *ghost = Scripts().Add(QStringLiteral("Ghost"));
+    const qsizetype shown = FWorkbench->Dialogs.Shown.size();
+    ShowSimulatorScript(*FController, *ghost);
+    QCOMPARE(FWorkbench->Dialogs.Texts().mid(shown), QStringList{"File was not found."});
+    QVERIFY(!ghost->Form);
+    Scripts().Delete(ghost);
 }
 
 void TestSimulatorPanels::anEditSurvivesClosingThePage()

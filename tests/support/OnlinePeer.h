@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/online/SupervisionNotifier.h"
+#include "comm/protocol/MemoryDevice.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
 
@@ -61,6 +62,9 @@ public:
     QByteArray Output() const { return FSimulator.Output(); }
 
 private:
+    QByteArray Read(TMemoryDevice device, quint32 address, int size);
+    bool Write(TMemoryDevice device, quint32 address, const QByteArray &bytes);
+
     QTemporaryDir FDir;
     TSimulatorProcess FSimulator;
     std::unique_ptr<TCommTcp> FPeekSettings;

@@ -4,8 +4,8 @@
 #include "comm/supervision/Tag.h"
 #include "comm/ui/IOSimDelegate.h"
 #include "model/controller/Controller.h"
-#include "platform/CrashHandler.h"
 #include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -17,16 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Slots and timer handlers are catch boundaries.
-template <class Handler> void Guard(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleUncaughtException(std::current_exception());
-    }
-}
 
 QStandardItem *ReadOnlyItem(const QString &text)
 {
@@ -62,12 +52,12 @@ TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FTree);
-    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { Guard([&] { Clicked(index); }); });
+    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { Guarded([&] { Clicked(index); }); });
     connect(FTree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) { Guard([&] { ShowPopup(position); }); });
+            [this](const QPoint &position) { Guarded([&] { ShowPopup(position); }); });
     FTmrSupervision.setSingleShot(true);
     FTmrSupervision.setInterval(10);
-    connect(&FTmrSupervision, &QTimer::timeout, this, [this] { Guard([this] { PaintOnline(); }); });
+    connect(&FTmrSupervision, &QTimer::timeout, this, [this] { Guarded([this] { PaintOnline(); }); });
 }
 
 TFrmIOSim::~TFrmIOSim()
@@ -226,7 +216,7 @@ bool TFrmIOSim::eventFilter(QObject *watched, QEvent *event)
     // On a switch only Space (toggles) and Enter reach the view.
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Space) {
-        Guard([this] { ToggleCurrent(); });
+        Guarded([this] { ToggleCurrent(); });
         return true;
     }
     return key != Qt::Key_Return && key != Qt::Key_Enter;

@@ -2,7 +2,6 @@
 
 #include "comm/ui/PythonHighlighter.h"
 #include "model/app/SimulatorScript.h"
-#include "platform/Translate.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -22,8 +21,6 @@ QFont ScriptFont()
 }
 
 } // namespace
-
-const char *const TFrmScriptEditor::FileFilter = N_("Python Files (*.py)|*.py");
 
 TFrmScriptEditor::TFrmScriptEditor(TController *controller, TSimulatorScript *script, QWidget *parent)
     : QWidget(parent), FController(controller), FScript(script)

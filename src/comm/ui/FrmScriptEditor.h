@@ -32,9 +32,6 @@ public:
     TSimulatorScript *Script() const { return FScript; }
     QPlainTextEdit *Memo() const { return FMemo; }
 
-    // The file chooser's filter for scripts.
-    static const char *const FileFilter;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
