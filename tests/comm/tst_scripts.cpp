@@ -1,7 +1,11 @@
+#include "model/app/App.h"
 #include "model/app/ScriptArchive.h"
 #include "model/app/ScriptEditor.h"
 #include "model/app/SimulatorScripts.h"
+#include "model/controller/Controller.h"
+#include "model/project/Project.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <map>
 
@@ -46,6 +50,8 @@ private Q_SLOTS:
     void loadScripts_data();
     void loadScripts();
     void saveStoresTheEditorTextAndListsItAgain();
+    void aKeptTextIsSavedWithoutAPage();
+    void aProjectNeverSavedHoldsItsScriptsInMemory();
 };
 
 void TestScripts::nextFreeNameFillsTheFirstGap()
@@ -120,6 +126,46 @@ void TestScripts::saveStoresTheEditorTextAndListsItAgain()
     TSimulatorScripts again;
     again.LoadScripts(QStringLiteral("C1"), archive);
     QCOMPARE(Names(again), QStringList{"a.b"});
+    script->Form = nullptr; // the page goes before the script
+}
+
+void TestScripts::aKeptTextIsSavedWithoutAPage()
+{
+    TArchiveStub archive;
+    TSimulatorScripts scripts;
+    TSimulatorScript *script = scripts.Add(QStringLiteral("pump"));
+    script->KeepText(QStringLiteral("kept\n"));
+    QVERIFY(script->HasText());
+    // An open page's text wins over the kept one.
+    TEditorStub editor;
+    editor.Text = QStringLiteral("on the page\n");
+    script->Form = &editor;
+    QCOMPARE(script->Text(), editor.Text);
+    script->Form = nullptr;
+    QVERIFY(script->Save(QStringLiteral("C1"), archive));
+    QCOMPARE(archive.Texts["C1.pump.py"], QStringLiteral("kept\n"));
+    QVERIFY(!script->Modified);
+    // Once stored, the text is the archive's again.
+    QVERIFY(!script->HasText());
+}
+
+void TestScripts::aProjectNeverSavedHoldsItsScriptsInMemory()
+{
+    QTemporaryDir dir;
+    TProject project;
+    project.FileName = dir.filePath(QStringLiteral("new.qrj"));
+    TController *controller = project.AddController(nullptr);
+    TSimulatorScript *script = controller->App()->SimulatorScripts().Add(QStringLiteral("Tank"));
+    script->KeepText(QStringLiteral("level = 1\n"));
+    project.SaveSimulatorScript(controller, script);
+    QVERIFY(!QFile::exists(project.FileName));
+    QVERIFY(script->Modified);
+    QString text;
+    QVERIFY(project.ReadSimulatorScript(controller, script, text));
+    QCOMPARE(text, QStringLiteral("level = 1\n"));
+    // A script with no text anywhere has nothing to read.
+    TSimulatorScript *empty = controller->App()->SimulatorScripts().Add(QStringLiteral("Empty"));
+    QVERIFY(!project.ReadSimulatorScript(controller, empty, text));
 }
 
 QTEST_GUILESS_MAIN(TestScripts)

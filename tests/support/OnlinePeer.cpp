@@ -49,19 +49,39 @@ void TSimulatorPeer::Connect(TController &controller) const
     port.SetHostPort(FSimulator.Port());
 }
 
-QByteArray TSimulatorPeer::Peek(quint32 address, int size)
+QByteArray TSimulatorPeer::Read(TMemoryDevice device, quint32 address, int size)
 {
     QByteArray bytes(size, 0);
-    return FPeek && FPeek->Protocol().ReadMem(mdRAM, reinterpret_cast<quint8 *>(bytes.data()), address, size)
+    return FPeek && FPeek->Protocol().ReadMem(device, reinterpret_cast<quint8 *>(bytes.data()), address, size)
                ? bytes
                : QByteArray();
 }
 
-bool TSimulatorPeer::Poke(quint32 address, const QByteArray &bytes)
+bool TSimulatorPeer::Write(TMemoryDevice device, quint32 address, const QByteArray &bytes)
 {
     QByteArray copy = bytes;
     return FPeek &&
-           FPeek->Protocol().WriteMem(mdRAM, reinterpret_cast<quint8 *>(copy.data()), address, int(copy.size()));
+           FPeek->Protocol().WriteMem(device, reinterpret_cast<quint8 *>(copy.data()), address, int(copy.size()));
+}
+
+QByteArray TSimulatorPeer::Peek(quint32 address, int size)
+{
+    return Read(mdRAM, address, size);
+}
+
+bool TSimulatorPeer::Poke(quint32 address, const QByteArray &bytes)
+{
+    return Write(mdRAM, address, bytes);
+}
+
+QByteArray TSimulatorPeer::PeekIO(quint32 address, int size)
+{
+    return Read(mdSimulationIO, address, size);
+}
+
+bool TSimulatorPeer::PokeIO(quint32 address, const QByteArray &bytes)
+{
+    return Write(mdSimulationIO, address, bytes);
 }
 
 void TSimulatorPeer::Stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/online/SupervisionNotifier.h"
+#include "comm/protocol/MemoryDevice.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
 
@@ -51,6 +52,9 @@ public:
     void Connect(TController &controller) const;
     QByteArray Peek(quint32 address, int size);
     bool Poke(quint32 address, const QByteArray &bytes);
+    // The same in the simulator's I/O simulation area.
+    QByteArray PeekIO(quint32 address, int size);
+    bool PokeIO(quint32 address, const QByteArray &bytes);
     // Ends the link and the simulator.
     void Stop();
 
@@ -58,6 +62,9 @@ public:
     QByteArray Output() const { return FSimulator.Output(); }
 
 private:
+    QByteArray Read(TMemoryDevice device, quint32 address, int size);
+    bool Write(TMemoryDevice device, quint32 address, const QByteArray &bytes);
+
     QTemporaryDir FDir;
     TSimulatorProcess FSimulator;
     std::unique_ptr<TCommTcp> FPeekSettings;

@@ -7,4 +7,6 @@ class IScriptEditor {
 public:
     virtual ~IScriptEditor() = default;
     virtual QString ScriptText() const = 0;
+    // The script goes: the page closes without asking.
+    virtual void Close() {}
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class IScriptArchive;
 class IScriptEditor;
@@ -10,6 +11,10 @@ class IScriptEditor;
 class TSimulatorScript {
 public:
     explicit TSimulatorScript(const QString &name) : Name(name) {}
+    // Closes the script's open page.
+    ~TSimulatorScript();
+    TSimulatorScript(const TSimulatorScript &) = delete;
+    TSimulatorScript &operator=(const TSimulatorScript &) = delete;
 
     QString Name; // without controller prefix or extension
     bool Modified = true;
@@ -17,7 +22,17 @@ public:
     IScriptEditor *Form = nullptr; // that page, or nullptr
 
     static QString EntryName(const QString &prefix, const QString &name);
-    // Stores the editor's text and clears Modified; false (nothing stored)
-    // while no editor page holds the text.
+    // Stores the script's current text and clears Modified; false (nothing
+    // stored) while neither an editor page nor memory holds a text.
     bool Save(const QString &prefix, IScriptArchive &archive);
+
+    // The text not in the archive yet: the open page's, else the one kept
+    // in memory (a page closed after an edit, a script made before the
+    // project's first save).
+    bool HasText() const { return Form || FKeptText.has_value(); }
+    QString Text() const;
+    void KeepText(const QString &text) { FKeptText = text; }
+
+private:
+    std::optional<QString> FKeptText;
 };

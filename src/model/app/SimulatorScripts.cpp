@@ -21,6 +21,12 @@ QString ScriptNameOf(const QString &entry, const QString &prefix)
 
 } // namespace
 
+TSimulatorScript::~TSimulatorScript()
+{
+    if (Form)
+        Form->Close();
+}
+
 QString TSimulatorScript::EntryName(const QString &prefix, const QString &name)
 {
     return prefix + QLatin1Char('.') + name + ScriptExtension;
@@ -28,11 +34,17 @@ QString TSimulatorScript::EntryName(const QString &prefix, const QString &name)
 
 bool TSimulatorScript::Save(const QString &prefix, IScriptArchive &archive)
 {
-    if (!Form)
+    if (!HasText())
         return false;
-    archive.SaveString(EntryName(prefix, Name), Form->ScriptText());
+    archive.SaveString(EntryName(prefix, Name), Text());
+    FKeptText.reset();
     Modified = false;
     return true;
+}
+
+QString TSimulatorScript::Text() const
+{
+    return Form ? Form->ScriptText() : FKeptText.value_or(QString());
 }
 
 TSimulatorScript *TSimulatorScripts::Add(const QString &name)

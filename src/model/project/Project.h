@@ -156,6 +156,12 @@ public:
     // Scripts change the project file at once.
     void RenameSimulatorScript(TController *controller, TSimulatorScript *script, const QString &newName);
     void DeleteSimulatorScript(TController *controller, TSimulatorScript *script);
+    // Stores the script's text as its entry; before the project's first
+    // save the text waits in memory, so that no file holds only scripts.
+    void SaveSimulatorScript(TController *controller, TSimulatorScript *script);
+    // The script's current text: the one not stored yet, else its entry's;
+    // false when there is neither.
+    bool ReadSimulatorScript(const TController *controller, const TSimulatorScript *script, QString &text);
     // Forgets where the last search stopped and that it found a block.
     void ClearSearch();
     // The search dialog found something: the Search Next action shows.

@@ -31,6 +31,7 @@
 #include "model/project/CrossReferenceView.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
+#include "model/project/ProjectScriptArchive.h"
 #include "model/services/CurrentController.h"
 #include "model/services/InspectorHooks.h"
 #include "model/services/LibraryWindow.h"
@@ -505,6 +506,44 @@ void TProject::DeleteSimulatorScript(TController *controller, TSimulatorScript *
     DeleteTreeNode(script);
     ClearInspectorOf(script);
     controller->App()->SimulatorScripts().Delete(script);
+}
+
+void TProject::SaveSimulatorScript(TController *controller, TSimulatorScript *script)
+{
+    if (!QFile::exists(FileName))
+        return;
+    TProjectFile file(*this);
+    try {
+        TScriptArchive archive(file.CreateArchive());
+        script->Save(SavedPrefix(*controller), archive);
+        file.CloseArchive();
+    } catch (...) {
+        file.CloseArchive();
+        throw;
+    }
+}
+
+bool TProject::ReadSimulatorScript(const TController *controller, const TSimulatorScript *script, QString &text)
+{
+    if (script->HasText()) {
+        text = script->Text();
+        return true;
+    }
+    if (!QFile::exists(FileName))
+        return false;
+    TProjectFile file(*this);
+    try {
+        TArchive &archive = file.CreateArchive();
+        const QString entry = TSimulatorScript::EntryName(SavedPrefix(*controller), script->Name);
+        const bool found = archive.FileExists(entry);
+        if (found)
+            archive.LoadToString(entry, text);
+        file.CloseArchive();
+        return found;
+    } catch (...) {
+        file.CloseArchive();
+        throw;
+    }
 }
 
 TController *TProject::OwnerOf(const TDevice *device) const

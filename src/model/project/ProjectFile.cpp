@@ -14,6 +14,7 @@
 #include "model/project/KeptEntries.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectDocument.h"
+#include "model/project/ProjectScriptArchive.h"
 #include "model/project/Recent.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
@@ -62,24 +63,6 @@ QString UnreadPartsMessage(const QStringList &parts)
                   {parts.join(QStringLiteral(", "))});
 }
 
-// The simulator scripts' view of the project archive.
-class TScriptArchive : public IScriptArchive {
-public:
-    explicit TScriptArchive(TArchive &archive) : FArchive(archive) {}
-    QStringList EntryNames() const override
-    {
-        QStringList names;
-        QString name;
-        for (bool found = FArchive.FindFirst(name); found; found = FArchive.FindNext(name))
-            names << name;
-        return names;
-    }
-    void SaveString(const QString &entryName, const QString &text) override { FArchive.SaveString(entryName, text); }
-
-private:
-    TArchive &FArchive;
-};
-
 void SaveIndependentFiles(TProject &project, TArchive &archive)
 {
     TScriptArchive scripts(archive);
@@ -87,7 +70,7 @@ void SaveIndependentFiles(TProject &project, TArchive &archive)
         TController *c = project.Controllers()[i];
         TSimulatorScripts &list = c->App()->SimulatorScripts();
         for (int s = 0; s < list.Count(); ++s)
-            if (list.Item(s)->Visible && list.Item(s)->Modified)
+            if (list.Item(s)->HasText() && list.Item(s)->Modified)
                 list.Item(s)->Save(c->Name(), scripts);
     }
 }

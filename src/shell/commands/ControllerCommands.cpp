@@ -19,6 +19,7 @@
 #include "model/services/MessageDlg.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -363,6 +364,7 @@ void TControllerCommands::StopSimulation(TController &controller)
     // keeps its memory file.
     const bool supervised = controller.IsOnline();
     GoOffline(&controller);
+    emit SimulationStopped(&controller);
     if (!supervised && FProcess.state() != QProcess::NotRunning)
         FProcess.terminate();
     if (!WaitForOwnProcess(8000))
@@ -386,31 +388,34 @@ void TControllerCommands::Wait(int milliseconds)
 bool TControllerCommands::ExtractSimulatorScripts(TController &controller, QString &folder)
 {
     TSimulatorScripts &scripts = controller.App()->SimulatorScripts();
-    if (scripts.Count() == 0 || !ProjectFileExists())
+    TProject *project = CurrentProject();
+    if (scripts.Count() == 0 || !project)
         return false;
     QDir staging(ScriptsFolder());
     staging.removeRecursively();
     if (!staging.mkpath(QStringLiteral(".")))
         return false;
-    TProjectFile file(*CurrentProject());
-    TArchive &archive = file.CreateArchive();
-    bool extracted = true;
-    for (int i = 0; i < scripts.Count() && extracted; ++i) {
-        const QString name = scripts.Item(i)->Name;
+    // Each script as it stands now, the unsaved ones too; one that cannot
+    // be staged costs only itself.
+    int staged = 0;
+    for (int i = 0; i < scripts.Count(); ++i) {
+        const TSimulatorScript *script = scripts.Item(i);
         // A script's name becomes a file name: only identifiers may.
-        if (!IsValidIdentifier(name)) {
-            ShowMessageLine(Format(_("Simulator script %s has an invalid name and was not staged."), {name}));
+        if (!IsValidIdentifier(script->Name)) {
+            ShowMessageLine(Format(_("Simulator script %s has an invalid name and was not staged."), {script->Name}));
             continue;
         }
-        const QString entry = controller.Name() + QLatin1Char('.') + name + QStringLiteral(".py");
-        extracted =
-            archive.ExtractFile(entry, staging.path()) &&
-            (staging.rename(entry, name + QStringLiteral(".py")) || staging.exists(name + QStringLiteral(".py")));
+        QString text;
+        QFile file(staging.filePath(script->Name + QStringLiteral(".py")));
+        if (project->ReadSimulatorScript(&controller, script, text) && file.open(QIODevice::WriteOnly) &&
+            file.write(ToCp1252(text)) >= 0 && file.flush())
+            ++staged;
+        else
+            ShowMessageLine(Format(_("Simulator script %s could not be staged."), {script->Name}));
     }
-    file.CloseArchive();
-    if (extracted)
+    if (staged > 0)
         folder = staging.path();
-    return extracted;
+    return staged > 0;
 }
 
 void TControllerCommands::ExtractSimulatorMemory(TController &controller)

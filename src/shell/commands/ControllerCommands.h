@@ -84,6 +84,8 @@ signals:
     void WentOnline(TController *controller);
     // The controller left supervision.
     void WentOffline(TController *controller);
+    // The simulation of the controller ended (it is offline already).
+    void SimulationStopped(TController *controller);
 
 private:
     struct TBusy;

@@ -14,6 +14,7 @@
 #include "platform/Translate.h"
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/MenuId.h"
+#include "shell/commands/ScriptCommands.h"
 #include "shell/commands/TreeEditCommands.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -195,6 +196,7 @@ void RunTreeMenuCommand(TControllerCommands &commands, TProjectTreeModel &model,
     const bool done =
         RunTreeEditCommand(commands, model, node, id) ||
         (controller && RunObjectCommand(commands, *controller, node, id)) ||
+        (controller && RunScriptCommand(*controller, node, id)) ||
         (controller && RunTreeObjectCommand({model, *controller, const_cast<TTreeNode *>(node), selection, id}));
     if (!done)
         ShowMessageLine(NotAvailableText(_(id)));

@@ -2,6 +2,7 @@
 
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmIOSim.h"
 #include "comm/ui/FrmPlcTools.h"
 #include "comm/ui/FrmRemoteHardware.h"
 #include "comm/ui/FrmUpload.h"
@@ -73,6 +74,7 @@
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/ProjectDialogs.h"
+#include "shell/ui/ScriptPages.h"
 #include "shell/ui/SearchWindows.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
@@ -85,7 +87,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -121,20 +122,6 @@ public:
 private:
     TMainForm &FForm;
 };
-
-// A panel whose window comes with a later part of the workbench: it shows
-// its name and nothing more.
-QWidget *PlaceHolder(const QString &objectName, const QString &caption)
-{
-    auto *label = new QLabel;
-    label->setObjectName(objectName);
-    label->setWindowTitle(caption);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    // A panel opens at a width its window can be used in.
-    label->setMinimumSize(260, 120);
-    return label;
-}
 
 const char *const ProjectFilter = N_("K7 Project Files (*.qrj)|*.QRJ");
 
@@ -195,7 +182,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateGlobalVariablesWindow();
     FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
+    FOnline->SetIOSim(FIOSim);
+    connect(&FCommands, &TControllerCommands::SimulationStopped, this,
+            [this] { Guarded([this] { ShowDockWindow(FIOSim, sdsHide); }); });
     FWebPages = std::make_unique<TWebPages>(*FPages);
+    FScriptPages = std::make_unique<TScriptPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
     FProgramDialog = std::make_unique<TWidgetProgramDialog>(this);
     FTaskDialog = std::make_unique<TWidgetTaskDialog>(this);
@@ -411,7 +402,7 @@ void TMainForm::CreateDockedWindows()
         FManager,
         FProperties = new TFrmProperties(*FInspector),
         FMessageForm,
-        PlaceHolder(QStringLiteral("FrmIOSim"), _("I/O Simulator")),
+        FIOSim = new TFrmIOSim,
         FWatch,
         FHardwareCatalog = new TFrmHardwareCatalog(*FCatalog, FTree),
         FPages,

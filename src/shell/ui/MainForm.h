@@ -19,6 +19,8 @@ class QMenu;
 class QToolBar;
 class TGlobalHardware;
 class TFrmForce;
+class TFrmIOSim;
+class TScriptPages;
 class TFrmGlobalDB;
 class TFrmHardwareCatalog;
 class TFrmLibrary;
@@ -71,6 +73,7 @@ public:
     TPageArea &Pages() const { return *FPages; }
     TFrmWatch &Watch() const { return *FWatch; }
     TFrmForce &ForceDialog() const { return *FForce; }
+    TFrmIOSim &IOSim() const { return *FIOSim; }
     TMessageBoard &Board() { return FBoard; }
     TMessageForm *Messages() const { return FMessageForm; }
     TManagerForm *Manager() const { return FManager; }
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<THMIEditorPages> FHMIEditors; // panel editors open as pages
     TLadderActionSet *FLadderActions = nullptr;   // the "Ladder" bar's, shared with the editors
     std::unique_ptr<TOnlineWindows> FOnline;      // what going online shows
+    std::unique_ptr<TScriptPages> FScriptPages;   // simulator script pages
     std::unique_ptr<TSearchWindows> FSearch;      // search, replace and cross reference
     TMessageForm *FMessageForm = nullptr;
     TManagerForm *FManager = nullptr;
@@ -186,6 +190,7 @@ private:
     TFrmProperties *FProperties = nullptr;
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
+    TFrmIOSim *FIOSim = nullptr;
     TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
     TFrmHardwareCatalog *FHardwareCatalog = nullptr;
     TFrmLibrary *FLibrary = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui/Icons.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ExchangeCommands.h"
+#include "shell/commands/ScriptCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"
@@ -167,6 +168,10 @@ void TManagerForm::OpenSelectedNode()
         if (TController *controller = FModel.GetControllerOfNode(node))
             if (auto *remote = dynamic_cast<TNetRemoteCan *>(node->DataAs<TNetRemote>()))
                 ConfigCanDevice(*controller, *remote, this);
+        break;
+    case pntSimulatorScript:
+        if (TController *controller = FModel.GetControllerOfNode(node))
+            ShowSimulatorScript(*controller, *static_cast<TSimulatorScript *>(const_cast<void *>(node->Data)));
         break;
     case pntScreen:
         if (FHMIEditors)

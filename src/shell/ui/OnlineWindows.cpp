@@ -6,6 +6,7 @@
 #include "comm/online/VariableAddress.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/ui/FrmForce.h"
+#include "comm/ui/FrmIOSim.h"
 #include "comm/ui/FrmInspector.h"
 #include "comm/ui/FrmWatch.h"
 #include "ladder/pou/POULadder.h"
@@ -39,6 +40,8 @@ TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, 
     connect(&supervision, &TShellSupervision::SupervisoryEnding, this, [this] {
         FWatch.SetSupervisory(nullptr);
         FForce.SetSupervisory(nullptr);
+        if (FIOSim)
+            FIOSim->SetSupervisory(nullptr);
     });
     connect(&supervision, &TShellSupervision::DataDeliveredFor, this,
             [this](TController *controller) { Guarded([&] { DataDelivered(controller); }); });
@@ -90,6 +93,11 @@ void TOnlineWindows::WentOnline(TController *controller)
     FForce.SetSupervisory(supervisory);
     FShowPanel(&FWatch);
     FWatch.AddController(controller);
+    if (FIOSim && controller->IsSimulating()) {
+        FIOSim->SetSupervisory(supervisory);
+        FIOSim->RefreshIOSim(controller);
+        FShowPanel(FIOSim);
+    }
     if (Settings().debug.viewForcedVars)
         OpenInspector(TInstanceInspector::ForcedVariables, controller);
     if (Settings().debug.viewLocalVars)
@@ -108,6 +116,8 @@ void TOnlineWindows::Leaving(TController *controller)
 {
     // The tags go with the controller: nothing may keep one.
     FWatch.StopController(controller);
+    if (FIOSim)
+        FIOSim->StopController(controller);
     for (TFrmInspector *page : Inspectors())
         if (page->Inspector().Controller() == controller) {
             page->Timer().stop();
@@ -129,6 +139,8 @@ void TOnlineWindows::WentOffline(TController *)
 
 void TOnlineWindows::DataDelivered(TController *controller)
 {
+    if (FIOSim)
+        FIOSim->DataDelivered(controller);
     TSupervisory *supervisory = Supervisory();
     TPOU *pou = supervisory ? supervisory->VisiblePOU() : nullptr;
     if (pou && pou->Controller() == controller && pou->Form())

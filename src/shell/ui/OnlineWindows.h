@@ -10,6 +10,7 @@
 class TController;
 class TControllerCommands;
 class TFrmForce;
+class TFrmIOSim;
 class TFrmInspector;
 class TFrmWatch;
 class TOnlineSession;
@@ -34,6 +35,8 @@ public:
     TPOU *ShownPou() const;
     // The inspector pages open now.
     QList<TFrmInspector *> Inspectors() const;
+    // The I/O simulator, filled when a simulating controller goes online.
+    void SetIOSim(TFrmIOSim *iosim) { FIOSim = iosim; }
 
     // ILadderOnline.
     QRecursiveMutex *PaintLock(const TPOULadder &pou) const override;
@@ -61,6 +64,7 @@ private:
     TPageArea &FPages;
     TFrmWatch &FWatch;
     TFrmForce &FForce;
+    TFrmIOSim *FIOSim = nullptr;
     std::function<void(QWidget *)> FShowPanel;
     QList<QPointer<TFrmInspector>> FInspectors;
 };

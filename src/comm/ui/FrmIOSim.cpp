@@ -1,0 +1,241 @@
+#include "comm/ui/FrmIOSim.h"
+
+#include "comm/online/Supervisory.h"
+#include "comm/supervision/Tag.h"
+#include "comm/ui/IOSimDelegate.h"
+#include "model/controller/Controller.h"
+#include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QStandardItem *ReadOnlyItem(const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+bool IsDigitalInput(const TSimPoint *point)
+{
+    return point && point->Style() == spsDigital && point->IsInput();
+}
+
+} // namespace
+
+TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmIOSim"));
+    setWindowTitle(_("I/O Simulator"));
+    setMinimumSize(260, 120);
+    FModel = new QStandardItemModel(this);
+    FTree = new QTreeView(this);
+    FTree->setObjectName(QStringLiteral("IOSimView"));
+    FTree->setModel(FModel);
+    FTree->setHeaderHidden(true);
+    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTree->setAllColumnsShowFocus(true);
+    FDelegate = new TIOSimDelegate([this](TSimPoint &point, int raw) { WriteInput(point, raw); }, this);
+    FTree->setItemDelegate(FDelegate);
+    FTree->installEventFilter(this);
+    FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FTree);
+    connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { Guarded([&] { Clicked(index); }); });
+    connect(FTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { Guarded([&] { ShowPopup(position); }); });
+    FTmrSupervision.setSingleShot(true);
+    FTmrSupervision.setInterval(10);
+    connect(&FTmrSupervision, &QTimer::timeout, this, [this] { Guarded([this] { PaintOnline(); }); });
+}
+
+TFrmIOSim::~TFrmIOSim()
+{
+    // The editors and items point at the points: they go first.
+    FModel->clear();
+}
+
+void TFrmIOSim::SetSupervisory(TSupervisory *supervisory)
+{
+    if (!supervisory)
+        StopController(FController);
+    FSupervisory = supervisory;
+}
+
+void TFrmIOSim::RefreshIOSim(TController *controller)
+{
+    ClearView();
+    FController = controller;
+    if (!FSupervisory || !controller)
+        return;
+    {
+        QMutexLocker lock(FSupervisory->GetSemaphore(controller));
+        FSupervisory->BeginUpdate(controller);
+        struct TEnd {
+            TSupervisory *Supervisory;
+            TController *Controller;
+            ~TEnd() { Supervisory->EndUpdate(Controller); }
+        } end{FSupervisory, controller};
+        FDevicesSim.Parse(*controller, [this, controller](TIECReference *reference) {
+            return FSupervisory->AddTag(controller, reference, mdSimulationIO);
+        });
+    }
+    Rebuild();
+}
+
+void TFrmIOSim::StopController(TController *controller)
+{
+    if (!controller || controller != FController)
+        return;
+    FTmrSupervision.stop();
+    ClearView();
+    FController = nullptr;
+}
+
+void TFrmIOSim::ClearView()
+{
+    FModel->clear();
+    FDevicesSim.Clear();
+}
+
+void TFrmIOSim::Rebuild()
+{
+    FModel->setColumnCount(2);
+    for (int d = 0; d < FDevicesSim.Count(); ++d) {
+        const TDeviceSim &device = FDevicesSim.Item(d);
+        QStandardItem *category = ReadOnlyItem(device.Caption());
+        QFont bold = category->font();
+        bold.setBold(true);
+        category->setFont(bold);
+        category->setForeground(Qt::black);
+        for (int p = 0; p < device.Count(); ++p) {
+            TSimPoint &point = device.Item(p);
+            QStandardItem *value = ReadOnlyItem(QString());
+            value->setData(QVariant::fromValue(static_cast<void *>(&point)), TIOSimDelegate::PointRole);
+            value->setData(0, TIOSimDelegate::ValueRole);
+            category->appendRow({ReadOnlyItem(point.Caption()), value});
+        }
+        FModel->appendRow({category, ReadOnlyItem(QString())});
+    }
+    FTree->expandAll();
+    for (int d = 0; d < FDevicesSim.Count(); ++d)
+        for (int p = 0; p < FDevicesSim.Item(d).Count(); ++p)
+            if (FDevicesSim.Item(d).Item(p).Style() == spsAnalog && FDevicesSim.Item(d).Item(p).IsInput())
+                FTree->openPersistentEditor(FModel->item(d)->child(p, 1)->index());
+    FTree->resizeColumnToContents(0);
+}
+
+void TFrmIOSim::TranslateDevices()
+{
+    for (int d = 0; d < FDevicesSim.Count() && d < FModel->rowCount(); ++d)
+        FModel->item(d)->setText(FDevicesSim.Item(d).Caption());
+}
+
+QModelIndex TFrmIOSim::ValueIndex(const TSimPoint &point) const
+{
+    for (int d = 0; d < FDevicesSim.Count(); ++d)
+        for (int p = 0; p < FDevicesSim.Item(d).Count(); ++p)
+            if (&FDevicesSim.Item(d).Item(p) == &point)
+                return FModel->item(d)->child(p, 1)->index();
+    return QModelIndex();
+}
+
+void TFrmIOSim::PaintOnline()
+{
+    if (!FSupervisory || !FController || !FController->IsOnline())
+        return;
+    QMutexLocker lock(FSupervisory->GetSemaphore(FController));
+    for (int d = 0; d < FDevicesSim.Count(); ++d) {
+        const TDeviceSim &device = FDevicesSim.Item(d);
+        for (int p = 0; p < device.Count(); ++p) {
+            const TSimPoint &point = device.Item(p);
+            if (point.IsInput())
+                continue;
+            const int value = point.Tag() ? point.Tag()->ToInt(0) : 0;
+            QStandardItem *item = FModel->item(d)->child(p, 1);
+            if (item->data(TIOSimDelegate::ValueRole).toInt() != value)
+                item->setData(value, TIOSimDelegate::ValueRole);
+        }
+    }
+}
+
+void TFrmIOSim::DataDelivered(TController *controller)
+{
+    if (controller && controller == FController)
+        FTmrSupervision.start();
+}
+
+void TFrmIOSim::SetInput(TSimPoint &point, int raw)
+{
+    const QModelIndex index = ValueIndex(point);
+    if (!index.isValid() || !point.IsInput())
+        return;
+    FModel->setData(index, raw, TIOSimDelegate::ValueRole);
+    WriteInput(point, raw);
+}
+
+void TFrmIOSim::WriteInput(TSimPoint &point, int raw)
+{
+    // Nothing reaches a controller that left supervision; a refused write
+    // of a switch is of no consequence (the user switches again).
+    if (FSupervisory && FController && FController->IsOnline())
+        FSupervisory->MarkTagToWrite(FController, point.Tag(), point.InputBytes(raw));
+}
+
+void TFrmIOSim::ToggleCurrent()
+{
+    const QModelIndex value = FTree->currentIndex().siblingAtColumn(1);
+    TSimPoint *point = TIOSimDelegate::PointOf(value);
+    if (IsDigitalInput(point))
+        SetInput(*point, value.data(TIOSimDelegate::ValueRole).toInt() ? 0 : 1);
+}
+
+void TFrmIOSim::Clicked(const QModelIndex &index)
+{
+    if (index.column() == 1 && IsDigitalInput(TIOSimDelegate::PointOf(index)))
+        ToggleCurrent();
+}
+
+bool TFrmIOSim::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FTree || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    if (!IsDigitalInput(TIOSimDelegate::PointOf(FTree->currentIndex().siblingAtColumn(1))))
+        return false;
+    // On a switch only Space (toggles) and Enter reach the view.
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Space) {
+        Guarded([this] { ToggleCurrent(); });
+        return true;
+    }
+    return key != Qt::Key_Return && key != Qt::Key_Enter;
+}
+
+void TFrmIOSim::ShowPopup(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("IOSimPopup"));
+    menu.addAction(_("Collapse All"), FTree, &QTreeView::collapseAll);
+    menu.addAction(_("Expand All"), FTree, &QTreeView::expandAll);
+    menu.exec(FTree->viewport()->mapToGlobal(position));
+}
+
+void TFrmIOSim::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(_("I/O Simulator"));
+        TranslateDevices();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "comm/online/DevicesSim.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QMenu;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class TController;
+class TIOSimDelegate;
+class TSupervisory;
+
+// "I/O Simulator": while a controller runs in the simulator, its devices'
+// points in the simulator's I/O memory, one category per device. Inputs
+// are switched and dragged by the user and written through supervision;
+// outputs are shown after every supervision pass that read data.
+class TFrmIOSim : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFrmIOSim(QWidget *parent = nullptr);
+    ~TFrmIOSim() override;
+
+    // The supervision the points register their tags with.
+    void SetSupervisory(TSupervisory *supervisory);
+    // Builds the points of the simulated controller again.
+    void RefreshIOSim(TController *controller);
+    // The controller leaves supervision: its tags are about to be freed,
+    // so its points go first.
+    void StopController(TController *controller);
+    // Every category takes its device profile's name again.
+    void TranslateDevices();
+    // Shows the outputs' current values.
+    void PaintOnline();
+    // A supervision pass delivered data: the outputs are shown shortly.
+    void DataDelivered(TController *controller);
+
+    TController *Controller() const { return FController; }
+    const TDevicesSim &DevicesSim() const { return FDevicesSim; }
+    QTreeView *Tree() const { return FTree; }
+    QTimer &TmrSupervision() { return FTmrSupervision; }
+    // The value cell of a point (for the tests and the screenshots).
+    QModelIndex ValueIndex(const TSimPoint &point) const;
+    // Sets an input as the user would: a digital one on or off, an analog
+    // one to the raw position.
+    void SetInput(TSimPoint &point, int raw);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Rebuild();
+    void ClearView();
+    void WriteInput(TSimPoint &point, int raw);
+    void ToggleCurrent();
+    void Clicked(const QModelIndex &index);
+    void ShowPopup(const QPoint &position);
+
+    TSupervisory *FSupervisory = nullptr;
+    TController *FController = nullptr;
+    TDevicesSim FDevicesSim;
+    QTreeView *FTree;
+    QStandardItemModel *FModel;
+    TIOSimDelegate *FDelegate;
+    QTimer FTmrSupervision;
+};

@@ -1,0 +1,87 @@
+// Runs under Xvfb with a window manager (label xvfb): the I/O simulator
+// while k7sim runs the sample's program (an input on, the output it drives
+// lit, an analog input's slider moved) and a simulator script's page, saved
+// as io-simulator.png and script-editor.png into the build folder.
+#include "comm/online/DevicesSim.h"
+#include "comm/ui/FrmIOSim.h"
+#include "comm/ui/FrmScriptEditor.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
+#include "model/settings/Settings.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/PageArea.h"
+#include "support/IOSimSupport.h"
+#include "support/Screenshot.h"
+#include "support/SupervisionSupport.h"
+#include "support/Workbench.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace K7Test;
+
+class TestSimulationScreenshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ioSimulatorAndScriptPage();
+};
+
+void TestSimulationScreenshot::ioSimulatorAndScriptPage()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Settings().supervision.sleepDelay = 5;
+    Settings().simulator.tcpPort = FreePort();
+    {
+        TWorkbench workbench;
+        workbench.Form->setGeometry(0, 0, 1280, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(workbench.Form.get()));
+        workbench.Form->OpenArgument(workbench.File);
+        TController *controller = workbench.Project()->Controllers()[0];
+        workbench.SelectController(controller);
+        QVERIFY(AddFollowRung(*controller, QStringLiteral("%I0.5"), QStringLiteral("%Q0.4")));
+
+        workbench.Select(workbench.Form->TreeModel().Folders(controller)->SimulatorScripts);
+        workbench.Popup("PmProcessSimulatorScripts", "New Script From Template");
+        auto *script = qobject_cast<TFrmScriptEditor *>(workbench.Form->Pages().ActiveForm());
+        QVERIFY(script);
+        QTest::qWait(200);
+        const QImage page = workbench.Form->Pages().grab().toImage();
+        QVERIFY(!SaveScreenshot(page, QStringLiteral("script-editor.png")).isEmpty());
+
+        workbench.SelectController(controller);
+        workbench.Trigger("ActionSimulate");
+        QVERIFY(controller->IsSimulating());
+        TFrmIOSim &sim = workbench.Form->IOSim();
+        auto *dock = qobject_cast<QDockWidget *>(sim.parentWidget());
+        QVERIFY(dock && !dock->isHidden());
+        // The panel on its own, wide enough for its captions and sliders.
+        dock->setFloating(true);
+        dock->resize(560, 640);
+        TSimPoint *input = FindSimPoint(sim.DevicesSim(), QStringLiteral("%I0.5"));
+        TSimPoint *output = FindSimPoint(sim.DevicesSim(), QStringLiteral("%Q0.4"));
+        TSimPoint *analog = FindSimPoint(sim.DevicesSim(), QStringLiteral("%ID0.0"));
+        QVERIFY(input && output && analog);
+        sim.SetInput(*input, 1);
+        auto *slider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();
+        QVERIFY(slider);
+        slider->setValue(analog->Divisions() * 3 / 4);
+        QVERIFY(WaitFor([&] { return sim.ValueIndex(*output).data(Qt::UserRole + 2).toInt() == 1; }, 20000));
+        sim.Tree()->scrollTo(sim.ValueIndex(*input));
+        QTest::qWait(300);
+        QVERIFY(!SaveScreenshot(dock->grab().toImage(), QStringLiteral("io-simulator.png")).isEmpty());
+        workbench.Trigger("ActionSimulate");
+        QVERIFY(!controller->IsSimulating());
+    }
+    Settings().supervision.sleepDelay = 50;
+    Settings().simulator.tcpPort = 9002;
+}
+
+QTEST_MAIN(TestSimulationScreenshot)
+#include "tst_simulation_screenshot.moc"
