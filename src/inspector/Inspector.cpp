@@ -60,6 +60,16 @@ bool TInspector::Edit(TPropertyItem &item, const QString &text)
     return edit.Accepted();
 }
 
+bool TInspector::SuffixEdit(TPropertyItem &item, const QString &suffix)
+{
+    const QString before = item.Suffix();
+    item.SetSuffix(suffix);
+    if (Edit(item, item.Value()))
+        return true;
+    item.SetSuffix(before);
+    return false;
+}
+
 void TInspector::WMRefreshProperties()
 {
     if (FComponent.IsNone())

@@ -29,6 +29,9 @@ public:
     // the item keeping its previous text. An item without key is kept as
     // typed and saves nothing.
     bool Edit(TPropertyItem &item, const QString &text);
+    // Another suffix picked for an item: its current text is committed
+    // again, read after the new suffix; a refusal puts the old one back.
+    bool SuffixEdit(TPropertyItem &item, const QString &suffix);
 
     // Rebuilds the page now, as the posted refresh does: nothing without an
     // inspected object; a failure leaves the page empty and is logged.

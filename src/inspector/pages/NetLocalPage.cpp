@@ -1,0 +1,129 @@
+#include "inspector/pages/NetLocalPage.h"
+
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/canopen/NetLocalCan.h"
+#include "hardware/devices/Device.h"
+#include "inspector/grid/AccessPathLists.h"
+#include "inspector/grid/PropertyEdit.h"
+#include "inspector/grid/ValueLists.h"
+#include "inspector/pages/AccessPathPlace.h"
+#include "inspector/pages/DevicePage.h"
+#include "model/controller/Controller.h"
+#include "model/controller/NetLocalCanPort.h"
+#include "model/services/CurrentController.h"
+#include "model/services/EnumTexts.h"
+#include "model/services/InspectorHooks.h"
+#include "platform/Translate.h"
+
+#include <climits>
+
+namespace {
+
+TDevice *DeviceOf(const TNetLocal &port)
+{
+    const auto *module = dynamic_cast<const TCanPortDevice *>(port.Device);
+    return module ? module->Device() : nullptr;
+}
+
+TController *ControllerOf(const TNetLocal &port)
+{
+    const TDevice *device = DeviceOf(port);
+    TController *controller = device ? ControllerOfDevices(device->Collection()) : nullptr;
+    return controller ? controller : CurrentController();
+}
+
+TPropertyItem &List(TPropertyCategory &c, const QString &caption, int value, const char *key, const QStringList &lines)
+{
+    return c.Add(TPropertyItemKind::List, caption, QString::number(value), QLatin1String(key)).SetLines(lines);
+}
+
+TPropertyItem &Boolean(TPropertyCategory &c, const QString &caption, bool value, const char *key)
+{
+    return c.Add(TPropertyItemKind::List, caption, BoolToText(value), QLatin1String(key))
+        .SetLines(FillBoolean())
+        .SetTag(QStringLiteral("boolean"));
+}
+
+void CanItems(TPropertyCategory &c, const TNetLocalCan &port)
+{
+    List(c, _("Node ID"), port.NodeId, "nodeId", FillCanNodeIds());
+    List(c, _("Baud Rate"), port.BaudRate, "baud", FillCanBaudRates());
+    Boolean(c, _("Enable Heartbeat"), port.EnableHeartBeat, "enableHB");
+    if (port.EnableHeartBeat) {
+        List(c, _("Heartbeat Node ID"), port.HeartBeatNodeId, "nodeIdHB", FillCanNodeIds());
+        c.Add(TPropertyItemKind::Text, _("Heartbeat time (ms)"), QString::number(port.HeartBeatTime),
+              QStringLiteral("timeHB"));
+    }
+    Boolean(c, _("Enable Sync Generation"), port.EnableSyncGeneration, "enableSync");
+    if (port.EnableSyncGeneration) {
+        c.Add(TPropertyItemKind::Text, _("Sync Cicle Period (us)"), QString::number(port.SyncCiclePeriod),
+              QStringLiteral("syncPeriod"));
+        List(c, _("Sync COB-ID"), port.SyncCobId, "syncCobId", FillCobIds());
+    }
+}
+
+void Rebuild()
+{
+    if (IInspector *inspector = Inspector())
+        inspector->RefreshProperties();
+}
+
+// A number of at least `lower` (and at most `upper`), else `message`.
+bool NumberIn(TPropertyEdit &edit, int lower, int upper, const QString &message, int &value)
+{
+    if (TextToInt(edit.Text(), value) && value >= lower && value <= upper)
+        return true;
+    edit.Refuse(message);
+    return false;
+}
+
+// A switch that shows or hides the items that depend on it.
+void SaveSwitch(bool &field, const QString &text)
+{
+    field = ItemTextIsTrue(text);
+    Rebuild();
+}
+
+void SaveValue(TNetLocalCan &port, TPropertyEdit &edit)
+{
+    int value = 0;
+    if (edit.Is("nodeId"))
+        port.NodeId = TextToIntDef(edit.Text(), port.NodeId);
+    else if (edit.Is("baud"))
+        port.BaudRate = TextToIntDef(edit.Text(), port.BaudRate);
+    else if (edit.Is("nodeIdHB"))
+        port.HeartBeatNodeId = TextToIntDef(edit.Text(), port.HeartBeatNodeId);
+    else if (edit.Is("enableHB"))
+        SaveSwitch(port.EnableHeartBeat, edit.Text());
+    else if (edit.Is("enableSync"))
+        SaveSwitch(port.EnableSyncGeneration, edit.Text());
+    else if (edit.Is("timeHB") && NumberIn(edit, 1, 65535, _("Valid values between 1 and 65535"), value))
+        port.HeartBeatTime = value;
+    else if (edit.Is("syncCobId") && NumberIn(edit, 1, INT_MAX, _("Invalid Sync CobID"), value))
+        port.SyncCobId = value;
+    else if (edit.Is("syncPeriod") && NumberIn(edit, 100, INT_MAX, _("Sync Period must at leas 100 us"), value))
+        port.SyncCiclePeriod = value;
+}
+
+} // namespace
+
+void BuildNetLocalProperties(TNetLocal &port, TPropertyPage &page)
+{
+    AddDeviceCategory(page.Add(_("Device")), DeviceOf(port), port.PortName, false);
+    TPropertyCategory &general = page.Add(_("General"));
+    general.Add(TPropertyItemKind::List, _("Protocol"), port.GetProtocolName()).SetReadOnly();
+    if (auto *can = dynamic_cast<TNetLocalCan *>(&port))
+        CanItems(general, *can);
+}
+
+void SaveNetLocalCanProperties(TNetLocalCan &port, TPropertyEdit &edit)
+{
+    const TPropertyItem &item = edit.Item();
+    if (item.Kind() == TPropertyItemKind::List && !item.Lines().contains(edit.Text()))
+        return edit.RefuseSilently();
+    SaveValue(port, edit);
+    if (!edit.Accepted())
+        return;
+    if (TController *controller = ControllerOf(port))
+        MarkModified(controller->AccessPath());
+}
