@@ -17,11 +17,14 @@
 #include "model/iec/IECReference.h"
 #include "model/project/Project.h"
 #include "platform/Dialogs.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/ManagerForm.h"
 #include "support/AccessPathProject.h"
 #include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
 #include "support/ModulesProject.h"
 #include "support/TestSupport.h"
+#include "support/Workbench.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -144,6 +147,7 @@ private slots:
     void protocolChangeAsksOverFrames();
     void protocolChangeWithoutFrames();
     void commModeWritesTheNetId();
+    void styleChangeKeepsTheFramesetInView();
     void framesetVariables_data();
     void framesetVariables();
     void lnk05Bytes_data();
@@ -374,6 +378,39 @@ void TestAccessPathPages::commModeWritesTheNetId()
     // The other port's entry stays.
     QCOMPARE(MetadataValue(device.Metadata, QStringLiteral("Port A.netId"), QStringLiteral("<absent>")),
              QStringLiteral("<absent>"));
+}
+
+void TestAccessPathPages::styleChangeKeepsTheFramesetInView()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plant.qrj"));
+    WriteAccessPathProject(file, QStringLiteral("K7M"));
+    TWorkbench bench;
+    bench.Form->OpenArgument(file);
+    QVERIFY(bench.Project());
+    TController &c = *bench.Project()->Controllers()[0];
+    TFramesetContainer *frameset = PortFrameset(c, SerialModule, QStringLiteral("Port A"));
+    TInspector &inspector = bench.Form->Inspector();
+    bench.Select(bench.Form->TreeModel().FindNode(frameset));
+    QCOMPARE(inspector.Component().Object, frameset);
+
+    // Frames are listed under masters only: the access path's nodes are
+    // built again, and the frameset stays in view with its slave page.
+    QVERIFY(inspector.Edit(*inspector.Page().Find(QStringLiteral("commMode")), QStringLiteral("Slave")));
+    QCoreApplication::processEvents();
+    const TTreeNode *node = bench.Form->TreeModel().FindNode(frameset);
+    QVERIFY(node && node->Children.empty());
+    QCOMPARE(bench.Form->Manager()->SelectedNode(), node);
+    QCOMPARE(inspector.Component().Object, frameset);
+    QVERIFY(inspector.Page().Find(QStringLiteral("modbusAddMode")));
+    QVERIFY(!inspector.Page().Find(QStringLiteral("alarmsQty")));
+
+    QVERIFY(inspector.Edit(*inspector.Page().Find(QStringLiteral("commMode")), QStringLiteral("Master")));
+    QCoreApplication::processEvents();
+    QCOMPARE(bench.Form->TreeModel().FindNode(frameset), node);
+    QCOMPARE(node->Children.size(), size_t(2));
+    QCOMPARE(node->Children[0]->Data, frameset->GetItem(0));
+    QVERIFY(inspector.Page().Find(QStringLiteral("alarmsQty")));
 }
 
 void TestAccessPathPages::framesetVariables_data()
