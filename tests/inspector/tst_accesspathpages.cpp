@@ -23,6 +23,7 @@
 #include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
 #include "support/ModulesProject.h"
+#include "support/PageProbe.h"
 #include "support/TestSupport.h"
 #include "support/Workbench.h"
 
@@ -34,8 +35,8 @@ using namespace K7Test;
 namespace {
 
 // A project of one controller with an inspector installed and scripted
-// dialogs.
-struct TPagesFixture {
+// dialogs; the probe reads the inspector's page.
+struct TPagesFixture : TPageProbe {
     TRecordedMessages Messages;
     TScriptedDialogs Dialogs;
     TDialogsScope DialogsScope{Dialogs};
@@ -43,43 +44,13 @@ struct TPagesFixture {
     std::unique_ptr<TProject> Project;
     TInspector Inspector;
 
-    TPagesFixture() { SetInspector(&Inspector); }
+    TPagesFixture() : TPageProbe(Inspector, Dialogs) { SetInspector(&Inspector); }
     ~TPagesFixture() { SetInspector(nullptr); }
 
     TController &C() const { return *Project->Controllers()[0]; }
     QString File() const { return Dir.filePath(QStringLiteral("plant.qrj")); }
 
     void Show(TInspectedKind kind, void *object) { Inspector.SetCurrentProperty({kind, object}); }
-    TPropertyItem *Item(const QString &keyOrCaption) const
-    {
-        TPropertyItem *item = Inspector.Page().Find(keyOrCaption);
-        return item ? item : Inspector.Page().FindCaption(keyOrCaption);
-    }
-    // Commits the text to the item; `messages` gets what was shown.
-    bool Commit(const QString &key, const QString &text, QStringList *messages = nullptr)
-    {
-        TPropertyItem *item = Item(key);
-        if (!item)
-            qFatal("no item %s", qPrintable(key));
-        const qsizetype before = Dialogs.Shown.size();
-        const bool kept = Inspector.Edit(*item, text);
-        if (messages)
-            *messages = Dialogs.Texts().mid(before);
-        return kept;
-    }
-    QString Value(const QString &key) const
-    {
-        const TPropertyItem *item = Item(key);
-        return item ? item->Value() : QStringLiteral("<none>");
-    }
-    QStringList Captions(int category) const
-    {
-        QStringList captions;
-        const TPropertyCategory &c = Inspector.Page().Category(category);
-        for (int i = 0; i < c.Count(); ++i)
-            captions << c.Item(i).Caption();
-        return captions;
-    }
     // Runs the posted rebuilds.
     static void Dispatch() { QCoreApplication::processEvents(); }
 };

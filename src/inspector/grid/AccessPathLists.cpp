@@ -2,17 +2,10 @@
 
 #include "hardware/accesspath/AccessPathTypes.h"
 #include "hardware/accesspath/FramesetContainer.h"
+#include "inspector/grid/ValueLists.h"
 #include "platform/Format.h"
 
 namespace {
-
-QStringList Numbers(int from, int to)
-{
-    QStringList list;
-    for (int i = from; i <= to; ++i)
-        list << QString::number(i);
-    return list;
-}
 
 const QLatin1String Word("word");
 
@@ -20,12 +13,12 @@ const QLatin1String Word("word");
 
 QStringList FillAlarmsQty(const TFramesetContainer &frameset)
 {
-    return Numbers(0, frameset.MaxAlarmsQty());
+    return NumberTexts(0, frameset.MaxAlarmsQty());
 }
 
 QStringList FillRefreshVariablesQty()
 {
-    return Numbers(0, 8);
+    return NumberTexts(0, 8);
 }
 
 QStringList FillFrameTimes(bool withZero)
@@ -51,12 +44,12 @@ QStringList FillCanBaudRates()
 
 QStringList FillCanNodeIds()
 {
-    return Numbers(1, 127);
+    return NumberTexts(1, 127);
 }
 
 QStringList FillCobIds()
 {
-    return Numbers(1, 2047);
+    return NumberTexts(1, 2047);
 }
 
 QStringList FillProfibusSizes()
