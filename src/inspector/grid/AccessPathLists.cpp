@@ -72,6 +72,14 @@ QStringList FillProfibusDirections()
     return {ProfibusDirectionToString(pdIn), ProfibusDirectionToString(pdOut), ProfibusDirectionToString(pdInOut)};
 }
 
+QStringList FillByteOrders(bool withSwapped)
+{
+    QStringList list{RealDtCommModeToText(rdtIntel), RealDtCommModeToText(rdtModcom)};
+    if (withSwapped)
+        list << RealDtCommModeToText(rdtSwappedModcom);
+    return list;
+}
+
 QStringList FillModbusFunctions()
 {
     QStringList list;

@@ -23,6 +23,8 @@ QStringList FillCobIds();
 QStringList FillProfibusSizes();
 QStringList FillLnk05Directions();
 QStringList FillProfibusDirections();
+// "Intel", "Motorola" and, optionally, "Swapped Motorola".
+QStringList FillByteOrders(bool withSwapped);
 // The named Modbus functions 0, 1, 2, 3, 4, 5, 6, 15 and 16.
 QStringList FillModbusFunctions();
 

@@ -12,6 +12,7 @@
 #include "model/iec/IECReference.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
+#include "model/services/InspectorHooks.h"
 #include "platform/Translate.h"
 
 bool TAccessPathPlace::IsCpu() const
@@ -72,4 +73,21 @@ void MarkModified(TAccessPath *accessPath)
 {
     if (accessPath)
         accessPath->SetModified(true);
+}
+
+TPropertyItem &AddText(TPropertyCategory &category, const QString &caption, const QString &value, const char *key)
+{
+    return category.Add(TPropertyItemKind::Text, caption, value, QLatin1String(key));
+}
+
+TPropertyItem &AddList(TPropertyCategory &category, const QString &caption, const QString &value, const char *key,
+                       const QStringList &lines)
+{
+    return category.Add(TPropertyItemKind::List, caption, value, QLatin1String(key)).SetLines(lines);
+}
+
+void RefreshPage()
+{
+    if (IInspector *inspector = Inspector())
+        inspector->RefreshProperties();
 }

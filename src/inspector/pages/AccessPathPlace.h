@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TAccessPath;
 class TController;
@@ -9,6 +10,7 @@ class TFramesetContainer;
 class TGlobalDataBlock;
 class TIECReference;
 class TPropertyCategory;
+class TPropertyItem;
 
 // Where a frameset sits, as its pages read it: the device of the port, the
 // device's catalog class and model, and the controller whose variables
@@ -42,3 +44,10 @@ void AddDeviceCategory(TPropertyCategory &category, const TDevice *device, const
 
 // An accepted edit leaves the access path modified and the project unsaved.
 void MarkModified(TAccessPath *accessPath);
+
+// The items of the access-path pages, keyed.
+TPropertyItem &AddText(TPropertyCategory &category, const QString &caption, const QString &value, const char *key);
+TPropertyItem &AddList(TPropertyCategory &category, const QString &caption, const QString &value, const char *key,
+                       const QStringList &lines);
+// The page is built again once the edit is over (items appear or go).
+void RefreshPage();

@@ -12,7 +12,6 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
-#include "model/services/InspectorHooks.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -23,59 +22,42 @@ TAccessPathPlace PlaceOfFrame(const TAccessPathFrame &frame)
     return frame.Parent() ? PlaceOf(*frame.Parent()) : TAccessPathPlace();
 }
 
-TPropertyItem &Text(TPropertyCategory &c, const QString &caption, const QString &value, const char *key)
-{
-    return c.Add(TPropertyItemKind::Text, caption, value, QLatin1String(key));
-}
-
-TPropertyItem &List(TPropertyCategory &c, const QString &caption, const QString &value, const char *key,
-                    const QStringList &lines)
-{
-    return c.Add(TPropertyItemKind::List, caption, value, QLatin1String(key)).SetLines(lines);
-}
-
 void ProfibusItems(TPropertyCategory &c, const TAccessPathFrameProfibusDP &frame, const TAccessPathPlace &place)
 {
-    List(c, _("Bytes qty."), BytesToProfibusSize(frame.BytesQty, frame.SelectedByWords), "bytesQty",
-         FillProfibusSizes());
-    List(c, _("Direction"), ProfibusDirectionToString(frame.Direction), "profibusDirection", FillProfibusDirections());
+    AddList(c, _("Bytes qty."), BytesToProfibusSize(frame.BytesQty, frame.SelectedByWords), "bytesQty",
+            FillProfibusSizes());
+    AddList(c, _("Direction"), ProfibusDirectionToString(frame.Direction), "profibusDirection",
+            FillProfibusDirections());
     const TIECReference *variable = FindTypedVariable(place, frame.LocalVariable);
     const int size = DataTypeSize(variable);
     if ((size == 2 || size == 4) && !variable->IsString())
-        List(c, _("Data Type"), RealDtCommModeToText(frame.RealCommMode), "realDataType",
-             {RealDtCommModeToText(rdtIntel), RealDtCommModeToText(rdtModcom)});
+        AddList(c, _("Data Type"), RealDtCommModeToText(frame.RealCommMode), "realDataType", FillByteOrders(false));
 }
 
 void Lnk05Items(TPropertyCategory &c, const TAccessPathFrameLnk05 &frame)
 {
-    Text(c, _("Bytes Qty."), QString::number(frame.VariableQty), "varQty");
-    Text(c, _("Remote Address (hex)"), Format(QStringLiteral("%4.4X"), {frame.RemoteAddress}), "remoteAddress");
-    List(c, _("Remote Net Id"), QString::number(frame.RemoteNetId), "remoteNetId",
-         FillLnk05NetIds(frame.AccessPathDirection == apdSend));
-    List(c, _("Direction"), AccessPathDirectionToString(frame.AccessPathDirection), "lnk05Direction",
-         FillLnk05Directions());
+    AddText(c, _("Bytes Qty."), QString::number(frame.VariableQty), "varQty");
+    AddText(c, _("Remote Address (hex)"), Format(QStringLiteral("%4.4X"), {frame.RemoteAddress}), "remoteAddress");
+    AddList(c, _("Remote Net Id"), QString::number(frame.RemoteNetId), "remoteNetId",
+            FillLnk05NetIds(frame.AccessPathDirection == apdSend));
+    AddList(c, _("Direction"), AccessPathDirectionToString(frame.AccessPathDirection), "lnk05Direction",
+            FillLnk05Directions());
 }
 
 void ModbusItems(TPropertyCategory &c, const TAccessPathFrameModbus &frame, const TAccessPathPlace &place)
 {
-    Text(c, _("Variables Qty."), QString::number(frame.VariableQty), "varQty");
-    Text(c, _("Remote Address"), ModbusAddressText(frame), "remoteAddress")
+    AddText(c, _("Variables Qty."), QString::number(frame.VariableQty), "varQty");
+    AddText(c, _("Remote Address"), ModbusAddressText(frame), "remoteAddress")
         .SetSuffix(frame.BaseTyped == nubHexa ? HexaSuffix() : DecimalSuffix(), {DecimalSuffix(), HexaSuffix()});
-    List(c, _("Remote Net Id"), QString::number(frame.RemoteNetId), "remoteNetId",
-         FillModbusNetIds(IsModbusWriteFunction(frame.ModbusFunction)));
+    AddList(c, _("Remote Net Id"), QString::number(frame.RemoteNetId), "remoteNetId",
+            FillModbusNetIds(IsModbusWriteFunction(frame.ModbusFunction)));
     QString function;
     ModbusFunctionToString(frame.ModbusFunction, function);
-    List(c, _("Function"), function, "modbusFunction", FillModbusFunctions());
+    AddList(c, _("Function"), function, "modbusFunction", FillModbusFunctions());
     if ((place.DeviceClass == DC_CPU || place.BuildConfig == 2) &&
         DataTypeSize(FindTypedVariable(place, frame.LocalVariable)) == 4)
-        List(c, _("4 Bytes Data Type"), RealDtCommModeToText(frame.RealCommMode), "realDataType",
-             {RealDtCommModeToText(rdtIntel), RealDtCommModeToText(rdtModcom), RealDtCommModeToText(rdtSwappedModcom)});
-}
-
-void Rebuild()
-{
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
+        AddList(c, _("4 Bytes Data Type"), RealDtCommModeToText(frame.RealCommMode), "realDataType",
+                FillByteOrders(true));
 }
 
 // A variable name shown upper-cased when it is a direct address.
@@ -96,7 +78,7 @@ void SaveLocalVariable(TAccessPathFrame &frame, const TAccessPathPlace &place, T
             _("It's not allowed a array name here. Use a member in the format ARRAY_NAME[index] instead."));
     UpperAddress(edit);
     frame.LocalVariable = edit.Text();
-    Rebuild();
+    RefreshPage();
 }
 
 // The settings every kind has; true when the key was one of them.
@@ -140,7 +122,7 @@ void BuildAccessPathFrameProperties(TAccessPathFrame &frame, TPropertyPage &page
 {
     const TAccessPathPlace place = PlaceOfFrame(frame);
     TPropertyCategory &general = page.Add(_("General"));
-    Text(general, _("Initial Variable"), frame.LocalVariable, "localVariable");
+    AddText(general, _("Initial Variable"), frame.LocalVariable, "localVariable");
     if (auto *dp = dynamic_cast<TAccessPathFrameProfibusDP *>(&frame))
         ProfibusItems(general, *dp, place);
     else if (auto *lnk05 = dynamic_cast<TAccessPathFrameLnk05 *>(&frame))
@@ -148,8 +130,8 @@ void BuildAccessPathFrameProperties(TAccessPathFrame &frame, TPropertyPage &page
     else if (auto *modbus = dynamic_cast<TAccessPathFrameModbus *>(&frame))
         ModbusItems(general, *modbus, place);
     if (frame.Parent() && frame.Parent()->FlexibleFrame()) {
-        Text(general, _("Refresh Time(ms)"), QString::number(frame.RefreshTime), "refreshTime");
-        Text(general, _("Refresh Variable"), frame.RefreshEventVariable, "refreshVariable");
+        AddText(general, _("Refresh Time(ms)"), QString::number(frame.RefreshTime), "refreshTime");
+        AddText(general, _("Refresh Variable"), frame.RefreshEventVariable, "refreshVariable");
     }
 }
 

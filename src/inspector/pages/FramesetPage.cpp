@@ -14,7 +14,6 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/services/EnumTexts.h"
-#include "model/services/InspectorHooks.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
@@ -37,28 +36,10 @@ struct TFramesetView {
     bool Modbus() const { return Protocol() == appModbus; }
 };
 
-TPropertyItem &Text(TPropertyCategory &c, const QString &caption, const QString &value, const char *key)
-{
-    return c.Add(TPropertyItemKind::Text, caption, value, QLatin1String(key));
-}
-
-TPropertyItem &List(TPropertyCategory &c, const QString &caption, const QString &value, const char *key,
-                    const QStringList &lines)
-{
-    return c.Add(TPropertyItemKind::List, caption, value, QLatin1String(key)).SetLines(lines);
-}
-
-QStringList ByteOrders(bool swapped)
-{
-    QStringList list{RealDtCommModeToText(rdtIntel), RealDtCommModeToText(rdtModcom)};
-    if (swapped)
-        list << RealDtCommModeToText(rdtSwappedModcom);
-    return list;
-}
-
 void ByteOrder(TPropertyCategory &c, const TFramesetView &v)
 {
-    List(c, _("4 Bytes Data Type"), RealDtCommModeToText(v.Frameset.RealCommMode), "realDataType", ByteOrders(true));
+    AddList(c, _("4 Bytes Data Type"), RealDtCommModeToText(v.Frameset.RealCommMode), "realDataType",
+            FillByteOrders(true));
 }
 
 QStringList AcceptedProtocols(const TFramesetContainer &frameset)
@@ -73,36 +54,36 @@ QStringList AcceptedProtocols(const TFramesetContainer &frameset)
 void ProtocolItems(TPropertyCategory &c, const TFramesetView &v)
 {
     if (v.Master() || v.Place.IsModule())
-        List(c, _("Protocol"), ProtocolToString(v.Protocol()), "protocol", AcceptedProtocols(v.Frameset));
+        AddList(c, _("Protocol"), ProtocolToString(v.Protocol()), "protocol", AcceptedProtocols(v.Frameset));
     if (v.Protocol() == appProfibusDP) {
         c.Add(TPropertyItemKind::Text, _("Comm. Style"), _("Slave")).SetReadOnly();
-        Text(c, _("Status Variable"), v.Frameset.ProfibusVar1, "profibusVar1");
+        AddText(c, _("Status Variable"), v.Frameset.ProfibusVar1, "profibusVar1");
     }
     if (v.SerialProtocol())
-        List(c, _("Comm. Style"), ActivityCommModeToString(v.Frameset.ActivityCommMode), "commMode",
-             {ActivityCommModeToString(acmSlave), ActivityCommModeToString(acmMaster)})
+        AddList(c, _("Comm. Style"), ActivityCommModeToString(v.Frameset.ActivityCommMode), "commMode",
+                {ActivityCommModeToString(acmSlave), ActivityCommModeToString(acmMaster)})
             .SetTag(QStringLiteral("commMode"));
 }
 
 void MasterItems(TPropertyCategory &c, const TFramesetView &v)
 {
     const TFramesetContainer &f = v.Frameset;
-    List(c, _("Enabled"), BoolToText(f.Enabled), "enabled", FillBoolean());
-    List(c, _("Timeout (ms)"), QString::number(f.Timeout), "timeout", FillFrameTimes(false));
+    AddList(c, _("Enabled"), BoolToText(f.Enabled), "enabled", FillBoolean());
+    AddList(c, _("Timeout (ms)"), QString::number(f.Timeout), "timeout", FillFrameTimes(false));
     if (v.Place.BuildConfig == 2)
-        List(c, _("Time between frames (ms)"), QString::number(f.TimeBetweenFrames), "timeBetweenFrames",
-             FillFrameTimes(v.Place.DeviceClass == DC_COMBO));
-    List(c, _("Alarms qty."), QString::number(f.AlarmsQty), "alarmsQty", FillAlarmsQty(f));
+        AddList(c, _("Time between frames (ms)"), QString::number(f.TimeBetweenFrames), "timeBetweenFrames",
+                FillFrameTimes(v.Place.DeviceClass == DC_COMBO));
+    AddList(c, _("Alarms qty."), QString::number(f.AlarmsQty), "alarmsQty", FillAlarmsQty(f));
     if (f.AlarmsQty > 0) {
-        Text(c, _("Initial Alarm variable"), f.InitialAlarm, "initialAlarm").SetTag(BooleanVariable);
+        AddText(c, _("Initial Alarm variable"), f.InitialAlarm, "initialAlarm").SetTag(BooleanVariable);
         if (v.Place.IsCpu())
-            Text(c, _("Initial Error variable"), f.LastErrorVariable, "lastError").SetTag(UintVariable);
+            AddText(c, _("Initial Error variable"), f.LastErrorVariable, "lastError").SetTag(UintVariable);
     }
     if (v.Place.IsModule() && v.Place.BuildConfig != 1) {
-        List(c, _("Refresh variables qty."), QString::number(f.RefreshVariablesQty), "refreshVariablesQty",
-             FillRefreshVariablesQty());
+        AddList(c, _("Refresh variables qty."), QString::number(f.RefreshVariablesQty), "refreshVariablesQty",
+                FillRefreshVariablesQty());
         if (f.RefreshVariablesQty > 0)
-            Text(c, _("Initial Refresh variable"), f.InitialRefreshVariable, "initialRefreshVariable")
+            AddText(c, _("Initial Refresh variable"), f.InitialRefreshVariable, "initialRefreshVariable")
                 .SetTag(BooleanVariable);
     }
 }
@@ -126,16 +107,10 @@ void FormatItems(TPropertyCategory &c, const TFramesetView &v)
         return;
     }
     if (v.Place.IsModule() && v.Modbus())
-        List(c, _("Address Mode"), _(DecodeModeToString(v.Frameset.DecodeMode)), "modbusAddMode",
-             {_("Physical Address"), _("Modbus Position")});
+        AddList(c, _("Address Mode"), _(DecodeModeToString(v.Frameset.DecodeMode)), "modbusAddMode",
+                {_("Physical Address"), _("Modbus Position")});
     if (SlaveByteOrder(v))
         ByteOrder(c, v);
-}
-
-void Rebuild()
-{
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
 }
 
 void RebuildTree(const TFramesetView &v)
@@ -188,7 +163,7 @@ void SaveProtocol(TFramesetView &v, TPropertyEdit &edit)
     } else {
         v.Frameset.SetActiveProtocol(protocol);
     }
-    Rebuild();
+    RefreshPage();
 }
 
 void SaveCommMode(TFramesetView &v, TPropertyEdit &edit)
@@ -200,7 +175,7 @@ void SaveCommMode(TFramesetView &v, TPropertyEdit &edit)
     else if (v.Place.Device && v.Master())
         SetMetadataValue(v.Place.Device->Metadata, key, QStringLiteral("1"));
     v.Frameset.ActivityCommMode = mode;
-    Rebuild();
+    RefreshPage();
     RebuildTree(v);
 }
 
@@ -228,7 +203,7 @@ void SaveDecodeMode(TFramesetView &v, const QString &text)
     v.Frameset.DecodeMode = StringToDecodeMode(text);
     if (v.Place.IsModule() && v.Frameset.AccessPath())
         v.Frameset.AccessPath()->SetDecodeMode(v.Place.Device, v.Frameset.DecodeMode);
-    Rebuild();
+    RefreshPage();
 }
 
 // A variable name stored upper-cased, as the item then shows it.
@@ -251,12 +226,12 @@ void SaveQuantities(TFramesetView &v, TPropertyEdit &edit)
     } else if (edit.Is("alarmsQty")) {
         if (NumberIn(edit, 0, f.MaxAlarmsQty(), value)) {
             f.AlarmsQty = value;
-            Rebuild();
+            RefreshPage();
         }
     } else if (edit.Is("refreshVariablesQty")) {
         if (NumberIn(edit, 0, INT_MAX, value)) {
             f.RefreshVariablesQty = value;
-            Rebuild();
+            RefreshPage();
         }
     }
 }

@@ -12,7 +12,6 @@
 #include "model/controller/NetLocalCanPort.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
-#include "model/services/InspectorHooks.h"
 #include "platform/Translate.h"
 
 #include <climits>
@@ -32,40 +31,25 @@ TController *ControllerOf(const TNetLocal &port)
     return controller ? controller : CurrentController();
 }
 
-TPropertyItem &List(TPropertyCategory &c, const QString &caption, int value, const char *key, const QStringList &lines)
-{
-    return c.Add(TPropertyItemKind::List, caption, QString::number(value), QLatin1String(key)).SetLines(lines);
-}
-
 TPropertyItem &Boolean(TPropertyCategory &c, const QString &caption, bool value, const char *key)
 {
-    return c.Add(TPropertyItemKind::List, caption, BoolToText(value), QLatin1String(key))
-        .SetLines(FillBoolean())
-        .SetTag(QStringLiteral("boolean"));
+    return AddList(c, caption, BoolToText(value), key, FillBoolean()).SetTag(QStringLiteral("boolean"));
 }
 
 void CanItems(TPropertyCategory &c, const TNetLocalCan &port)
 {
-    List(c, _("Node ID"), port.NodeId, "nodeId", FillCanNodeIds());
-    List(c, _("Baud Rate"), port.BaudRate, "baud", FillCanBaudRates());
+    AddList(c, _("Node ID"), QString::number(port.NodeId), "nodeId", FillCanNodeIds());
+    AddList(c, _("Baud Rate"), QString::number(port.BaudRate), "baud", FillCanBaudRates());
     Boolean(c, _("Enable Heartbeat"), port.EnableHeartBeat, "enableHB");
     if (port.EnableHeartBeat) {
-        List(c, _("Heartbeat Node ID"), port.HeartBeatNodeId, "nodeIdHB", FillCanNodeIds());
-        c.Add(TPropertyItemKind::Text, _("Heartbeat time (ms)"), QString::number(port.HeartBeatTime),
-              QStringLiteral("timeHB"));
+        AddList(c, _("Heartbeat Node ID"), QString::number(port.HeartBeatNodeId), "nodeIdHB", FillCanNodeIds());
+        AddText(c, _("Heartbeat time (ms)"), QString::number(port.HeartBeatTime), "timeHB");
     }
     Boolean(c, _("Enable Sync Generation"), port.EnableSyncGeneration, "enableSync");
     if (port.EnableSyncGeneration) {
-        c.Add(TPropertyItemKind::Text, _("Sync Cicle Period (us)"), QString::number(port.SyncCiclePeriod),
-              QStringLiteral("syncPeriod"));
-        List(c, _("Sync COB-ID"), port.SyncCobId, "syncCobId", FillCobIds());
+        AddText(c, _("Sync Cicle Period (us)"), QString::number(port.SyncCiclePeriod), "syncPeriod");
+        AddList(c, _("Sync COB-ID"), QString::number(port.SyncCobId), "syncCobId", FillCobIds());
     }
-}
-
-void Rebuild()
-{
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
 }
 
 // A number of at least `lower` (and at most `upper`), else `message`.
@@ -81,7 +65,7 @@ bool NumberIn(TPropertyEdit &edit, int lower, int upper, const QString &message,
 void SaveSwitch(bool &field, const QString &text)
 {
     field = ItemTextIsTrue(text);
-    Rebuild();
+    RefreshPage();
 }
 
 void SaveValue(TNetLocalCan &port, TPropertyEdit &edit)

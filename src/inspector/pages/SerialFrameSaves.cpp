@@ -7,7 +7,6 @@
 #include "inspector/pages/AccessPathPlace.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
-#include "model/services/InspectorHooks.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -18,12 +17,6 @@ constexpr int WideRegisterBytes = 252;
 constexpr int NarrowRegisterBytes = 64;
 constexpr int WideCoils = 256;
 constexpr int NarrowCoils = 64;
-
-void Rebuild()
-{
-    if (IInspector *inspector = Inspector())
-        inspector->RefreshProperties();
-}
 
 bool ReadHex(const QString &text, int &value)
 {
@@ -150,7 +143,7 @@ void SaveModbusFunction(TAccessPathFrameModbus &frame, const TAccessPathPlace &p
         frame.VariableQty = WideRegisterBytes / size;
     if (!IsModbusWriteFunction(function) && frame.RemoteNetId == 0)
         frame.RemoteNetId = 1;
-    Rebuild();
+    RefreshPage();
 }
 
 } // namespace
@@ -185,7 +178,7 @@ void SaveLnk05Frame(TAccessPathFrameLnk05 &frame, const TAccessPathPlace &place,
         frame.AccessPathDirection = StringToAccessPathDirection(edit.Text());
         if (frame.AccessPathDirection == apdReceive && frame.RemoteNetId == 0)
             frame.RemoteNetId = 1;
-        Rebuild();
+        RefreshPage();
     }
 }
 
