@@ -27,6 +27,8 @@
 #include "support/TestSupport.h"
 #include "support/Workbench.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -678,6 +680,29 @@ void TestAccessPathPages::suffixPickedInTheGrid()
     // Items without suffixes take none.
     QVERIFY(!model.SetSuffix(model.IndexOf(f.Item("varQty")), QStringLiteral("hexa")));
     QCOMPARE(frame.VariableQty, 2);
+
+    // A click at the right of the value opens the suffixes; picking one
+    // reads the shown digits ("10") again in that base.
+    f.ShowFrame(frame);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QString offered;
+    QTimer::singleShot(0, &grid, [&offered] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            offered += action->text() + QLatin1Char(' ');
+        QAction *first = menu->actions().first();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center());
+    });
+    const QRect cell = grid.visualRect(grid.GridModel().IndexOf(f.Item("remoteAddress")));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 10, cell.center().y()));
+    QCOMPARE(offered, QStringLiteral("decimal hexa "));
+    QCOMPARE(frame.BaseTyped, nubDecimal);
+    QCOMPARE(frame.RemoteAddress, 10);
+    QVERIFY(!grid.ActiveEditor());
 }
 
 void TestAccessPathPages::localVariable_data()

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,7 +36,7 @@ QStyle *StyleOf(const QWidget *view)
 
 int SuffixWidth(const QWidget *view, const QModelIndex &index)
 {
-    const QFontMetrics metrics = view ? view->fontMetrics() : QApplication::fontMetrics();
+    const QFontMetrics metrics = view ? view->fontMetrics() : QFontMetrics(QApplication::font());
     int text = 0;
     for (const QString &suffix : ItemAt(index)->Suffixes())
         text = qMax(text, metrics.horizontalAdvance(suffix));
@@ -191,12 +190,17 @@ TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView
     // A click on a value starts its editor at once; one on its suffix has
     // picked a suffix instead.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-        if (HasSuffix(index) && SuffixRect(visualRect(index), this, index).contains(at))
+        if (HasSuffix(index) && SuffixRect(visualRect(index), this, index).contains(FReleasedAt))
             return;
         if (index.column() == 1 && (FModel->flags(index) & Qt::ItemIsEditable))
             edit(index);
     });
+}
+
+void TPropertyGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    FReleasedAt = event->position().toPoint();
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void TPropertyGrid::PageChanged()
