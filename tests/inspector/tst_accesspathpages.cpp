@@ -121,6 +121,7 @@ private slots:
     void protocolChangeWithoutFrames();
     void commModeWritesTheNetId();
     void styleChangeKeepsTheFramesetInView();
+    void byteOrderSpreadsOverTheModule();
     void framesetVariables_data();
     void framesetVariables();
     void lnk05Bytes_data();
@@ -384,6 +385,27 @@ void TestAccessPathPages::styleChangeKeepsTheFramesetInView()
     QCOMPARE(node->Children.size(), size_t(2));
     QCOMPARE(node->Children[0]->Data, frameset->GetItem(0));
     QVERIFY(inspector.Page().Find(QStringLiteral("alarmsQty")));
+}
+
+void TestAccessPathPages::byteOrderSpreadsOverTheModule()
+{
+    TFramesFixture f;
+    f.C().BuildConfig = 1;
+    TFramesetContainer &portA = f.Frameset(SerialModule, "Port A");
+    TFramesetContainer &portB = f.Frameset(SerialModule, "Port B");
+    f.ShowFrameset(portA);
+    QCOMPARE(f.Item("realDataType")->Lines(), (QStringList{"Intel", "Motorola", "Swapped Motorola"}));
+    QVERIFY(f.Commit("realDataType", "Swapped Motorola"));
+    QCOMPARE(portA.RealCommMode, rdtSwappedModcom);
+    QCOMPARE(portB.RealCommMode, rdtSwappedModcom);
+    // The CPU's ports keep their own.
+    QCOMPARE(CpuFrameset(f.C(), QStringLiteral("COM2"))->RealCommMode, rdtIntel);
+
+    // The status variable of a PROFIBUS-DP port must exist.
+    f.ShowFrameset(f.Frameset(ProfibusModule, "DP"));
+    QStringList shown;
+    QVERIFY(!f.Commit("profibusVar1", "Nowhere", &shown));
+    QCOMPARE(shown, QStringList{"Variable not found"});
 }
 
 void TestAccessPathPages::framesetVariables_data()
