@@ -14,7 +14,8 @@ class TIECReference;
 bool ValidateVariableOfType(TGlobalDataBlock &globals, const QString &name, const QString &typeName);
 // A variable of the user area whose group takes BOOL first.
 bool ValidateBooleanUserFlag(TGlobalDataBlock &globals, const QString &name);
-// A name or direct address of a global variable: the variable, or nullptr
-// after "Variable %s not found" with the name as typed.
+// A name or direct address of a global variable, which must resolve (an
+// empty name does not): the variable, or nullptr after "Variable %s not
+// found" with the name as typed.
 TIECReference *ValidateVariableRef(TGlobalDataBlock &globals, const QString &name);
 bool ValidateVariable(TGlobalDataBlock &globals, const QString &name);
