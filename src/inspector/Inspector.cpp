@@ -79,6 +79,14 @@ void TInspector::Execute(TPropertyItem &item)
         return;
     }
     emit ItemChanged(&item);
+bool TInspector::SuffixEdit(TPropertyItem &item, const QString &suffix)
+{
+    const QString before = item.Suffix();
+    item.SetSuffix(suffix);
+    if (Edit(item, item.Value()))
+        return true;
+    item.SetSuffix(before);
+    return false;
 }
 
 void TInspector::WMRefreshProperties()

@@ -35,6 +35,9 @@ public:
     // A button item was pressed: the page runs it; the item may show a new
     // value after. A K7Exception is shown in a message box.
     void Execute(TPropertyItem &item);
+    // Another suffix picked for an item: its current text is committed
+    // again, read after the new suffix; a refusal puts the old one back.
+    bool SuffixEdit(TPropertyItem &item, const QString &suffix);
 
     // Rebuilds the page now, as the posted refresh does: nothing without an
     // inspected object; a failure leaves the page empty and is logged.

@@ -1,11 +1,17 @@
 #include "inspector/InspectorPages.h"
 
+#include "hardware/canopen/NetLocalCan.h"
+#include "hardware/canopen/NetRemoteCan.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/pages/CommPage.h"
 #include "inspector/pages/ControllerPage.h"
 #include "inspector/pages/DataTypePages.h"
 #include "inspector/pages/DevicePage.h"
+#include "inspector/pages/FramePage.h"
+#include "inspector/pages/FramesetPage.h"
 #include "inspector/pages/GraphPages.h"
+#include "inspector/pages/NetLocalPage.h"
+#include "inspector/pages/NetRemotePage.h"
 #include "inspector/pages/OpcPages.h"
 #include "inspector/pages/PouPage.h"
 #include "inspector/pages/PowerPage.h"
@@ -71,6 +77,19 @@ TInspectorPage ScreenWidgetPage()
     return page;
 }
 
+// The page of a network port or remote node: built for every kind, saved
+// only for the kind S (CANopen) that has settings.
+template <typename T, typename S>
+TInspectorPage NetworkPage(void (*build)(T &, TPropertyPage &), void (*save)(S &, TPropertyEdit &))
+{
+    TInspectorPage page = PageOf<T>(build, nullptr);
+    page.Save = [save](const TInspected &object, TPropertyEdit &edit) {
+        if (auto *kind = dynamic_cast<S *>(&object.As<T>()))
+            save(*kind, edit);
+    };
+    return page;
+}
+
 const std::map<TInspectedKind, TInspectorPage> &Pages()
 {
     using K = TInspectedKind;
@@ -92,6 +111,10 @@ const std::map<TInspectedKind, TInspectorPage> &Pages()
         {K::Screen, PageOf(BuildScreenProperties, SaveScreenProperties)},
         {K::ScreenWidget, ScreenWidgetPage()},
         {K::Devices, PageOf<TDevices>(BuildDevices, nullptr, false)},
+        {K::FramesetContainer, PageOf(BuildFramesetContainerProperties, SaveFramesetContainerProperties)},
+        {K::AccessPathFrame, PageOf(BuildAccessPathFrameProperties, SaveAccessPathFrameProperties)},
+        {K::NetLocal, NetworkPage(BuildNetLocalProperties, SaveNetLocalCanProperties)},
+        {K::NetRemote, NetworkPage(BuildNetRemoteProperties, SaveNetRemoteCanProperties)},
     };
     return pages;
 }

@@ -1,7 +1,9 @@
 // Runs under Xvfb (label xvfb): the main window with the Properties panel
-// showing the controller's page, then a task's page, the new-task dialog
-// and "Program Properties", saved as pictures for people into the build
-// folder.
+// showing the controller's page, then a task's page, a Modbus frame's page,
+// the new-task dialog and "Program Properties", saved as pictures for
+// people into the build folder.
+#include "hardware/accesspath/AccessPathFrame.h"
+#include "hardware/accesspath/FramesetContainer.h"
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmProperties.h"
@@ -13,6 +15,7 @@
 #include "model/project/Project.h"
 #include "model/task/Tasks.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "support/AccessPathProject.h"
 #include "support/Screenshot.h"
 #include "support/Workbench.h"
 
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace K7Test;
@@ -38,6 +42,7 @@ class TestPropertiesScreenshot : public QObject {
 
 private slots:
     void propertiesPanel();
+    void accessPathFrame();
     void taskDialog();
     void programDialog();
 };
@@ -64,6 +69,37 @@ void TestPropertiesScreenshot::propertiesPanel()
     QTest::qWait(100);
     QCOMPARE(bench.Form->Inspector().Component().Kind, TInspectedKind::Task);
     Save(*bench.Form, QStringLiteral("properties_task.png"));
+}
+
+void TestPropertiesScreenshot::accessPathFrame()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plant.qrj"));
+    WriteAccessPathProject(file, QStringLiteral("K7M"));
+    TWorkbench bench;
+    bench.Form->setGeometry(0, 0, 1280, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(bench.Form.get()));
+    bench.Form->OpenArgument(file);
+    QVERIFY(bench.Project());
+    TController &c = *bench.Project()->Controllers()[0];
+    auto *frame =
+        static_cast<TAccessPathFrameModbus *>(PortFrameset(c, ModbusModule, QStringLiteral("Port B"))->GetItem(0));
+    frame->BaseTyped = nubHexa;
+    bench.Select(bench.Form->TreeModel().FindNode(frame));
+    QTest::qWait(100);
+    QCOMPARE(bench.Form->Inspector().Component().Kind, TInspectedKind::AccessPathFrame);
+    const TPropertyItem *address = bench.Form->Inspector().Page().Find(QStringLiteral("remoteAddress"));
+    QVERIFY(address);
+    QCOMPARE(address->Suffix(), QStringLiteral("hexa"));
+    QCOMPARE(address->Value(), QStringLiteral("9CA5"));
+    Save(*bench.Form, QStringLiteral("access-path.png"));
+
+    // The wider suffix of a decimal address still fits its drop-down.
+    bench.Select(bench.Form->TreeModel().FindNode(PortFrameset(c, ModbusModule, QStringLiteral("Port A"))->GetItem(0)));
+    QTest::qWait(100);
+    QCOMPARE(bench.Form->Inspector().Page().Find(QStringLiteral("remoteAddress"))->Suffix(), QStringLiteral("decimal"));
+    Save(*bench.Form, QStringLiteral("access-path-decimal.png"));
 }
 
 void TestPropertiesScreenshot::taskDialog()

@@ -11,12 +11,12 @@ TPropertyItem *TPageProbe::Item(const QString &keyOrCaption) const
     return item ? item : FInspector.Page().FindCaption(keyOrCaption);
 }
 
-bool TPageProbe::Commit(const QString &key, const QString &text, QStringList *messages)
+bool TPageProbe::Commit(const QString &key, const QString &text, QStringList *messages) const
 {
     TPropertyItem *item = Item(key);
     if (!item)
         qFatal("no item %s", qPrintable(key));
-    const qsizetype before = FDialogs.Shown.size();
+    const qsizetype before = qsizetype(FDialogs.Shown.size());
     const bool kept = FInspector.Edit(*item, text);
     if (messages)
         *messages = FDialogs.Texts().mid(before);

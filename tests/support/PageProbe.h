@@ -9,23 +9,20 @@ class TScriptedDialogs;
 
 namespace K7Test {
 
-// Reads and edits the page an inspector shows, item by item, as the page
-// tests do: items are found by key, else by caption; the messages an edit
-// shows come from the scripted dialogs. A fixture that owns the inspector
-// and the dialogs derives from it (binding them before they are built is
-// fine: the probe only uses them later).
+// Reads and edits the page an inspector shows, as the tests of pages do:
+// items by key or caption, commits with the messages they showed.
 class TPageProbe {
 public:
     TPageProbe(TInspector &inspector, TScriptedDialogs &dialogs) : FInspector(inspector), FDialogs(dialogs) {}
 
+    // The first item of that key, else of that caption; nullptr when none.
     TPropertyItem *Item(const QString &keyOrCaption) const;
-    // Commits a text to the item (a missing item is fatal); whether it was
-    // kept, with the messages shown meanwhile in `messages`.
-    bool Commit(const QString &key, const QString &text, QStringList *messages = nullptr);
-    // The item's text, "<none>" without such an item.
+    // Commits the text to the item (which must exist); `messages` gets what
+    // the commit showed.
+    bool Commit(const QString &key, const QString &text, QStringList *messages = nullptr) const;
+    // The item's value, "<none>" without the item.
     QString Value(const QString &key) const;
     QStringList Categories() const;
-    // The captions of the items of one category.
     QStringList Captions(int category) const;
 
 private:

@@ -70,6 +70,17 @@ public:
         FFreeText = value;
         return *this;
     }
+    // A drop-down beside the value that says how the value reads (a
+    // number's base): its choices and the one shown; none without choices.
+    const QStringList &Suffixes() const { return FSuffixes; }
+    const QString &Suffix() const { return FSuffix; }
+    TPropertyItem &SetSuffix(const QString &suffix, const QStringList &choices)
+    {
+        FSuffix = suffix;
+        FSuffixes = choices;
+        return *this;
+    }
+    void SetSuffix(const QString &suffix) { FSuffix = suffix; }
 
 private:
     TPropertyItemKind FKind;
@@ -82,6 +93,8 @@ private:
     bool FReadOnly = false;
     bool FFreeText = false;
     QStringList FLines;
+    QString FSuffix;
+    QStringList FSuffixes;
 };
 
 // A titled group of items.

@@ -3,6 +3,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 
 bool ValidateVariableOfType(TGlobalDataBlock &globals, const QString &name, const QString &typeName)
@@ -35,4 +36,17 @@ bool ValidateBooleanUserFlag(TGlobalDataBlock &globals, const QString &name)
         return false;
     }
     return true;
+}
+
+TIECReference *ValidateVariableRef(TGlobalDataBlock &globals, const QString &name)
+{
+    TIECReference *variable = globals.FindVariable(name);
+    if (!variable)
+        Dialogs().ShowMessage(Format(_("Variable %s not found"), {name}));
+    return variable;
+}
+
+bool ValidateVariable(TGlobalDataBlock &globals, const QString &name)
+{
+    return ValidateVariableRef(globals, name) != nullptr;
 }

@@ -6,18 +6,6 @@
 #include "model/task/TaskType.h"
 #include "platform/Translate.h"
 
-namespace {
-
-QStringList Numbers(int from, int to)
-{
-    QStringList list;
-    for (int i = from; i <= to; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-} // namespace
-
 QStringList FillBoolean()
 {
     return {_("true"), _("false")};
@@ -42,17 +30,17 @@ QStringList FillBaudRates()
 
 QStringList FillLnk05NetIds(bool withZero)
 {
-    return Numbers(withZero ? 0 : 1, 31);
+    return NumberTexts(withZero ? 0 : 1, 31);
 }
 
 QStringList FillModbusNetIds(bool withZero)
 {
-    return Numbers(withZero ? 0 : 1, 247);
+    return NumberTexts(withZero ? 0 : 1, 247);
 }
 
 QStringList FillNodeIds()
 {
-    return Numbers(1, 127);
+    return NumberTexts(1, 127);
 }
 
 QStringList FillDeviceBaudRates(int buildConfiguration)
@@ -93,4 +81,12 @@ QStringList FillElementaryDataTypes()
 bool ItemTextIsTrue(const QString &text)
 {
     return IsTrueText(text) || text.compare(_("true"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList NumberTexts(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list << QString::number(i);
+    return list;
 }

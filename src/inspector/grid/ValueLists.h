@@ -28,3 +28,6 @@ QStringList FillElementaryDataTypes();
 // A boolean item's text read back: "true" in English or in the current
 // language, in any letter case.
 bool ItemTextIsTrue(const QString &text);
+
+// The plain numbers from `from` up to `to`.
+QStringList NumberTexts(int from, int to);

@@ -4,13 +4,60 @@
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/ui/PropertyGridModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
 #include <QStyledItemDelegate>
 
 namespace {
+
+// The suffix drop-down at the right of a value: 60 pixels, or what its
+// longest choice needs.
+constexpr int MinSuffixWidth = 60;
+
+const TPropertyItem *ItemAt(const QModelIndex &index)
+{
+    return static_cast<const TPropertyGridModel *>(index.model())->ItemOf(index);
+}
+
+bool HasSuffix(const QModelIndex &index)
+{
+    const TPropertyItem *item = index.column() == 1 ? ItemAt(index) : nullptr;
+    return item && !item->Suffixes().isEmpty();
+}
+
+QStyle *StyleOf(const QWidget *view)
+{
+    return view ? view->style() : QApplication::style();
+}
+
+int SuffixWidth(const QWidget *view, const QModelIndex &index)
+{
+    const QFontMetrics metrics = view ? view->fontMetrics() : QFontMetrics(QApplication::font());
+    int text = 0;
+    for (const QString &suffix : ItemAt(index)->Suffixes())
+        text = qMax(text, metrics.horizontalAdvance(suffix));
+    QStyleOptionComboBox box;
+    const QSize needed =
+        StyleOf(view)->sizeFromContents(QStyle::CT_ComboBox, &box, QSize(text, metrics.height()), view);
+    return qMax(MinSuffixWidth, needed.width());
+}
+
+QRect SuffixRect(const QRect &cell, const QWidget *view, const QModelIndex &index)
+{
+    const int width = SuffixWidth(view, index);
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+QRect ValueRect(const QRect &cell, const QWidget *view, const QModelIndex &index)
+{
+    return HasSuffix(index) ? cell.adjusted(0, 0, -SuffixWidth(view, index), 0) : cell;
+}
 
 // Line edits for text and colour items, lists for list items, a slider
 // 0 .. 100 for slider items. A pick in a list commits at once; a text
@@ -99,6 +146,48 @@ public:
         return slider;
     }
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!HasSuffix(index))
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem value = option;
+        value.rect = ValueRect(option.rect, option.widget, index);
+        QStyledItemDelegate::paint(painter, value, index);
+        QStyleOptionComboBox box;
+        box.initFrom(option.widget);
+        box.rect = SuffixRect(option.rect, option.widget, index);
+        box.currentText = ItemAt(index)->Suffix();
+        QStyle *style = StyleOf(option.widget);
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, option.widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const auto *mouse = event->type() == QEvent::MouseButtonRelease ? static_cast<QMouseEvent *>(event) : nullptr;
+        if (!mouse || !HasSuffix(index) ||
+            !SuffixRect(option.rect, option.widget, index).contains(mouse->position().toPoint()))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        // The menu of suffixes below the drop-down; a pick commits again.
+        QMenu menu;
+        for (const QString &suffix : ItemAt(index)->Suffixes())
+            menu.addAction(suffix);
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        const QPoint below = SuffixRect(option.rect, option.widget, index).bottomLeft();
+        if (QAction *picked = menu.exec(view ? view->viewport()->mapToGlobal(below) : below))
+            static_cast<TPropertyGridModel *>(model)->SetSuffix(index, picked->text());
+        return true;
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem value = option;
+        value.rect = ValueRect(option.rect, option.widget, index);
+        QStyledItemDelegate::updateEditorGeometry(editor, value, index);
+    }
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         // Room for the list's frame when a row becomes a list.
@@ -132,9 +221,11 @@ TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TPropertyGrid::PageChanged);
     // A click on a value starts its editor at once; on a button item's
-    // value it runs the button.
+    // value it runs the button; one on its suffix has picked a suffix instead.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != 1)
+            return;
+        if (HasSuffix(index) && SuffixRect(visualRect(index), this, index).contains(FReleasedAt))
             return;
         TPropertyItem *item = FModel->ItemOf(index);
         if (item && item->Kind() == TPropertyItemKind::Button && !item->ReadOnly())
@@ -142,6 +233,12 @@ TPropertyGrid::TPropertyGrid(TInspector &inspector, QWidget *parent) : QTreeView
         else if (FModel->flags(index) & Qt::ItemIsEditable)
             edit(index);
     });
+}
+
+void TPropertyGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    FReleasedAt = event->position().toPoint();
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void TPropertyGrid::PageChanged()

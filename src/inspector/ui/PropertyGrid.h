@@ -23,8 +23,14 @@ public:
     // Closes the open editor without committing its text.
     void CancelEdit();
 
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void PageChanged();
 
     TPropertyGridModel *FModel = nullptr;
+    // Where the last click ended, in the viewport: a click on a suffix
+    // picks a suffix and edits nothing.
+    QPoint FReleasedAt;
 };

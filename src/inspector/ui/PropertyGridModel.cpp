@@ -147,3 +147,16 @@ bool TPropertyGridModel::setData(const QModelIndex &index, const QVariant &value
         emit dataChanged(index, index);
     return accepted;
 }
+
+bool TPropertyGridModel::SetSuffix(const QModelIndex &index, const QString &suffix)
+{
+    TPropertyItem *item = ItemOf(index);
+    if (!item || item->Suffixes().isEmpty() || FCommitting)
+        return false;
+    FCommitting = true;
+    const auto done = qScopeGuard([this] { FCommitting = false; });
+    const bool accepted = FInspector.SuffixEdit(*item, suffix);
+    if (ItemOf(index) == item)
+        emit dataChanged(index, index);
+    return accepted;
+}

@@ -31,6 +31,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Another suffix picked for the item of the row: the inspector commits
+    // its text again; false when refused.
+    bool SetSuffix(const QModelIndex &index, const QString &suffix);
 
 private:
     TInspector &FInspector;

@@ -790,26 +790,52 @@ void TProjectTreeModel::RefreshHardwareNode(TController &controller)
     }
 }
 
+namespace {
+
+// What the access-path folder lists, in order: framesets, then CANopen ports.
+std::vector<const void *> AccessPathNodes(const TAccessPath &path)
+{
+    std::vector<const void *> data;
+    for (int i = 0; i < path.Count(); ++i)
+        data.push_back(path.GetFrameset(i));
+    for (int i = 0; i < path.CountNetLocal(); ++i)
+        if (auto *port = dynamic_cast<TNetLocalCanPort *>(path.GetNetLocal(i)))
+            data.push_back(static_cast<TNetLocal *>(&port->Port()));
+    return data;
+}
+
+} // namespace
+
 void TProjectTreeModel::RefreshAccessPathNode(TController &controller)
 {
-    TTreeNode *folder = EmptiedFolder(controller, &TFolders::AccessPath);
+    const TFolders *folders = Folders(&controller);
+    TTreeNode *folder = folders ? folders->AccessPath : nullptr;
     if (!folder)
         return;
     const TAccessPath *path = controller.AccessPath();
+    const std::vector<const void *> listed = AccessPathNodes(*path);
+    // The same framesets and ports keep their nodes, and the selection with
+    // them: only what is listed under each is built again.
+    bool same = listed.size() == folder->Children.size();
+    for (size_t i = 0; same && i < listed.size(); ++i)
+        same = folder->Children[i]->Data == listed[i];
+    if (!same)
+        FreeChildren(folder);
     for (int i = 0; i < path->Count(); ++i) {
         TFramesetContainer *container = path->GetFrameset(i);
-        TTreeNode *node = AddItem(folder, pntFramesetContainer, container, &controller);
+        TTreeNode *node =
+            same ? folder->Children[size_t(i)].get() : AddItem(folder, pntFramesetContainer, container, &controller);
+        FreeChildren(node);
         if (container->ActivityCommMode == acmMaster)
             for (int k = 0; k < container->Count(); ++k)
                 AddItem(node, pntAccessPathFrame, container->GetItem(k), &controller);
     }
-    for (int i = 0; i < path->CountNetLocal(); ++i) {
-        auto *port = dynamic_cast<TNetLocalCanPort *>(path->GetNetLocal(i));
-        if (!port)
-            continue;
-        TTreeNode *node = AddItem(folder, pntNetLocal, static_cast<TNetLocal *>(&port->Port()), &controller);
-        for (int r = 0; r < port->RemoteCount(); ++r)
-            AddItem(node, pntNetRemote, port->Remote(r), &controller);
+    for (size_t i = size_t(path->Count()); i < listed.size(); ++i) {
+        auto *port = static_cast<TNetLocal *>(const_cast<void *>(listed[i]));
+        TTreeNode *node = same ? folder->Children[i].get() : AddItem(folder, pntNetLocal, port, &controller);
+        FreeChildren(node);
+        for (int r = 0; r < port->Count(); ++r)
+            AddItem(node, pntNetRemote, port->GetItem(r), &controller);
     }
 }
 
