@@ -79,6 +79,8 @@ void TInspector::Execute(TPropertyItem &item)
         return;
     }
     emit ItemChanged(&item);
+}
+
 bool TInspector::SuffixEdit(TPropertyItem &item, const QString &suffix)
 {
     const QString before = item.Suffix();
