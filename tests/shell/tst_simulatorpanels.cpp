@@ -368,9 +368,6 @@ void TestSimulatorPanels::simulateStagesThePageText()
 
 void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
 {
-    // The lamps follow the controller only intermittently here (the same
-    // step passes and fails from run to run): kept out until that is found.
-    QSKIP("output lamps update intermittently");
     QVERIFY(FController->IsSimulating());
     QVERIFY(IOSimShown());
     TFrmIOSim &sim = IOSim();

@@ -172,7 +172,9 @@ void TFrmIOSim::PaintOnline()
 
 void TFrmIOSim::DataDelivered(TController *controller)
 {
-    if (controller && controller == FController)
+    // Started once per burst, never restarted: a controller that answers
+    // faster than the timer would otherwise keep the lamps from ever painting.
+    if (controller && controller == FController && !FTmrSupervision.isActive())
         FTmrSupervision.start();
 }
 
