@@ -1,6 +1,7 @@
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/ports/TcpMaster.h"
 #include "comm/tools/PlcTools.h"
 #include "comm/tools/PlcToolsHost.h"
 #include "comm/ui/FrmPlcTools.h"
@@ -115,6 +116,8 @@ class TestPlcTools : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void onlyLoopbackIsReached_data();
+    void onlyLoopbackIsReached();
     void loadSettings_data();
     void loadSettings();
     void setAllDefaults();
@@ -217,6 +220,32 @@ bool TestPlcTools::Poke(quint32 address, const QByteArray &bytes)
     const TLoadedProtocol loaded(link.Protocol());
     return loaded.Loaded() &&
            link.Protocol().WriteMem(mdRAM, reinterpret_cast<const quint8 *>(bytes.constData()), address, bytes.size());
+}
+
+// The settings below name the product's default controller address; a test
+// process opens none but loopback hosts, so no row can ever reach it.
+void TestPlcTools::onlyLoopbackIsReached_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the default controller") << "192.168.1.10" << false;
+    QTest::newRow("another network") << "10.0.0.1" << false;
+    QTest::newRow("a name") << "controller.example" << false;
+    QTest::newRow("loopback") << "127.0.0.1" << true;
+}
+
+void TestPlcTools::onlyLoopbackIsReached()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, opens);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TTcpMaster port;
+    port.HostIP = host;
+    port.SetHostPort(server.serverPort());
+    QCOMPARE(port.Open(), opens);
+    QCOMPARE(port.StringError.contains(QLatin1String("loopback")), !opens);
+    port.Close();
 }
 
 void TestPlcTools::loadSettings_data()

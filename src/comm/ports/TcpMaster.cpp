@@ -4,7 +4,21 @@
 #include "comm/interface/TcpSettings.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
+
+#include <atomic>
+
+namespace {
+
+std::atomic_bool LoopbackOnly{false};
+
+bool IsLoopbackHost(const QString &host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+} // namespace
 
 TTcpMaster::TTcpMaster() : HostIP(QString::fromLatin1(DefaultControllerAddress)) { FTimeout = 1500; }
 
@@ -15,6 +29,8 @@ void TTcpMaster::SetHostPort(int port)
     if (port >= 1 && port <= 65535)
         FHostPort = port;
 }
+
+void TTcpMaster::RestrictToLoopback(bool restricted) { LoopbackOnly = restricted; }
 
 bool TTcpMaster::IsActive() const { return FSocket && FSocket->state() == QAbstractSocket::ConnectedState; }
 
@@ -31,6 +47,10 @@ bool TTcpMaster::Connect()
         FSocket->abort();
     FSocket.reset();
     FStale = false;
+    if (LoopbackOnly && !IsLoopbackHost(HostIP)) {
+        StringError = QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);
+        return false;
+    }
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(HostIP, quint16(FHostPort));
     if (!socket->waitForConnected(ConnectionTimeout)) {

@@ -21,6 +21,9 @@ public:
     int HostPort() const { return FHostPort; }
     // Only 1 to 65535 are port numbers; any other value is ignored.
     void SetHostPort(int port);
+    // A process that must never reach a real controller (the tests) admits
+    // loopback hosts only: any other host fails to open without a packet sent.
+    static void RestrictToLoopback(bool restricted);
 
     bool Open() override;
     bool Close() override;
