@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
-
 #include <atomic>
 
 namespace {
@@ -20,9 +19,15 @@ bool IsLoopbackHost(const QString &host)
 
 } // namespace
 
-TTcpMaster::TTcpMaster() : HostIP(QString::fromLatin1(DefaultControllerAddress)) { FTimeout = 1500; }
+TTcpMaster::TTcpMaster() : HostIP(QString::fromLatin1(DefaultControllerAddress))
+{
+    FTimeout = 1500;
+}
 
-TTcpMaster::~TTcpMaster() { Close(); }
+TTcpMaster::~TTcpMaster()
+{
+    Close();
+}
 
 void TTcpMaster::SetHostPort(int port)
 {
@@ -30,9 +35,15 @@ void TTcpMaster::SetHostPort(int port)
         FHostPort = port;
 }
 
-void TTcpMaster::RestrictToLoopback(bool restricted) { LoopbackOnly = restricted; }
+void TTcpMaster::RestrictToLoopback(bool restricted)
+{
+    LoopbackOnly = restricted;
+}
 
-bool TTcpMaster::IsActive() const { return FSocket && FSocket->state() == QAbstractSocket::ConnectedState; }
+bool TTcpMaster::IsActive() const
+{
+    return FSocket && FSocket->state() == QAbstractSocket::ConnectedState;
+}
 
 bool TTcpMaster::Open()
 {
@@ -48,7 +59,8 @@ bool TTcpMaster::Connect()
     FSocket.reset();
     FStale = false;
     if (LoopbackOnly && !IsLoopbackHost(HostIP)) {
-        StringError = QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);
+        StringError =
+            QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);
         return false;
     }
     auto socket = std::make_unique<QTcpSocket>();

@@ -1,5 +1,6 @@
 #include "comm/tools/PlcTools.h"
 
+#include "comm/firmware/FirmwareName.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/tools/PlcToolsConnection.h"
@@ -26,7 +27,7 @@ QString TPlcInformation::ChecksumText() const
 
 QString TPlcInformation::SiliconText() const
 {
-    return QStringLiteral("0.") + QString::number(SiliconVersion & 0xF, 16).toUpper();
+    return TFirmwareName::SiliconText(SiliconVersion);
 }
 
 QString TPlcInformation::FileKindText(quint32 status)

@@ -1,5 +1,4 @@
 #include "build/driver/Builder.h"
-#include "comm/firmware/CRC32.h"
 #include "comm/firmware/IntelHex2Bin.h"
 #include "comm/protocol/Lnk05pp.h"
 #include "comm/tools/PlcTools.h"
@@ -7,6 +6,7 @@
 #include "comm/tools/PlcToolsHost.h"
 #include "comm/tools/PlcToolsProgress.h"
 #include "hardware/catalog/DeviceProfile.h"
+#include "model/checksum/Crc32.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -135,10 +135,8 @@ bool TPlcTools::ConvertFirmware(const QString &fileName, QByteArray &image, TFir
         FHost.ShowMessage(_("The firmware does not fit the PLC program flash."));
         return false;
     }
-    QBuffer stream(&image);
-    stream.open(QIODevice::ReadOnly);
     result.Size = image.size();
-    result.Crc = TCRC32().Execute(stream);
+    result.Crc = BufferCRC32(image.constData(), image.size());
     FHost.ShowStatus(_("Firmware converted and ready to write to PLC"));
     return true;
 }
@@ -256,7 +254,7 @@ bool TPlcTools::WriteSlave(const TSlaveEntry &slave, const QByteArray &bytes)
     QByteArray data = bytes;
     QBuffer stream(&data);
     stream.open(QIODevice::ReadOnly);
-    const quint32 crc = TCRC32().Execute(stream);
+    const quint32 crc = BufferCRC32(data.constData(), data.size());
     const std::unique_ptr<TConnection> connection = Connect(false);
     if (!connection)
         return false;

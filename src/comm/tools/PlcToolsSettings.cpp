@@ -131,6 +131,13 @@ void TPlcToolsSettings::Save(TIniFile &ini) const
     ini.WriteInteger(Section, QStringLiteral("tcpTimeout"), Number(TcpTimeout, DefaultTimeout));
 }
 
+void TPlcToolsSettings::SetFraming(TSerialSettings &line) const
+{
+    line.Parity = Parity == 1 ? paEven : Parity == 2 ? paOdd : paNone;
+    line.DataBits = DataBits == 0 ? dbSeven : dbEight;
+    line.StopBits = StopBits == 1 ? sbTwo : sbOne;
+}
+
 void TPlcToolsSettings::CopyInto(TController &controller) const
 {
     const TCommInterfaceType kind = Type == tTcp ? citTcp : citSerial;
@@ -144,9 +151,7 @@ void TPlcToolsSettings::CopyInto(TController &controller) const
     } else {
         TSerialSettings &line = static_cast<TCommSerial *>(controller.CommInterface())->CommPort();
         line.BaudRate = Baud >= 0 && Baud <= 6 ? TBaudRate(Baud) : br57600;
-        line.Parity = Parity == 1 ? paEven : Parity == 2 ? paOdd : paNone;
-        line.DataBits = DataBits == 0 ? dbSeven : dbEight;
-        line.StopBits = StopBits == 1 ? sbTwo : sbOne;
+        SetFraming(line);
         const QString port = PortName();
         if (port.size() > 3)
             line.Port = Number(port.mid(3), 1);
@@ -194,9 +199,7 @@ std::unique_ptr<TCommInterface> TPlcToolsSettings::Apply(QString &error) const
         TSerialSettings &line = serial->CommPort();
         line.Port = number;
         line.BaudRate = TBaudRate(Position(Baud, BaudRates(), 7));
-        line.Parity = Parity == 1 ? paEven : Parity == 2 ? paOdd : paNone;
-        line.DataBits = DataBits == 0 ? dbSeven : dbEight;
-        line.StopBits = StopBits == 1 ? sbTwo : sbOne;
+        SetFraming(line);
         line.Timeout = SerialResponseTimeout;
         result = std::move(serial);
     }

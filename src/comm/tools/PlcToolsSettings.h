@@ -7,6 +7,7 @@
 class TCommInterface;
 class TController;
 class TIniFile;
+class TSerialSettings;
 
 // The connection page of the controller tools as its controls hold it:
 // list positions and the texts typed, kept in config.ini's [comminterface]
@@ -60,6 +61,8 @@ public:
 private:
     void LoadController(const TCommInterface &controllerInterface);
     void SelectPort(int index);
+    // Parity, data bits and stop bits of the chosen entries.
+    void SetFraming(TSerialSettings &line) const;
 
     QStringList FPortNames;
 };

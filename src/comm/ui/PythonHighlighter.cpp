@@ -60,12 +60,12 @@ void TPythonHighlighter::highlightBlock(const QString &text)
             const QRegularExpressionMatch found = match.next();
             setFormat(int(found.capturedStart(rule.Group)), int(found.capturedLength(rule.Group)), rule.Format);
         }
-    setCurrentBlockState(HighlightStrings(text, 0, qMax(previousBlockState(), 0)));
+    setCurrentBlockState(HighlightStrings(text, qMax(previousBlockState(), 0)));
 }
 
-int TPythonHighlighter::HighlightStrings(const QString &text, int start, int state)
+int TPythonHighlighter::HighlightStrings(const QString &text, int state)
 {
-    int position = start;
+    int position = 0;
     // A string left open by an earlier line.
     if (state != Outside) {
         const QString close = state == InSingleTriple ? QStringLiteral("'''") : QStringLiteral("\"\"\"");

@@ -31,7 +31,7 @@ private:
 
     // Colours comments and strings from `start`; returns the state at the
     // end of the line.
-    int HighlightStrings(const QString &text, int start, int state);
+    int HighlightStrings(const QString &text, int state);
 
     std::vector<TRule> FRules;
     QTextCharFormat FString;

@@ -7,6 +7,8 @@ class TNetRemoteCan;
 // A CANopen master port of a communication module, with its nodes.
 class TNetLocalCan : public TNetLocal {
 public:
+    // Remote devices a port holds at most.
+    static constexpr int MaxRemotes = 32;
     // The master's own node id, 1..127.
     int NodeId = 127;
     // Bits per second.

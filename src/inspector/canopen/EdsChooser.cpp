@@ -3,15 +3,14 @@
 #include "hardware/canopen/EdsCatalog.h"
 #include "hardware/canopen/EdsInfo.h"
 #include "hardware/canopen/EdsParser.h"
+#include "model/archive/TemporaryFiles.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 TEdsChooser::TEdsChooser()
 {
@@ -47,28 +46,6 @@ std::vector<const TEdsInfo *> TEdsChooser::Devices(const QString &vendor) const
     return devices;
 }
 
-namespace {
-
-// Writes the file's bytes to a temporary file beside the target and
-// renames it over the target, so a failure keeps the old file whole.
-bool CopyOver(const QString &source, const QString &target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
-} // namespace
-
 bool TEdsChooser::Import(const QString &fileName)
 {
     const QString folder = UserEdsFolder();
@@ -82,7 +59,7 @@ bool TEdsChooser::Import(const QString &fileName)
                                     TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrNo) {
         return false;
     } else {
-        copied = !folder.isEmpty() && QDir().mkpath(folder) && CopyOver(fileName, target);
+        copied = !folder.isEmpty() && QDir().mkpath(folder) && CopyReplacing(fileName, target);
         if (!copied)
             Dialogs().ShowMessage(Format(_("The file %s could not be copied to %s."), {fileName, target}));
     }

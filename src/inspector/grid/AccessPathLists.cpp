@@ -42,11 +42,6 @@ QStringList FillCanBaudRates()
     return list;
 }
 
-QStringList FillCanNodeIds()
-{
-    return NumberTexts(1, 127);
-}
-
 QStringList FillCobIds()
 {
     return NumberTexts(1, 2047);

@@ -15,8 +15,6 @@ QStringList FillRefreshVariablesQty();
 // Frame times in ms, optionally starting with 0.
 QStringList FillFrameTimes(bool withZero);
 QStringList FillCanBaudRates();
-// 1 up to 127.
-QStringList FillCanNodeIds();
 // 1 up to 2047.
 QStringList FillCobIds();
 // "001 byte" ... "128 bytes", then "001 word" ... "064 words".

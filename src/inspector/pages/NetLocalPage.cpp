@@ -38,11 +38,11 @@ TPropertyItem &Boolean(TPropertyCategory &c, const QString &caption, bool value,
 
 void CanItems(TPropertyCategory &c, const TNetLocalCan &port)
 {
-    AddList(c, _("Node ID"), QString::number(port.NodeId), "nodeId", FillCanNodeIds());
+    AddList(c, _("Node ID"), QString::number(port.NodeId), "nodeId", FillNodeIds());
     AddList(c, _("Baud Rate"), QString::number(port.BaudRate), "baud", FillCanBaudRates());
     Boolean(c, _("Enable Heartbeat"), port.EnableHeartBeat, "enableHB");
     if (port.EnableHeartBeat) {
-        AddList(c, _("Heartbeat Node ID"), QString::number(port.HeartBeatNodeId), "nodeIdHB", FillCanNodeIds());
+        AddList(c, _("Heartbeat Node ID"), QString::number(port.HeartBeatNodeId), "nodeIdHB", FillNodeIds());
         AddText(c, _("Heartbeat time (ms)"), QString::number(port.HeartBeatTime), "timeHB");
     }
     Boolean(c, _("Enable Sync Generation"), port.EnableSyncGeneration, "enableSync");

@@ -150,12 +150,13 @@ public:
     {
         if (!HasSuffix(index))
             return QStyledItemDelegate::paint(painter, option, index);
+        const QRect suffix = SuffixRect(option.rect, option.widget, index);
         QStyleOptionViewItem value = option;
-        value.rect = ValueRect(option.rect, option.widget, index);
+        value.rect = option.rect.adjusted(0, 0, -suffix.width(), 0);
         QStyledItemDelegate::paint(painter, value, index);
         QStyleOptionComboBox box;
         box.initFrom(option.widget);
-        box.rect = SuffixRect(option.rect, option.widget, index);
+        box.rect = suffix;
         box.currentText = ItemAt(index)->Suffix();
         QStyle *style = StyleOf(option.widget);
         style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);

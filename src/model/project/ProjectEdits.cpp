@@ -450,8 +450,7 @@ void TProject::DeleteNetRemote(TNetRemote *remote)
 
 TNetRemoteCan *TProject::AddNetRemote(TController *controller, TNetLocalCan &port, const QString &edsPath)
 {
-    constexpr int MaxRemotes = 32;
-    if (port.Count() >= MaxRemotes)
+    if (port.Count() >= TNetLocalCan::MaxRemotes)
         throw K7Exception(_("Maximum of 32 remote devices already configured."));
     TAccessPath &path = *controller->AccessPath();
     auto created = std::make_unique<TNetRemoteCan>();

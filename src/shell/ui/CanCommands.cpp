@@ -14,12 +14,6 @@
 #include "shell/commands/MenuId.h"
 #include "shell/tree/ProjectTreeModel.h"
 
-namespace {
-
-constexpr int MaxRemoteDevices = 32;
-
-} // namespace
-
 bool RunCanCommand(const TProjectTreeModel &model, const TTreeNode *node, const char *id, QWidget *parent)
 {
     if (!node || node->Kind != pntNetLocal || !Is(id, "Add Device..."))
@@ -36,7 +30,7 @@ TNetRemoteCan *AddCanDevice(TController &controller, TNetLocalCan &port, TTreeNo
     TProject *project = CurrentProject();
     if (!project)
         return nullptr;
-    if (port.Count() >= MaxRemoteDevices) {
+    if (port.Count() >= TNetLocalCan::MaxRemotes) {
         Dialogs().ShowMessage(_("Maximum of 32 remote devices already configured."));
         return nullptr;
     }

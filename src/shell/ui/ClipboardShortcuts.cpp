@@ -21,7 +21,6 @@ void TClipboardShortcuts::Update()
 
 void TClipboardShortcuts::SetResponsive(bool responsive)
 {
-    FResponsive = responsive;
     const auto key = [responsive](Qt::Key letter) {
         return responsive ? QKeySequence(Qt::CTRL | letter) : QKeySequence();
     };

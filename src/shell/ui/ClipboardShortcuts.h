@@ -19,7 +19,6 @@ public:
 
     // Follows the focus widget; also called when the shown page changes.
     void Update();
-    bool IsResponsive() const { return FResponsive; }
 
 private:
     void SetResponsive(bool responsive);
@@ -28,5 +27,4 @@ private:
     QAction &FCopy;
     QAction &FPaste;
     std::function<QWidget *()> FCodeArea;
-    bool FResponsive = false;
 };
