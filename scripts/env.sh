@@ -3,7 +3,7 @@
 # are hashed relative to the clone so that its folder does not matter.
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/k7soft-ccache}"
 mkdir -p "$CCACHE_DIR" 2>/dev/null || export CCACHE_DIR="$HOME/.cache/k7soft-ccache"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 # Sourced by hand as well as by the scripts: the clone is this file's
 # parent folder either way, so that every clone shares the cache.
 export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
