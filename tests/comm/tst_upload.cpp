@@ -88,6 +88,8 @@ private slots:
     void controllerAbsent();
     void controllerKilledMidway();
     void window();
+    void windowAfterAKilledController();
+    void cleanup();
 
 private:
     // Starts k7sim on an image whose file table lists `files`.
@@ -100,6 +102,16 @@ private:
 void TestUpload::initTestCase()
 {
     QVERIFY(FDir.isValid());
+}
+
+// Every k7sim a test started is gone when it ends.
+void TestUpload::cleanup()
+{
+    if (!FController)
+        return;
+    const qint64 pid = FController->ProcessId();
+    FController.reset();
+    QVERIFY(pid <= 0 || ProcessGone(pid));
 }
 
 bool TestUpload::StartController(const QList<TImageFile> &files)
@@ -308,6 +320,30 @@ void TestUpload::window()
     QVERIFY(!second.CancelButton()->isEnabled());
     QVERIFY(!QFileInfo::exists(big));
     QCOMPARE(dialogs.Texts(), QStringList{});
+}
+
+// In the window, a controller that dies mid-way is a message box; the
+// window goes back to idle and leaves no file.
+void TestUpload::windowAfterAKilledController()
+{
+    QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    const QString config = FDir.filePath(QStringLiteral("killed.ini"));
+    QVERIFY(WriteFile(config,
+                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
+    window.show();
+    const QString target = FDir.filePath(QStringLiteral("killedwindow/project.qrj"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    window.SetTargetFileName(target);
+    window.UploadButton()->click();
+    QVERIFY(WaitFor([&window] { return window.ProgressBar()->value() > 0; }, 30000));
+    FController->Kill();
+    QVERIFY(WaitFor([&window] { return window.UploadButton()->isEnabled(); }, 30000));
+    QCOMPARE(dialogs.Texts(), QStringList{"Comm. failure"});
+    QVERIFY(window.isVisible() && window.CloseButton()->isEnabled() && !window.CancelButton()->isEnabled());
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 QTEST_MAIN(TestUpload)
