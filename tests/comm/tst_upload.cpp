@@ -94,6 +94,8 @@ private slots:
 private:
     // Starts k7sim on an image whose file table lists `files`.
     bool StartController(const QList<TImageFile> &files);
+    // A config.ini of that name whose [comminterface] is the running k7sim.
+    QString ConfigForController(const QString &name) const;
 
     QTemporaryDir FDir;
     std::unique_ptr<TSimulatorProcess> FController;
@@ -123,6 +125,14 @@ bool TestUpload::StartController(const QList<TImageFile> &files)
         return false;
     FController = std::make_unique<TSimulatorProcess>();
     return FController->Start({QStringLiteral("-f"), path});
+}
+
+QString TestUpload::ConfigForController(const QString &name) const
+{
+    const QString config = FDir.filePath(name);
+    const QByteArray text =
+        "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n";
+    return WriteFile(config, text) ? config : QString();
 }
 
 void TestUpload::section_data()
@@ -269,9 +279,7 @@ void TestUpload::controllerKilledMidway()
 void TestUpload::window()
 {
     QVERIFY2(StartController({{0, 0x80000, 3000}}), FController->Output().constData());
-    const QString config = FDir.filePath(QStringLiteral("config.ini"));
-    QVERIFY(WriteFile(config,
-                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    const QString config = ConfigForController(QStringLiteral("config.ini"));
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
@@ -305,8 +313,7 @@ void TestUpload::window()
 
     // Escape while uploading cancels; the window stays open and idle.
     QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
-    QVERIFY(WriteFile(config,
-                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    ConfigForController(QStringLiteral("config.ini"));
     TFrmUpload second(config, FDir.filePath(QStringLiteral("projects")));
     second.show();
     const QString big = FDir.filePath(QStringLiteral("window/big.qrj"));
@@ -327,12 +334,9 @@ void TestUpload::window()
 void TestUpload::windowAfterAKilledController()
 {
     QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
-    const QString config = FDir.filePath(QStringLiteral("killed.ini"));
-    QVERIFY(WriteFile(config,
-                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
-    TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
+    TFrmUpload window(ConfigForController(QStringLiteral("killed.ini")), FDir.filePath(QStringLiteral("projects")));
     window.show();
     const QString target = FDir.filePath(QStringLiteral("killedwindow/project.qrj"));
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));

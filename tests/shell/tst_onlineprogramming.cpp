@@ -181,7 +181,7 @@ QString LastLogLine(TWorkbench &w)
 // power supply and three digital modules (slots 1 to 5).
 const QList<int> RecognisedRack = {105, 901, 301, 303, 304};
 
-QString OpenRecognisingProject(TWorkbench &w)
+void OpenRecognisingProject(TWorkbench &w)
 {
     const QString file = w.Documents.FilePath(QStringLiteral("recognised/recognised.qrj"));
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -190,7 +190,6 @@ QString OpenRecognisingProject(TWorkbench &w)
         placements.append(TPlacement{code, {}});
     TProjectFile(*MakeComposedProject(file, QStringLiteral("K7R"), 221, placements)).SaveProject(true);
     w.Form->OpenArgument(file);
-    return file;
 }
 
 // An image whose rack section lists these catalog codes from rack 1 slot
