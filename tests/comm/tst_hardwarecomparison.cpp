@@ -106,6 +106,7 @@ private slots:
     void overwriteWithAOneSlotCpu();
     void remoteWindow_data();
     void remoteWindow();
+    void cleanup();
 };
 
 void TestHardwareComparison::comparison_data()
@@ -339,6 +340,12 @@ void TestHardwareComparison::remoteWindow()
         QCOMPARE(c.Devices()->FindByPosition(1, 2)->Profile, module);
         QCOMPARE(c.Devices()->FindByPosition(1, 1)->Profile, nullptr);
     }
+}
+
+// No test leaves a k7sim behind.
+void TestHardwareComparison::cleanup()
+{
+    QCOMPARE(SimulatorChildren(), QList<qint64>{});
 }
 
 QTEST_MAIN(TestHardwareComparison)

@@ -88,10 +88,14 @@ private slots:
     void controllerAbsent();
     void controllerKilledMidway();
     void window();
+    void windowAfterAKilledController();
+    void cleanup();
 
 private:
     // Starts k7sim on an image whose file table lists `files`.
     bool StartController(const QList<TImageFile> &files);
+    // A config.ini of that name whose [comminterface] is the running k7sim.
+    QString ConfigForController(const QString &name) const;
 
     QTemporaryDir FDir;
     std::unique_ptr<TSimulatorProcess> FController;
@@ -100,6 +104,16 @@ private:
 void TestUpload::initTestCase()
 {
     QVERIFY(FDir.isValid());
+}
+
+// Every k7sim a test started is gone when it ends.
+void TestUpload::cleanup()
+{
+    if (!FController)
+        return;
+    const qint64 pid = FController->ProcessId();
+    FController.reset();
+    QVERIFY(pid <= 0 || ProcessGone(pid));
 }
 
 bool TestUpload::StartController(const QList<TImageFile> &files)
@@ -111,6 +125,14 @@ bool TestUpload::StartController(const QList<TImageFile> &files)
         return false;
     FController = std::make_unique<TSimulatorProcess>();
     return FController->Start({QStringLiteral("-f"), path});
+}
+
+QString TestUpload::ConfigForController(const QString &name) const
+{
+    const QString config = FDir.filePath(name);
+    const QByteArray text =
+        "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n";
+    return WriteFile(config, text) ? config : QString();
 }
 
 void TestUpload::section_data()
@@ -257,9 +279,7 @@ void TestUpload::controllerKilledMidway()
 void TestUpload::window()
 {
     QVERIFY2(StartController({{0, 0x80000, 3000}}), FController->Output().constData());
-    const QString config = FDir.filePath(QStringLiteral("config.ini"));
-    QVERIFY(WriteFile(config,
-                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    const QString config = ConfigForController(QStringLiteral("config.ini"));
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
@@ -293,8 +313,7 @@ void TestUpload::window()
 
     // Escape while uploading cancels; the window stays open and idle.
     QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
-    QVERIFY(WriteFile(config,
-                      "[comminterface]\ntype=1\nip=127.0.0.1\nport=" + QByteArray::number(FController->Port()) + "\n"));
+    ConfigForController(QStringLiteral("config.ini"));
     TFrmUpload second(config, FDir.filePath(QStringLiteral("projects")));
     second.show();
     const QString big = FDir.filePath(QStringLiteral("window/big.qrj"));
@@ -308,6 +327,27 @@ void TestUpload::window()
     QVERIFY(!second.CancelButton()->isEnabled());
     QVERIFY(!QFileInfo::exists(big));
     QCOMPARE(dialogs.Texts(), QStringList{});
+}
+
+// In the window, a controller that dies mid-way is a message box; the
+// window goes back to idle and leaves no file.
+void TestUpload::windowAfterAKilledController()
+{
+    QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    TFrmUpload window(ConfigForController(QStringLiteral("killed.ini")), FDir.filePath(QStringLiteral("projects")));
+    window.show();
+    const QString target = FDir.filePath(QStringLiteral("killedwindow/project.qrj"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    window.SetTargetFileName(target);
+    window.UploadButton()->click();
+    QVERIFY(WaitFor([&window] { return window.ProgressBar()->value() > 0; }, 30000));
+    FController->Kill();
+    QVERIFY(WaitFor([&window] { return window.UploadButton()->isEnabled(); }, 30000));
+    QCOMPARE(dialogs.Texts(), QStringList{"Comm. failure"});
+    QVERIFY(window.isVisible() && window.CloseButton()->isEnabled() && !window.CancelButton()->isEnabled());
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 QTEST_MAIN(TestUpload)

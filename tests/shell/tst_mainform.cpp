@@ -168,6 +168,7 @@ private slots:
     void ctrlOSearchesTheOutputsOfTheOperand();
     void replaceLogsEveryPouAndRung();
     void crossReferenceOfOneElementAndItsJumps();
+    void cleanup();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -1380,6 +1381,12 @@ void TestMainForm::crossReferenceOfOneElementAndItsJumps()
     QVERIFY(model.rowCount() > 0);
     w.Form->Session().CloseProject(true);
     QCOMPARE(model.rowCount(), 0);
+}
+
+// No test leaves a k7sim behind.
+void TestMainForm::cleanup()
+{
+    QCOMPARE(SimulatorChildren(), QList<qint64>{});
 }
 
 QTEST_MAIN(TestMainForm)

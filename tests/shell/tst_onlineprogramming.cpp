@@ -1,7 +1,9 @@
 #include "build/image/ImageFiles.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
+#include "comm/online/HardwareComparison.h"
 #include "comm/ui/FrmCommWindow.h"
+#include "comm/ui/FrmHardwareDiff.h"
 #include "comm/ui/FrmRemoteHardware.h"
 #include "comm/ui/FrmUpload.h"
 #include "hardware/catalog/ControllerFamily.h"
@@ -18,11 +20,16 @@
 #include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "shell/commands/ControllerServices.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
+#include "support/CanopenProject.h"
+#include "support/ModulesProject.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
 #include "support/TestImage.h"
@@ -32,8 +39,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <utility>
 
 using namespace K7Test;
 
@@ -77,6 +87,126 @@ QByteArray Peek(int port, TMemoryDevice device, quint32 address, int size)
     return read ? bytes : QByteArray();
 }
 
+// The download window as the tests drive it, shown or never shown (the
+// transfer then runs without a window, as a windowless host runs it). It
+// records the status lines and the comparison the transfer made, knows
+// when the transfer ended and, once the image starts going out, runs
+// `OnTransfer` once from the transfer's thread.
+class TDrivenCommWindow : public TFrmCommWindow {
+public:
+    explicit TDrivenCommWindow(bool shown) : FShown(shown) {}
+
+    void ShowStatus(const QString &status) override
+    {
+        Statuses << status;
+        TFrmCommWindow::ShowStatus(status);
+    }
+    bool ContinueWithHardwareDifferences(const THardwareComparison &comparison) override
+    {
+        Compared = comparison.Result;
+        return TFrmCommWindow::ContinueWithHardwareDifferences(comparison);
+    }
+    void SetPosition(qint64 position) override
+    {
+        TFrmCommWindow::SetPosition(position);
+        if (position > 0 && OnTransfer)
+            std::exchange(OnTransfer, nullptr)();
+    }
+    void Run() override
+    {
+        if (FShown)
+            TFrmCommWindow::Run();
+    }
+    void Finished(bool success) override
+    {
+        Ended = true;
+        TFrmCommWindow::Finished(success);
+    }
+
+    QString LastStatus() const { return Statuses.isEmpty() ? QString() : Statuses.last(); }
+
+    QStringList Statuses;
+    // The comparison's result when the racks differed; 0 when they did not.
+    int Compared = 0;
+    bool Ended = false;
+    std::function<void()> OnTransfer;
+
+private:
+    const bool FShown;
+};
+
+// The user before a shown download window: waits for the transfer to end
+// and, after a failure, reads the status and presses "Cancel".
+void WatchDownloadWindow(TScriptedDialogs &dialogs)
+{
+    dialogs.FillModal([](QObject &dialog) {
+        auto &window = static_cast<TDrivenCommWindow &>(dialog);
+        WaitFor([&window] { return window.Ended; }, 60000);
+        if (window.LastStatus() == QStringLiteral("Download sucessfull"))
+            return int(QDialog::Accepted);
+        window.reject();
+        return int(QDialog::Rejected);
+    });
+}
+
+// K7SOFT_PROGRAM_DIR pointed elsewhere for the object's lifetime.
+class TProgramFolderScope {
+public:
+    explicit TProgramFolderScope(const QString &folder) : FPrevious(qgetenv("K7SOFT_PROGRAM_DIR"))
+    {
+        qputenv("K7SOFT_PROGRAM_DIR", folder.toUtf8());
+    }
+    ~TProgramFolderScope() { qputenv("K7SOFT_PROGRAM_DIR", FPrevious); }
+    TProgramFolderScope(const TProgramFolderScope &) = delete;
+    TProgramFolderScope &operator=(const TProgramFolderScope &) = delete;
+
+private:
+    const QByteArray FPrevious;
+};
+
+// The line of the Messages list that a status of the controller's download
+// makes.
+QString LogLine(const TController &controller, const QString &status)
+{
+    return QLatin1Char('[') + controller.Name() + QStringLiteral("]  ") + status;
+}
+
+QString LastLogLine(TWorkbench &w)
+{
+    const TMessageLines &messages = w.Form->Board().Lines(TMessageList::Messages);
+    return messages.Count() > 0 ? messages.Text(messages.Count() - 1) : QString();
+}
+
+// A controller of the recognising family: its base holds the CPU, the
+// power supply and three digital modules (slots 1 to 5).
+const QList<int> RecognisedRack = {105, 901, 301, 303, 304};
+
+void OpenRecognisingProject(TWorkbench &w)
+{
+    const QString file = w.Documents.FilePath(QStringLiteral("recognised/recognised.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QList<TPlacement> placements;
+    for (const int code : RecognisedRack)
+        placements.append(TPlacement{code, {}});
+    TProjectFile(*MakeComposedProject(file, QStringLiteral("K7R"), 221, placements)).SaveProject(true);
+    w.Form->OpenArgument(file);
+}
+
+// An image whose rack section lists these catalog codes from rack 1 slot
+// 1 on (0: an empty slot), and a one-slot device where a build puts it
+// (rack 2, slot 16) when `oneSlot` is not 0.
+QByteArray RackImage(const QList<int> &codes, int oneSlot)
+{
+    TTestImage image;
+    const TDevicesProfiles &profiles = GlobalHardware()->DevicesProfiles;
+    for (int slot = 0; slot < codes.size(); ++slot)
+        if (const TDeviceProfile *profile = codes[slot] ? profiles.FindProfile(codes[slot]) : nullptr)
+            image.rack.append({quint8(profile->TypeByte), quint8(profile->VarByte), 1, quint8(slot)});
+    if (const TDeviceProfile *profile = oneSlot ? profiles.FindProfile(oneSlot) : nullptr)
+        image.rack.append({quint8(profile->TypeByte), quint8(profile->VarByte), 2, 15});
+    return image.Bytes();
+}
+
 } // namespace
 
 class TestOnlineProgramming : public QObject {
@@ -89,6 +219,13 @@ private slots:
     void refusals();
     void controllerConfigurationFromTheTree();
     void windowGoesWhileProgrammingOnline();
+    void downloadFailures_data();
+    void downloadFailures();
+    void missingSlaveIsReportedAndSkipped();
+    void recognition_data();
+    void recognition();
+    void takingOverTheControllersRacks();
+    void cleanup();
 };
 
 // The example project, downloaded with its source into k7sim, comes back
@@ -291,6 +428,253 @@ void TestOnlineProgramming::windowGoesWhileProgrammingOnline()
     SetCurrentController(c);
     c->SetIsProgrammingOnline(true);
     w.reset();
+}
+
+void TestOnlineProgramming::downloadFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("status");
+    const struct {
+        const char *failure;
+        const char *status;
+    } failures[] = {
+        {"absent", "Connection to controller is not available"},
+        {"killed", "Communication failure"},
+        {"other CPU", "Connected CPU doesn't belong to the family of the controller project"},
+        // No line of its own: the last is the one before the question.
+        {"firmware declined", "Controller connected..."},
+    };
+    for (const auto &row : failures)
+        for (const bool window : {true, false})
+            QTest::addRow("%s, %s", row.failure, window ? "window" : "no window")
+                << QString::fromLatin1(row.failure) << window << QString::fromLatin1(row.status);
+}
+
+// Every failure ends the download with its status line, in the window and
+// in the Messages list, and no success, whether a window shows it or not;
+// nothing waits for ever: a controller absent or killed while the image
+// goes out, a CPU of another family, the question about newer firmware
+// answered No.
+void TestOnlineProgramming::downloadFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, window);
+    QFETCH(QString, status);
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    QVERIFY(ControllerServices().Build(*c, false));
+    auto controller = std::make_unique<TSimulatorProcess>();
+    if (failure == QLatin1String("absent")) {
+        ConnectToLocalPort(*c, FreePort());
+    } else {
+        const QString family = failure == QLatin1String("other CPU") ? QStringLiteral("K7R") : QStringLiteral("K7M");
+        QVERIFY2(controller->Start({}, family), controller->Output().constData());
+        ConnectToLocalPort(*c, controller->Port());
+    }
+    const qint64 pid = controller->ProcessId();
+    TDrivenCommWindow host(window);
+    if (failure == QLatin1String("killed"))
+        host.OnTransfer = [pid] { ::kill(pid_t(pid), SIGKILL); };
+    // The program folder holds a firmware of the family newer than the
+    // one the controller runs.
+    QTemporaryDir program;
+    std::unique_ptr<TProgramFolderScope> folder;
+    if (failure == QLatin1String("firmware declined")) {
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("firmware")));
+        QVERIFY(WriteFile(program.filePath(QStringLiteral("firmware/K701_20991231.ldr")), "firmware"));
+        // The tree still paints its icons meanwhile.
+        QVERIFY(QFile::link(ProgramFolder() + QStringLiteral("/icons"), program.filePath(QStringLiteral("icons"))));
+        folder = std::make_unique<TProgramFolderScope>(program.path());
+    }
+    w.Dialogs.Answer(TModalResult::mrNo);
+    WatchDownloadWindow(w.Dialogs);
+    QVERIFY(!DownloadController(*c, host));
+    folder.reset();
+    QVERIFY(host.Ended);
+    QCOMPARE(host.LastStatus(), status);
+    QCOMPARE(LastLogLine(w), LogLine(*c, status));
+    QVERIFY(!host.Statuses.contains(QStringLiteral("Download sucessfull")));
+    const QString question =
+        QStringLiteral("There is a newer firmware version that should be burned in PLC. Continue anyway?");
+    QCOMPARE(w.Dialogs.Texts().contains(question), failure == QLatin1String("firmware declined"));
+    if (failure == QLatin1String("killed"))
+        QVERIFY(host.Statuses.contains(QStringLiteral("Transfering project to controller flash memory")));
+    controller.reset();
+    QVERIFY(pid <= 0 || ProcessGone(pid));
+}
+
+// A module that does not take its configuration is reported and the
+// download goes on to its end; once the controller booted the image, the
+// module is in its rack and takes it.
+void TestOnlineProgramming::missingSlaveIsReportedAndSkipped()
+{
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("can/can.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteCanopenProject(file, QStringLiteral("K7M"));
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    QVERIFY(ControllerServices().Build(*c, false));
+    auto controller = std::make_unique<TSimulatorProcess>();
+    QVERIFY2(controller->Start({}), controller->Output().constData()); // nothing booted: an empty rack
+    ConnectToLocalPort(*c, controller->Port());
+    const qint64 pid = controller->ProcessId();
+    const QString model = ShippedProfile(CanopenMasterModule)->Model;
+    const QString sending = QStringLiteral("Transfering configuration of Slave ") + model;
+
+    TDrivenCommWindow first(true);
+    WatchDownloadWindow(w.Dialogs);
+    QVERIFY(DownloadController(*c, first));
+    QCOMPARE(first.Statuses.filter(QStringLiteral("Slave")),
+             (QStringList{sending, QStringLiteral("Slave %1 not found!").arg(model)}));
+    QCOMPARE(first.LastStatus(), QStringLiteral("Download sucessfull"));
+    QCOMPARE(LastLogLine(w), LogLine(*c, QStringLiteral("Download sucessfull")));
+
+    TDrivenCommWindow second(false);
+    QVERIFY(DownloadController(*c, second));
+    QCOMPARE(second.Statuses.filter(QStringLiteral("Slave")), QStringList{sending});
+    controller.reset();
+    QVERIFY(ProcessGone(pid));
+}
+
+void TestOnlineProgramming::recognition_data()
+{
+    QTest::addColumn<QList<int>>("rack");
+    QTest::addColumn<int>("oneSlot");
+    QTest::addColumn<bool>("continueDownload");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("status");
+    const QString done = QStringLiteral("Download sucessfull");
+    const QString refused = QStringLiteral("Download canceled by user");
+    QTest::newRow("the project's own image") << QList<int>{} << 0 << false << 0 << done;
+    QTest::newRow("a power supply where the project has nothing")
+        << QList<int>{105, 901, 301, 303, 304, 0, 0, 901} << 0 << false << 0 << done;
+    QTest::newRow("another digital module in slot 5, continued")
+        << QList<int>{105, 901, 301, 303, 307} << 0 << true << 1 << done;
+    QTest::newRow("another digital module in slot 5, cancelled")
+        << QList<int>{105, 901, 301, 303, 307} << 0 << false << 1 << refused;
+    QTest::newRow("no CPU in slot 1") << QList<int>{0, 901, 301, 303, 304} << 0 << true << 2 << refused;
+    QTest::newRow("a one-slot CPU the project lacks") << QList<int>{} << 1101 << true << 3 << refused;
+}
+
+// k7sim booted on the image of a variant of the project: the download of
+// the recognising family compares its racks with the project's and the
+// differences window decides; the CPU and the one-slot CPU leave no choice.
+void TestOnlineProgramming::recognition()
+{
+    QFETCH(QList<int>, rack);
+    QFETCH(int, oneSlot);
+    QFETCH(bool, continueDownload);
+    QFETCH(int, result);
+    QFETCH(QString, status);
+    TWorkbench w;
+    OpenRecognisingProject(w);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    QVERIFY(ControllerServices().Build(*c, false));
+    // No family of the catalog both recognises its modules and has a
+    // one-slot CPU: this catalog lets the recognising family have one.
+    if (oneSlot)
+        GlobalHardware()->DevicesProfiles.FindProfile(oneSlot)->FamilyIds.push_back(c->Family()->Code);
+    QString image = ImageFileName(*c, ::TImageFile::Image);
+    if (!rack.isEmpty() || oneSlot) {
+        image = w.Documents.FilePath(QStringLiteral("variant.bin"));
+        QVERIFY(WriteFile(image, RackImage(rack, oneSlot)));
+    }
+    auto controller = std::make_unique<TSimulatorProcess>();
+    QVERIFY2(controller->Start({QStringLiteral("-f"), image}, QStringLiteral("K7R")), controller->Output().constData());
+    ConnectToLocalPort(*c, controller->Port());
+    const qint64 pid = controller->ProcessId();
+
+    TDrivenCommWindow host(true);
+    WatchDownloadWindow(w.Dialogs);
+    bool canContinue = false;
+    QStringList realModels;
+    w.Dialogs.FillModal([&](QObject &dialog) {
+        auto &differences = static_cast<TFrmHardwareDiff &>(dialog);
+        canContinue = differences.ContinueButton()->isEnabled();
+        const QTreeWidget *real = differences.List(1, 0);
+        for (int row = 0; row < real->topLevelItemCount(); ++row)
+            realModels << real->topLevelItem(row)->text(1);
+        if (continueDownload && canContinue)
+            differences.ContinueButton()->click();
+        else
+            differences.reject();
+        return differences.result();
+    });
+    QCOMPARE(DownloadController(*c, host), status == QLatin1String("Download sucessfull"));
+    QCOMPARE(host.Compared, result);
+    QCOMPARE(host.LastStatus(), status);
+    QCOMPARE(canContinue, result == 1);
+    QCOMPARE(host.Statuses.contains(QStringLiteral("Transfering project to controller flash memory")),
+             status == QLatin1String("Download sucessfull"));
+    // The window showed the controller's modules: one row for a one-slot
+    // CPU, else a row a slot.
+    const TDevicesProfiles &profiles = GlobalHardware()->DevicesProfiles;
+    if (oneSlot)
+        QCOMPARE(realModels, QStringList{profiles.FindProfile(oneSlot)->Model});
+    else
+        for (int slot = 0; result > 0 && slot < rack.size(); ++slot)
+            QCOMPARE(realModels.value(slot), rack[slot] ? profiles.FindProfile(rack[slot])->Model : QString());
+    controller.reset();
+    QVERIFY(ProcessGone(pid));
+}
+
+// The Remote Hardware window over a controller with another module: it
+// shows k7sim's racks, "Use this config" rebuilds the project's devices,
+// and the next download finds no difference.
+void TestOnlineProgramming::takingOverTheControllersRacks()
+{
+    TWorkbench w;
+    OpenRecognisingProject(w);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    QList<int> variant = RecognisedRack;
+    variant[4] = 307;
+    const QString image = w.Documents.FilePath(QStringLiteral("variant.bin"));
+    QVERIFY(WriteFile(image, RackImage(variant, 0)));
+    auto controller = std::make_unique<TSimulatorProcess>();
+    QVERIFY2(controller->Start({QStringLiteral("-f"), image}, QStringLiteral("K7R")), controller->Output().constData());
+    ConnectToLocalPort(*c, controller->Port());
+    const qint64 pid = controller->ProcessId();
+    const TDevicesProfiles &profiles = GlobalHardware()->DevicesProfiles;
+
+    QStringList shown;
+    w.Dialogs.FillModal([&shown](QObject &dialog) {
+        auto &window = static_cast<TFrmRemoteHardware &>(dialog);
+        WaitFor([&window] { return window.UseButton()->isEnabled(); }, 20000);
+        if (const QTreeWidgetItem *root = window.Tree()->topLevelItem(0))
+            for (int slot = 0; slot < root->childCount(); ++slot)
+                shown << root->child(slot)->text(0);
+        window.UseButton()->click();
+        return window.result();
+    });
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Select(w.Form->TreeModel().Folders(c)->Hardware);
+    w.Popup("PmHardware", "Get Controller Configuration...");
+    const TDeviceProfile *other = profiles.FindProfile(307);
+    QCOMPARE(shown.value(4), QStringLiteral("A5 - ") + other->Model + QStringLiteral("   ") + other->Name);
+    QCOMPARE(shown.value(5), QStringLiteral("A6 - Free Slot"));
+    QCOMPARE(c->Devices()->FindByPosition(1, 4)->Profile, other);
+    QCOMPARE(c->Devices()->FindByPosition(1, 0)->Profile, profiles.FindProfile(105));
+
+    QVERIFY(ControllerServices().Build(*c, false));
+    TDrivenCommWindow host(true);
+    WatchDownloadWindow(w.Dialogs);
+    QVERIFY(DownloadController(*c, host));
+    QCOMPARE(host.Compared, 0);
+    QCOMPARE(host.LastStatus(), QStringLiteral("Download sucessfull"));
+    controller.reset();
+    QVERIFY(ProcessGone(pid));
+}
+
+// No test leaves a k7sim behind, killed ones included.
+void TestOnlineProgramming::cleanup()
+{
+    QCOMPARE(SimulatorChildren(), QList<qint64>{});
 }
 
 QTEST_MAIN(TestOnlineProgramming)

@@ -6,8 +6,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace K7Test {
 
@@ -18,6 +21,34 @@ QByteArray Random(qint64 size, quint32 seed)
     for (char &c : bytes)
         c = char(generator.bounded(256));
     return bytes;
+}
+
+bool ProcessGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+QList<qint64> SimulatorChildren()
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !file.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, not ")".
+        const QByteArray stat = file.readAll();
+        const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (stat.mid(open + 1, close - open - 1) == "simulator" && fields.size() > 1 &&
+            fields[1].toLongLong() == qint64(::getpid()))
+            children << pid;
+    }
+    return children;
 }
 
 QString SimulatorPath(const QString &family)

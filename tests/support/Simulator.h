@@ -13,6 +13,11 @@ namespace K7Test {
 // Bytes to fill a controller's memory with: random, the same for a seed.
 QByteArray Random(qint64 size, quint32 seed);
 
+// True once no process has that id: a child is gone once it was reaped.
+bool ProcessGone(qint64 pid);
+// The ids of this process's children that run a simulator, zombies too.
+QList<qint64> SimulatorChildren();
+
 // The program folder's simulator of a family.
 QString SimulatorPath(const QString &family = QStringLiteral("K7M"));
 
