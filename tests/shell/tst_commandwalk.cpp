@@ -224,8 +224,8 @@ public:
         return true;
     }
     // The example with what it lacks for a menu of its own in each
-    // controller: a data type with a member, a Modbus frame and an OPC group
-    // with a variable. Later openings start from it.
+    // controller: a data type with a member, a Modbus frame, an OPC group
+    // with a variable and a simulator script. Later openings start from it.
     void Seed()
     {
         QVERIFY(Reopen());
@@ -236,7 +236,8 @@ public:
                                                       {pntFramesetContainer, "Master Mode"},
                                                       {pntFramesetContainer, "New Frame"},
                                                       {-54, "Add Group"},
-                                                      {pntOPCGroup, "Add Variable"}};
+                                                      {pntOPCGroup, "Add Variable"},
+                                                      {-45, "New Script From Template"}};
         TProject &project = *FWorkbench.Project();
         for (int i = 0; i < project.Controllers().Count(); ++i)
             for (const auto &[kind, entry] : steps) {
