@@ -5,7 +5,9 @@
 
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/PouGridView.h"
 #include "ladder/ui/PouVariablesPanel.h"
+#include "ladder/variables/PouGridModel.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
 #include "support/PlainLadderWindows.h"
@@ -51,6 +53,20 @@ class TstFrmLadder : public QObject {
     Q_OBJECT
 
 private slots:
+    // A closed page is deleted only later and its POU may go first: from
+    // the close on, no grid of the page reads the POU's rows (a layout its
+    // view has pending ran on a freed POU before).
+    void aClosedPageLetsGoOfItsPou()
+    {
+        TWindowFixture f;
+        TPouVariablesPanel *panel = f.form->Panel1;
+        for (const PouGrid::TVarGrid kind : {PouGrid::vgLocal, PouGrid::vgFB})
+            QCOMPARE(panel->Grid(kind)->model(), &panel->Grid(kind)->Model());
+        f.form->close();
+        QVERIFY(!f.example.Program->Form());
+        for (const PouGrid::TVarGrid kind : {PouGrid::vgLocal, PouGrid::vgFB, PouGrid::vgGlobal})
+            QVERIFY(panel->Grid(kind)->model() != &panel->Grid(kind)->Model());
+    }
     void showsTheExampleProgram()
     {
         TWindowFixture f;

@@ -10,6 +10,8 @@
 #include "comm/ui/FrmWatch.h"
 #include "comm/ui/WatchModel.h"
 #include "comm/watch/WatchList.h"
+#include "ladder/editing/LadderEditing.h"
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
@@ -23,6 +25,7 @@
 #include "model/settings/Settings.h"
 #include "shell/ui/OnlineWindows.h"
 #include "shell/ui/PageArea.h"
+#include "support/BuildFixtures.h"
 #include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
 #include "support/SupervisionSupport.h"
@@ -77,9 +80,12 @@ private Q_SLOTS:
     void editorCommandsReachTheWatchAndTheDialogs();
     void forceInspectorShowsForcedInstanceVariables();
     void offlineAndOnlineAgain();
+    void viewStyleAndGoInside();
 
 private:
     void Simulate();
+    // What the Messages and Build lists say, for a failure's report.
+    QString BuildLines();
     quint32 Address(const char *name) const { return FController->GlobalDB()->FindVariable(name)->IOAddress(); }
     void Poke(quint32 address, const char *hex) { QVERIFY(FPeer.Poke(address, QByteArray::fromHex(hex))); }
     QByteArray Peek(quint32 address) { return FPeer.Peek(address, 1).toHex(); }
@@ -127,9 +133,20 @@ void TestOnlineWindows::initTestCase()
 void TestOnlineWindows::Simulate()
 {
     FWorkbench->Trigger("ActionSimulate");
-    QVERIFY(FController->IsSimulating());
+    QVERIFY2(FController->IsSimulating(), qPrintable(BuildLines()));
     QVERIFY(FController->IsOnline());
     QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+}
+
+QString TestOnlineWindows::BuildLines()
+{
+    QStringList lines;
+    for (const TMessageList list : {TMessageList::Messages, TMessageList::Build}) {
+        TMessageLines &shown = FWorkbench->Form->Board().Lines(list);
+        for (int row = 0; row < shown.Count(); ++row)
+            lines << shown.Text(row);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TestOnlineWindows::cleanupTestCase()
@@ -380,6 +397,96 @@ void TestOnlineWindows::offlineAndOnlineAgain()
     for (TFrmInspector *page : FWorkbench->Form->Online().Inspectors())
         if (page->objectName() == QLatin1String("FrmInspectForce"))
             QCOMPARE(page->List()->topLevelItemCount(), 0);
+}
+
+// Online again after editing offline: an ADD box on INT locals shows its
+// pin in hexadecimal; "Go Inside" on the user block's box opens its editor
+// on that instance's data, and refuses a system block.
+void TestOnlineWindows::viewStyleAndGoInside()
+{
+    FWorkbench->Trigger("ActionSimulate");
+    QVERIFY(!FController->IsOnline());
+    // The function block reads a local of its own, which only the instance
+    // holds.
+    auto *block = dynamic_cast<TPOULadder *>(FController->App()->Find(QStringLiteral("FunctionBlock1")));
+    QVERIFY(block);
+    QVERIFY(Declare(*block->LocalVariables(), QStringLiteral("INNER"), QStringLiteral("BOOL")));
+    TLadderSimpleBlock *inner = Operand(*block->Rungs.Items(0), QStringLiteral("%MX1"));
+    QVERIFY(inner);
+    inner->Variable = QStringLiteral("INNER");
+    // A last rung of the program adds 1 to COUNT into TOTAL.
+    QVERIFY(Declare(*FProgram->LocalVariables(), QStringLiteral("COUNT"), QStringLiteral("INT")));
+    QVERIFY(Declare(*FProgram->LocalVariables(), QStringLiteral("TOTAL"), QStringLiteral("INT")));
+    TLadderFunction *add =
+        AddFunction(*FProgram, QStringLiteral("ADD"), {{"EN", "Running"}, {"IN1", "COUNT"}, {"IN2", "1"}},
+                    {{"ENO", "%MX36"}, {"OUT", "TOTAL"}});
+    QVERIFY(add);
+    FProgram->SetModified(true);
+    FPage->Repaint();
+    Simulate();
+    // The new rung in view, where the supervision reads its operands.
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    FPage->SbVertical->setValue(FPage->SbVertical->maximum());
+
+    // "Hexadecimal" on the IN1 pin: COUNT as 16#.
+    TLadderConnector *count = add->Connectors.Find(QStringLiteral("IN1"));
+    FProgram->SetCurrentRung(FProgram->Rungs.Items(FProgram->Rungs.Count() - 1));
+    FProgram->Cursor.FLadderBlock = add;
+    FPage->Editing().FCurrentConnector = count;
+    QVERIFY(WaitFor([&] { return count->FTag != nullptr; }, 10000));
+    const quint32 address = FProgram->FindLocalVariable(QStringLiteral("COUNT"))->IOAddress();
+    Poke(address, "ff00");
+    FPage->PreparePopup();
+    QVERIFY(FPage->MenuItem(QStringLiteral("ViewStyle1"))->isVisible());
+    FPage->MenuItem(QStringLiteral("Hexadecimal1"))->trigger();
+    QVERIFY2(WaitFor([&] { return count->FTag && count->FTag->ToString() == QLatin1String("16#00FF"); }),
+             qPrintable(count->FTag ? count->FTag->ToString() : QStringLiteral("<no tag>")));
+    FPage->Editing().FCurrentConnector = nullptr;
+
+    // "Go Inside" on Motor: FunctionBlock1's editor on Motor's data.
+    TLadderComplexBlock *motor = nullptr;
+    TLadderComplexBlock *delay = nullptr;
+    TRung *motorRung = nullptr;
+    TRung *delayRung = nullptr;
+    for (int r = 0; r < FProgram->Rungs.Count(); ++r)
+        for (TLadderBlock *element : FProgram->Rungs.Items(r)->LadderBlocks)
+            if (auto *box = dynamic_cast<TLadderComplexBlock *>(element); box && box->Name == block->Name()) {
+                motor = box;
+                motorRung = FProgram->Rungs.Items(r);
+            } else if (box && box->Name == QLatin1String("TON")) {
+                delay = box;
+                delayRung = FProgram->Rungs.Items(r);
+            }
+    QVERIFY(motor && delay);
+    FProgram->SetCurrentRung(motorRung);
+    FProgram->Cursor.FLadderBlock = motor;
+    FPage->PreparePopup();
+    QVERIFY(FPage->MenuItem(QStringLiteral("GoInside1"))->isVisible());
+    FWorkbench->Dialogs.Shown.clear();
+    FPage->MenuItem(QStringLiteral("GoInside1"))->trigger();
+    QCOMPARE(FWorkbench->Dialogs.Texts(), QStringList());
+    auto *inside = qobject_cast<TFrmLadder *>(FWorkbench->Form->Pages().ActiveForm());
+    QVERIFY(inside);
+    QCOMPARE(&inside->Pou(), static_cast<TPOU *>(block));
+    QVERIFY(block->DataBlockAddress() != 0);
+    const quint32 innerAddress = block->FindLocalVariable(QStringLiteral("INNER"))->IOAddress();
+    QVERIFY(innerAddress >= block->DataBlockAddress());
+    Poke(innerAddress, "fe");
+    QVERIFY2(WaitFor([&] { return inner->FTag && inner->FTag->ToString() == QLatin1String("TRUE"); }, 10000),
+             qPrintable(inner->FTag ? inner->FTag->ToString() : QStringLiteral("<no tag>")));
+    Poke(innerAddress, "ff");
+    QVERIFY(WaitFor([&] { return inner->FTag && inner->FTag->ToString() == QLatin1String("FALSE"); }, 10000));
+
+    // On Delay, a timer of the system library, the item is hidden; run
+    // anyway it refuses and leaves the page shown.
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    FProgram->SetCurrentRung(delayRung);
+    FProgram->Cursor.FLadderBlock = delay;
+    FPage->PreparePopup();
+    QVERIFY(!FPage->MenuItem(QStringLiteral("GoInside1"))->isVisible());
+    FPage->MenuItem(QStringLiteral("GoInside1"))->trigger();
+    QCOMPARE(FWorkbench->Dialogs.Texts(), QStringList{QStringLiteral("System blocks can't be inspected.")});
+    QCOMPARE(FWorkbench->Form->Pages().ActiveForm(), static_cast<QWidget *>(FPage));
 }
 
 QTEST_MAIN(TestOnlineWindows)

@@ -494,8 +494,11 @@ void TFrmLadder::closeEvent(QCloseEvent *event)
 {
     // An open comment is kept.
     FEditing.RungText().EndComment();
-    // Closing the page frees the window: the POU must not keep it.
+    // Closing the page frees the window: the POU must not keep it, nor the
+    // window's timers reach the POU until then.
     FLadder.EditorClosed(*this);
+    FAutoScrollTimer->stop();
+    FSupervisionTimer->stop();
     TFrmPOU::closeEvent(event);
 }
 

@@ -44,6 +44,12 @@ TFrmPOU::TFrmPOU(TPOU &pou, const QList<int> &panelWidths, QWidget *parent) : QW
     layout->addWidget(status);
 }
 
+void TFrmPOU::closeEvent(QCloseEvent *event)
+{
+    Panel1->ReleaseGrids();
+    QWidget::closeEvent(event);
+}
+
 void TFrmPOU::SetCodeArea(QWidget *area)
 {
     static_cast<QGridLayout *>(FCodeFrame->layout())->addWidget(area, 0, 0);

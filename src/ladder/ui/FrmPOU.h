@@ -29,6 +29,9 @@ public:
     QList<QLabel *> SbPou;
 
 protected:
+    // A closed page is deleted only later, and its POU may go first: the
+    // variable grids let go of the POU's rows at once.
+    void closeEvent(QCloseEvent *event) override;
     // Puts the code area between the scroll bars.
     void SetCodeArea(QWidget *area);
     // Height of the variables panel: where the code area begins in the

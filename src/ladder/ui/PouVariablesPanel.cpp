@@ -137,6 +137,13 @@ void TPouVariablesPanel::TabChanged(int)
     grid->setFocus();
 }
 
+void TPouVariablesPanel::ReleaseGrids()
+{
+    for (TPouGridView *grid : FGrids)
+        if (grid)
+            grid->setModel(nullptr);
+}
+
 void TPouVariablesPanel::ShowAll()
 {
     for (TPouGridView *grid : FGrids)

@@ -35,6 +35,9 @@ public:
     void ShowGrid(PouGrid::TVarGrid kind);
     // The page was activated: a refill asked by the POU is done.
     void FormActivate();
+    // The page closed: no grid reads the POU's rows any more, not even for
+    // a layout its view still has pending.
+    void ReleaseGrids();
 
     QMenu *PopupMenu() const { return PopupMenu1; }
     // Prepares the menu for the changing grid as a right click would.
