@@ -94,13 +94,11 @@ void TGraphPainter::DrawPen(const TPenGraph &pen, bool erasing)
     const QColor color = erasing ? FBackColor : ToQColor(pen.Color());
     const QPoint start(FGeometry.Right() - 1, *row);
     DrawValueFlag(start, pen.FlagText(), color, erasing);
+    FRuns.Start(start);
     const int steps = FGraph.IndBuff();
-    FPoints.resize(size_t(steps) + 1);
-    FPoints[0] = start;
     for (int age = 1; age <= steps; ++age)
-        FPoints[size_t(age)] = QPoint(FGeometry.X(age), *FGeometry.ScaleY(queue.Get(age)));
-    FPainter.setPen(QPen(color, 1));
-    FPainter.drawPolyline(FPoints.data(), int(FPoints.size()));
+        FRuns.Add(QPoint(FGeometry.X(age), *FGeometry.ScaleY(queue.Get(age))));
+    FRuns.Fill(FImage, color.rgb());
 }
 
 void TGraphPainter::DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing)

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "comm/graphs/ColumnRuns.h"
 #include "comm/graphs/GraphGeometry.h"
 
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
-#include <vector>
 
 class TGraph;
 class TPenGraph;
 
 // Draws the parts of a chart into its image. Every part is drawn the same
 // way whether the whole chart is painted or a tick draws the change, so
-// that a tick leaves exactly the picture a full repaint would: lines are
-// one pixel wide without antialiasing, and erasing draws a pen's line again
-// in the background colour.
+// that a tick leaves exactly the picture a full repaint would: a line is
+// one vertical run of pixels a column, and erasing fills a pen's runs
+// again in the background colour.
 class TGraphPainter {
 public:
     TGraphPainter(const TGraph &graph, QImage &image);
@@ -48,5 +48,5 @@ private:
     QFontMetrics FMetrics;
     QColor FBackColor;
     QColor FGridColor;
-    std::vector<QPoint> FPoints;
+    TColumnRuns FRuns;
 };
