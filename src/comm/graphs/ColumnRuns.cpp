@@ -22,6 +22,13 @@ void TColumnRuns::Start(QPoint point)
     Extend(point.x(), point.y());
 }
 
+void TColumnRuns::Clear()
+{
+    FRuns.clear();
+    FLeft = 0;
+    FRight = -1;
+}
+
 void TColumnRuns::Add(QPoint point)
 {
     const int right = FLast.x(), left = std::min(point.x(), right);

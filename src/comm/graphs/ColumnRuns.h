@@ -25,6 +25,8 @@ public:
 
     // Starts a line at its first (rightmost) point.
     void Start(QPoint point);
+    // No line: nothing is filled.
+    void Clear();
     // The next point to the left (or in the same column).
     void Add(QPoint point);
 
