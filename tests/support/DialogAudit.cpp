@@ -1,0 +1,97 @@
+#include "support/DialogAudit.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+namespace K7Test {
+
+namespace {
+
+// Inside a scrolled area a control may lie out of view on purpose.
+bool Scrolled(const QWidget &control, const QWidget &window)
+{
+    for (const QWidget *w = control.parentWidget(); w && w != &window; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(w) || w->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            return true;
+    return false;
+}
+
+QString TextOf(const QWidget &control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(&control))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&control))
+        return button->text();
+    if (const auto *box = qobject_cast<const QGroupBox *>(&control))
+        return box->title();
+    if (const auto *combo = qobject_cast<const QComboBox *>(&control))
+        return combo->currentText();
+    return {};
+}
+
+// The size the control needs to show its whole text.
+QSize Needed(const QWidget &control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(&control)) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            return {};
+        return label->minimumSizeHint();
+    }
+    if (qobject_cast<const QAbstractButton *>(&control) && !TextOf(control).isEmpty())
+        return control.minimumSizeHint();
+    if (const auto *box = qobject_cast<const QGroupBox *>(&control)) {
+        if (box->title().isEmpty())
+            return {};
+        const QFontMetrics metrics(box->font());
+        return {metrics.horizontalAdvance(box->title()) + 16, 0};
+    }
+    if (qobject_cast<const QLineEdit *>(&control) || qobject_cast<const QComboBox *>(&control))
+        return {0, control.minimumSizeHint().height()};
+    return {};
+}
+
+} // namespace
+
+QStringList ClippedControls(const QWidget &window)
+{
+    QStringList faults;
+    const QRect inside = window.rect();
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->isWindow() || Scrolled(*control, window) ||
+            qobject_cast<const QTabBar *>(control->parentWidget()))
+            continue;
+        const QString name =
+            QStringLiteral("%1 %2 \"%3\"")
+                .arg(QLatin1String(control->metaObject()->className()), control->objectName(), TextOf(*control));
+        const QRect rect(control->mapTo(&window, QPoint(0, 0)), control->size());
+        if (!inside.contains(rect))
+            faults << name + QStringLiteral(" reaches past the window's edge");
+        const QSize needed = Needed(*control);
+        if (control->width() + 1 < needed.width() || control->height() + 1 < needed.height())
+            faults << name + QStringLiteral(" is %1x%2, needs %3x%4")
+                                 .arg(control->width())
+                                 .arg(control->height())
+                                 .arg(needed.width())
+                                 .arg(needed.height());
+    }
+    return faults;
+}
+
+bool EscapeCancels(QDialog &dialog)
+{
+    dialog.activateWindow();
+    QWidget *focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    return !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+}
+
+} // namespace K7Test
