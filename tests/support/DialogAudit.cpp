@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace K7Test {
 
@@ -45,7 +47,19 @@ QSize Needed(const QWidget &control)
             return {};
         return label->minimumSizeHint();
     }
-    if (qobject_cast<const QAbstractButton *>(&control) && !TextOf(control).isEmpty())
+    // The edit box inside an editable drop-down is the drop-down's to size.
+    if ((qobject_cast<const QLineEdit *>(&control) && !qobject_cast<const QComboBox *>(control.parentWidget())) ||
+        qobject_cast<const QComboBox *>(&control))
+        return {0, control.minimumSizeHint().height()};
+    if (TextOf(control).isEmpty())
+        return {};
+    // A push button may be narrower than the style's default width, as
+    // long as its caption fits between its frame's margins.
+    if (qobject_cast<const QPushButton *>(&control) || qobject_cast<const QToolButton *>(&control)) {
+        const QFontMetrics metrics(control.font());
+        return {metrics.horizontalAdvance(QString(TextOf(control)).remove(QLatin1Char('&'))) + 8, 0};
+    }
+    if (qobject_cast<const QAbstractButton *>(&control))
         return control.minimumSizeHint();
     if (const auto *box = qobject_cast<const QGroupBox *>(&control)) {
         if (box->title().isEmpty())
@@ -53,8 +67,6 @@ QSize Needed(const QWidget &control)
         const QFontMetrics metrics(box->font());
         return {metrics.horizontalAdvance(box->title()) + 16, 0};
     }
-    if (qobject_cast<const QLineEdit *>(&control) || qobject_cast<const QComboBox *>(&control))
-        return {0, control.minimumSizeHint().height()};
     return {};
 }
 
