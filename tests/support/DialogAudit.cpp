@@ -70,6 +70,41 @@ QSize Needed(const QWidget &control)
     return {};
 }
 
+QString Describe(const QWidget &control)
+{
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QLatin1String(control.metaObject()->className()), control.objectName(), TextOf(control));
+}
+
+// The controls whose texts a neighbour could cover.
+bool ShowsText(const QWidget &control)
+{
+    return qobject_cast<const QLabel *>(&control) || qobject_cast<const QAbstractButton *>(&control) ||
+           qobject_cast<const QLineEdit *>(&control) || qobject_cast<const QComboBox *>(&control);
+}
+
+// Text controls of one parent lying over each other.
+void AddOverlaps(const QWidget &window, QStringList &faults)
+{
+    QList<const QWidget *> parents{&window};
+    for (const QWidget *child : window.findChildren<QWidget *>())
+        parents << child;
+    for (const QWidget *parent : parents) {
+        if (qobject_cast<const QComboBox *>(parent))
+            continue;
+        QList<const QWidget *> shown;
+        for (const QObject *child : parent->children()) {
+            const auto *control = qobject_cast<const QWidget *>(child);
+            if (control && control->isVisible() && !control->isWindow() && ShowsText(*control))
+                shown << control;
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    faults << Describe(*shown[i]) + QStringLiteral(" lies over ") + Describe(*shown[j]);
+    }
+}
+
 } // namespace
 
 QStringList ClippedControls(const QWidget &window)
@@ -80,9 +115,7 @@ QStringList ClippedControls(const QWidget &window)
         if (!control->isVisible() || control->isWindow() || Scrolled(*control, window) ||
             qobject_cast<const QTabBar *>(control->parentWidget()))
             continue;
-        const QString name =
-            QStringLiteral("%1 %2 \"%3\"")
-                .arg(QLatin1String(control->metaObject()->className()), control->objectName(), TextOf(*control));
+        const QString name = Describe(*control);
         const QRect rect(control->mapTo(&window, QPoint(0, 0)), control->size());
         if (!inside.contains(rect))
             faults << name + QStringLiteral(" reaches past the window's edge");
@@ -94,6 +127,7 @@ QStringList ClippedControls(const QWidget &window)
                                  .arg(needed.width())
                                  .arg(needed.height());
     }
+    AddOverlaps(window, faults);
     return faults;
 }
 

@@ -9,8 +9,9 @@ class QWidget;
 namespace K7Test {
 
 // What a user would find cut off in a shown window: a caption, check box,
-// button or field narrower or lower than its text needs, or a control
-// reaching past the window's edge. One line per fault, naming the
+// button or field narrower or lower than its text needs, a control
+// reaching past the window's edge, or two such controls lying over each
+// other. One line per fault, naming the
 // control's class, object name and text.
 QStringList ClippedControls(const QWidget &window);
 
