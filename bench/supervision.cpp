@@ -1,16 +1,17 @@
-// Supervision throughput on the local machine. In one run: the raw
-// request/reply rate of a loopback TCP connection (a minimal server answering
-// every request with the same pre-encoded read reply) and k7sim's rate for
-// the same request, the protocol's single reads against both, then the
-// supervision thread with no extra pass delay reading F = 1, 10, 100, 1000
-// frames per pass from k7sim: frames/s, the ratio to the raw rate and how a
-// pass splits between its fixed sleep and the exchanges.
+// Supervision throughput on the local machine. In one run: the request/reply
+// rate of a plain peer over loopback TCP (blocking POSIX sockets on both
+// ends, no Qt; the peer answers every request with the same pre-encoded
+// read reply), which is the reference every row is printed against; the
+// plain client's rate against k7sim; the protocol's single reads against
+// both; then the supervision thread with no extra pass delay reading
+// F = 1, 10, 100, 1000 frames per pass from k7sim: frames/s, the share of
+// the plain peer's rate and how a pass splits between its fixed sleep and
+// the exchanges.
 // Everything talks to 127.0.0.1 on ports chosen by the servers; every loop
 // is bounded in count and time.
 
 #include "app/CoreWiring.h"
 #include "comm/frame/FrameCodec.h"
-#include "comm/frame/FrameScanner.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/OnlineSession.h"
@@ -29,14 +30,19 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -81,78 +87,141 @@ QByteArray ReadReply(quint32 address)
     return Wire(ReadCommand, QByteArray(payload, sizeof payload));
 }
 
-// Answers every request frame of its one client with the same reply.
-class TMinimalServer : public QThread {
+// A POSIX socket with its descriptor closed on scope exit.
+class TDescriptor {
 public:
-    explicit TMinimalServer(QByteArray reply) : FReply(std::move(reply)) {}
-    ~TMinimalServer() override
+    explicit TDescriptor(int descriptor = -1) : FDescriptor(descriptor) {}
+    ~TDescriptor() { Reset(); }
+    TDescriptor(const TDescriptor &) = delete;
+    TDescriptor &operator=(const TDescriptor &) = delete;
+    int Get() const { return FDescriptor; }
+    void Reset(int descriptor = -1)
     {
-        FStop = true;
-        wait(5000);
-    }
-    int Start()
-    {
-        start();
-        FReady.tryAcquire(1, 5000);
-        return FPort;
-    }
-
-protected:
-    void run() override
-    {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0))
-            FPort = server.serverPort();
-        FReady.release();
-        std::unique_ptr<QTcpSocket> client;
-        quint8 buffer[2 * FrameCodec::BufferSize];
-        TFrameScanner scanner(buffer, sizeof buffer);
-        char bytes[4096];
-        while (!FStop && FPort) {
-            if (server.waitForNewConnection(client ? 0 : 20)) {
-                client.reset(server.nextPendingConnection());
-                client->setParent(nullptr);
-                client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                scanner.Reset();
-            }
-            if (!client || (client->bytesAvailable() == 0 && !client->waitForReadyRead(20)))
-                continue;
-            const qint64 count = client->read(bytes, sizeof bytes);
-            for (qint64 i = 0; i < count; ++i)
-                if (scanner.Push(quint8(bytes[i])))
-                    client->write(FReply);
-            client->flush();
-        }
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+        FDescriptor = descriptor;
     }
 
 private:
-    const QByteArray FReply;
-    std::atomic<bool> FStop{false};
-    std::atomic<int> FPort{0};
-    QSemaphore FReady;
+    int FDescriptor;
 };
 
-// Exchanges per second of a bare socket sending the request and waiting for
-// the reply's end byte.
-double RawRate(int port, const QByteArray &request)
+// Blocking socket options of both plain ends: no Nagle delay, and a bound
+// on every wait so that no loop hangs.
+void SetPlainOptions(int descriptor)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    if (!socket.waitForConnected(3000))
+    const int on = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const timeval timeout{1, 0};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+sockaddr_in Loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+bool SendAll(int descriptor, const char *bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(descriptor, bytes, size, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= size_t(sent);
+    }
+    return true;
+}
+
+// The reference: a plain request/reply peer on blocking POSIX sockets
+// without Qt, answering each request frame (its end byte) of one client at
+// a time with the same pre-encoded reply. It serves clients one after the
+// other until it is destroyed.
+class TPlainPeer {
+public:
+    explicit TPlainPeer(QByteArray reply) : FReply(std::move(reply)) {}
+    ~TPlainPeer()
+    {
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
+    }
+    // The port on 127.0.0.1, 0 when listening failed.
+    int Start()
+    {
+        FListener.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address = Loopback(0);
+        socklen_t size = sizeof address;
+        if (FListener.Get() < 0 || ::bind(FListener.Get(), reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+            ::listen(FListener.Get(), 4) != 0 ||
+            ::getsockname(FListener.Get(), reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return 0;
+        FThread = std::thread([this] { Serve(); });
+        return ntohs(address.sin_port);
+    }
+
+private:
+    void Serve()
+    {
+        while (!FStop) {
+            pollfd waiting{FListener.Get(), POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            TDescriptor client(::accept4(FListener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (client.Get() >= 0) {
+                SetPlainOptions(client.Get());
+                Answer(client.Get());
+            }
+        }
+    }
+    // Until the client leaves (or a second passes without a byte).
+    void Answer(int client)
+    {
+        char bytes[4096];
+        while (!FStop) {
+            const ssize_t count = ::recv(client, bytes, sizeof bytes, 0);
+            if (count <= 0)
+                return;
+            for (ssize_t i = 0; i < count; ++i)
+                if (quint8(bytes[i]) == FrameCodec::EndByte &&
+                    !SendAll(client, FReply.constData(), size_t(FReply.size())))
+                    return;
+        }
+    }
+
+    const QByteArray FReply;
+    TDescriptor FListener;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+};
+
+// Exchanges per second of a plain blocking client sending the request and
+// waiting for the reply's end byte.
+double PlainRate(int port, const QByteArray &request)
+{
+    TDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = Loopback(quint16(port));
+    if (socket.Get() < 0 || ::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return 0;
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    SetPlainOptions(socket.Get());
     QElapsedTimer timer;
     timer.start();
     int done = 0;
     char bytes[4096];
     while (timer.elapsed() < Window && done < MaxExchanges) {
-        socket.write(request);
-        socket.flush();
+        if (!SendAll(socket.Get(), request.constData(), size_t(request.size())))
+            break;
         bool ended = false;
-        while (!ended && socket.waitForReadyRead(1000)) {
-            const qint64 count = socket.read(bytes, sizeof bytes);
-            for (qint64 i = 0; i < count; ++i)
-                ended = ended || quint8(bytes[i]) == FrameCodec::EndByte;
+        while (!ended) {
+            const ssize_t count = ::recv(socket.Get(), bytes, sizeof bytes, 0);
+            if (count <= 0)
+                break;
+            ended = std::memchr(bytes, FrameCodec::EndByte, size_t(count)) != nullptr;
         }
         if (!ended)
             break;
@@ -288,37 +357,42 @@ int main(int argc, char *argv[])
     Settings().debug.saveFrames = false;
 
     const QByteArray request = ReadRequest(MemoryMap::SRAM + ValueAddress);
-    TMinimalServer minimal(ReadReply(MemoryMap::SRAM + ValueAddress));
-    const int minimalPort = minimal.Start();
+    TPlainPeer plain(ReadReply(MemoryMap::SRAM + ValueAddress));
+    const int plainPort = plain.Start();
     QProcess simulator;
     const int simulatorPort = StartSimulator(simulator, folder.path());
-    if (!minimalPort || !simulatorPort) {
+    if (!plainPort || !simulatorPort) {
         std::fprintf(stderr, "could not start the servers (k7sim: %s)\n", qPrintable(SimulatorPath()));
         return 1;
     }
 
-    const double raw = RawRate(minimalPort, request);
-    const double rawSimulator = RawRate(simulatorPort, request);
-    const double protocolMinimal = ProtocolRate(minimalPort);
+    const double reference = PlainRate(plainPort, request);
+    const double plainSimulator = PlainRate(simulatorPort, request);
+    const double protocolPlain = ProtocolRate(plainPort);
     const double protocolSimulator = ProtocolRate(simulatorPort);
-    std::printf("Request/reply of a %d-byte read on 127.0.0.1 (TCP_NODELAY), %d ms each:\n", ValueSize, Window);
-    std::printf("  raw socket  -> minimal server  %9.0f exchanges/s\n", raw);
-    std::printf("  raw socket  -> k7sim           %9.0f exchanges/s (%.0f %% of raw)\n", rawSimulator,
-                100.0 * rawSimulator / raw);
-    std::printf("  ReadMem     -> minimal server  %9.0f exchanges/s (%.0f %% of raw)\n", protocolMinimal,
-                100.0 * protocolMinimal / raw);
-    std::printf("  ReadMem     -> k7sim           %9.0f exchanges/s (%.0f %% of raw)\n", protocolSimulator,
-                100.0 * protocolSimulator / raw);
+    auto share = [reference](double rate) { return reference > 0 ? 100.0 * rate / reference : 0.0; };
+    std::printf("Request/reply of a %d-byte read request (%d-byte value) on 127.0.0.1, %d ms each;\n"
+                "the reference is a plain peer (blocking POSIX sockets, TCP_NODELAY, no Qt):\n",
+                int(request.size()), ValueSize, Window);
+    std::printf("  plain client -> plain peer  %9.0f exchanges/s (the reference)\n", reference);
+    std::printf("  plain client -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer (goal >= 80 %%)\n",
+                plainSimulator, share(plainSimulator));
+    std::printf("  ReadMem      -> plain peer  %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolPlain,
+                share(protocolPlain));
+    std::printf("  ReadMem      -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolSimulator,
+                share(protocolSimulator));
 
-    std::printf("Supervision of k7sim, sleepDelay 0, one frame a tag:\n");
-    std::printf("  %5s %12s %10s %10s %12s %12s\n", "F", "frames/s", "of raw", "pass ms", "fixed sleep", "exchanges");
+    std::printf("Supervision of k7sim, sleepDelay 0, one frame a tag, against the plain peer:\n");
+    std::printf("  %5s %12s %14s %10s %12s %12s %8s\n", "F", "frames/s", "of plain peer", "pass ms", "fixed sleep",
+                "exchanges", "goal");
     for (const int frames : {1, 10, 100, 1000}) {
         const TSupervisionFigures figures = SupervisionRate(simulatorPort, frames, folder.path());
         const double exchangesMs = qMax(0.0, figures.passMs - PassSleep);
-        std::printf("  %5d %12.0f %9.1f%% %10.2f %11.1f%% %11.1f%%\n", frames, figures.framesPerSecond,
-                    100.0 * figures.framesPerSecond / raw, figures.passMs,
+        const char *goal = frames == 1000 ? ">= 70 %" : frames == 100 ? ">= 40 %" : "";
+        std::printf("  %5d %12.0f %13.1f%% %10.2f %11.1f%% %11.1f%% %8s\n", frames, figures.framesPerSecond,
+                    share(figures.framesPerSecond), figures.passMs,
                     figures.passMs > 0 ? 100.0 * qMin<double>(PassSleep, figures.passMs) / figures.passMs : 0.0,
-                    figures.passMs > 0 ? 100.0 * exchangesMs / figures.passMs : 0.0);
+                    figures.passMs > 0 ? 100.0 * exchangesMs / figures.passMs : 0.0, goal);
     }
 
     simulator.terminate();

@@ -1,9 +1,10 @@
 #include "SimSession.h"
 
+#include <QAbstractSocket>
 #include <QIODevice>
 
 TSimSession::TSimSession(QIODevice *device, TSimController &controller, QObject *parent)
-    : QObject(parent), FDevice(device), FResponder(controller)
+    : QObject(parent), FDevice(device), FSocket(qobject_cast<QAbstractSocket *>(device)), FResponder(controller)
 {
     FStall.setSingleShot(true);
     FStall.setInterval(StallLimit);
@@ -18,8 +19,38 @@ bool TSimSession::Full() const
 }
 
 // One request at a time: each completed frame is answered before the next
-// byte is looked at, and reading stops while the replies wait.
+// byte is looked at, and reading stops while the replies wait. A socket's
+// replies are sent before returning to the event loop, so that a peer
+// waiting for its reply gets it without another turn of the loop.
 void TSimSession::ReadBytes()
+{
+    if (FReading)
+        return;
+    FReading = true;
+    bool more = true, sent = false;
+    while (more) {
+        if (!AnswerBuffered()) {
+            FReading = false;
+            Q_EMIT ShutDown();
+            return;
+        }
+        // Sending made room: requests still buffered are answered.
+        more = SendNow();
+        sent = sent || more;
+        more = more && FDevice && !Full() && FDevice->bytesAvailable() > 0;
+    }
+    FReading = false;
+    if (!FDevice)
+        return;
+    // As after bytes written: below the bound the time limit ends, above it
+    // it starts over when bytes went.
+    if (!Full())
+        FStall.stop();
+    else if (sent || !FStall.isActive())
+        FStall.start();
+}
+
+bool TSimSession::AnswerBuffered()
 {
     char byte = 0;
     while (FDevice && !Full() && FDevice->getChar(&byte)) {
@@ -30,19 +61,26 @@ void TSimSession::ReadBytes()
             FDevice->write(FResponder.Reply(), FResponder.ReplyLength());
             break;
         case TSimResponder::rShutDown:
-            Q_EMIT ShutDown();
-            return;
+            return false;
         }
     }
-    if (FDevice && Full() && !FStall.isActive())
-        FStall.start();
+    return true;
+}
+
+bool TSimSession::SendNow()
+{
+    if (!FSocket || !FDevice || FDevice->bytesToWrite() == 0)
+        return false;
+    const qint64 waiting = FDevice->bytesToWrite();
+    FSocket->flush();
+    return FDevice && FDevice->bytesToWrite() < waiting;
 }
 
 // Bytes went out: the peer reads. Below the bound its requests are read
 // again; above it, the time limit starts over.
 void TSimSession::OnBytesWritten()
 {
-    if (!FDevice)
+    if (!FDevice || FReading)
         return;
     if (Full()) {
         FStall.start();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class QAbstractSocket;
 class QIODevice;
 class TSimController;
 
@@ -35,10 +36,19 @@ Q_SIGNALS:
 
 private:
     void ReadBytes();
+    // Answers the buffered requests until none is left or the replies
+    // fill the bound; false when the shutdown command came.
+    bool AnswerBuffered();
+    // Hands the waiting replies to the kernel now: whether any went.
+    bool SendNow();
     void OnBytesWritten();
     bool Full() const;
 
     QPointer<QIODevice> FDevice;
+    // The device as a socket, which can send at once; null for a line.
+    QAbstractSocket *FSocket = nullptr;
+    // Within ReadBytes: the bytes a send reports are handled there.
+    bool FReading = false;
     TSimResponder FResponder;
     QTimer FStall;
 };

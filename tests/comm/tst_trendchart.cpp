@@ -1,3 +1,4 @@
+#include "comm/graphs/ColumnRuns.h"
 #include "comm/graphs/Graph.h"
 #include "comm/graphs/GraphGeometry.h"
 #include "comm/graphs/QueueScroll.h"
@@ -77,7 +78,11 @@ private Q_SLOTS:
     void scaleYMapsValuesToRows_data();
     void scaleYMapsValuesToRows();
     void scaleAndTimeTexts();
+    void columnRunsOfALine_data();
+    void columnRunsOfALine();
+    void columnRunsFillInsideTheImage();
     void picturePutsSamplesOnTheirRows();
+    void lineIsOneConnectedRunAColumn();
     void windowLongerThanTheRingPlotsZero();
     void ticksLeaveTheFullRepaintsPicture_data();
     void ticksLeaveTheFullRepaintsPicture();
@@ -243,6 +248,57 @@ void TestTrendChart::scaleAndTimeTexts()
     QCOMPARE(TGraphGeometry(QSize(800, 400), scale).ScaleY(7), std::nullopt);
 }
 
+// The runs as "column:top-bottom", right to left.
+void TestTrendChart::columnRunsOfALine_data()
+{
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QString>("runs");
+    QTest::newRow("flat") << QList<QPoint>{{10, 5}, {9, 5}, {8, 5}} << "10:5-5 9:5-5 8:5-5";
+    // Each column reaches the row where the line crosses its edge.
+    QTest::newRow("steep") << QList<QPoint>{{10, 0}, {9, 10}} << "10:0-5 9:5-10";
+    QTest::newRow("steep upwards") << QList<QPoint>{{3, 9}, {2, 0}} << "3:5-9 2:0-5";
+    QTest::newRow("gentle over columns") << QList<QPoint>{{4, 0}, {0, 2}} << "4:0-0 3:0-1 2:1-1 1:1-2 0:2-2";
+    // Several samples in one column make one run from the lowest to the
+    // highest.
+    QTest::newRow("samples in one column") << QList<QPoint>{{5, 3}, {5, 8}, {5, 1}, {4, 4}} << "5:1-8 4:2-4";
+    QTest::newRow("single point") << QList<QPoint>{{7, 2}} << "7:2-2";
+}
+
+void TestTrendChart::columnRunsOfALine()
+{
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QString, runs);
+    TColumnRuns line;
+    line.Start(points.first());
+    for (qsizetype i = 1; i < points.size(); ++i)
+        line.Add(points[i]);
+    QStringList texts;
+    for (int column = line.Right(); column >= line.Left(); --column)
+        texts << QStringLiteral("%1:%2-%3").arg(column).arg(line.Run(column).Top).arg(line.Run(column).Bottom);
+    QCOMPARE(texts.join(QLatin1Char(' ')), runs);
+}
+
+// Runs reaching past the picture are cut at its edges.
+void TestTrendChart::columnRunsFillInsideTheImage()
+{
+    TColumnRuns line;
+    line.Start(QPoint(4, -5));
+    line.Add(QPoint(0, 7));
+    line.Add(QPoint(-2, 0));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    line.Fill(image, qRgb(255, 0, 0));
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x)
+            row += image.pixel(x, y) == qRgb(255, 0, 0) ? QLatin1Char('#') : QLatin1Char('.');
+        rows << row;
+    }
+    // Columns 4 to -2 run -5..-4, -4..-1, -1..2, 2..5, 5..7, 2..5, 0..2.
+    QCOMPARE(rows, (QStringList{"..#.", "..#.", ".##.", ".#.."}));
+}
+
 void TestTrendChart::picturePutsSamplesOnTheirRows()
 {
     TChartFixture f;
@@ -264,6 +320,40 @@ void TestTrendChart::picturePutsSamplesOnTheirRows()
     QCOMPARE(f.Pixel(geometry.Right() + 3, *geometry.ScaleY(500)), ToQColor(Red).rgb());
     hidden->SetEnabled(true);
     QVERIFY(HasColor(f.Chart.Image(), Blue));
+}
+
+// Many samples a column on a moving signal: each column of the window
+// holds one unbroken run of the line, and neighbouring runs touch.
+void TestTrendChart::lineIsOneConnectedRunAColumn()
+{
+    TChartFixture f;
+    f.Chart.SetEnabledGrid(false);
+    f.Chart.SetInterval(300);
+    TPenGraph *pen = f.Pen(dtInt, Red);
+    for (int i = 0; i < 3000; ++i)
+        Push(*pen, qint64(700 * std::sin(i / 40.0) + (i % 5) * 60));
+    f.Chart.Repaint();
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    const QRgb red = ToQColor(Red).rgb();
+    int previousTop = -1, previousBottom = -1;
+    // Inside the plot area's outline, which is drawn over the line; the
+    // flag's tip lies in the newest column.
+    for (int x = geometry.Left() + 1; x < geometry.Right() - 1; ++x) {
+        int top = -1, bottom = -1, runs = 0;
+        for (int y = 0; y < f.Chart.Image().height(); ++y) {
+            if (f.Pixel(x, y) != red)
+                continue;
+            if (bottom != y - 1)
+                ++runs;
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+        QVERIFY2(runs == 1, qPrintable(QStringLiteral("column %1: %2 runs").arg(x).arg(runs)));
+        if (previousTop >= 0)
+            QVERIFY2(top <= previousBottom && bottom >= previousTop, qPrintable(QStringLiteral("column %1").arg(x)));
+        previousTop = top;
+        previousBottom = bottom;
+    }
 }
 
 void TestTrendChart::windowLongerThanTheRingPlotsZero()
@@ -288,6 +378,7 @@ void TestTrendChart::ticksLeaveTheFullRepaintsPicture_data()
     QTest::addColumn<int>("interval");
     QTest::newRow("grid, 600 steps") << true << 60;
     QTest::newRow("no grid, 1800 steps") << false << 180;
+    QTest::newRow("grid, 7200 steps") << true << 720;
 }
 
 void TestTrendChart::ticksLeaveTheFullRepaintsPicture()

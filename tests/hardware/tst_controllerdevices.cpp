@@ -16,7 +16,6 @@
 #include "model/globals/IECGlobalVariables.h"
 #include "support/SampleProject.h"
 
-#include <QDomDocument>
 #include <QtTest>
 
 namespace {
@@ -55,9 +54,9 @@ void Reload(TController &c, const QByteArray &hardware)
 
 QByteArray HardwareDocument(TController &c)
 {
-    QDomDocument document;
-    c.Devices()->GetAsXmlStream(document, true);
-    return document.toByteArray();
+    QByteArray text;
+    c.Devices()->GetAsXmlStream(text, true);
+    return text;
 }
 
 } // namespace

@@ -53,10 +53,13 @@ public:
     }
 };
 
+// The document as written, indented by one space for the comparisons.
 QByteArray Text(TDevices &devices)
 {
+    QByteArray text;
+    devices.GetAsXmlStream(text, true);
     QDomDocument document;
-    devices.GetAsXmlStream(document, true);
+    document.setContent(text);
     return document.toByteArray(1);
 }
 
@@ -134,11 +137,40 @@ private slots:
         QVERIFY(!cpu->Variables.empty());
     }
 
+    // The bytes as projects have them: two spaces a level, line ends of the
+    // metadata escaped, an empty text written open and closed, an empty list
+    // closed at once.
+    void writtenInTheProjectsBytes()
+    {
+        const QByteArray document = "<devices>\n"
+                                    "  <device>\n    <id>3</id>\n    <parent_id>0</parent_id>\n"
+                                    "    <physical_slot>2</physical_slot>\n    <profile_code>950</profile_code>\n"
+                                    "    <group_jumper>1</group_jumper>\n    <sel_jumper>2</sel_jumper>\n"
+                                    "    <virtual_slot>5</virtual_slot>\n"
+                                    "    <metadata>address=7&#xd;\nmode=fast&#xd;\n</metadata>\n"
+                                    "    <variables>\n      <variables_id>12</variables_id>\n    </variables>\n"
+                                    "  </device>\n"
+                                    "  <device>\n    <id>4</id>\n    <parent_id>0</parent_id>\n"
+                                    "    <physical_slot>3</physical_slot>\n    <profile_code>951</profile_code>\n"
+                                    "    <group_jumper>0</group_jumper>\n    <sel_jumper>0</sel_jumper>\n"
+                                    "    <virtual_slot>0</virtual_slot>\n    <metadata></metadata>\n"
+                                    "    <variables/>\n  </device>\n"
+                                    "  <device>\n    <id>9</id>\n    <parent_id>0</parent_id>\n"
+                                    "    <physical_slot>7</physical_slot>\n    <profile_code>0</profile_code>\n"
+                                    "  </device>\n"
+                                    "</devices>\n";
+        auto s = Setup();
+        s->Devices.SetFromXmlStream(document, s->Context);
+        QByteArray text;
+        QVERIFY(s->Devices.GetAsXmlStream(text, true));
+        QCOMPARE(text, document);
+    }
+
     void storesOnlyWhenModified()
     {
         auto s = Setup();
         Compose(s->Devices);
-        QDomDocument document;
+        QByteArray document;
         QVERIFY(s->Devices.GetAsXmlStream(document, false));
         QVERIFY(!s->Devices.GetAsXmlStream(document, false));
         QVERIFY(s->Devices.GetAsXmlStream(document, true));

@@ -271,6 +271,73 @@ private slots:
         QVERIFY(!f.pou.FIsEditingParam);
     }
 
+    // A zoom change ends an open operand edit, keeping what was typed as a
+    // click elsewhere would, even at once after the editor opened.
+    void zoomEndsAnOpenEdit_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("wait"); // milliseconds since the editor opened
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("contact") << "contact"
+                                 << "Motor" << 150 << "Motor";
+        QTest::newRow("contact at once") << "contact"
+                                         << "Motor" << 0 << "Motor";
+        QTest::newRow("timer instance") << "timer"
+                                        << "T9" << 150 << "T9";
+        // A refused name keeps the stored one; the editor still closes.
+        QTest::newRow("timer refused name") << "timer"
+                                            << "9T" << 150 << "-";
+    }
+    void zoomEndsAnOpenEdit()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, typed);
+        QFETCH(int, wait);
+        QFETCH(QString, stored);
+        TOperandFixture f;
+        TLadderBlock *block = element == "contact" ? f.edit.NewContact(csOpenContact) : f.NewTimer();
+        QVERIFY(block);
+        QVERIFY(f.control.Visible);
+        const QString before =
+            element == "contact" ? QString() : static_cast<TLadderFunctionBlock *>(block)->InstanceName;
+        f.control.Value = typed;
+        f.clock.Pass(wait);
+        f.edit.SetZoom(150);
+        QVERIFY(!f.control.Visible);
+        QVERIFY(!f.pou.FIsEditingParam);
+        QCOMPARE(f.editor.Layout().Metrics().Zoom, 150);
+        if (element == "contact")
+            QCOMPARE(static_cast<TLadderContact *>(block)->Variable, stored);
+        else
+            QCOMPARE(static_cast<TLadderFunctionBlock *>(block)->InstanceName, stored == "-" ? before : stored);
+        // Nothing opens again at the next repaint.
+        f.editor.Paint();
+        QVERIFY(!f.control.Visible);
+    }
+
+    // The label and comment editors are closed by a zoom change, their
+    // texts kept.
+    void zoomClosesRungTextEditors()
+    {
+        TOperandFixture f;
+        TRungTextEditing &text = f.edit.RungText();
+        TRung &rung = *f.pou.CurrentRung();
+        text.BeginComment();
+        QVERIFY(text.IsEditingComment());
+        f.texts.Comment->Value = "kept";
+        f.clock.Pass(150);
+        f.edit.SetZoom(100);
+        QVERIFY(!text.IsEditingComment());
+        QCOMPARE(rung.FComment, QStringList{"kept"});
+        text.BeginLabel();
+        f.texts.Label->Value = "start";
+        f.clock.Pass(150);
+        f.edit.SetZoom(70);
+        QVERIFY(!text.IsEditingLabel());
+        QCOMPARE(rung.FLabelName, QString("START"));
+    }
+
     void typedCharacters_data()
     {
         QTest::addColumn<QString>("text");

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void init();
     void fileInSettingsFolder();
     void savePadsToSix();
+    void savedInTheMenusBytes();
     void reopeningMovesToTop();
     void seventhDropsOldest();
     void loading_data();
@@ -90,6 +91,25 @@ void TestRecent::savePadsToSix()
     TRecent again(Menu());
     QCOMPARE(Files(again), (QStringList{"/p/b.qrj", "/p/a.qrj"}));
     QCOMPARE(again.Items(1).Date, QStringLiteral("01/02/2024 10:20"));
+}
+
+// The menu's bytes: the declaration, two spaces a level, escapes, and the
+// padding's empty source written open and closed.
+void TestRecent::savedInTheMenusBytes()
+{
+    TRecent recent(Menu());
+    recent.Insert(QStringLiteral("a&b <c>.qrj"), QStringLiteral("/p/a&b <c>.qrj"), TRecentPosition::First,
+                  QStringLiteral("01/02/2024 10:20"));
+    recent.Save();
+    QFile file(Menu());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray padding = "  <PROJECT>\n    <NAME>empty</NAME>\n    <MODIFIED>?\?/?\?/?\?\?\? --:--</MODIFIED>\n"
+                               "    <SOURCE></SOURCE>\n  </PROJECT>\n";
+    QCOMPARE(file.readAll(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MAIN>\n  <PROJECT>\n"
+                             "    <NAME>a&amp;b &lt;c>.qrj</NAME>\n    <MODIFIED>01/02/2024 10:20</MODIFIED>\n"
+                             "    <SOURCE>/p/a&amp;b &lt;c>.qrj</SOURCE>\n  </PROJECT>\n" +
+                                 padding.repeated(5) + "</MAIN>\n");
+    QCOMPARE(TRecent(Menu()).Items(0).Name, QStringLiteral("a&b <c>.qrj"));
 }
 
 void TestRecent::reopeningMovesToTop()

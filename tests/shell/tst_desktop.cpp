@@ -8,7 +8,11 @@
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/TaskControls.h"
 #include "ladder/editing/LadderHelp.h"
+#include "ladder/editing/OperandEditing.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "model/app/App.h"
 #include "model/controller/Controller.h"
@@ -44,6 +48,7 @@
 #include "shell/ui/PageArea.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
+#include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
 #include "support/Workbench.h"
 
@@ -109,7 +114,7 @@ private slots:
     void helpOfTheTimerBox();
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
-    void zoomReachesTheProject();
+    void zoomReachesTheProjectAndEndsAnOpenEdit();
     void systemLibrariesPackAndUnpack();
     void acceptedControllerConfigurationRebuildsTheHardware();
 };
@@ -355,16 +360,21 @@ void TestDesktop::helpOfTheTimerBox()
 {
     TWorkbench w;
     w.OpenGoodProject();
-    TPOULadder *pou = nullptr;
-    TController *controller = w.Project()->Controllers()[0];
-    for (int i = 0; i < controller->App()->GetPOUCount() && !pou; ++i)
-        pou = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i));
+    TPOULadder *pou = LadderPou(*w.Project(), QStringLiteral("Program0"));
     QVERIFY(pou);
-    TAvailableBlocks *blocks = AvailableBlocks();
-    QVERIFY(blocks);
-    TAvailableBlock *ton = blocks->Find(QStringLiteral("TON"));
-    QVERIFY(ton);
-    LadderHelp()->ShowBlockHelp(*ton);
+    TLadderFunctionBlock *timer =
+        AddInstance(*pou, QStringLiteral("TON"), QStringLiteral("T9"), 1, {{"IN", "%MX1"}, {"PT", "T#1S"}}, {});
+    QVERIFY(timer && timer->Block);
+    pou->Show();
+    auto *editor = qobject_cast<TFrmLadder *>(w.Form->Pages().ActiveForm());
+    QVERIFY(editor);
+    pou->SetCurrentRung(pou->Rungs.Items(pou->Rungs.Count() - 1));
+    pou->Cursor.FLadderBlock = timer;
+    // F1 in the code area, on the box.
+    QApplication::setActiveWindow(w.Form.get());
+    editor->CodeArea()->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return editor->CodeArea()->hasFocus(); }));
+    QTest::keyClick(editor->CodeArea(), Qt::Key_F1);
     TFrmHelp *help = w.Form->WebPages().GetHelpTab();
     QVERIFY(help);
     QCOMPARE(w.Form->Pages().ActiveForm(), help);
@@ -427,7 +437,7 @@ void TestDesktop::preferencesRearmAutosaveAndWriteConfig()
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("1 10 5 clSilver"));
 }
 
-void TestDesktop::zoomReachesTheProject()
+void TestDesktop::zoomReachesTheProjectAndEndsAnOpenEdit()
 {
     TWorkbench w;
     w.OpenGoodProject();
@@ -440,6 +450,31 @@ void TestDesktop::zoomReachesTheProject()
     for (int i = 0; i < controller->App()->GetPOUCount(); ++i)
         if (auto *ladder = dynamic_cast<TPOULadder *>(controller->App()->GetItem(i)))
             QCOMPARE(ladder->FZoom, 150);
+    // An operand being typed when the zoom changes is committed and its
+    // editor closed, not left floating at the old zoom's place and size.
+    TPOU *program = controller->App()->Find(QStringLiteral("Program0"));
+    QVERIFY(program);
+    program->Show();
+    auto *editor = qobject_cast<TFrmLadder *>(w.Form->Pages().ActiveForm());
+    QVERIFY(editor);
+    TPOULadder &pou = editor->Editing().Pou();
+    TLadderSimpleBlock *contact = nullptr;
+    for (int r = 0; r < pou.Rungs.Count() && !contact; ++r) {
+        pou.SetCurrentRung(pou.Rungs.Items(r));
+        for (int b = 0; b < pou.CurrentRung()->LadderBlocks.Count() && !contact; ++b)
+            contact = dynamic_cast<TLadderContact *>(pou.CurrentRung()->LadderBlocks.Items(b));
+    }
+    QVERIFY(contact);
+    pou.Cursor.FLadderBlock = contact;
+    editor->Editing().Operand().EditCurrentBlock(true);
+    QVERIFY(!editor->EditParam->isHidden());
+    editor->EditParam->Edit()->setText(QStringLiteral("Typed1"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("100%")));
+    w.Form->ComboBoxZoomChange();
+    QVERIFY(editor->EditParam->isHidden());
+    QVERIFY(!pou.FIsEditingParam);
+    QCOMPARE(contact->Variable, QStringLiteral("Typed1"));
+    QCOMPARE(editor->Editor().Layout().Metrics().Zoom, 100);
 }
 
 void TestDesktop::systemLibrariesPackAndUnpack()

@@ -55,8 +55,10 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -69,6 +71,7 @@
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -156,6 +159,10 @@ private slots:
     void pageAreaOperations();
     void popupEntriesRunTheirCommands();
     void everyActionShowsItsPictureAndHint();
+    void everyToolButtonFitsAt1280Pixels_data();
+    void everyToolButtonFitsAt1280Pixels();
+    void aMissingToolHidesItsCommand_data();
+    void aMissingToolHidesItsCommand();
     void ladderBarFollowsTheLadderEditor();
     void ladderActionsInsertTheirElement_data();
     void ladderActionsInsertTheirElement();
@@ -605,6 +612,85 @@ void TestMainForm::everyActionShowsItsPictureAndHint()
     // The tree shows its pictures too.
     const QAbstractItemModel *tree = w.Form->Manager()->Tree()->model();
     QVERIFY(!tree->data(tree->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+void TestMainForm::everyToolButtonFitsAt1280Pixels_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("Portuguese") << "pt_BR";
+    QTest::newRow("French") << "fr_FR";
+}
+
+// At 1280 pixels, the default arrangement shows every tool button: no bar
+// folds its last buttons behind an extension arrow.
+void TestMainForm::everyToolButtonFitsAt1280Pixels()
+{
+    QFETCH(QString, language);
+    TWorkbench w;
+    w.Form->SetLanguage(language);
+    QVERIFY(ShowProgram0(w));
+    w.Form->resize(1280, 800);
+    QTRY_COMPARE(w.Form->width(), 1280);
+    QApplication::processEvents();
+    int bars = 0;
+    for (QToolBar *bar : w.Form->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isHidden())
+            continue;
+        ++bars;
+        const auto *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY2(!extension || extension->isHidden(), qPrintable(bar->objectName()));
+        for (QAction *action : bar->actions())
+            if (action->isVisible())
+                QVERIFY2(bar->widgetForAction(action) && bar->widgetForAction(action)->isVisible(),
+                         qPrintable(bar->objectName() + QLatin1Char(' ') + action->objectName()));
+    }
+    QCOMPARE(bars, 7);
+    w.Form->SetLanguage(QStringLiteral("en_US"));
+}
+
+void TestMainForm::aMissingToolHidesItsCommand_data()
+{
+    QTest::addColumn<QString>("travemo"); // "missing", "present" or "" (not configured)
+    QTest::newRow("configured, missing") << "missing";
+    QTest::newRow("configured, present") << "present";
+    QTest::newRow("not configured") << "";
+}
+
+// The calculator and the PID tool show their commands only while their
+// programs are there, whatever the window's updates do afterwards.
+void TestMainForm::aMissingToolHidesItsCommand()
+{
+    QFETCH(QString, travemo);
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QTemporaryDir bin; // the only folder on the PATH: no desktop calculator
+    const QString tool = bin.filePath(QStringLiteral("travemo"));
+    QVERIFY(WriteFile(tool, "#!/bin/sh\n"));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QByteArray config = "[tools]\ncalculator=" + bin.filePath(QStringLiteral("calc")).toUtf8() + "\n";
+    if (!travemo.isEmpty())
+        config += "travemo=" + (travemo == "present" ? tool : bin.filePath("absent")).toUtf8() + "\n";
+    const QString configFile = documents.FilePath(QStringLiteral("Brun K7 Soft/Settings/ide/config.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(configFile).absolutePath()));
+    QVERIFY(WriteFile(configFile, config));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    {
+        TMainForm form;
+        form.show();
+        const QString file = documents.FilePath(QStringLiteral("copy.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        form.OpenArgument(file);
+        QVERIFY(form.Session().Project());
+        form.UpdateActions();
+        QVERIFY(!form.Action(QStringLiteral("ActionCalculator"))->isVisible());
+        QCOMPARE(form.Action(QStringLiteral("ActionTravemo"))->isVisible(), travemo == "present");
+    }
+    FinalizeGlobals();
 }
 
 void TestMainForm::ladderBarFollowsTheLadderEditor()

@@ -128,6 +128,10 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
         QVERIFY(ladder);
         QVERIFY(form.ToolBar(QStringLiteral("ToolBarLadder"))->isEnabled());
         QVERIFY(!SaveScreenshot(OnScreen(form), QStringLiteral("main-window-icons.png")).isEmpty());
+        // At 1280 pixels the bars take two rows and show every button.
+        form.resize(1280, 800);
+        QTest::qWait(200);
+        QVERIFY(!SaveScreenshot(form.grab().toImage(), QStringLiteral("main-window-1280.png")).isEmpty());
 
         // The rungs at the largest zoom.
         QComboBox *zoom = form.ZoomBox();

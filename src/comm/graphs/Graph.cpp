@@ -137,7 +137,7 @@ void TGraph::Repaint()
     }
     if (m_Bitmap.isNull())
         return;
-    TGraphPainter(*this, m_Bitmap).Paint();
+    TGraphPainter(*this, m_Bitmap, m_Lines).Paint();
     Painted();
 }
 
@@ -158,12 +158,12 @@ void TGraph::Tick()
     }
     // The erasing pass must see the samples the last drawing saw.
     {
-        TGraphPainter painter(*this, m_Bitmap);
+        TGraphPainter painter(*this, m_Bitmap, m_Lines);
         painter.ErasePens();
     }
     if (OnGetNewValues)
         OnGetNewValues(*this);
-    TGraphPainter(*this, m_Bitmap).DrawChange();
+    TGraphPainter(*this, m_Bitmap, m_Lines).DrawChange();
     Painted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/graphs/ColumnRuns.h"
 #include "comm/graphs/GraphGeometry.h"
 #include "comm/graphs/PenGraph.h"
 #include "model/settings/Color.h"
@@ -94,6 +95,8 @@ private:
 
     std::vector<std::unique_ptr<TPenGraph>> m_List;
     QImage m_Bitmap;
+    // Each pen's line as drawn last into m_Bitmap, which a tick erases.
+    std::vector<TColumnRuns> m_Lines;
     QFont m_Font;
     std::function<QTime()> m_Clock;
     TGraphScale m_Scale;

@@ -12,18 +12,13 @@ int Round(double value)
 
 } // namespace
 
-TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale) : FSize(size), FScale(scale)
+TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale)
+    : FSize(size), FScale(scale), FSpan(double(scale.MaxY) - double(scale.MinY))
 {
-}
-
-std::optional<int> TGraphGeometry::ScaleY(qint64 value) const
-{
-    const double span = double(FScale.MaxY) - double(FScale.MinY);
-    if (span == 0)
-        return std::nullopt;
-    const double k = Height() / span;
-    const int height = std::clamp(Round(k * double(value) + Height() - k * FScale.MaxY), 0, Height());
-    return Bottom() - height - 1;
+    if (FSpan != 0) {
+        FK = Height() / FSpan;
+        FKMax = FK * FScale.MaxY;
+    }
 }
 
 int TGraphGeometry::X(int age) const

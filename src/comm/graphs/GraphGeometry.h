@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 // What a chart shows, apart from its pens and colours.
@@ -36,8 +38,18 @@ public:
     // Room to draw the plot area at all.
     bool HasPlotArea() const { return Width() > 1 && Height() > 1; }
 
-    // The screen row of a value, or none when the scale has no span.
-    std::optional<int> ScaleY(qint64 value) const;
+    // The screen row of a value, or none when the scale has no span. Inline
+    // with its factors computed once: a drawing asks it for every sample.
+    std::optional<int> ScaleY(qint64 value) const
+    {
+        if (FSpan == 0)
+            return std::nullopt;
+        // rint rounds halves to even as nearbyint does, without saving the
+        // floating-point state each call; the clamp comes before the
+        // conversion, which far values would overflow.
+        const double height = std::clamp(std::rint(FK * double(value) + Height() - FKMax), 0.0, double(Height()));
+        return Bottom() - int(height) - 1;
+    }
     // The column of the sample `age` steps older than the newest.
     int X(int age) const;
     // The vertical grid position i (0 = Left, GridX = Right).
@@ -52,4 +64,7 @@ public:
 private:
     QSize FSize;
     TGraphScale FScale;
+    double FSpan;
+    double FK = 0;    // rows a value unit
+    double FKMax = 0; // FK x MaxY
 };

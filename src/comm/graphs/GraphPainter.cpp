@@ -12,9 +12,9 @@ constexpr int TimeTextDrop = 5;  // a time text's top below the plot area
 
 } // namespace
 
-TGraphPainter::TGraphPainter(const TGraph &graph, QImage &image)
-    : FGraph(graph), FImage(image), FGeometry(graph.Geometry()), FPainter(&image), FMetrics(graph.Font()),
-      FBackColor(ToQColor(graph.BackColor())), FGridColor(ToQColor(graph.GridColor()))
+TGraphPainter::TGraphPainter(const TGraph &graph, QImage &image, std::vector<TColumnRuns> &lines)
+    : FGraph(graph), FImage(image), FLines(lines), FGeometry(graph.Geometry()), FPainter(&image),
+      FMetrics(graph.Font()), FBackColor(ToQColor(graph.BackColor())), FGridColor(ToQColor(graph.GridColor()))
 {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setFont(graph.Font());
@@ -22,6 +22,7 @@ TGraphPainter::TGraphPainter(const TGraph &graph, QImage &image)
 
 void TGraphPainter::Paint()
 {
+    FLines.clear();
     FillBackground();
     DrawScaleTexts();
     DrawChange();
@@ -79,28 +80,45 @@ void TGraphPainter::DrawPens(bool erasing)
 {
     if (!FGeometry.HasPlotArea())
         return;
+    FLines.resize(size_t(FGraph.Count()));
     for (int i = 0; i < FGraph.Count(); ++i)
         if (const TPenGraph *pen = FGraph.Pen(i); pen->Enabled())
-            DrawPen(*pen, erasing);
+            DrawPen(*pen, FLines[size_t(i)], erasing);
+        else if (!erasing)
+            FLines[size_t(i)].Clear();
 }
 
-void TGraphPainter::DrawPen(const TPenGraph &pen, bool erasing)
+void TGraphPainter::DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasing)
 {
     const TQueueScroll &queue = pen.Queue();
-    const qint32 newest = queue.Get(0);
-    const std::optional<int> row = FGeometry.ScaleY(newest);
-    if (!row)
+    const std::optional<int> row = FGeometry.ScaleY(queue.Get(0));
+    if (!row) {
+        line.Clear();
         return;
-    const QColor color = erasing ? FBackColor : ToQColor(pen.Color());
+    }
     const QPoint start(FGeometry.Right() - 1, *row);
-    DrawValueFlag(start, pen.FlagText(), color, erasing);
-    const int steps = FGraph.IndBuff();
-    FPoints.resize(size_t(steps) + 1);
-    FPoints[0] = start;
-    for (int age = 1; age <= steps; ++age)
-        FPoints[size_t(age)] = QPoint(FGeometry.X(age), *FGeometry.ScaleY(queue.Get(age)));
-    FPainter.setPen(QPen(color, 1));
-    FPainter.drawPolyline(FPoints.data(), int(FPoints.size()));
+    if (erasing) {
+        DrawValueFlag(start, pen.FlagText(), FBackColor, true);
+        line.Fill(FImage, FBackColor.rgb());
+        return;
+    }
+    const QColor color = ToQColor(pen.Color());
+    DrawValueFlag(start, pen.FlagText(), color, false);
+    line.Start(start);
+    const std::vector<int> &columns = Columns();
+    for (size_t age = 1; age < columns.size(); ++age)
+        line.Add(QPoint(columns[age], *FGeometry.ScaleY(queue.Get(int(age)))));
+    line.Fill(FImage, color.rgb());
+}
+
+const std::vector<int> &TGraphPainter::Columns()
+{
+    if (FColumns.empty()) {
+        FColumns.resize(size_t(FGraph.IndBuff()) + 1);
+        for (size_t age = 0; age < FColumns.size(); ++age)
+            FColumns[age] = FGeometry.X(int(age));
+    }
+    return FColumns;
 }
 
 void TGraphPainter::DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing)

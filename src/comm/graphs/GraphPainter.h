@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/graphs/ColumnRuns.h"
 #include "comm/graphs/GraphGeometry.h"
 
 #include <QColor>
@@ -12,12 +13,14 @@ class TPenGraph;
 
 // Draws the parts of a chart into its image. Every part is drawn the same
 // way whether the whole chart is painted or a tick draws the change, so
-// that a tick leaves exactly the picture a full repaint would: lines are
-// one pixel wide without antialiasing, and erasing draws a pen's line again
-// in the background colour.
+// that a tick leaves exactly the picture a full repaint would: a line is
+// one vertical run of pixels a column, and erasing fills the runs each pen
+// was drawn with again in the background colour.
 class TGraphPainter {
 public:
-    TGraphPainter(const TGraph &graph, QImage &image);
+    // `lines` holds each pen's line as drawn last, by pen index: the
+    // drawing keeps it, the erasing reads it.
+    TGraphPainter(const TGraph &graph, QImage &image, std::vector<TColumnRuns> &lines);
 
     // The whole picture.
     void Paint();
@@ -32,7 +35,10 @@ private:
     void DrawScaleTexts();
     void DrawGrid();
     void DrawPens(bool erasing);
-    void DrawPen(const TPenGraph &pen, bool erasing);
+    void DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasing);
+    // The column of each sample age across the window, the same for
+    // every pen: computed once a drawing.
+    const std::vector<int> &Columns();
     void DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing);
     // The band of the time texts is filled first (text does not erase);
     // the value texts reaching into it are written again.
@@ -48,5 +54,6 @@ private:
     QFontMetrics FMetrics;
     QColor FBackColor;
     QColor FGridColor;
-    std::vector<QPoint> FPoints;
+    std::vector<TColumnRuns> &FLines;
+    std::vector<int> FColumns;
 };

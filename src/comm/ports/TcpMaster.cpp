@@ -95,6 +95,8 @@ bool TTcpMaster::Write(const quint8 *buffTx, int length)
         StringError = FSocket->errorString();
         return false;
     }
+    // A short request goes to the kernel at once; waiting is for the rest.
+    FSocket->flush();
     const QDeadlineTimer deadline(FTimeout);
     while (FSocket->bytesToWrite() > 0 && !deadline.hasExpired())
         if (!FSocket->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))

@@ -23,6 +23,18 @@ QTreeWidget *RackList()
     return list;
 }
 
+// Columns as wide as their texts, the list as wide as its columns: the
+// descriptions of the modules are read whole.
+void FitColumns(QTreeWidget *list)
+{
+    int width = 2 * list->frameWidth() + 4;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+        width += list->columnWidth(column);
+    }
+    list->setMinimumWidth(width);
+}
+
 // The number of rackSlots of a chassis: the size of its first I/O group.
 int SlotCount(const TDeviceProfile *chassis)
 {
@@ -48,6 +60,7 @@ TFrmHardwareDiff::TFrmHardwareDiff(const THardwareComparison &comparison, QWidge
             FLists[side][rack] = list;
             column->addWidget(list);
             ShowRack(list, *shown[side].second, rack);
+            FitColumns(list);
             list->setVisible(shown[side].second->Chassis[size_t(rack)] != nullptr);
             secondRack = secondRack || (rack == 1 && list->isVisibleTo(this));
         }

@@ -10,12 +10,11 @@
 
 class IDeviceHost;
 class ISavedIOArea;
-class QDomDocument;
-class QDomElement;
 class TControllerFamily;
 class TDeviceProfile;
 class TDevicesProfiles;
 class TIO;
+struct TDeviceRecord;
 
 // What reading a hardware document needs besides the document.
 struct THardwareReadContext {
@@ -109,10 +108,10 @@ public:
     // and virtual slot 0, no profile.
     void EmptyDevice(TDevice *device);
 
-    // Hardware document. Writing fills the document and tells whether the
-    // archive entry must be rewritten (changes, or every document is saved);
-    // Modified is false after.
-    bool GetAsXmlStream(QDomDocument &document, bool saveEverything);
+    // Hardware document. Writing tells whether the archive entry must be
+    // rewritten (changes, or every document is saved) and then gives its
+    // text; Modified is false after.
+    bool GetAsXmlStream(QByteArray &text, bool saveEverything);
     // Rebuilds the composition. A document of another kind puts "<controller>
     // hardware data corrupted." into the message window and reads nothing;
     // text that is not XML or a value that is not a number throws
@@ -142,8 +141,8 @@ private:
     TDevice *ReplaceAtLimit(TDevice *slot, TDeviceProfile *profile, int max);
     bool ConfirmRowsShrink(const TDeviceProfile *oldProfile, const TDeviceProfile *newProfile, const char *question);
     void RenameDeviceVariables(TDevice *device);
-    void ReadDevice(const QDomElement &element, const THardwareReadContext &context);
-    void ReadProfile(TDevice *device, const QDomElement &element, const THardwareReadContext &context);
+    void ReadDevice(const TDeviceRecord &record, const THardwareReadContext &context);
+    void ReadProfile(TDevice *device, const TDeviceRecord &record, const THardwareReadContext &context);
 
     IDeviceHost *FHost;
     std::vector<std::unique_ptr<TDevice>> FItems;

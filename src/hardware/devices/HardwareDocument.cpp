@@ -7,29 +7,38 @@
 #include "hardware/devices/SavedIOArea.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
+#include "model/xml/DocumentRecords.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <array>
 #include <utility>
 
 using namespace XmlValues;
 
+// One `device` element: its values and the texts of the variable set ids
+// of its first `variables`.
+struct TDeviceRecord {
+    TXmlRecord Fields;
+    QStringList VariableIds;
+};
+
 namespace {
+
+constexpr QLatin1StringView DeviceFields[] = {
+    QLatin1StringView("id"),           QLatin1StringView("parent_id"),    QLatin1StringView("physical_slot"),
+    QLatin1StringView("profile_code"), QLatin1StringView("group_jumper"), QLatin1StringView("sel_jumper"),
+    QLatin1StringView("virtual_slot"), QLatin1StringView("metadata")};
 
 QString Corrupted(const QString &controllerName)
 {
     return Format(_("%s hardware data corrupted."), {controllerName});
-}
-
-void AppendInteger(QDomElement &parent, const char *name, int value)
-{
-    AppendIntegerElement(parent, QLatin1String(name), value);
 }
 
 // The parser hands line ends back as LF alone.
@@ -41,28 +50,46 @@ QStringList MetadataLines(const QString &text)
     return lines;
 }
 
-void WriteDevice(QDomElement &root, const TDevice &d)
+void WriteDevice(TXmlWriter &writer, const TDevice &d)
 {
-    QDomElement e = root.ownerDocument().createElement(QStringLiteral("device"));
-    root.appendChild(e);
-    AppendInteger(e, "id", d.Id);
-    AppendInteger(e, "parent_id", d.Parent ? d.Parent->Id : 0);
-    AppendInteger(e, "physical_slot", d.PhysicalSlot);
-    AppendInteger(e, "profile_code", d.Profile ? d.Profile->Code : d.UnknownProfileCode);
-    if (!d.Profile && !d.UnknownProfileCode)
-        return;
-    AppendInteger(e, "group_jumper", d.GroupJumper);
-    AppendInteger(e, "sel_jumper", d.SelJumper);
-    AppendInteger(e, "virtual_slot", d.VirtualSlot);
-    AppendTextElement(e, QStringLiteral("metadata"), JoinLines(d.Metadata));
-    QDomElement variables = e.ownerDocument().createElement(QStringLiteral("variables"));
-    e.appendChild(variables);
-    if (d.Profile)
-        for (const IIOVariableSet *set : d.Variables)
-            AppendInteger(variables, "variables_id", set ? set->Id() : 0);
-    else
-        for (int id : d.UnknownVariableIds)
-            AppendInteger(variables, "variables_id", id);
+    writer.Start(u"device");
+    writer.Integer(u"id", d.Id);
+    writer.Integer(u"parent_id", d.Parent ? d.Parent->Id : 0);
+    writer.Integer(u"physical_slot", d.PhysicalSlot);
+    writer.Integer(u"profile_code", d.Profile ? d.Profile->Code : d.UnknownProfileCode);
+    if (d.Profile || d.UnknownProfileCode) {
+        writer.Integer(u"group_jumper", d.GroupJumper);
+        writer.Integer(u"sel_jumper", d.SelJumper);
+        writer.Integer(u"virtual_slot", d.VirtualSlot);
+        writer.Text(u"metadata", JoinLines(d.Metadata));
+        writer.Start(u"variables");
+        if (d.Profile)
+            for (const IIOVariableSet *set : d.Variables)
+                writer.Integer(u"variables_id", set ? set->Id() : 0);
+        else
+            for (int id : d.UnknownVariableIds)
+                writer.Integer(u"variables_id", id);
+        writer.End();
+    }
+    writer.End();
+}
+
+// The devices of a `devices` document, up to its first child of another
+// name; `devicesRoot` false when the root is another. False when the text
+// is no whole document, with the parser's reason and position.
+bool ReadDeviceRecords(const QByteArray &xml, std::vector<TDeviceRecord> &records, bool &devicesRoot, QString &error,
+                       int &line, int &column)
+{
+    TXmlStreamParser parser(xml);
+    devicesRoot = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("devices"));
+    while (devicesRoot && parser.NextChild(1) && parser.IsNamed(QLatin1StringView("device"))) {
+        TDeviceRecord &record = records.emplace_back();
+        ReadFieldsAndList(parser, record.Fields, DeviceFields, QLatin1StringView("variables"), [&] {
+            if (parser.IsNamed(QLatin1StringView("variables_id")))
+                record.VariableIds << parser.Text();
+        });
+    }
+    return parser.Finish(&error, &line, &column);
 }
 
 } // namespace
@@ -79,17 +106,19 @@ int TDevices::MapOldProfileCode(int code, int buildVersion)
     return code;
 }
 
-bool TDevices::GetAsXmlStream(QDomDocument &document, bool saveEverything)
+bool TDevices::GetAsXmlStream(QByteArray &text, bool saveEverything)
 {
     ChangeList.clear();
-    document = QDomDocument();
-    QDomElement root = document.createElement(QStringLiteral("devices"));
-    document.appendChild(root);
-    for (const auto &d : FItems)
-        WriteDevice(root, *d);
     const bool store = FModified || saveEverything;
     SetModified(false);
-    return store;
+    if (!store)
+        return false;
+    TXmlWriter writer(false);
+    writer.Start(u"devices");
+    for (const auto &d : FItems)
+        WriteDevice(writer, *d);
+    text = writer.Finish();
+    return true;
 }
 
 void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContext &context)
@@ -111,43 +140,43 @@ void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContex
         }
     } finally{*this, context};
 
-    QDomDocument document;
+    std::vector<TDeviceRecord> records;
+    bool devicesRoot = false;
     QString error;
     int line = 0;
     int column = 0;
-    if (!ParseXml(xml, document, &error, &line, &column))
+    if (!ReadDeviceRecords(xml, records, devicesRoot, error, line, column))
         throw K7Exception(Corrupted(context.ControllerName) + QStringLiteral("\r\n") +
                           Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("devices")) {
+    if (!devicesRoot) {
         ReportDamagedEntry(Corrupted(context.ControllerName));
         return;
     }
-    for (QDomElement e = root.firstChildElement(); !e.isNull() && e.tagName() == QLatin1String("device");
-         e = e.nextSiblingElement())
-        ReadDevice(e, context);
+    for (const TDeviceRecord &record : records)
+        ReadDevice(record, context);
     ArrangeDevicesParents();
 }
 
-void TDevices::ReadDevice(const QDomElement &element, const THardwareReadContext &context)
+void TDevices::ReadDevice(const TDeviceRecord &record, const THardwareReadContext &context)
 {
-    const QString where = Corrupted(context.ControllerName);
+    const TBadValue where = InContext(Corrupted(context.ControllerName));
+    const TXmlRecord &fields = record.Fields;
     TDevice *d = Add();
     const auto readByte = [&](const char *name, uint8_t &field) {
         int value = 0;
-        if (ReadInteger(element, QLatin1String(name), value, where))
+        if (ReadInteger(fields, QLatin1StringView(name), value, where))
             field = uint8_t(value & 0xFF);
     };
     readByte("group_jumper", d->GroupJumper);
     readByte("sel_jumper", d->SelJumper);
     readByte("virtual_slot", d->VirtualSlot);
     readByte("physical_slot", d->PhysicalSlot);
-    ReadInteger(element, QStringLiteral("id"), d->Id, where);
-    ReadInteger(element, QStringLiteral("parent_id"), d->ParentId, where);
+    ReadInteger(fields, QLatin1StringView("id"), d->Id, where);
+    ReadInteger(fields, QLatin1StringView("parent_id"), d->ParentId, where);
     QString metadata;
-    if (ReadText(element, QStringLiteral("metadata"), metadata))
+    if (ChildText(fields, QLatin1StringView("metadata"), metadata))
         d->Metadata = MetadataLines(metadata);
-    ReadProfile(d, element, context);
+    ReadProfile(d, record, context);
     d->Parent = d->ParentId > 0 ? Find(d->ParentId) : nullptr;
     CreateDeviceVariables(d, true);
     if (context.SavedArea)
@@ -155,11 +184,11 @@ void TDevices::ReadDevice(const QDomElement &element, const THardwareReadContext
     AdjustModbusAddress(d);
 }
 
-void TDevices::ReadProfile(TDevice *d, const QDomElement &element, const THardwareReadContext &context)
+void TDevices::ReadProfile(TDevice *d, const TDeviceRecord &record, const THardwareReadContext &context)
 {
     const QString where = Corrupted(context.ControllerName);
     int code = 0;
-    if (!ReadInteger(element, QStringLiteral("profile_code"), code, where))
+    if (!ReadInteger(record.Fields, QLatin1StringView("profile_code"), code, InContext(where)))
         return;
     code = MapOldProfileCode(code, context.BuildVersion);
     d->Profile = context.Profiles ? context.Profiles->FindProfile(code) : nullptr;
@@ -173,10 +202,8 @@ void TDevices::ReadProfile(TDevice *d, const QDomElement &element, const THardwa
         return;
     // Kept as an empty slot that remembers what the project said of it.
     d->UnknownProfileCode = code;
-    const QDomElement variables = element.firstChildElement(QStringLiteral("variables"));
-    for (QDomElement v = variables.firstChildElement(QStringLiteral("variables_id")); !v.isNull();
-         v = v.nextSiblingElement(QStringLiteral("variables_id")))
-        d->UnknownVariableIds.push_back(ToInteger(v.text(), where));
+    for (const QString &id : record.VariableIds)
+        d->UnknownVariableIds.push_back(ToInteger(id, where));
     ShowMessageLine(Format(_("%s: device %d has the profile code %d, which the hardware catalog does not know. "
                              "It is kept as an empty slot with its settings."),
                            {context.ControllerName, d->Id, code}));

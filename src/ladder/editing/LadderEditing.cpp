@@ -19,6 +19,15 @@ TLadderEditing::TLadderEditing(TLadderEditor &editor)
 
 TLadderEditing::~TLadderEditing() = default;
 
+void TLadderEditing::SetZoom(int zoom)
+{
+    // Editors left open would float at the old zoom's place and size.
+    FOperand->CommitAndEnd();
+    FRungText->EndComment();
+    FRungText->EndLabel();
+    FEditor.SetZoom(zoom);
+}
+
 bool TLadderEditing::IsInSupervision() const
 {
     if (!FPou.Controller() || !FPou.Controller()->IsOnline())

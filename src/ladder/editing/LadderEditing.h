@@ -69,6 +69,10 @@ public:
     TOperandEditing &Operand() const { return *FOperand; }
     TRungTextEditing &RungText() const { return *FRungText; }
 
+    // A new zoom: an open operand edit is committed and ended, the label
+    // and comment editors are closed, then the editor takes the zoom.
+    void SetZoom(int zoom);
+
     // --- guards ---
     // While the controller is supervised: logs the refusal, true.
     bool IsInSupervision() const;

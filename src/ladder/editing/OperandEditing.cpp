@@ -224,6 +224,21 @@ void TOperandEditing::EndEditParam()
     Pou().FIsEditingParam = false;
 }
 
+void TOperandEditing::CommitAndEnd()
+{
+    if (!Pou().FIsEditingParam)
+        return;
+    // No click of this moment opened the editor: the opening guard that
+    // protects such a click does not apply.
+    const auto liftGuard = [this] { FTimeoutEndEditParam = LadderTicks() - OpeningGuard - 1; };
+    liftGuard();
+    if (FControl && Pou().Cursor.FLadderBlock)
+        Commit(false, Qt::Key_Return);
+    // A refused instance name opens the editor again on the stored name.
+    liftGuard();
+    EndEditParam();
+}
+
 // --- keys ---
 
 bool TOperandEditing::EditParamKeyDown(bool fromEditor, int key, Qt::KeyboardModifiers modifiers)

@@ -37,6 +37,9 @@ public:
     void PositionEditParam(const QRect &rect);
     // Closes the editor, except within 100 ms of the edit's start.
     void EndEditParam();
+    // An open edit ends keeping what was typed, as a click elsewhere would
+    // commit it; the editor is closed even when the text was refused.
+    void CommitAndEnd();
     // Where the control was last put (visible or not).
     const QRect &EditRect() const { return FEditRect; }
 

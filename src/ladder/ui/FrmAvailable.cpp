@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -118,9 +119,12 @@ void TFrmAvailable::CreateControls()
     ScrollBar1->setSingleStep(TPreviewScrollBar::SmallChange);
     ScrollBar1->setRange(0, 0);
 
-    Label(_("Search:"), 8, 306, this);
+    // The box starts after its caption, which is longer in some languages.
+    QLabel *search = Label(_("Search:"), 8, 306, this);
+    search->adjustSize();
+    const int searchLeft = std::max(60, search->geometry().right() + 6);
     Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(60, 302, 258, 22);
+    Edit1->setGeometry(searchLeft, 302, 318 - searchLeft, 22);
     Edit1->installEventFilter(this);
 
     auto *ok = new QPushButton(_("OK"), this);

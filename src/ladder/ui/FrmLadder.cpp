@@ -463,6 +463,12 @@ void TFrmLadder::PositionAtRung(int index)
         FLadder.Position(FLadder.Rungs.Items(index), nullptr);
 }
 
+void TFrmLadder::SetZoom(int zoom)
+{
+    FEditing.SetZoom(zoom);
+    Repaint();
+}
+
 void TFrmLadder::EndEditParam()
 {
     FEditing.Operand().EndEditParam();

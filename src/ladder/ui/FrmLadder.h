@@ -35,6 +35,8 @@ public:
     QWidget *CodeArea() const { return FArea; }
     // Redraws the picture and shows it.
     void Repaint() override;
+    // Shows the POU at the new zoom; open in-place editors are ended.
+    void SetZoom(int zoom);
     void RefreshVariablesControl() override {}
 
     // ILadderEditorView

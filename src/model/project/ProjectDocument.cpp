@@ -38,7 +38,6 @@
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QDomDocument>
 
 const char *const ProjectDocument::EntryName = "project.xml";
 
@@ -91,7 +90,7 @@ void WriteController(TProject &project, TController &c, TXmlWriter &writer, TArc
     // The block's documents take the reference without its extension.
     c.GlobalDB()->GetAsXmlStream(folder, archive, name + QStringLiteral(".global_db"), context);
     writer.Text(u"hardware_reference", entries.Hardware);
-    QDomDocument hardware;
+    QByteArray hardware;
     if (c.Devices()->GetAsXmlStream(hardware, context.SaveEverything()))
         archive.SaveXml(hardware, entries.Hardware);
     writer.Text(u"hmi_screens_reference", entries.HMIScreens);

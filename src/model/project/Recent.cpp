@@ -1,6 +1,8 @@
 #include "model/project/Recent.h"
 
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -8,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kMaxText = 255;
-constexpr int kXmlIndent = 2;
 
 const QString kUnknown = QStringLiteral("????");
 // Written with escapes so that no "??/" is ever read as a trigraph.
@@ -29,19 +29,22 @@ QString ShortText(const QString &text)
     return FromCp1252(ToCp1252(text).left(kMaxText));
 }
 
-QString ChildText(const QDomElement &parent, const QString &tag, const QString &fallback)
+constexpr QLatin1StringView ProjectFields[] = {QLatin1StringView("NAME"), QLatin1StringView("MODIFIED"),
+                                               QLatin1StringView("SOURCE")};
+
+QString FieldText(const TXmlRecord &project, QLatin1StringView name, const QString &fallback)
 {
-    const QString text = parent.firstChildElement(tag).text();
-    return text.isEmpty() ? fallback : text;
+    const QStringView text = project.Text(name);
+    return text.isEmpty() ? fallback : text.toString();
 }
 
-void AppendProject(QDomDocument &document, QDomElement &root, const TRecentEntry &entry)
+void WriteProject(TXmlWriter &writer, const TRecentEntry &entry)
 {
-    QDomElement project = document.createElement(QStringLiteral("PROJECT"));
-    AppendTextElement(project, QStringLiteral("NAME"), entry.Name);
-    AppendTextElement(project, QStringLiteral("MODIFIED"), entry.Date);
-    AppendTextElement(project, QStringLiteral("SOURCE"), entry.FileName);
-    root.appendChild(project);
+    writer.Start(u"PROJECT");
+    writer.Text(u"NAME", entry.Name);
+    writer.Text(u"MODIFIED", entry.Date);
+    writer.Text(u"SOURCE", entry.FileName);
+    writer.End();
 }
 
 } // namespace
@@ -65,48 +68,45 @@ void TRecent::Load()
     if (!file.open(QIODevice::ReadOnly))
         throw K7Exception(
             Format(_("Cannot read the file %s: %s"), {QDir::toNativeSeparators(FFileName), file.errorString()}));
-    QDomDocument document;
-    QString error;
-    int line = 0, column = 0;
-    if (!ParseXml(file.readAll(), document, &error, &line, &column))
-        throw K7Exception(
-            Format(_("%s: %s (line %d, column %d)"), {QDir::toNativeSeparators(FFileName), error, line, column}));
-    SetFromXmlStream(document);
+    SetFromXmlStream(file.readAll());
 }
 
-void TRecent::SetFromXmlStream(const QDomDocument &document)
+void TRecent::SetFromXmlStream(const QByteArray &document)
 {
     Clear();
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("MAIN"))
-        return;
-    for (QDomElement project = root.firstChildElement(); !project.isNull(); project = project.nextSiblingElement()) {
-        const QString name = ChildText(project, QStringLiteral("NAME"), kUnknown);
+    TXmlStreamParser parser(document);
+    std::vector<TXmlRecord> projects;
+    const bool listed = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("MAIN"));
+    while (listed && parser.NextChild(1))
+        projects.emplace_back().Read(parser, ProjectFields);
+    QString error;
+    int line = 0, column = 0;
+    if (!parser.Finish(&error, &line, &column))
+        throw K7Exception(
+            Format(_("%s: %s (line %d, column %d)"), {QDir::toNativeSeparators(FFileName), error, line, column}));
+    for (const TXmlRecord &project : projects) {
+        const QString name = FieldText(project, QLatin1StringView("NAME"), kUnknown);
         if (name.toLower() == kEmptyName)
             break;
-        Insert(name, ChildText(project, QStringLiteral("SOURCE"), kUnknown), TRecentPosition::End,
-               ChildText(project, QStringLiteral("MODIFIED"), kUnknownDate));
+        Insert(name, FieldText(project, QLatin1StringView("SOURCE"), kUnknown), TRecentPosition::End,
+               FieldText(project, QLatin1StringView("MODIFIED"), kUnknownDate));
     }
 }
 
-void TRecent::GetAsXmlStream(QDomDocument &document) const
+QByteArray TRecent::GetAsXmlStream() const
 {
-    document.clear();
-    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = document.createElement(QStringLiteral("MAIN"));
-    document.appendChild(root);
+    TXmlWriter writer;
+    writer.Start(u"MAIN");
     for (const TRecentEntry &entry : FItems)
-        AppendProject(document, root, entry);
+        WriteProject(writer, entry);
     for (int padding = Count(); padding < MaxCount; ++padding)
-        AppendProject(document, root, {kEmptyName, QString(), kUnknownDate});
+        WriteProject(writer, {kEmptyName, QString(), kUnknownDate});
+    return writer.Finish();
 }
 
 void TRecent::Save() const
 {
-    QDomDocument document;
-    GetAsXmlStream(document);
-    const QByteArray bytes = document.toByteArray(kXmlIndent);
+    const QByteArray bytes = GetAsXmlStream();
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
-
-class QDomDocument;
 
 // One project of the recent projects list. Each text is kept as the system
 // code page can hold it, cut to 255 characters.
@@ -44,8 +43,10 @@ public:
     const TRecentEntry &Items(int index) const { return FItems.at(size_t(index)); }
     const QString &FileName() const { return FFileName; }
 
-    void GetAsXmlStream(QDomDocument &document) const;
-    void SetFromXmlStream(const QDomDocument &document);
+    // The menu document; a text that is no well-formed document throws
+    // K7Exception naming the file, the list then empty.
+    QByteArray GetAsXmlStream() const;
+    void SetFromXmlStream(const QByteArray &document);
 
 private:
     QString FFileName;

@@ -30,10 +30,13 @@ struct TMenuInfo {
 const std::vector<TMenuInfo> &MainMenus();
 
 // The tool bars: object name, caption and action names ("-" a separator).
-// The "Ladder" bar lists actions of the ladder editor's set.
+// The "Ladder" bar lists actions of the ladder editor's set. A bar that
+// starts a row begins the second row of bars, so that the default
+// arrangement shows every button of every bar in a 1280-pixel window.
 struct TToolBarInfo {
     const char *Name;
     const char *Caption;
     std::vector<const char *> Entries;
+    bool StartsRow = false;
 };
 const std::vector<TToolBarInfo> &MainToolBars();

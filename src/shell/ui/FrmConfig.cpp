@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -301,6 +302,10 @@ void TFrmConfig::MountMenu()
         }
         item->setExpanded(true);
     }
+    // As wide as its longest entry in the language shown, never narrower
+    // than the default.
+    TreeView1->resizeColumnToContents(0);
+    TreeView1->setFixedWidth(std::max(190, TreeView1->columnWidth(0) + 2 * TreeView1->frameWidth() + 4));
 }
 
 void TFrmConfig::ActivateMenu(int page)

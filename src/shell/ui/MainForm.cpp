@@ -342,6 +342,8 @@ void TMainForm::CreateMenus()
 void TMainForm::CreateToolBars()
 {
     for (const TToolBarInfo &info : MainToolBars()) {
+        if (info.StartsRow)
+            addToolBarBreak();
         QToolBar *bar = addToolBar(_(info.Caption));
         bar->setObjectName(QLatin1String(info.Name));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -995,9 +997,7 @@ void TMainForm::ComboBoxZoomChange()
     if (TProject *project = FSession->Project())
         project->SetZoom(zoom);
     for (int i = 0; i < FPages->count(); ++i) {
-        if (auto *ladder = qobject_cast<TFrmLadder *>(FPages->widget(i))) {
-            ladder->Editor().SetZoom(zoom);
-            ladder->Repaint();
-        }
+        if (auto *ladder = qobject_cast<TFrmLadder *>(FPages->widget(i)))
+            ladder->SetZoom(zoom);
     }
 }
