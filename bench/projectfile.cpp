@@ -147,11 +147,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     WireCore();
-    FindProgramFolder();
     const bool scales = app.arguments().value(1) == QLatin1String("--scales");
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
         if (scales)
             PrintScales(*catalog);
         else

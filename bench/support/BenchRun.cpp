@@ -25,6 +25,12 @@ void FindProgramFolder()
         qputenv("K7SOFT_PROGRAM_DIR", QDir::cleanPath(here.filePath(QStringLiteral("../bin"))).toUtf8());
 }
 
+std::unique_ptr<TGlobalHardware> ProgramCatalog()
+{
+    FindProgramFolder();
+    return CreateRequiredGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+}
+
 TLargeProjectScale ScaleFrom(const QStringList &arguments)
 {
     TLargeProjectScale scale;
@@ -61,8 +67,7 @@ double PeakMemoryMiB()
 }
 
 TGoalProject::TGoalProject(int pous, int rungs)
-    : FCatalog(CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"))),
-      FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
+    : FCatalog(ProgramCatalog()), FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
 {
     SetGlobalHardware(FCatalog.get());
     WireCore();
@@ -82,9 +87,8 @@ TGoalProject::~TGoalProject()
 
 TExampleBench::TExampleBench()
 {
-    FindProgramFolder();
     WireCore();
-    FCatalog = CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+    FCatalog = ProgramCatalog();
     FProject = std::make_unique<TProject>();
     BuildExampleProject(*FProject, *FCatalog);
 }

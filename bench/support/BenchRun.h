@@ -19,6 +19,10 @@ class TProject;
 // bench/, so that a benchmark runs from the build folder as it stands.
 void FindProgramFolder();
 
+// The program folder's catalog, found as above. Raises K7Exception, naming
+// the file, when it cannot be opened.
+std::unique_ptr<TGlobalHardware> ProgramCatalog();
+
 // The scale from the command line "[POUs [rungs [globals]]]": the goal
 // scale by default, rungs 20 and globals 10 per POU unless given.
 TLargeProjectScale ScaleFrom(const QStringList &arguments);
