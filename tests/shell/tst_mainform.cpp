@@ -1380,7 +1380,10 @@ void TestMainForm::crossReferenceOfOneElementAndItsJumps()
     QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
     QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 1, 0));
 
-    // The full list: a panel place goes nowhere.
+    // The full list: a panel place goes nowhere. (Closing the page gave the
+    // shown tree the focus, which selected its root: the list is of the
+    // controller chosen in the tree.)
+    w.SelectController(w.Project()->Controllers()[0]);
     cross->FilterType()->setCurrentIndex(crfsNone);
     cross->refreshTree(true);
     QVERIFY(model.rowCount() > 3);
