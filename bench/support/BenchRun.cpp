@@ -45,6 +45,31 @@ TLargeProjectScale ScaleFrom(const QStringList &arguments)
     return scale;
 }
 
+TOneCore::TOneCore()
+{
+    CPU_ZERO(&FAllowed);
+    sched_getaffinity(0, sizeof(FAllowed), &FAllowed);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &FAllowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+}
+
+TOneCore::~TOneCore()
+{
+    sched_setaffinity(0, sizeof(FAllowed), &FAllowed);
+}
+
+int AllowedCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
+
 void ResetPeakMemory()
 {
     // Freed memory kept by the allocator would count as resident: the
