@@ -73,11 +73,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    FindProgramFolder();
     WireCore();
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
         TProject project;
         BuildExampleProject(project, *catalog);
         TController &controller = *project.Controllers()[0];

@@ -5,6 +5,7 @@
 // them a plain QPainter drawing of the same number of primitives. Asserts
 // nothing about time.
 #include "app/CoreWiring.h"
+#include "bench/support/BenchRun.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/editor/LadderEditor.h"
@@ -170,8 +171,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     WireCore();
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
         TProject project;
         BuildExampleProject(project, *catalog);
         TApp &application = *project.Controllers()[0]->App();

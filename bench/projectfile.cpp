@@ -1,13 +1,14 @@
 // Saving and opening a large project (by default 1,000 POUs, 20,000 rungs
 // and 10,000 named global variables) beside zip/unzip with a password on
-// the same documents, with the ratios and the peak memory of each phase.
+// the same documents, with the ratios and the peak memory of each phase,
+// pinned to one core (the bench and the tools alike) and on every core.
 // Prints figures; asserts nothing about time.
 //
 //     bench_projectfile [POUs [rungs [globals]]]
 //     bench_projectfile --scales
 //
 // Rungs default to 20 and globals to 10 per POU; --scales measures 250,
-// 500 and 1,000 POUs one after the other.
+// 500, 1,000, 4,000 and 10,000 POUs one after the other.
 #include "model/project/ProjectFile.h"
 
 #include "app/CoreWiring.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -115,29 +117,44 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
     return figures;
 }
 
-void PrintOneScale(const TFigures &f)
+void PrintRows(const char *cores, const TFigures &f)
 {
-    std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", f.Size.Pous, f.Size.Rungs,
-                f.Size.Globals, qlonglong(f.Entries), qlonglong(f.Bytes));
-    std::printf("%-6s %10s %10s %8s %14s\n", "", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
-    std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", f.SaveMs, f.ZipMs,
+    std::printf("%-6s %-8s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", cores, f.SaveMs, f.ZipMs,
                 f.SaveMs / f.ZipMs, f.SaveMiB);
-    std::printf("%-6s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", f.OpenMs, f.UnzipMs,
+    std::printf("%-6s %-8s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", cores, f.OpenMs, f.UnzipMs,
                 f.OpenMs / f.UnzipMs, f.OpenMiB);
 }
 
-// The growth with the size of the project: 250, 500 and 1,000 POUs (rungs
-// and globals in proportion), with the time per POU that stays flat when
-// the growth is linear.
+// Pinned to one core, the bench and the tools alike, then on every core
+// this process may use.
+void PrintOneScale(TGlobalHardware &catalog, const TLargeProjectScale &scale)
+{
+    TFigures one;
+    {
+        const TOneCore pinned;
+        one = Measure(catalog, scale);
+    }
+    const TFigures all = Measure(catalog, scale);
+    std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", all.Size.Pous,
+                all.Size.Rungs, all.Size.Globals, qlonglong(all.Entries), qlonglong(all.Bytes));
+    std::printf("%-6s %-8s %10s %10s %8s %14s\n", "", "cores", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
+    PrintRows("1", one);
+    PrintRows(qPrintable(QString::number(AllowedCores())), all);
+}
+
+// The growth with the size of the project: 250 to 10,000 POUs (rungs and
+// globals in proportion), with the time and memory per POU that stay flat
+// when the growth is linear.
 void PrintScales(TGlobalHardware &catalog)
 {
-    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s\n", "POUs", "save ms", "zip ms", "ratio", "open ms",
-                "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB");
-    for (const int pous : {250, 500, 1000}) {
+    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s %11s\n", "POUs", "save ms", "zip ms", "ratio",
+                "open ms", "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB", "KiB/POU");
+    for (const int pous : {250, 500, 1000, 4000, 10000}) {
         const TFigures f = Measure(catalog, ScaleFrom({QString(), QString::number(pous)}));
-        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f\n", f.Size.Pous, f.SaveMs,
-                    f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs, f.SaveMs * 1000 / pous,
-                    f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB);
+        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f %11.1f\n", f.Size.Pous,
+                    f.SaveMs, f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs,
+                    f.SaveMs * 1000 / pous, f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB,
+                    std::max(f.SaveMiB, f.OpenMiB) * 1024 / pous);
     }
 }
 
@@ -147,15 +164,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     WireCore();
-    FindProgramFolder();
     const bool scales = app.arguments().value(1) == QLatin1String("--scales");
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
         if (scales)
             PrintScales(*catalog);
         else
-            PrintOneScale(Measure(*catalog, ScaleFrom(app.arguments())));
+            PrintOneScale(*catalog, ScaleFrom(app.arguments()));
         SetGlobalHardware(nullptr);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -60,10 +60,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     WireCore();
-    FindProgramFolder();
     try {
-        std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
         TLogManager log;
         SetLogManager(&log);
         {

@@ -3,13 +3,15 @@
 // exists, File > Open is given the project's path. Prints the time until
 // the project tree is filled and drawn, the tree's own share, and the
 // longest time the event loop was kept from running (the pause a user
-// sees). Runs offscreen; asserts nothing about time.
+// sees), then the same for saving every document. Runs offscreen; asserts
+// nothing about time.
 //
 //     bench_workbenchopen [POUs [rungs [globals]]]
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
+#include "hardware/catalog/GlobalHardware.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/startup/Globals.h"
@@ -104,6 +106,10 @@ int main(int argc, char *argv[])
         TScriptedDialogs dialogs;
         TDialogsScope dialogsScope(dialogs);
         auto form = std::make_unique<TMainForm>();
+        // The window goes on without its catalog; the generated project
+        // cannot.
+        if (!GlobalHardware()->Active())
+            throw K7Exception(GlobalHardware()->ErrorMsg());
         form->resize(1280, 800);
         form->show();
         RunUntil([] { return true; });
@@ -141,13 +147,29 @@ int main(int argc, char *argv[])
         form->Manager()->Tree()->viewport()->grab();
         const double treeMs = tree.nsecsElapsed() / 1e6;
 
+        // File > Save of every document, from the event loop as well.
+        double saveMs = 0;
+        bool saved = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            QElapsedTimer save;
+            save.start();
+            form->Session().Save(true);
+            saveMs = save.nsecsElapsed() / 1e6;
+            saved = true;
+        });
+        watch.Start();
+        RunUntil([&] { return saved; });
+        const double saveLongestMs = watch.Stop();
+
         std::printf("project: %d POUs, %d rungs, %d named globals; tree of %d nodes\n", size.Pous, size.Rungs,
                     size.Globals, shownNodes);
         std::printf("File > Open until the tree is filled: %10.1f ms\n", commandMs);
         std::printf("until the tree is drawn:              %10.1f ms\n", shownMs);
         std::printf("tree alone (filled again and drawn):  %10.1f ms\n", treeMs);
-        std::printf("longest event-loop block:             %10.1f ms\n", longestMs);
         std::printf("peak memory while opening:            %10.1f MiB\n", peakMiB);
+        std::printf("%-6s %12s %24s\n", "", "total (ms)", "longest block (ms)");
+        std::printf("%-6s %12.1f %24.1f   (goal: block < 100 ms)\n", "open", shownMs, longestMs);
+        std::printf("%-6s %12.1f %24.1f\n", "save", saveMs, saveLongestMs);
         form->Session().CloseProject(true);
         form.reset();
         FinalizeGlobals();

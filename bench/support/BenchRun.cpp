@@ -25,6 +25,12 @@ void FindProgramFolder()
         qputenv("K7SOFT_PROGRAM_DIR", QDir::cleanPath(here.filePath(QStringLiteral("../bin"))).toUtf8());
 }
 
+std::unique_ptr<TGlobalHardware> ProgramCatalog()
+{
+    FindProgramFolder();
+    return CreateRequiredGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+}
+
 TLargeProjectScale ScaleFrom(const QStringList &arguments)
 {
     TLargeProjectScale scale;
@@ -37,6 +43,31 @@ TLargeProjectScale ScaleFrom(const QStringList &arguments)
     scale.Rungs = number(2, scale.Pous * 20);
     scale.Globals = number(3, scale.Pous * 10);
     return scale;
+}
+
+TOneCore::TOneCore()
+{
+    CPU_ZERO(&FAllowed);
+    sched_getaffinity(0, sizeof(FAllowed), &FAllowed);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &FAllowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+}
+
+TOneCore::~TOneCore()
+{
+    sched_setaffinity(0, sizeof(FAllowed), &FAllowed);
+}
+
+int AllowedCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
 }
 
 void ResetPeakMemory()
@@ -61,8 +92,7 @@ double PeakMemoryMiB()
 }
 
 TGoalProject::TGoalProject(int pous, int rungs)
-    : FCatalog(CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"))),
-      FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
+    : FCatalog(ProgramCatalog()), FLog(std::make_unique<TLogManager>()), FProject(std::make_unique<TProject>())
 {
     SetGlobalHardware(FCatalog.get());
     WireCore();
@@ -82,9 +112,8 @@ TGoalProject::~TGoalProject()
 
 TExampleBench::TExampleBench()
 {
-    FindProgramFolder();
     WireCore();
-    FCatalog = CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+    FCatalog = ProgramCatalog();
     FProject = std::make_unique<TProject>();
     BuildExampleProject(*FProject, *FCatalog);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <sched.h>
 
 class TController;
 class TGlobalHardware;
@@ -19,9 +20,30 @@ class TProject;
 // bench/, so that a benchmark runs from the build folder as it stands.
 void FindProgramFolder();
 
+// The program folder's catalog, found as above. Raises K7Exception, naming
+// the file, when it cannot be opened.
+std::unique_ptr<TGlobalHardware> ProgramCatalog();
+
 // The scale from the command line "[POUs [rungs [globals]]]": the goal
 // scale by default, rungs 20 and globals 10 per POU unless given.
 TLargeProjectScale ScaleFrom(const QStringList &arguments);
+
+// While it lives, this thread, the threads it starts and the programs it
+// runs are pinned to one core (the first this process may use), as with
+// `taskset -c N`; the cores allowed before come back after.
+class TOneCore {
+public:
+    TOneCore();
+    ~TOneCore();
+    TOneCore(const TOneCore &) = delete;
+    TOneCore &operator=(const TOneCore &) = delete;
+
+private:
+    cpu_set_t FAllowed;
+};
+
+// The cores this process may use.
+int AllowedCores();
 
 // The peak resident memory since the last reset, in MiB (Linux).
 void ResetPeakMemory();

@@ -154,6 +154,25 @@ private slots:
             QDir(dir.filePath(QStringLiteral("bin"))).removeRecursively();
         }
     }
+
+    void aMissingCatalogIsNamedAndBuildsNothing()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        QTemporaryDir programFolder;
+        const QString project = dir.filePath(QStringLiteral("good.qrj"));
+        WriteGoodProject(project);
+        const QByteArray before = ReadFile(project);
+        const TBatchRun run = RunK7soft(dir.path(), documents.path(), programFolder.path());
+        QCOMPARE(run.ExitCode, 1);
+        const QString errors = run.Errors.join(QLatin1Char('\n'));
+        QVERIFY2(errors.contains(QStringLiteral("The hardware catalog ")), qPrintable(errors));
+        QVERIFY2(errors.contains(QDir::toNativeSeparators(programFolder.filePath(QStringLiteral("catalog/brun.abs")))),
+                 qPrintable(errors));
+        QCOMPARE(ReadFile(project), before);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("good.bin"))));
+        QVERIFY(!QFileInfo::exists(programFolder.filePath(QStringLiteral("catalog/brun.abs"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBatch)

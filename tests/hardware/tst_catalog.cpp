@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -214,7 +215,8 @@ private slots:
         hw.SetFileName(file);
         QVERIFY(!hw.Open());
         QVERIFY(!hw.Active());
-        QVERIFY(!hw.ErrorMsg().isEmpty());
+        // The message names the file the workbench looked for.
+        QVERIFY2(hw.ErrorMsg().contains(QDir::toNativeSeparators(file)), qPrintable(hw.ErrorMsg()));
         QCOMPARE(int(dialogs.Shown.size()), 1);
         QCOMPARE(dialogs.Shown[0].text, hw.ErrorMsg());
         hw.BuildControllerFamilies();

@@ -4,11 +4,13 @@
 #include "platform/IniFile.h"
 #include "platform/K7Exception.h"
 #include "platform/MoCatalog.h"
+#include "platform/SpareCores.h"
 #include "platform/Translate.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QtTest>
+#include <sched.h>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void moCatalogRejectsDamage();
     void translationSwitchesAtRunTime();
     void scriptedDialogs();
+    void spareCoresFollowThePinning();
 };
 
 void TestPlatform::format_data()
@@ -163,6 +166,26 @@ void TestPlatform::scriptedDialogs()
     } catch (const std::exception &e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Ação"));
     }
+}
+
+// Pinned to one core (as by taskset), nothing is spare: the work stays on
+// the calling thread.
+void TestPlatform::spareCoresFollowThePinning()
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    QCOMPARE(sched_getaffinity(0, sizeof(mine), &mine), 0);
+    QCOMPARE(SpareCores(), CPU_COUNT(&mine) - 1);
+    int first = 0;
+    while (!CPU_ISSET(first, &mine))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int pinned = SpareCores();
+    QCOMPARE(sched_setaffinity(0, sizeof(mine), &mine), 0);
+    QCOMPARE(pinned, 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

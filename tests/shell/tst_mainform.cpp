@@ -21,6 +21,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
+#include "model/services/FileWork.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
@@ -33,10 +34,12 @@
 #include "model/task/Tasks.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/K7Exception.h"
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/ControllerServices.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/project/FileWorkThread.h"
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmSearch.h"
@@ -72,10 +75,13 @@
 #include <QSortFilterProxyModel>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <atomic>
 #include <QtTest>
 #include <cerrno>
 #include <csignal>
@@ -138,6 +144,7 @@ class TestMainForm : public QObject {
 private slots:
     void ninePanelsWithTheirKeys();
     void openFromTheCommandLineShowsCaptionAndTree();
+    void aMissingCatalogIsNamedAndTheWindowGoesOn();
     void closeWithUnsavedChangesAsksOnce_data();
     void closeWithUnsavedChangesAsksOnce();
     void aFailingSaveKeepsTheProjectOpen();
@@ -176,6 +183,9 @@ private slots:
     void replaceLogsEveryPouAndRung();
     void crossReferenceOfOneElementAndItsJumps();
     void cleanup();
+    void fileWorkLeavesTheWindowTurningAndShowsTheEntries();
+    void fileWorkPassesQuestionsAndLinesToTheWindow();
+    void fileWorkFailureAndRefusedCommands();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -237,6 +247,32 @@ void TestMainForm::openFromTheCommandLineShowsCaptionAndTree()
     // An argument that is neither file nor folder opens nothing.
     w.Form->OpenArgument(w.Documents.FilePath(QStringLiteral("nothing.qrj")));
     QCOMPARE(w.Project()->FileName, w.File);
+}
+
+void TestMainForm::aMissingCatalogIsNamedAndTheWindowGoesOn()
+{
+    QTemporaryDir programFolder;
+    const QByteArray saved = qgetenv("K7SOFT_PROGRAM_DIR");
+    qputenv("K7SOFT_PROGRAM_DIR", programFolder.path().toUtf8());
+    const auto restore = qScopeGuard([&saved] { qputenv("K7SOFT_PROGRAM_DIR", saved); });
+    TWorkbench w;
+    const QString catalog = QDir::toNativeSeparators(programFolder.filePath(QStringLiteral("catalog/brun.abs")));
+    QStringList told;
+    for (const TScriptedDialogs::TShown &shown : w.Dialogs.Shown)
+        if (shown.kind == QLatin1String("message") && shown.text.contains(catalog))
+            told << shown.text;
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith(QStringLiteral("The hardware catalog ")), qPrintable(told[0]));
+    // The window goes on with an empty catalog: a project opens without
+    // its controllers, whose file stays as it is.
+    const QByteArray before = ReadFile(w.File);
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->Controllers().Count(), 0);
+    QVERIFY(!w.Project()->UnreadParts.isEmpty());
+    QVERIFY(!w.Form->TreeModel().Dump().isEmpty());
+    w.Form->Session().CloseProject(true);
+    QCOMPARE(ReadFile(w.File), before);
 }
 
 void TestMainForm::closeWithUnsavedChangesAsksOnce_data()
@@ -1431,7 +1467,10 @@ void TestMainForm::crossReferenceOfOneElementAndItsJumps()
     QCOMPARE(pou.CurrentRung(), pou.Rungs.Items(1));
     QCOMPARE(pou.Cursor.FLadderBlock, ElementAt(pou, 1, 0));
 
-    // The full list: a panel place goes nowhere.
+    // The full list: a panel place goes nowhere. (Closing the page gave the
+    // shown tree the focus, which selected its root: the list is of the
+    // controller chosen in the tree.)
+    w.SelectController(w.Project()->Controllers()[0]);
     cross->FilterType()->setCurrentIndex(crfsNone);
     cross->refreshTree(true);
     QVERIFY(model.rowCount() > 3);
@@ -1473,6 +1512,105 @@ void TestMainForm::crossReferenceOfOneElementAndItsJumps()
 void TestMainForm::cleanup()
 {
     QCOMPARE(SimulatorChildren(), QList<qint64>{});
+}
+
+// The long part of an open or a save runs on its own thread: the window's
+// loop keeps turning (its timers run) and, past the delay, the status bar
+// counts the entries. The work waits for the window instead of the test
+// timing it.
+void TestMainForm::fileWorkLeavesTheWindowTurningAndShowsTheEntries()
+{
+    TWorkbench w;
+    TArchive probe;
+    probe.SetFileName(w.File);
+    probe.OpenArchive();
+    const QStringList names = probe.EntryNames();
+    probe.CloseArchive();
+    QVERIFY(names.size() > 1);
+    const QString expected = QStringLiteral("%1 of %1 entries").arg(names.size());
+    std::atomic<int> ticks{0};
+    std::atomic<bool> counted{false};
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        const auto *bar = w.Form->findChild<QProgressBar *>(QStringLiteral("FileProgress"));
+        if (bar && bar->isVisible() && bar->text() == expected)
+            counted = true;
+    });
+    timer.start();
+    bool aside = false;
+    int ticksWhileReading = 0;
+    RunFileWork([&] {
+        aside = QThread::currentThread() != QCoreApplication::instance()->thread();
+        TArchive archive;
+        archive.SetFileName(w.File);
+        archive.OpenArchive();
+        for (const QString &name : names)
+            archive.LoadXml(name);
+        archive.CloseArchive();
+        const int before = ticks;
+        const QDeadlineTimer limit(60000);
+        while ((ticks < before + 2 || !counted) && !limit.hasExpired())
+            QThread::msleep(2);
+        ticksWhileReading = ticks - before;
+    });
+    QVERIFY(aside);
+    QVERIFY(ticksWhileReading >= 2);
+    QVERIFY(counted);
+    QVERIFY(!w.Form->findChild<QProgressBar *>(QStringLiteral("FileProgress"))->isVisible());
+    // The window's own file commands go through the same thread.
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->Controllers().Count(), 2);
+}
+
+// Questions and message lines of the work reach the window on its thread.
+void TestMainForm::fileWorkPassesQuestionsAndLinesToTheWindow()
+{
+    TWorkbench w;
+    w.Dialogs.Answer(TModalResult::mrYes);
+    TModalResult answer = TModalResult::mrNone;
+    QString password;
+    bool given = true;
+    RunFileWork([&] {
+        answer = Dialogs().MessageDlg(QStringLiteral("Go on?"), TMsgDlgType::mtConfirmation, mbYes | mbNo);
+        given = Dialogs().InputPassword(QStringLiteral("Password"), QStringLiteral("Password:"), password);
+        ShowMessageLine(QStringLiteral("a line from the work"));
+    });
+    QCOMPARE(answer, TModalResult::mrYes);
+    QVERIFY(!given);
+    QCOMPARE(w.Dialogs.Shown.at(w.Dialogs.Shown.size() - 2).text, QStringLiteral("Go on?"));
+    QCOMPARE(w.Dialogs.Shown.back().kind, QStringLiteral("password"));
+    QVERIFY(Contains(w.Form->Board().Lines(TMessageList::Messages), QStringLiteral("a line from the work")));
+    // Back on the window thread, the window's services are its own again.
+    QCOMPARE(&Dialogs(), static_cast<IDialogs *>(&w.Dialogs));
+}
+
+// A failing work throws on the window thread; while work runs, the other
+// file commands do nothing.
+void TestMainForm::fileWorkFailureAndRefusedCommands()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QVERIFY_THROWS_EXCEPTION(K7Exception, RunFileWork([] { throw K7Exception(QStringLiteral("broken")); }));
+    bool saved = true, closed = true, reopened = true;
+    RunFileWork([&] {
+        QMetaObject::invokeMethod(
+            w.Form.get(),
+            [&] {
+                saved = w.Form->Session().Save(true);
+                closed = w.Form->Session().CloseProject(true);
+                reopened = w.Form->Session().OpenProject(w.File);
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    QVERIFY(!saved);
+    QVERIFY(!closed);
+    QVERIFY(!reopened);
+    QVERIFY(w.Project());
+    QVERIFY(w.Form->Session().Save(true));
 }
 
 QTEST_MAIN(TestMainForm)

@@ -311,11 +311,13 @@ void WriteCallsProject(const QString &fileName)
     Save(*MakeCallsProject(fileName));
 }
 
-TBatchRun RunK7soft(const QString &argument, const QString &documents)
+TBatchRun RunK7soft(const QString &argument, const QString &documents, const QString &programFolder)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("K7SOFT_DOCUMENTS"), documents);
+    if (!programFolder.isEmpty())
+        env.insert(QStringLiteral("K7SOFT_PROGRAM_DIR"), programFolder);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(K7_PROGRAM_DIR_BUILD "/k7soft"), {argument});

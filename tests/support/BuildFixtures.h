@@ -81,14 +81,15 @@ void AddScanBlocks(TProject &project);
 // (instance "X"), without operands.
 TLadderComplexBlock *AddUserBlockBox(TPOULadder &pou, const QString &block);
 
-// `k7soft <argument>` run headless with that documents folder: its exit
-// code (-1 when it did not end normally) and its lines of standard output.
+// `k7soft <argument>` run headless with that documents folder (and that
+// program folder, when given): its exit code (-1 when it did not end
+// normally) and its lines of standard output.
 struct TBatchRun {
     int ExitCode = -1;
     QStringList Lines;
     QStringList Errors; // what it wrote to standard error
 };
-TBatchRun RunK7soft(const QString &argument, const QString &documents);
+TBatchRun RunK7soft(const QString &argument, const QString &documents, const QString &programFolder = QString());
 // Runs a tool (python3, xmllint, unzip); its exit code, -1 when it could
 // not run. `output` receives its merged output.
 int RunTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);

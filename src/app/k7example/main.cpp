@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     }
     try {
         std::unique_ptr<TGlobalHardware> catalog =
-            CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+            CreateRequiredGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
         WriteExampleProject(QString::fromLocal8Bit(argv[1]), *catalog);
         SetGlobalHardware(nullptr);
     } catch (const K7Exception &error) {

@@ -30,7 +30,14 @@ int RunBatchBuild(const QString &folder)
     }
     std::unique_ptr<TGlobalHardware> catalog;
     if (!GlobalHardware()) {
-        catalog = CreateGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        // Without the catalog no controller of any project could be read:
+        // the run says why instead of failing every project.
+        try {
+            catalog = CreateRequiredGlobalHardware(ProgramFolder() + QStringLiteral("/catalog/brun.abs"));
+        } catch (const K7Exception &error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+            return bxFailed;
+        }
         SetGlobalHardware(catalog.get());
     }
     TConsoleMessageSink console;

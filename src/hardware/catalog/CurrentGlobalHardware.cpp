@@ -2,6 +2,7 @@
 
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/services/AdditionalOptions.h"
+#include "platform/K7Exception.h"
 
 namespace {
 
@@ -30,5 +31,13 @@ std::unique_ptr<TGlobalHardware> CreateGlobalHardware(const QString &fileName)
     hardware->BuildControllerFamilies();
     hardware->BuildDevicesProfiles();
     hardware->BuildTemperature();
+    return hardware;
+}
+
+std::unique_ptr<TGlobalHardware> CreateRequiredGlobalHardware(const QString &fileName)
+{
+    std::unique_ptr<TGlobalHardware> hardware = CreateGlobalHardware(fileName);
+    if (!hardware->Active())
+        throw K7Exception(hardware->ErrorMsg());
     return hardware;
 }

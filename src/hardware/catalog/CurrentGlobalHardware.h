@@ -14,3 +14,7 @@ void SetGlobalHardware(TGlobalHardware *hardware);
 // profiles and temperature tables; client-reserved rows follow the
 // additionalOptions setting.
 std::unique_ptr<TGlobalHardware> CreateGlobalHardware(const QString &fileName);
+// The same for the programs that can do nothing without a catalog (the
+// batch build, the example's writer, the benchmarks): a catalog that cannot
+// be opened raises K7Exception with the catalog's message.
+std::unique_ptr<TGlobalHardware> CreateRequiredGlobalHardware(const QString &fileName);

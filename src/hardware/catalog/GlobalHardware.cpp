@@ -7,6 +7,7 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,9 +82,10 @@ bool TGlobalHardware::Open()
         }
     }
     if (!error.isEmpty()) {
-        if (error.trimmed().isEmpty())
-            error = FFileName;
-        FErrorMsg = error.trimmed();
+        // The engine's own text rarely names the file: the user must learn
+        // which file the workbench looked for.
+        FErrorMsg = Format(_("The hardware catalog %s could not be opened: %s"),
+                           {QDir::toNativeSeparators(FFileName), error.trimmed()});
         QSqlDatabase::removeDatabase(DatabaseName);
         Dialogs().ShowMessage(FErrorMsg);
         return false;

@@ -3,6 +3,7 @@
 #include "model/archive/AbandonedLock.h"
 #include "model/archive/CorruptedProject.h"
 #include "model/archive/DamagedEntries.h"
+#include "model/archive/EntryProgress.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/services/NameChecks.h"
@@ -20,6 +21,21 @@
 #include <QSaveFile>
 
 namespace {
+
+// One more entry read or written, for the window that shows how far a long
+// open or save went.
+void StepProgress()
+{
+    if (TEntryProgress *progress = EntryProgress())
+        progress->Step();
+}
+
+// The entries the file holds as the end of that count.
+void CountEntries(const TZipFile &zip)
+{
+    if (TEntryProgress *progress = EntryProgress())
+        progress->SetTotal(int(zip.Count()));
+}
 
 constexpr int kFastestLevel = 1;
 
@@ -108,6 +124,7 @@ void TArchive::Open(bool create)
     else
         FZip.Open(FFileName);
     FLock = std::move(lock);
+    CountEntries(FZip);
     FPreloaded.clear();
     FLoaded.clear();
     FModified = false;
@@ -124,6 +141,7 @@ void TArchive::OpenArchiveFromBytes(const QByteArray &bytes)
     if (Active())
         CloseArchive();
     FZip.OpenBytes(bytes, FFileName);
+    CountEntries(FZip);
     FPreloaded.clear();
     FLoaded.clear();
     FModified = false;
@@ -169,6 +187,7 @@ void TArchive::Write(const QString &entryName, const QByteArray &data)
     FPreloaded.clear();
     FZip.Write(FlatName(entryName), data, ToCp1252(FPassword), kFastestLevel);
     FModified = true;
+    StepProgress();
 }
 
 void TArchive::SaveXml(const QDomDocument &document, const QString &entryName)
@@ -255,6 +274,7 @@ const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
     TDamagedEntries::Loading(entryName);
     FLoaded.insert(entryName.toCaseFolded());
+    StepProgress();
     if (!FPreloaded.isEmpty()) {
         const auto preloaded = FPreloaded.find(entryName.toCaseFolded());
         if (preloaded != FPreloaded.end()) {
@@ -276,6 +296,7 @@ void TArchive::SaveString(const QString &entryName, const QString &text)
 void TArchive::LoadToString(const QString &entryName, QString &text)
 {
     FLoaded.insert(entryName.toCaseFolded());
+    StepProgress();
     text = FromCp1252(ReadEntry(FindEntry(entryName)));
 }
 

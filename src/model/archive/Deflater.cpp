@@ -1,6 +1,7 @@
 #include "model/archive/Deflater.h"
 
-#include <QThread>
+#include "platform/SpareCores.h"
+
 #include <algorithm>
 #include <memory>
 #include <system_error>
@@ -9,7 +10,8 @@
 namespace {
 
 // Two workers keep up with the thread writing the documents; more only
-// crowd a busy machine.
+// crowd a busy machine. On a single core the writing thread deflates
+// itself.
 constexpr int kMostWorkers = 2;
 
 // What the archive library passes to zlib for a ZIP entry: a raw stream
@@ -50,7 +52,7 @@ thread_local TStream Stream;
 
 } // namespace
 
-TDeflater::TDeflater() : FMostWorkers(size_t(std::clamp(QThread::idealThreadCount() - 1, 1, kMostWorkers))) {}
+TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers))) {}
 
 TDeflater::~TDeflater()
 {

@@ -4,12 +4,12 @@
 #include "model/archive/TemporaryFiles.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/SpareCores.h"
 #include "platform/Translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -469,7 +469,7 @@ qint64 TZipFile::DataSize(const QList<qint64> &indexes) const
 
 int TZipFile::ReadersFor(qsizetype entries) const
 {
-    const int wanted = int(std::min<qsizetype>({kMostReaders, std::max(1, QThread::idealThreadCount() - 1), entries}));
+    const int wanted = int(std::min<qsizetype>({kMostReaders, SpareCores(), entries}));
     if (wanted < 2)
         return 0;
     if (FReaders.size() < size_t(wanted))

@@ -18,6 +18,7 @@
 #include "model/project/Recent.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
+#include "model/services/FileWork.h"
 #include "model/services/LibraryWindow.h"
 #include "model/services/MessageDlg.h"
 #include "model/services/ProgramVersion.h"
@@ -318,21 +319,23 @@ bool TProjectFile::SaveProject(bool force)
     const TPendingChanges pending(FProject);
     bool written = false;
     try {
-        RemoveLitter();
-        if (exists) {
-            BackupProject();
-            archive->SetPassword(FProject.LastUsedPassword);
-            archive->OpenArchive();
-        } else {
-            Marker(QStringLiteral("2"));
-            archive->CreateArchive();
-            Marker(QStringLiteral("3"));
-        }
-        WriteDocuments(*archive);
-        written = archive->Modified();
-        Marker(QStringLiteral("4"));
-        archive->CloseArchive();
-        Marker(QStringLiteral("5"));
+        RunFileWork([&] {
+            RemoveLitter();
+            if (exists) {
+                BackupProject();
+                archive->SetPassword(FProject.LastUsedPassword);
+                archive->OpenArchive();
+            } else {
+                Marker(QStringLiteral("2"));
+                archive->CreateArchive();
+                Marker(QStringLiteral("3"));
+            }
+            WriteDocuments(*archive);
+            written = archive->Modified();
+            Marker(QStringLiteral("4"));
+            archive->CloseArchive();
+            Marker(QStringLiteral("5"));
+        });
     } catch (...) {
         // The file stays as it was; the parts may have cleared their
         // switches, so the next save writes everything again.
@@ -407,15 +410,17 @@ void TProjectFile::DoAutoSave()
     const QString lastUsedPassword = FProject.LastUsedPassword;
     bool written = false;
     try {
-        if (exists) {
-            archive->SetPassword(FProject.LastUsedPassword);
-            archive->OpenArchive();
-        } else {
-            archive->CreateArchive();
-        }
-        WriteDocuments(*archive);
-        written = archive->Modified();
-        archive->CloseArchive();
+        RunFileWork([&] {
+            if (exists) {
+                archive->SetPassword(FProject.LastUsedPassword);
+                archive->OpenArchive();
+            } else {
+                archive->CreateArchive();
+            }
+            WriteDocuments(*archive);
+            written = archive->Modified();
+            archive->CloseArchive();
+        });
     } catch (...) {
         archive.reset();
         pending.Restore(FProject);
@@ -530,7 +535,7 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
     std::unique_ptr<TArchive> archive = NewArchive(FProject.FileName);
     archive->SetPassword(FProject.LastUsedPassword);
     try {
-        open(*archive);
+        RunFileWork([&] { open(*archive); });
     } catch (const TArchiveInUse &) {
         throw;
     } catch (const K7Exception &error) {
@@ -547,13 +552,18 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
     }
     archive->SetPassword(FSecurity.Password);
     try {
-        ReadProject(*archive);
-        archive->CloseArchive();
+        RunFileWork([&] {
+            ReadProject(*archive);
+            archive->CloseArchive();
+        });
     } catch (...) {
         archive.reset();
         SetOpenedState(FProject.IdeVersion());
         throw;
     }
+    // The windows hear of the project once it is whole, on their thread.
+    RefreshRecent(FProject);
+    RefreshLibraryWindow(FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr, true);
     SetOpenedState(FProject.IdeVersion());
     return true;
 }
@@ -589,8 +599,6 @@ void TProjectFile::ReadProject(TArchive &archive)
     FProject.AdjustVersionDifferences(version);
     OpenIndependentFiles(FProject, archive);
     ReportKeptEntries(FProject, archive);
-    RefreshRecent(FProject);
-    RefreshLibraryWindow(first, true);
 }
 
 void TProjectFile::SetOpenedState(const QString &fileVersion)

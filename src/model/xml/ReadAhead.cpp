@@ -1,6 +1,6 @@
 #include "model/xml/ReadAhead.h"
 
-#include <QThread>
+#include "platform/SpareCores.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ namespace ReadAheadWorkers {
 
 int For(int wanted, qsizetype jobs)
 {
-    const int available = std::max(1, QThread::idealThreadCount() - 1);
-    return int(std::clamp<qsizetype>(std::min({wanted, available, MaxWorkers.load()}), 0, jobs));
+    return int(std::clamp<qsizetype>(std::min({wanted, SpareCores(), MaxWorkers.load()}), 0, jobs));
 }
 
 void SetMax(int workers)

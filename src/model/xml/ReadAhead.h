@@ -12,7 +12,8 @@
 // How many worker threads a read ahead may start (see SetMaxWorkers).
 namespace ReadAheadWorkers {
 // A share of the machine's threads for `wanted` workers on `jobs` texts,
-// leaving the rest to the reader and to others; none without work.
+// leaving the rest to the reader and to others; none without work, and
+// none on a single core.
 int For(int wanted, qsizetype jobs);
 // At most that many worker threads from now on (4 unless set); 0 reads
 // on the reader's thread alone, as the fuzz targets want: a thread per

@@ -7,6 +7,7 @@
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
+#include "model/services/FileWork.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -29,10 +30,12 @@ void SetMenus(bool on)
 TProjectSession::TProjectSession(IProjectWindows &windows, ICommunicationsShell &communications)
     : FWindows(windows), FCommunications(communications)
 {
+    SetFileWorkRunner([this](const std::function<void()> &work) { FFileWork.Run(work); });
 }
 
 TProjectSession::~TProjectSession()
 {
+    SetFileWorkRunner(nullptr);
     Forget();
 }
 
@@ -55,6 +58,8 @@ void TProjectSession::AdoptProject(std::unique_ptr<TProject> project)
 
 bool TProjectSession::OpenProject(const QString &fileName)
 {
+    if (FFileWork.Running())
+        return false;
     if (!QFileInfo::exists(fileName)) {
         Dialogs().ShowMessage(Format(_("File %s not found"), {fileName}));
         return false;
@@ -97,6 +102,8 @@ bool TProjectSession::OpenProject(const QString &fileName)
 
 bool TProjectSession::CloseProject(bool force)
 {
+    if (FFileWork.Running())
+        return false;
     FWindows.ArrangePropertiesIssues();
     if (!FProject)
         return true;
@@ -142,7 +149,7 @@ void TProjectSession::Forget()
 
 bool TProjectSession::Save(bool force)
 {
-    if (!FProject)
+    if (!FProject || FFileWork.Running())
         return false;
     try {
         const bool replace = FReplaceOnSave && QFileInfo::exists(FProject->FileName);
@@ -159,7 +166,7 @@ bool TProjectSession::Save(bool force)
 
 bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
 {
-    if (!FProject)
+    if (!FProject || FFileWork.Running())
         return false;
     if (QFileInfo(fileName).suffix().toLower() != QStringLiteral("qrj"))
         fileName += QStringLiteral(".qrj");
@@ -221,6 +228,6 @@ bool TProjectSession::SaveReplacing(const QString &fileName)
 void TProjectSession::AutoSave()
 {
     // The copy would be taken of the file the first save replaces.
-    if (FProject && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)))
+    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)))
         FFile->DoAutoSave();
 }

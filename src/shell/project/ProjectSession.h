@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/project/FileWorkThread.h"
+
 #include <QString>
 #include <memory>
 
@@ -25,7 +27,8 @@ public:
 // The one open project of the workbench and the file commands on it: open,
 // close with the save question, save, save as, autosave. Widget-free: the
 // windows are reached through IProjectWindows, questions through the
-// dialogs service.
+// dialogs service. Reading and writing the file run off the window thread
+// (FileWork); while they run, the other file commands do nothing.
 class TProjectSession {
 public:
     TProjectSession(IProjectWindows &windows, ICommunicationsShell &communications);
@@ -35,6 +38,9 @@ public:
 
     TProject *Project() const { return FProject.get(); }
     TProjectFile *File() const { return FFile.get(); }
+    // The thread the long part of an open or a save runs on; the window
+    // shows its progress.
+    TFileWorkThread &FileWork() { return FFileWork; }
 
     // Opens a project file, closing the open project first; false when
     // nothing was opened (missing file, refused close, cancelled, damaged).
@@ -65,6 +71,7 @@ private:
     void Forget();
 
     IProjectWindows &FWindows;
+    TFileWorkThread FFileWork;
     ICommunicationsShell &FCommunications;
     std::unique_ptr<TProject> FProject;
     std::unique_ptr<TProjectFile> FFile;

@@ -55,6 +55,7 @@
 #include "shell/tree/InspectedNode.h"
 #include "shell/ui/CatalogDropTarget.h"
 #include "shell/ui/ClipboardShortcuts.h"
+#include "shell/ui/FileProgressBar.h"
 #include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmCrossReference.h"
@@ -157,6 +158,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InitInternationalization();
     LogManager()->SetSink(&FBoard);
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
+    new TFileProgressBar(*this, FSession->FileWork());
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
     FCommands.Supervision().SetBoard(&FBoard);
     ControllerServices().Download = [](TController &controller, bool online) {

@@ -1,0 +1,204 @@
+#include "shell/project/FileWorkThread.h"
+
+#include "model/archive/EntryProgress.h"
+#include "model/log/LogManager.h"
+#include "model/services/LibraryWindow.h"
+#include "model/services/ProjectTree.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+namespace {
+
+bool OnWindowThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Calls `call` on the window thread and waits for it.
+template <class TCall> void PassOver(TCall call)
+{
+    if (OnWindowThread())
+        call();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+}
+
+// The dialogs of the window, asked from the work's thread.
+class TPassedDialogs : public IDialogs {
+public:
+    explicit TPassedDialogs(IDialogs &window) : FWindow(window) {}
+
+    TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        TModalResult result = TModalResult::mrNone;
+        PassOver([&] { result = FWindow.MessageDlg(message, type, buttons); });
+        return result;
+    }
+    void ShowMessage(const QString &message) override
+    {
+        PassOver([&] { FWindow.ShowMessage(message); });
+    }
+    bool InputPassword(const QString &caption, const QString &prompt, QString &password) override
+    {
+        return Answer([&] { return FWindow.InputPassword(caption, prompt, password); });
+    }
+    bool OpenFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                      QString &fileName) override
+    {
+        return Answer([&] { return FWindow.OpenFileName(caption, filter, defaultExt, fileName); });
+    }
+    bool SaveFileName(const QString &caption, const QString &filter, const QString &defaultExt,
+                      QString &fileName) override
+    {
+        return Answer([&] { return FWindow.SaveFileName(caption, filter, defaultExt, fileName); });
+    }
+    bool ChooseFolder(const QString &caption, QString &folder) override
+    {
+        return Answer([&] { return FWindow.ChooseFolder(caption, folder); });
+    }
+    int ExecModal(QObject &dialog) override
+    {
+        int result = 0;
+        PassOver([&] { result = FWindow.ExecModal(dialog); });
+        return result;
+    }
+
+private:
+    template <class TAsk> bool Answer(TAsk ask)
+    {
+        bool answer = false;
+        PassOver([&] { answer = ask(); });
+        return answer;
+    }
+
+    IDialogs &FWindow;
+};
+
+// The message window, written to from the work's thread.
+class TPassedSink : public IMessageSink {
+public:
+    explicit TPassedSink(IMessageSink &window) : FWindow(window) {}
+
+    int AppendLine(TMessageList list, const QString &text) override
+    {
+        int line = -1;
+        PassOver([&] { line = FWindow.AppendLine(list, text); });
+        return line;
+    }
+    void SetLineEntry(TMessageList list, int line, const TLog *entry) override
+    {
+        PassOver([&] { FWindow.SetLineEntry(list, line, entry); });
+    }
+    void ClearList(TMessageList list) override
+    {
+        PassOver([&] { FWindow.ClearList(list); });
+    }
+    void BringToFront(TMessageList list) override
+    {
+        PassOver([&] { FWindow.BringToFront(list); });
+    }
+    void ShowWindow() override
+    {
+        PassOver([&] { FWindow.ShowWindow(); });
+    }
+
+private:
+    IMessageSink &FWindow;
+};
+
+// What the window offers the work while it runs; everything is put back as
+// it was when the work ends.
+class TWindowServices {
+public:
+    TWindowServices()
+        : FDialogs(Dialogs()), FDialogsScope(FDialogs), FTree(ProjectTree()), FLibrary(LibraryWindow()),
+          FLog(LogManager())
+    {
+        SetProjectTree(nullptr);
+        SetLibraryWindow(nullptr);
+        if (FLog && FLog->Sink()) {
+            FWindowSink = FLog->Sink();
+            FSink = std::make_unique<TPassedSink>(*FWindowSink);
+            FLog->SetSink(FSink.get());
+        }
+    }
+    ~TWindowServices()
+    {
+        if (FSink && FLog == LogManager() && FLog->Sink() == FSink.get())
+            FLog->SetSink(FWindowSink);
+        SetLibraryWindow(FLibrary);
+        SetProjectTree(FTree);
+    }
+    TWindowServices(const TWindowServices &) = delete;
+    TWindowServices &operator=(const TWindowServices &) = delete;
+
+private:
+    TPassedDialogs FDialogs;
+    TDialogsScope FDialogsScope;
+    IProjectTree *FTree;
+    ILibraryWindow *FLibrary;
+    TLogManager *FLog;
+    IMessageSink *FWindowSink = nullptr;
+    std::unique_ptr<TPassedSink> FSink;
+};
+
+} // namespace
+
+void TFileWorkThread::Run(const std::function<void()> &work)
+{
+    if (!QCoreApplication::instance() || !OnWindowThread() || FRunning) {
+        work();
+        return;
+    }
+    FRunning = true;
+    struct TDone {
+        bool &Running;
+        ~TDone() { Running = false; }
+    } done{FRunning};
+    RunAside(work);
+}
+
+void TFileWorkThread::RunAside(const std::function<void()> &work)
+{
+    TEntryProgress progress;
+    const TEntryProgressScope counting(progress);
+    std::exception_ptr failure;
+    {
+        const TWindowServices services;
+        QEventLoop loop;
+        std::unique_ptr<QThread> thread(QThread::create([&work, &failure] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }));
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QElapsedTimer since;
+        since.start();
+        bool shown = false;
+        QTimer tick;
+        tick.setInterval(100);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (since.elapsed() < ProgressDelayMs || !OnProgress)
+                return;
+            shown = true;
+            OnProgress(progress.Done(), progress.Total());
+        });
+        thread->start();
+        tick.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        thread->wait();
+        if (shown && OnProgressEnd)
+            OnProgressEnd();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
