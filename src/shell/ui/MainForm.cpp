@@ -952,8 +952,10 @@ void TMainForm::ConnectExternalTools()
     FTools = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram);
     const std::pair<const char *, QString> programs[] = {{"ActionCalculator", FTools.Calculator},
                                                          {"ActionTravemo", FTools.Travemo}};
-    for (const auto &[name, program] : programs) {
-        Connect(name, [this, program] {
+    // No structured binding here: clang 14 cannot capture one in a lambda.
+    for (const auto &entry : programs) {
+        const QString program = entry.second;
+        Connect(entry.first, [this, program] {
             if (!QProcess::startDetached(program, {}))
                 FBoard.PutMessage(_("Cannot start %1.").arg(program));
         });
