@@ -952,10 +952,10 @@ void TMainForm::ConnectExternalTools()
     FTools = FindExternalTools(TIniFile(Folders().ConfigFile), FindProgram);
     const std::pair<const char *, QString> programs[] = {{"ActionCalculator", FTools.Calculator},
                                                          {"ActionTravemo", FTools.Travemo}};
-    // No structured binding here: clang 14 cannot capture one in a lambda.
-    for (const auto &entry : programs) {
-        const QString program = entry.second;
-        Connect(entry.first, [this, program] {
+    for (const auto &[name, program] : programs) {
+        // Captured by copy under its own name: clang before 16 cannot
+        // capture a structured binding.
+        Connect(name, [this, program = program] {
             if (!QProcess::startDetached(program, {}))
                 FBoard.PutMessage(_("Cannot start %1.").arg(program));
         });
