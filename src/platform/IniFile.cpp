@@ -21,31 +21,84 @@ bool TIniFile::Load(const QString &fileName)
     return true;
 }
 
+namespace {
+
+// The text's lines without their line ends; an empty last line is none.
+std::vector<QStringView> SplitLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.count(u'\n')) + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype newline = text.indexOf(u'\n', start);
+        QStringView line = text.sliced(start, (newline < 0 ? text.size() : newline) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (newline < 0) {
+            if (!line.isEmpty())
+                lines.push_back(line);
+            return lines;
+        }
+        lines.push_back(line);
+        start = newline + 1;
+    }
+}
+
+// The numbers of the [section] lines, then the number of lines.
+std::vector<size_t> SectionLines(const std::vector<QStringView> &lines)
+{
+    std::vector<size_t> headers;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QStringView trimmed = lines[i].trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+            headers.push_back(i);
+    }
+    headers.push_back(lines.size());
+    return headers;
+}
+
+} // namespace
+
 void TIniFile::LoadFromText(const QString &text)
 {
+    // Keys and raw lines are views of the text kept whole, and each
+    // section's list is allocated once: a large file loads with about one
+    // allocation a line, its value.
+    FText = text;
+    FWrittenKeys.clear();
+    const std::vector<QStringView> lines = SplitLines(FText);
+    const std::vector<size_t> headers = SectionLines(lines);
     FSections.clear();
+    FSections.reserve(headers.size());
     FSections.push_back(TSection{});
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines.at(i);
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break;
-        const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            FSections.push_back(TSection{trimmed.mid(1, trimmed.size() - 2).trimmed(), {}});
+    FSections.back().lines.reserve(headers.front());
+    size_t next = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i != headers[next]) {
+            AddLine(lines[i]);
             continue;
         }
-        TLine line;
-        line.raw = raw;
-        const int eq = raw.indexOf(QLatin1Char('='));
-        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';'))) {
-            line.key = raw.left(eq).trimmed();
-            line.value = raw.mid(eq + 1).trimmed();
-        }
-        FSections.back().lines.push_back(line);
+        ++next;
+        const QStringView name = lines[i].trimmed();
+        FSections.push_back(TSection{name.sliced(1, name.size() - 2).trimmed().toString(), {}});
+        FSections.back().lines.reserve(headers[next] - i - 1);
     }
+}
+
+void TIniFile::AddLine(QStringView raw)
+{
+    TLine line;
+    const qsizetype eq = raw.indexOf(u'=');
+    if (eq > 0 && !raw.trimmed().startsWith(u';')) {
+        line.key = raw.first(eq).trimmed();
+        if (!line.key.isEmpty())
+            line.value = raw.sliced(eq + 1).trimmed().toString();
+    }
+    // A key line is written back from its key and value; only the others
+    // need their text as it was.
+    if (line.key.isEmpty())
+        line.raw = raw;
+    FSections.back().lines.push_back(std::move(line));
 }
 
 QString TIniFile::ToText() const
@@ -56,8 +109,16 @@ QString TIniFile::ToText() const
         if (!first || !section.name.isEmpty())
             out += QLatin1Char('[') + section.name + QStringLiteral("]\r\n");
         first = false;
-        for (const TLine &line : section.lines)
-            out += (line.key.isEmpty() ? line.raw : line.key + QLatin1Char('=') + line.value) + QStringLiteral("\r\n");
+        for (const TLine &line : section.lines) {
+            if (line.key.isEmpty()) {
+                out += line.raw;
+            } else {
+                out += line.key;
+                out += QLatin1Char('=');
+                out += line.value;
+            }
+            out += QStringLiteral("\r\n");
+        }
     }
     return out;
 }
@@ -125,7 +186,7 @@ QStringList TIniFile::Keys(const QString &section) const
     if (const TSection *s = FindSection(section))
         for (const TLine &line : s->lines)
             if (!line.key.isEmpty())
-                keys << line.key;
+                keys << line.key.toString();
     return keys;
 }
 
@@ -183,7 +244,8 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty() && std::prev(pos)->raw.trimmed().isEmpty())
         --pos;
-    s->lines.insert(pos, TLine{key, value, QString()});
+    FWrittenKeys.append(key);
+    s->lines.insert(pos, TLine{FWrittenKeys.constLast(), value, {}});
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -199,10 +261,13 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 void TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     if (TSection *s = FindSection(section))
-        std::erase_if(s->lines, [&](const TLine &l) { return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0; });
+        std::erase_if(s->lines,
+                      [&](const TLine &l) { return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
 void TIniFile::EraseSection(const QString &section)
 {
-    std::erase_if(FSections, [&](const TSection &s) { return !s.name.isEmpty() && s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    std::erase_if(FSections, [&](const TSection &s) {
+        return !s.name.isEmpty() && s.name.compare(section, Qt::CaseInsensitive) == 0;
+    });
 }

@@ -43,20 +43,25 @@ public:
     static bool ParseInteger(const QString &text, int &value);
 
 private:
+    // Keys and raw texts view FText or FWrittenKeys, whose buffers are
+    // never changed: a copy of the file shares them, so its views stay valid.
     struct TLine {
-        QString key; // empty for comments and blank lines
+        QStringView key; // empty for comments and blank lines
         QString value;
-        QString raw;
+        QStringView raw; // kept for the lines without a key only
     };
     struct TSection {
         QString name;
         std::vector<TLine> lines;
     };
 
+    void AddLine(QStringView raw);
     const TSection *FindSection(const QString &name) const;
     TSection *FindSection(const QString &name);
     const TLine *FindLine(const QString &section, const QString &key) const;
 
     QString FFileName;
+    QString FText;
+    QStringList FWrittenKeys;
     std::vector<TSection> FSections; // the first holds lines before any [section]
 };

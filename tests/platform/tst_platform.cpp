@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <sched.h>
+#include <optional>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void iniReadsAndKeepsLayout();
     void iniIntegers_data();
     void iniIntegers();
+    void iniLines_data();
+    void iniLines();
+    void iniCopyOutlivesItsSource();
     void moCatalogRejectsDamage();
     void translationSwitchesAtRunTime();
     void scriptedDialogs();
@@ -83,7 +87,8 @@ void TestPlatform::iniReadsAndKeepsLayout()
     ini.LoadFromText(QStringLiteral("; comment\r\n[Simulator]\r\nTcpPort = 9003\r\n\r\n[ide]\r\nzoom=80\r\n"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("simulator"), QStringLiteral("tcpport"), 9002), 9003);
     QCOMPARE(ini.ReadInteger(QStringLiteral("simulator"), QStringLiteral("missing"), 9002), 9002);
-    QCOMPARE(ini.ReadString(QStringLiteral("nosection"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.ReadString(QStringLiteral("nosection"), QStringLiteral("x"), QStringLiteral("d")),
+             QStringLiteral("d"));
     ini.WriteInteger(QStringLiteral("SIMULATOR"), QStringLiteral("useReadInfo"), 1);
     ini.WriteString(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v w"));
     QCOMPARE(ini.ToText(), QStringLiteral("; comment\r\n[Simulator]\r\nTcpPort=9003\r\nuseReadInfo=1\r\n\r\n"
@@ -115,6 +120,65 @@ void TestPlatform::iniIntegers()
     TIniFile ini;
     ini.LoadFromText(QStringLiteral("[s]\nk=") + text + QStringLiteral("\n"));
     QCOMPARE(ini.ReadInteger(QStringLiteral("s"), QStringLiteral("k"), -1), expected);
+}
+
+void TestPlatform::iniLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");   // of key k in section s
+    QTest::addColumn<QString>("written"); // ToText()
+    QTest::newRow("no line end at the end") << "[s]\nk=1"
+                                            << "1"
+                                            << "[s]\r\nk=1\r\n";
+    QTest::newRow("blank last line kept") << "[s]\nk=1\n\n"
+                                          << "1"
+                                          << "[s]\r\nk=1\r\n\r\n";
+    QTest::newRow("lone CR ends no line") << "[s]\rk=1\n"
+                                          << ""
+                                          << "[s]\rk=1\r\n";
+    QTest::newRow("blanks around names and value") << " [ s ] \r\n  k  =  a b  \r\n"
+                                                   << "a b"
+                                                   << "[s]\r\nk=a b\r\n";
+    QTest::newRow("comment with equals") << "[s]\n; k=1\nk=2\n"
+                                         << "2"
+                                         << "[s]\r\n; k=1\r\nk=2\r\n";
+    QTest::newRow("blank key is kept as text") << "[s]\n = 1\n"
+                                               << ""
+                                               << "[s]\r\n = 1\r\n";
+    QTest::newRow("first of a repeated key") << "[s]\nk=1\nK=2\n"
+                                             << "1"
+                                             << "[s]\r\nk=1\r\nK=2\r\n";
+    QTest::newRow("empty section name") << "[]\nk=1\n[s]\n"
+                                        << ""
+                                        << "[]\r\nk=1\r\n[s]\r\n";
+}
+
+void TestPlatform::iniLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    TIniFile ini;
+    ini.LoadFromText(text);
+    QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
+    QCOMPARE(ini.ToText(), written);
+}
+
+void TestPlatform::iniCopyOutlivesItsSource()
+{
+    // Keys written and read after the loaded text and the original file
+    // are gone.
+    std::optional<TIniFile> original(std::in_place);
+    original->LoadFromText(QStringLiteral("[s]\nk=1\n; note\n\n"));
+    original->WriteString(QStringLiteral("s"), QStringLiteral("added") + QString::number(2), QStringLiteral("2"));
+    TIniFile copy = *original;
+    TIniFile assigned;
+    assigned = copy;
+    original.reset();
+    copy.LoadFromText(QStringLiteral("[other]\n"));
+    QCOMPARE(assigned.ReadString(QStringLiteral("s"), QStringLiteral("ADDED2"), QString()), QStringLiteral("2"));
+    QCOMPARE(assigned.Keys(QStringLiteral("s")), QStringList({QStringLiteral("k"), QStringLiteral("added2")}));
+    QCOMPARE(assigned.ToText(), QStringLiteral("[s]\r\nk=1\r\n; note\r\nadded2=2\r\n\r\n"));
 }
 
 void TestPlatform::moCatalogRejectsDamage()

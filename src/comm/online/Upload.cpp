@@ -39,8 +39,10 @@ bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
         failure = _("Comm. failure");
         return false;
     }
+    // The source grows as its chunks arrive: the size is only the
+    // controller's word, and reserving it would take up to the whole flash
+    // before a byte is read.
     const qint64 total = entry->dataSize;
-    source.reserve(total);
     char chunk[ChunkSize];
     for (qint64 read = 0; read < total;) {
         const int length = int(std::min<qint64>(ChunkSize, total - read));
