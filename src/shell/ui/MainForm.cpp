@@ -953,7 +953,9 @@ void TMainForm::ConnectExternalTools()
     const std::pair<const char *, QString> programs[] = {{"ActionCalculator", FTools.Calculator},
                                                          {"ActionTravemo", FTools.Travemo}};
     for (const auto &[name, program] : programs) {
-        Connect(name, [this, program] {
+        // Captured by copy under its own name: clang before 16 cannot
+        // capture a structured binding.
+        Connect(name, [this, program = program] {
             if (!QProcess::startDetached(program, {}))
                 FBoard.PutMessage(_("Cannot start %1.").arg(program));
         });
