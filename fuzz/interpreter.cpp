@@ -1,8 +1,8 @@
 // The simulator's interpreter: an input whose first byte is even is the
 // code of one program, wrapped into an image of one cyclic program; an odd
 // first byte makes the rest a whole image. The image is decoded and each
-// program runs three scans over a data memory. Bad code must end in a
-// fault, never in a crash or a hang.
+// of its first 16 programs runs three scans over a data memory. Bad code
+// must end in a fault, never in a crash or a hang.
 #include "interp/Interpreter.h"
 
 #include "build/image/ImageLayout.h"
@@ -73,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> bytes(0x10000, 0xFF);
     TDataMemory memory(bytes.data(), uint32_t(bytes.size()));
     TInterpreter interpreter(code, memory);
-    interpreter.SetBudget(200000); // a loop ends as a watchdog fault
+    // A loop ends as a watchdog fault. The budget is far above what the
+    // seeds run and keeps an input of looping programs below a million
+    // instructions: a loop of block calls costs about a microsecond an
+    // instruction under the sanitizers.
+    interpreter.SetBudget(20000);
     for (uint64_t now : {0, 50, 100})
-        for (int i = 0; i < int(code.Programs().size()) && i < 64; ++i)
+        for (int i = 0; i < int(code.Programs().size()) && i < 16; ++i)
             interpreter.RunProgram(i, now);
     return 0;
 }
