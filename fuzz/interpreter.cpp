@@ -9,6 +9,7 @@
 #include "interp/CodeImage.h"
 #include "interp/DataMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -70,14 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TCodeImage code;
     if (!code.Load(image.data(), uint32_t(image.size())))
         return 0;
-    std::vector<uint8_t> bytes(0x10000, 0xFF);
+    // One data memory for every input, filled afresh: a new 64 KB block
+    // each input costs the sanitizers' allocator more than the run.
+    static std::vector<uint8_t> bytes(0x10000);
+    std::fill(bytes.begin(), bytes.end(), 0xFF);
     TDataMemory memory(bytes.data(), uint32_t(bytes.size()));
     TInterpreter interpreter(code, memory);
     // A loop ends as a watchdog fault. The budget is far above what the
-    // seeds run and keeps an input of looping programs below a million
+    // seeds run and keeps an input of looping programs below 100,000
     // instructions: a loop of block calls costs about a microsecond an
     // instruction under the sanitizers.
-    interpreter.SetBudget(20000);
+    interpreter.SetBudget(2000);
     for (uint64_t now : {0, 50, 100})
         for (int i = 0; i < int(code.Programs().size()) && i < 16; ++i)
             interpreter.RunProgram(i, now);
