@@ -99,6 +99,27 @@ int64_t RealToInt(double value)
     return int64_t(rounded);
 }
 
+// One step of integer arithmetic in 64-bit two's complement: a sum,
+// difference or product of two 32-bit values may pass 63 bits (the
+// variant's width is taken after), and so may the quotient of the most
+// negative value by -1.
+int64_t IntegerStep(TBehaviour b, int64_t r, int64_t v)
+{
+    const uint64_t a = uint64_t(r), z = uint64_t(v);
+    switch (b) {
+    case bhAdd:
+        return int64_t(a + z);
+    case bhSub:
+        return int64_t(a - z);
+    case bhMul:
+        return int64_t(a * z);
+    case bhDiv:
+        return v == -1 ? int64_t(0 - a) : r / v;
+    default:
+        return v == -1 ? 0 : r % v;
+    }
+}
+
 // Where `wanted` first occurs in `text`, or npos (Knuth-Morris-Pratt:
 // linear in both lengths, where a plain search for a long run of one
 // character in another takes the product of the lengths).
@@ -213,8 +234,7 @@ bool TRunner::Arithmetic()
         const int64_t v = InInt(k);
         if (divides && v == 0)
             throw TCodeFault{"division by zero"};
-        // Wrapping after each step keeps every operand inside 32 bits.
-        r = Wrap(C.Variant, b == bhAdd ? r + v : b == bhSub ? r - v : b == bhMul ? r * v : b == bhDiv ? r / v : r % v);
+        r = Wrap(C.Variant, IntegerStep(b, r, v));
     }
     OutInt(0, r);
     return true;

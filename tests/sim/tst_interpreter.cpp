@@ -328,6 +328,20 @@ private slots:
         QVERIFY2(additions >= least && additions <= most, qPrintable(QString::number(additions)));
     }
 
+    // Integer arithmetic wraps to the variant's width whatever the 64-bit
+    // intermediate: UDINT 4294967295 * 4294967295 leaves 1.
+    void unsignedProductWraps()
+    {
+        TRunningProject p;
+        const uint16_t first = 0x2000, second = 0x2004, result = 0x2008;
+        // MUL UDINT: two mask words, EN, two inputs of 4 bytes, ENO, OUT.
+        p.Rewrite({0x010F, 0xFFFF, 0xFFFF, 0xFFFF, 2, 4, first, second, 0xFFFF, result});
+        p.Memory.WriteBits(first, 4, 0xFFFFFFFF);
+        p.Memory.WriteBits(second, 4, 0xFFFFFFFF);
+        QVERIFY2(p.Scan(0), p.Interpreter->Fault().c_str());
+        QCOMPARE(p.Memory.ReadBits(result, 4), uint64_t(1));
+    }
+
     // FIND gives the 1-based place of the first occurrence, 0 when none;
     // long runs of one character take the time of their length.
     void findLocatesTheFirstOccurrence_data()
