@@ -1,14 +1,15 @@
 // The simulator's interpreter: an input whose first byte is even is the
 // code of one program, wrapped into an image of one cyclic program; an odd
 // first byte makes the rest a whole image. The image is decoded and each
-// program runs three scans over a data memory. Bad code must end in a
-// fault, never in a crash or a hang.
+// of its first 16 programs runs three scans over a data memory. Bad code
+// must end in a fault, never in a crash or a hang.
 #include "interp/Interpreter.h"
 
 #include "build/image/ImageLayout.h"
 #include "interp/CodeImage.h"
 #include "interp/DataMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -70,12 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TCodeImage code;
     if (!code.Load(image.data(), uint32_t(image.size())))
         return 0;
-    std::vector<uint8_t> bytes(0x10000, 0xFF);
+    // One data memory for every input, filled afresh: a new 64 KB block
+    // each input costs the sanitizers' allocator more than the run.
+    static std::vector<uint8_t> bytes(0x10000);
+    std::fill(bytes.begin(), bytes.end(), 0xFF);
     TDataMemory memory(bytes.data(), uint32_t(bytes.size()));
     TInterpreter interpreter(code, memory);
-    interpreter.SetBudget(200000); // a loop ends as a watchdog fault
+    // A loop ends as a watchdog fault. The budget is far above what the
+    // seeds run and keeps an input of looping programs below 100,000
+    // instructions: a loop of block calls costs about a microsecond an
+    // instruction under the sanitizers.
+    interpreter.SetBudget(2000);
     for (uint64_t now : {0, 50, 100})
-        for (int i = 0; i < int(code.Programs().size()) && i < 64; ++i)
+        for (int i = 0; i < int(code.Programs().size()) && i < 16; ++i)
             interpreter.RunProgram(i, now);
     return 0;
 }

@@ -29,7 +29,8 @@ public:
     void Step(qint64 now);
     qint64 Scans() const { return FScans; }
 
-    // Instructions a scan may run before the watchdog stops it.
+    // Instructions a program run may do before the watchdog stops it (a
+    // block weighed by the bytes it moves, TInterpreter::SetBudget).
     static constexpr quint64 WatchdogInstructions = 50'000'000;
 
 private:

@@ -66,7 +66,7 @@ void TInterpreter::InitializeProgram(int program)
 bool TInterpreter::RunProgram(int program, uint64_t now)
 {
     FNow = now;
-    FScanStart = FExecuted;
+    FWork = 0;
     FFault.clear();
     TPouCode &pou = FImage.Programs()[size_t(program)];
     try {
@@ -172,11 +172,9 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
     TRung rung;
     const std::vector<TInstruction> &code = pou.Code;
     size_t pc = 0;
-    uint64_t steps = 0;
     while (pc < code.size()) {
         const TInstruction &instruction = code[pc];
-        ++FExecuted;
-        if (FBudget && ++steps % 1024 == 0 && FExecuted - FScanStart > FBudget)
+        if (++FWork > FBudget && FBudget)
             throw TCodeFault{"the scan ran past its watchdog in " + pou.Name()};
         try {
             switch (instruction.Kind) {
@@ -254,8 +252,10 @@ void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, 
     if (call.Index >= list.size())
         throw TCodeFault{"an instance outside its table (" + std::to_string(call.Index) + ")"};
     TPouCode &callee = list[call.Index];
-    if (!call.FunctionBlock)
+    if (!call.FunctionBlock) {
         ApplyRecords(callee); // a function remembers nothing between calls
+        Charge(callee.Records.size());
+    }
     for (size_t k = 0; k < call.Inputs && k < callee.Inputs.size(); ++k) {
         const TCallOperand &operand = call.Operands[k];
         const auto [address, size] = callee.Inputs[k];
@@ -265,6 +265,7 @@ void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, 
         const uint8_t *source = operand.Source == TCallOperand::osConstant ? pou.Constants.data() + operand.Address
                                                                            : FMemory.At(operand.Address, length);
         std::copy(source, source + length, FMemory.At(address, length));
+        Charge(length);
     }
     Run(callee, StateOf(callee), depth + 1);
     for (size_t k = 0; call.Inputs + k < call.Operands.size() && k < callee.Outputs.size(); ++k) {
@@ -274,6 +275,7 @@ void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, 
             continue;
         const uint8_t *source = FMemory.At(address, size);
         std::copy(source, source + size, FMemory.At(operand.Address, size));
+        Charge(size);
     }
 }
 
@@ -290,6 +292,7 @@ void TInterpreter::LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall
         instance = &state.Blocks[call.Slot];
     }
     const bool done = enabled && RunSystemBlock(operands, call, instance, FNow);
+    Charge(operands.Spanned());
     if (!operands.Null(call.EnableOut))
         operands.SetBool(call.EnableOut, done);
     rung.Result = done;

@@ -25,10 +25,14 @@ public:
     // Runs one program at simulated time `now` (ms); false on bad code.
     bool RunProgram(int program, uint64_t now);
     const std::string &Fault() const { return FFault; }
-    // Instructions executed since construction.
-    uint64_t Executed() const { return FExecuted; }
-    // Checked every this many instructions; true stops the scan (watchdog).
+    // The watchdog: a program run whose work passes this many instructions
+    // stops with a fault; 0 leaves runs unbounded. A block call counts one
+    // more for each BytesPerInstruction bytes its operands span, and a user
+    // call for the bytes it copies, so that a loop of large moves meets the
+    // watchdog as soon as a loop of contacts would.
     void SetBudget(uint64_t instructions) { FBudget = instructions; }
+
+    static constexpr uint32_t BytesPerInstruction = 64;
 
     static constexpr int StackDepth = 32;
     static constexpr int CallDepth = 16;
@@ -53,13 +57,13 @@ private:
     void ApplyRecords(const TPouCode &pou);
     TPouState &StateOf(TPouCode &pou);
     bool Condition(TRung &rung) const { return rung.Closed || rung.Result; }
+    void Charge(uint64_t bytes) { FWork += bytes / BytesPerInstruction; }
 
     TCodeImage &FImage;
     TDataMemory &FMemory;
     std::vector<TPouState> FPrograms, FFunctions, FFunctionBlocks;
     std::string FFault;
     uint64_t FNow = 0;
-    uint64_t FExecuted = 0;
+    uint64_t FWork = 0; // of this program run: instructions and bytes charged
     uint64_t FBudget = 0;
-    uint64_t FScanStart = 0;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -98,6 +99,51 @@ int64_t RealToInt(double value)
     return int64_t(rounded);
 }
 
+// One step of integer arithmetic in 64-bit two's complement: a sum,
+// difference or product of two 32-bit values may pass 63 bits (the
+// variant's width is taken after), and so may the quotient of the most
+// negative value by -1.
+int64_t IntegerStep(TBehaviour b, int64_t r, int64_t v)
+{
+    const uint64_t a = uint64_t(r), z = uint64_t(v);
+    switch (b) {
+    case bhAdd:
+        return int64_t(a + z);
+    case bhSub:
+        return int64_t(a - z);
+    case bhMul:
+        return int64_t(a * z);
+    case bhDiv:
+        return v == -1 ? int64_t(0 - a) : r / v;
+    default:
+        return v == -1 ? 0 : r % v;
+    }
+}
+
+// Where `wanted` first occurs in `text`, or npos (Knuth-Morris-Pratt:
+// linear in both lengths, where a plain search for a long run of one
+// character in another takes the product of the lengths).
+size_t FindText(const std::string &text, const std::string &wanted)
+{
+    if (wanted.empty())
+        return 0;
+    std::vector<size_t> border(wanted.size() + 1, 0);
+    for (size_t i = 1, k = 0; i < wanted.size(); ++i) {
+        while (k > 0 && wanted[i] != wanted[k])
+            k = border[k];
+        k += wanted[i] == wanted[k] ? 1 : 0;
+        border[i + 1] = k;
+    }
+    for (size_t i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != wanted[k])
+            k = border[k];
+        k += text[i] == wanted[k] ? 1 : 0;
+        if (k == wanted.size())
+            return i + 1 - k;
+    }
+    return std::string::npos;
+}
+
 struct TPorts {
     std::vector<int> In, Out;
 };
@@ -188,8 +234,7 @@ bool TRunner::Arithmetic()
         const int64_t v = InInt(k);
         if (divides && v == 0)
             throw TCodeFault{"division by zero"};
-        // Wrapping after each step keeps every operand inside 32 bits.
-        r = Wrap(C.Variant, b == bhAdd ? r + v : b == bhSub ? r - v : b == bhMul ? r * v : b == bhDiv ? r / v : r % v);
+        r = Wrap(C.Variant, IntegerStep(b, r, v));
     }
     OutInt(0, r);
     return true;
@@ -459,8 +504,9 @@ bool TRunner::Strings()
         return store(position < first.size() ? first.substr(position, count(1)) : std::string());
     }
     default: {
-        const size_t at = first.find(text(1));
-        OutInt(0, at == std::string::npos || text(1).empty() ? 0 : int64_t(at + 1));
+        const std::string wanted = text(1);
+        const size_t at = FindText(first, wanted);
+        OutInt(0, at == std::string::npos || wanted.empty() ? 0 : int64_t(at + 1));
         return true;
     }
     }
@@ -642,11 +688,10 @@ const uint8_t *TBlockOperands::Bytes(int i, uint32_t &length)
     const TCallOperand &operand = FCall.Operands[size_t(i)];
     if (operand.Source == TCallOperand::osConstant) {
         length = operand.Length;
+        FSpanned += length;
         return FConstants.data() + operand.Address;
     }
-    const int size = SystemTypeSize(TSystemParamType(operand.Type));
-    length = operand.Length ? operand.Length : uint32_t(size ? size : 1);
-    return FMemory.At(operand.Address, length);
+    return Target(i, length);
 }
 
 uint8_t *TBlockOperands::Target(int i, uint32_t &length)
@@ -654,6 +699,7 @@ uint8_t *TBlockOperands::Target(int i, uint32_t &length)
     const TCallOperand &operand = FCall.Operands[size_t(i)];
     const int size = SystemTypeSize(TSystemParamType(operand.Type));
     length = operand.Length ? operand.Length : uint32_t(size ? size : 1);
+    FSpanned += length;
     return FMemory.At(operand.Address, length);
 }
 

@@ -99,11 +99,15 @@ public:
     const uint8_t *Bytes(int i, uint32_t &length);
     uint8_t *Target(int i, uint32_t &length);
     uint8_t Type(int i) const { return FCall.Operands[size_t(i)].Type; }
+    // Bytes of all the operands handed out so far: what the call's work
+    // is weighed by.
+    uint64_t Spanned() const { return FSpanned; }
 
 private:
     TDataMemory &FMemory;
     const TBlockCall &FCall;
     const std::vector<uint8_t> &FConstants;
+    uint64_t FSpanned = 0;
 };
 
 // Runs an enabled system block: the result is its ENO. Faults (division

@@ -24,6 +24,7 @@
 #include "shell/ui/FrmImportGlobal.h"
 #include "shell/ui/FrmImportSteps.h"
 #include "shell/ui/FrmPrint.h"
+#include "support/BuildFixtures.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"
 
@@ -690,11 +691,14 @@ private slots:
             QCOMPARE(test.exitCode(), 0);
         }
 
-        // Into another project that has neither the block nor the types.
-        auto project = std::make_unique<TProject>();
-        project->FileName = dir.filePath(QStringLiteral("other.qrj"));
-        TController &other = *project->AddController(family);
-        other.AddDefaultItems();
+        // Into another project that has neither the block nor the types, a
+        // controller of the same family with the CPU a build needs, alone
+        // in its folder for the batch build below.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("other")));
+        const QString otherFile = dir.filePath(QStringLiteral("other/other.qrj"));
+        std::unique_ptr<TProject> project = MakeGoodProject(otherFile);
+        TController &other = *project->Controllers()[0];
+        QCOMPARE(other.Family()->Name, family->Name);
         std::vector<TIECDataType *> created;
         TPOU *imported = ImportPouFile(path, other, kinFunctionBlock, &created);
         QVERIFY2(imported, qPrintable(dialogs.Texts().join('\n')));
@@ -710,15 +714,27 @@ private slots:
         QVERIFY(TProjectFile(*project).SaveProjectAs(project->FileName));
         project.reset();
         TProject reopened;
-        reopened.FileName = dir.filePath(QStringLiteral("other.qrj"));
+        reopened.FileName = otherFile;
         QVERIFY(TProjectFile(reopened).OpenProject());
         const TApp &again = *reopened.Controllers().GetItem(0)->App();
         TPOU *back = again.Find(name, kinFunctionBlock);
         QVERIFY(back);
+        QCOMPARE(back->Parameters()->Count(), parameters);
         QCOMPARE(back->LocalVariables()->Count(), locals);
         QCOMPARE(back->LocalVariables()->GetItem(locals - 2)->DataType()->Name, QStringLiteral("Pump"));
         QCOMPARE(static_cast<TPOULadder *>(back)->Rungs.Count(), rungs);
         QCOMPARE(int(again.DataTypes().size()), 2);
+
+        // And the program builds it.
+        QTemporaryDir documents;
+        const TBatchRun run = RunK7soft(dir.filePath(QStringLiteral("other")), documents.path());
+        QVERIFY2(run.ExitCode == 0, qPrintable((run.Lines + run.Errors).join('\n')));
+        QVERIFY2(
+            run.Lines.contains(QStringLiteral("[Controller1]  Controller1.") + name + QStringLiteral(" compiled OK")),
+            qPrintable(run.Lines.join('\n')));
+        // Its two user-typed locals are never used: warnings, no error.
+        QCOMPARE(run.Lines.filter(QStringLiteral("[Controller1]  0 errors, ")).size(), 1);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other/other.bin"))));
     }
 
     void libraryRefusals_data()

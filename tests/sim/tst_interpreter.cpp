@@ -1,6 +1,7 @@
 // The interpreter on code the build writes: a project built in process,
 // its image decoded and its programs run over a data memory, scan by scan
 // on a clock the test moves.
+#include "build/compiler/CodeWords.h"
 #include "build/compiler/SystemOpcodes.h"
 #include "build/driver/BinWriter.h"
 #include "build/driver/Builder.h"
@@ -83,6 +84,28 @@ struct TRunningProject {
     void SetNumber(const char *name, int bytes, int64_t value) { Memory.WriteBits(At(name), bytes, uint64_t(value)); }
     // Runs Program0 (the first program) at that time.
     bool Scan(uint64_t now) { return Interpreter->RunProgram(0, now); }
+    // Program0's code replaced by these words (a jump target 0 is the
+    // code's first word), then decoded again.
+    void Rewrite(std::vector<uint16_t> words)
+    {
+        const TPouCode &program = Code.Programs().front();
+        words.push_back(CodeWords::EndOfCode);
+        if (words.size() * 2 > program.CodeSize)
+            qFatal("Program0 holds %u bytes of code", program.CodeSize);
+        for (size_t i = 0; i < words.size(); ++i) {
+            Image[int(program.CodeAddress + 2 * i)] = char(words[i] & 0xFF);
+            Image[int(program.CodeAddress + 2 * i + 1)] = char(words[i] >> 8);
+        }
+        Load();
+    }
+    uint32_t CodeStart() { return Code.Programs().front().CodeAddress; }
+    // A STRING at that address: declared length, current length, characters.
+    void SetString(uint16_t address, const QByteArray &text)
+    {
+        Memory.WriteBits(address, 2, uint64_t(text.size()));
+        Memory.WriteBits(address + 2, 2, uint64_t(text.size()));
+        std::copy(text.begin(), text.end(), Data.begin() + address + 4);
+    }
     // The offset of the first code word `word` of Program0 in the image.
     int CodeWord(uint16_t word)
     {
@@ -263,6 +286,93 @@ private slots:
         QVERIFY(!p.Scan(0));
         QVERIFY2(QString::fromStdString(p.Interpreter->Fault()).startsWith(fault), p.Interpreter->Fault().c_str());
         QVERIFY(p.Interpreter->Fault().find(" at code offset ") != std::string::npos);
+    }
+
+    // The watchdog weighs a block call by the bytes its operands span: a
+    // loop of 32,000-byte moves stops after about as much data as the
+    // budget in instructions times 64 bytes, a loop of additions after the
+    // budget in instructions.
+    void watchdogWeighsMovedBytes_data()
+    {
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("additions") << false << 19000 << 20000;
+        QTest::newRow("large moves") << true << 50 << 60;
+    }
+
+    void watchdogWeighsMovedBytes()
+    {
+        QFETCH(bool, moves);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        TRunningProject p;
+        const uint16_t counter = 0x2000, one = 0x2002;
+        // MOVE: constants mask, EN, IN address and length, ENO, OUT
+        // address and length; ADD INT: two mask words, EN, two inputs of 2
+        // bytes, ENO, OUT; then the line's end and a jump back to the start.
+        std::vector<uint16_t> words;
+        if (moves)
+            words = {0x0187, 0xFFFF, 0xFFFF, 0x0000, 32000, 0xFFFF, 0x8000, 32000};
+        const std::vector<uint16_t> add = {0x0100, 0xFFFF, 0xFFFF, 0xFFFF, 2, 2, counter, one, 0xFFFF, counter};
+        words.insert(words.end(), add.begin(), add.end());
+        words.insert(words.end(), {CodeWords::EndLine, CodeWords::Jump, uint16_t(p.CodeStart() & 0xFFFF),
+                                   uint16_t(p.CodeStart() >> 16)});
+        p.Rewrite(words);
+        p.Memory.WriteBits(counter, 2, 0);
+        p.Memory.WriteBits(one, 2, 1);
+        p.Interpreter->SetBudget(60000);
+        QVERIFY(!p.Scan(0));
+        QVERIFY2(p.Interpreter->Fault().find("the scan ran past its watchdog") == 0, p.Interpreter->Fault().c_str());
+        const int additions = int(p.Memory.ReadBits(counter, 2));
+        QVERIFY2(additions >= least && additions <= most, qPrintable(QString::number(additions)));
+    }
+
+    // Integer arithmetic wraps to the variant's width whatever the 64-bit
+    // intermediate: UDINT 4294967295 * 4294967295 leaves 1.
+    void unsignedProductWraps()
+    {
+        TRunningProject p;
+        const uint16_t first = 0x2000, second = 0x2004, result = 0x2008;
+        // MUL UDINT: two mask words, EN, two inputs of 4 bytes, ENO, OUT.
+        p.Rewrite({0x010F, 0xFFFF, 0xFFFF, 0xFFFF, 2, 4, first, second, 0xFFFF, result});
+        p.Memory.WriteBits(first, 4, 0xFFFFFFFF);
+        p.Memory.WriteBits(second, 4, 0xFFFFFFFF);
+        QVERIFY2(p.Scan(0), p.Interpreter->Fault().c_str());
+        QCOMPARE(p.Memory.ReadBits(result, 4), uint64_t(1));
+    }
+
+    // FIND gives the 1-based place of the first occurrence, 0 when none;
+    // long runs of one character take the time of their length.
+    void findLocatesTheFirstOccurrence_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("wanted");
+        QTest::addColumn<int>("place");
+        QTest::newRow("after a false start") << QByteArray("abcabcabd") << QByteArray("abcabd") << 4;
+        QTest::newRow("overlapping run") << QByteArray("aaab") << QByteArray("aab") << 2;
+        QTest::newRow("last character") << QByteArray("xyz") << QByteArray("z") << 3;
+        QTest::newRow("absent") << QByteArray("abc") << QByteArray("abd") << 0;
+        QTest::newRow("longer than the text") << QByteArray("abc") << QByteArray("abcd") << 0;
+        QTest::newRow("empty") << QByteArray("abc") << QByteArray() << 0;
+        QTest::newRow("long runs") << QByteArray(30000, 'a') + 'b' << QByteArray(15000, 'a') + 'b' << 15001;
+    }
+
+    void findLocatesTheFirstOccurrence()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, wanted);
+        QFETCH(int, place);
+        TRunningProject p;
+        const uint16_t first = 0x1000, second = 0x9000, result = 0x0F00;
+        // FIND: constants mask, EN, IN1 and IN2 as address and length,
+        // ENO, OUT.
+        p.Rewrite({0x0605, 0xFFFF, 0xFFFF, first, uint16_t(text.size() + 4), second, uint16_t(wanted.size() + 4),
+                   0xFFFF, result});
+        p.SetString(first, text);
+        p.SetString(second, wanted);
+        QVERIFY2(p.Scan(0), p.Interpreter->Fault().c_str());
+        QCOMPARE(int(p.Memory.ReadBits(result, 2)), place);
     }
 
     // User functions and function blocks through their instance tables: F
