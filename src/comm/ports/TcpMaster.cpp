@@ -101,7 +101,8 @@ bool TTcpMaster::Write(const quint8 *buffTx, int length)
     while (FSocket->bytesToWrite() > 0 && !deadline.hasExpired())
         if (!FSocket->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
             break;
-    if (FSocket->bytesToWrite() > 0) {
+    // A failed send empties the buffer as it drops the connection.
+    if (FSocket->bytesToWrite() > 0 || FSocket->state() != QAbstractSocket::ConnectedState) {
         StringError = FSocket->errorString();
         return false;
     }

@@ -140,8 +140,11 @@ void TPouVariablesPanel::TabChanged(int)
 void TPouVariablesPanel::ReleaseGrids()
 {
     for (TPouGridView *grid : FGrids)
-        if (grid)
+        if (grid) {
+            // A cell still being typed in is kept, as leaving it would.
+            grid->CommitEdit();
             grid->setModel(nullptr);
+        }
 }
 
 void TPouVariablesPanel::ShowAll()
