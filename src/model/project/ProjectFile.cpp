@@ -5,6 +5,7 @@
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
+#include "model/archive/EntryProgress.h"
 #include "model/archive/SaveState.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/controller/Controller.h"
@@ -553,6 +554,10 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
     archive->SetPassword(FSecurity.Password);
     try {
         RunFileWork([&] {
+            // The count is this work's own: the open above counted into
+            // another one.
+            if (TEntryProgress *progress = EntryProgress())
+                progress->SetTotal(int(archive->EntryNames().size()));
             ReadProject(*archive);
             archive->CloseArchive();
         });

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -24,10 +25,25 @@ bool OnWindowThread()
 // Calls `call` on the window thread and waits for it.
 template <class TCall> void PassOver(TCall call)
 {
-    if (OnWindowThread())
+    if (OnWindowThread()) {
         call();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // An exception belongs to the work that asked, not to Qt's event
+    // dispatch, where it would end the program.
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            try {
+                call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The dialogs of the window, asked from the work's thread.
@@ -195,7 +211,10 @@ void TFileWorkThread::RunAside(const std::function<void()> &work)
         thread->start();
         tick.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        thread->wait();
+        // A quit request ends the loop early; the work may still be
+        // waiting for an answer from this thread, so keep answering.
+        while (!thread->wait(QDeadlineTimer(20)))
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (shown && OnProgressEnd)
             OnProgressEnd();
     }
