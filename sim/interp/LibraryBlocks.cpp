@@ -324,7 +324,9 @@ bool TRunner::Copy(int from, int to)
     uint32_t length = 0, room = 0;
     const uint8_t *source = O.Bytes(from, length);
     uint8_t *target = O.Target(to, room);
-    std::memmove(target, source, std::min(length, room));
+    // An empty source may have no storage at all.
+    if (const uint32_t count = std::min(length, room); count > 0)
+        std::memmove(target, source, count);
     return true;
 }
 
