@@ -118,6 +118,7 @@ private slots:
     void cleanup();
     void onlyLoopbackIsReached_data();
     void onlyLoopbackIsReached();
+    void aRefusedHostSaysWhy();
     void loadSettings_data();
     void loadSettings();
     void setAllDefaults();
@@ -223,29 +224,46 @@ bool TestPlcTools::Poke(quint32 address, const QByteArray &bytes)
 }
 
 // The settings below name the product's default controller address; a test
-// process opens none but loopback hosts, so no row can ever reach it.
+// process opens none but loopback hosts, so no row can ever reach it. The
+// refused hosts are only asked about, never opened: a broken guard must fail
+// this test, not send a packet.
 void TestPlcTools::onlyLoopbackIsReached_data()
 {
     QTest::addColumn<QString>("host");
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("allowed");
     QTest::newRow("the default controller") << "192.168.1.10" << false;
     QTest::newRow("another network") << "10.0.0.1" << false;
     QTest::newRow("a name") << "controller.example" << false;
     QTest::newRow("loopback") << "127.0.0.1" << true;
+    QTest::newRow("loopback by name") << "localhost" << true;
+    QTest::newRow("IPv6 loopback") << "::1" << true;
 }
 
 void TestPlcTools::onlyLoopbackIsReached()
 {
     QFETCH(QString, host);
-    QFETCH(bool, opens);
+    QFETCH(bool, allowed);
+    QCOMPARE(TTcpMaster::MayConnectTo(host), allowed);
+    if (!allowed)
+        return;
     QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(server.listen(
+        QHostAddress(host == QLatin1String("::1") ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost), 0));
     TTcpMaster port;
     port.HostIP = host;
     port.SetHostPort(server.serverPort());
-    QCOMPARE(port.Open(), opens);
-    QCOMPARE(port.StringError.contains(QLatin1String("loopback")), !opens);
+    QVERIFY2(port.Open(), qPrintable(port.StringError));
     port.Close();
+}
+
+// A refused host fails to open with the reason, before any socket exists.
+void TestPlcTools::aRefusedHostSaysWhy()
+{
+    TTcpMaster port;
+    port.HostIP = QStringLiteral("192.0.2.1");
+    QVERIFY(!TTcpMaster::MayConnectTo(port.HostIP));
+    QVERIFY(!port.Open());
+    QVERIFY(port.StringError.contains(QLatin1String("loopback")));
 }
 
 void TestPlcTools::loadSettings_data()

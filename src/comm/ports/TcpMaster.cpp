@@ -40,6 +40,11 @@ void TTcpMaster::RestrictToLoopback(bool restricted)
     LoopbackOnly = restricted;
 }
 
+bool TTcpMaster::MayConnectTo(const QString &host)
+{
+    return !LoopbackOnly || IsLoopbackHost(host);
+}
+
 bool TTcpMaster::IsActive() const
 {
     return FSocket && FSocket->state() == QAbstractSocket::ConnectedState;
@@ -58,7 +63,7 @@ bool TTcpMaster::Connect()
         FSocket->abort();
     FSocket.reset();
     FStale = false;
-    if (LoopbackOnly && !IsLoopbackHost(HostIP)) {
+    if (!MayConnectTo(HostIP)) {
         StringError =
             QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);
         return false;

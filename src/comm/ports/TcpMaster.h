@@ -24,6 +24,8 @@ public:
     // A process that must never reach a real controller (the tests) admits
     // loopback hosts only: any other host fails to open without a packet sent.
     static void RestrictToLoopback(bool restricted);
+    // Whether this process may open a connection to `host` at all.
+    static bool MayConnectTo(const QString &host);
 
     bool Open() override;
     bool Close() override;
