@@ -27,11 +27,15 @@ QTreeWidget *RackList()
 // descriptions of the modules are read whole.
 void FitColumns(QTreeWidget *list)
 {
+    // A stretched last column keeps its stretched width: measure it unstretched.
+    const bool stretched = list->header()->stretchLastSection();
+    list->header()->setStretchLastSection(false);
     int width = 2 * list->frameWidth() + 4;
     for (int column = 0; column < list->columnCount(); ++column) {
         list->resizeColumnToContents(column);
         width += list->columnWidth(column);
     }
+    list->header()->setStretchLastSection(stretched);
     list->setMinimumWidth(width);
 }
 
