@@ -1,24 +1,18 @@
 #include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
-#include "app/TerminationSignals.h"
+#include "app/WorkbenchStart.h"
 #include "build/driver/BatchBuild.h"
 #include "model/startup/Globals.h"
-#include "platform/BusyCursor.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
-#include "shell/ui/MainForm.h"
-#include "shell/ui/SplashForm.h"
-#include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -66,27 +60,7 @@ int main(int argc, char *argv[])
             FinalizeGlobals();
             return code;
         }
-        TWidgetDialogs dialogs;
-        TDialogsScope dialogsScope(dialogs);
-        std::unique_ptr<TMainForm> form;
-        {
-            TFormSplash splash;
-            splash.show();
-            const TBusyCursor busy;
-            splash.Slide(2000);
-            form = std::make_unique<TMainForm>();
-        }
-        dialogs.SetParentWindow(form.get());
-        // Ended by a signal, the workbench closes as its window would
-        // without asking: the simulator it started stops too.
-        OnTerminationSignals([] { QCoreApplication::quit(); });
-        form->show();
-        if (arguments.size() > 1)
-            QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] { form->OpenArgument(argument); });
-        const int result = app.exec();
-        form.reset();
-        FinalizeGlobals();
-        return result;
+        return RunWorkbench(arguments);
     } catch (const K7Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         Dialogs().ShowMessage(e.Message());

@@ -1,6 +1,9 @@
 // The program's start-up wiring: with it, the workbench process opens a
-// project file with its ladder programs.
+// project file with its ladder programs. The workbench's start: the
+// splash's gauge, then the main window opening the project named on the
+// command line.
 #include "app/CoreWiring.h"
+#include "app/WorkbenchStart.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -8,11 +11,19 @@
 #include "model/controller/Controllers.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/SplashForm.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestCoreWiring : public QObject {
@@ -41,7 +52,61 @@ private slots:
         QCOMPARE(messages.Sink.Messages, QStringList());
         SetGlobalHardware(nullptr);
     }
+
+    void splashGaugePassesEveryStepOnce_data()
+    {
+        QTest::addColumn<int>("tempo");
+        QTest::newRow("no pause") << 0;
+        QTest::newRow("below 100 ms: steps without pause") << 99;
+        QTest::newRow("1 ms a step") << 100;
+    }
+
+    void splashGaugePassesEveryStepOnce()
+    {
+        QFETCH(int, tempo);
+        TFormSplash splash;
+        QList<int> steps;
+        connect(splash.Gauge(), &QProgressBar::valueChanged, this, [&steps](int value) { steps.append(value); });
+        splash.Slide(tempo);
+        QList<int> expected;
+        for (int step = 0; step <= 100; ++step)
+            expected.append(step);
+        QCOMPARE(steps, expected);
+        QCOMPARE(splash.Percent()->text(), QStringLiteral("100%"));
+    }
+
+    // The start as the program runs it: once the loop turns, the project
+    // of the command line is open in the main window and the splash is gone.
+    void workbenchStartOpensTheNamedProject()
+    {
+        K7Test::TDocumentsFolder documents;
+        WireCore();
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        int controllers = -1;
+        bool treeFilled = false, splashShown = false;
+        QTimer poll;
+        QElapsedTimer limit;
+        limit.start();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                splashShown = splashShown || qobject_cast<TFormSplash *>(widget);
+                auto *form = qobject_cast<TMainForm *>(widget);
+                if (form && form->Session().Project()) {
+                    controllers = form->Session().Project()->Controllers().Count();
+                    treeFilled = !form->TreeModel().Root()->Children.empty();
+                }
+            }
+            if (controllers >= 0 || limit.elapsed() > 30000)
+                QCoreApplication::quit();
+        });
+        poll.start(10);
+        QCOMPARE(RunWorkbench({QStringLiteral("k7soft"), file}, 0), 0);
+        QCOMPARE(controllers, 2);
+        QVERIFY(treeFilled);
+        QVERIFY(!splashShown);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCoreWiring)
+QTEST_MAIN(TestCoreWiring)
 #include "tst_corewiring.moc"

@@ -1,0 +1,203 @@
+// Starting the workbench with the example project the way a user does: a
+// new process runs the workbench's start with the project on its command
+// line. Prints the time from the exec until the project tree is drawn,
+// warm (one unmeasured start before), with the splash's pause given as 0
+// and once with the real pause. Runs offscreen unless QT_QPA_PLATFORM
+// names another platform; asserts nothing about time.
+//
+//     bench_startup [starts]
+#include "app/ApplicationIdentity.h"
+#include "app/CoreWiring.h"
+#include "app/WorkbenchStart.h"
+#include "bench/support/BenchRun.h"
+#include "platform/K7Exception.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ManagerForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char *const KChild = "--start";
+const QByteArray KDrawn = "k7-startup: tree drawn";
+constexpr int KLimitMs = 60000;
+
+// The processor time this process used so far, on every thread.
+double ProcessCpuMs()
+{
+    timespec used = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
+}
+
+// In the started process: once the project tree paints with the project in
+// it, the line KDrawn goes out and the workbench ends. It watches the whole
+// application: the main window does not exist before the start runs.
+class TDrawnWatch : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !FSeen && IsFilledTree(watched)) {
+            FSeen = true;
+            // Posted: it runs once this paint is done.
+            QTimer::singleShot(0, [] {
+                std::printf("%s %.1f\n", KDrawn.constData(), ProcessCpuMs());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool IsFilledTree(QObject *watched)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *form = widget ? qobject_cast<TMainForm *>(widget->window()) : nullptr;
+        return form && form->Manager() && widget == form->Manager()->Tree()->viewport() &&
+               !form->TreeModel().Root()->Children.empty();
+    }
+
+    bool FSeen = false;
+};
+
+// The started process: the workbench's start as the program runs it, with
+// the project and the splash's pause given.
+int RunChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetApplicationIdentity();
+    const QStringList arguments = app.arguments();
+    TDrawnWatch watch;
+    app.installEventFilter(&watch);
+    try {
+        WireCore();
+        return RunWorkbench({arguments.at(0), arguments.at(3)}, arguments.at(2).toInt());
+    } catch (const K7Exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return 1;
+}
+
+// One start: the milliseconds from the exec until the tree was drawn, and
+// the processor time the started process used until then (on a loaded
+// machine the wall time waits for cores, the processor time does not).
+struct TStart {
+    double WallMs = 0;
+    double CpuMs = 0;
+};
+
+// One start in a new process, or nothing when it never drew the tree.
+std::optional<TStart> TimeStart(const QString &project, int tempo)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(KChild), QString::number(tempo), project});
+    std::optional<TStart> drawn;
+    QByteArray output;
+    while (!drawn && timer.elapsed() < KLimitMs && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+        const qsizetype at = output.indexOf(KDrawn);
+        const qsizetype end = output.indexOf('\n', at);
+        if (at >= 0 && end > at)
+            drawn =
+                TStart{timer.nsecsElapsed() / 1e6, output.mid(at + KDrawn.size(), end - at - KDrawn.size()).toDouble()};
+    }
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    return drawn;
+}
+
+struct TSpread {
+    double Min = 0, Median = 0, Max = 0;
+};
+
+TSpread SpreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void PrintRow(const char *name, const std::vector<double> &values, const char *note)
+{
+    const TSpread spread = SpreadOf(values);
+    std::printf("%-28s %10.1f %10.1f %10.1f   %s\n", name, spread.Min, spread.Median, spread.Max, note);
+}
+
+// The example project copied where the workbench may write beside it.
+QString CopyExample(const QTemporaryDir &folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("sample.qrj"));
+    if (!QFile::copy(QStringLiteral(K7_EXAMPLE_PROJECT), copy))
+        throw K7Exception(QStringLiteral("Cannot copy %1").arg(QStringLiteral(K7_EXAMPLE_PROJECT)));
+    return copy;
+}
+
+int RunBench(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    FindProgramFolder();
+    const int starts = std::max(3, app.arguments().value(1, QStringLiteral("5")).toInt());
+    // The workbench's folders and settings go to a folder of their own,
+    // made by the first start as a user's first start makes them.
+    QTemporaryDir documents;
+    qputenv("K7SOFT_DOCUMENTS", documents.path().toUtf8());
+    const QString project = CopyExample(documents);
+    const auto start = [&project](int tempo) {
+        const std::optional<TStart> drawn = TimeStart(project, tempo);
+        if (!drawn)
+            throw K7Exception(QStringLiteral("The workbench did not draw the project tree of %1").arg(project));
+        return *drawn;
+    };
+    start(0); // warm: the first start is not counted
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < starts; ++i) {
+        const TStart one = start(0);
+        wall.push_back(one.WallMs);
+        cpu.push_back(one.CpuMs);
+    }
+    const TStart real = start(KSplashTempo);
+    std::printf("example project, %s platform, %d cores, %d starts after one not counted\n",
+                qgetenv("QT_QPA_PLATFORM").constData(), AllowedCores(), starts);
+    std::printf("%-28s %10s %10s %10s\n", "until the tree is drawn (ms)", "min", "median", "max");
+    PrintRow("pause 0: exec to drawn", wall, "(goal: < 400 ms)");
+    PrintRow("pause 0: processor time", cpu, "(every thread of the started process)");
+    std::printf("%-28s %10.1f %21s   (pause %d ms; without it %.1f ms, processor time %.1f ms)\n",
+                "real pause: exec to drawn", real.WallMs, "", KSplashTempo, real.WallMs - KSplashTempo, real.CpuMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && QByteArray(argv[1]) == KChild)
+        return RunChild(argc, argv);
+    try {
+        return RunBench(argc, argv);
+    } catch (const K7Exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    return 1;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// How long the splash's gauge runs at a start of the workbench, in ms.
+inline constexpr int KSplashTempo = 2000;
+
+// The workbench's start after the application object exists and the core
+// is wired: the splash runs its gauge over `splashTempo` ms (0: no pause),
+// the main window is created and shown, the project file or folder that
+// `arguments` (the program's command line) names is opened once the event
+// loop runs, and the loop runs until the window closes. Returns the loop's
+// exit code. Raises what creating the main window raises.
+int RunWorkbench(const QStringList &arguments, int splashTempo = KSplashTempo);
