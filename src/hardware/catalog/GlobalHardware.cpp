@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <unordered_map>
+#include <vector>
 
 const QString TGlobalHardware::DatabaseName = QStringLiteral("brun_catalog");
 
@@ -22,22 +24,39 @@ constexpr int NO_TEMPERATURE_TYPE = 65535;
 constexpr int NO_TEMPERATURE_MIN = 64536; // the 16-bit pattern of -1000
 constexpr int NO_TEMPERATURE_MAX = 6000;
 
-int Int(const QSqlQuery &q, const char *column)
+// A row: the query's current one or a record kept from it.
+template <class TRow> int Int(const TRow &row, const char *column)
 {
-    return q.value(QLatin1String(column)).toInt();
+    return row.value(QLatin1String(column)).toInt();
 }
 
-QString Text(const QSqlQuery &q, const char *column)
+template <class TRow> QString Text(const TRow &row, const char *column)
 {
-    return q.value(QLatin1String(column)).toString();
+    return row.value(QLatin1String(column)).toString();
 }
 
 // The catalog's own texts are English; the catalog is translated through
 // the workbench's translation function like any other text.
-QString Translated(const QSqlQuery &q, const char *column)
+template <class TRow> QString Translated(const TRow &row, const char *column)
 {
-    const QString text = Text(q, column);
+    const QString text = Text(row, column);
     return text.isEmpty() ? text : _(text);
+}
+
+// The rows of a query, by their DEVICE_CODE.
+std::unordered_map<int, std::vector<QSqlRecord>> ByDevice(QSqlQuery query)
+{
+    std::unordered_map<int, std::vector<QSqlRecord>> rows;
+    while (query.next())
+        rows[Int(query, "DEVICE_CODE")].push_back(query.record());
+    return rows;
+}
+
+const std::vector<QSqlRecord> &RowsOf(const std::unordered_map<int, std::vector<QSqlRecord>> &rows, int device)
+{
+    static const std::vector<QSqlRecord> none;
+    const auto found = rows.find(device);
+    return found == rows.end() ? none : found->second;
 }
 
 } // namespace
@@ -147,6 +166,14 @@ void TGlobalHardware::BuildDevicesProfiles()
     DevicesProfiles.Clear();
     if (!FActive)
         return;
+    // The devices' rows of the other tables, each table read once, in the
+    // order a lookup of one device gives them: three queries for every
+    // device were most of the time the catalog took to open.
+    const auto ios =
+        ByDevice(Run(QStringLiteral("select * from DEVICES_IO order by DEVICE_CODE, \"ORDER\", DIRECTION, rowid")));
+    const auto comms = ByDevice(Run(QStringLiteral("select * from DEVICES_COMM order by DEVICE_CODE, rowid")));
+    const auto families =
+        ByDevice(Run(QStringLiteral("select * from RELATION_DEVICES_FAMILIES order by DEVICE_CODE, FAMILY_CODE")));
     QSqlQuery q = Run(QStringLiteral("select * from DEVICES"));
     while (q.next()) {
         const QStringList metadata = SplitLines(Text(q, "METADATA"));
@@ -176,20 +203,14 @@ void TGlobalHardware::BuildDevicesProfiles()
         p->Current15V = Int(q, "CONS_15V");
         p->Current24V = Int(q, "CONS_24V");
 
-        const QString code = QString::number(p->Code);
-        QSqlQuery io = Run(
-            QStringLiteral("select * from DEVICES_IO where DEVICE_CODE = %1 order by \"ORDER\", DIRECTION").arg(code));
-        while (io.next())
+        for (const QSqlRecord &io : RowsOf(ios, p->Code))
             p->AddIO(Int(io, "DIRECTION"), Int(io, "IO_CLASS_CODE"), Text(io, "METADATA"), Text(io, "LABELS"),
                      Text(io, "DESCRIPTIONS"), Text(io, "DATA_TYPES"), Text(io, "PREFIX"), Int(io, "QUANTITY"));
-        QSqlQuery comm = Run(QStringLiteral("select * from DEVICES_COMM where DEVICE_CODE = %1").arg(code));
-        while (comm.next())
+        for (const QSqlRecord &comm : RowsOf(comms, p->Code))
             p->AddComm(Int(comm, "COMM_CLASS_CODE"), Translated(comm, "NAME"), Text(comm, "METADATA"));
-        QSqlQuery families =
-            Run(QStringLiteral("select * from RELATION_DEVICES_FAMILIES where DEVICE_CODE = %1").arg(code));
         p->FamilyIds.clear();
-        while (families.next())
-            p->FamilyIds.push_back(Int(families, "FAMILY_CODE"));
+        for (const QSqlRecord &family : RowsOf(families, p->Code))
+            p->FamilyIds.push_back(Int(family, "FAMILY_CODE"));
     }
 }
 
