@@ -16,7 +16,6 @@
 #include "shell/ui/ManagerForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>

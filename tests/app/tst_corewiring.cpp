@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 class TestCoreWiring : public QObject {
     Q_OBJECT
@@ -84,17 +85,20 @@ private slots:
         const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
         QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
         int controllers = -1;
-        bool treeFilled = false, splashShown = false;
+        bool splashShown = false;
         QTimer poll;
         QElapsedTimer limit;
         limit.start();
         connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                splashShown = splashShown || qobject_cast<TFormSplash *>(widget);
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *widget : windows) {
                 auto *form = qobject_cast<TMainForm *>(widget);
-                if (form && form->Session().Project()) {
-                    controllers = form->Session().Project()->Controllers().Count();
-                    treeFilled = !form->TreeModel().Root()->Children.empty();
+                // The tree is filled once the project was read (meanwhile
+                // the reading thread builds it).
+                if (form && !form->TreeModel().Root()->Children.empty()) {
+                    controllers = form->Session().Project() ? form->Session().Project()->Controllers().Count() : 0;
+                    splashShown = std::any_of(windows.begin(), windows.end(),
+                                              [](QWidget *w) { return qobject_cast<TFormSplash *>(w) != nullptr; });
                 }
             }
             if (controllers >= 0 || limit.elapsed() > 30000)
@@ -103,7 +107,6 @@ private slots:
         poll.start(10);
         QCOMPARE(RunWorkbench({QStringLiteral("k7soft"), file}, 0), 0);
         QCOMPARE(controllers, 2);
-        QVERIFY(treeFilled);
         QVERIFY(!splashShown);
     }
 };

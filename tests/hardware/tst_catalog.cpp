@@ -135,6 +135,31 @@ private slots:
         QCOMPARE(hw->DevicesProfiles.FindProfile(3, 1, nullptr), in);
     }
 
+    // The rows of the device tables are read a table at a time: rows of
+    // several devices, mixed in the table, each stay with their device in
+    // the order of the table.
+    void rowsOfMixedDevicesStayWithTheirDevice()
+    {
+        const QString file = FDir.filePath(QStringLiteral("mixed.abs"));
+        QVERIFY(QFile::copy(FFixture, file));
+        QCOMPARE(
+            Sqlite(file, QStringLiteral("INSERT INTO DEVICES_COMM VALUES (3, 'First', 0, ''), (10, 'Second', 0, ''),"
+                                        " (3, 'Third', 0, '');"
+                                        "INSERT INTO RELATION_DEVICES_FAMILIES VALUES (10, 3);")),
+            QString());
+        auto hw = Load(file);
+        const auto names = [&hw](int code) {
+            QStringList out;
+            for (const auto &comm : hw->DevicesProfiles.FindProfile(code)->Comms)
+                out << comm->Name;
+            return out;
+        };
+        QCOMPARE(names(3), QStringList({QStringLiteral("First"), QStringLiteral("Third")}));
+        QCOMPARE(names(10), QStringList({QStringLiteral("Port"), QStringLiteral("Second")}));
+        QCOMPARE(hw->DevicesProfiles.FindProfile(10)->FamilyIds, std::vector<int>({1, 3}));
+        QCOMPARE(int(hw->DevicesProfiles.FindProfile(3)->IOs.size()), 1);
+    }
+
     void findChassis()
     {
         auto hw = Load(FFixture);
