@@ -17,6 +17,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
@@ -78,6 +79,54 @@ struct TOpened {
     TController *Controller() { return Project.Controllers()[0]; }
 };
 
+// Builds every controller of the project and makes its image; the project
+// stays as it was opened or saved: nothing is marked modified.
+void BuildEvery(TOpened &opened)
+{
+    for (int i = 0; i < opened.Project.Controllers().Count(); ++i) {
+        TController *c = opened.Project.Controllers()[i];
+        TBuilder builder;
+        QVERIFY2(builder.Build(c), qPrintable(opened.Messages.Sink.Build.join('\n')));
+        TImageAssembler(builder).SaveImage();
+        QVERIFY(c->LastBuild() && c->LastBuild()->ImageChecksum() != 0);
+        QVERIFY2(!opened.Project.Modified, qPrintable(c->Name()));
+        QVERIFY(opened.Project.Saved());
+        QVERIFY(!c->Modified());
+        QVERIFY(!c->App()->Modified());
+    }
+}
+
+// Writes every document of the project, modified or not.
+void SaveWhole(TOpened &opened)
+{
+    opened.Project.SaveState().SetSaveEverything(true);
+    QVERIFY2(TProjectFile(opened.Project).SaveProject(true),
+             qPrintable(opened.Dialogs.Shown.empty() ? QString() : opened.Dialogs.Shown.back().text));
+    QVERIFY(!opened.Project.Modified);
+}
+
+// The calls project with more for a build to lay out and number: locals in
+// a program and in the block, a timer inside the block, and direct
+// addresses no variable of their group names yet.
+void WriteLaidOutProject(const QString &file)
+{
+    std::unique_ptr<TProject> project = MakeCallsProject(file);
+    TApp *app = project->Controllers()[0]->App();
+    auto *motor = static_cast<TPOULadder *>(app->GetPOU(QStringLiteral("Motor")));
+    auto *p1 = static_cast<TPOULadder *>(app->GetPOU(QStringLiteral("P1")));
+    for (TPOU *pou : {static_cast<TPOU *>(motor), static_cast<TPOU *>(p1)}) {
+        TVariableDeclaration local;
+        local.Name = QStringLiteral("Count");
+        local.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        pou->LocalVariables()->Add(local);
+    }
+    AddInstance(*motor, QStringLiteral("TON"), QStringLiteral("Delay"), 1, {{"IN", "Cmd"}, {"PT", "T#1S"}},
+                {{"Q", "Run"}});
+    AddFunction(*p1, QStringLiteral("ADD"), {{"EN", "%MX45"}, {"IN1", "%MW41"}, {"IN2", "Count"}},
+                {{"ENO", "%MX46"}, {"OUT", "%MW43"}});
+    TProjectFile(*project).SaveProject(true);
+}
+
 } // namespace
 
 class TestCalls : public QObject {
@@ -138,13 +187,15 @@ private slots:
         std::vector<std::pair<uint32_t, uint32_t>> blocks; // address, size
         for (int i = 0; i < c->App()->GetPOUCount(); ++i) {
             const TPOU *pou = c->App()->GetItem(i);
-            if (pou->Kind() == kinProgram && pou->DataBlockSize())
-                blocks.emplace_back(pou->DataBlockAddress(), pou->DataBlockSize());
+            const TDataBlockLayout &block = builder.Result().FindPou(pou)->DataBlock();
+            if (pou->Kind() == kinProgram && block.DataBlockSize())
+                blocks.emplace_back(block.DataBlockAddress(), block.DataBlockSize());
         }
         for (const TInstancesFAT *table :
              {static_cast<TInstancesFAT *>(&builder.FFunctionsFAT), static_cast<TInstancesFAT *>(&builder.FFbsFat)})
             for (int i = 0; i < table->Count(); ++i)
-                blocks.emplace_back(table->Item(i)->FDataBlockAddress, table->Item(i)->FPou->DataBlockSize());
+                blocks.emplace_back(table->Item(i)->FDataBlock.DataBlockAddress(),
+                                    table->Item(i)->FDataBlock.DataBlockSize());
         QVERIFY(blocks.size() >= 4);
 
         const TGlobalDataBlock *globals = c->GlobalDB();
@@ -245,35 +296,61 @@ private slots:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         TOpened opened(file);
         QCOMPARE(opened.Project.Controllers().Count(), 2);
-        auto buildAll = [&] {
-            for (int i = 0; i < opened.Project.Controllers().Count(); ++i) {
-                TController *c = opened.Project.Controllers()[i];
-                TBuilder builder;
-                QVERIFY2(builder.Build(c), qPrintable(opened.Messages.Sink.Build.join('\n')));
-                TImageAssembler(builder).SaveImage();
-                QVERIFY(c->LastBuild() && c->LastBuild()->ImageChecksum() != 0);
-                QVERIFY2(!opened.Project.Modified, qPrintable(c->Name()));
-                QVERIFY(opened.Project.Saved());
-                QVERIFY(!c->Modified());
-                QVERIFY(!c->App()->Modified());
-            }
-        };
-        auto saveAll = [&] {
-            opened.Project.SaveState().SetSaveEverything(true);
-            QVERIFY2(TProjectFile(opened.Project).SaveProject(true),
-                     qPrintable(opened.Dialogs.Shown.empty() ? QString() : opened.Dialogs.Shown.back().text));
-            QVERIFY(!opened.Project.Modified);
-        };
-        buildAll();
-        saveAll();
+        BuildEvery(opened);
+        SaveWhole(opened);
+        if (QTest::currentTestFailed())
+            return;
         const QMap<QString, QByteArray> before = AllEntries(file);
         QVERIFY(before.size() > 20);
-        buildAll();
-        saveAll();
+        BuildEvery(opened);
+        SaveWhole(opened);
         const QMap<QString, QByteArray> after = AllEntries(file);
         QCOMPARE(after.keys(), before.keys());
         for (auto it = before.begin(); it != before.end(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    void aFirstBuildLeavesTheSavedBytes_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::newRow("the sample") << true;
+        QTest::newRow("locals, a timer in a block, new direct addresses") << false;
+    }
+
+    // What a build works out about a project that was never built stays out
+    // of its documents: saved whole before the build and after it, the
+    // bytes are the same.
+    void aFirstBuildLeavesTheSavedBytes()
+    {
+        QFETCH(bool, sample);
+        SetGlobalHardware(&ShippedCatalog());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("project.qrj"));
+        if (sample) {
+            QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        } else {
+            WriteLaidOutProject(file);
+        }
+        TOpened opened(file);
+        SaveWhole(opened);
+        const QMap<QString, QByteArray> before = AllEntries(file);
+        BuildEvery(opened);
+        SaveWhole(opened);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> after = AllEntries(file);
+        QCOMPARE(after.keys(), before.keys());
+        QStringList changed, userAreas;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (after.value(it.key()) != it.value())
+                (it.key().endsWith(QLatin1String("memory_area_user.xml")) ? userAreas : changed) << it.key();
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String(", "))));
+        QEXPECT_FAIL("",
+                     "a direct address that no variable of its fixed group names yet still gets one when the build "
+                     "looks it up, and the user area saves it",
+                     Continue);
+        QVERIFY2(userAreas.isEmpty(), qPrintable(userAreas.join(QLatin1String(", "))));
     }
 
     void buildLeavesTheOutputDeclarations()

@@ -172,7 +172,7 @@ void TestVariableAddress::instanceLayoutLeavesThePouWhereItWas()
     QVERIFY(GetVariableAddress(query, result, error));
     QCOMPARE(int(result.Address), int(0x3000 + before - 0x1000));
     QCOMPARE(done->IOAddress(), before);
-    QCOMPARE(block->DataBlockAddress(), uint32_t(0x1000));
+    QCOMPARE(block->Parameters()->InitialAddress, uint32_t(0x1000));
 }
 
 QTEST_MAIN(TestVariableAddress)

@@ -201,7 +201,7 @@ void TestLadderOnline::goInside()
     QCOMPARE(online.AskedKey, instance->Guid);
     if (placed) {
         const TPOU *called = program.Controller()->App()->Find(name);
-        QCOMPARE(called->DataBlockAddress(), 0x3000u);
+        QCOMPARE(called->Parameters()->InitialAddress, 0x3000u);
     } else {
         QVERIFY(refused.contains(instance->Guid + QStringLiteral(".\r\nIf some modification")));
     }

@@ -268,10 +268,10 @@ private slots:
         d.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
         d.InitialValue = QStringLiteral("TRUE");
         fb->LocalVariables()->Add(d)->IsNew = true;
-        fb->BuildDataBlock(0);
+        const TDataBlockLayout fbBlock = fb->BuildDataBlock(0);
         for (uint16_t address : {0x200, 0x300}) {
             TPouInstanceInfo *instance = placed.Add();
-            instance->CopyDataFromPou(fb);
+            instance->CopyDataFromPou(fb, fbBlock);
             instance->dbAddress = address;
         }
         const QByteArray expected = QByteArray::fromHex("0000"

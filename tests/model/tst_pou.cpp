@@ -254,11 +254,40 @@ private slots:
             pou.Parameters()->Add(parameter);
         }
         pou.LocalVariables()->Add(Local(QStringLiteral("x"), "DINT"));
-        pou.BuildDataBlock(1000);
+        const TDataBlockLayout block = pou.BuildDataBlock(1000);
         QCOMPARE(pou.Parameters()->DataBlockSize(), 6u);
-        QCOMPARE(pou.DataBlockAddress(), 1000u);
+        QCOMPARE(block.DataBlockAddress(), 1000u);
         QCOMPARE(pou.LocalVariables()->InitialAddress, 1006u);
-        QCOMPARE(pou.DataBlockSize(), 6u + pou.LocalVariables()->DataBlockSize());
+        QCOMPARE(block.DataBlockSize(), 6u + pou.LocalVariables()->DataBlockSize());
+    }
+
+    // An instance's variables are read at the instance's address: a layout
+    // there gives the addresses a build would, and moves nothing.
+    void aLayoutElsewhereMovesNothing()
+    {
+        TTestPou pou(kinFunctionBlock, &FController, ownUser);
+        TParameterDeclaration parameter;
+        parameter.Name = QStringLiteral("in");
+        parameter.DataType = Type("BOOL");
+        pou.Parameters()->Add(parameter);
+        pou.LocalVariables()->Add(Local(QStringLiteral("s"), "STRING"));
+        TVariableDeclaration table = Local(QStringLiteral("t"), "DINT");
+        table.VarType = ivtArray;
+        table.LastIndex = 2;
+        TIECReference *array = pou.LocalVariables()->Add(table);
+        const TDataBlockLayout placed = pou.BuildDataBlock(0x1000);
+        const TDataBlockLayout elsewhere(pou, 0x2000);
+        QCOMPARE(elsewhere.DataBlockSize(), placed.DataBlockSize());
+        QCOMPARE(elsewhere.LocalsAddress(), placed.LocalsAddress() + 0x1000);
+        std::vector<const TIECReference *> references{pou.Parameters()->GetItem(0), pou.LocalVariables()->GetItem(0),
+                                                      array};
+        for (int i = 0; i < array->Members().Count(); ++i)
+            references.push_back(array->GetMember(i));
+        for (const TIECReference *reference : references) {
+            QCOMPARE(placed.AddressOf(*reference), reference->IOAddress());
+            QCOMPARE(elsewhere.AddressOf(*reference), reference->IOAddress() + 0x1000);
+        }
+        QCOMPARE(array->GetMember(0)->IOAddress(), array->IOAddress() + 4);
     }
 
     void updateFBInstances()
@@ -313,7 +342,7 @@ private slots:
         a.SetGuid(QStringLiteral("ABC"));
         TPouInstancesInfo info;
         TPouInstanceInfo *placed = info.Add();
-        placed->CopyDataFromPou(&a);
+        placed->CopyDataFromPou(&a, TDataBlockLayout());
         placed->fatIndex = 3;
         QCOMPARE(placed->instanceName, QStringLiteral("A"));
         QVERIFY(info.ExistsInstance(&a));

@@ -468,9 +468,9 @@ void TestOnlineWindows::viewStyleAndGoInside()
     auto *inside = qobject_cast<TFrmLadder *>(FWorkbench->Form->Pages().ActiveForm());
     QVERIFY(inside);
     QCOMPARE(&inside->Pou(), static_cast<TPOU *>(block));
-    QVERIFY(block->DataBlockAddress() != 0);
+    QVERIFY(block->Parameters()->InitialAddress != 0);
     const quint32 innerAddress = block->FindLocalVariable(QStringLiteral("INNER"))->IOAddress();
-    QVERIFY(innerAddress >= block->DataBlockAddress());
+    QVERIFY(innerAddress >= block->Parameters()->InitialAddress);
     Poke(innerAddress, "fe");
     QVERIFY2(WaitFor([&] { return inner->FTag && inner->FTag->ToString() == QLatin1String("TRUE"); }, 10000),
              qPrintable(inner->FTag ? inner->FTag->ToString() : QStringLiteral("<no tag>")));

@@ -450,7 +450,7 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
         return BuildRecipe(block, params, FController, FResult ? FResult->Recipes() : FOwnRecipes, FLog);
     if (block.FSpecialBuild && block.Kind == bkFunctionBlock &&
         !ApplySpecialBuild(block, instanceName, params, FPOU, FController, FResult ? FResult->Claims() : FOwnClaims,
-                           FLog))
+                           FLog, FResult))
         return false;
     if (block.FAcceptConstant) {
         QString error;
@@ -477,7 +477,7 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
             Error(QStringLiteral("Block %1.%2 is not defined").arg(block.Name, instanceName));
             return false;
         }
-        PutCodeWord(code, uint32_t(instance->InstanceIndex - 1) & 0xFFFF);
+        PutCodeWord(code, uint32_t(InstanceIndexIn(FResult, *instance) - 1) & 0xFFFF);
     }
     if (IsEndOperator(op))
         PutCodeWord(code, OperatorWord(iloEndLine));

@@ -114,7 +114,7 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 {
     QStringList lines;
     bool result = true;
-    TRungTranslator translator(FController ? FResult : nullptr);
+    TRungTranslator translator(FController ? FResult : nullptr, FPOU);
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
         const TRung *rung = pou->Rungs.Items(i);
         if (onlyRung && rung != onlyRung)

@@ -5,6 +5,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderCompoundBlock.h"
 #include "ladder/rungs/Rung.h"
+#include "model/pou/POU.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -308,8 +309,8 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
         for (TLadderBlock *element : rung.LadderBlocks)
             if (auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
                 box && box->Owner == loSystem && box->MaximumId >= 0 && box->MaximumId < TBuildResult::FBCounterCount &&
-                FBuild->FBCounter(box->MaximumId) < box->InstanceIndex)
-                FBuild->SetFBCounter(box->MaximumId, box->InstanceIndex);
+                FBuild->FBCounter(box->MaximumId) < BoxIndex(*box))
+                FBuild->SetFBCounter(box->MaximumId, BoxIndex(*box));
 
     TReduction reduction(rung);
     while (reduction.Count() > 1) {
@@ -329,6 +330,15 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
     if (!rung.FLabelName.isEmpty())
         text = QStringLiteral("LABEL ") + rung.FLabelName + QLatin1Char('@') + text;
     return text + QStringLiteral("@END_LINE@");
+}
+
+int TRungTranslator::BoxIndex(const TLadderFunctionBlock &box) const
+{
+    const auto *instance =
+        FPou && FPou->FBInstances()
+            ? dynamic_cast<const TIECFunctionBlockInstance *>(FPou->FBInstances()->FindVariable(box.InstanceName))
+            : nullptr;
+    return instance ? FBuild->InstanceIndex(*instance, box.InstanceIndex) : box.InstanceIndex;
 }
 
 bool TRungTranslator::Translate(const TRung &rung, int number, QStringList &out, QString &error)

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class TBuildResult;
+class TLadderFunctionBlock;
+class TPOU;
 class TRung;
 
 // Turns one rung's element graph into instruction-list lines: a copy of the
@@ -12,8 +14,9 @@ class TRung;
 class TRungTranslator {
 public:
     // The build whose system function-block counters the rung's library
-    // boxes raise; may be nullptr.
-    explicit TRungTranslator(TBuildResult *build = nullptr) : FBuild(build) {}
+    // boxes raise, and the POU that declares their instances; either may
+    // be nullptr.
+    explicit TRungTranslator(TBuildResult *build = nullptr, const TPOU *pou = nullptr) : FBuild(build), FPou(pou) {}
 
     // Appends the rung's lines (its heading comment, label, instructions,
     // END_LINE and an empty line) for its 1-based position. False with the
@@ -26,5 +29,9 @@ public:
     QString RungText(const TRung &rung, QString &error);
 
 private:
+    // The index the build gives the box's instance.
+    int BoxIndex(const TLadderFunctionBlock &box) const;
+
     TBuildResult *FBuild;
+    const TPOU *FPou;
 };

@@ -1,5 +1,6 @@
 #include "build/compiler/SpecialBuild.h"
 
+#include "build/result/BuildResult.h"
 #include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
@@ -23,7 +24,7 @@ public:
 
     void Counters();
     void PulseOutput(const char *name, int position, std::array<bool, TSpecialClaims::CounterChannels> &mine);
-    bool LowPassFilter(const QString &instanceName, TPOU *pou);
+    bool LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult *build);
 
 private:
     QString Tag(const QString &key) const
@@ -167,7 +168,7 @@ void TClaims::PulseOutput(const char *name, int position, std::array<bool, TSpec
         mine[size_t(o)] = true;
 }
 
-bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou)
+bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult *build)
 {
     if (FBlock.Name.compare(QLatin1String("FIR_LOW_PASS"), Qt::CaseInsensitive) != 0)
         return true;
@@ -180,7 +181,8 @@ bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou)
         FLog(QStringLiteral("Block %1.%2 is not defined").arg(FBlock.Name, instanceName), esError);
         return false;
     }
-    FClaimed->FirLowPass << input->IECName.toUpper() + QLatin1Char('=') + QString::number(instance->InstanceIndex - 1);
+    FClaimed->FirLowPass << input->IECName.toUpper() + QLatin1Char('=') +
+                                QString::number(InstanceIndexIn(build, *instance) - 1);
     return true;
 }
 
@@ -207,13 +209,14 @@ bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TContr
 }
 
 bool ApplySpecialBuild(const TAvailableBlock &block, const QString &instanceName, const TCallParams &params, TPOU *pou,
-                       TController *controller, TSpecialClaims &claims, const TBlockCallWriter::TLog &log)
+                       TController *controller, TSpecialClaims &claims, const TBlockCallWriter::TLog &log,
+                       const TBuildResult *build)
 {
     if (!controller)
         return true;
     TClaims rules(block, params, controller, claims, log);
     rules.Counters();
-    if (!rules.LowPassFilter(instanceName, pou))
+    if (!rules.LowPassFilter(instanceName, pou, build))
         return false;
     rules.PulseOutput("PWM", 2, claims.HasPwm);
     rules.PulseOutput("PTO", 7, claims.HasPto);

@@ -294,6 +294,13 @@ bool TBuilder::RunBuild()
     return Guarded([&] { MakeMainFAT(); });
 }
 
+TDataBlockLayout TBuilder::PlaceDataBlock(TPOU *pou)
+{
+    const TDataBlockLayout block = pou->BuildDataBlock(FDataBlockAddress);
+    FDataBlockAddress = AlignTo4(FDataBlockAddress + block.DataBlockSize());
+    return block;
+}
+
 bool TBuilder::CompilePous()
 {
     TApp *app = FController->App();
@@ -304,10 +311,8 @@ bool TBuilder::CompilePous()
         LogPouLine(QString());
         LogPouLine(_("Compiling") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
                    QStringLiteral("..."));
-        if (pou->Kind() == kinProgram) {
-            pou->BuildDataBlock(FDataBlockAddress);
-            FDataBlockAddress = AlignTo4(FDataBlockAddress + pou->DataBlockSize());
-        }
+        if (pou->Kind() == kinProgram)
+            FResult->Pou(pou).SetDataBlock(PlaceDataBlock(pou));
         FCompiler.FCompileCheckDegree = ccdFull;
         bool compiled = false;
         if (!Guarded([&] { compiled = FCompiler.Compile(pou); }))
@@ -316,7 +321,7 @@ bool TBuilder::CompilePous()
             LogPouLine(FController->Name() + QLatin1Char('.') + pou->Name() + _(" compiled OK"));
             if (pou->Kind() == kinProgram) {
                 TPouInstanceInfo *info = FResult->Instances().Add();
-                info->CopyDataFromPou(pou);
+                info->CopyDataFromPou(pou, FResult->Pou(pou).DataBlock());
                 info->task = FController->Tasks()->GetTask(pou);
             }
         } else {
@@ -347,8 +352,7 @@ bool TBuilder::Build(TController *controller, TPOU *pou)
                QStringLiteral("..."));
     bool result = false;
     Guarded([&] {
-        pou->BuildDataBlock(FDataBlockAddress);
-        FDataBlockAddress = AlignTo4(FDataBlockAddress + pou->DataBlockSize());
+        PlaceDataBlock(pou);
         result = FCompiler.Compile(pou);
     });
     result = WriteOutputs() && result;

@@ -93,6 +93,9 @@ public:
     uint32_t PanelAddress() const;
 
 private:
+    // The POU's data block at the next free data address, which moves past
+    // it.
+    TDataBlockLayout PlaceDataBlock(TPOU *pou);
     bool RunBuild();
     void StartSingleBuild(TController *controller);
     // Writes the outputs made so far; a failure is an error line.

@@ -14,6 +14,7 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
+#include "model/pou/SystemInstanceNumbers.h"
 #include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
@@ -104,11 +105,14 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
     bool result = true;
     for (const auto &instance : FList) {
         TPOU *pou = instance->FPou;
-        pou->BuildDataBlock(FDataBlockAddress);
-        instance->FDataBlockAddress = pou->DataBlockAddress();
-        FDataBlockAddress = AlignTo4(pou->DataBlockAddress() + pou->DataBlockSize());
+        instance->FDataBlock = pou->BuildDataBlock(FDataBlockAddress);
+        FDataBlockAddress = AlignTo4(FDataBlockAddress + instance->FDataBlock.DataBlockSize());
+        // The copy's timers and counters are numbered for the code only:
+        // the declarations keep the indexes the editor gave them.
         if (IsFunctionBlock())
-            pou->UpdateFBInstances();
+            NumberSystemInstances(*pou, [&compiler](TIECFunctionBlockInstance &instance, int index) {
+                compiler.Result().SetInstanceIndex(&instance, index);
+            });
         compiler.FCompileCheckDegree = ccdNoWarnings;
         const bool compiled = compiler.Compile(pou);
         compiler.FCompileCheckDegree = ccdFull;
@@ -142,23 +146,24 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
 {
     TCompiledPou &compiled = result.Pou(instance.FPou);
     TPOU *pou = instance.FPou;
-    pou->BuildDataBlock(instance.FDataBlockAddress);
+    const TDataBlockLayout &block = instance.FDataBlock;
+    pou->BuildDataBlock(block.DataBlockAddress());
     if (IsFunctionBlock())
         ListInstanceVariables(instance, result);
     const std::vector<TIECReference *> locals = pou->LocalVariables()
                                                     ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                     : std::vector<TIECReference *>();
     const TOutputRecords outputs(*pou->Parameters());
-    const uint32_t base = pou->DataBlockAddress();
-    CheckWord(uint64_t(base) + pou->DataBlockSize(), pou);
+    const uint32_t base = block.DataBlockAddress();
+    CheckWord(uint64_t(base) + block.DataBlockSize(), pou);
 
     TBinWriter out;
     out.W32(0);
     out.W16(0);
     out.W16(0);
     out.Bytes(ToCp1252(pou->Guid().left(32).leftJustified(32, QLatin1Char(' '))).leftJustified(32, ' ', true));
-    out.W16(pou->DataBlockSize() ? base : 0);
-    out.W16(pou->DataBlockSize());
+    out.W16(block.DataBlockSize() ? base : 0);
+    out.W16(block.DataBlockSize());
     const size_t records = locals.size() + outputs.Records().size();
     out.W16(uint32_t(records));
 
@@ -253,8 +258,7 @@ QString TFunctionsFAT::Scope(const TInstanceFat &instance) const
 void TFunctionsFAT::CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances)
 {
     TPouInstanceInfo *info = instances.Add();
-    info->CopyDataFromPou(instance.FPou);
-    info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
+    info->CopyDataFromPou(instance.FPou, instance.FDataBlock);
     info->task = instance.FTask;
     info->instanceName =
         (instance.FTask ? instance.FTask->Name() : _("Non-preemptive")) + QLatin1Char('.') + instance.FPou->Name();
@@ -307,8 +311,7 @@ QString TFBsFat::Scope(const TInstanceFat &instance) const
 void TFBsFat::CreateInstanceInfo(const TInstanceFat &instance, TPouInstancesInfo &instances)
 {
     TPouInstanceInfo *info = instances.Add();
-    info->CopyDataFromPou(instance.FPou);
-    info->dbAddress = uint16_t(instance.FDataBlockAddress & 0xFFFF);
+    info->CopyDataFromPou(instance.FPou, instance.FDataBlock);
     info->instanceName = instance.FInstanceName;
     info->fatIndex = instance.FFatIndex;
     info->guid = instance.FGuid;

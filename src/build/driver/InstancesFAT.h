@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/pou/DataBlockLayout.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -21,7 +23,7 @@ struct TInstanceFat {
     int FFatIndex = 0;
     QString FBinCodeFileName;
     QString FBinHeaderFileName;
-    uint32_t FDataBlockAddress = 0;
+    TDataBlockLayout FDataBlock;
     uint32_t FFatHeaderAddress = 0;
     // Functions: the preemptive task served, nullptr for the shared copy.
     TTask *FTask = nullptr;

@@ -101,9 +101,10 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
     out.W16(0);
     WriteGuid(out, pou->Guid());
     out.W16(0);
-    CheckWord(uint64_t(pou->DataBlockAddress()) + pou->DataBlockSize(), pou);
-    out.W16(pou->DataBlockSize() ? pou->DataBlockAddress() : 0);
-    out.W16(pou->DataBlockSize());
+    const TDataBlockLayout &block = compiled.DataBlock();
+    CheckWord(uint64_t(block.DataBlockAddress()) + block.DataBlockSize(), pou);
+    out.W16(block.DataBlockSize() ? block.DataBlockAddress() : 0);
+    out.W16(block.DataBlockSize());
     out.W16(task ? task->TriggerType : None16);
     if (task && task->TriggerType == TriggerEvent && BuildConfigIsText2(*controller) &&
         !controller->ValidInterruptionInput(task->TriggerValue(), task->TaskType == ttPreemptive) && LogManager())
@@ -122,7 +123,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
                                   QString::number(records.size()));
     controller->LogInitialization(QString());
     for (TIECReference *v : records)
-        WriteInitRecord(out, controller, v, pou->DataBlockAddress(), TRecordScope::Local);
+        WriteInitRecord(out, controller, v, block.DataBlockAddress(), TRecordScope::Local);
 
     const int s = out.Size();
     CheckWord(uint64_t(s) + uint64_t(compiled.CodeSize()), pou);

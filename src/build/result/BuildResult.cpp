@@ -1,6 +1,7 @@
 #include "build/result/BuildResult.h"
 
 #include "build/driver/BinWriter.h"
+#include "model/pou/IECFunctionBlockInstance.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -111,4 +112,15 @@ int TBuildResult::FatIndex(const TIECFunctionBlockInstance *instance) const
 {
     const auto found = FFatIndexes.find(instance);
     return found == FFatIndexes.end() ? 0 : found->second;
+}
+
+int TBuildResult::InstanceIndex(const TIECFunctionBlockInstance &instance, int own) const
+{
+    const auto found = FInstanceIndexes.find(&instance);
+    return found != FInstanceIndexes.end() ? found->second : own;
+}
+
+int InstanceIndexIn(const TBuildResult *build, const TIECFunctionBlockInstance &instance)
+{
+    return build ? build->InstanceIndex(instance, instance.InstanceIndex) : instance.InstanceIndex;
 }

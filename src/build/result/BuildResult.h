@@ -3,6 +3,7 @@
 #include "build/result/PouInstanceInfo.h"
 #include "build/result/SpecialClaims.h"
 #include "build/result/VarsInstanceDesc.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/recipes/RecipeHandshake.h"
 
 #include <QByteArray>
@@ -53,6 +54,10 @@ public:
     uint32_t HeaderAddress() const { return FHeaderAddress; }
     uint32_t CodeAddress() const { return FHeaderAddress + uint32_t(FHeader.size()); }
     void PlaceAt(uint32_t headerAddress) { FHeaderAddress = headerAddress; }
+    // A program's data block as the build placed it (an instance's is in
+    // its table).
+    const TDataBlockLayout &DataBlock() const { return FDataBlock; }
+    void SetDataBlock(TDataBlockLayout block) { FDataBlock = std::move(block); }
 
     // The locals the code reads or writes, and those a call wrote as an
     // output (the compiler's warnings use both).
@@ -71,6 +76,7 @@ private:
     QStringList FLinkInfo;
     QByteArray FHeader;
     uint32_t FHeaderAddress = 0;
+    TDataBlockLayout FDataBlock;
     std::vector<TIECReference *> FUsedLocals;
     std::vector<TIECReference *> FLocalOutputs;
 };
@@ -162,6 +168,12 @@ public:
     int FatIndex(const TIECFunctionBlockInstance *instance) const;
     void SetFatIndex(const TIECFunctionBlockInstance *instance, int index) { FFatIndexes[instance] = index; }
 
+    // The index the code gives a system function-block instance: the one
+    // the build numbered for the copy of the block compiled last, else
+    // `own`.
+    int InstanceIndex(const TIECFunctionBlockInstance &instance, int own) const;
+    void SetInstanceIndex(const TIECFunctionBlockInstance *instance, int index) { FInstanceIndexes[instance] = index; }
+
     TBuildOutputs &Outputs() { return FOutputs; }
     const TBuildOutputs &Outputs() const { return FOutputs; }
 
@@ -189,7 +201,12 @@ private:
     TRecipeHandshake FRecipes;
     std::array<int, FBCounterCount> FFBCounters{};
     std::map<const TIECFunctionBlockInstance *, int> FFatIndexes;
+    std::map<const TIECFunctionBlockInstance *, int> FInstanceIndexes;
     TBuildOutputs FOutputs;
     std::vector<TAuxBinModifier> FBinModifiers;
     QHash<int, QString> FModuleConfigurations;
 };
+
+// The index the code gives the instance: the build's (see
+// TBuildResult::InstanceIndex), or the instance's own without a build.
+int InstanceIndexIn(const TBuildResult *build, const TIECFunctionBlockInstance &instance);

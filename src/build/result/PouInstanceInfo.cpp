@@ -4,12 +4,12 @@
 
 #include <functional>
 
-void TPouInstanceInfo::CopyDataFromPou(TPOU *source)
+void TPouInstanceInfo::CopyDataFromPou(TPOU *source, const TDataBlockLayout &block)
 {
     pou = source;
     fatIndex = 0;
-    dbAddress = uint16_t(source->DataBlockAddress() & 0xFFFF);
-    dbSize = int(source->DataBlockSize());
+    dbAddress = uint16_t(block.DataBlockAddress() & 0xFFFF);
+    dbSize = int(block.DataBlockSize());
     instanceName = source->Name();
     strId = source->Name();
     task = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class TDataBlockLayout;
 class TPOU;
 class TTask;
 
@@ -21,8 +22,9 @@ public:
     TTask *task = nullptr;
     QString guid;
 
-    // Data block, names and GUID of the POU; no task, FAT index 0.
-    void CopyDataFromPou(TPOU *source);
+    // The data block placed for it, the POU's names and GUID; no task, FAT
+    // index 0.
+    void CopyDataFromPou(TPOU *source, const TDataBlockLayout &block);
 };
 
 // The programs and instances a build placed in its image.

@@ -16,20 +16,6 @@
 
 namespace {
 
-// Lays the POU's data block out at an instance's address for as long as it
-// lives, then puts it back where it was.
-class TLayoutAt {
-public:
-    TLayoutAt(TPOU &pou, uint32_t address) : FPou(pou), FSaved(pou.DataBlockAddress()) { pou.BuildDataBlock(address); }
-    ~TLayoutAt() { FPou.BuildDataBlock(FSaved); }
-    TLayoutAt(const TLayoutAt &) = delete;
-    TLayoutAt &operator=(const TLayoutAt &) = delete;
-
-private:
-    TPOU &FPou;
-    uint32_t FSaved;
-};
-
 // Where the controller's last build placed its instances; none before it.
 const TPouInstancesInfo &Instances(const TController &controller)
 {
@@ -45,15 +31,14 @@ bool Fail(QString &message, const QString &text)
 
 // The reference and its address as the instance at that data-block address
 // sees them.
-bool FindInInstance(TPOU &pou, const TPouInstanceInfo *instance, const QString &name, TVariableAddress &result,
+bool FindInInstance(const TPOU &pou, const TPouInstanceInfo *instance, const QString &name, TVariableAddress &result,
                     QString &message)
 {
     if (!instance)
         return Fail(message, _("Pou instance not found."));
-    TLayoutAt layout(pou, instance->dbAddress);
     result.Reference = pou.FindVariable(name);
     if (result.Reference)
-        result.Address = quint16(result.Reference->IOAddress());
+        result.Address = quint16(TDataBlockLayout(pou, instance->dbAddress).AddressOf(*result.Reference));
     return true;
 }
 

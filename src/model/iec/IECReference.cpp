@@ -1,6 +1,7 @@
 #include "model/iec/IECReference.h"
 
 #include "model/iec/Align.h"
+#include "model/iec/DataLayout.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
 #include "model/xml/XmlText.h"
@@ -54,17 +55,10 @@ void TIECReference::SetIOAddress(uint32_t address)
     LayoutMembers();
 }
 
-// Each member at the next address its kind may start at, after the array
-// header (16-bit count and 16-bit first index) for an array.
+// Each member at the next address its kind may start at.
 void TIECReference::LayoutMembers()
 {
-    uint32_t running = FIOAddress + (FVarType == ivtArray ? 4 : 0);
-    for (int i = 0; i < FMembers->Count(); ++i) {
-        TIECReference *member = FMembers->GetItem(i);
-        const uint32_t address = AlignDataOffset(*member, running);
-        member->SetIOAddress(address);
-        running = address + member->Size();
-    }
+    WalkMembers(*this, FIOAddress, [](TIECReference &member, uint32_t at) { member.SetIOAddress(at); });
 }
 
 void TIECReference::SetLastIndex(int index)

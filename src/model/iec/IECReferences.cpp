@@ -2,6 +2,7 @@
 
 #include "model/iec/Align.h"
 #include "model/iec/ArrayMember.h"
+#include "model/iec/DataLayout.h"
 
 TIECReferences::~TIECReferences() = default;
 
@@ -142,19 +143,10 @@ int TIECReferences::RefreshVariablesOfType(const TIECDataType *type)
 void TIECReferences::SetVariablesAddresses(uint32_t initialAddress)
 {
     InitialAddress = initialAddress;
-    uint32_t address = initialAddress;
-    for (const auto &reference : FItems) {
-        address = AlignDataOffset(*reference, address);
-        reference->SetIOAddress(address);
-        reference->SetDataBlockOffset(address - InitialAddress);
-        const uint32_t size = reference->Size();
-        address += size;
-        const bool byteArray = reference->VarType() == ivtArray && reference->ElementaryDataType() == edtByte;
-        if ((size & 1u) && (reference->IsString() || byteArray))
-            ++address;
-    }
-    FDataBlockSize = address - InitialAddress;
-    FDataBlockSize += FDataBlockSize & 1u;
+    FDataBlockSize = WalkReferences(*this, initialAddress, [initialAddress](TIECReference &reference, uint32_t at) {
+        reference.SetIOAddress(at);
+        reference.SetDataBlockOffset(at - initialAddress);
+    });
 }
 
 int TIECReferences::ModbusAddressOf(const TIECReference &reference) const

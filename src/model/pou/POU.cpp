@@ -8,6 +8,7 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
+#include "model/pou/SystemInstanceNumbers.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -192,18 +193,14 @@ TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, 
     return nullptr;
 }
 
-void TPOU::BuildDataBlock(uint32_t initialAddress)
+TDataBlockLayout TPOU::BuildDataBlock(uint32_t initialAddress)
 {
-    FDataBlockAddress = initialAddress;
-    FDataBlockSize = 0;
-    if (FParameters) {
+    TDataBlockLayout layout(*this, initialAddress);
+    if (FParameters)
         FParameters->SetVariablesAddresses(initialAddress);
-        FDataBlockSize += FParameters->DataBlockSize();
-    }
-    if (FLocalVariables) {
-        FLocalVariables->SetVariablesAddresses(FDataBlockAddress + FDataBlockSize);
-        FDataBlockSize += FLocalVariables->DataBlockSize();
-    }
+    if (FLocalVariables)
+        FLocalVariables->SetVariablesAddresses(layout.LocalsAddress());
+    return layout;
 }
 
 void TPOU::UpdateAvailableBlock()
@@ -254,25 +251,20 @@ void TPOU::GotoDeclaration(const QString &name) const
 
 bool TPOU::UpdateFBInstances()
 {
+    if (FKind != kinProgram) {
+        NumberSystemInstances(*this, [this](TIECFunctionBlockInstance &instance, int index) {
+            instance.InstanceIndex = index;
+            UpdateBlockInstance(&instance);
+        });
+        return true;
+    }
     bool result = true;
     TAvailableBlocks *blocks = AvailableBlocks();
     for (int i = 0; blocks && FFBInstances && i < FFBInstances->Count(); ++i) {
-        TIECFunctionBlockInstance *instance = FFBInstances->GetItem(i);
+        const TIECFunctionBlockInstance *instance = FFBInstances->GetItem(i);
         TAvailableBlock *block = blocks->Find(instance->FBType, scLibrary, QString());
-        if (!block || block->Owner == loUser)
-            continue;
-        if (FKind == kinProgram) {
-            if (!block->AddInstanceIndex(instance->InstanceIndex))
-                result = false;
-            continue;
-        }
-        const int index = block->GetFreeIndex();
-        if (IsMaximumReached(block->FMaximum, index - 1))
-            throw K7Exception(
-                Format(_("Block %s reached more than %d possible instances"), {block->Name, block->FMaximum}));
-        block->AddInstanceIndex(index);
-        instance->InstanceIndex = index;
-        UpdateBlockInstance(instance);
+        if (block && block->Owner != loUser && !block->AddInstanceIndex(instance->InstanceIndex))
+            result = false;
     }
     return result;
 }

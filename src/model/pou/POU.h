@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/library/ParameterDefinition.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/IECExternalVariables.h"
 #include "model/pou/IECFunctionBlockInstances.h"
 #include "model/pou/IECParameters.h"
@@ -142,8 +143,6 @@ public:
     void SetHadGuidOnOpenning(bool value) { FHadGuidOnOpenning = value; }
 
     bool mustRedraw = false;
-    uint32_t DataBlockAddress() const { return FDataBlockAddress; }
-    uint32_t DataBlockSize() const { return FDataBlockSize; }
 
     // Supervision tags of the operands in view.
     const std::vector<TTag *> &VisibleVariables() const { return FVisibleVariables; }
@@ -172,8 +171,10 @@ public:
     // none).
     TNetRemote *FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
 
-    // Parameters first, locals right after them.
-    void BuildDataBlock(uint32_t initialAddress);
+    // Lays the parameters, then the locals, out from the address (their
+    // references take the addresses compiled code names) and answers the
+    // block. Where a block lies is the build's to keep, not the POU's.
+    TDataBlockLayout BuildDataBlock(uint32_t initialAddress);
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);
@@ -218,8 +219,6 @@ private:
     TAvailableBlock *FBlock = nullptr;
     IControllerHost *FController;
     std::vector<TTag *> FVisibleVariables;
-    uint32_t FDataBlockAddress = 0;
-    uint32_t FDataBlockSize = 0;
     QString FGuid;
     QString FInitialGuid;
     bool FHadGuidOnOpenning = true;

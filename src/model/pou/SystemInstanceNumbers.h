@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+class TIECFunctionBlockInstance;
+class TPOU;
+
+// Hands each system function-block instance the POU declares the smallest
+// index its block has free, registered with the block, and tells `take`;
+// raises K7Exception when a block's instance limit is reached. Every
+// compiled copy of a function block is numbered anew, so that its timers
+// and counters are its own.
+void NumberSystemInstances(const TPOU &pou,
+                           const std::function<void(TIECFunctionBlockInstance &instance, int index)> &take);
