@@ -147,11 +147,8 @@ bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
 
 bool TGenericClipboard::HoldsKey(const QStringList &keys)
 {
-    QDomElement data;
     QString key;
-    const bool result = FromClipboard(data, key) && keys.contains(key);
-    FreeXmlDoc();
-    return result;
+    return Paste(key) && keys.contains(key);
 }
 
 bool TGenericClipboard::IsLadderValid()
