@@ -4,6 +4,7 @@
 #include "hardware/panel/PanelDisplay.h"
 #include "hardware/panel/PanelServices.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlStreamParser.h"
 #include "support/TestSupport.h"
 
 #include <QMap>
@@ -69,3 +70,23 @@ private:
 };
 
 using K7Test::TRecordedMessages;
+
+// The record of a field or a screen written as the document's element (its
+// root's name does not matter), read as the screens document reads it.
+inline TXmlRecord FieldRecord(const QByteArray &xml)
+{
+    TXmlStreamParser parser(xml, TXmlStreamParser::KeepingBlanks);
+    TXmlRecord record;
+    if (parser.ReadRoot())
+        record.Read(parser, THMIWidget::FieldNames());
+    return parser.Finish() ? record : TXmlRecord();
+}
+
+inline THMIScreenRecord ScreenRecord(const QByteArray &xml)
+{
+    TXmlStreamParser parser(xml, TXmlStreamParser::KeepingBlanks);
+    THMIScreenRecord record;
+    if (parser.ReadRoot())
+        THMIScreen::ReadRecord(parser, record);
+    return parser.Finish() ? std::move(record) : THMIScreenRecord();
+}

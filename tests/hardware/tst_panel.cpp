@@ -4,9 +4,11 @@
 #include "model/archive/Archive.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -14,12 +16,12 @@ namespace {
 
 QByteArray Text(THMI &hmi)
 {
-    return hmi.GetAsXmlStream().toByteArray(2);
+    return hmi.GetAsXmlStream();
 }
 
 QByteArray Text(THMIScreens &screens)
 {
-    return screens.GetAsXmlStream().toByteArray(2);
+    return screens.GetAsXmlStream();
 }
 
 QByteArray DefaultSettings()
@@ -104,6 +106,9 @@ private Q_SLOTS:
     void paste();
     void pasteNamesEachScreenInTurn();
     void pasteOfDamagedScreensPastesNothing();
+    void blankValuesComeBack();
+    void copiedScreenInTheClipboardsBytes();
+    void copiedFieldKeepsItsBlanks();
     void renameScreen();
     void retire();
     void adjustDisplay();
@@ -424,13 +429,13 @@ void TestPanel::pasteOfDamagedScreensPastesNothing()
 {
     TRecordedMessages messages;
     TGenericClipboard clipboard;
-    clipboard.Copy(QString::fromLatin1(ClipboardKey::Screen), [](QDomElement &data) {
-        QDomElement good = data.ownerDocument().createElement(QStringLiteral("screen"));
-        AppendTextElement(good, QStringLiteral("name"), QStringLiteral("Good"));
-        data.appendChild(good);
-        QDomElement bad = data.ownerDocument().createElement(QStringLiteral("screen"));
-        AppendTextElement(bad, QStringLiteral("security"), QStringLiteral("high"));
-        data.appendChild(bad);
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::Screen), [](TXmlWriter &writer) {
+        writer.Start(u"screen");
+        writer.Text(u"name", u"Good");
+        writer.End();
+        writer.Start(u"screen");
+        writer.Text(u"security", u"high");
+        writer.End();
     });
     THMIScreens screens;
     AddNamed(screens, QStringLiteral("First"));
@@ -438,6 +443,92 @@ void TestPanel::pasteOfDamagedScreensPastesNothing()
     // Pasting above the first has already moved the good screen in front.
     QVERIFY_THROWS_EXCEPTION(K7Exception, screens.Paste(screens.GetItem(0), false));
     QCOMPARE(Names(screens), QStringList({"First", "Second"}));
+}
+
+void TestPanel::blankValuesComeBack()
+{
+    // A text of spaces is a value: it survives the document, where a text
+    // of blanks elsewhere would be indentation.
+    THMI hmi;
+    hmi.SetKeyEscTarget(QStringLiteral(" "));
+    hmi.SetPassword(3, QStringLiteral("    "));
+    const QByteArray written = Text(hmi);
+    QVERIFY(written.contains("  <KeyESC> </KeyESC>\n"));
+    QVERIFY(written.contains("  <Password3>    </Password3>\n"));
+    THMI read;
+    read.SetFromXmlStream(written, QStringLiteral("C"));
+    QCOMPARE(read.KeyEscTarget(), QStringLiteral(" "));
+    QCOMPARE(read.GetPassword(3), QStringLiteral("    "));
+    QCOMPARE(Text(read), written);
+}
+
+void TestPanel::copiedScreenInTheClipboardsBytes()
+{
+    THMIScreens source;
+    THMIScreen *screen = AddNamed(source, QStringLiteral("A&B"));
+    screen->SetTexts({QStringLiteral("    "), QStringLiteral("  ")});
+    screen->SetComment(QStringLiteral("x<y]]>z\r\n"));
+    THMIWidget *field = screen->AddWidget(QStringLiteral("THMIWidgetSelector"));
+    field->SetDescription(QStringLiteral("  "));
+    TGenericClipboard clipboard(QStringLiteral("/p/a&b.qrj"));
+    CopyScreens(clipboard, {screen});
+    QString keys;
+    for (int key = 1; key <= THMIScreen::KeyFCount; ++key)
+        keys += QStringLiteral("      <F%1></F%1>\n").arg(key);
+    const QString expected = QStringLiteral("<brun_clipboard_data>\n"
+                                            "  <version>" K7_VERSION "</version>\n"
+                                            "  <project>/p/a&amp;b.qrj</project>\n"
+                                            "  <key>screen</key>\n"
+                                            "  <data>\n"
+                                            "    <screen>\n"
+                                            "      <id>0</id>\n"
+                                            "      <name>A&amp;B</name>\n"
+                                            "      <security>0</security>\n"
+                                            "      <targetS1></targetS1>\n"
+                                            "      <targetS2></targetS2>\n") +
+                             keys +
+                             QStringLiteral("      <comment>x&lt;y]]&gt;z&#xd;\n</comment>\n"
+                                            "      <texts>    &#xd;\n  &#xd;\n</texts>\n"
+                                            "      <navigation_style>3</navigation_style>\n"
+                                            "      <widgets>\n"
+                                            "        <widget>\n"
+                                            "          <column>1</column>\n"
+                                            "          <row>1</row>\n"
+                                            "          <variable></variable>\n"
+                                            "          <description>  </description>\n"
+                                            "          <size>1</size>\n"
+                                            "          <type>THMIWidgetSelector</type>\n"
+                                            "          <positions>4</positions>\n"
+                                            "        </widget>\n"
+                                            "      </widgets>\n"
+                                            "    </screen>\n"
+                                            "  </data>\n"
+                                            "</brun_clipboard_data>\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // Pasted, the rows of spaces and the blank description are kept.
+    THMIScreens screens;
+    const std::vector<THMIScreen *> pasted = screens.Paste(nullptr, false);
+    QCOMPARE(int(pasted.size()), 1);
+    QCOMPARE(pasted.front()->Texts(), QStringList({"    ", "  "}));
+    QCOMPARE(pasted.front()->Comment(), QStringLiteral("x<y]]>z\r\n"));
+    QCOMPARE(pasted.front()->GetWidget(0)->Description(), QStringLiteral("  "));
+}
+
+void TestPanel::copiedFieldKeepsItsBlanks()
+{
+    THMIScreens screens;
+    THMIWidget *field = AddNamed(screens, QStringLiteral("S"))->AddWidget(QStringLiteral("THMIWidgetOnOff"));
+    field->SetDescription(QStringLiteral("   "));
+    TGenericClipboard clipboard;
+    CopyScreenWidget(clipboard, *field);
+    TXmlRecord pasted;
+    QVERIFY(PastedScreenWidget(clipboard, pasted));
+    QCOMPARE(pasted.Text(QLatin1StringView("description")), QStringView(u"   "));
+    QCOMPARE(pasted.Text(QLatin1StringView("type")), QStringView(u"THMIWidgetOnOff"));
+    // Screens on the clipboard are no field.
+    CopyScreens(clipboard, {screens.GetItem(0)});
+    QVERIFY(!PastedScreenWidget(clipboard, pasted));
 }
 
 void TestPanel::renameScreen()

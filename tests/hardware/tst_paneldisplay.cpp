@@ -9,6 +9,7 @@
 #include "hardware/panel/PanelHelp.h"
 #include "hardware/panel/PanelScrollBar.h"
 #include "hardware/panel/PanelText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QtTest>
 
@@ -31,12 +32,13 @@ QString Pad(const QString &line)
     return line.leftJustified(20, QLatin1Char(' '));
 }
 
-QDomElement FieldElement(QDomDocument &document, const THMIWidget &widget)
+// The field's elements as the clipboard's data element holds them.
+QByteArray FieldElement(const THMIWidget &widget)
 {
-    QDomElement element = document.createElement(QStringLiteral("data"));
-    document.appendChild(element);
-    widget.GetAsXmlStream(element);
-    return element;
+    TXmlWriter writer(false);
+    writer.Start(u"data");
+    widget.GetAsXmlStream(writer);
+    return writer.Finish();
 }
 
 } // namespace
@@ -374,8 +376,8 @@ void TestPanelDisplay::pasteDecisions()
 
     THMIWidgetBargraph bar;
     bar.SetVariable(QStringLiteral("LEVEL"));
-    QDomDocument document;
-    const QDomElement data = FieldElement(document, bar);
+    const QByteArray field = FieldElement(bar);
+    const TXmlRecord data = FieldRecord(field);
     const PanelFieldEdits::TPasteOutcome pasted = PanelFieldEdits::Paste(*screen, data, 4, 3);
     QCOMPARE(pasted.Result, PanelFieldEdits::TPasteResult::Pasted);
     QCOMPARE(pasted.Widget->ClassToString(), QStringLiteral("THMIWidgetBargraph"));
@@ -385,17 +387,13 @@ void TestPanelDisplay::pasteDecisions()
     QVERIFY(pasted.Widget->Control());
 
     // No type, or a type that is no field kind: nothing, silently.
-    QDomDocument other;
-    QDomElement bare = other.createElement(QStringLiteral("data"));
-    QCOMPARE(PanelFieldEdits::Paste(*screen, bare, 1, 1).Result, PanelFieldEdits::TPasteResult::Ignored);
-    QDomElement type = other.createElement(QStringLiteral("type"));
-    type.appendChild(other.createTextNode(QStringLiteral("TButton")));
-    bare.appendChild(type);
-    QCOMPARE(PanelFieldEdits::Paste(*screen, bare, 1, 1).Result, PanelFieldEdits::TPasteResult::Ignored);
+    QCOMPARE(PanelFieldEdits::Paste(*screen, FieldRecord("<data/>"), 1, 1).Result,
+             PanelFieldEdits::TPasteResult::Ignored);
+    QCOMPARE(PanelFieldEdits::Paste(*screen, FieldRecord("<data><type>TButton</type></data>"), 1, 1).Result,
+             PanelFieldEdits::TPasteResult::Ignored);
 
     // A damaged field adds nothing and says why.
-    QDomElement damaged = data.cloneNode().toElement();
-    damaged.firstChildElement(QStringLiteral("row")).firstChild().setNodeValue(QStringLiteral("two"));
+    const TXmlRecord damaged = FieldRecord(QByteArray(field).replace("<row>1</row>", "<row>two</row>"));
     const PanelFieldEdits::TPasteOutcome failed = PanelFieldEdits::Paste(*screen, damaged, 1, 1);
     QCOMPARE(failed.Result, PanelFieldEdits::TPasteResult::Failed);
     QVERIFY(!failed.Message.isEmpty());

@@ -6,6 +6,7 @@
 #include "hardware/panel/HMIWidgetSelector.h"
 #include "hardware/panel/HMIWidgetStrings.h"
 #include "hardware/panel/HMIWidgetText.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 
 #include <QtTest>
@@ -15,17 +16,10 @@ namespace {
 // A field's elements as the document writes them, in one "widget" element.
 QByteArray ElementText(const THMIWidget &widget)
 {
-    QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("widget"));
-    document.appendChild(element);
-    widget.GetAsXmlStream(element);
-    return document.toByteArray(2);
-}
-
-QDomElement ParseElement(QDomDocument &document, const QByteArray &xml)
-{
-    document.setContent(xml);
-    return document.documentElement();
+    TXmlWriter writer(false);
+    writer.Start(u"widget");
+    widget.GetAsXmlStream(writer);
+    return writer.Finish();
 }
 
 } // namespace
@@ -297,12 +291,11 @@ void TestPanelFields::elementShapeAndRoundTrip()
     THMIScreens screens;
     THMIScreen *screen = screens.Add();
     screen->AddWidget(className);
-    QDomDocument document = screens.GetAsXmlStream();
-    QDomElement widgets = document.documentElement().firstChildElement().firstChildElement(QStringLiteral("widgets"));
-    QDomDocument field;
-    widgets.replaceChild(document.importNode(ParseElement(field, expected), true), widgets.firstChildElement());
+    const QByteArray written = screens.GetAsXmlStream();
+    const qsizetype from = written.indexOf("<widget>");
+    const qsizetype to = written.indexOf("</widget>\n") + qsizetype(strlen("</widget>\n"));
     THMIScreens read;
-    read.SetFromXmlStream(document.toByteArray(2), QStringLiteral("C1"));
+    read.SetFromXmlStream(QByteArray(written).replace(from, to - from, expected), QStringLiteral("C1"));
     QCOMPARE(read.Count(), 1);
     QCOMPARE(read.GetItem(0)->WidgetCount(), 1);
     QCOMPARE(ElementText(*read.GetItem(0)->GetWidget(0)), expected);
@@ -313,14 +306,13 @@ void TestPanelFields::readingDefaultsAndCombinedText()
     TFakePanelServices services;
     THMIScreens screens;
     THMIScreen *screen = screens.Add();
-    QDomDocument document;
-    screen->SetFromXmlStream(ParseElement(document, "<screen><widgets>"
-                                                    "<widget><type>THMIWidgetSelector</type><row></row></widget>"
-                                                    "<widget><size>9</size></widget>"
-                                                    "<widget><type>TWhatever</type></widget>"
-                                                    "<widget><type>THMIWidgetOnOff</type>"
-                                                    "<text>(RUN     )(STOP    )</text><textOff>HALT</textOff>"
-                                                    "</widget></widgets></screen>"));
+    screen->SetFromXmlStream(ScreenRecord("<screen><widgets>"
+                                          "<widget><type>THMIWidgetSelector</type><row></row></widget>"
+                                          "<widget><size>9</size></widget>"
+                                          "<widget><type>TWhatever</type></widget>"
+                                          "<widget><type>THMIWidgetOnOff</type>"
+                                          "<text>(RUN     )(STOP    )</text><textOff>HALT</textOff>"
+                                          "</widget></widgets></screen>"));
     QCOMPARE(screen->WidgetCount(), 2);
     auto *selector = dynamic_cast<THMIWidgetSelector *>(screen->GetWidget(0));
     QVERIFY(selector);
@@ -337,10 +329,9 @@ void TestPanelFields::readingDefaultsAndCombinedText()
 void TestPanelFields::damagedElementThrows()
 {
     THMIWidgetText text;
-    QDomDocument document;
-    QVERIFY_THROWS_EXCEPTION(K7Exception, text.SetFromXmlStream(ParseElement(document, "<w><size>four</size></w>")));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, text.SetFromXmlStream(FieldRecord("<w><size>four</size></w>")));
     THMIWidgetBargraph bargraph;
-    QVERIFY_THROWS_EXCEPTION(K7Exception, bargraph.SetFromXmlStream(ParseElement(document, "<w><style>4</style></w>")));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, bargraph.SetFromXmlStream(FieldRecord("<w><style>4</style></w>")));
     QCOMPARE(bargraph.Style(), barsContinuousLeftRight);
 }
 

@@ -936,7 +936,7 @@ namespace {
 QStringList PanelDocuments(TProject &project)
 {
     THMI &panel = *project.Controllers()[0]->HMI();
-    return {panel.GetAsXmlStream().toString(), panel.HMIScreens().GetAsXmlStream().toString()};
+    return {QString::fromUtf8(panel.GetAsXmlStream()), QString::fromUtf8(panel.HMIScreens().GetAsXmlStream())};
 }
 
 bool Commit(TInspector &inspector, const char *key, const QString &text)

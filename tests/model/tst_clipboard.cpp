@@ -4,6 +4,9 @@
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECVariables.h"
 #include "model/project/Project.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -53,6 +56,8 @@ class TestClipboard : public QObject {
 
 private Q_SLOTS:
     void copyWritesEnvelopeAndPasteReadsIt();
+    void writtenEnvelopeInTheDomsBytes_data();
+    void writtenEnvelopeInTheDomsBytes();
     void clipboardTexts_data();
     void clipboardTexts();
     void noTextOnClipboard();
@@ -94,6 +99,55 @@ void TestClipboard::copyWritesEnvelopeAndPasteReadsIt()
     // A variables payload is no ladder payload.
     QCOMPARE(Accepted(clipboard), QStringLiteral("-R---"));
     QVERIFY(!clipboard.Document());
+}
+
+void TestClipboard::writtenEnvelopeInTheDomsBytes_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "/home/u/plant.qrj"
+                           << "SPEED";
+    QTest::newRow("escapes") << "/p/a&b<c>.qrj"
+                             << "x<y]]>z & \"q\" 'a'\r\nnext\t";
+    QTest::newRow("blanks") << ""
+                            << "   ";
+    QTest::newRow("accents") << "/p/Válvula.qrj"
+                             << "€ ç \U0001F600";
+}
+
+// The clipboard text written element by element is the one the DOM wrote,
+// and reads back through the envelope with its payload's texts.
+void TestClipboard::writtenEnvelopeInTheDomsBytes()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, text);
+    TGenericClipboard clipboard(project);
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&text](QDomElement &data) {
+        QDomElement item = data.ownerDocument().createElement(QStringLiteral("item"));
+        data.appendChild(item);
+        AppendTextElement(item, QStringLiteral("value"), text);
+        AppendElement(item, QStringLiteral("empty"));
+        AppendElement(data, QStringLiteral("last"));
+    });
+    const QString byDom = ClipboardText();
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&text](TXmlWriter &writer) {
+        writer.Start(u"item");
+        writer.Text(u"value", text);
+        writer.Empty(u"empty");
+        writer.End();
+        writer.Empty(u"last");
+    });
+    QCOMPARE(ClipboardText(), byDom);
+
+    QString key;
+    QStringList values;
+    QVERIFY(clipboard.Paste(key, [&values](TXmlStreamParser &parser) {
+        QVERIFY(parser.NextChild(parser.Depth()));
+        QVERIFY(parser.NextChild(parser.Depth()));
+        values << parser.Text();
+    }));
+    QCOMPARE(key, QStringLiteral("references"));
+    QCOMPARE(values, QStringList({text.trimmed().isEmpty() ? QString() : text}));
 }
 
 void TestClipboard::clipboardTexts_data()
@@ -143,6 +197,12 @@ void TestClipboard::clipboardTexts()
     QCOMPARE(readKey, key);
     QCOMPARE(!data.isNull(), hasData);
     QCOMPARE(Accepted(clipboard), accepted);
+    // The envelope read element by element answers the same.
+    bool hadData = false;
+    QString pastedKey = QStringLiteral("stale");
+    QCOMPARE(clipboard.Paste(pastedKey, [&hadData](TXmlStreamParser &) { hadData = true; }), read);
+    QCOMPARE(pastedKey, key);
+    QCOMPARE(hadData && read, hasData);
     QCOMPARE(ClipboardText(), text); // reading never changes the clipboard
 }
 

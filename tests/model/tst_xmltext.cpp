@@ -6,6 +6,7 @@
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
+#include "platform/Format.h"
 
 #include <QtTest>
 
@@ -315,6 +316,51 @@ private slots:
             if (std::find(std::begin(RecordNames), std::end(RecordNames), child.tagName()) == std::end(RecordNames))
                 expected << child.tagName();
         QCOMPARE(others, expected);
+    }
+
+    void streamingParserKeepingBlanksReadsAsItsDom_data()
+    {
+        streamingParserReadsAsTheDom_data();
+        QTest::newRow("indented") << QByteArray("<a>\n  <b>x</b>\n  <c>   </c>\n</a>\n");
+        QTest::newRow("blanks around a comment") << QByteArray("<a>  <!--c-->  </a>");
+        QTest::newRow("blank character data beside an element") << QByteArray("<a><![CDATA[ ]]><b/></a>");
+        QTest::newRow("blanks after an element") << QByteArray("<a><b/> <!--c--> </a>");
+        QTest::newRow("text after an element") << QByteArray("<a><b/>  x</a>");
+        QTest::newRow("blank rows") << QByteArray("<s>\n  <t>    &#xd;\n  &#xd;\n</t>\n  <u> </u>\n</s>\n");
+        QTest::newRow("blanks both sides of text") << QByteArray("<a>  <!--c-->x<!--d-->  <b/> </a>");
+        QTest::newRow("declared prefix") << QByteArray("<p:r xmlns:p=\"u\"><p:x> </p:x></p:r>");
+    }
+
+    // The panel's reading keeps the blanks ParseKeepingBlanks keeps, and
+    // refuses what it refuses with the same reason and position.
+    void streamingParserKeepingBlanksReadsAsItsDom()
+    {
+        QFETCH(QByteArray, xml);
+        QDomDocument document;
+        QString error;
+        const bool parses = ParseKeepingBlanks(xml, document, error);
+        const QDomElement root = document.documentElement();
+        {
+            TXmlStreamParser parser(xml, TXmlStreamParser::KeepingBlanks);
+            const bool hasRoot = parser.ReadRoot();
+            if (parses) {
+                QVERIFY(hasRoot);
+                QCOMPARE(parser.Name(), root.tagName());
+                QCOMPARE(parser.Text(), root.text());
+            }
+            QString streamError;
+            int line = 0;
+            int column = 0;
+            QCOMPARE(parser.Finish(&streamError, &line, &column), parses);
+            if (!parses)
+                QCOMPARE(Format(QStringLiteral("%s (%d:%d)"), {streamError, line, column}), error);
+        }
+        if (!parses)
+            return;
+        TXmlStreamParser parser(xml, TXmlStreamParser::KeepingBlanks);
+        QVERIFY(parser.ReadRoot());
+        WalkBeside(parser, root);
+        QVERIFY(parser.Finish());
     }
 };
 

@@ -6,6 +6,8 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+#include <iterator>
+
 using namespace PanelXml;
 
 namespace {
@@ -28,6 +30,36 @@ template <size_t N> bool Set(std::array<QString, N> &texts, int index, int first
         return false;
     texts[size_t(at)] = text;
     return true;
+}
+
+constexpr QLatin1StringView KeyKNames[] = {QLatin1StringView("K1"), QLatin1StringView("K2"), QLatin1StringView("K3"),
+                                           QLatin1StringView("K4"), QLatin1StringView("K5"), QLatin1StringView("K6"),
+                                           QLatin1StringView("K7"), QLatin1StringView("K8"), QLatin1StringView("K9"),
+                                           QLatin1StringView("K10")};
+constexpr QLatin1StringView PasswordNames[] = {QLatin1StringView("Password0"), QLatin1StringView("Password1"),
+                                               QLatin1StringView("Password2"), QLatin1StringView("Password3"),
+                                               QLatin1StringView("Password4"), QLatin1StringView("Password5"),
+                                               QLatin1StringView("Password6"), QLatin1StringView("Password7")};
+static_assert(std::size(KeyKNames) == THMI::KeyKCount && std::size(KeyFNames) == THMI::KeyFCount &&
+              std::size(PasswordNames) == THMI::PasswordCount);
+
+constexpr QLatin1StringView SettingsFields[] = {QLatin1StringView("language"),
+                                                QLatin1StringView("enableRecipes"),
+                                                QLatin1StringView("firstAlarmVariable"),
+                                                QLatin1StringView("firstAlarmScreen"),
+                                                QLatin1StringView("alarmQty"),
+                                                QLatin1StringView("timeAlarmON"),
+                                                QLatin1StringView("timeAlarmOFF"),
+                                                QLatin1StringView("timeout"),
+                                                QLatin1StringView("KeyESC"),
+                                                QLatin1StringView("navDir")};
+
+// The elements the settings are read from.
+TXmlRecord::TNames SettingsNames()
+{
+    static const std::vector<QLatin1StringView> names =
+        JoinedNames({SettingsFields, KeyKNames, KeyFNames, PasswordNames});
+    return names;
 }
 
 // Replaces the text when it equals the old name exactly; true when it did.
@@ -125,32 +157,31 @@ void THMI::ReplaceVariable(const QString &oldName, const QString &newName)
         SetFirstAlarmVariable(newName.toUpper());
 }
 
-QDomDocument THMI::GetAsXmlStream()
+QByteArray THMI::GetAsXmlStream()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("hmi"));
-    document.appendChild(root);
-    AppendIntegerElement(root, QStringLiteral("language"), FLanguage);
-    AppendBooleanElement(root, QStringLiteral("enableRecipes"), FEnableRecipes);
-    AppendTextElement(root, QStringLiteral("firstAlarmVariable"), FFirstAlarmVariable);
-    AppendTextElement(root, QStringLiteral("firstAlarmScreen"), FFirstAlarmScreen);
-    AppendIntegerElement(root, QStringLiteral("alarmQty"), FAlarmQty);
-    AppendIntegerElement(root, QStringLiteral("timeAlarmON"), FTimeAlarmON);
-    AppendIntegerElement(root, QStringLiteral("timeAlarmOFF"), FTimeAlarmOFF);
-    AppendIntegerElement(root, QStringLiteral("timeout"), FAlarmTimeout);
-    AppendTextElement(root, QStringLiteral("KeyESC"), FKeyEscTarget);
-    AppendIntegerElement(root, QStringLiteral("navDir"), FNavigationDirection);
+    TXmlWriter writer(false);
+    writer.Start(u"hmi");
+    writer.Integer(u"language", FLanguage);
+    writer.Boolean(u"enableRecipes", FEnableRecipes);
+    writer.Text(u"firstAlarmVariable", FFirstAlarmVariable);
+    writer.Text(u"firstAlarmScreen", FFirstAlarmScreen);
+    writer.Integer(u"alarmQty", FAlarmQty);
+    writer.Integer(u"timeAlarmON", FTimeAlarmON);
+    writer.Integer(u"timeAlarmOFF", FTimeAlarmOFF);
+    writer.Integer(u"timeout", FAlarmTimeout);
+    writer.Text(u"KeyESC", FKeyEscTarget);
+    writer.Integer(u"navDir", FNavigationDirection);
     for (int key = 1; key <= KeyKCount; ++key)
-        AppendTextElement(root, QStringLiteral("K") + QString::number(key), GetKeyKTarget(key));
+        writer.Text(KeyKNames[key - 1], GetKeyKTarget(key));
     for (int key = 1; key <= KeyFCount; ++key)
-        AppendTextElement(root, QStringLiteral("F") + QString::number(key), GetKeyFTarget(key));
+        writer.Text(KeyFNames[key - 1], GetKeyFTarget(key));
     for (int index = 0; index < PasswordCount; ++index)
-        AppendTextElement(root, QStringLiteral("Password") + QString::number(index), GetPassword(index));
+        writer.Text(PasswordNames[index], GetPassword(index));
     FModified = false;
-    return document;
+    return writer.Finish();
 }
 
-void THMI::ReadSettings(const QDomElement &root)
+void THMI::ReadSettings(const TXmlRecord &root)
 {
     // The values that can be malformed first, so that a damaged document
     // changes nothing.
@@ -160,12 +191,12 @@ void THMI::ReadSettings(const QDomElement &root)
     int timeOff = FTimeAlarmOFF;
     int timeout = FAlarmTimeout;
     TNavigationDirection direction = FNavigationDirection;
-    ReadEnum(root, QStringLiteral("language"), hmilSpanish, language);
-    ReadInteger(root, QStringLiteral("alarmQty"), alarmQty);
-    ReadInteger(root, QStringLiteral("timeAlarmON"), timeOn);
-    ReadInteger(root, QStringLiteral("timeAlarmOFF"), timeOff);
-    ReadInteger(root, QStringLiteral("timeout"), timeout);
-    ReadEnum(root, QStringLiteral("navDir"), ndDownUp, direction);
+    ReadEnum(root, QLatin1StringView("language"), hmilSpanish, language);
+    ReadInteger(root, QLatin1StringView("alarmQty"), alarmQty);
+    ReadInteger(root, QLatin1StringView("timeAlarmON"), timeOn);
+    ReadInteger(root, QLatin1StringView("timeAlarmOFF"), timeOff);
+    ReadInteger(root, QLatin1StringView("timeout"), timeout);
+    ReadEnum(root, QLatin1StringView("navDir"), ndDownUp, direction);
 
     FLanguage = language;
     FAlarmQty = alarmQty;
@@ -173,24 +204,27 @@ void THMI::ReadSettings(const QDomElement &root)
     FTimeAlarmOFF = timeOff;
     FAlarmTimeout = timeout;
     FNavigationDirection = direction;
-    ReadBoolean(root, QStringLiteral("enableRecipes"), FEnableRecipes);
-    ChildText(root, QStringLiteral("firstAlarmVariable"), FFirstAlarmVariable);
-    ChildText(root, QStringLiteral("firstAlarmScreen"), FFirstAlarmScreen);
-    ChildText(root, QStringLiteral("KeyESC"), FKeyEscTarget);
+    ReadBoolean(root, QLatin1StringView("enableRecipes"), FEnableRecipes);
+    ChildText(root, QLatin1StringView("firstAlarmVariable"), FFirstAlarmVariable);
+    ChildText(root, QLatin1StringView("firstAlarmScreen"), FFirstAlarmScreen);
+    ChildText(root, QLatin1StringView("KeyESC"), FKeyEscTarget);
     QString text;
     for (int key = 1; key <= KeyKCount; ++key)
-        if (ChildText(root, QStringLiteral("K") + QString::number(key), text))
+        if (ChildText(root, KeyKNames[key - 1], text))
             SetKeyKTarget(key, text);
     for (int key = 1; key <= KeyFCount; ++key)
-        if (ChildText(root, QStringLiteral("F") + QString::number(key), text))
+        if (ChildText(root, KeyFNames[key - 1], text))
             SetKeyFTarget(key, text);
     for (int index = 0; index < PasswordCount; ++index)
-        if (ChildText(root, QStringLiteral("Password") + QString::number(index), text))
+        if (ChildText(root, PasswordNames[index], text))
             SetPassword(index, text);
 }
 
 void THMI::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
 {
-    PanelXml::ReadDocument(xml, QStringLiteral("hmi"), CorruptedText(prefix),
-                           [this](const QDomElement &root) { ReadSettings(root); });
+    TXmlRecord settings;
+    PanelXml::ReadDocument(
+        xml, QLatin1StringView("hmi"), CorruptedText(prefix),
+        [&settings](TXmlStreamParser &parser) { settings.Read(parser, SettingsNames()); },
+        [&] { ReadSettings(settings); });
 }

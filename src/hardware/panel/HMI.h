@@ -4,10 +4,10 @@
 #include "hardware/panel/PanelEnums.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 #include <array>
 
+class TXmlRecord;
 
 // A controller's operator-panel settings and its screens. Screens, key
 // targets and the first alarm screen are named, never pointed at. The
@@ -71,7 +71,7 @@ public:
     void ReplaceVariable(const QString &oldName, const QString &newName);
 
     // The settings document; clears Modified (the caller stores it).
-    QDomDocument GetAsXmlStream();
+    QByteArray GetAsXmlStream();
     // Reads the settings the document holds. A document of another kind, or
     // a damaged one, puts "<prefix> HMI data corrupted." into the message
     // window and leaves every setting as it was.
@@ -85,7 +85,7 @@ private:
     }
     // Every panel-level screen reference; true when one changed.
     bool ReplaceScreenReferences(const QString &oldName, const QString &newName);
-    void ReadSettings(const QDomElement &root);
+    void ReadSettings(const TXmlRecord &root);
 
     bool FModified = true;
     THMILanguage FLanguage = hmilPortuguese;

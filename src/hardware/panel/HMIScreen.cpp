@@ -3,6 +3,7 @@
 #include "hardware/panel/HMIScreens.h"
 #include "hardware/panel/PanelDisplay.h"
 #include "hardware/panel/PanelXml.h"
+#include "model/xml/DocumentRecords.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -12,9 +13,23 @@ using namespace PanelXml;
 
 namespace {
 
-QString KeyFElement(int key)
+constexpr QLatin1StringView ScreenFields[] = {QLatin1StringView("name"),
+                                              QLatin1StringView("security"),
+                                              QLatin1StringView("targetS1"),
+                                              QLatin1StringView("targetS2"),
+                                              QLatin1StringView("comment"),
+                                              QLatin1StringView("texts"),
+                                              QLatin1StringView("navigation_style")};
+
+TXmlRecord::TNames ScreenNames()
 {
-    return QStringLiteral("F") + QString::number(key);
+    static const std::vector<QLatin1StringView> names = JoinedNames({ScreenFields, KeyFNames});
+    return names;
+}
+
+QLatin1StringView KeyFElement(int key)
+{
+    return KeyFNames[key - 1];
 }
 
 } // namespace
@@ -181,59 +196,66 @@ TNavigationStyle THMIScreen::GetNavigationStyle(const QString &text)
     return nsInitEnd;
 }
 
-void THMIScreen::GetAsXmlStream(QDomElement &screensNode) const
+void THMIScreen::GetAsXmlStream(TXmlWriter &writer) const
 {
-    QDomElement screen = screensNode.ownerDocument().createElement(QStringLiteral("screen"));
-    AppendIntegerElement(screen, QStringLiteral("id"), ScreenId());
-    AppendTextElement(screen, QStringLiteral("name"), FName);
-    AppendIntegerElement(screen, QStringLiteral("security"), FSecurityAccess);
-    AppendTextElement(screen, QStringLiteral("targetS1"), FDestinationScreenS1);
-    AppendTextElement(screen, QStringLiteral("targetS2"), FDestinationScreenS2);
+    writer.Start(u"screen");
+    writer.Integer(u"id", ScreenId());
+    writer.Text(u"name", FName);
+    writer.Integer(u"security", FSecurityAccess);
+    writer.Text(u"targetS1", FDestinationScreenS1);
+    writer.Text(u"targetS2", FDestinationScreenS2);
     for (int key = 1; key <= KeyFCount; ++key)
-        AppendTextElement(screen, KeyFElement(key), GetKeyFTarget(key));
-    AppendTextElement(screen, QStringLiteral("comment"), FComment);
-    AppendTextElement(screen, QStringLiteral("texts"), JoinLines(FTexts));
-    AppendIntegerElement(screen, QStringLiteral("navigation_style"), FNavigationStyle);
-    QDomElement widgets = screen.ownerDocument().createElement(QStringLiteral("widgets"));
+        writer.Text(KeyFElement(key), GetKeyFTarget(key));
+    writer.Text(u"comment", FComment);
+    writer.Text(u"texts", JoinLines(FTexts));
+    writer.Integer(u"navigation_style", FNavigationStyle);
+    writer.Start(u"widgets");
     for (const auto &widget : FWidgets) {
-        QDomElement element = screen.ownerDocument().createElement(QStringLiteral("widget"));
-        widget->GetAsXmlStream(element);
-        widgets.appendChild(element);
+        writer.Start(u"widget");
+        widget->GetAsXmlStream(writer);
+        writer.End();
     }
-    screen.appendChild(widgets);
-    screensNode.appendChild(screen);
+    writer.End();
+    writer.End();
 }
 
-void THMIScreen::SetFromXmlStream(const QDomElement &screenNode)
+void THMIScreen::ReadRecord(TXmlStreamParser &parser, THMIScreenRecord &record)
 {
+    ReadFieldsAndList(parser, record.Fields, ScreenNames(), QLatin1StringView("widgets"),
+                      [&] { record.Widgets.emplace_back().Read(parser, THMIWidget::FieldNames()); });
+}
+
+void THMIScreen::SetFromXmlStream(const THMIScreenRecord &record)
+{
+    const TXmlRecord &screenNode = record.Fields;
     QString text;
     int number = 0;
-    if (ChildText(screenNode, QStringLiteral("name"), text))
+    if (ChildText(screenNode, QLatin1StringView("name"), text))
         SetName(text);
-    if (ReadInteger(screenNode, QStringLiteral("security"), number))
+    if (ReadInteger(screenNode, QLatin1StringView("security"), number))
         SetSecurityAccess(number);
-    if (ChildText(screenNode, QStringLiteral("targetS1"), text))
+    if (ChildText(screenNode, QLatin1StringView("targetS1"), text))
         SetDestinationScreenS1(text);
-    if (ChildText(screenNode, QStringLiteral("targetS2"), text))
+    if (ChildText(screenNode, QLatin1StringView("targetS2"), text))
         SetDestinationScreenS2(text);
     for (int key = 1; key <= KeyFCount; ++key)
         if (ChildText(screenNode, KeyFElement(key), text))
             SetKeyFTarget(key, text);
-    if (ChildText(screenNode, QStringLiteral("comment"), text))
+    if (ChildText(screenNode, QLatin1StringView("comment"), text))
         SetComment(text);
     TNavigationStyle style = nsInitEnd;
-    if (ReadEnum(screenNode, QStringLiteral("navigation_style"), nsInitEnd, style))
+    if (ReadEnum(screenNode, QLatin1StringView("navigation_style"), nsInitEnd, style))
         SetNavigationStyle(style);
-    if (ChildText(screenNode, QStringLiteral("texts"), text))
+    if (ChildText(screenNode, QLatin1StringView("texts"), text))
         SetTexts(SplitLines(text));
-    ReadWidgets(screenNode.firstChildElement(QStringLiteral("widgets")));
+    ReadWidgets(record.Widgets);
 }
 
-void THMIScreen::ReadWidgets(const QDomElement &widgets)
+void THMIScreen::ReadWidgets(const std::vector<TXmlRecord> &widgets)
 {
-    for (QDomElement element = widgets.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+    for (const TXmlRecord &element : widgets) {
         QString type;
-        if (!ChildText(element, QStringLiteral("type"), type))
+        if (!ChildText(element, QLatin1StringView("type"), type))
             continue;
         if (THMIWidget *widget = AddWidget(type))
             widget->SetFromXmlStream(element);

@@ -2,7 +2,6 @@
 
 #include "hardware/panel/HMIWidget.h"
 
-#include <QDomElement>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -11,6 +10,15 @@
 
 class IPanelDisplay;
 class THMIScreens;
+class TXmlStreamParser;
+class TXmlWriter;
+
+// One "screen" element as read: its values, and the records of the children
+// of its first "widgets" (read with THMIWidget::FieldNames).
+struct THMIScreenRecord {
+    TXmlRecord Fields;
+    std::vector<TXmlRecord> Widgets;
+};
 
 enum TNavigationStyle { nsIntermediate, nsInit, nsEnd, nsInitEnd };
 
@@ -87,10 +95,12 @@ public:
     static QString NavigationToString(TNavigationStyle style);
     static TNavigationStyle GetNavigationStyle(const QString &text);
 
-    // Appends one "screen" element to the parent, reads one back. A value
+    // Writes one "screen" element, reads one back from its record. A value
     // that is not a number throws K7Exception.
-    void GetAsXmlStream(QDomElement &screensNode) const;
-    void SetFromXmlStream(const QDomElement &screenNode);
+    void GetAsXmlStream(TXmlWriter &writer) const;
+    void SetFromXmlStream(const THMIScreenRecord &record);
+    // The record of the element the parser has entered.
+    static void ReadRecord(TXmlStreamParser &parser, THMIScreenRecord &record);
 
 private:
     template <typename T> void Change(T &field, const T &value)
@@ -98,7 +108,7 @@ private:
         field = value;
         SetModified();
     }
-    void ReadWidgets(const QDomElement &widgets);
+    void ReadWidgets(const std::vector<TXmlRecord> &widgets);
     bool MoveWidget(THMIWidget *widget, int offset);
 
     THMIScreens *FScreens;

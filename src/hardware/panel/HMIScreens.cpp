@@ -108,16 +108,24 @@ QString THMIScreens::NextFreeName() const
     }
 }
 
-std::vector<THMIScreen *> THMIScreens::AddFromElements(const QDomElement &parent,
-                                                       const std::function<void(THMIScreen *)> &placed)
+std::vector<THMIScreenRecord> THMIScreens::ReadRecords(TXmlStreamParser &parser)
+{
+    std::vector<THMIScreenRecord> records;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        THMIScreen::ReadRecord(parser, records.emplace_back());
+    return records;
+}
+
+std::vector<THMIScreen *> THMIScreens::AddFromRecords(const std::vector<THMIScreenRecord> &records,
+                                                      const std::function<void(THMIScreen *)> &placed)
 {
     std::vector<THMIScreen *> added;
     try {
-        for (QDomElement element = parent.firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement()) {
+        for (const THMIScreenRecord &record : records) {
             THMIScreen *screen = Add();
             added.push_back(screen);
-            screen->SetFromXmlStream(element);
+            screen->SetFromXmlStream(record);
             if (placed)
                 placed(screen);
         }
@@ -133,16 +141,22 @@ std::vector<THMIScreen *> THMIScreens::AddFromElements(const QDomElement &parent
 std::vector<THMIScreen *> THMIScreens::Paste(THMIScreen *baseScreen, bool after)
 {
     TGenericClipboard clipboard;
-    QDomElement data;
     QString key;
-    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::Screen))
+    std::vector<THMIScreenRecord> records;
+    const auto read = [&records](TXmlStreamParser &parser) {
+        // A row of spaces is a screen's text, as in the screens document.
+        parser.SetBlanksKept(true);
+        records = ReadRecords(parser);
+        parser.SetBlanksKept(false);
+    };
+    if (!clipboard.Paste(key, read) || key != QLatin1String(ClipboardKey::Screen))
         return {};
     if (IndexOf(baseScreen) < 0)
         baseScreen = nullptr;
     int position = baseScreen ? baseScreen->Index() : 0;
     // Each screen is named before the next one is read, so that a later
     // screen's own name wins over a free name taken for an earlier one.
-    return AddFromElements(data, [&](THMIScreen *screen) {
+    return AddFromRecords(records, [&](THMIScreen *screen) {
         if (Find(screen->Name()) != screen)
             screen->SetName(NextFreeName());
         if (!baseScreen)
@@ -186,20 +200,21 @@ void THMIScreens::ReplaceVariable(const QString &oldName, const QString &newName
         screen->ReplaceVariable(oldName, newName);
 }
 
-QDomDocument THMIScreens::GetAsXmlStream()
+QByteArray THMIScreens::GetAsXmlStream()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("screens"));
-    document.appendChild(root);
+    TXmlWriter writer(false);
+    writer.Start(u"screens");
     for (const auto &screen : FList)
-        screen->GetAsXmlStream(root);
+        screen->GetAsXmlStream(writer);
     FModified = false;
-    return document;
+    return writer.Finish();
 }
 
 void THMIScreens::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
 {
-    PanelXml::ReadDocument(xml, QStringLiteral("screens"), CorruptedText(prefix),
-                           [this](const QDomElement &root) { AddFromElements(root); });
+    std::vector<THMIScreenRecord> records;
+    PanelXml::ReadDocument(
+        xml, QLatin1StringView("screens"), CorruptedText(prefix),
+        [&records](TXmlStreamParser &parser) { records = ReadRecords(parser); }, [&] { AddFromRecords(records); });
     FModified = false;
 }

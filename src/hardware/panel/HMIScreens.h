@@ -3,7 +3,6 @@
 #include "hardware/panel/HMIScreen.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -59,17 +58,19 @@ public:
     void ReplaceVariable(const QString &oldName, const QString &newName);
 
     // The screens document; clears Modified (the caller stores it).
-    QDomDocument GetAsXmlStream();
+    QByteArray GetAsXmlStream();
     // Appends the document's screens. A document of another kind, or a
     // damaged one, puts "<prefix> screens data corrupted." into the message
     // window and adds no screen. Modified is false after.
     void SetFromXmlStream(const QByteArray &xml, const QString &prefix);
 
 private:
-    // Reads screens from the elements, each handed to `placed` (when given)
-    // before the next is read; on failure removes those it added.
-    std::vector<THMIScreen *> AddFromElements(const QDomElement &parent,
-                                              const std::function<void(THMIScreen *)> &placed = {});
+    // The records of every child of the element the parser has entered.
+    static std::vector<THMIScreenRecord> ReadRecords(TXmlStreamParser &parser);
+    // Adds screens read from the records, each handed to `placed` (when
+    // given) before the next is read; on failure removes those it added.
+    std::vector<THMIScreen *> AddFromRecords(const std::vector<THMIScreenRecord> &records,
+                                             const std::function<void(THMIScreen *)> &placed = {});
     void DeleteRowsBelow(THMIScreen *screen, int newRows, int oldRows);
 
     std::vector<std::unique_ptr<THMIScreen>> FList;

@@ -19,6 +19,27 @@ namespace {
 const int DefaultColumns = 20;
 const int DefaultRows = 4;
 
+// The elements of the base, then those of each kind.
+constexpr QLatin1StringView FieldNameTable[] = {
+    QLatin1StringView("column"), QLatin1StringView("row"), QLatin1StringView("variable"),
+    QLatin1StringView("description"), QLatin1StringView("size"), QLatin1StringView("type"),
+    // text
+    QLatin1StringView("precision"), QLatin1StringView("min"), QLatin1StringView("max"), QLatin1StringView("editable"),
+    QLatin1StringView("displayMask"), QLatin1StringView("notation"), QLatin1StringView("password"),
+    // bar graph (min, max too)
+    QLatin1StringView("style"),
+    // strings (style too)
+    QLatin1StringView("qty"), QLatin1StringView("strings"),
+    // selector
+    QLatin1StringView("positions"),
+    // on/off
+    QLatin1StringView("text"), QLatin1StringView("textOn"), QLatin1StringView("textOff"),
+    // animation
+    QLatin1StringView("enable"), QLatin1StringView("status"), QLatin1StringView("textStyle"),
+    QLatin1StringView("textValue"), QLatin1StringView("textVariable"), QLatin1StringView("directionStyle"),
+    QLatin1StringView("directionValue"), QLatin1StringView("directionVariable"), QLatin1StringView("speedStyle"),
+    QLatin1StringView("speedValue"), QLatin1StringView("speedVariable")};
+
 } // namespace
 
 THMIWidget::THMIWidget(int size) : FSize(size)
@@ -50,33 +71,38 @@ QString THMIWidget::AdjustVisual()
     return text;
 }
 
-void THMIWidget::GetAsXmlStream(QDomElement &node) const
+void THMIWidget::GetAsXmlStream(TXmlWriter &writer) const
 {
-    AppendIntegerElement(node, QStringLiteral("column"), FColumn);
-    AppendIntegerElement(node, QStringLiteral("row"), FRow);
-    AppendTextElement(node, QStringLiteral("variable"), FVariable);
-    AppendTextElement(node, QStringLiteral("description"), FDescription);
-    AppendIntegerElement(node, QStringLiteral("size"), FSize);
-    AppendTextElement(node, QStringLiteral("type"), ClassToString());
-    WriteOwn(node);
+    writer.Integer(u"column", FColumn);
+    writer.Integer(u"row", FRow);
+    writer.Text(u"variable", FVariable);
+    writer.Text(u"description", FDescription);
+    writer.Integer(u"size", FSize);
+    writer.Text(u"type", ClassToString());
+    WriteOwn(writer);
 }
 
-void THMIWidget::SetFromXmlStream(const QDomElement &node)
+void THMIWidget::SetFromXmlStream(const TXmlRecord &record)
 {
     int number = 0;
     QString text;
-    if (ReadInteger(node, QStringLiteral("column"), number))
+    if (ReadInteger(record, QLatin1StringView("column"), number))
         SetColumn(number);
-    if (ReadInteger(node, QStringLiteral("row"), number))
+    if (ReadInteger(record, QLatin1StringView("row"), number))
         SetRow(number);
-    if (ChildText(node, QStringLiteral("variable"), text))
+    if (ChildText(record, QLatin1StringView("variable"), text))
         SetVariable(text);
-    if (ChildText(node, QStringLiteral("description"), text))
+    if (ChildText(record, QLatin1StringView("description"), text))
         FDescription = text;
-    if (ReadInteger(node, QStringLiteral("size"), number))
+    if (ReadInteger(record, QLatin1StringView("size"), number))
         SetSize(number);
-    ReadOwn(node);
+    ReadOwn(record);
     SetModified();
+}
+
+TXmlRecord::TNames THMIWidget::FieldNames()
+{
+    return FieldNameTable;
 }
 
 void THMIWidget::ReplaceVariable(const QString &oldName, const QString &newName)

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QDomElement>
+#include "model/xml/XmlRecord.h"
+
 #include <QString>
 #include <memory>
 
 class IPanelDisplay;
 class IPanelFieldControl;
 class THMIScreen;
+class TXmlWriter;
 
 // A field of a panel screen: a run of character cells on one row that shows
 // or edits a controller variable, named by the variable's name. The kinds
@@ -27,9 +29,12 @@ public:
     // The preview text; shown in the control when there is one.
     QString AdjustVisual();
     virtual int GetColumnsUsed() const { return FSize; }
-    // Writes the field's elements into the given element, reads them back.
-    void GetAsXmlStream(QDomElement &node) const;
-    void SetFromXmlStream(const QDomElement &node);
+    // Writes the field's elements into the element the writer has open,
+    // reads them back from its record (read with FieldNames).
+    void GetAsXmlStream(TXmlWriter &writer) const;
+    void SetFromXmlStream(const TXmlRecord &record);
+    // The elements of every kind of field.
+    static TXmlRecord::TNames FieldNames();
     // Renames the variables the field holds that equal the old name without
     // regard to case; the new name is stored in upper case.
     virtual void ReplaceVariable(const QString &oldName, const QString &newName);
@@ -71,8 +76,8 @@ public:
 
 protected:
     virtual QString Preview() = 0;
-    virtual void WriteOwn(QDomElement &node) const = 0;
-    virtual void ReadOwn(const QDomElement &node) = 0;
+    virtual void WriteOwn(TXmlWriter &writer) const = 0;
+    virtual void ReadOwn(const TXmlRecord &record) = 0;
     // Stores a value and marks the screen list modified.
     template <typename T> void Change(T &field, const T &value)
     {

@@ -22,32 +22,32 @@ void THMIWidgetAnimation::ReplaceVariable(const QString &oldName, const QString 
         ReplaceName(*name, oldName, newName);
 }
 
-void THMIWidgetAnimation::WriteOwn(QDomElement &node) const
+void THMIWidgetAnimation::WriteOwn(TXmlWriter &writer) const
 {
-    AppendTextElement(node, QStringLiteral("enable"), FEnableVariable);
-    AppendTextElement(node, QStringLiteral("status"), FStatusVariable);
-    AppendIntegerElement(node, QStringLiteral("textStyle"), FTextStyle);
-    AppendTextElement(node, QStringLiteral("textValue"), FTextValue);
-    AppendTextElement(node, QStringLiteral("textVariable"), FTextVariable);
-    AppendIntegerElement(node, QStringLiteral("directionStyle"), FDirectionStyle);
-    AppendIntegerElement(node, QStringLiteral("directionValue"), FDirectionValue);
-    AppendTextElement(node, QStringLiteral("directionVariable"), FDirectionVariable);
-    AppendIntegerElement(node, QStringLiteral("speedStyle"), FSpeedStyle);
-    AppendIntegerElement(node, QStringLiteral("speedValue"), FSpeedValue);
-    AppendTextElement(node, QStringLiteral("speedVariable"), FSpeedVariable);
+    writer.Text(u"enable", FEnableVariable);
+    writer.Text(u"status", FStatusVariable);
+    writer.Integer(u"textStyle", FTextStyle);
+    writer.Text(u"textValue", FTextValue);
+    writer.Text(u"textVariable", FTextVariable);
+    writer.Integer(u"directionStyle", FDirectionStyle);
+    writer.Integer(u"directionValue", FDirectionValue);
+    writer.Text(u"directionVariable", FDirectionVariable);
+    writer.Integer(u"speedStyle", FSpeedStyle);
+    writer.Integer(u"speedValue", FSpeedValue);
+    writer.Text(u"speedVariable", FSpeedVariable);
 }
 
-void THMIWidgetAnimation::ReadOwn(const QDomElement &node)
+void THMIWidgetAnimation::ReadOwn(const TXmlRecord &record)
 {
-    ChildText(node, QStringLiteral("enable"), FEnableVariable);
-    ChildText(node, QStringLiteral("status"), FStatusVariable);
-    ReadEnum(node, QStringLiteral("textStyle"), patConstant, FTextStyle);
-    ChildText(node, QStringLiteral("textValue"), FTextValue);
-    ChildText(node, QStringLiteral("textVariable"), FTextVariable);
-    ReadEnum(node, QStringLiteral("directionStyle"), patConstant, FDirectionStyle);
-    ReadEnum(node, QStringLiteral("directionValue"), advRightToLeft, FDirectionValue);
-    ChildText(node, QStringLiteral("directionVariable"), FDirectionVariable);
-    ReadEnum(node, QStringLiteral("speedStyle"), patConstant, FSpeedStyle);
-    ReadInteger(node, QStringLiteral("speedValue"), FSpeedValue);
-    ChildText(node, QStringLiteral("speedVariable"), FSpeedVariable);
+    ChildText(record, QLatin1StringView("enable"), FEnableVariable);
+    ChildText(record, QLatin1StringView("status"), FStatusVariable);
+    ReadEnum(record, QLatin1StringView("textStyle"), patConstant, FTextStyle);
+    ChildText(record, QLatin1StringView("textValue"), FTextValue);
+    ChildText(record, QLatin1StringView("textVariable"), FTextVariable);
+    ReadEnum(record, QLatin1StringView("directionStyle"), patConstant, FDirectionStyle);
+    ReadEnum(record, QLatin1StringView("directionValue"), advRightToLeft, FDirectionValue);
+    ChildText(record, QLatin1StringView("directionVariable"), FDirectionVariable);
+    ReadEnum(record, QLatin1StringView("speedStyle"), patConstant, FSpeedStyle);
+    ReadInteger(record, QLatin1StringView("speedValue"), FSpeedValue);
+    ChildText(record, QLatin1StringView("speedVariable"), FSpeedVariable);
 }

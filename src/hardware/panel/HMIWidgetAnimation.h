@@ -3,7 +3,6 @@
 #include "hardware/panel/HMIWidget.h"
 #include "hardware/panel/PanelEnums.h"
 
-
 // A scrolling text. Text, direction and speed each come from a constant or
 // from a variable, as their styles say; an enable variable starts it.
 class THMIWidgetAnimation : public THMIWidget {
@@ -41,8 +40,8 @@ public:
 
 protected:
     QString Preview() override { return FTextValue; }
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     TParamAnimationType FTextStyle = patConstant;

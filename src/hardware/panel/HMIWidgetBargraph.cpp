@@ -72,16 +72,16 @@ QString THMIWidgetBargraph::Preview()
     return {};
 }
 
-void THMIWidgetBargraph::WriteOwn(QDomElement &node) const
+void THMIWidgetBargraph::WriteOwn(TXmlWriter &writer) const
 {
-    AppendTextElement(node, QStringLiteral("min"), FMin);
-    AppendTextElement(node, QStringLiteral("max"), FMax);
-    AppendIntegerElement(node, QStringLiteral("style"), FStyle);
+    writer.Text(u"min", FMin);
+    writer.Text(u"max", FMax);
+    writer.Integer(u"style", FStyle);
 }
 
-void THMIWidgetBargraph::ReadOwn(const QDomElement &node)
+void THMIWidgetBargraph::ReadOwn(const TXmlRecord &record)
 {
-    ChildText(node, QStringLiteral("min"), FMin);
-    ChildText(node, QStringLiteral("max"), FMax);
-    ReadEnum(node, QStringLiteral("style"), barsDiferentialRightLeft, FStyle);
+    ChildText(record, QLatin1StringView("min"), FMin);
+    ChildText(record, QLatin1StringView("max"), FMax);
+    ReadEnum(record, QLatin1StringView("style"), barsDiferentialRightLeft, FStyle);
 }

@@ -31,8 +31,8 @@ public:
 
 protected:
     QString Preview() override;
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     QString FMin = QStringLiteral("0");

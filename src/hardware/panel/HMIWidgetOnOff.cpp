@@ -56,17 +56,17 @@ void THMIWidgetOnOff::SetText(const QString &text)
     FTextOff = cells.mid(columns / 2 + 1, width);
 }
 
-void THMIWidgetOnOff::WriteOwn(QDomElement &node) const
+void THMIWidgetOnOff::WriteOwn(TXmlWriter &writer) const
 {
-    AppendTextElement(node, QStringLiteral("textOn"), FTextOn);
-    AppendTextElement(node, QStringLiteral("textOff"), FTextOff);
+    writer.Text(u"textOn", FTextOn);
+    writer.Text(u"textOff", FTextOff);
 }
 
-void THMIWidgetOnOff::ReadOwn(const QDomElement &node)
+void THMIWidgetOnOff::ReadOwn(const TXmlRecord &record)
 {
     QString text;
-    if (ChildText(node, QStringLiteral("text"), text))
+    if (ChildText(record, QLatin1StringView("text"), text))
         SetText(text);
-    ChildText(node, QStringLiteral("textOn"), FTextOn);
-    ChildText(node, QStringLiteral("textOff"), FTextOff);
+    ChildText(record, QLatin1StringView("textOn"), FTextOn);
+    ChildText(record, QLatin1StringView("textOff"), FTextOff);
 }

@@ -23,8 +23,8 @@ public:
 protected:
     QString Preview() override { return Text(); }
     void SizeForControl() override { SetSize(GetMaxColumn()); }
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     // The width of each of the two texts.

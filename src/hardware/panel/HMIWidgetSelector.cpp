@@ -2,12 +2,12 @@
 
 #include "hardware/panel/PanelXml.h"
 
-void THMIWidgetSelector::WriteOwn(QDomElement &node) const
+void THMIWidgetSelector::WriteOwn(TXmlWriter &writer) const
 {
-    AppendIntegerElement(node, QStringLiteral("positions"), FPositions);
+    writer.Integer(u"positions", FPositions);
 }
 
-void THMIWidgetSelector::ReadOwn(const QDomElement &node)
+void THMIWidgetSelector::ReadOwn(const TXmlRecord &record)
 {
-    PanelXml::ReadInteger(node, QStringLiteral("positions"), FPositions);
+    PanelXml::ReadInteger(record, QLatin1StringView("positions"), FPositions);
 }

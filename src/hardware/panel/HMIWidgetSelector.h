@@ -16,8 +16,8 @@ public:
 protected:
     QString Preview() override { return QStringLiteral("S"); }
     void SizeForControl() override { SetSize(1); }
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     int FPositions = 4;

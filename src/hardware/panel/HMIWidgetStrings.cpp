@@ -40,18 +40,18 @@ QString THMIWidgetStrings::Preview()
     return FStringList.first().leftJustified(FSize, QLatin1Char(' '));
 }
 
-void THMIWidgetStrings::WriteOwn(QDomElement &node) const
+void THMIWidgetStrings::WriteOwn(TXmlWriter &writer) const
 {
-    AppendIntegerElement(node, QStringLiteral("qty"), FQty);
-    AppendIntegerElement(node, QStringLiteral("style"), FStyle);
-    AppendTextElement(node, QStringLiteral("strings"), JoinLines(FStringList));
+    writer.Integer(u"qty", FQty);
+    writer.Integer(u"style", FStyle);
+    writer.Text(u"strings", JoinLines(FStringList));
 }
 
-void THMIWidgetStrings::ReadOwn(const QDomElement &node)
+void THMIWidgetStrings::ReadOwn(const TXmlRecord &record)
 {
-    ReadInteger(node, QStringLiteral("qty"), FQty);
-    ReadEnum(node, QStringLiteral("style"), strsBlink, FStyle);
+    ReadInteger(record, QLatin1StringView("qty"), FQty);
+    ReadEnum(record, QLatin1StringView("style"), strsBlink, FStyle);
     QString text;
-    if (ChildText(node, QStringLiteral("strings"), text))
+    if (ChildText(record, QLatin1StringView("strings"), text))
         FStringList = SplitLines(text);
 }

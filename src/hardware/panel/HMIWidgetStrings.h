@@ -27,8 +27,8 @@ public:
 
 protected:
     QString Preview() override;
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     int FQty = 4;

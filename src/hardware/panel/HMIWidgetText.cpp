@@ -67,24 +67,24 @@ QString THMIWidgetText::GetNumberFormat() const
     return picture;
 }
 
-void THMIWidgetText::WriteOwn(QDomElement &node) const
+void THMIWidgetText::WriteOwn(TXmlWriter &writer) const
 {
-    AppendIntegerElement(node, QStringLiteral("precision"), FPrecision);
-    AppendTextElement(node, QStringLiteral("min"), FMin);
-    AppendTextElement(node, QStringLiteral("max"), FMax);
-    AppendBooleanElement(node, QStringLiteral("editable"), FEditable);
-    AppendTextElement(node, QStringLiteral("displayMask"), FDisplayMask);
-    AppendBooleanElement(node, QStringLiteral("notation"), FNotation);
-    AppendBooleanElement(node, QStringLiteral("password"), FPassword);
+    writer.Integer(u"precision", FPrecision);
+    writer.Text(u"min", FMin);
+    writer.Text(u"max", FMax);
+    writer.Boolean(u"editable", FEditable);
+    writer.Text(u"displayMask", FDisplayMask);
+    writer.Boolean(u"notation", FNotation);
+    writer.Boolean(u"password", FPassword);
 }
 
-void THMIWidgetText::ReadOwn(const QDomElement &node)
+void THMIWidgetText::ReadOwn(const TXmlRecord &record)
 {
-    ReadInteger(node, QStringLiteral("precision"), FPrecision);
-    ChildText(node, QStringLiteral("min"), FMin);
-    ChildText(node, QStringLiteral("max"), FMax);
-    ReadBoolean(node, QStringLiteral("editable"), FEditable);
-    ChildText(node, QStringLiteral("displayMask"), FDisplayMask);
-    ReadBoolean(node, QStringLiteral("notation"), FNotation);
-    ReadBoolean(node, QStringLiteral("password"), FPassword);
+    ReadInteger(record, QLatin1StringView("precision"), FPrecision);
+    ChildText(record, QLatin1StringView("min"), FMin);
+    ChildText(record, QLatin1StringView("max"), FMax);
+    ReadBoolean(record, QLatin1StringView("editable"), FEditable);
+    ChildText(record, QLatin1StringView("displayMask"), FDisplayMask);
+    ReadBoolean(record, QLatin1StringView("notation"), FNotation);
+    ReadBoolean(record, QLatin1StringView("password"), FPassword);
 }

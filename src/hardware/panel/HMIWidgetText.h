@@ -41,8 +41,8 @@ public:
 protected:
     QString Preview() override { return GetFormat(); }
     bool WidensToPreview() const override { return true; }
-    void WriteOwn(QDomElement &node) const override;
-    void ReadOwn(const QDomElement &node) override;
+    void WriteOwn(TXmlWriter &writer) const override;
+    void ReadOwn(const TXmlRecord &record) override;
 
 private:
     QString VariableType() const;

@@ -5,6 +5,7 @@
 class TGenericClipboard;
 class THMIScreen;
 class THMIWidget;
+class TXmlRecord;
 
 // Puts screens on the clipboard under the key "screen", one "screen"
 // element each, in the given order.
@@ -12,3 +13,6 @@ void CopyScreens(TGenericClipboard &clipboard, const std::vector<const THMIScree
 // Puts one field on the clipboard under the key "screen_widget", its
 // elements written straight into the data element.
 void CopyScreenWidget(TGenericClipboard &clipboard, const THMIWidget &widget);
+// The field on the clipboard, read keeping its blank texts (an empty record
+// when the payload has no data); false when the clipboard holds no field.
+bool PastedScreenWidget(TGenericClipboard &clipboard, TXmlRecord &field);

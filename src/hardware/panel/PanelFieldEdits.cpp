@@ -3,6 +3,7 @@
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidget.h"
 #include "hardware/panel/HMIWidgetOnOff.h"
+#include "model/xml/XmlRecord.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -33,14 +34,13 @@ TPanelCell SnapCell(const TPanelGeometry &geometry, const THMIWidget &widget, co
     return geometry.SnapCell(bounds, controlColumns);
 }
 
-TPasteOutcome Paste(THMIScreen &screen, const QDomElement &data, int column, int row)
+TPasteOutcome Paste(THMIScreen &screen, const TXmlRecord &data, int column, int row)
 {
     if (IsFull(screen))
         return {TPasteResult::Full, nullptr, TooManyText()};
-    const QDomElement type = data.firstChildElement(QStringLiteral("type"));
-    if (type.isNull())
+    if (!data.Has(QLatin1StringView("type")))
         return {};
-    std::unique_ptr<THMIWidget> widget = CreateHMIWidget(type.text());
+    std::unique_ptr<THMIWidget> widget = CreateHMIWidget(data.Text(QLatin1StringView("type")).toString());
     if (!widget)
         return {};
     try {

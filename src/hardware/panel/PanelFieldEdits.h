@@ -2,11 +2,11 @@
 
 #include "hardware/panel/PanelGeometry.h"
 
-#include <QDomElement>
 #include <QString>
 
 class THMIScreen;
 class THMIWidget;
+class TXmlRecord;
 
 // The rules of adding fields to a shown screen, by click or by paste.
 namespace PanelFieldEdits {
@@ -33,10 +33,10 @@ struct TPasteOutcome {
     QString Message;
 };
 
-// Pastes the clipboard's field element at the cell: refused on a full
+// Pastes the clipboard's field record at the cell: refused on a full
 // screen; nothing without a "type" child or for a name that is no kind; the
 // field is read in full before it joins the screen, so a damaged one adds
 // nothing. The pasted field is placed there, shown and marked.
-TPasteOutcome Paste(THMIScreen &screen, const QDomElement &data, int column, int row);
+TPasteOutcome Paste(THMIScreen &screen, const TXmlRecord &data, int column, int row);
 
 } // namespace PanelFieldEdits

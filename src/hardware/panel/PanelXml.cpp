@@ -1,7 +1,6 @@
 #include "hardware/panel/PanelXml.h"
 
 #include "model/archive/DamagedEntries.h"
-#include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -17,32 +16,47 @@ namespace {
 
 } // namespace
 
-void ReadDocument(const QByteArray &xml, const QString &rootName, const QString &corrupted,
-                  const std::function<void(const QDomElement &root)> &read)
+void ReadDocument(const QByteArray &xml, QLatin1StringView rootName, const QString &corrupted,
+                  const std::function<void(TXmlStreamParser &parser)> &read, const std::function<void()> &apply)
 {
-    QDomDocument document;
+    TXmlStreamParser parser(xml, TXmlStreamParser::KeepingBlanks);
+    const bool ours = parser.ReadRoot() && parser.IsNamed(rootName);
+    if (ours)
+        read(parser);
     QString error;
+    int line = 0;
+    int column = 0;
+    if (!parser.Finish(&error, &line, &column)) {
+        ReportDamagedEntry(corrupted + QLatin1Char(' ') + Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
+        return;
+    }
+    if (!ours) {
+        ReportDamagedEntry(corrupted);
+        return;
+    }
     try {
-        if (!ParseKeepingBlanks(xml, document, error))
-            throw K7Exception(error);
-        const QDomElement root = document.documentElement();
-        if (root.tagName() != rootName)
-            ReportDamagedEntry(corrupted);
-        else
-            read(root);
+        apply();
     } catch (const K7Exception &e) {
         ReportDamagedEntry(corrupted + QLatin1Char(' ') + e.Message());
     }
 }
 
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value)
+std::vector<QLatin1StringView> JoinedNames(std::initializer_list<TXmlRecord::TNames> tables)
 {
-    return XmlValues::ReadInteger(parent, name, value, ThrowInvalid);
+    std::vector<QLatin1StringView> names;
+    for (const TXmlRecord::TNames table : tables)
+        names.insert(names.end(), table.begin(), table.end());
+    return names;
 }
 
-bool ReadOrdinal(const QDomElement &parent, const QString &name, int maxOrdinal, int &value)
+bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value)
 {
-    return XmlValues::ReadOrdinalNumber(parent, name, maxOrdinal, value, ThrowInvalid);
+    return XmlValues::ReadInteger(record, name, value, ThrowInvalid);
+}
+
+bool ReadOrdinal(const TXmlRecord &record, QLatin1StringView name, int maxOrdinal, int &value)
+{
+    return XmlValues::ReadOrdinalNumber(record, name, maxOrdinal, value, ThrowInvalid);
 }
 
 } // namespace PanelXml

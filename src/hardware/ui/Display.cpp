@@ -488,13 +488,12 @@ void TDisplay::ClipboardPaste(int row, int column)
     if (IsProgrammingOnline())
         return;
     TGenericClipboard clipboard;
-    QDomElement data;
-    QString key;
-    if (clipboard.FromClipboard(data, key) && key == QLatin1String(ClipboardKey::ScreenWidget))
+    TXmlRecord data;
+    if (PastedScreenWidget(clipboard, data))
         PasteWidget(data, column, row);
 }
 
-void TDisplay::PasteWidget(const QDomElement &data, int column, int row)
+void TDisplay::PasteWidget(const TXmlRecord &data, int column, int row)
 {
     if (IsProgrammingOnline() || !FScreen)
         return;

@@ -6,13 +6,13 @@
 #include "hardware/ui/DspWidgetCommon.h"
 #include "model/services/HMIEditorDisplay.h"
 
-#include <QDomElement>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class IPanelEditorHost;
+class TXmlRecord;
 class THMIScreen;
 class THMIWidget;
 
@@ -65,7 +65,7 @@ public:
     // cell given; nothing while online.
     void ClipboardPaste();
     void ClipboardPaste(int row, int column);
-    void PasteWidget(const QDomElement &data, int column, int row);
+    void PasteWidget(const TXmlRecord &data, int column, int row);
     // The panel's help page for none, else the field kind's.
     void Help(THMIWidget *widget);
 

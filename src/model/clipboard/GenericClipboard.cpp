@@ -2,7 +2,10 @@
 
 #include "model/services/CurrentController.h"
 #include "model/services/ProgramVersion.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,8 +13,10 @@
 
 namespace {
 
-const QString RootName = QStringLiteral("brun_clipboard_data");
+constexpr QLatin1StringView RootName("brun_clipboard_data");
 const int Indentation = 2;
+constexpr QLatin1StringView EnvelopeFields[] = {QLatin1StringView("version"), QLatin1StringView("project"),
+                                                QLatin1StringView("key")};
 
 // The system clipboard, or nullptr without a GUI application (batch runs).
 QClipboard *SystemClipboard()
@@ -49,10 +54,49 @@ void TGenericClipboard::Copy(const QString &key, const std::function<void(QDomEl
     ToClipboard();
 }
 
+void TGenericClipboard::Copy(const QString &key, const std::function<void(TXmlWriter &writer)> &writePayload)
+{
+    TXmlWriter writer(false);
+    writer.Start(RootName);
+    writer.Text(u"version", GetProgramVersionText());
+    writer.Text(u"project", ProjectFileName());
+    writer.Text(u"key", key);
+    writer.Start(u"data");
+    writePayload(writer);
+    const QString text = QString::fromUtf8(writer.Finish());
+    if (QClipboard *clipboard = SystemClipboard())
+        clipboard->setText(text);
+}
+
+bool TGenericClipboard::Paste(QString &key, const std::function<void(TXmlStreamParser &parser)> &readData)
+{
+    key.clear();
+    QString text;
+    if (!ClipboardText(text))
+        return false;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TXmlStreamParser parser(text);
+    const bool ours = parser.ReadRoot() && parser.IsNamed(RootName);
+    TXmlRecord envelope;
+    bool dataRead = false;
+    if (ours)
+        envelope.Read(parser, EnvelopeFields, [&](QStringView name) {
+            if (dataRead || name != u"data")
+                return;
+            dataRead = true;
+            if (readData)
+                readData(parser);
+        });
+    if (!parser.Finish() || !ours || !envelope.Has(QLatin1StringView("key")))
+        return false;
+    key = envelope.Text(QLatin1StringView("key")).toString();
+    return true;
+}
+
 QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
 {
     FDocument = std::make_unique<QDomDocument>();
-    QDomElement root = FDocument->createElement(RootName);
+    QDomElement root = FDocument->createElement(QString(RootName));
     FDocument->appendChild(root);
     AppendTextElement(root, QStringLiteral("version"), GetProgramVersionText());
     AppendTextElement(root, QStringLiteral("project"), ProjectFileName());
@@ -103,11 +147,8 @@ bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
 
 bool TGenericClipboard::HoldsKey(const QStringList &keys)
 {
-    QDomElement data;
     QString key;
-    const bool result = FromClipboard(data, key) && keys.contains(key);
-    FreeXmlDoc();
-    return result;
+    return Paste(key) && keys.contains(key);
 }
 
 bool TGenericClipboard::IsLadderValid()
@@ -139,5 +180,5 @@ bool TGenericClipboard::HasClipboardProjectData(bool ladderEditorHasFocus)
 {
     QString text;
     return ladderEditorHasFocus && ClipboardText(text) &&
-           text.startsWith(QLatin1Char('<') + RootName + QLatin1Char('>'));
+           text.startsWith(QLatin1Char('<') + QString(RootName) + QLatin1Char('>'));
 }

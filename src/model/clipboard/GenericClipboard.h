@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class TXmlStreamParser;
+class TXmlWriter;
+
 // The payload kinds of the workbench's clipboard documents, compared exactly.
 namespace ClipboardKey {
 inline constexpr const char *LadderRungs = "ladder_rungs";
@@ -35,6 +38,16 @@ public:
     // freed in every case; an exception of the writer leaves the clipboard as
     // it was and goes on to the caller.
     void Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload);
+    // The same with the payload written element by element inside the data
+    // element.
+    void Copy(const QString &key, const std::function<void(TXmlWriter &writer)> &writePayload);
+
+    // Reads the clipboard: true when its text is a whole clipboard document
+    // with a key, whose text is given. `readData` is called with the parser
+    // inside the first data element, when there is one, to read the payload
+    // into the caller's records: the caller keeps them only when true is
+    // answered.
+    bool Paste(QString &key, const std::function<void(TXmlStreamParser &parser)> &readData = {});
 
     // The steps of a copy: create or empty the document with the envelope and
     // return its empty data element; put its text on the clipboard; free it.

@@ -5,10 +5,19 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-TXmlStreamParser::TXmlStreamParser(const QByteArray &xml) : FReader(xml)
+#include <QVarLengthArray>
+
+TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
+    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
 {
     // The DOM reads names as written, prefixes and all.
-    FReader.setNamespaceProcessing(false);
+    FReader.setNamespaceProcessing(FLocalNames);
+}
+
+TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
+    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+{
+    FReader.setNamespaceProcessing(FLocalNames);
 }
 
 QXmlStreamReader::TokenType TXmlStreamParser::Next()
@@ -52,6 +61,8 @@ QString TXmlStreamParser::Text()
 
 void TXmlStreamParser::AppendText(QString &text)
 {
+    if (FBlanksKept)
+        return AppendKeptText(text);
     const int depth = FDepth;
     while (!FReader.atEnd()) {
         const QXmlStreamReader::TokenType token = Next();
@@ -61,6 +72,41 @@ void TXmlStreamParser::AppendText(QString &text)
         // it holds more than blanks.
         if (token == QXmlStreamReader::Characters && (FReader.isCDATA() || !FReader.text().trimmed().isEmpty()))
             text += FReader.text();
+    }
+}
+
+void TXmlStreamParser::AppendKeptText(QString &text)
+{
+    // Blanks of the innermost open element, kept until it turns out to
+    // have a child element: then they were indentation. Its ancestors all
+    // have one, so no others wait.
+    struct TBlank {
+        qsizetype At;
+        qsizetype Size;
+    };
+    QVarLengthArray<TBlank, 8> pending;
+    bool hasChild = false;
+    const int depth = FDepth;
+    while (!FReader.atEnd()) {
+        const QXmlStreamReader::TokenType token = Next();
+        if (token == QXmlStreamReader::EndElement) {
+            if (FDepth < depth)
+                break;
+            pending.clear();
+            hasChild = true;
+        } else if (token == QXmlStreamReader::StartElement) {
+            for (qsizetype i = pending.size() - 1; i >= 0; --i)
+                text.remove(pending[i].At, pending[i].Size);
+            pending.clear();
+            hasChild = false;
+        } else if (token == QXmlStreamReader::Characters) {
+            const bool blank = FReader.text().trimmed().isEmpty();
+            if (blank && hasChild)
+                continue;
+            if (blank)
+                pending.append({text.size(), FReader.text().size()});
+            text += FReader.text();
+        }
     }
 }
 

@@ -14,9 +14,19 @@
 // when Finish answers true was the document whole, and a reader keeps
 // nothing of a document that was not (ParseXml would have refused it).
 // The archive caps the size of the entries it hands out.
+//
+// The panel's documents are read as ParseKeepingBlanks reads them instead
+// (`KeepingBlanks`): with namespace processing, local names, and the text of
+// blanks kept in an element without child elements (a screen row of
+// spaces); blanks beside child elements are still indentation.
 class TXmlStreamParser {
 public:
-    explicit TXmlStreamParser(const QByteArray &xml);
+    enum TMode { AsDom, KeepingBlanks };
+
+    explicit TXmlStreamParser(const QByteArray &xml, TMode mode = AsDom);
+    // The same from text already decoded (the clipboard's), as ParseXml
+    // parses a QString.
+    explicit TXmlStreamParser(const QString &xml, TMode mode = AsDom);
     TXmlStreamParser(const TXmlStreamParser &) = delete;
     TXmlStreamParser &operator=(const TXmlStreamParser &) = delete;
 
@@ -24,8 +34,11 @@ public:
     bool ReadRoot();
     // The name of the element last entered, as QDomElement::tagName gives
     // it; valid until the parser reads on.
-    QStringView Name() const { return FReader.qualifiedName(); }
-    bool IsNamed(QLatin1StringView name) const { return FReader.qualifiedName() == name; }
+    QStringView Name() const { return FLocalNames ? FReader.name() : FReader.qualifiedName(); }
+    bool IsNamed(QLatin1StringView name) const { return Name() == name; }
+    // Texts from now on keep their blanks as KeepingBlanks keeps them, or
+    // not: the panel's payloads on the clipboard are read so.
+    void SetBlanksKept(bool kept) { FBlanksKept = kept; }
     // The elements open: 1 inside the root.
     int Depth() const { return FDepth; }
     // Enters the next child element of the element open at `depth`, passing
@@ -34,7 +47,8 @@ public:
     bool NextChild(int depth);
     // The text of the element last entered as ElementText gives it (the
     // text below it, character data included, comments and text of blanks
-    // alone left out as the DOM leaves them), reading to the element's end.
+    // alone left out as the DOM leaves them, or kept as the mode says),
+    // reading to the element's end.
     QString Text();
     // Text, appended to `text`: a reader gathering many texts into one
     // string makes no string of its own for each.
@@ -48,7 +62,10 @@ public:
 
 private:
     QXmlStreamReader::TokenType Next();
+    void AppendKeptText(QString &text);
 
     QXmlStreamReader FReader;
+    bool FLocalNames;
+    bool FBlanksKept;
     int FDepth = 0;
 };

@@ -207,13 +207,27 @@ bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, con
     return ReadFlagOf(record, name, value, bad, numbers);
 }
 
-bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)
+namespace {
+
+template <typename TParent, typename TName> bool ReadBooleanOf(const TParent &parent, const TName &name, bool &value)
 {
     QString text;
     if (!ChildText(parent, name, text))
         return false;
     value = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     return true;
+}
+
+} // namespace
+
+bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)
+{
+    return ReadBooleanOf(parent, name, value);
+}
+
+bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value)
+{
+    return ReadBooleanOf(record, name, value);
 }
 
 void ThrowBadValue(const QString &context, const QString &text)

@@ -51,6 +51,7 @@ bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const
 bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers = true);
 // "true" in any case is true; any other text false.
 bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value);
+bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value);
 
 // A reader's context for the project documents' message: what is being
 // read, then the text that is no value.
