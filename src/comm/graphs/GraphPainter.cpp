@@ -13,8 +13,8 @@ constexpr int TimeTextDrop = 5;  // a time text's top below the plot area
 } // namespace
 
 TGraphPainter::TGraphPainter(const TGraph &graph, QImage &image, std::vector<TColumnRuns> &lines)
-    : FGraph(graph), FImage(image), FLines(lines), FGeometry(graph.Geometry()), FPainter(&image),
-      FMetrics(graph.Font()), FBackColor(ToQColor(graph.BackColor())), FGridColor(ToQColor(graph.GridColor()))
+    : FGraph(graph), FImage(image), FGeometry(graph.Geometry()), FPainter(&image), FMetrics(graph.Font()),
+      FBackColor(ToQColor(graph.BackColor())), FGridColor(ToQColor(graph.GridColor())), FLines(lines)
 {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setFont(graph.Font());
