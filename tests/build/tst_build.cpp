@@ -338,10 +338,11 @@ private slots:
         TBuiltProject p;
         QVERIFY(p.Builder.Build(p.Controller));
         TPOU *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
-        TBuildOutputs &outputs = p.Builder.Result().Outputs();
-        outputs.Put(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"27\" />\r\n</linkinfo>\r\n");
+        TCompiledPou &compiled = p.Builder.Result().Pou(sub);
+        const QByteArray code = compiled.Code();
+        compiled.SetCode(code, {{TLinkEntry::lkCall, QStringLiteral("Sub"), QString(), 27}});
         QVERIFY_THROWS_EXCEPTION(K7Exception, p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
-        outputs.Put(sub->LinkInfoFileName(), "<linkinfo>\r\n  <call pou=\"Sub\" address=\"26\" />\r\n</linkinfo>\r\n");
+        compiled.SetCode(code, {{TLinkEntry::lkCall, QStringLiteral("Sub"), QString(), 26}});
         QVERIFY(p.Builder.LinkEditPou(sub->BinCodeFileName(), sub, nullptr));
     }
 

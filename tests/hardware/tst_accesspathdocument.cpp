@@ -1,10 +1,18 @@
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Devices.h"
+#include "model/archive/Archive.h"
+#include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
+#include "model/project/Project.h"
+#include "model/project/ProjectFile.h"
+#include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "support/AccessPathHostStub.h"
+#include "support/CanopenProject.h"
 
+#include <QDomDocument>
 #include <QtTest>
 
 using K7Test::TAccessPathHostStub;
@@ -36,9 +44,21 @@ struct TPlc {
     TFramesetContainer *Port(const char *name) const { return Path.Find(3, QLatin1String(name)); }
 };
 
+// The document indented by one space, as the literals below write it.
+// The entry of the archive whose name ends so.
+QString EntryEnding(TArchive &archive, const QString &ending)
+{
+    for (const QString &name : archive.EntryNames())
+        if (name.endsWith(ending))
+            return name;
+    return QString();
+}
+
 QByteArray Text(TAccessPath &path)
 {
-    return path.GetAsXmlStream().toByteArray(1);
+    QDomDocument document;
+    document.setContent(path.GetAsXmlStream());
+    return document.toByteArray(1);
 }
 
 } // namespace
@@ -268,6 +288,47 @@ private slots:
 
         again.Path.Delete(again.Devices.GetItem(1));
         QVERIFY(!Text(again.Path).contains("<deviceId>2</deviceId>"));
+    }
+
+    // A CANopen master the catalog no longer knows: its network port, nodes
+    // and all, goes back into the saved project exactly as it was read.
+    void unknownCanopenMasterSurvivesOpenAndSave()
+    {
+        K7Test::TDocumentsFolder documents;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope{dialogs};
+        const QString file = documents.FilePath(QStringLiteral("can.qrj"));
+        K7Test::WriteCanopenProject(file, QStringLiteral("K7S"));
+        QByteArray accessPath;
+        {
+            TArchive archive;
+            archive.SetFileName(file);
+            archive.OpenArchive();
+            const QString hardwareEntry = EntryEnding(archive, QStringLiteral(".hardware.xml"));
+            QByteArray hardware = archive.LoadXml(hardwareEntry);
+            const QByteArray master =
+                "<profile_code>" + QByteArray::number(K7Test::CanopenMasterModule) + "</profile_code>";
+            QCOMPARE(hardware.count(master), 1);
+            hardware.replace(master, "<profile_code>60599</profile_code>");
+            archive.SaveXml(hardware, hardwareEntry);
+            accessPath = archive.LoadXml(EntryEnding(archive, QStringLiteral(".access_path.xml")));
+            archive.CloseArchive();
+        }
+        QVERIFY(accessPath.contains("<netRemote>"));
+
+        const QString again = documents.FilePath(QStringLiteral("again.qrj"));
+        {
+            TProject project;
+            project.FileName = file;
+            QVERIFY(TProjectFile(project).OpenProject());
+            QCOMPARE(project.Controllers()[0]->AccessPath()->CountNetLocal(), 0);
+            QVERIFY(TProjectFile(project).SaveProjectAs(again));
+        }
+        TArchive archive;
+        archive.SetFileName(again);
+        archive.OpenArchive();
+        QCOMPARE(archive.LoadXml(EntryEnding(archive, QStringLiteral(".access_path.xml"))), accessPath);
+        archive.CloseArchive();
     }
 };
 

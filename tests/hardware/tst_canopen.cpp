@@ -2,11 +2,12 @@
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/log/LogManager.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,18 +17,18 @@ namespace {
 // The access path's "netLocal" element with the port's children.
 QByteArray PortDocument(const TNetLocalCan &port)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("netLocal"));
-    document.appendChild(root);
-    port.GetAsXmlStream(root);
-    return document.toByteArray(2);
+    TXmlWriter writer(false);
+    writer.Start(u"netLocal");
+    port.GetAsXmlStream(writer);
+    return writer.Finish();
 }
 
 void ReadPort(TNetLocalCan &port, const QByteArray &xml)
 {
-    QDomDocument document;
-    QVERIFY(document.setContent(xml));
-    port.SetFromXmlStream(document.documentElement());
+    TXmlStreamParser parser(xml);
+    QVERIFY(parser.ReadRoot());
+    port.SetFromXmlStream(parser);
+    QVERIFY(parser.Finish());
 }
 
 // A node with every kind of setting away from its default.

@@ -4,6 +4,7 @@
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
+#include "hardware/canopen/NetRemoteCanRecord.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "hardware/canopen/RemoteIECName.h"
 #include "hardware/catalog/DeviceProfile.h"
@@ -13,12 +14,39 @@
 #include "model/controller/Controller.h"
 #include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 #include "support/SampleProject.h"
 
+#include <QDomDocument>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
+
+// The node's "netRemote" element.
+QByteArray NodeDocument(const TNetRemoteCan &node)
+{
+    TXmlWriter writer(false);
+    writer.Start(u"netRemote");
+    node.GetAsXmlStream(writer);
+    return writer.Finish();
+}
+
+// Reads the element into a node that has joined its port.
+void ReadNode(TNetRemoteCan &node, const QDomElement &element)
+{
+    QString text;
+    QTextStream stream(&text);
+    element.save(stream, 0);
+    stream.flush();
+    TXmlStreamParser parser(text.toUtf8());
+    QVERIFY(parser.ReadRoot());
+    TNetRemoteCanRecord record;
+    ReadNetRemoteCanRecord(parser, record);
+    node.SetFromXmlStream(record);
+}
 
 TPDOMapping *Map(TPDO *pdo, const QString &name, int index, int subIndex, int bits, TElementaryDataType type)
 {
@@ -353,22 +381,22 @@ void TestCanopenVars::documentWithoutGroupGetsNewOne()
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Node"));
     MapOutputsAndInput(node);
     QDomDocument document;
-    QDomElement element = document.createElement(QStringLiteral("netRemote"));
-    node->GetAsXmlStream(element);
+    document.setContent(NodeDocument(*node));
+    QDomElement element = document.documentElement();
     // Written before the node had a group, and with a stale address.
     node->PDOCollection()->GetSendPDO(0)->GetItem(0)->IECName = QStringLiteral("%IW7.7.7.7");
     QCOMPARE(element.firstChildElement(QStringLiteral("varsId")).text(), QString());
 
     TNetwork read;
     auto *copy = static_cast<TNetRemoteCan *>(read.Port.Add(std::make_unique<TNetRemoteCan>()));
-    copy->SetFromXmlStream(element);
+    ReadNode(*copy, element);
     QVERIFY(copy->Variables);
     QCOMPARE(IECNames(copy->Variables), (QStringList{"%QB1.3.1.1", "%QB1.3.1.2", "%IW1.3.1.3"}));
 
     // A group id that the Remote I/O area does not hold also gets a new group.
     element.firstChildElement(QStringLiteral("varsId")).appendChild(document.createTextNode(QStringLiteral("42")));
     auto *orphan = static_cast<TNetRemoteCan *>(read.Port.Add(std::make_unique<TNetRemoteCan>()));
-    orphan->SetFromXmlStream(element);
+    ReadNode(*orphan, element);
     QVERIFY(orphan->Variables && orphan->Variables != copy->Variables);
     QCOMPARE(read.Controller.Groups.size(), size_t(2));
 }

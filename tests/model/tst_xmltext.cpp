@@ -2,6 +2,7 @@
 // bytes (from a tree and element by element), and looking up children and
 // texts as the DOM does.
 #include "model/xml/ChildElements.h"
+#include "model/xml/ElementSources.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
@@ -361,6 +362,39 @@ private slots:
         QVERIFY(parser.ReadRoot());
         WalkBeside(parser, root);
         QVERIFY(parser.Finish());
+    }
+
+    // An element a reader does not understand is written back as the
+    // document wrote it, whatever stands before and inside it.
+    void elementKeptVerbatim_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("indented") << QByteArray("<r>\n  <o/>\n  <l>\n    ")
+                                  << QByteArray("<k>\n      <a>1</a>\n      <b></b>\n    </k>");
+        QTest::newRow("CR LF line ends") << QByteArray("<r>\r\n<l>\r\n  ")
+                                         << QByteArray("<k>\r\n<a>1\r\n2</a>\r\n</k>");
+        QTest::newRow("after a text") << QByteArray("<r><l>t") << QByteArray("<k><a>x</a></k>");
+        QTest::newRow("after a comment") << QByteArray("<r><l><!-- c -->") << QByteArray("<k/>");
+        QTest::newRow("byte-order mark, declaration")
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><l>")
+            << QByteArray("<k>\xC3\xA9 &amp; <![CDATA[<x>]]><!-- c --><e attr=\"1\"/></k>");
+    }
+    void elementKeptVerbatim()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, kept);
+        const QStringList sources =
+            ChildElementSources(before + kept + "<z>2</z></l><l><y/></l></r>", QLatin1StringView("l"));
+        QCOMPARE(sources.size(), 2);
+        QCOMPARE(sources[0].toUtf8(), kept);
+        QCOMPARE(sources[1], QStringLiteral("<z>2</z>"));
+
+        TXmlWriter writer(false);
+        writer.Start(u"r");
+        writer.Verbatim(sources[0]);
+        writer.Text(u"z", u"2");
+        QCOMPARE(writer.Finish(), "<r>\n  " + kept + "\n  <z>2</z>\n</r>\n");
     }
 };
 

@@ -1,17 +1,22 @@
 #include "support/AccessPathHostStub.h"
 
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 
 namespace K7Test {
 
-void TNetLocalPortStub::GetAsXmlStream(QDomElement &element) const
+void TNetLocalPortStub::GetAsXmlStream(TXmlWriter &writer) const
 {
-    AppendTextElement(element, QStringLiteral("nodeId"), QString::number(NodeId));
+    writer.Text(u"nodeId", QString::number(NodeId));
 }
 
-void TNetLocalPortStub::SetFromXmlStream(const QDomElement &element)
+void TNetLocalPortStub::SetFromXmlStream(TXmlStreamParser &parser)
 {
-    NodeId = element.firstChildElement(QStringLiteral("nodeId")).text().toInt();
+    static constexpr QLatin1StringView names[] = {QLatin1StringView("nodeId")};
+    TXmlRecord record;
+    record.Read(parser, names);
+    NodeId = record.Text(names[0]).toInt();
 }
 
 TNetRemote *TNetLocalPortStub::Remote(int index) const

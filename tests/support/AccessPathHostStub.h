@@ -4,7 +4,6 @@
 #include "hardware/accesspath/NetLocalPort.h"
 #include "hardware/devices/Devices.h"
 
-#include <QDomElement>
 #include <QStringList>
 #include <memory>
 
@@ -24,8 +23,8 @@ public:
     TDevice *Device() const override { return FDevice; }
     void SetDevice(TDevice *device) override { FDevice = device; }
     QString PortName() const override { return FPortName; }
-    void GetAsXmlStream(QDomElement &element) const override;
-    void SetFromXmlStream(const QDomElement &element) override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
+    void SetFromXmlStream(TXmlStreamParser &parser) override;
     int RemoteCount() const override { return int(Nodes.size()); }
     // Node i is identified by the address of its name.
     TNetRemote *Remote(int index) const override;

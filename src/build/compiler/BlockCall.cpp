@@ -134,7 +134,7 @@ std::vector<uint16_t> TBlockCallWriter::ConstantsControl(const TAvailableBlock &
 }
 
 bool TBlockCallWriter::Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
-                             QByteArray &code, QStringList &linkInfo)
+                             QByteArray &code, TLinkList &links)
 {
     const bool user = block.Owner == loUser;
     if (user && FPOU && block.Name == FPOU->Name()) {
@@ -163,7 +163,7 @@ bool TBlockCallWriter::Write(TAvailableBlock &block, const QString &instanceName
         return false;
     }
     if (user)
-        return WriteUser(block, instanceName, op, params, code, linkInfo);
+        return WriteUser(block, instanceName, op, params, code, links);
     return WriteLibrary(block, *chosen, instanceName, op, params, code);
 }
 
@@ -371,21 +371,17 @@ void TBlockCallWriter::CheckInOutOrder(TIECReference *reference, const TParamete
 }
 
 bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &instanceName, TILOperator op,
-                                 const TCallParams &params, QByteArray &code, QStringList &linkInfo)
+                                 const TCallParams &params, QByteArray &code, TLinkList &links)
 {
     const bool function = block.Kind != bkFunctionBlock;
     const int start = int(code.size());
     PutCodeWord(code, OperatorWord(op));
     PutCodeWord(code, 0);
-    const QString name = LinkAttribute(block.Name);
     uint32_t index = 0;
     if (function) {
-        linkInfo << QStringLiteral(" <function name=\"%1\" address=\"%2\" />").arg(name).arg(code.size());
+        links.push_back({TLinkEntry::lkFunction, block.Name, QString(), int(code.size())});
     } else {
-        linkInfo << QStringLiteral(" <function_block name=\"%1\" address=\"%2\" instance_name=\"%3\"/>")
-                        .arg(name)
-                        .arg(code.size())
-                        .arg(LinkAttribute(instanceName));
+        links.push_back({TLinkEntry::lkFunctionBlock, block.Name, instanceName, int(code.size())});
         TIECFunctionBlockInstance *instance = FPOU ? FPOU->FBInstances()->Find(block.Name, instanceName) : nullptr;
         if (!instance) {
             Error(Format(_("%s.%s is not declared as a Function Block instance."), {block.Name, instanceName}));

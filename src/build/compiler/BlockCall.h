@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build/compiler/ILWords.h"
+#include "build/result/LinkList.h"
 #include "build/result/SpecialClaims.h"
 #include "model/library/ParameterDefinition.h"
 #include "model/log/LogManager.h"
@@ -52,7 +53,7 @@ public:
 
     // True when the call was written; the messages went to the log.
     bool Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
-               QByteArray &code, QStringList &linkInfo);
+               QByteArray &code, TLinkList &links);
 
     // The definition and type that the operand at `index` of `count`
     // stands for; false when the position lies outside the interface.
@@ -74,7 +75,7 @@ private:
                        const TParameterType &type, const TParameterDefinition &definition);
     void ReportMismatch(const TAvailableBlock &block, const TCallParams &params);
     bool WriteUser(const TAvailableBlock &block, const QString &instanceName, TILOperator op, const TCallParams &params,
-                   QByteArray &code, QStringList &linkInfo);
+                   QByteArray &code, TLinkList &links);
     bool WriteLibrary(TAvailableBlock &block, const TParameterTypeSet &set, const QString &instanceName, TILOperator op,
                       TCallParams &params, QByteArray &code);
     bool WriteLibraryParameters(const TAvailableBlock &block, const TParameterTypeSet &set, const TCallParams &params,

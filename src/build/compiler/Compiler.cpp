@@ -47,7 +47,7 @@ void TCompiler::PutOutputs(const TPOU &pou, const TCompiledPou &compiled)
         outputs.PutLines(pou.BilFileName(), compiled.Il());
     if (compiled.HasCode()) {
         outputs.Put(pou.BinCodeFileName(), compiled.Code());
-        outputs.PutLines(pou.LinkInfoFileName(), compiled.LinkInfo());
+        outputs.PutLines(pou.LinkInfoFileName(), LinkInfoLines(compiled.Links()));
     }
 }
 

@@ -108,13 +108,3 @@ void PutCodeWord(QByteArray &code, uint32_t word)
     code.append(char(word & 0xFF));
     code.append(char((word >> 8) & 0xFF));
 }
-
-QString LinkAttribute(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
-}

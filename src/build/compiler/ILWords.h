@@ -67,5 +67,3 @@ bool IsOutputOperator(TILOperator op);
 
 // Appends a little-endian code word.
 void PutCodeWord(QByteArray &code, uint32_t word);
-// An attribute value of a link-information line, escaped for XML.
-QString LinkAttribute(const QString &value);

@@ -135,17 +135,16 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 bool TLadderCompiler::AssembleIL(TPOULadder *pou)
 {
     QByteArray code;
-    QStringList linkInfo;
-    const bool result = Assemble(pou, FTarget->Il(), code, linkInfo);
-    FTarget->SetCode(std::move(code), std::move(linkInfo));
+    TLinkList links;
+    const bool result = Assemble(pou, FTarget->Il(), code, links);
+    FTarget->SetCode(std::move(code), std::move(links));
     return result;
 }
 
-bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, QStringList &linkInfo)
+bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, TLinkList &links)
 {
     FPOU = pou;
     bool result = true;
-    linkInfo << QStringLiteral("<linkinfo>");
     TTokenList tokens(ilLines);
     int lineCounter = 1;
     TState state = stOperator;
@@ -270,7 +269,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                                                 LogError(msg, severity, lineCounter);
                                         });
                 writer.SetResult(FResult);
-                if (!writer.Write(*block, instanceName, op, params, code, linkInfo))
+                if (!writer.Write(*block, instanceName, op, params, code, links))
                     result = false;
             }
             state = stOperator;
@@ -278,7 +277,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         case stLogicParameter:
             try {
                 const uint32_t address = LoadLogicParameter(op, token);
-                OutputAddress(op, address, token, code, linkInfo);
+                OutputAddress(op, address, token, code, links);
                 state = stOperator;
             } catch (const K7Exception &e) {
                 fail(e.Message());
@@ -287,27 +286,25 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         }
     }
     PutCodeWord(code, EndOfCodeWord);
-    linkInfo << QStringLiteral("</linkinfo>");
     return result;
 }
 
 void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
-                                    QStringList &linkInfo) const
+                                    TLinkList &links) const
 {
-    const QString value = LinkAttribute(name);
     switch (op) {
     case iloLabel:
-        linkInfo << QStringLiteral(" <label name=\"%1\" address=\"%2\" />").arg(value).arg(code.size());
+        links.push_back({TLinkEntry::lkLabel, name, QString(), int(code.size())});
         break;
     case iloJump:
     case iloJumpEnd:
-        linkInfo << QStringLiteral("  <jump label=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
+        links.push_back({TLinkEntry::lkJump, name, QString(), int(code.size()) + 2});
         PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         break;
     case iloCall:
     case iloCallEnd:
-        linkInfo << QStringLiteral("  <call pou=\"%1\" address=\"%2\" />").arg(value).arg(code.size() + 2);
+        links.push_back({TLinkEntry::lkCall, name, QString(), int(code.size()) + 2});
         PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         if (op == iloCallEnd)

@@ -44,7 +44,7 @@ public:
 
     // The second pass on IL lines in memory: the code bytes and the link
     // lines. True when no error was reported.
-    bool Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, QStringList &linkInfo);
+    bool Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, TLinkList &links);
 
 private:
     enum TState {
@@ -68,8 +68,7 @@ private:
     TAvailableBlock *LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const;
     bool LoadBlockParameter(const QString &token, TCallParams &params);
     uint32_t LoadLogicParameter(TILOperator op, const QString &token);
-    void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
-                       QStringList &linkInfo) const;
+    void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code, TLinkList &links) const;
 
     TPOULadder *FPOU = nullptr;
     TCompiledPou *FTarget = nullptr;

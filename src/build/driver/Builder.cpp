@@ -27,7 +27,6 @@
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -673,62 +672,66 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
     if (!task && pou->Kind() == kinFunctionBlock && FCurrentFBFat)
         task = FindTaskAssociation(*FCurrentFBFat);
     QByteArray code = *outputs.Find(codeFileName);
-    const uint32_t codeAddress = FResult->Pou(pou).CodeAddress();
-    QDomDocument document;
-    QString parseError;
-    if (!document.setContent(FromCp1252(*outputs.Find(linkInfo)), &parseError))
-        throw K7Exception(Format(_("%s is damaged: %s"), {Native(linkInfo), parseError}));
-    const QDomElement root = document.documentElement();
+    const TLinkList &links = FResult->Pou(pou).Links();
+    for (const TLinkEntry &link : links) {
+        int width = 0;
+        uint32_t value = 0;
+        if (!ResolveLink(link, links, pou, task, width, value))
+            return false;
+        // A patch must lie inside the code file.
+        if (width > 0 && (link.Address < 0 || link.Address + width > code.size()))
+            throw K7Exception(Format(_("%s: link offset outside the code"), {Native(codeFileName)}));
+        for (int i = 0; i < width; ++i)
+            code[link.Address + i] = char((value >> (8 * i)) & 0xFF);
+    }
+    outputs.Put(codeFileName, code);
+    return true;
+}
+
+bool TBuilder::ResolveLink(const TLinkEntry &link, const TLinkList &links, TPOU *pou, TTask *task, int &width,
+                           uint32_t &value)
+{
     auto linkError = [&](const QString &text) {
         if (Log())
             Log()->Add(NameOf(FController), text, 0, nullptr, esError);
         return false;
     };
-    // A patch must lie inside the code file.
-    auto patch = [&](const QDomElement &e, int width, uint32_t value) {
-        bool ok = false;
-        const int offset = e.attribute(QStringLiteral("address")).toInt(&ok);
-        if (!ok || offset < 0 || offset + width > code.size())
-            throw K7Exception(Format(_("%s: link offset outside the code"), {Native(codeFileName)}));
-        for (int i = 0; i < width; ++i)
-            code[offset + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (tag == QLatin1String("jump")) {
-            const QString label = e.attribute(QStringLiteral("label"));
-            bool found = false;
-            uint32_t target = 0;
-            for (QDomElement l = root.firstChildElement(QStringLiteral("label")); !l.isNull() && !found;
-                 l = l.nextSiblingElement(QStringLiteral("label")))
-                if (l.attribute(QStringLiteral("name")) == label) {
-                    found = true;
-                    target = codeAddress + l.attribute(QStringLiteral("address")).toUInt();
-                }
-            if (!found)
-                return linkError(Format(_("JUMP to %s : label not found"), {label}));
-            patch(e, 4, target);
-        } else if (tag == QLatin1String("call")) {
-            const QString name = e.attribute(QStringLiteral("pou"));
-            TPOU *called = FController->App()->Find(name);
-            if (!called)
-                return linkError(Format(_("CALL to %s : Program not found"), {name}));
-            patch(e, 4, FResult->Pou(called).HeaderAddress());
-        } else if (tag == QLatin1String("function")) {
-            const QString name = e.attribute(QStringLiteral("name"));
-            const TInstanceFat *instance = FFunctionsFAT.FindFunctionTask(task, name);
-            if (!instance)
-                return linkError(Format(_("Function %s : not found correct instance"), {name}));
-            patch(e, 2, uint32_t(instance->FFatIndex));
-        } else if (tag == QLatin1String("function_block")) {
-            const TIECFunctionBlockInstance *instance =
-                pou->FBInstances() ? pou->FBInstances()->Find(e.attribute(QStringLiteral("name")),
-                                                              e.attribute(QStringLiteral("instance_name")))
-                                   : nullptr;
-            if (instance)
-                patch(e, 2, uint32_t(FResult->FatIndex(instance)));
-        }
+    width = 4;
+    switch (link.Kind) {
+    case TLinkEntry::lkLabel:
+        width = 0;
+        return true;
+    case TLinkEntry::lkJump: {
+        const auto label = std::find_if(links.begin(), links.end(), [&link](const TLinkEntry &l) {
+            return l.Kind == TLinkEntry::lkLabel && l.Name == link.Name;
+        });
+        if (label == links.end())
+            return linkError(Format(_("JUMP to %s : label not found"), {link.Name}));
+        value = FResult->Pou(pou).CodeAddress() + uint32_t(label->Address);
+        return true;
     }
-    outputs.Put(codeFileName, code);
+    case TLinkEntry::lkCall: {
+        TPOU *called = FController->App()->Find(link.Name);
+        if (!called)
+            return linkError(Format(_("CALL to %s : Program not found"), {link.Name}));
+        value = FResult->Pou(called).HeaderAddress();
+        return true;
+    }
+    case TLinkEntry::lkFunction: {
+        const TInstanceFat *instance = FFunctionsFAT.FindFunctionTask(task, link.Name);
+        if (!instance)
+            return linkError(Format(_("Function %s : not found correct instance"), {link.Name}));
+        width = 2;
+        value = uint32_t(instance->FFatIndex);
+        return true;
+    }
+    case TLinkEntry::lkFunctionBlock: {
+        const TIECFunctionBlockInstance *instance =
+            pou->FBInstances() ? pou->FBInstances()->Find(link.Name, link.InstanceName) : nullptr;
+        width = instance ? 2 : 0;
+        value = instance ? uint32_t(FResult->FatIndex(instance)) : 0;
+        return true;
+    }
+    }
     return true;
 }

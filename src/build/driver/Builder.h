@@ -65,9 +65,13 @@ public:
     bool LinkEditPrograms();
     // The task of the program that declares a function-block instance.
     TTask *FindTaskAssociation(const TInstanceFat &fbFat) const;
-    // Patches the code the build made for that file with the POU's link
-    // lines and puts it back among the outputs.
+    // Patches the code the build made for that file at the POU's links
+    // and puts it back among the outputs.
     bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);
+    // The word a link fills in and its width in bytes (0: nothing to fill
+    // in); false, logged, when what it names is not there.
+    bool ResolveLink(const TLinkEntry &link, const TLinkList &links, TPOU *pou, TTask *task, int &width,
+                     uint32_t &value);
     int InitializeGlobals();
     void AddDataBlockBool();
     void AddIOBool();

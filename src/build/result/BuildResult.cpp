@@ -12,10 +12,10 @@ void TCompiledPou::SetIl(QStringList lines)
     FHasIl = true;
 }
 
-void TCompiledPou::SetCode(QByteArray code, QStringList linkInfo)
+void TCompiledPou::SetCode(QByteArray code, TLinkList links)
 {
     FCode = std::move(code);
-    FLinkInfo = std::move(linkInfo);
+    FLinks = std::move(links);
     FHasCode = true;
 }
 
@@ -24,7 +24,7 @@ void TCompiledPou::StartCompile()
     FHasIl = false;
     FHasCode = false;
     FIl.clear();
-    FLinkInfo.clear();
+    FLinks.clear();
 }
 
 void TBuildOutputs::Put(const QString &fileName, QByteArray bytes)

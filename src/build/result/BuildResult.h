@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build/result/LinkList.h"
 #include "build/result/PouInstanceInfo.h"
 #include "build/result/SpecialClaims.h"
 #include "build/result/VarsInstanceDesc.h"
@@ -40,11 +41,12 @@ public:
     const QStringList &Il() const { return FIl; }
     bool HasIl() const { return FHasIl; }
     void SetIl(QStringList lines);
-    // The code and its link lines; whether the last compile assembled it.
+    // The code and the places in it the linker knows of; whether the last
+    // compile assembled it.
     const QByteArray &Code() const { return FCode; }
-    const QStringList &LinkInfo() const { return FLinkInfo; }
+    const TLinkList &Links() const { return FLinks; }
     bool HasCode() const { return FHasCode; }
-    void SetCode(QByteArray code, QStringList linkInfo);
+    void SetCode(QByteArray code, TLinkList links);
     const QByteArray &Header() const { return FHeader; }
     void SetHeader(QByteArray header) { FHeader = std::move(header); }
     int CodeSize() const { return int(FCode.size()); }
@@ -64,7 +66,7 @@ public:
     std::vector<TIECReference *> &UsedLocals() { return FUsedLocals; }
     const std::vector<TIECReference *> &UsedLocals() const { return FUsedLocals; }
     std::vector<TIECReference *> &LocalOutputs() { return FLocalOutputs; }
-    // Forgets the text and link lines of an earlier compile; its code (and
+    // Forgets the text and links of an earlier compile; its code (and
     // so its size) and its uses stay until replaced.
     void StartCompile();
 
@@ -73,7 +75,7 @@ private:
     bool FHasCode = false;
     QStringList FIl;
     QByteArray FCode;
-    QStringList FLinkInfo;
+    TLinkList FLinks;
     QByteArray FHeader;
     uint32_t FHeaderAddress = 0;
     TDataBlockLayout FDataBlock;

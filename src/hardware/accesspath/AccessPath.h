@@ -5,15 +5,16 @@
 #include "hardware/accesspath/NetLocalPort.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class IAccessPathHost;
 class TDevice;
 class TNetRemote;
+struct TPathEntryRecord;
 
 // What a controller's ports exchange with other devices: one frameset per
 // serial port that takes part, and one network port per fieldbus port.
@@ -73,8 +74,8 @@ public:
     // True also marks the project unsaved.
     void SetModified(bool value);
 
-    // The document; clears Modified (the caller stores it).
-    QDomDocument GetAsXmlStream();
+    // The document's text; clears Modified (the caller stores it).
+    QByteArray GetAsXmlStream();
     // Fills the framesets and ports that exist. A document of another kind
     // puts "<controller> AccessPath data corrupted." into the message window
     // and reads nothing; text that is not XML or a value that is not a
@@ -86,20 +87,25 @@ private:
     template <typename T>
     static T *FindIn(const std::vector<std::unique_ptr<T>> &list, int deviceId, const QString *portName);
     void CreateFramesets(TDevice *device);
-    void ReadFrameset(const QDomElement &element, const QString &controllerName);
-    void ReadFrames(TFramesetContainer *frameset, const QDomElement &frames, const QString &controllerName);
-    void ReadNetLocal(const QDomElement &element, const QString &controllerName);
-    // Elements of a device whose profile the catalog does not know: kept
-    // as read and written back, so that nothing of the device is lost.
-    void KeepElement(std::vector<QDomElement> &kept, const QDomElement &element);
+    // An element of a device whose profile the catalog does not know: kept
+    // as the document wrote it and written back so, so that nothing of the
+    // device is lost.
+    struct TKeptElement {
+        int DeviceId = 0;
+        QString Text;
+    };
+    // `source` makes the element's text as the document writes it.
+    using TSource = std::function<QString()>;
+    void ReadFrameset(const TPathEntryRecord &record, const TSource &source, const QString &controllerName);
+    void ReadFrames(TFramesetContainer *frameset, const TPathEntryRecord &record, const QString &controllerName);
+    void ReadNetLocal(const TPathEntryRecord &record, const TSource &source, const QString &controllerName);
     bool KeepsDevice(int deviceId) const;
     void DropKept(int deviceId);
 
     IAccessPathHost *FHost;
     std::vector<std::unique_ptr<TFramesetContainer>> FList;
     std::vector<std::unique_ptr<INetLocalPort>> FNetLocalList;
-    QDomDocument FKeptDocument;
-    std::vector<QDomElement> FKeptFramesets;
-    std::vector<QDomElement> FKeptNetLocals;
+    std::vector<TKeptElement> FKeptFramesets;
+    std::vector<TKeptElement> FKeptNetLocals;
     bool FModified = false;
 };

@@ -3,76 +3,146 @@
 #include "hardware/devices/Device.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
-#include "model/xml/XmlText.h"
-#include "model/xml/XmlValues.h"
+#include "model/xml/ElementSources.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlRecordValues.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 using namespace XmlValues;
 
+// A "frameset" or "netLocal" element: its values (a port's own only as far
+// as they name its owner) and a frameset's frames.
+struct TPathEntryRecord {
+    TXmlRecord Fields;
+    std::vector<TXmlRecord> Frames;
+};
+
 namespace {
+
+constexpr QLatin1StringView FramesetFields[] = {QLatin1StringView("deviceId"),
+                                                QLatin1StringView("port"),
+                                                QLatin1StringView("protocol"),
+                                                QLatin1StringView("commMode"),
+                                                QLatin1StringView("timeout"),
+                                                QLatin1StringView("timeBetweenFrames"),
+                                                QLatin1StringView("initialAlarm"),
+                                                QLatin1StringView("lastError"),
+                                                QLatin1StringView("alarmsQty"),
+                                                QLatin1StringView("refreshVariablesQty"),
+                                                QLatin1StringView("initialRefreshVariable"),
+                                                QLatin1StringView("realComm"),
+                                                QLatin1StringView("decodeMode"),
+                                                QLatin1StringView("profibusVar1")};
+constexpr QLatin1StringView NetLocalFields[] = {QLatin1StringView("deviceId"), QLatin1StringView("port")};
 
 QString Corrupted(const QString &controllerName)
 {
     return controllerName + QLatin1Char(' ') + _("AccessPath data corrupted.");
 }
 
-void WriteFrameset(QDomElement &framesets, const TFramesetContainer &f)
+void WriteFrameset(TXmlWriter &writer, const TFramesetContainer &f)
 {
-    QDomElement e = AppendElement(framesets, QStringLiteral("frameset"));
-    AppendIntegerElement(e, QStringLiteral("deviceId"), f.Device ? f.Device->Id : 0);
-    AppendTextElement(e, QStringLiteral("port"), f.PortName);
-    AppendIntegerElement(e, QStringLiteral("protocol"), f.ActiveProtocol());
-    AppendIntegerElement(e, QStringLiteral("commMode"), f.ActivityCommMode);
-    AppendIntegerElement(e, QStringLiteral("timeout"), f.Timeout);
-    AppendIntegerElement(e, QStringLiteral("timeBetweenFrames"), f.TimeBetweenFrames);
-    AppendTextElement(e, QStringLiteral("initialAlarm"), f.InitialAlarm);
-    AppendTextElement(e, QStringLiteral("lastError"), f.LastErrorVariable);
-    AppendIntegerElement(e, QStringLiteral("alarmsQty"), f.AlarmsQty);
-    AppendIntegerElement(e, QStringLiteral("refreshVariablesQty"), f.RefreshVariablesQty);
-    AppendTextElement(e, QStringLiteral("initialRefreshVariable"), f.InitialRefreshVariable);
-    AppendIntegerElement(e, QStringLiteral("realComm"), f.RealCommMode);
-    AppendIntegerElement(e, QStringLiteral("decodeMode"), f.DecodeMode);
-    AppendTextElement(e, QStringLiteral("profibusVar1"), f.ProfibusVar1);
-    QDomElement frames = AppendElement(e, QStringLiteral("frames"));
+    writer.Start(u"frameset");
+    writer.Integer(u"deviceId", f.Device ? f.Device->Id : 0);
+    writer.Text(u"port", f.PortName);
+    writer.Integer(u"protocol", f.ActiveProtocol());
+    writer.Integer(u"commMode", f.ActivityCommMode);
+    writer.Integer(u"timeout", f.Timeout);
+    writer.Integer(u"timeBetweenFrames", f.TimeBetweenFrames);
+    writer.Text(u"initialAlarm", f.InitialAlarm);
+    writer.Text(u"lastError", f.LastErrorVariable);
+    writer.Integer(u"alarmsQty", f.AlarmsQty);
+    writer.Integer(u"refreshVariablesQty", f.RefreshVariablesQty);
+    writer.Text(u"initialRefreshVariable", f.InitialRefreshVariable);
+    writer.Integer(u"realComm", f.RealCommMode);
+    writer.Integer(u"decodeMode", f.DecodeMode);
+    writer.Text(u"profibusVar1", f.ProfibusVar1);
+    writer.Start(u"frames");
     for (int i = 0; i < f.Count(); ++i)
-        f.GetItem(i)->GetAsXmlStream(frames);
+        f.GetItem(i)->GetAsXmlStream(writer);
+    writer.End();
+    writer.End();
 }
 
-// The device id and port of a frameset or network-port element; false when
-// the element names no device.
-bool ReadOwner(const QDomElement &element, int &deviceId, QString &port, const QString &context)
+// Every child of the list element the parser entered, each with the names
+// wanted of it; with `frames` also the children of its first "frames".
+void ReadEntries(TXmlStreamParser &parser, std::vector<TPathEntryRecord> &entries, TXmlRecord::TNames names,
+                 bool frames)
 {
-    if (!ReadInteger(element, QStringLiteral("deviceId"), deviceId, context))
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        TPathEntryRecord &entry = entries.emplace_back();
+        bool framesRead = false;
+        entry.Fields.Read(parser, names, [&](QStringView name) {
+            if (framesRead || !frames || name != QLatin1StringView("frames"))
+                return;
+            framesRead = true;
+            const int list = parser.Depth();
+            while (parser.NextChild(list))
+                entry.Frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames());
+        });
+    }
+}
+
+// The framesets and network ports of the first "framesets" and "netLocals"
+// under the root; false when the root is another.
+bool ReadRecords(TXmlStreamParser &parser, std::vector<TPathEntryRecord> &framesets,
+                 std::vector<TPathEntryRecord> &netLocals)
+{
+    if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("accessPath")))
         return false;
-    port = element.firstChildElement(QStringLiteral("port")).text();
+    bool framesetsRead = false;
+    bool netLocalsRead = false;
+    while (parser.NextChild(1)) {
+        if (!framesetsRead && parser.IsNamed(QLatin1StringView("framesets"))) {
+            framesetsRead = true;
+            ReadEntries(parser, framesets, FramesetFields, true);
+        } else if (!netLocalsRead && parser.IsNamed(QLatin1StringView("netLocals"))) {
+            netLocalsRead = true;
+            ReadEntries(parser, netLocals, NetLocalFields, false);
+        }
+    }
+    return true;
+}
+
+// The device id and port of an entry; false when it names no device.
+bool ReadOwner(const TPathEntryRecord &entry, int &deviceId, QString &port, const TBadValue &bad)
+{
+    if (!ReadInteger(entry.Fields, QLatin1StringView("deviceId"), deviceId, bad))
+        return false;
+    port = entry.Fields.Text(QLatin1StringView("port")).toString();
     return true;
 }
 
 } // namespace
 
-QDomDocument TAccessPath::GetAsXmlStream()
+QByteArray TAccessPath::GetAsXmlStream()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("accessPath"));
-    document.appendChild(root);
-    QDomElement framesets = AppendElement(root, QStringLiteral("framesets"));
+    TXmlWriter writer(false);
+    writer.Start(u"accessPath");
+    writer.Start(u"framesets");
     for (const auto &frameset : FList)
-        WriteFrameset(framesets, *frameset);
-    for (const QDomElement &kept : FKeptFramesets)
-        framesets.appendChild(document.importNode(kept, true));
-    QDomElement netLocals = AppendElement(root, QStringLiteral("netLocals"));
+        WriteFrameset(writer, *frameset);
+    for (const TKeptElement &kept : FKeptFramesets)
+        writer.Verbatim(kept.Text);
+    writer.End();
+    writer.Start(u"netLocals");
     for (const auto &port : FNetLocalList) {
-        QDomElement e = AppendElement(netLocals, QStringLiteral("netLocal"));
-        AppendIntegerElement(e, QStringLiteral("deviceId"), port->Device() ? port->Device()->Id : 0);
-        AppendTextElement(e, QStringLiteral("port"), port->PortName());
-        port->GetAsXmlStream(e);
+        writer.Start(u"netLocal");
+        writer.Integer(u"deviceId", port->Device() ? port->Device()->Id : 0);
+        writer.Text(u"port", port->PortName());
+        port->GetAsXmlStream(writer);
+        writer.End();
     }
-    for (const QDomElement &kept : FKeptNetLocals)
-        netLocals.appendChild(document.importNode(kept, true));
+    for (const TKeptElement &kept : FKeptNetLocals)
+        writer.Verbatim(kept.Text);
+    writer.End();
     FModified = false;
-    return document;
+    return writer.Finish();
 }
 
 void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &controllerName)
@@ -82,57 +152,69 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
         ~TUnmodifiedOnExit() { Flag = false; }
     } unmodified{FModified};
 
-    QDomDocument document;
-    ParseOrThrow(xml, document, Corrupted(controllerName));
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("accessPath")) {
+    TXmlStreamParser parser(xml);
+    std::vector<TPathEntryRecord> framesets;
+    std::vector<TPathEntryRecord> netLocals;
+    const bool accessPath = ReadRecords(parser, framesets, netLocals);
+    parser.FinishOrThrow(Corrupted(controllerName));
+    if (!accessPath) {
         ReportDamagedEntry(Corrupted(controllerName));
         return;
     }
-    const QDomElement framesets = root.firstChildElement(QStringLiteral("framesets"));
-    for (QDomElement e = framesets.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        ReadFrameset(e, controllerName);
-    const QDomElement netLocals = root.firstChildElement(QStringLiteral("netLocals"));
-    for (QDomElement e = netLocals.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        ReadNetLocal(e, controllerName);
+    // The texts of a list's elements, made when one is needed.
+    const auto sourceOf = [&xml](QLatin1StringView list, QStringList &sources, size_t index) {
+        return [&xml, list, &sources, index] {
+            if (sources.isEmpty())
+                sources = ChildElementSources(xml, list);
+            return sources.value(qsizetype(index));
+        };
+    };
+    QStringList sources;
+    for (size_t i = 0; i < framesets.size(); ++i)
+        ReadFrameset(framesets[i], sourceOf(QLatin1StringView("framesets"), sources, i), controllerName);
+    QStringList netLocalSources;
+    for (size_t i = 0; i < netLocals.size(); ++i)
+        ReadNetLocal(netLocals[i], sourceOf(QLatin1StringView("netLocals"), netLocalSources, i), controllerName);
 }
 
-void TAccessPath::ReadFrameset(const QDomElement &element, const QString &controllerName)
+void TAccessPath::ReadFrameset(const TPathEntryRecord &record, const TSource &source, const QString &controllerName)
 {
-    const QString context = Corrupted(controllerName);
+    const TBadValue context = InContext(Corrupted(controllerName));
     int deviceId = 0;
     QString port;
-    if (!ReadOwner(element, deviceId, port, context))
+    if (!ReadOwner(record, deviceId, port, context))
         return;
     TFramesetContainer *f = Find(deviceId, port);
     if (!f) {
         if (KeepsDevice(deviceId))
-            KeepElement(FKeptFramesets, element);
+            FKeptFramesets.push_back({deviceId, source()});
         return;
     }
+    const TXmlRecord &element = record.Fields;
     // The switch is not stored: a loaded port takes part.
     f->Enabled = true;
     TAccessPathProtocol protocol = f->ActiveProtocol();
-    ReadOrdinal(element, QStringLiteral("protocol"), protocol, appProfibusDP, context);
+    ReadOrdinal(element, QLatin1StringView("protocol"), protocol, appProfibusDP, context);
     f->SetActiveProtocol(protocol);
-    ReadOrdinal(element, QStringLiteral("commMode"), f->ActivityCommMode, acmMaster, context);
-    ReadInteger(element, QStringLiteral("timeout"), f->Timeout, context);
-    ReadInteger(element, QStringLiteral("timeBetweenFrames"), f->TimeBetweenFrames, context);
-    ReadText(element, QStringLiteral("initialAlarm"), f->InitialAlarm);
-    ReadText(element, QStringLiteral("lastError"), f->LastErrorVariable);
-    ReadInteger(element, QStringLiteral("alarmsQty"), f->AlarmsQty, context);
-    ReadInteger(element, QStringLiteral("refreshVariablesQty"), f->RefreshVariablesQty, context);
-    ReadText(element, QStringLiteral("initialRefreshVariable"), f->InitialRefreshVariable);
-    ReadOrdinal(element, QStringLiteral("realComm"), f->RealCommMode, rdtSwappedModcom, context);
-    ReadOrdinal(element, QStringLiteral("decodeMode"), f->DecodeMode, mdaAddress, context);
-    ReadText(element, QStringLiteral("profibusVar1"), f->ProfibusVar1);
-    ReadFrames(f, element.firstChildElement(QStringLiteral("frames")), controllerName);
+    ReadOrdinal(element, QLatin1StringView("commMode"), f->ActivityCommMode, acmMaster, context);
+    ReadInteger(element, QLatin1StringView("timeout"), f->Timeout, context);
+    ReadInteger(element, QLatin1StringView("timeBetweenFrames"), f->TimeBetweenFrames, context);
+    ReadText(element, QLatin1StringView("initialAlarm"), f->InitialAlarm);
+    ReadText(element, QLatin1StringView("lastError"), f->LastErrorVariable);
+    ReadInteger(element, QLatin1StringView("alarmsQty"), f->AlarmsQty, context);
+    ReadInteger(element, QLatin1StringView("refreshVariablesQty"), f->RefreshVariablesQty, context);
+    ReadText(element, QLatin1StringView("initialRefreshVariable"), f->InitialRefreshVariable);
+    ReadOrdinal(element, QLatin1StringView("realComm"), f->RealCommMode, rdtSwappedModcom, context);
+    ReadOrdinal(element, QLatin1StringView("decodeMode"), f->DecodeMode, mdaAddress, context);
+    ReadText(element, QLatin1StringView("profibusVar1"), f->ProfibusVar1);
+    ReadFrames(f, record, controllerName);
 }
 
-void TAccessPath::ReadFrames(TFramesetContainer *frameset, const QDomElement &frames, const QString &controllerName)
+void TAccessPath::ReadFrames(TFramesetContainer *frameset, const TPathEntryRecord &record,
+                             const QString &controllerName)
 {
     int position = 0;
-    for (QDomElement e = frames.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const TXmlRecord &element : record.Frames) {
         ++position;
         TAccessPathFrame *frame = frameset->Add(false);
         if (!frame) {
@@ -141,20 +223,27 @@ void TAccessPath::ReadFrames(TFramesetContainer *frameset, const QDomElement &fr
                                    {controllerName, position, frameset->ToString()}));
             continue;
         }
-        frame->SetFromXmlStream(e);
+        frame->SetFromXmlStream(element);
     }
 }
 
-void TAccessPath::ReadNetLocal(const QDomElement &element, const QString &controllerName)
+void TAccessPath::ReadNetLocal(const TPathEntryRecord &record, const TSource &source, const QString &controllerName)
 {
     int deviceId = 0;
     QString port;
-    if (!ReadOwner(element, deviceId, port, Corrupted(controllerName)))
+    if (!ReadOwner(record, deviceId, port, InContext(Corrupted(controllerName))))
         return;
-    if (INetLocalPort *netLocal = FindNetLocal(deviceId, port))
+    INetLocalPort *netLocal = FindNetLocal(deviceId, port);
+    if (!netLocal) {
+        if (KeepsDevice(deviceId))
+            FKeptNetLocals.push_back({deviceId, source()});
+        return;
+    }
+    // The port reads its own children from the element's text.
+    TXmlStreamParser element(source().toUtf8());
+    if (element.ReadRoot())
         netLocal->SetFromXmlStream(element);
-    else if (KeepsDevice(deviceId))
-        KeepElement(FKeptNetLocals, element);
+    element.FinishOrThrow(Corrupted(controllerName));
 }
 
 bool TAccessPath::KeepsDevice(int deviceId) const
@@ -163,16 +252,9 @@ bool TAccessPath::KeepsDevice(int deviceId) const
     return device && !device->Profile && device->UnknownProfileCode != 0;
 }
 
-void TAccessPath::KeepElement(std::vector<QDomElement> &kept, const QDomElement &element)
-{
-    kept.push_back(FKeptDocument.importNode(element, true).toElement());
-}
-
 void TAccessPath::DropKept(int deviceId)
 {
-    const auto ofDevice = [deviceId](const QDomElement &e) {
-        return e.firstChildElement(QStringLiteral("deviceId")).text().trimmed() == QString::number(deviceId);
-    };
+    const auto ofDevice = [deviceId](const TKeptElement &e) { return e.DeviceId == deviceId; };
     std::erase_if(FKeptFramesets, ofDevice);
     std::erase_if(FKeptNetLocals, ofDevice);
 }

@@ -1,8 +1,9 @@
 #include "hardware/accesspath/AccessPathFrame.h"
 
 #include "hardware/accesspath/FramesetContainer.h"
-#include "model/xml/XmlText.h"
-#include "model/xml/XmlValues.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlRecordValues.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Translate.h"
 
 using namespace XmlValues;
@@ -14,15 +15,27 @@ QString Context()
     return _("AccessPath data corrupted.");
 }
 
-void ReadInt(const QDomElement &frame, const char *name, int &value)
+void ReadInt(const TXmlRecord &frame, const char *name, int &value)
 {
-    ReadInteger(frame, QLatin1String(name), value, Context());
+    ReadInteger(frame, QLatin1StringView(name), value, InContext(Context()));
 }
 
-template <typename TEnum> void ReadEnum(const QDomElement &frame, const char *name, TEnum &value, TEnum last)
+template <typename TEnum> void ReadEnum(const TXmlRecord &frame, const char *name, TEnum &value, TEnum last)
 {
-    ReadOrdinal(frame, QLatin1String(name), value, last, Context());
+    ReadOrdinal(frame, QLatin1StringView(name), value, last, InContext(Context()));
 }
+
+void ReadString(const TXmlRecord &frame, const char *name, QString &value)
+{
+    ReadText(frame, QLatin1StringView(name), value);
+}
+
+constexpr QLatin1StringView FrameFields[] = {
+    QLatin1StringView("style"),          QLatin1StringView("localVariable"),   QLatin1StringView("variableQty"),
+    QLatin1StringView("remoteAddress"),  QLatin1StringView("remoteNetId"),     QLatin1StringView("direction"),
+    QLatin1StringView("refreshTime"),    QLatin1StringView("refreshVariable"), QLatin1StringView("baseTyped"),
+    QLatin1StringView("function"),       QLatin1StringView("realComm"),        QLatin1StringView("bytesQty"),
+    QLatin1StringView("selectedByWords")};
 
 } // namespace
 
@@ -47,58 +60,63 @@ QString TAccessPathFrame::ToString() const
     return QStringLiteral("Frame ") + QString::number(position + 1);
 }
 
-QDomElement TAccessPathFrame::NewFrameElement(QDomElement &frames) const
+std::span<const QLatin1StringView> TAccessPathFrame::FieldNames()
 {
-    QDomElement frame = frames.ownerDocument().createElement(QStringLiteral("frame"));
-    frames.appendChild(frame);
+    return FrameFields;
+}
+
+void TAccessPathFrame::StartFrameElement(TXmlWriter &writer) const
+{
+    writer.Start(u"frame");
     // The frameset's protocol: after a change of protocol that keeps the
     // frames, they travel as frames of the new one.
-    AppendIntegerElement(frame, QStringLiteral("style"), FParent ? FParent->ActiveProtocol() : Style());
-    return frame;
+    writer.Integer(u"style", FParent ? FParent->ActiveProtocol() : Style());
 }
 
-void TAccessPathFrameLnk05::GetAsXmlStream(QDomElement &frames) const
+void TAccessPathFrameLnk05::GetAsXmlStream(TXmlWriter &writer) const
 {
-    QDomElement frame = NewFrameElement(frames);
-    AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendIntegerElement(frame, QStringLiteral("variableQty"), VariableQty);
-    AppendIntegerElement(frame, QStringLiteral("remoteAddress"), RemoteAddress);
-    AppendIntegerElement(frame, QStringLiteral("remoteNetId"), RemoteNetId);
-    AppendIntegerElement(frame, QStringLiteral("direction"), AccessPathDirection);
-    AppendIntegerElement(frame, QStringLiteral("refreshTime"), RefreshTime);
-    AppendTextElement(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
+    StartFrameElement(writer);
+    writer.Text(u"localVariable", LocalVariable);
+    writer.Integer(u"variableQty", VariableQty);
+    writer.Integer(u"remoteAddress", RemoteAddress);
+    writer.Integer(u"remoteNetId", RemoteNetId);
+    writer.Integer(u"direction", AccessPathDirection);
+    writer.Integer(u"refreshTime", RefreshTime);
+    writer.Text(u"refreshVariable", RefreshEventVariable);
+    writer.End();
 }
 
-void TAccessPathFrameLnk05::SetFromXmlStream(const QDomElement &frame)
+void TAccessPathFrameLnk05::SetFromXmlStream(const TXmlRecord &frame)
 {
-    ReadText(frame, QStringLiteral("localVariable"), LocalVariable);
+    ReadString(frame, "localVariable", LocalVariable);
     ReadInt(frame, "variableQty", VariableQty);
     ReadInt(frame, "remoteAddress", RemoteAddress);
     ReadInt(frame, "remoteNetId", RemoteNetId);
     ReadEnum(frame, "direction", AccessPathDirection, apdReceive);
     ReadInt(frame, "refreshTime", RefreshTime);
-    ReadText(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
+    ReadString(frame, "refreshVariable", RefreshEventVariable);
 }
 
-void TAccessPathFrameModbus::GetAsXmlStream(QDomElement &frames) const
+void TAccessPathFrameModbus::GetAsXmlStream(TXmlWriter &writer) const
 {
-    QDomElement frame = NewFrameElement(frames);
-    AppendIntegerElement(frame, QStringLiteral("refreshTime"), RefreshTime);
-    AppendTextElement(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
-    AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendIntegerElement(frame, QStringLiteral("variableQty"), VariableQty);
-    AppendIntegerElement(frame, QStringLiteral("remoteAddress"), RemoteAddress);
-    AppendIntegerElement(frame, QStringLiteral("baseTyped"), BaseTyped);
-    AppendIntegerElement(frame, QStringLiteral("remoteNetId"), RemoteNetId);
-    AppendIntegerElement(frame, QStringLiteral("function"), ModbusFunction);
-    AppendIntegerElement(frame, QStringLiteral("realComm"), RealCommMode);
+    StartFrameElement(writer);
+    writer.Integer(u"refreshTime", RefreshTime);
+    writer.Text(u"refreshVariable", RefreshEventVariable);
+    writer.Text(u"localVariable", LocalVariable);
+    writer.Integer(u"variableQty", VariableQty);
+    writer.Integer(u"remoteAddress", RemoteAddress);
+    writer.Integer(u"baseTyped", BaseTyped);
+    writer.Integer(u"remoteNetId", RemoteNetId);
+    writer.Integer(u"function", ModbusFunction);
+    writer.Integer(u"realComm", RealCommMode);
+    writer.End();
 }
 
-void TAccessPathFrameModbus::SetFromXmlStream(const QDomElement &frame)
+void TAccessPathFrameModbus::SetFromXmlStream(const TXmlRecord &frame)
 {
     ReadInt(frame, "refreshTime", RefreshTime);
-    ReadText(frame, QStringLiteral("refreshVariable"), RefreshEventVariable);
-    ReadText(frame, QStringLiteral("localVariable"), LocalVariable);
+    ReadString(frame, "refreshVariable", RefreshEventVariable);
+    ReadString(frame, "localVariable", LocalVariable);
     ReadInt(frame, "variableQty", VariableQty);
     ReadInt(frame, "remoteAddress", RemoteAddress);
     ReadEnum(frame, "baseTyped", BaseTyped, nubHexa);
@@ -111,21 +129,22 @@ void TAccessPathFrameModbus::SetFromXmlStream(const QDomElement &frame)
     ReadEnum(frame, "realComm", RealCommMode, rdtSwappedModcom);
 }
 
-void TAccessPathFrameProfibusDP::GetAsXmlStream(QDomElement &frames) const
+void TAccessPathFrameProfibusDP::GetAsXmlStream(TXmlWriter &writer) const
 {
-    QDomElement frame = NewFrameElement(frames);
-    AppendTextElement(frame, QStringLiteral("localVariable"), LocalVariable);
-    AppendIntegerElement(frame, QStringLiteral("bytesQty"), BytesQty);
-    AppendTextElement(frame, QStringLiteral("selectedByWords"), BooleanText(SelectedByWords));
-    AppendIntegerElement(frame, QStringLiteral("direction"), Direction);
-    AppendIntegerElement(frame, QStringLiteral("realComm"), RealCommMode);
+    StartFrameElement(writer);
+    writer.Text(u"localVariable", LocalVariable);
+    writer.Integer(u"bytesQty", BytesQty);
+    writer.Text(u"selectedByWords", BooleanText(SelectedByWords));
+    writer.Integer(u"direction", Direction);
+    writer.Integer(u"realComm", RealCommMode);
+    writer.End();
 }
 
-void TAccessPathFrameProfibusDP::SetFromXmlStream(const QDomElement &frame)
+void TAccessPathFrameProfibusDP::SetFromXmlStream(const TXmlRecord &frame)
 {
-    ReadText(frame, QStringLiteral("localVariable"), LocalVariable);
+    ReadString(frame, "localVariable", LocalVariable);
     ReadInt(frame, "bytesQty", BytesQty);
-    ReadBoolean(frame, QStringLiteral("selectedByWords"), SelectedByWords);
+    ReadBoolean(frame, QLatin1StringView("selectedByWords"), SelectedByWords);
     ReadEnum(frame, "direction", Direction, pdInOut);
     ReadEnum(frame, "realComm", RealCommMode, rdtSwappedModcom);
 }

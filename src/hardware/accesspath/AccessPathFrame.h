@@ -2,8 +2,12 @@
 
 #include "hardware/accesspath/AccessPathTypes.h"
 
-#include <QDomElement>
+#include <QLatin1StringView>
 #include <QString>
+#include <span>
+
+class TXmlRecord;
+class TXmlWriter;
 
 class TFramesetContainer;
 
@@ -28,11 +32,14 @@ public:
 
     // The protocol whose frames this kind makes.
     virtual TAccessPathProtocol Style() const = 0;
-    // Appends the frame as a "frame" element under `frames`.
-    virtual void GetAsXmlStream(QDomElement &frames) const = 0;
-    // Reads the children this kind knows; missing or empty ones keep their
-    // values. A value that is not a number throws K7Exception.
-    virtual void SetFromXmlStream(const QDomElement &frame) = 0;
+    // Writes the frame as a "frame" element.
+    virtual void GetAsXmlStream(TXmlWriter &writer) const = 0;
+    // Reads the children this kind knows from a "frame" element's record
+    // (read with FieldNames); missing or empty ones keep their values. A
+    // value that is not a number throws K7Exception.
+    virtual void SetFromXmlStream(const TXmlRecord &frame) = 0;
+    // The children of a "frame" element, of every kind.
+    static std::span<const QLatin1StringView> FieldNames();
     // Renames the frame's variables equal to `oldName` (case-insensitively)
     // to `newName`, already upper-cased; true when one changed.
     virtual bool ReplaceVariable(const QString &oldName, const QString &newName);
@@ -41,9 +48,9 @@ public:
     QString ToString() const;
 
 protected:
-    // The "frame" element under `frames`, with its "style" child: the
-    // owning frameset's protocol.
-    QDomElement NewFrameElement(QDomElement &frames) const;
+    // Opens the "frame" element with its "style" child: the owning
+    // frameset's protocol.
+    void StartFrameElement(TXmlWriter &writer) const;
     static bool Rename(QString &variable, const QString &oldName, const QString &newName);
 
 private:
@@ -61,8 +68,8 @@ public:
     TAccessPathDirection AccessPathDirection = apdReceive;
 
     TAccessPathProtocol Style() const override { return appLnk05; }
-    void GetAsXmlStream(QDomElement &frames) const override;
-    void SetFromXmlStream(const QDomElement &frame) override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
+    void SetFromXmlStream(const TXmlRecord &frame) override;
 };
 
 // A Modbus frame.
@@ -78,8 +85,8 @@ public:
     TNumericBase BaseTyped = nubDecimal;
 
     TAccessPathProtocol Style() const override { return appModbus; }
-    void GetAsXmlStream(QDomElement &frames) const override;
-    void SetFromXmlStream(const QDomElement &frame) override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
+    void SetFromXmlStream(const TXmlRecord &frame) override;
 };
 
 // A PROFIBUS-DP frame.
@@ -93,8 +100,8 @@ public:
     TProfibusDirection Direction = pdIn;
 
     TAccessPathProtocol Style() const override { return appProfibusDP; }
-    void GetAsXmlStream(QDomElement &frames) const override;
-    void SetFromXmlStream(const QDomElement &frame) override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
+    void SetFromXmlStream(const TXmlRecord &frame) override;
     // Only the local variable.
     bool ReplaceVariable(const QString &oldName, const QString &newName) override;
 };

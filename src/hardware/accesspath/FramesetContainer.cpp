@@ -5,10 +5,14 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "model/clipboard/GenericClipboard.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
+#include <QTextStream>
 #include <algorithm>
 
 TFramesetContainer::~TFramesetContainer() = default;
@@ -120,8 +124,9 @@ void TFramesetContainer::CopyFrames(const std::vector<TAccessPathFrame *> &frame
 {
     TGenericClipboard clipboard(projectFileName);
     clipboard.Copy(QLatin1String(ClipboardKey::FrameAccessPath), [&frames](QDomElement &data) {
+        TXmlWriter writer(data);
         for (const TAccessPathFrame *frame : frames)
-            frame->GetAsXmlStream(data);
+            frame->GetAsXmlStream(writer);
     });
 }
 
@@ -137,12 +142,28 @@ void TFramesetContainer::Paste(const std::function<void(TAccessPathFrame *)> &ad
 
 namespace {
 
-// The frame elements of a clipboard payload with their "style" text.
-template <typename Visit> void ForEachStyledFrame(const QDomElement &data, Visit visit)
+// The "frame" elements of a clipboard payload, read as the access path's
+// frames are.
+std::vector<TXmlRecord> FrameRecords(const QDomElement &data)
 {
-    for (QDomElement frame = data.firstChildElement(QStringLiteral("frame")); !frame.isNull();
-         frame = frame.nextSiblingElement(QStringLiteral("frame"))) {
-        const QString style = frame.firstChildElement(QStringLiteral("style")).text();
+    QString text;
+    QTextStream stream(&text);
+    data.save(stream, 0);
+    stream.flush();
+    TXmlStreamParser parser(text.toUtf8());
+    std::vector<TXmlRecord> frames;
+    if (parser.ReadRoot())
+        while (parser.NextChild(1))
+            if (parser.IsNamed(QLatin1StringView("frame")))
+                frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames());
+    return frames;
+}
+
+// The frames with their "style" text.
+template <typename Visit> void ForEachStyledFrame(const std::vector<TXmlRecord> &frames, Visit visit)
+{
+    for (const TXmlRecord &frame : frames) {
+        const QStringView style = frame.Text(QLatin1StringView("style"));
         if (!style.isEmpty() && !visit(frame, style))
             return;
     }
@@ -153,9 +174,10 @@ template <typename Visit> void ForEachStyledFrame(const QDomElement &data, Visit
 void TFramesetContainer::PasteFrom(const QDomElement &data, const std::function<void(TAccessPathFrame *)> &added)
 {
     const QString active = QString::number(FActiveProtocol);
+    const std::vector<TXmlRecord> frames = FrameRecords(data);
     int counted = 0;
     bool mixed = false;
-    ForEachStyledFrame(data, [&](const QDomElement &, const QString &style) {
+    ForEachStyledFrame(frames, [&](const TXmlRecord &, QStringView style) {
         ++counted;
         mixed = style != active;
         return !mixed;
@@ -172,7 +194,7 @@ void TFramesetContainer::PasteFrom(const QDomElement &data, const std::function<
     // Every frame is read before one is added: a damaged frame throws and
     // the container stays as it was.
     std::vector<std::unique_ptr<TAccessPathFrame>> read;
-    ForEachStyledFrame(data, [&](const QDomElement &element, const QString &) {
+    ForEachStyledFrame(frames, [&](const TXmlRecord &element, QStringView) {
         if (auto frame = NewFrame(FActiveProtocol)) {
             frame->SetFromXmlStream(element);
             read.push_back(std::move(frame));

@@ -1,6 +1,6 @@
 #include "hardware/canopen/CanXml.h"
 
-#include "model/xml/XmlValues.h"
+#include "model/xml/XmlRecordValues.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -10,27 +10,27 @@ void CanXml::Invalid(const QString &name, const QString &text)
     throw K7Exception(Format(_("CANopen network data corrupted: the element \"%s\" holds \"%s\"."), {name, text}));
 }
 
-void CanXml::ReadString(const QDomElement &parent, const QString &name, QString &value)
+void CanXml::ReadString(const TXmlRecord &record, QLatin1StringView name, QString &value)
 {
-    XmlValues::ChildText(parent, name, value);
+    XmlValues::ChildText(record, name, value);
 }
 
-void CanXml::ReadInt(const QDomElement &parent, const QString &name, int &value)
+void CanXml::ReadInt(const TXmlRecord &record, QLatin1StringView name, int &value)
 {
-    XmlValues::ReadInteger(parent, name, value, Invalid);
+    XmlValues::ReadInteger(record, name, value, Invalid);
 }
 
-void CanXml::ReadInt64(const QDomElement &parent, const QString &name, qint64 &value)
+void CanXml::ReadInt64(const TXmlRecord &record, QLatin1StringView name, qint64 &value)
 {
-    XmlValues::ReadInteger(parent, name, value, Invalid);
+    XmlValues::ReadInteger(record, name, value, Invalid);
 }
 
-void CanXml::ReadBool(const QDomElement &parent, const QString &name, bool &value)
+void CanXml::ReadBool(const TXmlRecord &record, QLatin1StringView name, bool &value)
 {
-    XmlValues::ReadFlag(parent, name, value, Invalid);
+    XmlValues::ReadFlag(record, name, value, Invalid);
 }
 
-void CanXml::ReadRange(const QDomElement &parent, const QString &name, int first, int last, int &value)
+void CanXml::ReadRange(const TXmlRecord &record, QLatin1StringView name, int first, int last, int &value)
 {
-    XmlValues::ReadRange(parent, name, first, last, value, Invalid);
+    XmlValues::ReadRange(record, name, first, last, value, Invalid);
 }

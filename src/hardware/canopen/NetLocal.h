@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDomElement>
 #include <QString>
 #include <memory>
 #include <vector>
 
 class ICanPortDevice;
 class TNetRemote;
+class TXmlStreamParser;
+class TXmlWriter;
 
 // A network port of a placed communication module with the remote nodes of
 // its network. Owns its nodes; the device must outlive the port, because a
@@ -28,9 +29,10 @@ public:
 
     QString ProtocolName() const { return GetProtocolName(); }
     virtual QString GetProtocolName() const = 0;
-    // Writes the port's own children into its element of the access path.
-    virtual void GetAsXmlStream(QDomElement &element) const = 0;
-    virtual void SetFromXmlStream(const QDomElement &element) = 0;
+    // Writes the port's own children into its open element of the access
+    // path, and reads them from the element the parser entered, to its end.
+    virtual void GetAsXmlStream(TXmlWriter &writer) const = 0;
+    virtual void SetFromXmlStream(TXmlStreamParser &parser) = 0;
     // The module's model, slot and CAN port name; "????" without a module.
     virtual QString ToString() const;
 

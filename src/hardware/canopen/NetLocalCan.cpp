@@ -2,6 +2,9 @@
 
 #include "hardware/canopen/CanXml.h"
 #include "hardware/canopen/NetRemoteCan.h"
+#include "hardware/canopen/NetRemoteCanRecord.h"
+#include "model/xml/DocumentRecords.h"
+#include "model/xml/XmlWriter.h"
 
 #include <functional>
 #include <set>
@@ -77,20 +80,26 @@ const std::initializer_list<TField<TNetLocalCan>> PortFields = {
 
 } // namespace
 
-void TNetLocalCan::GetAsXmlStream(QDomElement &element) const
+void TNetLocalCan::GetAsXmlStream(TXmlWriter &writer) const
 {
-    WriteFields(element, *this, PortFields);
-    QDomElement remotes = AppendElement(element, QStringLiteral("netRemotes"));
+    WriteFields(writer, *this, PortFields);
+    writer.Start(u"netRemotes");
     for (int i = 0; i < Count(); ++i) {
-        QDomElement remote = AppendElement(remotes, QStringLiteral("netRemote"));
-        GetRemote(i)->GetAsXmlStream(remote);
+        writer.Start(u"netRemote");
+        GetRemote(i)->GetAsXmlStream(writer);
+        writer.End();
     }
+    writer.End();
 }
 
-void TNetLocalCan::SetFromXmlStream(const QDomElement &element)
+void TNetLocalCan::SetFromXmlStream(TXmlStreamParser &parser)
 {
-    ReadFields(element, *this, PortFields);
-    ForEachChild(element, QStringLiteral("netRemotes"), [this](const QDomElement &remote) {
-        Add(std::make_unique<TNetRemoteCan>())->SetFromXmlStream(remote);
-    });
+    static const std::vector<QLatin1StringView> names = FieldNames(PortFields, {});
+    TXmlRecord fields;
+    std::vector<TNetRemoteCanRecord> remotes;
+    ReadFieldsAndList(parser, fields, names, QLatin1StringView("netRemotes"),
+                      [&] { ReadNetRemoteCanRecord(parser, remotes.emplace_back()); });
+    ReadFields(fields, *this, PortFields);
+    for (const TNetRemoteCanRecord &remote : remotes)
+        static_cast<TNetRemoteCan *>(Add(std::make_unique<TNetRemoteCan>()))->SetFromXmlStream(remote);
 }

@@ -27,10 +27,10 @@ public:
     QString GetProtocolName() const override;
     // Appends the port's values and, under "netRemotes", one "netRemote"
     // element per node.
-    void GetAsXmlStream(QDomElement &element) const override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
     // Reads the port's values and appends the nodes of "netRemotes" to those
     // the port holds; each node joins the port before it reads itself.
-    void SetFromXmlStream(const QDomElement &element) override;
+    void SetFromXmlStream(TXmlStreamParser &parser) override;
 
     // The node at that position (every node of a CANopen port is one).
     TNetRemoteCan *GetRemote(int index) const;

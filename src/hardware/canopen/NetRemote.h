@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDomElement>
 #include <QString>
 
 class ICanRemoteGroup;
 class ICanRemoteIO;
 class TNetLocal;
 class TRelationPDOVariables;
+class TXmlWriter;
 
 // A remote node of a network port.
 class TNetRemote {
@@ -27,8 +27,8 @@ public:
     // the area owns the group. Null until created.
     ICanRemoteGroup *Variables = nullptr;
 
-    virtual void GetAsXmlStream(QDomElement &element) const = 0;
-    virtual void SetFromXmlStream(const QDomElement &element) = 0;
+    // Writes the node's children into its open "netRemote" element.
+    virtual void GetAsXmlStream(TXmlWriter &writer) const = 0;
     // Rebuilds the variable group, carrying names over from the relations.
     virtual void CreateVariables(const TRelationPDOVariables *relations) = 0;
     // Renumbers the variables after the node's position in its port.

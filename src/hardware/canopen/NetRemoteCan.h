@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+struct TNetRemoteCanRecord;
+class TXmlRecord;
+
 class TPDOMapping;
 
 // A remote CANopen node of a master port: its network settings, its PDOs
@@ -87,8 +90,9 @@ public:
     // that IEC name; nullptr when none.
     TPDOMapping *GetMapping(const QString &iecName) const;
 
-    void GetAsXmlStream(QDomElement &element) const override;
-    void SetFromXmlStream(const QDomElement &element) override;
+    void GetAsXmlStream(TXmlWriter &writer) const override;
+    // Reads the node's values, SDOs and PDOs; the node has joined its port.
+    void SetFromXmlStream(const TNetRemoteCanRecord &record);
 
     // Rebuilds the node's group of remote I/O variables from the mappings
     // of its enabled PDOs. Throws K7Exception, and keeps the current group,
@@ -154,7 +158,7 @@ private:
     void ResetHeartbeatConsumers();
     TConsumer *Consumer(int n);
     const TConsumer *Consumer(int n) const;
-    void ReadVariables(const QDomElement &element);
+    void ReadVariables(const TXmlRecord &fields);
     // The variables the enabled PDOs' mappings need, laid out from address.
     std::vector<TPlannedVariable> PlanVariables(const ICanRemoteIO &io, int address) const;
     // The direct address of the node's variable of that number (the node is

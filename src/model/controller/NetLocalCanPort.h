@@ -42,8 +42,8 @@ public:
     TDevice *Device() const override { return FDevice.Device(); }
     void SetDevice(TDevice *device) override { FDevice.SetDevice(device); }
     QString PortName() const override { return FPort.PortName; }
-    void GetAsXmlStream(QDomElement &element) const override { FPort.GetAsXmlStream(element); }
-    void SetFromXmlStream(const QDomElement &element) override { FPort.SetFromXmlStream(element); }
+    void GetAsXmlStream(TXmlWriter &writer) const override { FPort.GetAsXmlStream(writer); }
+    void SetFromXmlStream(TXmlStreamParser &parser) override { FPort.SetFromXmlStream(parser); }
     int RemoteCount() const override { return FPort.Count(); }
     TNetRemote *Remote(int index) const override { return FPort.GetItem(index); }
     QString RemoteName(int index) const override;

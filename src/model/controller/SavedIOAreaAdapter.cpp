@@ -3,11 +3,8 @@
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
+#include "model/globals/MemoryAreaGroups.h"
 #include "model/iec/IECDataType.h"
-#include "model/xml/XmlText.h"
-
-#include <QDomDocument>
-#include <algorithm>
 
 namespace {
 
@@ -67,18 +64,5 @@ void TSavedIOAreaAdapter::MoveToIOArea(const std::vector<int> &keepIds)
     // The kept groups travel through their own document, so that the I/O
     // area reads them exactly as it reads a saved project; the area's own
     // address and lengths stay.
-    QDomDocument document;
-    ParseXml(FSaved.GetAsXmlText(), document);
-    QDomElement root = document.documentElement();
-    for (const char *own : {"address", "min_length", "max_length"})
-        root.removeChild(root.firstChildElement(QLatin1String(own)));
-    QDomElement list = root.firstChildElement(QStringLiteral("global_variables_list"));
-    for (QDomElement group = list.firstChildElement(); !group.isNull();) {
-        const QDomElement next = group.nextSiblingElement();
-        const int id = group.firstChildElement(QStringLiteral("id")).text().toInt();
-        if (std::find(keepIds.begin(), keepIds.end(), id) == keepIds.end())
-            list.removeChild(group);
-        group = next;
-    }
-    FIOArea.SetFromXmlDocument(document.toByteArray(), false, true, FPrefix);
+    FIOArea.SetFromXmlDocument(MemoryAreaGroupsText(FSaved, keepIds), false, true, FPrefix);
 }

@@ -2,11 +2,14 @@
 #include "model/archive/Archive.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/globals/MemoryArea.h"
+#include "model/globals/MemoryAreaGroups.h"
 #include "model/globals/MemoryAreaRecords.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -98,20 +101,35 @@ bool ChildNumber(const TXmlRecord &node, const char *name, int &value)
     return ok;
 }
 
+// The area's document; with `place` its address and lengths, and of its
+// groups those of `ids` (every group without).
+QByteArray AreaText(const TMemoryArea &area, bool place, const std::vector<int> *ids)
+{
+    TXmlWriter writer(false);
+    writer.Start(u"area");
+    if (place) {
+        writer.Integer(u"address", area.Address);
+        writer.Integer(u"min_length", area.MinLength);
+        writer.Integer(u"max_length", area.MaxLength);
+    }
+    writer.Integer(u"group", int(area.GlobalMemGroup));
+    writer.Start(u"global_variables_list");
+    for (int i = 0; i < area.Count(); ++i)
+        if (!ids || std::find(ids->begin(), ids->end(), area.GetItem(i)->Id) != ids->end())
+            WriteGroup(writer, *area.GetItem(i));
+    return writer.Finish();
+}
+
 } // namespace
 
 QByteArray TMemoryArea::GetAsXmlText()
 {
-    TXmlWriter writer(false);
-    writer.Start(u"area");
-    writer.Integer(u"address", Address);
-    writer.Integer(u"min_length", MinLength);
-    writer.Integer(u"max_length", MaxLength);
-    writer.Integer(u"group", int(GlobalMemGroup));
-    writer.Start(u"global_variables_list");
-    for (const auto &group : FGroups)
-        WriteGroup(writer, *group);
-    return writer.Finish();
+    return AreaText(*this, true, nullptr);
+}
+
+QByteArray MemoryAreaGroupsText(TMemoryArea &area, const std::vector<int> &ids)
+{
+    return AreaText(area, false, &ids);
 }
 
 void TMemoryArea::GetAsXmlStream(const QString & /*folder*/, const QString &entryName, TArchive &archive,

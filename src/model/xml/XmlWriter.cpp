@@ -190,6 +190,16 @@ void TXmlWriter::Boolean(QAnyStringView name, bool value)
     Text(name, value ? u"true" : u"false");
 }
 
+void TXmlWriter::Verbatim(QStringView element)
+{
+    Q_ASSERT(FTree.isEmpty());
+    if (!FTree.isEmpty() || element.isEmpty())
+        return;
+    BeginChild();
+    Put(element);
+    Put(u"\n");
+}
+
 QByteArray TXmlWriter::Finish()
 {
     if (!FTree.isEmpty()) {

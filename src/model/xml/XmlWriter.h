@@ -39,6 +39,10 @@ public:
     // As AppendIntegerElement and AppendBooleanElement.
     void Integer(QAnyStringView name, qint64 value);
     void Boolean(QAnyStringView name, bool value);
+    // An element as a reader found it (TXmlStreamParser::Source), written
+    // as it stands on a line of its own at the current depth: what nothing
+    // here understands goes back unchanged. Not when building a tree.
+    void Verbatim(QStringView element);
 
     // The elements open now: 0 at the document level.
     qsizetype Depth() const { return FTree.isEmpty() ? FOpen.size() : FTree.size() - 1; }
