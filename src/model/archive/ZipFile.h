@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/archive/Deflater.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class TDeflater;
 
 struct zip;
 struct zip_error;
@@ -108,11 +109,14 @@ private:
     void ForgetNames();
 
     // What was written since opening, by entry index: libzip itself cannot
-    // read an entry back before Close.
+    // read an entry back before Close. Only the deflated stream is kept (it
+    // is stored at Close anyway) and inflated again when read back: holding
+    // the data too would hold the whole project's text until Close.
     struct TWritten {
-        QByteArray Data;
+        std::shared_future<TDeflated> Deflated;
         QByteArray Password;
     };
+    void ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const;
 
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;
