@@ -56,7 +56,9 @@ thread_local TStream Stream;
 
 } // namespace
 
-TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers))) {}
+TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers)))
+{
+}
 
 TDeflater::~TDeflater()
 {
@@ -123,8 +125,8 @@ TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)
 {
     TDeflated result;
     result.Size = data.size();
-    result.Crc = quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()),
-                                 z_size_t(data.size())));
+    result.Crc = quint32(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), z_size_t(data.size())));
     z_stream *stream = Stream.For(level);
     if (!stream) {
         result.Failed = true;

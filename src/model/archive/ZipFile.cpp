@@ -431,8 +431,7 @@ TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &
     return TRead::Read;
 }
 
-QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
-                               QList<QByteArray> &data) const
+QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const
 {
     data = QList<QByteArray>(indexes.size());
     QList<bool> read(indexes.size(), false);
@@ -451,8 +450,11 @@ QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &
         }
     };
     // A changed archive reads through its own handle: the workers' handles
-    // see the file as it was opened.
-    const int workers = FChanged || DataSize(indexes) < kReadAheadSize ? 0 : ReadersFor(indexes.size());
+    // see the file as it was opened. The entries' sizes are looked up only
+    // where there are workers to be had (on one core that look-up is all
+    // cost).
+    const int readers = FChanged ? 0 : ReadersFor(indexes.size());
+    const int workers = readers > 0 && DataSize(indexes) >= kReadAheadSize ? readers : 0;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([this, w, &work] {

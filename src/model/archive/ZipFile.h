@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-
 struct zip;
 struct zip_error;
 using zip_error_t = struct zip_error;
@@ -67,8 +66,7 @@ public:
     // for each one read (and checked against its CRC); one that needs
     // another password, is damaged or raises comes back unread, for
     // ReadEntry to report.
-    QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
-                                QList<QByteArray> &data) const;
+    QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const;
     // True when the entry was read.
     bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
     {
