@@ -33,13 +33,19 @@
 
 namespace {
 
-double Run(const QString &program, const QStringList &arguments, const QString &folder)
+// Runs the tool in the folder and times it; `input` goes to its standard
+// input (zip -@ reads the names to store there: tens of thousands of them
+// would overflow a command line).
+double Run(const QString &program, const QStringList &arguments, const QString &folder,
+           const QByteArray &input = QByteArray())
 {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
     return timer.nsecsElapsed() / 1e6;
@@ -104,10 +110,10 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
     const QStringList entries = Extract(file, plain);
     const QString password = QStringLiteral("bench-password");
     const QString zipFile = dir.filePath(QStringLiteral("tools.zip"));
-    figures.ZipMs = Run(
-        QStringLiteral("zip"),
-        QStringList{QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), password, zipFile} + entries,
-        plain);
+    figures.ZipMs =
+        Run(QStringLiteral("zip"),
+            {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), password, zipFile, QStringLiteral("-@")},
+            plain, entries.join(QLatin1Char('\n')).toUtf8() + '\n');
     figures.UnzipMs = Run(QStringLiteral("unzip"),
                           {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"), password, zipFile,
                            QStringLiteral("-d"), unpacked},
@@ -147,14 +153,13 @@ void PrintOneScale(TGlobalHardware &catalog, const TLargeProjectScale &scale)
 // when the growth is linear.
 void PrintScales(TGlobalHardware &catalog)
 {
-    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s %11s\n", "POUs", "save ms", "zip ms", "ratio",
-                "open ms", "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB", "KiB/POU");
+    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s %11s\n", "POUs", "save ms", "zip ms", "ratio", "open ms",
+                "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB", "KiB/POU");
     for (const int pous : {250, 500, 1000, 4000, 10000}) {
         const TFigures f = Measure(catalog, ScaleFrom({QString(), QString::number(pous)}));
-        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f %11.1f\n", f.Size.Pous,
-                    f.SaveMs, f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs,
-                    f.SaveMs * 1000 / pous, f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB,
-                    std::max(f.SaveMiB, f.OpenMiB) * 1024 / pous);
+        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f %11.1f\n", f.Size.Pous, f.SaveMs,
+                    f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs, f.SaveMs * 1000 / pous,
+                    f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB, std::max(f.SaveMiB, f.OpenMiB) * 1024 / pous);
     }
 }
 

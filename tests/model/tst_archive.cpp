@@ -175,6 +175,8 @@ private Q_SLOTS:
     void readAheadLeavesFailuresToTheReader_data();
     void readAheadLeavesFailuresToTheReader();
     void storedAsTheArchiveLibraryDeflates();
+    void writtenEntriesReadBackBeforeClose_data();
+    void writtenEntriesReadBackBeforeClose();
     void openedFromBytes();
     void exclusiveWhileOpen();
     void abandonedLockTakenOver_data();
@@ -896,6 +898,54 @@ void TestArchive::storedAsTheArchiveLibraryDeflates()
             return;
     }
     QFAIL("the archive differs from what libzip writes");
+}
+
+// What was written reads back as written until the archive closes (only
+// its deflated stream is kept meanwhile), under its own password alone,
+// and the closed file holds the same. The largest row writes more than
+// the workers may have waiting, so that the writing thread deflates some
+// entries itself.
+void TestArchive::writtenEntriesReadBackBeforeClose_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("entries");
+    QByteArray random(100000, '\0');
+    for (char &c : random)
+        c = char(QRandomGenerator::global()->bounded(256));
+    QByteArray text;
+    for (int i = 0; i < 200000; ++i)
+        text += "<rung n=\"" + QByteArray::number(i * 7919 % 1000) + "\"/>\r\n";
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("one byte") << QByteArray("x") << 1;
+    QTest::newRow("incompressible") << random << 2;
+    QTest::newRow("past the workers' backlog") << text << 8;
+}
+
+void TestArchive::writtenEntriesReadBackBeforeClose()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, entries);
+    const QString file = Path(QStringLiteral("back.zip"));
+    const QByteArray password("secret");
+    const auto entryData = [&data](int n) { return data.isEmpty() ? data : QByteArray::number(n) + data; };
+    TZipFile zip;
+    zip.Create(file);
+    for (int n = 0; n < entries; ++n)
+        zip.Write(QStringLiteral("e%1.xml").arg(n), entryData(n), password, 1);
+    for (int n = 0; n < entries; ++n) {
+        QByteArray read("stale");
+        QVERIFY(zip.ReadEntry(n, password, read) == TZipFile::TRead::Read);
+        QCOMPARE(read, entryData(n));
+        QVERIFY(zip.ReadEntry(n, QByteArray("other"), read) == TZipFile::TRead::WrongPassword);
+    }
+    zip.Close();
+    zip.Open(file);
+    for (int n = 0; n < entries; ++n) {
+        QByteArray read;
+        QVERIFY(zip.Read(zip.Locate(QStringLiteral("e%1.xml").arg(n)), password, read));
+        QCOMPARE(read, entryData(n));
+    }
+    zip.Close();
 }
 
 // Entries read ahead on workers come back as the archive's own handle reads

@@ -14,6 +14,10 @@ namespace {
 // itself.
 constexpr int kMostWorkers = 2;
 
+// The most data waiting for the workers: a few large documents' worth,
+// enough to keep both busy while the writing thread renders the next ones.
+constexpr qint64 kMostQueuedBytes = 16 << 20;
+
 // What the archive library passes to zlib for a ZIP entry: a raw stream
 // over the largest window and the most memory for the match search. Other
 // settings would deflate to other bytes.
@@ -52,7 +56,9 @@ thread_local TStream Stream;
 
 } // namespace
 
-TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers))) {}
+TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers)))
+{
+}
 
 TDeflater::~TDeflater()
 {
@@ -67,7 +73,13 @@ TDeflater::~TDeflater()
 
 std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int level)
 {
-    std::packaged_task<TDeflated()> task([data, level]() { return DeflateNow(data, level); });
+    // The task's state lives as long as its result, which the archive keeps
+    // until it is written: the data leave the task when deflated, or every
+    // document's text would stay until then.
+    std::packaged_task<TDeflated()> task([held = data, level]() mutable {
+        const QByteArray data = std::move(held);
+        return DeflateNow(data, level);
+    });
     std::shared_future<TDeflated> result = task.get_future().share();
     {
         const std::lock_guard<std::mutex> lock(FLock);
@@ -78,10 +90,13 @@ std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int lev
             } catch (const std::system_error &) {
             }
         }
-        if (!FWorkers.empty())
-            FQueue.push_back(std::move(task));
+        if (!FWorkers.empty() && FQueuedBytes < kMostQueuedBytes) {
+            FQueuedBytes += data.size();
+            FQueue.push_back({std::move(task), data.size()});
+        }
     }
-    // No thread to be had: deflated here.
+    // No thread to be had, or the workers are that far behind: deflated
+    // here.
     if (task.valid())
         task();
     FQueued.notify_one();
@@ -98,7 +113,8 @@ void TDeflater::Work()
             FQueued.wait(lock, [this] { return FClosing || !FQueue.empty(); });
             if (FQueue.empty())
                 return;
-            task = std::move(FQueue.front());
+            task = std::move(FQueue.front().Task);
+            FQueuedBytes -= FQueue.front().Bytes;
             FQueue.pop_front();
         }
         task();
@@ -109,8 +125,8 @@ TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)
 {
     TDeflated result;
     result.Size = data.size();
-    result.Crc = quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()),
-                                 z_size_t(data.size())));
+    result.Crc = quint32(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), z_size_t(data.size())));
     z_stream *stream = Stream.For(level);
     if (!stream) {
         result.Failed = true;
@@ -123,5 +139,28 @@ TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)
     stream->avail_out = uInt(result.Stream.size());
     result.Failed = deflate(stream, Z_FINISH) != Z_STREAM_END;
     result.Stream.resize(result.Failed ? 0 : qsizetype(stream->total_out));
+    // The stream is kept until the archive is written: not the room the
+    // worst case needed, which is more than the data themselves.
+    result.Stream.squeeze();
     return result;
+}
+
+bool Inflate(const TDeflated &deflated, QByteArray &data)
+{
+    data.clear();
+    if (deflated.Failed)
+        return false;
+    if (deflated.Size == 0)
+        return true;
+    data.resize(qsizetype(deflated.Size));
+    z_stream stream{};
+    if (inflateInit2(&stream, kRawWindowBits) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflated.Stream.constData()));
+    stream.avail_in = uInt(deflated.Stream.size());
+    stream.next_out = reinterpret_cast<Bytef *>(data.data());
+    stream.avail_out = uInt(data.size());
+    const bool inflated = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == uLong(deflated.Size);
+    inflateEnd(&stream);
+    return inflated;
 }

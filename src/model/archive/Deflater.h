@@ -17,6 +17,10 @@ struct TDeflated {
     bool Failed = false; // zlib gave up (no memory): nothing to store
 };
 
+// The data back from a deflated entry's stream; false when it does not
+// inflate to the data's size.
+bool Inflate(const TDeflated &deflated, QByteArray &data);
+
 // Deflates entries on worker threads from the moment they are written, so
 // that compressing overlaps with writing the next documents and closing the
 // archive only stores what is ready. The streams are the ones the archive
@@ -24,7 +28,9 @@ struct TDeflated {
 // stream a worker reused from entry to entry instead of one set up for
 // each entry. The workers are threads of its own rather than Qt's pool, so
 // that ThreadSanitizer sees every hand-over (Qt's locks are not built with
-// it).
+// it). The data waiting for a worker are bounded: past that, the writing
+// thread deflates the entry itself, so that workers slowed by a busy
+// machine never hold the whole project's text.
 class TDeflater {
 public:
     TDeflater();
@@ -43,7 +49,13 @@ private:
 
     std::mutex FLock;
     std::condition_variable FQueued;
-    std::deque<std::packaged_task<TDeflated()>> FQueue;
+    // A deflating waiting for a worker, with the size of its data.
+    struct TQueued {
+        std::packaged_task<TDeflated()> Task;
+        qint64 Bytes = 0;
+    };
+    std::deque<TQueued> FQueue;
+    qint64 FQueuedBytes = 0;
     bool FClosing = false;
     size_t FMostWorkers = 1;
     std::vector<std::thread> FWorkers;

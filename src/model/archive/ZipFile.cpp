@@ -360,10 +360,23 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
     if (const auto written = FWritten.find(index); written != FWritten.end()) {
         if (!written->second.Password.isEmpty() && written->second.Password != password)
             return TRead::WrongPassword;
-        data = written->second.Data;
+        ReadWritten(index, written->second, data);
         return TRead::Read;
     }
     return ReadFrom(FZip, index, password, data);
+}
+
+void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const
+{
+    if (Inflate(written.Deflated.get(), data))
+        return;
+    // Only a deflating that ran out of memory leaves nothing to inflate:
+    // the message the archive library gives for it at Close.
+    zip_error_t error;
+    zip_error_init_with_code(&error, ZIP_ER_MEMORY);
+    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    Fail(Name(index), detail);
 }
 
 TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const
@@ -418,8 +431,7 @@ TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &
     return TRead::Read;
 }
 
-QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
-                               QList<QByteArray> &data) const
+QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const
 {
     data = QList<QByteArray>(indexes.size());
     QList<bool> read(indexes.size(), false);
@@ -438,8 +450,11 @@ QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &
         }
     };
     // A changed archive reads through its own handle: the workers' handles
-    // see the file as it was opened.
-    const int workers = FChanged || DataSize(indexes) < kReadAheadSize ? 0 : ReadersFor(indexes.size());
+    // see the file as it was opened. The entries' sizes are looked up only
+    // where there are workers to be had (on one core that look-up is all
+    // cost).
+    const int readers = FChanged ? 0 : ReadersFor(indexes.size());
+    const int workers = readers > 0 && DataSize(indexes) >= kReadAheadSize ? readers : 0;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([this, w, &work] {
@@ -515,8 +530,7 @@ void TZipFile::CloseReaders()
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
 {
-    // The data are deflated on a worker from here on and read back from
-    // the written entries until the archive closes: they are shared with
+    // The data are deflated on a worker from here on: they are shared with
     // the caller rather than copied (bytes the array does not own are
     // copied first).
     QByteArray held = data;
@@ -524,7 +538,9 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         held = QByteArray(data.constData(), data.size());
     if (!FDeflater)
         FDeflater = std::make_unique<TDeflater>();
-    auto *deflated = new TDeflatedSource(FDeflater->Deflate(held, level), level);
+    const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level);
+    held.clear();
+    auto *deflated = new TDeflatedSource(stream, level);
     zip_source_t *source = zip_source_function(FZip, &TDeflatedSource::Call, deflated);
     if (!source) {
         delete deflated;
@@ -545,7 +561,7 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         }
         IndexName(index, Name(index));
     }
-    FWritten[index] = {held, password};
+    FWritten[index] = {stream, password};
     if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
     FChanged = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/archive/Deflater.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -7,8 +9,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class TDeflater;
 
 struct zip;
 struct zip_error;
@@ -66,8 +66,7 @@ public:
     // for each one read (and checked against its CRC); one that needs
     // another password, is damaged or raises comes back unread, for
     // ReadEntry to report.
-    QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password,
-                                QList<QByteArray> &data) const;
+    QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const;
     // True when the entry was read.
     bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
     {
@@ -108,11 +107,14 @@ private:
     void ForgetNames();
 
     // What was written since opening, by entry index: libzip itself cannot
-    // read an entry back before Close.
+    // read an entry back before Close. Only the deflated stream is kept (it
+    // is stored at Close anyway) and inflated again when read back: holding
+    // the data too would hold the whole project's text until Close.
     struct TWritten {
-        QByteArray Data;
+        std::shared_future<TDeflated> Deflated;
         QByteArray Password;
     };
+    void ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const;
 
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;
