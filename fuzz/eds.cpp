@@ -5,9 +5,9 @@
 #include "hardware/canopen/EdsMap.h"
 #include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetRemoteCan.h"
+#include "platform/IniFile.h"
 #include "support/FuzzContext.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,20 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     K7Fuzz::TContext &context = K7Fuzz::TContext::Get();
     context.Reset();
+    // The input is parsed from memory, once for the map and the catalog
+    // entry alike; the path only names it in messages. No device
+    // specification document lies beside it, so none is looked for.
     static const QString path = context.FilePath(QStringLiteral("device.eds"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    TIniFile ini;
+    ini.LoadFromText(K7Fuzz::Text(data, size));
     TEdsParser parser;
-    const std::unique_ptr<TEdsMap> map = parser.parse(path);
+    const std::unique_ptr<TEdsMap> map = parser.parse(path, ini);
     CheckPdos(*map->PDOCollection());
-    TEdsParser::parseInfo(path);
+    TEdsParser::parseInfo(path, ini);
     TNetRemoteCan node;
     node.Name = QStringLiteral("Node");
-    parser.loadDefaultsInRemoteCan(node, *map);
+    parser.loadDefaultsInRemoteCan(node, *map, std::nullopt);
     CheckPdos(*node.PDOCollection());
     Require(node.HeartbeatConsumerQty() <= TNetRemoteCan::MaxHeartbeatConsumers, "consumers beyond the entries");
     Require(node.SDOSConfig()->Count() <= 5 + TNetRemoteCan::MaxHeartbeatConsumers, "configuration list too long");

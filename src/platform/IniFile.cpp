@@ -190,6 +190,15 @@ QStringList TIniFile::Keys(const QString &section) const
     return keys;
 }
 
+void TIniFile::ForEachValue(const QString &section,
+                            const std::function<void(QStringView key, const QString &value)> &visit) const
+{
+    if (const TSection *s = FindSection(section))
+        for (const TLine &line : s->lines)
+            if (!line.key.isEmpty())
+                visit(line.key, line.value);
+}
+
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
     const TLine *line = FindLine(section, key);

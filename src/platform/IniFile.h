@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // An INI settings file as the workbench keeps config.ini and shortcuts.ini:
@@ -26,6 +27,11 @@ public:
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList Sections() const;
     QStringList Keys(const QString &section) const;
+    // Each key line of the section in file order, a repeated key each time:
+    // one pass where reading the keys one by one would search the section
+    // for each.
+    void ForEachValue(const QString &section,
+                      const std::function<void(QStringView key, const QString &value)> &visit) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     // Decimal, or hexadecimal written "0x1F" or "$1F"; the default when the

@@ -9,6 +9,7 @@
 #include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/settings/Folders.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
@@ -268,6 +269,45 @@ private slots:
         QCOMPARE(pdos.GetReceivePDO(2)->Index, 0);
         QCOMPARE(pdos.GetReceivePDO(2)->Name, QString());
         QVERIFY(!pdos.GetReceivePDO(2)->Enabled);
+    }
+
+    // An object list's entries count in number order, up to the list's
+    // count; a repeated number keeps its first value, and "01" is no
+    // entry.
+    void objectListEntries()
+    {
+        TEdsFile file({"[DeviceInfo]", "NrOfRXPDO=3", "[OptionalObjects]", "SupportedObjects=3", "3=0x1401", "1=0x1400",
+                       "1=0x1402", "01=0x1403", "4=0x1404", "2=0x1600"});
+        const auto map = file.Parse();
+        const TPDOCollection &pdos = *map->PDOCollection();
+        QCOMPARE(pdos.GetReceivePDO(0)->Index, 0x1400);
+        QCOMPARE(pdos.GetReceivePDO(1)->Index, 0x1401);
+        QCOMPARE(pdos.GetReceivePDO(2)->Index, 0);
+    }
+
+    // The text read ahead and the document given: nothing is read from the
+    // path, which only names the file in messages.
+    void parsedFromMemory()
+    {
+        QFile eds(FixtureEds());
+        QFile document(Fixture(QStringLiteral("canopen/quillon_io8.xml")));
+        QVERIFY(eds.open(QIODevice::ReadOnly) && document.open(QIODevice::ReadOnly));
+        TIniFile ini;
+        ini.LoadFromText(
+            QString::fromUtf8(eds.readAll()).replace(QStringLiteral("NrOfRXPDO=2"), QStringLiteral("NrOfRXPDO=65")));
+        const QString path = QStringLiteral("/nowhere/device.eds");
+        TRecordedMessages messages;
+        TEdsParser parser;
+        const auto map = parser.parse(path, ini);
+        QCOMPARE(map->PDOCollection()->CountReceive(), 64);
+        QCOMPARE(messages.Sink.Messages.size(), 1);
+        QVERIFY2(messages.Sink.Messages.first().startsWith(path), qPrintable(messages.Sink.Messages.first()));
+        QCOMPARE(TEdsParser::parseInfo(path, ini)->Name, TEdsParser::parseInfo(FixtureEds())->Name);
+        TNetwork network;
+        TNetRemoteCan *node = network.AddNode(QStringLiteral("Node"));
+        parser.loadDefaultsInRemoteCan(*node, *map, document.readAll());
+        QCOMPARE(node->NodeId, 5);
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1014, 0)->DefaultValue, qint64(0x85));
     }
 
     // The lists hold 64 PDOs of a kind: more objects and larger counts are

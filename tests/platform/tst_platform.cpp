@@ -10,8 +10,8 @@
 
 #include <QProcess>
 #include <QtTest>
-#include <sched.h>
 #include <optional>
+#include <sched.h>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -25,6 +25,7 @@ private Q_SLOTS:
     void iniIntegers();
     void iniLines_data();
     void iniLines();
+    void iniForEachValue();
     void iniCopyOutlivesItsSource();
     void moCatalogRejectsDamage();
     void translationSwitchesAtRunTime();
@@ -162,6 +163,23 @@ void TestPlatform::iniLines()
     ini.LoadFromText(text);
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
     QCOMPARE(ini.ToText(), written);
+}
+
+void TestPlatform::iniForEachValue()
+{
+    // The first section of the name, its key lines only, a repeated key
+    // each time, and a key written after loading.
+    TIniFile ini;
+    ini.LoadFromText(QStringLiteral("[s]\nk=1\n; c=9\n\nK=2\n[t]\nx=3\n[S]\nm=4\n"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("w"), QStringLiteral("5"));
+    QStringList seen;
+    ini.ForEachValue(QStringLiteral("S"), [&seen](QStringView key, const QString &value) {
+        seen << key.toString() + QLatin1Char('=') + value;
+    });
+    QCOMPARE(seen, QStringList({QStringLiteral("k=1"), QStringLiteral("K=2"), QStringLiteral("w=5")}));
+    seen.clear();
+    ini.ForEachValue(QStringLiteral("missing"), [&seen](QStringView key, const QString &) { seen << key.toString(); });
+    QVERIFY(seen.isEmpty());
 }
 
 void TestPlatform::iniCopyOutlivesItsSource()

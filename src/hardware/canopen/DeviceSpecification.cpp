@@ -210,9 +210,13 @@ QString TEdsParser::SpecificationBaseName() const
     return FFileName.endsWith(QLatin1String(".eds"), Qt::CaseInsensitive) ? FFileName.chopped(4) : FFileName;
 }
 
-void TEdsParser::LoadXmlSpecs(TNetRemoteCan &node) const
+std::optional<QByteArray> TEdsParser::ReadXmlSpecs() const
 {
-    const std::optional<QByteArray> text = TLibFormat::GetLibStream(SpecificationBaseName());
+    return TLibFormat::GetLibStream(SpecificationBaseName());
+}
+
+void TEdsParser::LoadXmlSpecs(TNetRemoteCan &node, const std::optional<QByteArray> &text) const
+{
     if (!text)
         return;
     QDomDocument document;

@@ -30,17 +30,17 @@ const QString DataType = QStringLiteral("DataType");
 const QString DefaultValue = QStringLiteral("DefaultValue");
 
 // The values of the entries 1 .. count of an object list, in number order;
-// an entry the section lacks is left out (it names no object).
+// an entry the section lacks is left out (it names no object), and a
+// repeated entry counts where it is first.
 QStringList ListEntries(const TIniFile &ini, const QString &section, int count)
 {
     QMap<int, QString> byNumber;
-    const QStringList keys = ini.Keys(section);
-    for (const QString &key : keys) {
+    ini.ForEachValue(section, [&](QStringView key, const QString &value) {
         bool ok = false;
         const int number = key.toInt(&ok);
-        if (ok && number >= 1 && number <= count && QString::number(number) == key && !byNumber.contains(number))
-            byNumber.insert(number, ini.ReadString(section, key, QString()));
-    }
+        if (ok && number >= 1 && number <= count && !byNumber.contains(number) && QString::number(number) == key)
+            byNumber.insert(number, value);
+    });
     return byNumber.values();
 }
 
@@ -100,10 +100,13 @@ int At(const std::vector<int> &list, int k)
 
 std::unique_ptr<TEdsMap> TEdsParser::parse(const QString &fileName)
 {
+    return parse(fileName, TIniFile(fileName));
+}
+
+std::unique_ptr<TEdsMap> TEdsParser::parse(const QString &fileName, const TIniFile &ini)
+{
     FFileName = fileName;
     auto map = std::make_unique<TEdsMap>();
-    TIniFile ini;
-    ini.Load(fileName);
     FSections = ini.Sections();
     FSectionPlaces.clear();
     for (int i = 0; i < FSections.size(); ++i)
@@ -297,8 +300,11 @@ void TEdsParser::parseEnabledPDOs(const TIniFile &ini, TEdsMap &map) const
 
 std::unique_ptr<TEdsInfo> TEdsParser::parseInfo(const QString &fileName)
 {
-    TIniFile ini;
-    ini.Load(fileName);
+    return parseInfo(fileName, TIniFile(fileName));
+}
+
+std::unique_ptr<TEdsInfo> TEdsParser::parseInfo(const QString &fileName, const TIniFile &ini)
+{
     const QString fileInfo = QStringLiteral("FileInfo");
     auto info = std::make_unique<TEdsInfo>();
     info->Name = ini.ReadString(DeviceInfo, QStringLiteral("ProductName"), QString());
@@ -325,10 +331,16 @@ std::unique_ptr<TEdsInfoCollection> TEdsParser::GetAllInfo()
 
 void TEdsParser::loadDefaultsInRemoteCan(TNetRemoteCan &node, const TEdsMap &map) const
 {
+    loadDefaultsInRemoteCan(node, map, ReadXmlSpecs());
+}
+
+void TEdsParser::loadDefaultsInRemoteCan(TNetRemoteCan &node, const TEdsMap &map,
+                                         const std::optional<QByteArray> &specification) const
+{
     node.HasEmergency = map.EnableEmergencyCobId;
     node.SetHeartbeatConsumerQty(map.HeartbeatConsumerQty);
     map.ClonePDOsTo(node, false);
-    LoadXmlSpecs(node);
+    LoadXmlSpecs(node, specification);
     // Built after the document, so that the writes carry the node id,
     // guarding, heartbeat and enabled PDOs it sets, as the CANopen dialog
     // would store them.

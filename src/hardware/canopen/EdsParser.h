@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TEdsInfo;
 class TEdsInfoCollection;
@@ -23,6 +25,9 @@ public:
 
     // A missing file parses as an empty one.
     std::unique_ptr<TEdsMap> parse(const QString &fileName);
+    // The file's text already read into `ini`: `fileName` names the file in
+    // messages and leads to its device specification document.
+    std::unique_ptr<TEdsMap> parse(const QString &fileName, const TIniFile &ini);
     void parseGeneral(const TIniFile &ini, TEdsMap &map) const;
     void parsePdo(const TIniFile &ini, TEdsMap &map) const;
     void parseSdo(const TIniFile &ini, TEdsMap &map) const;
@@ -36,6 +41,7 @@ public:
     static int GetSubIndex(const QString &section);
 
     static std::unique_ptr<TEdsInfo> parseInfo(const QString &fileName);
+    static std::unique_ptr<TEdsInfo> parseInfo(const QString &fileName, const TIniFile &ini);
     // Every EDS file of the user's imported folder, then of the program's
     // catalog, each list sorted by name.
     static std::unique_ptr<TEdsInfoCollection> GetAllInfo();
@@ -44,9 +50,13 @@ public:
     // defaults, both SDO lists and its variables. `map` is what `parse`
     // of this parser returned.
     void loadDefaultsInRemoteCan(TNetRemoteCan &node, const TEdsMap &map) const;
-    // Applies the device specification document beside the EDS, when there
-    // is one.
-    void LoadXmlSpecs(TNetRemoteCan &node) const;
+    // The same with the document's text already read (none: std::nullopt).
+    void loadDefaultsInRemoteCan(TNetRemoteCan &node, const TEdsMap &map,
+                                 const std::optional<QByteArray> &specification) const;
+    // Applies the device specification document's text, when there is one.
+    void LoadXmlSpecs(TNetRemoteCan &node, const std::optional<QByteArray> &specification) const;
+    // The text of the document beside the EDS parsed last; none without one.
+    std::optional<QByteArray> ReadXmlSpecs() const;
     // The document's path without extension: the EDS path without ".eds".
     QString SpecificationBaseName() const;
 
