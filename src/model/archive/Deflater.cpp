@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <zlib.h>
 
@@ -78,7 +79,15 @@ std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int lev
     // document's text would stay until then.
     std::packaged_task<TDeflated()> task([held = data, level]() mutable {
         const QByteArray data = std::move(held);
-        return DeflateNow(data, level);
+        // Running out of memory here is the archive's memory error, not an
+        // exception thrown through libzip's callback or past the readers.
+        try {
+            return DeflateNow(data, level);
+        } catch (const std::bad_alloc &) {
+            TDeflated failed;
+            failed.Failed = true;
+            return failed;
+        }
     });
     std::shared_future<TDeflated> result = task.get_future().share();
     {
