@@ -10,15 +10,6 @@ bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value)
     return !value.isEmpty();
 }
 
-bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value)
-{
-    QString text;
-    if (!ChildText(record, name, text))
-        return false;
-    value = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    return true;
-}
-
 bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
                const TBadValue &bad)
 {

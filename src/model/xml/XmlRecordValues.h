@@ -13,8 +13,6 @@ namespace XmlValues {
 // The child's text whenever the child is there (an empty child empties the
 // value); true when that text is not empty.
 bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value);
-// "true" in any case is true; any other text false.
-bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value);
 // An integer that must lie in first..last.
 bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
                const TBadValue &bad);
