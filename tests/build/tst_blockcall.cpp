@@ -81,7 +81,10 @@ struct TCall {
         TBlockCallWriter writer(&Pou, nullptr, nullptr, false,
                                 [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
         writer.SetResult(&Build);
-        return writer.Write(block, instance, op, params, code, links);
+        TLinkList list;
+        const bool written = writer.Write(block, instance, op, params, code, list);
+        links = LinkInfoLines(list);
+        return written;
     }
 };
 

@@ -301,8 +301,9 @@ private slots:
         project->Controllers()[0]->App()->AddPOU(kinProgram, lagLadder, false)->SetName(QStringLiteral("Sub2"));
         QVERIFY(sub);
         QByteArray bytes;
-        QStringList linkInfo;
-        const bool ok = compiler.Assemble(sub, il, bytes, linkInfo);
+        TLinkList linkList;
+        const bool ok = compiler.Assemble(sub, il, bytes, linkList);
+        const QStringList linkInfo = LinkInfoLines(linkList);
         QCOMPARE(logged, errors);
         QCOMPARE(ok, errors.isEmpty());
         QCOMPARE(Hex(bytes), code);
