@@ -83,7 +83,8 @@ struct TCall {
         writer.SetResult(&Build);
         TLinkList list;
         const bool written = writer.Write(block, instance, op, params, code, list);
-        links = LinkInfoLines(list);
+        // The entries' lines, without the document's opening and closing.
+        links = LinkInfoLines(list).mid(1, qsizetype(list.size()));
         return written;
     }
 };
