@@ -4,6 +4,7 @@
 // command line.
 #include "app/CoreWiring.h"
 #include "app/WorkbenchStart.h"
+#include "comm/ports/TcpMaster.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -33,6 +34,15 @@ class TestCoreWiring : public QObject {
 private slots:
     // The shipped example, opened as the workbench opens it: nothing else
     // in this process installs the POU factory.
+    // The start-up tests run the workbench itself, and a controller's
+    // default address lies on the network: this process too may reach
+    // loopback only.
+    void thisProcessReachesLoopbackOnly()
+    {
+        QVERIFY(!TTcpMaster::MayConnectTo(QStringLiteral("192.168.1.10")));
+        QVERIFY(TTcpMaster::MayConnectTo(QStringLiteral("127.0.0.1")));
+    }
+
     void workbenchOpensTheExampleProject()
     {
         K7Test::TRecordedMessages messages;
