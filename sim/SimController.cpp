@@ -9,6 +9,7 @@
 #include "platform/Cp1252.h"
 
 #include <QFile>
+#include <utility>
 
 using namespace ImageLayout;
 
@@ -57,7 +58,7 @@ bool TSimController::LoadImage(const QByteArray &image)
 {
     if (image.size() + ImageFileHeaderSize > FMemory.UserFlashSize())
         return false;
-    quint8 *flash = FMemory.UserFlash();
+    quint8 *flash = FMemory.WritableUserFlash();
     PutLittleEndian32(flash, quint32(image.size()));
     PutLittleEndian32(flash + 4, BufferCRC32(image.constData(), image.size()));
     std::copy(image.begin(), image.end(), flash + ImageFileHeaderSize);
@@ -84,7 +85,20 @@ bool TSimController::SaveSram()
     return saved;
 }
 
+// An image of megabytes takes a while to checksum, and a reset or a RUN
+// request of an unchanged flash would do it each time: the verdict is kept
+// until flash changes.
 bool TSimController::CheckImage(quint32 &length)
+{
+    if (FCheckedFlash != FMemory.FlashChanges()) {
+        FCheckedFlash = FMemory.FlashChanges();
+        FImageSound = VerifyImage(FImageLength);
+    }
+    length = FImageLength;
+    return FImageSound;
+}
+
+bool TSimController::VerifyImage(quint32 &length) const
 {
     const quint8 *flash = FMemory.UserFlash();
     length = LittleEndian32(flash);
@@ -299,7 +313,7 @@ quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
     }
     if (command == cmdSaveOnline) {
         if (!FStaged.empty() && qint64(FStaged.size()) <= FMemory.UserFlashSize()) {
-            std::copy(FStaged.begin(), FStaged.end(), FMemory.UserFlash());
+            std::copy(FStaged.begin(), FStaged.end(), FMemory.WritableUserFlash());
             FStaged.clear();
             Boot();
         }
@@ -333,7 +347,7 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
         const quint32 address = BigEndian32(p);
         const quint16 count = BigEndian16(p + 4);
         const quint8 *source =
-            FMemory.At(command == cmdReadFlash ? TSimMemory::kFlash : TSimMemory::kData, address, count);
+            std::as_const(FMemory).At(command == cmdReadFlash ? TSimMemory::kFlash : TSimMemory::kData, address, count);
         if (command == cmdReadBlockEx)
             reply.U32(address);
         if (!source || count > 512) {

@@ -63,6 +63,7 @@ private:
     void ReadInfo(TPayloadWriter &reply) const;
     void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
     bool CheckImage(quint32 &length);
+    bool VerifyImage(quint32 &length) const;
     void ReadRack(const quint8 *image, quint32 length);
     void Reset();
 
@@ -80,4 +81,8 @@ private:
     std::array<quint16, 32> FSlots{};
     qint64 FClockOffset = 0;     // seconds the controller clock is ahead
     std::vector<quint8> FStaged; // an online change waiting to be saved
+    // The last image check and the flash it was made on.
+    quint64 FCheckedFlash = ~quint64(0);
+    bool FImageSound = false;
+    quint32 FImageLength = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <utility>
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr qint64 DataSize = 0x40000;      // 256 KiB, the 1024 blocks of a memor
 constexpr qint64 SimIOSize = 0x1000;
 constexpr quint32 ProgramFlashEnd = MemoryMap::UserFlash;
 
-quint8 *Inside(std::vector<quint8> &area, quint32 base, quint32 address, qint64 length)
+template <typename TArea>
+auto Inside(TArea &area, quint32 base, quint32 address, qint64 length) -> decltype(area.data())
 {
     if (address < base || length < 0)
         return nullptr;
@@ -37,14 +39,24 @@ TSimMemory::TSimMemory()
 
 quint8 *TSimMemory::At(TKind kind, quint32 address, qint64 length)
 {
+    const quint8 *bytes = std::as_const(*this).At(kind, address, length);
+    if (bytes && kind == kFlash)
+        ++FFlashChanges;
+    // The areas are this object's own, so a writable access may drop the
+    // const the shared look-up adds.
+    return const_cast<quint8 *>(bytes);
+}
+
+const quint8 *TSimMemory::At(TKind kind, quint32 address, qint64 length) const
+{
     if (kind == kFlash) {
-        if (quint8 *p = Inside(FFlash, MemoryMap::Flash, address, length))
+        if (const quint8 *p = Inside(FFlash, MemoryMap::Flash, address, length))
             return p;
         return Inside(FSystem, MemoryMap::SDRAM, address, length);
     }
-    if (quint8 *p = Inside(FSystem, MemoryMap::SDRAM, address, length))
+    if (const quint8 *p = Inside(FSystem, MemoryMap::SDRAM, address, length))
         return p;
-    if (quint8 *p = Inside(FData, MemoryMap::SRAM, address, length))
+    if (const quint8 *p = Inside(FData, MemoryMap::SRAM, address, length))
         return p;
     return Inside(FSimIO, MemoryMap::SimulationIO, address, length);
 }
@@ -65,6 +77,7 @@ bool TSimMemory::Erase(quint32 address, quint32 count, quint32 unit)
         return false;
     const quint64 regionEnd = address < ProgramFlashEnd ? ProgramFlashEnd : flashEnd;
     const quint64 end = qMin(regionEnd, quint64(address) + quint64(count) * unit);
+    ++FFlashChanges;
     std::fill(FFlash.begin() + (address - MemoryMap::Flash), FFlash.begin() + qint64(end - MemoryMap::Flash),
               quint8(0xFF));
     return true;

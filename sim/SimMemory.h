@@ -17,8 +17,10 @@ public:
     TSimMemory();
 
     // The bytes at an absolute address for a read or write of `length`
-    // bytes, or nullptr when the range is not wholly inside one area.
+    // bytes, or nullptr when the range is not wholly inside one area. The
+    // writable form counts as a change of flash when it points into it.
     quint8 *At(TKind kind, quint32 address, qint64 length);
+    const quint8 *At(TKind kind, quint32 address, qint64 length) const;
 
     // Erases `count` units from the address, clipped to the end of its
     // flash region (program or user flash); false outside flash.
@@ -35,7 +37,15 @@ public:
     void NoteWrite(quint32 address, qint64 length);
     std::vector<quint8> &System() { return FSystem; }
     // User flash from its base.
-    quint8 *UserFlash() { return FFlash.data() + UserFlashOffset; }
+    const quint8 *UserFlash() const { return FFlash.data() + UserFlashOffset; }
+    quint8 *WritableUserFlash()
+    {
+        ++FFlashChanges;
+        return FFlash.data() + UserFlashOffset;
+    }
+    // Counts every writable access to flash: an unchanged count means
+    // unchanged flash.
+    quint64 FlashChanges() const { return FFlashChanges; }
     qint64 UserFlashSize() const { return qint64(FFlash.size()) - UserFlashOffset; }
 
     static constexpr quint32 FlashSizeLog2 = 22; // 4 MiB of flash
@@ -49,6 +59,7 @@ private:
     std::vector<quint8> FSimIO;
     std::vector<bool> FDriven;
     std::vector<quint8> FFlash;
+    quint64 FFlashChanges = 0;
 };
 
 // The data memory kept between runs in the `.sram` file: a magic, a format

@@ -4,7 +4,7 @@
 #include <QIODevice>
 
 TSimSession::TSimSession(QIODevice *device, TSimController &controller, QObject *parent)
-    : QObject(parent), FDevice(device), FSocket(qobject_cast<QAbstractSocket *>(device)), FResponder(controller)
+    : QObject(parent), FDevice(device), FResponder(controller)
 {
     FStall.setSingleShot(true);
     FStall.setInterval(StallLimit);
@@ -69,11 +69,9 @@ bool TSimSession::AnswerBuffered()
 
 bool TSimSession::SendNow()
 {
-    if (!FSocket || !FDevice || FDevice->bytesToWrite() == 0)
-        return false;
-    const qint64 waiting = FDevice->bytesToWrite();
-    FSocket->flush();
-    return FDevice && FDevice->bytesToWrite() < waiting;
+    // A line has nothing to push: its bytes go as the port takes them.
+    auto *socket = qobject_cast<QAbstractSocket *>(FDevice.data());
+    return socket && socket->bytesToWrite() > 0 && socket->flush();
 }
 
 // Bytes went out: the peer reads. Below the bound its requests are read

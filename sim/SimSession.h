@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 
-class QAbstractSocket;
 class QIODevice;
 class TSimController;
 
@@ -45,8 +44,6 @@ private:
     bool Full() const;
 
     QPointer<QIODevice> FDevice;
-    // The device as a socket, which can send at once; null for a line.
-    QAbstractSocket *FSocket = nullptr;
     // Within ReadBytes: the bytes a send reports are handled there.
     bool FReading = false;
     TSimResponder FResponder;
