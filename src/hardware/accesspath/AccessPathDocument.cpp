@@ -5,7 +5,7 @@
 #include "model/log/LogManager.h"
 #include "model/xml/ElementSources.h"
 #include "model/xml/XmlRecord.h"
-#include "model/xml/XmlRecordValues.h"
+#include "model/xml/XmlValues.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
