@@ -2,6 +2,8 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Devices.h"
 #include "model/clipboard/GenericClipboard.h"
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
 #include "platform/Dialogs.h"
 #include "support/AccessPathHostStub.h"
 #include "support/DeviceHostStub.h"
@@ -239,13 +241,13 @@ private slots:
     void pasteSkipsFramesWithoutStyle()
     {
         TSetup s(appLnk05);
-        QDomDocument document;
-        QDomElement data = document.createElement(QStringLiteral("data"));
-        document.appendChild(data);
-        QVERIFY(document.setContent(QByteArray("<data><frame><localVariable>A</localVariable></frame>"
-                                               "<frame><style>1</style><localVariable>B</localVariable></frame>"
-                                               "</data>")));
-        s.Frameset->PasteFrom(document.documentElement(), nullptr);
+        TXmlStreamParser parser(QByteArray("<data><frame><localVariable>A</localVariable></frame>"
+                                           "<frame><style>1</style><localVariable>B</localVariable></frame>"
+                                           "</data>"));
+        QVERIFY(parser.ReadRoot());
+        const std::vector<TXmlRecord> frames = TFramesetContainer::ReadFrames(parser);
+        QVERIFY(parser.Finish());
+        s.Frameset->PasteFrom(frames, nullptr);
         QCOMPARE(s.Frameset->Count(), 1);
         QCOMPARE(s.Frameset->GetItem(0)->LocalVariable, QStringLiteral("B"));
     }

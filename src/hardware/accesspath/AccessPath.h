@@ -14,7 +14,8 @@
 class IAccessPathHost;
 class TDevice;
 class TNetRemote;
-struct TPathEntryRecord;
+struct TFramesetRecord;
+class TXmlRecord;
 
 // What a controller's ports exchange with other devices: one frameset per
 // serial port that takes part, and one network port per fieldbus port.
@@ -96,9 +97,9 @@ private:
     };
     // `source` makes the element's text as the document writes it.
     using TSource = std::function<QString()>;
-    void ReadFrameset(const TPathEntryRecord &record, const TSource &source, const QString &controllerName);
-    void ReadFrames(TFramesetContainer *frameset, const TPathEntryRecord &record, const QString &controllerName);
-    void ReadNetLocal(const TPathEntryRecord &record, const TSource &source, const QString &controllerName);
+    void ReadFrameset(const TFramesetRecord &record, const TSource &source, const QString &controllerName);
+    void ReadFrames(TFramesetContainer *frameset, const TFramesetRecord &record, const QString &controllerName);
+    void ReadNetLocal(const TXmlRecord &record, const TSource &source, const QString &controllerName);
     bool KeepsDevice(int deviceId) const;
     void DropKept(int deviceId);
 

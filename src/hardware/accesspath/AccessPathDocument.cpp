@@ -3,10 +3,11 @@
 #include "hardware/devices/Device.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
+#include "model/xml/DocumentRecords.h"
 #include "model/xml/ElementSources.h"
 #include "model/xml/XmlRecord.h"
-#include "model/xml/XmlRecordValues.h"
 #include "model/xml/XmlStreamParser.h"
+#include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -14,9 +15,8 @@
 
 using namespace XmlValues;
 
-// A "frameset" or "netLocal" element: its values (a port's own only as far
-// as they name its owner) and a frameset's frames.
-struct TPathEntryRecord {
+// A "frameset" element: its values and its frames.
+struct TFramesetRecord {
     TXmlRecord Fields;
     std::vector<TXmlRecord> Frames;
 };
@@ -68,30 +68,30 @@ void WriteFrameset(TXmlWriter &writer, const TFramesetContainer &f)
     writer.End();
 }
 
-// Every child of the list element the parser entered, each with the names
-// wanted of it; with `frames` also the children of its first "frames".
-void ReadEntries(TXmlStreamParser &parser, std::vector<TPathEntryRecord> &entries, TXmlRecord::TNames names,
-                 bool frames)
+// Every frameset of the "framesets" element the parser entered, with the
+// frames of its first "frames".
+void ReadFramesets(TXmlStreamParser &parser, std::vector<TFramesetRecord> &framesets)
 {
     const int depth = parser.Depth();
     while (parser.NextChild(depth)) {
-        TPathEntryRecord &entry = entries.emplace_back();
-        bool framesRead = false;
-        entry.Fields.Read(parser, names, [&](QStringView name) {
-            if (framesRead || !frames || name != QLatin1StringView("frames"))
-                return;
-            framesRead = true;
-            const int list = parser.Depth();
-            while (parser.NextChild(list))
-                entry.Frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames());
-        });
+        TFramesetRecord &frameset = framesets.emplace_back();
+        ReadFieldsAndList(parser, frameset.Fields, FramesetFields, QLatin1StringView("frames"),
+                          [&] { frameset.Frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames()); });
     }
+}
+
+// The owner of every network port of the "netLocals" element the parser
+// entered: the port reads its own values from the element's text.
+void ReadNetLocals(TXmlStreamParser &parser, std::vector<TXmlRecord> &netLocals)
+{
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        netLocals.emplace_back().Read(parser, NetLocalFields);
 }
 
 // The framesets and network ports of the first "framesets" and "netLocals"
 // under the root; false when the root is another.
-bool ReadRecords(TXmlStreamParser &parser, std::vector<TPathEntryRecord> &framesets,
-                 std::vector<TPathEntryRecord> &netLocals)
+bool ReadRecords(TXmlStreamParser &parser, std::vector<TFramesetRecord> &framesets, std::vector<TXmlRecord> &netLocals)
 {
     if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("accessPath")))
         return false;
@@ -100,21 +100,22 @@ bool ReadRecords(TXmlStreamParser &parser, std::vector<TPathEntryRecord> &frames
     while (parser.NextChild(1)) {
         if (!framesetsRead && parser.IsNamed(QLatin1StringView("framesets"))) {
             framesetsRead = true;
-            ReadEntries(parser, framesets, FramesetFields, true);
+            ReadFramesets(parser, framesets);
         } else if (!netLocalsRead && parser.IsNamed(QLatin1StringView("netLocals"))) {
             netLocalsRead = true;
-            ReadEntries(parser, netLocals, NetLocalFields, false);
+            ReadNetLocals(parser, netLocals);
         }
     }
     return true;
 }
 
-// The device id and port of an entry; false when it names no device.
-bool ReadOwner(const TPathEntryRecord &entry, int &deviceId, QString &port, const TBadValue &bad)
+// The device id and port of a frameset or network port; false when it names
+// no device.
+bool ReadOwner(const TXmlRecord &fields, int &deviceId, QString &port, const TBadValue &bad)
 {
-    if (!ReadInteger(entry.Fields, QLatin1StringView("deviceId"), deviceId, bad))
+    if (!ReadInteger(fields, QLatin1StringView("deviceId"), deviceId, bad))
         return false;
-    port = entry.Fields.Text(QLatin1StringView("port")).toString();
+    port = fields.Text(QLatin1StringView("port")).toString();
     return true;
 }
 
@@ -153,8 +154,8 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
     } unmodified{FModified};
 
     TXmlStreamParser parser(xml);
-    std::vector<TPathEntryRecord> framesets;
-    std::vector<TPathEntryRecord> netLocals;
+    std::vector<TFramesetRecord> framesets;
+    std::vector<TXmlRecord> netLocals;
     const bool accessPath = ReadRecords(parser, framesets, netLocals);
     parser.FinishOrThrow(Corrupted(controllerName));
     if (!accessPath) {
@@ -177,12 +178,12 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
         ReadNetLocal(netLocals[i], sourceOf(QLatin1StringView("netLocals"), netLocalSources, i), controllerName);
 }
 
-void TAccessPath::ReadFrameset(const TPathEntryRecord &record, const TSource &source, const QString &controllerName)
+void TAccessPath::ReadFrameset(const TFramesetRecord &record, const TSource &source, const QString &controllerName)
 {
     const TBadValue context = InContext(Corrupted(controllerName));
     int deviceId = 0;
     QString port;
-    if (!ReadOwner(record, deviceId, port, context))
+    if (!ReadOwner(record.Fields, deviceId, port, context))
         return;
     TFramesetContainer *f = Find(deviceId, port);
     if (!f) {
@@ -210,8 +211,7 @@ void TAccessPath::ReadFrameset(const TPathEntryRecord &record, const TSource &so
     ReadFrames(f, record, controllerName);
 }
 
-void TAccessPath::ReadFrames(TFramesetContainer *frameset, const TPathEntryRecord &record,
-                             const QString &controllerName)
+void TAccessPath::ReadFrames(TFramesetContainer *frameset, const TFramesetRecord &record, const QString &controllerName)
 {
     int position = 0;
     for (const TXmlRecord &element : record.Frames) {
@@ -227,7 +227,7 @@ void TAccessPath::ReadFrames(TFramesetContainer *frameset, const TPathEntryRecor
     }
 }
 
-void TAccessPath::ReadNetLocal(const TPathEntryRecord &record, const TSource &source, const QString &controllerName)
+void TAccessPath::ReadNetLocal(const TXmlRecord &record, const TSource &source, const QString &controllerName)
 {
     int deviceId = 0;
     QString port;

@@ -2,7 +2,7 @@
 
 #include "hardware/accesspath/FramesetContainer.h"
 #include "model/xml/XmlRecord.h"
-#include "model/xml/XmlRecordValues.h"
+#include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Translate.h"
 

@@ -12,7 +12,6 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QTextStream>
 #include <algorithm>
 
 TFramesetContainer::~TFramesetContainer() = default;
@@ -123,41 +122,34 @@ void TFramesetContainer::ConvertFrames(TAccessPathProtocol protocol)
 void TFramesetContainer::CopyFrames(const std::vector<TAccessPathFrame *> &frames, const QString &projectFileName)
 {
     TGenericClipboard clipboard(projectFileName);
-    clipboard.Copy(QLatin1String(ClipboardKey::FrameAccessPath), [&frames](QDomElement &data) {
-        TXmlWriter writer(data);
+    clipboard.Copy(QLatin1String(ClipboardKey::FrameAccessPath), [&frames](TXmlWriter &writer) {
         for (const TAccessPathFrame *frame : frames)
             frame->GetAsXmlStream(writer);
     });
 }
 
+std::vector<TXmlRecord> TFramesetContainer::ReadFrames(TXmlStreamParser &parser)
+{
+    std::vector<TXmlRecord> frames;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        if (parser.IsNamed(QLatin1StringView("frame")))
+            frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames());
+    return frames;
+}
+
 void TFramesetContainer::Paste(const std::function<void(TAccessPathFrame *)> &added)
 {
     TGenericClipboard clipboard;
-    QDomElement data;
     QString key;
-    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::FrameAccessPath))
+    std::vector<TXmlRecord> frames;
+    const auto read = [&frames](TXmlStreamParser &parser) { frames = ReadFrames(parser); };
+    if (!clipboard.Paste(key, read) || key != QLatin1String(ClipboardKey::FrameAccessPath))
         return;
-    PasteFrom(data, added);
+    PasteFrom(frames, added);
 }
 
 namespace {
-
-// The "frame" elements of a clipboard payload, read as the access path's
-// frames are.
-std::vector<TXmlRecord> FrameRecords(const QDomElement &data)
-{
-    QString text;
-    QTextStream stream(&text);
-    data.save(stream, 0);
-    stream.flush();
-    TXmlStreamParser parser(text.toUtf8());
-    std::vector<TXmlRecord> frames;
-    if (parser.ReadRoot())
-        while (parser.NextChild(1))
-            if (parser.IsNamed(QLatin1StringView("frame")))
-                frames.emplace_back().Read(parser, TAccessPathFrame::FieldNames());
-    return frames;
-}
 
 // The frames with their "style" text.
 template <typename Visit> void ForEachStyledFrame(const std::vector<TXmlRecord> &frames, Visit visit)
@@ -171,10 +163,10 @@ template <typename Visit> void ForEachStyledFrame(const std::vector<TXmlRecord> 
 
 } // namespace
 
-void TFramesetContainer::PasteFrom(const QDomElement &data, const std::function<void(TAccessPathFrame *)> &added)
+void TFramesetContainer::PasteFrom(const std::vector<TXmlRecord> &frames,
+                                   const std::function<void(TAccessPathFrame *)> &added)
 {
     const QString active = QString::number(FActiveProtocol);
-    const std::vector<TXmlRecord> frames = FrameRecords(data);
     int counted = 0;
     bool mixed = false;
     ForEachStyledFrame(frames, [&](const TXmlRecord &, QStringView style) {

@@ -3,7 +3,6 @@
 #include "hardware/accesspath/AccessPathFrame.h"
 #include "hardware/accesspath/AccessPathTypes.h"
 
-#include <QDomElement>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,6 +11,8 @@
 
 class TAccessPath;
 class TDevice;
+class TXmlRecord;
+class TXmlStreamParser;
 
 // The access-path settings of one serial port of a device and, in master
 // mode, the frames it sends. Owns its frames.
@@ -70,11 +71,14 @@ public:
     // Pastes the frames of the clipboard; `added` is told of each new frame
     // (the project tree adds its node).
     void Paste(const std::function<void(TAccessPathFrame *)> &added);
-    // The same from the data element of a "frame_access_path" clipboard
-    // document. Refusals are shown in a message box; nothing is added then.
-    // Every frame is read before any is added: a damaged one throws
-    // K7Exception and adds nothing.
-    void PasteFrom(const QDomElement &data, const std::function<void(TAccessPathFrame *)> &added);
+    // The "frame" children of the element the parser entered (the data of a
+    // "frame_access_path" clipboard document), read as the access path's
+    // frames are.
+    static std::vector<TXmlRecord> ReadFrames(TXmlStreamParser &parser);
+    // Pastes those frames. Refusals are shown in a message box; nothing is
+    // added then. Every frame is read before any is added: a damaged one
+    // throws K7Exception and adds nothing.
+    void PasteFrom(const std::vector<TXmlRecord> &frames, const std::function<void(TAccessPathFrame *)> &added);
     // Renames a variable in the frames and the frameset's own variables;
     // true when something changed.
     bool ReplaceVariable(const QString &oldName, const QString &newName);

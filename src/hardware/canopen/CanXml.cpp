@@ -1,6 +1,6 @@
 #include "hardware/canopen/CanXml.h"
 
-#include "model/xml/XmlRecordValues.h"
+#include "model/xml/XmlValues.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"

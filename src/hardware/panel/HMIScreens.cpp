@@ -1,5 +1,6 @@
 #include "hardware/panel/HMIScreens.h"
 
+#include "hardware/panel/PanelClipboard.h"
 #include "hardware/panel/PanelDisplay.h"
 #include "hardware/panel/PanelServices.h"
 #include "hardware/panel/PanelXml.h"
@@ -141,15 +142,9 @@ std::vector<THMIScreen *> THMIScreens::AddFromRecords(const std::vector<THMIScre
 std::vector<THMIScreen *> THMIScreens::Paste(THMIScreen *baseScreen, bool after)
 {
     TGenericClipboard clipboard;
-    QString key;
     std::vector<THMIScreenRecord> records;
-    const auto read = [&records](TXmlStreamParser &parser) {
-        // A row of spaces is a screen's text, as in the screens document.
-        parser.SetBlanksKept(true);
-        records = ReadRecords(parser);
-        parser.SetBlanksKept(false);
-    };
-    if (!clipboard.Paste(key, read) || key != QLatin1String(ClipboardKey::Screen))
+    const auto read = [&records](TXmlStreamParser &parser) { records = ReadRecords(parser); };
+    if (!PastePanelPayload(clipboard, ClipboardKey::Screen, read))
         return {};
     if (IndexOf(baseScreen) < 0)
         baseScreen = nullptr;

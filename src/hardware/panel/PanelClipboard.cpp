@@ -13,15 +13,22 @@ void CopyScreens(TGenericClipboard &clipboard, const std::vector<const THMIScree
     });
 }
 
-bool PastedScreenWidget(TGenericClipboard &clipboard, TXmlRecord &field)
+bool PastePanelPayload(TGenericClipboard &clipboard, const char *key,
+                       const std::function<void(TXmlStreamParser &parser)> &read)
 {
-    const auto read = [&field](TXmlStreamParser &parser) {
+    const auto readKeepingBlanks = [&read](TXmlStreamParser &parser) {
         parser.SetBlanksKept(true);
-        field.Read(parser, THMIWidget::FieldNames());
+        read(parser);
         parser.SetBlanksKept(false);
     };
-    QString key;
-    return clipboard.Paste(key, read) && key == QLatin1String(ClipboardKey::ScreenWidget);
+    QString pasted;
+    return clipboard.Paste(pasted, readKeepingBlanks) && pasted == QLatin1String(key);
+}
+
+bool PastedScreenWidget(TGenericClipboard &clipboard, TXmlRecord &field)
+{
+    return PastePanelPayload(clipboard, ClipboardKey::ScreenWidget,
+                             [&field](TXmlStreamParser &parser) { field.Read(parser, THMIWidget::FieldNames()); });
 }
 
 void CopyScreenWidget(TGenericClipboard &clipboard, const THMIWidget &widget)

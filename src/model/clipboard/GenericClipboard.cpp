@@ -35,6 +35,16 @@ bool ClipboardText(QString &text)
     return true;
 }
 
+// The clipboard's text as a document to parse, its line ends folded to "\n"
+// whatever the system wrote; false when it offers no text.
+bool ClipboardDocument(QString &text)
+{
+    if (!ClipboardText(text))
+        return false;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return true;
+}
+
 } // namespace
 
 TGenericClipboard::TGenericClipboard(QString projectFileName) : FProjectFileName(std::move(projectFileName))
@@ -72,9 +82,8 @@ bool TGenericClipboard::Paste(QString &key, const std::function<void(TXmlStreamP
 {
     key.clear();
     QString text;
-    if (!ClipboardText(text))
+    if (!ClipboardDocument(text))
         return false;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     TXmlStreamParser parser(text);
     const bool ours = parser.ReadRoot() && parser.IsNamed(RootName);
     TXmlRecord envelope;
@@ -130,10 +139,9 @@ bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
     data = QDomElement();
     key.clear();
     QString text;
-    if (!ClipboardText(text))
+    if (!ClipboardDocument(text))
         return false;
     FDocument = std::make_unique<QDomDocument>();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!ParseXml(text, *FDocument))
         return false;
     const QDomElement root = FDocument->documentElement();

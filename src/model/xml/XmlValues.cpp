@@ -134,6 +134,12 @@ bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qin
     return ReadRangeOf(parent, name, first, last, value, bad);
 }
 
+bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
+               const TBadValue &bad)
+{
+    return ReadRangeOf(record, name, first, last, value, bad);
+}
+
 bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad)
 {
     return ReadRangeOf(parent, name, INT_MIN, INT_MAX, value, bad);
@@ -259,6 +265,14 @@ bool ReadText(const QDomElement &parent, const QString &name, QString &value)
     if (child.isNull())
         return false;
     value = child.text();
+    return !value.isEmpty();
+}
+
+bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value)
+{
+    if (!record.Has(name))
+        return false;
+    value = record.Text(name).toString();
     return !value.isEmpty();
 }
 

@@ -42,6 +42,8 @@ bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, qint64 &value
 // An integer that must lie in first..last.
 bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
                const TBadValue &bad);
+bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
+               const TBadValue &bad);
 // An ordinal in 0..last; one out of range is reported as the number read.
 bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad);
 bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad);
@@ -64,6 +66,7 @@ bool ReadInteger(const QDomElement &parent, const QString &name, int &value, con
 // The child's text whenever the child is there (an empty child empties the
 // value); true when that text is not empty.
 bool ReadText(const QDomElement &parent, const QString &name, QString &value);
+bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value);
 using ::BooleanText;
 
 // An enumeration stored as its ordinal, refused outside 0..last.

@@ -39,7 +39,7 @@ public:
     // As AppendIntegerElement and AppendBooleanElement.
     void Integer(QAnyStringView name, qint64 value);
     void Boolean(QAnyStringView name, bool value);
-    // An element as a reader found it (TXmlStreamParser::Source), written
+    // An element as a reader found it (ChildElementSources), written
     // as it stands on a line of its own at the current depth: what nothing
     // here understands goes back unchanged. Not when building a tree.
     void Verbatim(QStringView element);
