@@ -164,6 +164,7 @@ private Q_SLOTS:
     void deleteController();
     void fileExistsWithMasks();
     void lookupsFollowEveryChangeOfNames();
+    void entryCountLeavesDeletedSlotsOut();
     void writesReplaceAndStayFlat();
     void renameFileReplacesTarget();
     void loadingMissingEntryRaises();
@@ -736,6 +737,26 @@ void TestArchive::lookupsFollowEveryChangeOfNames()
     archive.Preload({QStringLiteral("a.txt")});
     archive.SaveString(QStringLiteral("a.txt"), QStringLiteral("new"));
     QCOMPARE(archive.LoadXml(QStringLiteral("a.txt")), QByteArray("new"));
+    archive.CloseArchive();
+}
+
+// A deleted entry keeps its slot until the archive is closed: the count
+// is of the names listed, not of the slots.
+void TestArchive::entryCountLeavesDeletedSlotsOut()
+{
+    TArchive archive;
+    archive.SetFileName(Path(QStringLiteral("count.qrj")));
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.EntryCount());
+    archive.CreateArchive();
+    QCOMPARE(archive.EntryCount(), 0);
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        archive.SaveString(QString::fromLatin1(name), QStringLiteral("x"));
+    archive.DeleteFile(QStringLiteral("b.txt"));
+    QCOMPARE(archive.EntryCount(), 2);
+    QCOMPARE(archive.EntryCount(), int(archive.EntryNames().size()));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(archive.EntryCount(), 2);
     archive.CloseArchive();
 }
 

@@ -306,11 +306,7 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
         return QString();
     }
     if (FBuild)
-        for (TLadderBlock *element : rung.LadderBlocks)
-            if (auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
-                box && box->Owner == loSystem && box->MaximumId >= 0 && box->MaximumId < TBuildResult::FBCounterCount &&
-                FBuild->FBCounter(box->MaximumId) < BoxIndex(*box))
-                FBuild->SetFBCounter(box->MaximumId, BoxIndex(*box));
+        RaiseFBCounters(rung);
 
     TReduction reduction(rung);
     while (reduction.Count() > 1) {
@@ -330,6 +326,18 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
     if (!rung.FLabelName.isEmpty())
         text = QStringLiteral("LABEL ") + rung.FLabelName + QLatin1Char('@') + text;
     return text + QStringLiteral("@END_LINE@");
+}
+
+void TRungTranslator::RaiseFBCounters(const TRung &rung)
+{
+    for (TLadderBlock *element : rung.LadderBlocks) {
+        const auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
+        if (!box || box->Owner != loSystem || box->MaximumId < 0 || box->MaximumId >= TBuildResult::FBCounterCount)
+            continue;
+        const int index = BoxIndex(*box);
+        if (FBuild->FBCounter(box->MaximumId) < index)
+            FBuild->SetFBCounter(box->MaximumId, index);
+    }
 }
 
 int TRungTranslator::BoxIndex(const TLadderFunctionBlock &box) const

@@ -29,6 +29,9 @@ public:
     QString RungText(const TRung &rung, QString &error);
 
 private:
+    // Raises the build's counter of each system library box in the rung to
+    // the index of the box's instance.
+    void RaiseFBCounters(const TRung &rung);
     // The index the build gives the box's instance.
     int BoxIndex(const TLadderFunctionBlock &box) const;
 

@@ -661,14 +661,12 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
         Log()->Add(NameOf(FController), QStringLiteral("Linker"),
                    _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
                        QStringLiteral("..."));
-    const QString linkInfo = pou->LinkInfoFileName();
     TBuildOutputs &outputs = FResult->Outputs();
-    for (const QString &file : {codeFileName, linkInfo})
-        if (!outputs.Find(file)) {
-            if (Log())
-                Log()->Add(NameOf(FController), QStringLiteral("Link"), Format(_("%s not found"), {Native(file)}));
-            return false;
-        }
+    if (!outputs.Find(codeFileName)) {
+        if (Log())
+            Log()->Add(NameOf(FController), QStringLiteral("Link"), Format(_("%s not found"), {Native(codeFileName)}));
+        return false;
+    }
     if (!task && pou->Kind() == kinFunctionBlock && FCurrentFBFat)
         task = FindTaskAssociation(*FCurrentFBFat);
     QByteArray code = *outputs.Find(codeFileName);

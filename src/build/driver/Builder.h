@@ -68,10 +68,6 @@ public:
     // Patches the code the build made for that file at the POU's links
     // and puts it back among the outputs.
     bool LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task);
-    // The word a link fills in and its width in bytes (0: nothing to fill
-    // in); false, logged, when what it names is not there.
-    bool ResolveLink(const TLinkEntry &link, const TLinkList &links, TPOU *pou, TTask *task, int &width,
-                     uint32_t &value);
     int InitializeGlobals();
     void AddDataBlockBool();
     void AddIOBool();
@@ -100,6 +96,10 @@ private:
     // The POU's data block at the next free data address, which moves past
     // it.
     TDataBlockLayout PlaceDataBlock(TPOU *pou);
+    // The word a link fills in and its width in bytes (0: nothing to fill
+    // in); false, logged, when what it names is not there.
+    bool ResolveLink(const TLinkEntry &link, const TLinkList &links, TPOU *pou, TTask *task, int &width,
+                     uint32_t &value);
     bool RunBuild();
     void StartSingleBuild(TController *controller);
     // Writes the outputs made so far; a failure is an error line.

@@ -53,14 +53,14 @@ public:
     // The same with the document's text already read (none: std::nullopt).
     void loadDefaultsInRemoteCan(TNetRemoteCan &node, const TEdsMap &map,
                                  const std::optional<QByteArray> &specification) const;
-    // Applies the device specification document's text, when there is one.
-    void LoadXmlSpecs(TNetRemoteCan &node, const std::optional<QByteArray> &specification) const;
-    // The text of the document beside the EDS parsed last; none without one.
-    std::optional<QByteArray> ReadXmlSpecs() const;
     // The document's path without extension: the EDS path without ".eds".
     QString SpecificationBaseName() const;
 
 private:
+    // Applies the device specification document's text, when there is one.
+    void LoadXmlSpecs(TNetRemoteCan &node, const std::optional<QByteArray> &specification) const;
+    // The text of the document beside the EDS parsed last; none without one.
+    std::optional<QByteArray> ReadXmlSpecs() const;
     // A mapping object's default mappings into the PDO, which they enable.
     void ReadDefaultMappings(const TIniFile &ini, int mappingIndex, TPDO &pdo) const;
     void Warn(const QString &text) const;

@@ -225,11 +225,13 @@ void ReadPdoCollection(TXmlStreamParser &parser, TNetRemoteCanRecord &record)
     bool sendRead = false;
     bool receiveRead = false;
     record.Pdos.Read(parser, PdoCollectionNames, [&](QStringView name) {
-        bool &read = name == QLatin1StringView("sendPDOs") ? sendRead : receiveRead;
-        if (read || (name != QLatin1StringView("sendPDOs") && name != QLatin1StringView("receivePDOs")))
-            return;
-        read = true;
-        ReadPdoList(parser, &read == &sendRead ? record.SendPdos : record.ReceivePdos);
+        if (name == QLatin1StringView("sendPDOs") && !sendRead) {
+            sendRead = true;
+            ReadPdoList(parser, record.SendPdos);
+        } else if (name == QLatin1StringView("receivePDOs") && !receiveRead) {
+            receiveRead = true;
+            ReadPdoList(parser, record.ReceivePdos);
+        }
     });
 }
 

@@ -256,6 +256,16 @@ QStringList TArchive::EntryNames()
     return names;
 }
 
+int TArchive::EntryCount() const
+{
+    RequireOpen();
+    int count = 0;
+    for (qint64 i = 0; i < FZip.Count(); ++i)
+        if (!FZip.Name(i).isEmpty())
+            ++count;
+    return count;
+}
+
 bool TArchive::TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data)
 {
     const qint64 index = FindEntry(entryName);

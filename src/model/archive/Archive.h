@@ -90,6 +90,8 @@ public:
     // Every entry's name, in the archive's order (a name stored twice comes
     // twice).
     QStringList EntryNames();
+    // How many names EntryNames lists.
+    int EntryCount() const;
     // Whether LoadXml or LoadToString handed the entry out since the
     // archive was opened.
     bool WasLoaded(const QString &entryName) const { return FLoaded.contains(entryName.toCaseFolded()); }

@@ -101,13 +101,14 @@ bool ChildNumber(const TXmlRecord &node, const char *name, int &value)
     return ok;
 }
 
-// The area's document; with `place` its address and lengths, and of its
-// groups those of `ids` (every group without).
-QByteArray AreaText(const TMemoryArea &area, bool place, const std::vector<int> *ids)
+// The area's document: without `ids` the whole area, its address and
+// lengths included; with them those groups alone, for another area to take
+// over at its own address.
+QByteArray AreaText(const TMemoryArea &area, const std::vector<int> *ids)
 {
     TXmlWriter writer(false);
     writer.Start(u"area");
-    if (place) {
+    if (!ids) {
         writer.Integer(u"address", area.Address);
         writer.Integer(u"min_length", area.MinLength);
         writer.Integer(u"max_length", area.MaxLength);
@@ -124,12 +125,12 @@ QByteArray AreaText(const TMemoryArea &area, bool place, const std::vector<int> 
 
 QByteArray TMemoryArea::GetAsXmlText()
 {
-    return AreaText(*this, true, nullptr);
+    return AreaText(*this, nullptr);
 }
 
-QByteArray MemoryAreaGroupsText(TMemoryArea &area, const std::vector<int> &ids)
+QByteArray MemoryAreaGroupsText(const TMemoryArea &area, const std::vector<int> &ids)
 {
-    return AreaText(area, false, &ids);
+    return AreaText(area, &ids);
 }
 
 void TMemoryArea::GetAsXmlStream(const QString & /*folder*/, const QString &entryName, TArchive &archive,

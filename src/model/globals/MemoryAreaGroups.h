@@ -8,4 +8,4 @@ class TMemoryArea;
 // The memory-area document of the area's groups of these ids alone,
 // without the area's address and lengths: another area reads it to take
 // the groups over as it reads a saved project.
-QByteArray MemoryAreaGroupsText(TMemoryArea &area, const std::vector<int> &ids);
+QByteArray MemoryAreaGroupsText(const TMemoryArea &area, const std::vector<int> &ids);

@@ -195,12 +195,17 @@ TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, 
 
 TDataBlockLayout TPOU::BuildDataBlock(uint32_t initialAddress)
 {
-    TDataBlockLayout layout(*this, initialAddress);
-    if (FParameters)
+    uint32_t locals = initialAddress;
+    if (FParameters) {
         FParameters->SetVariablesAddresses(initialAddress);
-    if (FLocalVariables)
-        FLocalVariables->SetVariablesAddresses(layout.LocalsAddress());
-    return layout;
+        locals += FParameters->DataBlockSize();
+    }
+    uint32_t end = locals;
+    if (FLocalVariables) {
+        FLocalVariables->SetVariablesAddresses(locals);
+        end += FLocalVariables->DataBlockSize();
+    }
+    return TDataBlockLayout::OfPlaced(initialAddress, locals, end - initialAddress);
 }
 
 void TPOU::UpdateAvailableBlock()
@@ -259,11 +264,10 @@ bool TPOU::UpdateFBInstances()
         return true;
     }
     bool result = true;
-    TAvailableBlocks *blocks = AvailableBlocks();
-    for (int i = 0; blocks && FFBInstances && i < FFBInstances->Count(); ++i) {
+    for (int i = 0; FFBInstances && i < FFBInstances->Count(); ++i) {
         const TIECFunctionBlockInstance *instance = FFBInstances->GetItem(i);
-        TAvailableBlock *block = blocks->Find(instance->FBType, scLibrary, QString());
-        if (block && block->Owner != loUser && !block->AddInstanceIndex(instance->InstanceIndex))
+        TAvailableBlock *block = SystemBlockOf(*instance);
+        if (block && !block->AddInstanceIndex(instance->InstanceIndex))
             result = false;
     }
     return result;

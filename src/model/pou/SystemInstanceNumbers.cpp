@@ -7,15 +7,21 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+TAvailableBlock *SystemBlockOf(const TIECFunctionBlockInstance &instance)
+{
+    TAvailableBlocks *blocks = AvailableBlocks();
+    TAvailableBlock *block = blocks ? blocks->Find(instance.FBType, scLibrary, QString()) : nullptr;
+    return block && block->Owner != loUser ? block : nullptr;
+}
+
 void NumberSystemInstances(const TPOU &pou,
                            const std::function<void(TIECFunctionBlockInstance &instance, int index)> &take)
 {
-    TAvailableBlocks *blocks = AvailableBlocks();
     const TIECFunctionBlockInstances *declared = pou.FBInstances();
-    for (int i = 0; blocks && declared && i < declared->Count(); ++i) {
+    for (int i = 0; declared && i < declared->Count(); ++i) {
         TIECFunctionBlockInstance *instance = declared->GetItem(i);
-        TAvailableBlock *block = blocks->Find(instance->FBType, scLibrary, QString());
-        if (!block || block->Owner == loUser)
+        TAvailableBlock *block = SystemBlockOf(*instance);
+        if (!block)
             continue;
         const int index = block->GetFreeIndex();
         if (IsMaximumReached(block->FMaximum, index - 1))

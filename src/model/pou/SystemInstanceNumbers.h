@@ -2,8 +2,13 @@
 
 #include <functional>
 
+class TAvailableBlock;
 class TIECFunctionBlockInstance;
 class TPOU;
+
+// The system library block the instance is of; nullptr when it names none
+// (a user block or an unknown type).
+TAvailableBlock *SystemBlockOf(const TIECFunctionBlockInstance &instance);
 
 // Hands each system function-block instance the POU declares the smallest
 // index its block has free, registered with the block, and tells `take`;

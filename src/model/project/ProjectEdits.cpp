@@ -40,6 +40,7 @@
 #include "model/services/ProjectTree.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
+#include "platform/IniFile.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
@@ -456,12 +457,13 @@ TNetRemoteCan *TProject::AddNetRemote(TController *controller, TNetLocalCan &por
     auto created = std::make_unique<TNetRemoteCan>();
     created->NodeId = port.GetFreeNodeId();
     created->SetEDSPath(edsPath);
-    created->DeviceType = TEdsParser::parseInfo(edsPath)->Name;
+    const TIniFile eds(edsPath);
+    created->DeviceType = TEdsParser::parseInfo(edsPath, eds)->Name;
     created->Name = path.GetNextFreeNetRemoteName(created->DeviceType);
     auto *node = static_cast<TNetRemoteCan *>(port.Add(std::move(created)));
     try {
         TEdsParser parser;
-        const std::unique_ptr<TEdsMap> map = parser.parse(edsPath);
+        const std::unique_ptr<TEdsMap> map = parser.parse(edsPath, eds);
         parser.loadDefaultsInRemoteCan(*node, *map);
     } catch (...) {
         port.Remove(node).reset();

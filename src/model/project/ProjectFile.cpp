@@ -557,7 +557,7 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
             // The count is this work's own: the open above counted into
             // another one.
             if (TEntryProgress *progress = EntryProgress())
-                progress->SetTotal(int(archive->EntryNames().size()));
+                progress->SetTotal(archive->EntryCount());
             ReadProject(*archive);
             archive->CloseArchive();
         });

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -46,6 +47,15 @@ template <class TCall> void PassOver(TCall call)
         std::rethrow_exception(failure);
 }
 
+// What `ask` answers, asked on the window thread; the answer holds `none`
+// until it comes.
+template <class TAsk, class T = std::invoke_result_t<TAsk &>> T Answer(TAsk ask, T none = T{})
+{
+    T answer = none;
+    PassOver([&] { answer = ask(); });
+    return answer;
+}
+
 // The dialogs of the window, asked from the work's thread.
 class TPassedDialogs : public IDialogs {
 public:
@@ -53,9 +63,7 @@ public:
 
     TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override
     {
-        TModalResult result = TModalResult::mrNone;
-        PassOver([&] { result = FWindow.MessageDlg(message, type, buttons); });
-        return result;
+        return Answer([&] { return FWindow.MessageDlg(message, type, buttons); });
     }
     void ShowMessage(const QString &message) override
     {
@@ -81,19 +89,10 @@ public:
     }
     int ExecModal(QObject &dialog) override
     {
-        int result = 0;
-        PassOver([&] { result = FWindow.ExecModal(dialog); });
-        return result;
+        return Answer([&] { return FWindow.ExecModal(dialog); });
     }
 
 private:
-    template <class TAsk> bool Answer(TAsk ask)
-    {
-        bool answer = false;
-        PassOver([&] { answer = ask(); });
-        return answer;
-    }
-
     IDialogs &FWindow;
 };
 
@@ -104,9 +103,7 @@ public:
 
     int AppendLine(TMessageList list, const QString &text) override
     {
-        int line = -1;
-        PassOver([&] { line = FWindow.AppendLine(list, text); });
-        return line;
+        return Answer([&] { return FWindow.AppendLine(list, text); }, -1);
     }
     void SetLineEntry(TMessageList list, int line, const TLog *entry) override
     {

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The tree's width in pixels when its entries fit in it.
+constexpr int TreeDefaultWidth = 190;
+
 // The page numbers of the tree: a node shows the page whose number it
 // carries ("Compiler" shows the empty "Editor Options" page).
 struct TMenuNode {
@@ -68,7 +71,7 @@ TFrmConfig::TFrmConfig(QWidget *parent) : QDialog(parent)
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    TreeView1->setFixedWidth(190);
+    TreeView1->setFixedWidth(TreeDefaultWidth);
     PageView1 = new QStackedWidget(this);
     FPageTitle = new QLabel(this);
     QFont bold = FPageTitle->font();
@@ -305,7 +308,7 @@ void TFrmConfig::MountMenu()
     // As wide as its longest entry in the language shown, never narrower
     // than the default.
     TreeView1->resizeColumnToContents(0);
-    TreeView1->setFixedWidth(std::max(190, TreeView1->columnWidth(0) + 2 * TreeView1->frameWidth() + 4));
+    TreeView1->setFixedWidth(std::max(TreeDefaultWidth, TreeView1->columnWidth(0) + 2 * TreeView1->frameWidth() + 4));
 }
 
 void TFrmConfig::ActivateMenu(int page)
