@@ -283,10 +283,12 @@ bool TArchive::TryLoad(const QString &entryName, const QStringList &passwords, Q
 const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
     TDamagedEntries::Loading(entryName);
-    FLoaded.insert(entryName.toCaseFolded());
+    // Folded once: every entry of the project passes here.
+    const QString folded = entryName.toCaseFolded();
+    FLoaded.insert(folded);
     StepProgress();
     if (!FPreloaded.isEmpty()) {
-        const auto preloaded = FPreloaded.find(entryName.toCaseFolded());
+        const auto preloaded = FPreloaded.find(folded);
         if (preloaded != FPreloaded.end()) {
             FStream = std::move(preloaded.value());
             FPreloaded.erase(preloaded);

@@ -10,9 +10,13 @@ void TXmlRecord::Start(TNames names)
 
 qsizetype TXmlRecord::IndexOf(QStringView name) const
 {
-    for (size_t i = 0; i < FNames.size(); ++i)
-        if (name == FNames[i])
+    // Every child of every record is looked up here: the lengths and the
+    // first letters settle most names before the texts are compared.
+    for (size_t i = 0; i < FNames.size(); ++i) {
+        const QLatin1StringView wanted = FNames[i];
+        if (wanted.size() == name.size() && (name.isEmpty() || QChar(wanted.front()) == name.front()) && name == wanted)
             return qsizetype(i);
+    }
     return -1;
 }
 
