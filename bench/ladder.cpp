@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -115,22 +114,6 @@ void FillRung(TRung &rung, int i)
 double Ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
-}
-
-struct TStats {
-    double Mean = 0, Median = 0, Max = 0;
-};
-
-TStats Stats(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    TStats s;
-    for (double v : samples)
-        s.Mean += v;
-    s.Mean /= double(samples.size());
-    s.Median = samples[samples.size() / 2];
-    s.Max = samples.back();
-    return s;
 }
 
 // The same number of primitives drawn straight with QPainter: lines,
@@ -231,9 +214,9 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 50; ++i)
             plain.push_back(PlainPainter(primitives));
 
-        const TStats c = Stats(cached);
-        const TStats v = Stats(invalidated);
-        const TStats p = Stats(plain);
+        const TSpread c = SpreadOf(cached);
+        const TSpread v = SpreadOf(invalidated);
+        const TSpread p = SpreadOf(plain);
         std::printf("program: %d rungs, %d elements, %d rows; window %dx%d at zoom 70, %d rungs in view\n", kRungs,
                     blocks, program->FHeight, kWindow.width(), kWindow.height(), drawn);
         std::printf("first layout of the whole program: %.1f ms (%zu rungs)\n", firstLayout, all.Rungs.size());

@@ -126,16 +126,6 @@ std::optional<TStart> TimeStart(const QString &project, int tempo)
     return drawn;
 }
 
-struct TSpread {
-    double Min = 0, Median = 0, Max = 0;
-};
-
-TSpread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
 void PrintRow(const char *name, const std::vector<double> &values, const char *note)
 {
     const TSpread spread = SpreadOf(values);

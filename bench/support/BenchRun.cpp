@@ -9,10 +9,12 @@
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
 #include "platform/Paths.h"
+#include "platform/SpareCores.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <malloc.h>
 
 void FindProgramFolder()
@@ -65,9 +67,17 @@ TOneCore::~TOneCore()
 
 int AllowedCores()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    return SpareCores() + 1;
+}
+
+TSpread SpreadOf(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    TSpread spread{samples.front(), 0, samples[samples.size() / 2], samples.back()};
+    for (const double sample : samples)
+        spread.Mean += sample;
+    spread.Mean /= double(samples.size());
+    return spread;
 }
 
 void ResetPeakMemory()

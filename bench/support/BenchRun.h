@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <sched.h>
+#include <vector>
 
 class TController;
 class TGlobalHardware;
@@ -44,6 +45,14 @@ private:
 
 // The cores this process may use.
 int AllowedCores();
+
+// The spread of a sample of timings; the median is the upper one of an
+// even count.
+struct TSpread {
+    double Min = 0, Mean = 0, Median = 0, Max = 0;
+};
+// The spread of a sample that is not empty.
+TSpread SpreadOf(std::vector<double> samples);
 
 // The peak resident memory since the last reset, in MiB (Linux).
 void ResetPeakMemory();

@@ -1,7 +1,5 @@
 // The program's start-up wiring: with it, the workbench process opens a
-// project file with its ladder programs. The workbench's start: the
-// splash's gauge, then the main window opening the project named on the
-// command line.
+// project file with its ladder programs.
 #include "app/CoreWiring.h"
 #include "app/WorkbenchStart.h"
 #include "comm/ports/TcpMaster.h"
@@ -32,8 +30,6 @@ class TestCoreWiring : public QObject {
     Q_OBJECT
 
 private slots:
-    // The shipped example, opened as the workbench opens it: nothing else
-    // in this process installs the POU factory.
     // The start-up tests run the workbench itself, and a controller's
     // default address lies on the network: this process too may reach
     // loopback only.
@@ -43,6 +39,8 @@ private slots:
         QVERIFY(TTcpMaster::MayConnectTo(QStringLiteral("127.0.0.1")));
     }
 
+    // The shipped example, opened as the workbench opens it: nothing else
+    // in this process installs the POU factory.
     void workbenchOpensTheExampleProject()
     {
         K7Test::TRecordedMessages messages;
@@ -64,6 +62,8 @@ private slots:
         SetGlobalHardware(nullptr);
     }
 
+    // The workbench's start: the splash's gauge, then the main window
+    // opening the project named on the command line.
     void splashGaugePassesEveryStepOnce_data()
     {
         QTest::addColumn<int>("tempo");

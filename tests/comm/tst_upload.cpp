@@ -280,6 +280,7 @@ void TestUpload::window()
 {
     QVERIFY2(StartController({{0, 0x80000, 3000}}), FController->Output().constData());
     const QString config = ConfigForController(QStringLiteral("config.ini"));
+    QVERIFY(!config.isEmpty());
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
@@ -313,7 +314,7 @@ void TestUpload::window()
 
     // Escape while uploading cancels; the window stays open and idle.
     QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
-    ConfigForController(QStringLiteral("config.ini"));
+    QCOMPARE(ConfigForController(QStringLiteral("config.ini")), config);
     TFrmUpload second(config, FDir.filePath(QStringLiteral("projects")));
     second.show();
     const QString big = FDir.filePath(QStringLiteral("window/big.qrj"));
@@ -334,9 +335,11 @@ void TestUpload::window()
 void TestUpload::windowAfterAKilledController()
 {
     QVERIFY2(StartController({{0, 0x80000, 0x200000}}), FController->Output().constData());
+    const QString config = ConfigForController(QStringLiteral("killed.ini"));
+    QVERIFY(!config.isEmpty());
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
-    TFrmUpload window(ConfigForController(QStringLiteral("killed.ini")), FDir.filePath(QStringLiteral("projects")));
+    TFrmUpload window(config, FDir.filePath(QStringLiteral("projects")));
     window.show();
     const QString target = FDir.filePath(QStringLiteral("killedwindow/project.qrj"));
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));

@@ -44,7 +44,6 @@ struct TPlc {
     TFramesetContainer *Port(const char *name) const { return Path.Find(3, QLatin1String(name)); }
 };
 
-// The document indented by one space, as the literals below write it.
 // The entry of the archive whose name ends so.
 QString EntryEnding(TArchive &archive, const QString &ending)
 {
@@ -54,6 +53,7 @@ QString EntryEnding(TArchive &archive, const QString &ending)
     return QString();
 }
 
+// The document indented by one space, as the literals below write it.
 QByteArray Text(TAccessPath &path)
 {
     QDomDocument document;

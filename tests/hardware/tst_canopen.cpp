@@ -3,7 +3,6 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/log/LogManager.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 #include "support/TestSupport.h"
 
@@ -13,15 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// The access path's "netLocal" element with the port's children.
-QByteArray PortDocument(const TNetLocalCan &port)
-{
-    TXmlWriter writer(false);
-    writer.Start(u"netLocal");
-    port.GetAsXmlStream(writer);
-    return writer.Finish();
-}
 
 void ReadPort(TNetLocalCan &port, const QByteArray &xml)
 {
@@ -303,8 +293,7 @@ void TestCanopen::edsPathFallback()
 {
     QTemporaryDir program;
     QTemporaryDir elsewhere;
-    const QByteArray previous = qgetenv("K7SOFT_PROGRAM_DIR");
-    qputenv("K7SOFT_PROGRAM_DIR", program.path().toUtf8());
+    const K7Test::TEnvironmentScope programDir("K7SOFT_PROGRAM_DIR", program.path().toUtf8());
     QDir(program.path()).mkpath(QStringLiteral("catalog/canopen"));
     const QString catalog = program.path() + QStringLiteral("/catalog/canopen/");
     QFile(catalog + QStringLiteral("Valve8.EDS")).open(QIODevice::WriteOnly);
@@ -324,8 +313,8 @@ void TestCanopen::edsPathFallback()
     // The document keeps the path that resolves.
     TNetwork net;
     net.AddNode(QStringLiteral("V"))->SetEDSPath(elsewhere.filePath(QStringLiteral("Valve8.eds")));
-    QVERIFY(PortDocument(net.Port).contains("<edspath>" + (catalog + "Valve8.EDS").toUtf8() + "</edspath>"));
-    qputenv("K7SOFT_PROGRAM_DIR", previous);
+    QVERIFY(K7Test::ElementText(u"netLocal", net.Port)
+                .contains("<edspath>" + (catalog + "Valve8.EDS").toUtf8() + "</edspath>"));
 }
 
 void TestCanopen::heartbeatConsumersAreClamped()
@@ -406,7 +395,7 @@ void TestCanopen::documentShape()
                                 "    </netRemote>\n"
                                 "  </netRemotes>\n"
                                 "</netLocal>\n";
-    QCOMPARE(PortDocument(net.Port), expected);
+    QCOMPARE(K7Test::ElementText(u"netLocal", net.Port), expected);
 }
 
 void TestCanopen::documentRoundTripIsByteStable()
@@ -420,7 +409,7 @@ void TestCanopen::documentRoundTripIsByteStable()
     FillNode(block);
     block->CreateVariables(nullptr);
     net.AddNode(QStringLiteral("Valve"))->CreateVariables(nullptr);
-    const QByteArray first = PortDocument(net.Port);
+    const QByteArray first = K7Test::ElementText(u"netLocal", net.Port);
     QVERIFY(first.contains("<heartbeatConsumerTime2>450</heartbeatConsumerTime2>"));
     QVERIFY(first.contains("<defaultValue>-5000000000</defaultValue>"));
     QVERIFY(first.contains("<bitlength>32</bitlength>"));
@@ -430,7 +419,7 @@ void TestCanopen::documentRoundTripIsByteStable()
     for (const auto &group : net.Controller.Groups)
         copy.Controller.Groups.push_back(std::make_unique<TFakeGroup>(group->Id(), 128, group->Address, 1, 2));
     ReadPort(copy.Port, first);
-    QCOMPARE(PortDocument(copy.Port), first);
+    QCOMPARE(K7Test::ElementText(u"netLocal", copy.Port), first);
     QCOMPARE(copy.Port.Count(), 2);
     block = copy.Port.GetRemote(0);
     QCOMPARE(block->NetLocal, &copy.Port);
@@ -499,7 +488,7 @@ void TestCanopen::documentConsumerQuantityIsClamped()
     QVERIFY(node->GetHeartbeatConsumerEnabled(20));
     QCOMPARE(messages.Sink.Messages.size(), 1);
     QVERIFY(messages.Sink.Messages.at(0).startsWith(QStringLiteral("Many: 22 heartbeat consumers")));
-    QVERIFY(!PortDocument(net.Port).contains("heartbeatConsumerEnabled21"));
+    QVERIFY(!K7Test::ElementText(u"netLocal", net.Port).contains("heartbeatConsumerEnabled21"));
 }
 
 void TestCanopen::damagedValuesThrow_data()

@@ -15,24 +15,15 @@
 #include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
 #include "support/SampleProject.h"
+#include "support/TestSupport.h"
 
 #include <QDomDocument>
 #include <QTextStream>
 #include <QtTest>
 
 namespace {
-
-// The node's "netRemote" element.
-QByteArray NodeDocument(const TNetRemoteCan &node)
-{
-    TXmlWriter writer(false);
-    writer.Start(u"netRemote");
-    node.GetAsXmlStream(writer);
-    return writer.Finish();
-}
 
 // Reads the element into a node that has joined its port.
 void ReadNode(TNetRemoteCan &node, const QDomElement &element)
@@ -381,7 +372,7 @@ void TestCanopenVars::documentWithoutGroupGetsNewOne()
     TNetRemoteCan *node = net.AddNode(QStringLiteral("Node"));
     MapOutputsAndInput(node);
     QDomDocument document;
-    document.setContent(NodeDocument(*node));
+    document.setContent(K7Test::ElementText(u"netRemote", *node));
     QDomElement element = document.documentElement();
     // Written before the node had a group, and with a stale address.
     node->PDOCollection()->GetSendPDO(0)->GetItem(0)->IECName = QStringLiteral("%IW7.7.7.7");

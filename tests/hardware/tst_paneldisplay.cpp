@@ -9,7 +9,7 @@
 #include "hardware/panel/PanelHelp.h"
 #include "hardware/panel/PanelScrollBar.h"
 #include "hardware/panel/PanelText.h"
-#include "model/xml/XmlWriter.h"
+#include "support/TestSupport.h"
 
 #include <QtTest>
 
@@ -30,15 +30,6 @@ TPanelText Filled()
 QString Pad(const QString &line)
 {
     return line.leftJustified(20, QLatin1Char(' '));
-}
-
-// The field's elements as the clipboard's data element holds them.
-QByteArray FieldElement(const THMIWidget &widget)
-{
-    TXmlWriter writer(false);
-    writer.Start(u"data");
-    widget.GetAsXmlStream(writer);
-    return writer.Finish();
 }
 
 } // namespace
@@ -376,7 +367,7 @@ void TestPanelDisplay::pasteDecisions()
 
     THMIWidgetBargraph bar;
     bar.SetVariable(QStringLiteral("LEVEL"));
-    const QByteArray field = FieldElement(bar);
+    const QByteArray field = K7Test::ElementText(u"data", bar);
     const TXmlRecord data = FieldRecord(field);
     const PanelFieldEdits::TPasteOutcome pasted = PanelFieldEdits::Paste(*screen, data, 4, 3);
     QCOMPARE(pasted.Result, PanelFieldEdits::TPasteResult::Pasted);

@@ -6,23 +6,10 @@
 #include "hardware/panel/HMIWidgetSelector.h"
 #include "hardware/panel/HMIWidgetStrings.h"
 #include "hardware/panel/HMIWidgetText.h"
-#include "model/xml/XmlWriter.h"
 #include "platform/K7Exception.h"
+#include "support/TestSupport.h"
 
 #include <QtTest>
-
-namespace {
-
-// A field's elements as the document writes them, in one "widget" element.
-QByteArray ElementText(const THMIWidget &widget)
-{
-    TXmlWriter writer(false);
-    writer.Start(u"widget");
-    widget.GetAsXmlStream(writer);
-    return writer.Finish();
-}
-
-} // namespace
 
 class TestPanelFields : public QObject {
     Q_OBJECT
@@ -285,7 +272,7 @@ void TestPanelFields::elementShapeAndRoundTrip()
         animation->SetSpeedValue(7);
         animation->SetSpeedVariable(QStringLiteral("SPEED"));
     }
-    QCOMPARE(ElementText(*widget), expected);
+    QCOMPARE(K7Test::ElementText(u"widget", *widget), expected);
 
     // Read back through a screens document, whose parser keeps blank texts.
     THMIScreens screens;
@@ -298,7 +285,7 @@ void TestPanelFields::elementShapeAndRoundTrip()
     read.SetFromXmlStream(QByteArray(written).replace(from, to - from, expected), QStringLiteral("C1"));
     QCOMPARE(read.Count(), 1);
     QCOMPARE(read.GetItem(0)->WidgetCount(), 1);
-    QCOMPARE(ElementText(*read.GetItem(0)->GetWidget(0)), expected);
+    QCOMPARE(K7Test::ElementText(u"widget", *read.GetItem(0)->GetWidget(0)), expected);
 }
 
 void TestPanelFields::readingDefaultsAndCombinedText()

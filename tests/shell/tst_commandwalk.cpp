@@ -296,13 +296,9 @@ private:
     // that picture.
     static const TTreeNode *OfKind(const TTreeNode *from, int kind)
     {
-        for (const auto &child : from->Children) {
-            if (kind < 0 ? child->Kind == tnkFolder && child->Icon == -kind : child->Kind == kind)
-                return child.get();
-            if (const TTreeNode *found = OfKind(child.get(), kind))
-                return found;
-        }
-        return nullptr;
+        return FirstNode(from, [kind](const TTreeNode &node) {
+            return kind < 0 ? node.Kind == tnkFolder && node.Icon == -kind : node.Kind == kind;
+        });
     }
 
     TWorkbench FWorkbench;

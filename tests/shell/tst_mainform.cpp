@@ -21,11 +21,11 @@
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/services/FileWork.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
 #include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
+#include "model/services/FileWork.h"
 #include "model/settings/AutoSaveTimer.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
@@ -38,8 +38,8 @@
 #include "shell/commands/ActionEnabling.h"
 #include "shell/commands/ActionTable.h"
 #include "shell/commands/ControllerServices.h"
-#include "shell/tree/ProjectTreeModel.h"
 #include "shell/project/FileWorkThread.h"
+#include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmSearch.h"
@@ -81,9 +81,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <atomic>
 #include <QtTest>
-#include <cerrno>
+#include <atomic>
 #include <csignal>
 
 using namespace K7Test;
@@ -252,9 +251,7 @@ void TestMainForm::openFromTheCommandLineShowsCaptionAndTree()
 void TestMainForm::aMissingCatalogIsNamedAndTheWindowGoesOn()
 {
     QTemporaryDir programFolder;
-    const QByteArray saved = qgetenv("K7SOFT_PROGRAM_DIR");
-    qputenv("K7SOFT_PROGRAM_DIR", programFolder.path().toUtf8());
-    const auto restore = qScopeGuard([&saved] { qputenv("K7SOFT_PROGRAM_DIR", saved); });
+    const TEnvironmentScope programDir("K7SOFT_PROGRAM_DIR", programFolder.path().toUtf8());
     TWorkbench w;
     const QString catalog = QDir::toNativeSeparators(programFolder.filePath(QStringLiteral("catalog/brun.abs")));
     QStringList told;
@@ -711,9 +708,7 @@ void TestMainForm::aMissingToolHidesItsCommand()
     const QString configFile = documents.FilePath(QStringLiteral("Brun K7 Soft/Settings/ide/config.ini"));
     QVERIFY(QDir().mkpath(QFileInfo(configFile).absolutePath()));
     QVERIFY(WriteFile(configFile, config));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const TEnvironmentScope binOnly("PATH", QFile::encodeName(bin.path()));
     {
         TMainForm form;
         form.show();
@@ -1318,7 +1313,7 @@ void TestMainForm::aTerminationSignalStopsTheSimulator()
     QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
     // The program then takes its window down, which ends the simulation.
     w.Form.reset();
-    QVERIFY(::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    QVERIFY(ProcessGone(pid));
     OnTerminationSignals({});
 }
 

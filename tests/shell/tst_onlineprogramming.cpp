@@ -43,6 +43,7 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace K7Test;
@@ -148,21 +149,6 @@ void WatchDownloadWindow(TScriptedDialogs &dialogs)
         return int(QDialog::Rejected);
     });
 }
-
-// K7SOFT_PROGRAM_DIR pointed elsewhere for the object's lifetime.
-class TProgramFolderScope {
-public:
-    explicit TProgramFolderScope(const QString &folder) : FPrevious(qgetenv("K7SOFT_PROGRAM_DIR"))
-    {
-        qputenv("K7SOFT_PROGRAM_DIR", folder.toUtf8());
-    }
-    ~TProgramFolderScope() { qputenv("K7SOFT_PROGRAM_DIR", FPrevious); }
-    TProgramFolderScope(const TProgramFolderScope &) = delete;
-    TProgramFolderScope &operator=(const TProgramFolderScope &) = delete;
-
-private:
-    const QByteArray FPrevious;
-};
 
 // The line of the Messages list that a status of the controller's download
 // makes.
@@ -480,13 +466,13 @@ void TestOnlineProgramming::downloadFailures()
     // The program folder holds a firmware of the family newer than the
     // one the controller runs.
     QTemporaryDir program;
-    std::unique_ptr<TProgramFolderScope> folder;
+    std::optional<TEnvironmentScope> folder;
     if (failure == QLatin1String("firmware declined")) {
         QVERIFY(QDir(program.path()).mkpath(QStringLiteral("firmware")));
         QVERIFY(WriteFile(program.filePath(QStringLiteral("firmware/K701_20991231.ldr")), "firmware"));
         // The tree still paints its icons meanwhile.
         QVERIFY(QFile::link(ProgramFolder() + QStringLiteral("/icons"), program.filePath(QStringLiteral("icons"))));
-        folder = std::make_unique<TProgramFolderScope>(program.path());
+        folder.emplace("K7SOFT_PROGRAM_DIR", program.path().toUtf8());
     }
     w.Dialogs.Answer(TModalResult::mrNo);
     WatchDownloadWindow(w.Dialogs);

@@ -22,17 +22,29 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-TDocumentsFolder::TDocumentsFolder() : FPrevious(qgetenv("K7SOFT_DOCUMENTS"))
+namespace {
+
+std::optional<QByteArray> Variable(const QByteArray &name)
 {
-    qputenv("K7SOFT_DOCUMENTS", FDir.path().toUtf8());
+    if (!qEnvironmentVariableIsSet(name.constData()))
+        return std::nullopt;
+    return qgetenv(name.constData());
 }
 
-TDocumentsFolder::~TDocumentsFolder()
+} // namespace
+
+TEnvironmentScope::TEnvironmentScope(const QByteArray &name, const QByteArray &value)
+    : FName(name), FPrevious(Variable(name))
 {
-    if (FPrevious.isEmpty())
-        qunsetenv("K7SOFT_DOCUMENTS");
+    qputenv(FName.constData(), value);
+}
+
+TEnvironmentScope::~TEnvironmentScope()
+{
+    if (FPrevious)
+        qputenv(FName.constData(), *FPrevious);
     else
-        qputenv("K7SOFT_DOCUMENTS", FPrevious);
+        qunsetenv(FName.constData());
 }
 
 } // namespace K7Test

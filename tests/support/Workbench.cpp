@@ -101,15 +101,20 @@ void TWorkbench::Change() const
     Project()->SetSaved(false);
 }
 
-const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
+const TTreeNode *FirstNode(const TTreeNode *from, const std::function<bool(const TTreeNode &)> &predicate)
 {
     for (const auto &child : from->Children) {
-        if (child->Kind == kind)
+        if (predicate(*child))
             return child.get();
-        if (const TTreeNode *found = FirstOfKind(child.get(), kind))
+        if (const TTreeNode *found = FirstNode(child.get(), predicate))
             return found;
     }
     return nullptr;
+}
+
+const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
+{
+    return FirstNode(from, [kind](const TTreeNode &node) { return node.Kind == kind; });
 }
 
 int FreePort()

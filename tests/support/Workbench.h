@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TController;
@@ -40,6 +41,9 @@ struct TWorkbench {
     void Change() const;
 };
 
+// The first node below `from`, depth first, that the predicate takes;
+// null when none.
+const TTreeNode *FirstNode(const TTreeNode *from, const std::function<bool(const TTreeNode &)> &predicate);
 // The first node of that kind below `from`, depth first; null when none.
 const TTreeNode *FirstOfKind(const TTreeNode *from, int kind);
 
