@@ -346,10 +346,6 @@ private slots:
             if (after.value(it.key()) != it.value())
                 (it.key().endsWith(QLatin1String("memory_area_user.xml")) ? userAreas : changed) << it.key();
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String(", "))));
-        QEXPECT_FAIL("",
-                     "a direct address that no variable of its fixed group names yet still gets one when the build "
-                     "looks it up, and the user area saves it",
-                     Continue);
         QVERIFY2(userAreas.isEmpty(), qPrintable(userAreas.join(QLatin1String(", "))));
     }
 

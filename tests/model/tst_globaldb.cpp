@@ -4,6 +4,7 @@
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/UnnamedVariables.h"
 #include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/SystemLibraries.h"
@@ -277,6 +278,38 @@ private slots:
         QCOMPARE(group, &mw);
         QCOMPARE(variableIndex, 9);
         QCOMPARE(groupIndex, block.UserArea.IndexOf(&mw));
+    }
+
+    // While a build holds them, the direct addresses no variable names yet
+    // are answered at their place in the group, once each, and the group
+    // (so the saved document) stays as it was; a declared one is the
+    // group's own, and after the build a look-up adds to the group again.
+    void unnamedAddressesDuringABuildLeaveTheGroup()
+    {
+        TGlobalDataBlock &block = *FBlock;
+        TIECGlobalVariables &mw = Group(block.UserArea, "%MW");
+        mw.Length = 20;
+        TIECReference *declared = block.FindVariable(QStringLiteral("%MW2"));
+        const int count = mw.Count();
+        TUnnamedVariables store;
+        block.HoldUnnamedIn(&store);
+        TIECReference *fourth = block.FindVariable(QStringLiteral("%MW4"));
+        QVERIFY(fourth);
+        QCOMPARE(fourth->IOAddress(), mw.InitialAddress + 6);
+        QCOMPARE(fourth->DataType(), mw.DefaultDataType());
+        QCOMPARE(static_cast<TIECGlobalVariable *>(fourth)->GlobalVariables(), &mw);
+        QCOMPARE(block.FindVariable(QStringLiteral("%mw4")), fourth);
+        TMemoryArea *area = nullptr;
+        TIECGlobalVariables *group = nullptr;
+        int variableIndex = 0, groupIndex = 0;
+        QCOMPARE(block.FindVariable(QStringLiteral("%MW4"), area, group, variableIndex, groupIndex), fourth);
+        QCOMPARE(block.FindVariable(QStringLiteral("%MW2")), declared);
+        QVERIFY(!block.FindVariable(QStringLiteral("%MW11")));
+        QCOMPARE(mw.Count(), count);
+        block.HoldUnnamedIn(nullptr);
+        TIECReference *added = block.FindVariable(QStringLiteral("%MW4"));
+        QVERIFY(added && added != fourth);
+        QCOMPARE(mw.Count(), count + 1);
     }
 
     void systemNameWinsAndUsedVariables()

@@ -49,12 +49,21 @@ TDevice *CpuDevice(const TController *controller)
     return controller->Devices() ? controller->Devices()->GetFirst(DC_CPU) : nullptr;
 }
 
-// The global variables the lookups resolve are recorded in the build's list
-// while the build runs, and no longer after it.
+// The global variables the lookups resolve are recorded in the build's
+// result while the build runs, and no longer after it; so are the direct
+// addresses it answers that no variable names yet.
 class TUseRecording {
 public:
-    TUseRecording(TGlobalDataBlock &db, std::vector<TIECReference *> &used) : FDb(db) { FDb.RecordUses(&used); }
-    ~TUseRecording() { FDb.RecordUses(nullptr); }
+    TUseRecording(TGlobalDataBlock &db, TBuildResult &result) : FDb(db)
+    {
+        FDb.RecordUses(&result.UsedGlobals());
+        FDb.HoldUnnamedIn(&result.UnnamedGlobals());
+    }
+    ~TUseRecording()
+    {
+        FDb.RecordUses(nullptr);
+        FDb.HoldUnnamedIn(nullptr);
+    }
     TUseRecording(const TUseRecording &) = delete;
     TUseRecording &operator=(const TUseRecording &) = delete;
 
@@ -141,7 +150,7 @@ bool TBuilder::Build(TController *controller)
     }
     bool result = false;
     if (Guarded([&] { ResetBuildState(); })) {
-        const TUseRecording recording(*controller->GlobalDB(), FResult->UsedGlobals());
+        const TUseRecording recording(*controller->GlobalDB(), *FResult);
         result = RunBuild();
     }
     result = WriteOutputs() && result;

@@ -4,6 +4,7 @@
 #include "build/result/PouInstanceInfo.h"
 #include "build/result/SpecialClaims.h"
 #include "build/result/VarsInstanceDesc.h"
+#include "model/globals/UnnamedVariables.h"
 #include "model/pou/DataBlockLayout.h"
 #include "model/recipes/RecipeHandshake.h"
 
@@ -128,6 +129,9 @@ public:
     const TCompiledPou *FindPou(const TPOU *pou) const;
 
     std::vector<TIECReference *> &UsedGlobals() { return FUsedGlobals; }
+    // The variables the build answered direct addresses with that no
+    // declaration names; they live as long as the result that uses them.
+    TUnnamedVariables &UnnamedGlobals() { return FUnnamedGlobals; }
 
     // The highest data-memory address the compiled locals reach: a local
     // past it raises it to the local's end.
@@ -192,6 +196,7 @@ public:
 private:
     std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;
     std::vector<TIECReference *> FUsedGlobals;
+    TUnnamedVariables FUnnamedGlobals;
     uint32_t FLastAllocatedAddress = 0;
     int FImageSize = 0;
     int FPanelSize = 0;

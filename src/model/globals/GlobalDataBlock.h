@@ -11,6 +11,7 @@ class IGlobalDataBlockHost;
 class TArchive;
 class TSaveState;
 class TMemoryAreasAhead;
+class TUnnamedVariables;
 
 // All global variables of one controller in its five memory areas; the one
 // place where a global variable is resolved from a symbolic name or a direct
@@ -68,6 +69,10 @@ public:
     // in its list, each followed by its direct parent, once; nullptr ends
     // the recording. The list is the build's, not owned.
     void RecordUses(std::vector<TIECReference *> *used) { FUsed = used; }
+    // While a build runs, a direct address of a fixed group that no
+    // variable names yet is answered by a variable made in the build's
+    // store instead of one added to the group; nullptr ends it.
+    void HoldUnnamedIn(TUnnamedVariables *store) { FUnnamed = store; }
     // Warns of every declared variable of the User area that the recorded
     // list does not hold.
     void GenerateNotUsedVariablesWarning();
@@ -96,5 +101,6 @@ private:
 
     IGlobalDataBlockHost *FHost;
     std::vector<TIECReference *> *FUsed = nullptr;
+    TUnnamedVariables *FUnnamed = nullptr;
     bool FModified = true;
 };

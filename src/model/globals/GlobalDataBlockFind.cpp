@@ -2,6 +2,7 @@
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/globals/UnnamedVariables.h"
 #include "model/globals/UsedVariables.h"
 #include "model/iec/ArrayMember.h"
 #include "model/services/IecAddress.h"
@@ -36,12 +37,15 @@ TIECGlobalVariable *TGlobalDataBlock::FixedVariable(TIECGlobalVariables &group, 
         return nullptr;
     if (TIECGlobalVariable *variable = group.Find(number - 1))
         return variable;
+    if (FUnnamed)
+        if (TIECGlobalVariable *variable = FUnnamed->Find(group, number - 1))
+            return variable;
     TGlobalVariableProperties p;
     p.DataType = group.DefaultDataType();
     p.IECName = group.Prefix + QString::number(number);
     p.Offset = number - 1;
     p.Address = group.InitialAddress + uint32_t(number - 1) * uint32_t(group.VarLength);
-    return group.Add(p);
+    return FUnnamed ? FUnnamed->Add(group, p) : group.Add(p);
 }
 
 TIECReference *TGlobalDataBlock::FindInFreeGroup(const TIECGlobalVariables &group, const QString &name) const

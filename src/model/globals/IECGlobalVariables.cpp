@@ -68,6 +68,13 @@ TIECGlobalVariable *TIECGlobalVariables::Add(const TGlobalVariableProperties &pr
     return variable;
 }
 
+std::unique_ptr<TIECGlobalVariable> TIECGlobalVariables::Unheld(const TGlobalVariableProperties &properties)
+{
+    std::unique_ptr<TIECGlobalVariable> variable(static_cast<TIECGlobalVariable *>(CreateUnheld().release()));
+    variable->SetProperties(properties);
+    return variable;
+}
+
 TIECGlobalVariable *TIECGlobalVariables::Find(int offset) const
 {
     for (int i = 0; i < Count(); ++i)

@@ -49,6 +49,9 @@ public:
     // when there is none).
     TIECGlobalVariable *Add(const TGlobalVariableProperties &properties, TIECGlobalVariable *atOffset);
     TIECGlobalVariable *Find(int offset) const;
+    // A variable with those properties that names the group as its own
+    // while the group does not hold it (a build's look-up makes one).
+    std::unique_ptr<TIECGlobalVariable> Unheld(const TGlobalVariableProperties &properties);
     // A name beginning with "%" is compared exactly with the IEC names; any
     // other is a symbolic name (letter case ignored, members and elements).
     TIECReference *FindVariable(const QString &name) const;

@@ -26,6 +26,14 @@ TIECReference *TIECReferences::Add(std::unique_ptr<TIECReference> reference)
     return FItems.back().get();
 }
 
+std::unique_ptr<TIECReference> TIECReferences::CreateUnheld()
+{
+    std::unique_ptr<TIECReference> reference = CreateItem();
+    reference->FValid = true;
+    reference->FOwner = this;
+    return reference;
+}
+
 TIECReference *TIECReferences::AddMember()
 {
     auto member = std::make_unique<TIECReference>();

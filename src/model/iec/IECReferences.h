@@ -51,6 +51,9 @@ public:
 protected:
     // The reference kind the collection holds.
     virtual std::unique_ptr<TIECReference> CreateItem() const;
+    // A reference of the collection's kind that names it as its owner
+    // without being one of its items: nothing is added or marked.
+    std::unique_ptr<TIECReference> CreateUnheld();
     // For collections laid out by a rule of their own.
     void SetDataBlockSize(uint32_t size) { FDataBlockSize = size; }
     void Move(int from, int to);
