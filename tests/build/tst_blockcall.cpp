@@ -78,9 +78,8 @@ struct TCall {
     bool Write(TAvailableBlock &block, TILOperator op, TCallParams params, QByteArray &code, QStringList &links,
                const QString &instance = QString())
     {
-        TBlockCallWriter writer(&Pou, nullptr, nullptr, false,
+        TBlockCallWriter writer(&Pou, nullptr, Build, nullptr, false,
                                 [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
-        writer.SetResult(&Build);
         TLinkList list;
         const bool written = writer.Write(block, instance, op, params, code, list);
         // The entries' lines, without the document's opening and closing.

@@ -17,6 +17,7 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
 #include "model/opc/OPC.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/IECParameters.h"
 #include "model/project/Project.h"
 #include "model/settings/Settings.h"
@@ -511,7 +512,7 @@ private slots:
         out->Direction = dirOut;
         out->SetInitialValue(value);
         out->SetIOAddress(0x200);
-        const TOutputRecords selected(parameters);
+        const TOutputRecords selected(parameters, TDataBlockLayout());
         QCOMPARE(int(selected.Records().size()), records);
         for (const TIECReference *record : selected.Records()) {
             QCOMPARE(record->Attribute(), atbRetain);

@@ -2,6 +2,7 @@
 // outputs) and the recipe block's handshake, on the CPU points of a real
 // controller.
 #include "build/compiler/SpecialBuild.h"
+#include "build/result/BuildResult.h"
 #include "ladder/pou/POULadder.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
@@ -30,6 +31,7 @@ struct TCpu {
     QStringList Logged;
     TPOU *Pou = nullptr; // the POU whose instances the call may name
     TSpecialClaims Claims;
+    TBuildResult Build; // numbers no instance: each keeps its own index
 
     // The CPU point of that group at that position, or nullptr.
     TIECReference *Point(const char *prefix, int position) const
@@ -69,8 +71,9 @@ struct TCpu {
         for (const auto &[position, reference] : operands)
             if (position < pins)
                 params[size_t(position)].Reference = reference;
-        ApplySpecialBuild(block, QStringLiteral("I1"), params, Pou, Controller, Claims,
-                          [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; });
+        ApplySpecialBuild(
+            block, QStringLiteral("I1"), params, Pou, Controller, Claims,
+            [&](const QString &msg, TCompileErrorSeverity) { Logged << msg; }, Build);
     }
 };
 

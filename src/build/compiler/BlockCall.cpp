@@ -56,9 +56,15 @@ QString TypeName(const TIECDataType *type)
 
 } // namespace
 
-TBlockCallWriter::TBlockCallWriter(TPOU *pou, TController *controller, std::vector<TIECReference *> *localOutputs,
-                                   bool warnings, TLog log)
-    : FPOU(pou), FController(controller), FLocalOutputs(localOutputs), FWarnings(warnings), FLog(std::move(log))
+uint32_t TCallParam::DataAddress() const
+{
+    return Address.value_or(Reference->IOAddress());
+}
+
+TBlockCallWriter::TBlockCallWriter(TPOU *pou, TController *controller, TBuildResult &result,
+                                   std::vector<TIECReference *> *localOutputs, bool warnings, TLog log)
+    : FPOU(pou), FController(controller), FLocalOutputs(localOutputs), FWarnings(warnings), FLog(std::move(log)),
+      FResult(result)
 {
 }
 
@@ -387,7 +393,7 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
             Error(Format(_("%s.%s is not declared as a Function Block instance."), {block.Name, instanceName}));
             return false;
         }
-        index = FResult ? uint32_t(FResult->FatIndex(instance)) : 0;
+        index = uint32_t(FResult.FatIndex(instance));
     }
     PutCodeWord(code, index);
     PutCodeWord(code, uint32_t(InputCount(block)));
@@ -416,7 +422,7 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
             PutPadded(code, bytes);
         } else {
             CheckInOutOrder(reference, definition);
-            PutCodeWord(code, reference->IOAddress() & 0xFFFF);
+            PutCodeWord(code, params[size_t(i)].DataAddress() & 0xFFFF);
         }
     }
     if (outputs == 0)
@@ -428,7 +434,7 @@ bool TBlockCallWriter::WriteUser(const TAvailableBlock &block, const QString &in
         TIECReference *reference = params[size_t(i)].Reference;
         if (reference)
             CheckInOutOrder(reference, definition);
-        PutCodeWord(code, reference ? reference->IOAddress() & 0xFFFF : None16);
+        PutCodeWord(code, reference ? params[size_t(i)].DataAddress() & 0xFFFF : None16);
     }
     const uint32_t length = uint32_t(code.size() - start) / 2;
     code[start + 2] = char(length & 0xFF);
@@ -443,10 +449,9 @@ bool TBlockCallWriter::WriteLibrary(TAvailableBlock &block, const TParameterType
 {
     PutCodeWord(code, uint32_t(set.FOpcode) & 0xFFFF);
     if (block.Name.compare(QLatin1String("RECIPE"), Qt::CaseInsensitive) == 0)
-        return BuildRecipe(block, params, FController, FResult ? FResult->Recipes() : FOwnRecipes, FLog);
+        return BuildRecipe(block, params, FController, FResult.Recipes(), FLog);
     if (block.FSpecialBuild && block.Kind == bkFunctionBlock &&
-        !ApplySpecialBuild(block, instanceName, params, FPOU, FController, FResult ? FResult->Claims() : FOwnClaims,
-                           FLog, FResult))
+        !ApplySpecialBuild(block, instanceName, params, FPOU, FController, FResult.Claims(), FLog, FResult))
         return false;
     if (block.FAcceptConstant) {
         QString error;
@@ -564,7 +569,7 @@ bool TBlockCallWriter::WriteLibraryParameter(const TAvailableBlock &block, const
         return true;
     }
     CheckInOutOrder(reference, *definition);
-    const uint32_t address = reference->IOAddress() & 0xFFFF;
+    const uint32_t address = param.DataAddress() & 0xFFFF;
     switch (build) {
     case pbtAddress:
         PutCodeWord(code, address);

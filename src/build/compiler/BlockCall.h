@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TAvailableBlock;
@@ -28,6 +29,11 @@ struct TCallParam {
     TSystemObjectType Object = sobjNone;
     QString ObjectName;
     bool ObjectFound = false;
+    // Where the compile placed the variable in data memory; unset, the
+    // reference's own address.
+    std::optional<uint32_t> Address;
+
+    uint32_t DataAddress() const;
 };
 using TCallParams = std::vector<TCallParam>;
 
@@ -42,14 +48,12 @@ class TBlockCallWriter {
 public:
     using TLog = std::function<void(const QString &msg, TCompileErrorSeverity severity)>;
 
-    // `localOutputs` (may be nullptr) gathers the locals the calls write.
-    TBlockCallWriter(TPOU *pou, TController *controller, std::vector<TIECReference *> *localOutputs, bool warnings,
-                     TLog log);
-    // The build the calls belong to: it numbers the function-block
-    // instances and gathers the CPU functions the calls claim. Without one
-    // (a rung check) the instances are numbered 0 and the claims and the
-    // recipe handshake are the writer's own.
-    void SetResult(TBuildResult *result) { FResult = result; }
+    // `result` is the build the calls belong to: it numbers the
+    // function-block instances and gathers the CPU functions the calls
+    // claim and the recipe handshake. `localOutputs` (may be nullptr)
+    // gathers the locals the calls write.
+    TBlockCallWriter(TPOU *pou, TController *controller, TBuildResult &result,
+                     std::vector<TIECReference *> *localOutputs, bool warnings, TLog log);
 
     // True when the call was written; the messages went to the log.
     bool Write(TAvailableBlock &block, const QString &instanceName, TILOperator op, TCallParams &params,
@@ -91,7 +95,5 @@ private:
     std::vector<TIECReference *> *FLocalOutputs;
     bool FWarnings;
     TLog FLog;
-    TBuildResult *FResult = nullptr;
-    TSpecialClaims FOwnClaims;
-    TRecipeHandshake FOwnRecipes;
+    TBuildResult &FResult;
 };

@@ -44,7 +44,7 @@ bool TLadderCompiler::Compile(TPOULadder *pou, TCompiledPou &target, TBuildResul
 {
     FPOU = pou;
     FTarget = &target;
-    FResult = result;
+    FResult = result ? result : &FOwnResult;
     FLiterals.Clear();
     target.StartCompile();
     target.UsedLocals().clear();
@@ -62,7 +62,7 @@ bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &
 {
     FPOU = pou;
     FTarget = &target;
-    FResult = result;
+    FResult = result ? result : &FOwnResult;
     FLiterals.Clear();
     target.StartCompile();
     if (!GenerateIL(pou, rung))
@@ -262,13 +262,12 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 break;
             }
             {
-                TBlockCallWriter writer(FPOU, FController, FTarget ? &FTarget->LocalOutputs() : nullptr,
+                TBlockCallWriter writer(FPOU, FController, *FResult, FTarget ? &FTarget->LocalOutputs() : nullptr,
                                         FCompileCheckDegree == ccdFull,
                                         [&](const QString &msg, TCompileErrorSeverity severity) {
                                             if (LogError)
                                                 LogError(msg, severity, lineCounter);
                                         });
-                writer.SetResult(FResult);
                 if (!writer.Write(*block, instanceName, op, params, code, links))
                     result = false;
             }
@@ -339,7 +338,12 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, const QString &toke
         throw K7Exception(_("Invalid data type for boolean logic"));
     if (dynamic_cast<TIECLiteralReference *>(reference) || reference->Attribute() == atbConstant)
         throw K7Exception(_("Can't use constant in boolean logic"));
-    return reference->IOAddress();
+    return AddressOf(*reference);
+}
+
+uint32_t TLadderCompiler::AddressOf(const TIECReference &reference) const
+{
+    return FTarget ? FTarget->DataBlock().AddressOf(reference) : reference.IOAddress();
 }
 
 TIECReference *TLadderCompiler::FindGlobal(const QString &varName)
@@ -381,8 +385,8 @@ TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
         }
         if (FTarget)
             AddUsedVariable(FTarget->UsedLocals(), local);
-        if (FController && FResult)
-            FResult->NoteLocal(local->IOAddress(), local->Size());
+        if (FController)
+            FResult->NoteLocal(AddressOf(*local), local->Size());
         return local;
     }
     return FindGlobal(varName);
@@ -434,6 +438,8 @@ bool TLadderCompiler::LoadBlockParameter(const QString &token, TCallParams &para
         return false;
     }
     param.Reference = FindVariableReference(token);
+    if (param.Reference)
+        param.Address = AddressOf(*param.Reference);
     params.push_back(param);
     return param.Reference || token.isEmpty() || token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "build/compiler/BlockCall.h"
 #include "build/compiler/ILWords.h"
+#include "build/result/BuildResult.h"
 #include "model/log/LogManager.h"
 #include "model/pou/IECLiteralReferences.h"
 
@@ -17,9 +18,6 @@ class TRung;
 
 enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
 
-class TBuildResult;
-class TCompiledPou;
-
 // Compiles one ladder POU in two passes: rungs to an instruction-list text
 // (the POU's `.bil` file), then that text to code words (the `.bin` file)
 // with the link information of its labels, jumps and calls (`.lnkinfo`).
@@ -33,7 +31,8 @@ public:
     TLogError LogError;
 
     // Compiles into `target`; `result`, when given, learns how far the
-    // locals reach into data memory.
+    // locals reach into data memory and what the calls number and claim
+    // (without one, the compiler keeps that to itself).
     bool Compile(TPOULadder *pou, TCompiledPou &target, TBuildResult *result = nullptr);
     // Checks one rung: its text alone goes through both passes; `result`,
     // when given, gathers what its calls count and claim.
@@ -68,11 +67,17 @@ private:
     TAvailableBlock *LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const;
     bool LoadBlockParameter(const QString &token, TCallParams &params);
     uint32_t LoadLogicParameter(TILOperator op, const QString &token);
+    // Where the compiled POU's data block puts a variable of its own; any
+    // other, or any without a compile target (an assembly alone), answers
+    // its own address.
+    uint32_t AddressOf(const TIECReference &reference) const;
     void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code, TLinkList &links) const;
 
     TPOULadder *FPOU = nullptr;
     TCompiledPou *FTarget = nullptr;
-    TBuildResult *FResult = nullptr;
+    // What a compile outside a build counts and claims goes here.
+    TBuildResult FOwnResult;
+    TBuildResult *FResult = &FOwnResult;
     TIECLiteralReferences FLiterals;
     int currentLineNumber = 0;
 };

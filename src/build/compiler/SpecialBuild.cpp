@@ -24,7 +24,7 @@ public:
 
     void Counters();
     void PulseOutput(const char *name, int position, std::array<bool, TSpecialClaims::CounterChannels> &mine);
-    bool LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult *build);
+    bool LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult &build);
 
 private:
     QString Tag(const QString &key) const
@@ -168,7 +168,7 @@ void TClaims::PulseOutput(const char *name, int position, std::array<bool, TSpec
         mine[size_t(o)] = true;
 }
 
-bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult *build)
+bool TClaims::LowPassFilter(const QString &instanceName, TPOU *pou, const TBuildResult &build)
 {
     if (FBlock.Name.compare(QLatin1String("FIR_LOW_PASS"), Qt::CaseInsensitive) != 0)
         return true;
@@ -196,8 +196,7 @@ bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TContr
         return false;
     }
     auto address = [&](int i) {
-        return params[size_t(i)].Reference ? uint16_t(params[size_t(i)].Reference->IOAddress() & 0xFFFF)
-                                           : uint16_t(0xFFFF);
+        return params[size_t(i)].Reference ? uint16_t(params[size_t(i)].DataAddress() & 0xFFFF) : uint16_t(0xFFFF);
     };
     handshake.LoadTag = address(0);
     handshake.StoreTag = address(1);
@@ -210,7 +209,7 @@ bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TContr
 
 bool ApplySpecialBuild(const TAvailableBlock &block, const QString &instanceName, const TCallParams &params, TPOU *pou,
                        TController *controller, TSpecialClaims &claims, const TBlockCallWriter::TLog &log,
-                       const TBuildResult *build)
+                       const TBuildResult &build)
 {
     if (!controller)
         return true;

@@ -15,7 +15,7 @@ bool BuildRecipe(const TAvailableBlock &block, const TCallParams &params, TContr
 // The CPU resources that a special-build function block claims: counter
 // inputs, pulse outputs and filtered analog inputs, recorded in `claims`;
 // a point claimed twice or unsuitable is an error. False only when the call
-// cannot be finished. The build (nullptr for none) numbers the instance.
+// cannot be finished. The build numbers the instance.
 bool ApplySpecialBuild(const TAvailableBlock &block, const QString &instanceName, const TCallParams &params, TPOU *pou,
                        TController *controller, TSpecialClaims &claims, const TBlockCallWriter::TLog &log,
-                       const TBuildResult *build = nullptr);
+                       const TBuildResult &build);

@@ -360,7 +360,7 @@ bool TBuilder::Build(TController *controller, TPOU *pou)
                QStringLiteral("..."));
     bool result = false;
     Guarded([&] {
-        PlaceDataBlock(pou);
+        FResult->Pou(pou).SetDataBlock(PlaceDataBlock(pou));
         result = FCompiler.Compile(pou);
     });
     result = WriteOutputs() && result;

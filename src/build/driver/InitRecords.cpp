@@ -4,6 +4,7 @@
 #include "model/controller/Controller.h"
 #include "model/iec/IECReferences.h"
 #include "model/iec/ValueEncoding.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/IECParameters.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -67,11 +68,12 @@ std::vector<TIECReference *> SelectInitRecords(const TIECReferences &variables, 
     return out;
 }
 
-void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, uint32_t base,
-                     TRecordScope scope)
+namespace {
+
+void WriteRecordAt(TBinWriter &out, TController *controller, TIECReference *variable, int64_t address,
+                   TRecordScope scope)
 {
     const QByteArray bytes = EncodeInitialValue(*variable);
-    const int64_t address = int64_t(variable->IOAddress()) - int64_t(base);
     if (address < 0 || address > 0xFFFF || bytes.size() > 0xFFFF)
         throw K7Exception(Format(_("Variable %s lies outside the 16-bit address range."), {variable->GetFullName()}));
     out.W16(uint32_t(address));
@@ -83,10 +85,26 @@ void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *va
         controller->LogInitialization(variable, bytes, int(bytes.size()));
 }
 
+} // namespace
+
+void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, uint32_t base,
+                     TRecordScope scope)
+{
+    WriteRecordAt(out, controller, variable, int64_t(variable->IOAddress()) - int64_t(base), scope);
+}
+
+void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, const TDataBlockLayout &block,
+                     TRecordScope scope)
+{
+    WriteRecordAt(out, controller, variable, int64_t(block.AddressOf(*variable)) - int64_t(block.DataBlockAddress()),
+                  scope);
+}
+
 namespace {
 
-// A RETAIN copy of a parameter at the same address, without initial value.
-std::unique_ptr<TIECReference> RetainedCopy(const TIECReference &parameter)
+// A RETAIN copy of a parameter at the address the block gives it, without
+// initial value.
+std::unique_ptr<TIECReference> RetainedCopy(const TIECReference &parameter, const TDataBlockLayout &block)
 {
     auto copy = std::make_unique<TIECReference>();
     copy->SetName(parameter.Name());
@@ -95,7 +113,7 @@ std::unique_ptr<TIECReference> RetainedCopy(const TIECReference &parameter)
     copy->SetVarLength(parameter.VarLength());
     copy->SetFirstIndex(parameter.FirstIndex());
     copy->SetLastIndex(parameter.LastIndex());
-    copy->SetIOAddress(parameter.IOAddress());
+    copy->SetIOAddress(block.AddressOf(parameter));
     copy->SetAttribute(atbRetain);
     return copy;
 }
@@ -109,13 +127,13 @@ void AddStringMembers(TIECReference *variable, std::vector<TIECReference *> &out
 
 } // namespace
 
-TOutputRecords::TOutputRecords(const TIECParameters &parameters)
+TOutputRecords::TOutputRecords(const TIECParameters &parameters, const TDataBlockLayout &block)
 {
     for (int i = 0; i < parameters.Count(); ++i) {
         const TIECParameter *parameter = parameters.GetItem(i);
         if (!parameter->DataType() || parameter->Direction != dirOut)
             continue;
-        FCopies.push_back(RetainedCopy(*parameter));
+        FCopies.push_back(RetainedCopy(*parameter, block));
         TIECReference *copy = FCopies.back().get();
         const bool array = copy->VarType() == ivtArray;
         if (array || copy->IsString())

@@ -7,6 +7,7 @@
 
 class TBinWriter;
 class TController;
+class TDataBlockLayout;
 class TIECReference;
 class TIECReferences;
 
@@ -26,6 +27,10 @@ std::vector<TIECReference *> SelectInitRecords(const TIECReferences &variables, 
 // fit 16 bits.
 void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, uint32_t base,
                      TRecordScope scope);
+// The same for a variable of a data block: its address is the one the
+// block gives it, less the block's start.
+void WriteInitRecord(TBinWriter &out, TController *controller, TIECReference *variable, const TDataBlockLayout &block,
+                     TRecordScope scope);
 
 class TIECParameters;
 
@@ -35,7 +40,8 @@ class TIECParameters;
 // changes the user's declarations.
 class TOutputRecords {
 public:
-    explicit TOutputRecords(const TIECParameters &parameters);
+    // The copies lie where the block puts the parameters.
+    TOutputRecords(const TIECParameters &parameters, const TDataBlockLayout &block);
     ~TOutputRecords();
     TOutputRecords(const TOutputRecords &) = delete;
     TOutputRecords &operator=(const TOutputRecords &) = delete;

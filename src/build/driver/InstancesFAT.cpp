@@ -107,6 +107,9 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
         TPOU *pou = instance->FPou;
         instance->FDataBlock = pou->BuildDataBlock(FDataBlockAddress);
         FDataBlockAddress = AlignTo4(FDataBlockAddress + instance->FDataBlock.DataBlockSize());
+        // The code of this copy reads its variables where this instance's
+        // data block puts them.
+        compiler.Result().Pou(pou).SetDataBlock(instance->FDataBlock);
         // The copy's timers and counters are numbered for the code only:
         // the declarations keep the indexes the editor gave them.
         if (IsFunctionBlock())
@@ -138,8 +141,8 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
 
 void TInstancesFAT::ListInstanceVariables(const TInstanceFat &instance, TBuildResult &result)
 {
-    ListVarsInstanceDesc(result, instance.FPou->Parameters(), Scope(instance));
-    ListVarsInstanceDesc(result, instance.FPou->LocalVariables(), Scope(instance));
+    ListVarsInstanceDesc(result, instance.FPou->Parameters(), Scope(instance), instance.FDataBlock);
+    ListVarsInstanceDesc(result, instance.FPou->LocalVariables(), Scope(instance), instance.FDataBlock);
 }
 
 void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
@@ -147,13 +150,12 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
     TCompiledPou &compiled = result.Pou(instance.FPou);
     TPOU *pou = instance.FPou;
     const TDataBlockLayout &block = instance.FDataBlock;
-    pou->BuildDataBlock(block.DataBlockAddress());
     if (IsFunctionBlock())
         ListInstanceVariables(instance, result);
     const std::vector<TIECReference *> locals = pou->LocalVariables()
                                                     ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                     : std::vector<TIECReference *>();
-    const TOutputRecords outputs(*pou->Parameters());
+    const TOutputRecords outputs(*pou->Parameters(), block);
     const uint32_t base = block.DataBlockAddress();
     CheckWord(uint64_t(base) + block.DataBlockSize(), pou);
 
@@ -175,9 +177,9 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
     FController->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") + QString::number(records));
     FController->LogInitialization(QString());
     for (TIECReference *v : locals)
-        WriteInitRecord(out, FController, v, base, TRecordScope::Local);
+        WriteInitRecord(out, FController, v, block, TRecordScope::Local);
     for (TIECReference *v : outputs.Records())
-        WriteInitRecord(out, FController, v, base, TRecordScope::Local);
+        WriteInitRecord(out, FController, v, block, TRecordScope::Local);
 
     const TIECParameters &parameters = *pou->Parameters();
     std::vector<const TIECParameter *> inputs, outs;
@@ -190,17 +192,17 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
     }
     out.W16(uint32_t(inputs.size()));
     for (const TIECParameter *p : inputs) {
-        out.W16(p->IOAddress() & 0xFFFF);
+        out.W16(block.AddressOf(*p) & 0xFFFF);
         out.W16(p->Size());
     }
     if (IsFunctionBlock()) {
         out.W16(uint32_t(outs.size()));
         for (const TIECParameter *p : outs) {
-            out.W16(p->IOAddress() & 0xFFFF);
+            out.W16(block.AddressOf(*p) & 0xFFFF);
             out.W16(p->Size());
         }
     } else if (!outs.empty()) {
-        out.W16(outs.front()->IOAddress() & 0xFFFF);
+        out.W16(block.AddressOf(*outs.front()) & 0xFFFF);
         out.W16(outs.front()->Size());
     }
     if (outs.empty()) {

@@ -51,26 +51,28 @@ void CheckWord(uint64_t value, const TPOU *pou)
 
 namespace {
 
-void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const QString &scope)
+void InsertItem(TVarsInstanceDesc *list, TIECReference *reference, const QString &scope, uint32_t address)
 {
-    TVarInstanceDesc *desc = list->Add(reference);
+    TVarInstanceDesc *desc = list->Add(reference, address);
     if (desc && (Settings().debug.viewForcedVars || Settings().debug.viewLocalVars))
         desc->Scope = scope;
 }
 
 // Offers one variable to the inspector's list and, for a BOOL, to the
 // used-boolean list.
-void Offer(TBuildResult &result, TIECReference *reference, const QString &scope)
+void Offer(TBuildResult &result, TIECReference *reference, const QString &scope, const TDataBlockLayout &block)
 {
+    const uint32_t address = block.AddressOf(*reference);
     if (Settings().debug.viewLocalVars)
-        InsertItem(&result.Locals(), reference, scope);
+        InsertItem(&result.Locals(), reference, scope, address);
     if (reference->ElementaryDataType() == edtBool)
-        InsertItem(&result.UsedBooleans(), reference, scope);
+        InsertItem(&result.UsedBooleans(), reference, scope, address);
 }
 
 } // namespace
 
-void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope)
+void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope,
+                          const TDataBlockLayout &block)
 {
     for (int i = 0; variables && i < variables->Count(); ++i) {
         TIECReference *v = variables->GetItem(i);
@@ -78,21 +80,22 @@ void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables,
             continue;
         const bool array = v->VarType() == ivtArray;
         if (!array && !v->IsStructure())
-            Offer(result, v, scope);
+            Offer(result, v, scope, block);
         else if (!array || !v->IsStructure())
             for (int m = 0; m < v->Members().Count(); ++m)
-                Offer(result, v->GetMember(m), scope);
+                Offer(result, v->GetMember(m), scope, block);
         else
             for (int e = 0; e < v->Members().Count(); ++e)
                 for (int m = 0; m < v->GetMember(e)->Members().Count(); ++m)
-                    Offer(result, v->GetMember(e)->GetMember(m), scope);
+                    Offer(result, v->GetMember(e)->GetMember(m), scope, block);
     }
 }
 
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildResult &result)
 {
     TCompiledPou &compiled = result.Pou(pou);
-    ListVarsInstanceDesc(result, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name());
+    const TDataBlockLayout &block = compiled.DataBlock();
+    ListVarsInstanceDesc(result, pou->LocalVariables(), QStringLiteral("Program.") + pou->Name(), block);
     const std::vector<TIECReference *> records = pou->LocalVariables()
                                                      ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                      : std::vector<TIECReference *>();
@@ -101,7 +104,6 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
     out.W16(0);
     WriteGuid(out, pou->Guid());
     out.W16(0);
-    const TDataBlockLayout &block = compiled.DataBlock();
     CheckWord(uint64_t(block.DataBlockAddress()) + block.DataBlockSize(), pou);
     out.W16(block.DataBlockSize() ? block.DataBlockAddress() : 0);
     out.W16(block.DataBlockSize());
@@ -123,7 +125,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
                                   QString::number(records.size()));
     controller->LogInitialization(QString());
     for (TIECReference *v : records)
-        WriteInitRecord(out, controller, v, block.DataBlockAddress(), TRecordScope::Local);
+        WriteInitRecord(out, controller, v, block, TRecordScope::Local);
 
     const int s = out.Size();
     CheckWord(uint64_t(s) + uint64_t(compiled.CodeSize()), pou);

@@ -6,6 +6,7 @@
 
 class TBuildResult;
 class TController;
+class TDataBlockLayout;
 class TIECReferences;
 class TPOU;
 class TTask;
@@ -44,5 +45,7 @@ private:
 void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildResult &result);
 
 // Offers the variables of a POU instance to the inspector's list and their
-// BOOLs to the used-boolean list, under that scope.
-void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope);
+// BOOLs to the used-boolean list, under that scope, each at the address
+// the instance's data block gives it.
+void ListVarsInstanceDesc(TBuildResult &result, const TIECReferences *variables, const QString &scope,
+                          const TDataBlockLayout &block);

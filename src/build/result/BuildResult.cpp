@@ -120,7 +120,7 @@ int TBuildResult::InstanceIndex(const TIECFunctionBlockInstance &instance, int o
     return found != FInstanceIndexes.end() ? found->second : own;
 }
 
-int InstanceIndexIn(const TBuildResult *build, const TIECFunctionBlockInstance &instance)
+int InstanceIndexIn(const TBuildResult &build, const TIECFunctionBlockInstance &instance)
 {
-    return build ? build->InstanceIndex(instance, instance.InstanceIndex) : instance.InstanceIndex;
+    return build.InstanceIndex(instance, instance.InstanceIndex);
 }

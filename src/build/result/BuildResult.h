@@ -214,6 +214,6 @@ private:
     QHash<int, QString> FModuleConfigurations;
 };
 
-// The index the code gives the instance: the build's (see
-// TBuildResult::InstanceIndex), or the instance's own without a build.
-int InstanceIndexIn(const TBuildResult *build, const TIECFunctionBlockInstance &instance);
+// The index the code gives the instance: the one the build numbered (see
+// TBuildResult::InstanceIndex), else the instance's own.
+int InstanceIndexIn(const TBuildResult &build, const TIECFunctionBlockInstance &instance);

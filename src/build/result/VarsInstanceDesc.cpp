@@ -19,10 +19,15 @@ TVarInstanceDesc *TVarsInstanceDesc::Add()
 
 TVarInstanceDesc *TVarsInstanceDesc::Add(TIECReference *reference)
 {
+    return reference ? Add(reference, reference->IOAddress()) : nullptr;
+}
+
+TVarInstanceDesc *TVarsInstanceDesc::Add(TIECReference *reference, uint32_t placed)
+{
     if (!reference || !reference->DataType() || reference->VarType() == ivtArray ||
         dynamic_cast<TIECGlobalVariable *>(reference))
         return nullptr;
-    const uint16_t address = uint16_t(reference->IOAddress() & 0xFFFF);
+    const uint16_t address = uint16_t(placed & 0xFFFF);
     if (Find(address))
         return nullptr;
     TVarInstanceDesc *descriptor = Add();

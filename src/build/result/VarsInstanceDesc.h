@@ -34,6 +34,9 @@ public:
     // nullptr (and nothing added) for no reference, one without a type, an
     // array, a global variable, or an address already listed.
     TVarInstanceDesc *Add(TIECReference *reference);
+    // The same with the reference at that address (where its data block
+    // puts it).
+    TVarInstanceDesc *Add(TIECReference *reference, uint32_t address);
     void Delete(TVarInstanceDesc *descriptor);
 
 private:

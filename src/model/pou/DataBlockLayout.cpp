@@ -16,15 +16,6 @@ TDataBlockLayout::TDataBlockLayout(const TPOU &pou, uint32_t initialAddress)
         FDataBlockSize += PlaceVariables(*pou.LocalVariables(), FLocalsAddress, place);
 }
 
-TDataBlockLayout TDataBlockLayout::OfPlaced(uint32_t address, uint32_t locals, uint32_t size)
-{
-    TDataBlockLayout layout;
-    layout.FDataBlockAddress = address;
-    layout.FLocalsAddress = locals;
-    layout.FDataBlockSize = size;
-    return layout;
-}
-
 uint32_t TDataBlockLayout::AddressOf(const TIECReference &reference) const
 {
     return FAddresses.value(&reference, reference.IOAddress());

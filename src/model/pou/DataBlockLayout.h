@@ -14,10 +14,6 @@ public:
     // Worked out from the declarations and written into nothing, so the
     // same POU can be read at any of its instances' addresses.
     TDataBlockLayout(const TPOU &pou, uint32_t initialAddress);
-    // The block whose references were placed there already, each at its
-    // own address: the block's start, where its locals start, its size.
-    // It keeps no addresses of its own.
-    static TDataBlockLayout OfPlaced(uint32_t address, uint32_t locals, uint32_t size);
 
     uint32_t DataBlockAddress() const { return FDataBlockAddress; }
     uint32_t DataBlockSize() const { return FDataBlockSize; }

@@ -195,17 +195,12 @@ TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, 
 
 TDataBlockLayout TPOU::BuildDataBlock(uint32_t initialAddress)
 {
-    uint32_t locals = initialAddress;
-    if (FParameters) {
+    TDataBlockLayout block(*this, initialAddress);
+    if (FParameters)
         FParameters->SetVariablesAddresses(initialAddress);
-        locals += FParameters->DataBlockSize();
-    }
-    uint32_t end = locals;
-    if (FLocalVariables) {
-        FLocalVariables->SetVariablesAddresses(locals);
-        end += FLocalVariables->DataBlockSize();
-    }
-    return TDataBlockLayout::OfPlaced(initialAddress, locals, end - initialAddress);
+    if (FLocalVariables)
+        FLocalVariables->SetVariablesAddresses(block.LocalsAddress());
+    return block;
 }
 
 void TPOU::UpdateAvailableBlock()

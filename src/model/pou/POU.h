@@ -171,9 +171,9 @@ public:
     // none).
     TNetRemote *FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
 
-    // Lays the parameters, then the locals, out from the address (their
-    // references take the addresses compiled code names) and answers the
-    // block. Where a block lies is the build's to keep, not the POU's.
+    // Lays the parameters, then the locals, out from the address and
+    // answers the block, which the compiled code reads its addresses from;
+    // the references take them too, for the online views of the POU.
     TDataBlockLayout BuildDataBlock(uint32_t initialAddress);
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
