@@ -290,6 +290,49 @@ private slots:
         QVERIFY(!Text(again.Path).contains("<deviceId>2</deviceId>"));
     }
 
+    // Every encoding the reader reads: the known port reads its children
+    // and an unknown device's entries go back as the document wrote them.
+    void portsReadInAnyEncoding_data()
+    {
+        const QString text = QStringLiteral(
+            "<accessPath><framesets><frameset><deviceId>2</deviceId><port>COM1</port><protocol>2</protocol>"
+            "</frameset></framesets><netLocals><netLocal><deviceId>4</deviceId><port>CAN</port><nodeId>9</nodeId>"
+            "</netLocal><netLocal><deviceId>2</deviceId><port>CAN</port><nodeId>8</nodeId></netLocal></netLocals>"
+            "</accessPath>");
+        const auto utf16 = [](const QString &document) {
+            return QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char *>(document.utf16()), document.size() * 2);
+        };
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-16 declared") << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + text);
+        QTest::newRow("UTF-16 without declaration") << utf16(text);
+    }
+    void portsReadInAnyEncoding()
+    {
+        QFETCH(QByteArray, document);
+        TPlc c;
+        c.Devices.GetItem(1)->UnknownProfileCode = 950;
+        c.Path.SetFromXmlStream(document, QStringLiteral("PLC1"));
+        QCOMPARE(static_cast<TNetLocalPortStub *>(c.Path.GetNetLocal(0))->NodeId, 9);
+        const QByteArray written = Text(c.Path);
+        QVERIFY2(written.contains("<deviceId>2</deviceId>\n   <port>COM1</port>\n   <protocol>2</protocol>"),
+                 written.constData());
+        QVERIFY2(written.contains("<deviceId>2</deviceId>\n   <port>CAN</port>\n   <nodeId>8</nodeId>"),
+                 written.constData());
+    }
+
+    // A document that breaks off after a port's element gives the port
+    // nothing of it.
+    void brokenDocumentLeavesThePorts()
+    {
+        TPlc c;
+        const QByteArray document = "<accessPath><netLocals><netLocal><deviceId>4</deviceId><port>CAN</port>"
+                                    "<nodeId>9</nodeId></netLocal></netLocals>";
+        QVERIFY_THROWS_EXCEPTION(K7Exception, c.Path.SetFromXmlStream(document, QStringLiteral("PLC1")));
+        QCOMPARE(static_cast<TNetLocalPortStub *>(c.Path.GetNetLocal(0))->NodeId, 127);
+    }
+
     // A CANopen master the catalog no longer knows: its network port, nodes
     // and all, goes back into the saved project exactly as it was read.
     void unknownCanopenMasterSurvivesOpenAndSave()

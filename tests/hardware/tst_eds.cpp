@@ -9,6 +9,7 @@
 #include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/settings/Folders.h"
+#include "model/xml/XmlText.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/BuildFixtures.h"
@@ -762,6 +763,121 @@ private slots:
         QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 20)->DefaultValue, qint64(0x14012C));
         QVERIFY(!FindSdo(*node->SDOSConfig(), 0x1016, 21));
         QCOMPARE(messages.Sink.Messages.size(), 1);
+    }
+
+    // What a document gives the node: attributes alone, of the first
+    // element of a name in the first of its group, and every child of a
+    // list; names are compared as written, prefixes and all.
+    void documentElementsTaken_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing known") << QByteArray("<d><other/></d>")
+                                       << "node=1/0 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=";
+        QTest::newRow("first of each name")
+            << QByteArray("<d><canOpenRemoteDevice><general><nodeId enabled='true' default='7'/><nodeId default='8'/>"
+                          "</general><general><nodeId default='9'/></general></canOpenRemoteDevice>"
+                          "<canOpenRemoteDevice><general><nodeId default='10'/></general></canOpenRemoteDevice></d>")
+            << "node=7/1 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=";
+        QTest::newRow("setting missing from its group")
+            << QByteArray("<d><canOpenRemoteDevice><general/><emergency><cobId/></emergency></canOpenRemoteDevice></d>")
+            << "node=1/0 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=";
+        QTest::newRow("text is no attribute")
+            << QByteArray("<d><canOpenRemoteDevice><general><nodeId enabled='false'>7</nodeId></general>"
+                          "</canOpenRemoteDevice></d>")
+            << "node=1/2 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=";
+        QTest::newRow("references in attributes")
+            << QByteArray("<d><canOpenRemoteDevice><emergency><cobId default='&#x24;NODEID&amp;&lt;1&gt;'/>"
+                          "</emergency></canOpenRemoteDevice></d>")
+            << "node=1/0 cob=$NODEID&<1> hb=3/127 pdo=11 sdos=";
+        QTest::newRow("prefixed names")
+            << QByteArray("<d xmlns:k='urn:k'><k:canOpenRemoteDevice><general><nodeId default='7'/></general>"
+                          "</k:canOpenRemoteDevice><canOpenRemoteDevice><general><nodeId k:default='8'/></general>"
+                          "</canOpenRemoteDevice></d>")
+            << "node=1/0 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=";
+        QTest::newRow("consumers of any name, first list")
+            << QByteArray("<d><canOpenRemoteDevice><heartbeat><consumers><a nodeId='3'/><b enabled='true'/></consumers>"
+                          "<consumers><c/><c/><c/></consumers></heartbeat></canOpenRemoteDevice></d>")
+            << "node=1/0 cob=$NODEID+16#80 hb=2/3 pdo=11 sdos=";
+        QTest::newRow("empty consumers") << QByteArray("<d><canOpenRemoteDevice><heartbeat><consumers/></heartbeat>"
+                                                       "</canOpenRemoteDevice></d>")
+                                         << "node=1/0 cob=$NODEID+16#80 hb=0/0 pdo=11 sdos=";
+        QTest::newRow("first pdo list")
+            << QByteArray("<d><pdoMapping><rpdo><x index='1400' default='false' allowMark='false'/></rpdo>"
+                          "<rpdo><pdo index='1400' default='true'/></rpdo></pdoMapping>"
+                          "<pdoMapping><tpdo><pdo index='1800' default='false'/></tpdo></pdoMapping></d>")
+            << "node=1/0 cob=$NODEID+16#80 hb=3/127 pdo=01 sdos=";
+        QTest::newRow("user sdos")
+            << QByteArray("<d><serviceDataObject><user><sdo index='2000' name='A'/><sdo index='2001' subIndex='0' "
+                          "name='B'/><o index='zz' subIndex='1' name='C' value=''/></user><user><sdo index='1' "
+                          "subIndex='1' name='D'/></user></serviceDataObject></d>")
+            << "node=1/0 cob=$NODEID+16#80 hb=3/127 pdo=11 sdos=B:2001.0 C:0.1";
+    }
+    void documentElementsTaken()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, expected);
+        TRecordedMessages messages;
+        TFixtureCopy copy({});
+        WriteFile(copy.Dir.filePath(QStringLiteral("quillon_io8.xml")), document);
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QStringList sdos;
+        for (int i = 0; i < node->SDOSUser()->Count(); ++i) {
+            const TSDO &sdo = *node->SDOSUser()->GetItem(i);
+            sdos << QStringLiteral("%1:%2.%3").arg(sdo.Name).arg(sdo.Index, 0, 16).arg(sdo.SubIndex);
+        }
+        const TPDO &receive = *node->PDOCollection()->GetReceivePDO(0);
+        QCOMPARE(QStringLiteral("node=%1/%2 cob=%3 hb=%4/%5 pdo=%6%7 sdos=%8")
+                     .arg(node->NodeId)
+                     .arg(int(node->CtrlGenNodeId))
+                     .arg(node->EmergencyCobId)
+                     .arg(node->HeartbeatConsumerQty())
+                     .arg(node->HeartbeatConsumerQty() > 0 ? node->GetHeartbeatConsumerNodeId(1) : 0)
+                     .arg(int(receive.Enabled))
+                     .arg(int(node->PDOCollection()->GetSendPDO(0)->Enabled))
+                     .arg(sdos.join(QLatin1Char(' '))),
+                 expected);
+        QCOMPARE(messages.Sink.Messages, QStringList());
+    }
+
+    // A document that does not read is reported with the reader's reason
+    // and gives the node nothing, not even what came before the fault.
+    void documentRefused_data()
+    {
+        const QByteArray general = "<d><canOpenRemoteDevice><general><nodeId enabled='true' default='9'/></general>";
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("breaks off") << general << "Premature end of document.";
+        QTest::newRow("empty") << QByteArray() << "Premature end of document.";
+        QTest::newRow("unclosed") << general + "</d>"
+                                  << "Opening and ending tag mismatch.";
+        QTest::newRow("second root") << general + "</canOpenRemoteDevice></d><d/>"
+                                     << "Extra content at end of document.";
+        QTest::newRow("bad UTF-8") << general + "<x a='\xff'/></canOpenRemoteDevice></d>"
+                                   << "Encountered incorrectly encoded content.";
+        QTest::newRow("unknown encoding")
+            << "<?xml version='1.0' encoding='x-none'?>" + general + "</canOpenRemoteDevice></d>"
+            << "Encoding x-none is unsupported";
+        QTest::newRow("nested too deep") << general + QByteArray("<a>").repeated(1000) << NestingTooDeepMessage();
+    }
+    void documentRefused()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, reason);
+        TRecordedMessages messages;
+        TFixtureCopy copy({});
+        WriteFile(copy.Dir.filePath(QStringLiteral("quillon_io8.xml")), document);
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, copy.Eds);
+        QCOMPARE(node->NodeId, 1);
+        QCOMPARE(node->CtrlGenNodeId, ctsNone);
+        QCOMPARE(messages.Sink.Messages.size(), 1);
+        const QString message = messages.Sink.Messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The device specification of ")) &&
+                     message.endsWith(QStringLiteral(" is not a well-formed document (") + reason +
+                                      QStringLiteral("); its defaults are not applied.")),
+                 qPrintable(message));
     }
 
     // The fixture's document and its packed form, as the tools see them.

@@ -563,6 +563,131 @@ private slots:
         QCOMPARE(words.GetItem(0)->Description, QStringLiteral("5 \u20AC"));
     }
 
+    // A cell's text is taken from its "Data" element only when that is the
+    // cell's first node (blanks aside); "ss:Index" moves the column, and
+    // elements other than cells leave it.
+    void cellsAsWritten_data()
+    {
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("plain") << "<Cell><Data>Note</Data></Cell>"
+                               << "Note";
+        QTest::newRow("blanks before") << "<Cell>\n  <Data>Note</Data>\n</Cell>"
+                                       << "Note";
+        QTest::newRow("comment before") << "<Cell><!-- x --><Data>Note</Data></Cell>" << QString();
+        QTest::newRow("text before") << "<Cell>t<Data>Note</Data></Cell>" << QString();
+        QTest::newRow("other element first") << "<Cell><Font/><Data>Note</Data></Cell>" << QString();
+        QTest::newRow("text below and references")
+            << "<Cell><Data><B>No</B>te &amp; <![CDATA[<more>]]><!-- c --></Data><X/></Cell>"
+            << "Note & <more>";
+        QTest::newRow("index back") << "<Cell ss:Index=\"6\"><Data>Note</Data></Cell>"
+                                       "<Cell ss:Index=\"6\"><Data>Other</Data></Cell>"
+                                    << "Other";
+        QTest::newRow("bad index counts on") << "<Cell ss:Index=\"x\"><Data>Note</Data></Cell>"
+                                             << "Note";
+        QTest::newRow("not a cell") << "<Other><Data>Note</Data></Other><Cell><Data>Kept</Data></Cell>"
+                                    << "Kept";
+    }
+    void cellsAsWritten()
+    {
+        QFETCH(QString, cells);
+        QFETCH(QString, description);
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString row = QStringLiteral("<Row><Cell><Data>%MW1</Data></Cell><Cell><Data>Pump</Data></Cell>"
+                                           "<Cell><Data>WORD</Data></Cell><Cell><Data>RETAIN</Data></Cell>"
+                                           "<Cell/>") +
+                            cells + QStringLiteral("</Row>\n");
+        const TImportRun run = Import(controller, Workbook({{"WORD", Heading() + row}}), {"WORD"});
+        QCOMPARE(run.Data.errors, QStringList());
+        QCOMPARE(words.Count(), 1);
+        QCOMPARE(words.GetItem(0)->Description, description);
+    }
+
+    // The worksheets are the root's "Worksheet" children, named by
+    // "ss:Name"; rows are the "Row" children of a worksheet's first "Table".
+    void workbookShape_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("imported");
+        const QByteArray row = "<Row><Cell><Data>%MW1</Data></Cell><Cell><Data>Pump</Data></Cell>"
+                               "<Cell><Data>WORD</Data></Cell><Cell><Data>RETAIN</Data></Cell></Row>";
+        QTest::newRow("other root") << QByteArray("<Other><Worksheet ss:Name=\"WORD\"><Table>" + row +
+                                                  "</Table></Worksheet></Other>")
+                                    << QStringList() << 0;
+        QTest::newRow("names") << QByteArray("<Workbook><Worksheet ss:Name=\"A &amp; B\"/><Worksheet/>"
+                                             "<x:Worksheet ss:Name=\"C\"/><Other><Worksheet ss:Name=\"D\"/></Other>"
+                                             "<Worksheet Name=\"E\" ss:Name=\"WORD\"/></Workbook>")
+                               << QStringList{"A & B", "", "WORD"} << 0;
+        QTest::newRow("first table") << QByteArray("<Workbook><Worksheet ss:Name=\"WORD\"><Table/><Table>" + row +
+                                                   "</Table></Worksheet></Workbook>")
+                                     << QStringList{"WORD"} << 0;
+        const QByteArray rowAfterOther = QByteArray(row).replace("<Row>", "<Row><X/>");
+        QTest::newRow("rows only") << QByteArray("<Workbook><Worksheet ss:Name=\"WORD\"><Table><Other>" + row +
+                                                 "</Other>" + rowAfterOther + "</Table></Worksheet></Workbook>")
+                                   << QStringList{"WORD"} << 1;
+        QTest::newRow("Windows-1252 without declaration")
+            << QByteArray("<Workbook><Worksheet ss:Name=\"WORD \x80\"/></Workbook>") << QStringList{"WORD \u20AC"} << 0;
+        QTest::newRow("declared UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><Workbook>"
+                                                      "<Worksheet ss:Name=\"WORD \xE2\x82\xAC\"/></Workbook>")
+                                        << QStringList{"WORD \u20AC"} << 0;
+    }
+    void workbookShape()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QStringList, names);
+        QFETCH(int, imported);
+        QCOMPARE(TImportGlobal::WorksheetNames(workbook), names);
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const TImportRun run = Import(controller, workbook, {"WORD"});
+        QCOMPARE(run.Data.importedQty, imported);
+        QCOMPARE(words.Count(), imported);
+    }
+
+    // A file that does not read raises the reader's reason and position,
+    // and nothing of it is imported, not even what came before the fault.
+    void unreadableWorkbooks_data()
+    {
+        const QByteArray sheet = "<Workbook><Worksheet ss:Name=\"WORD\"><Table><Row><Cell><Data>%MW1</Data></Cell>"
+                                 "<Cell><Data>Pump</Data></Cell><Cell><Data>WORD</Data></Cell>"
+                                 "<Cell><Data>RETAIN</Data></Cell></Row></Table></Worksheet>";
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no markup") << QByteArray("not xml at all") << "Start tag expected. at line 1, column 1.";
+        QTest::newRow("breaks off") << sheet << "Premature end of document. at line 1, column 196.";
+        QTest::newRow("mismatched tag") << sheet + "</Table>"
+                                        << "Opening and ending tag mismatch. at line 1, column 204.";
+        QTest::newRow("declared UTF-8, Windows bytes")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + sheet + "<Worksheet ss:Name=\"\x80\"/></Workbook>"
+            << "Encountered incorrectly encoded content. at line 1, column 38.";
+        QTest::newRow("nested too deep") << QByteArray("<Workbook xmlns:ss=\"urn:s\">" + sheet.mid(10) +
+                                                       QByteArray("<a>").repeated(1000))
+                                         << "elements nested deeper than 1000 levels at line 1, column 3213.";
+    }
+    void unreadableWorkbooks()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QString, message);
+        QString thrown;
+        try {
+            TImportGlobal::WorksheetNames(workbook);
+        } catch (const K7Exception &e) {
+            thrown = e.Message();
+        }
+        QCOMPARE(thrown, message);
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        TImportGlobalData data;
+        data.controller = &controller;
+        data.worksheetNames = {"WORD"};
+        TImportGlobal engine(data);
+        QVERIFY_THROWS_EXCEPTION(K7Exception, engine.import(workbook));
+        QCOMPARE(words.Count(), 0);
+        QCOMPARE(engine.Log(), QStringList());
+    }
+
     void worksheetsAreRouted_data()
     {
         QTest::addColumn<QString>("sheet");

@@ -15,7 +15,7 @@ class IAccessPathHost;
 class TDevice;
 class TNetRemote;
 struct TFramesetRecord;
-class TXmlRecord;
+struct TNetLocalRecord;
 
 // What a controller's ports exchange with other devices: one frameset per
 // serial port that takes part, and one network port per fieldbus port.
@@ -99,7 +99,7 @@ private:
     using TSource = std::function<QString()>;
     void ReadFrameset(const TFramesetRecord &record, const TSource &source, const QString &controllerName);
     void ReadFrames(TFramesetContainer *frameset, const TFramesetRecord &record, const QString &controllerName);
-    void ReadNetLocal(const TXmlRecord &record, const TSource &source, const QString &controllerName);
+    void ReadNetLocal(const TNetLocalRecord &record, const TSource &source, const QString &controllerName);
     bool KeepsDevice(int deviceId) const;
     void DropKept(int deviceId);
 

@@ -21,6 +21,14 @@ struct TFramesetRecord {
     std::vector<TXmlRecord> Frames;
 };
 
+// A "netLocal" element: its owner, and the port's own children written
+// again under a "netLocal" of their own, which the port reads once the
+// document was found whole.
+struct TNetLocalRecord {
+    TXmlRecord Owner;
+    QString Port;
+};
+
 namespace {
 
 constexpr QLatin1StringView FramesetFields[] = {QLatin1StringView("deviceId"),
@@ -80,18 +88,22 @@ void ReadFramesets(TXmlStreamParser &parser, std::vector<TFramesetRecord> &frame
     }
 }
 
-// The owner of every network port of the "netLocals" element the parser
-// entered: the port reads its own values from the element's text.
-void ReadNetLocals(TXmlStreamParser &parser, std::vector<TXmlRecord> &netLocals)
+// Every network port of the "netLocals" element the parser entered.
+void ReadNetLocals(TXmlStreamParser &parser, std::vector<TNetLocalRecord> &netLocals)
 {
     const int depth = parser.Depth();
-    while (parser.NextChild(depth))
-        netLocals.emplace_back().Read(parser, NetLocalFields);
+    while (parser.NextChild(depth)) {
+        TNetLocalRecord &netLocal = netLocals.emplace_back();
+        netLocal.Port = QStringLiteral("<netLocal>");
+        netLocal.Owner.Read(parser, NetLocalFields, [&](QStringView) { parser.AppendRewritten(netLocal.Port); });
+        netLocal.Port += QStringLiteral("</netLocal>");
+    }
 }
 
 // The framesets and network ports of the first "framesets" and "netLocals"
 // under the root; false when the root is another.
-bool ReadRecords(TXmlStreamParser &parser, std::vector<TFramesetRecord> &framesets, std::vector<TXmlRecord> &netLocals)
+bool ReadRecords(TXmlStreamParser &parser, std::vector<TFramesetRecord> &framesets,
+                 std::vector<TNetLocalRecord> &netLocals)
 {
     if (!parser.ReadRoot() || !parser.IsNamed(QLatin1StringView("accessPath")))
         return false;
@@ -155,7 +167,7 @@ void TAccessPath::SetFromXmlStream(const QByteArray &xml, const QString &control
 
     TXmlStreamParser parser(xml);
     std::vector<TFramesetRecord> framesets;
-    std::vector<TXmlRecord> netLocals;
+    std::vector<TNetLocalRecord> netLocals;
     const bool accessPath = ReadRecords(parser, framesets, netLocals);
     parser.FinishOrThrow(Corrupted(controllerName));
     if (!accessPath) {
@@ -227,11 +239,11 @@ void TAccessPath::ReadFrames(TFramesetContainer *frameset, const TFramesetRecord
     }
 }
 
-void TAccessPath::ReadNetLocal(const TXmlRecord &record, const TSource &source, const QString &controllerName)
+void TAccessPath::ReadNetLocal(const TNetLocalRecord &record, const TSource &source, const QString &controllerName)
 {
     int deviceId = 0;
     QString port;
-    if (!ReadOwner(record, deviceId, port, InContext(Corrupted(controllerName))))
+    if (!ReadOwner(record.Owner, deviceId, port, InContext(Corrupted(controllerName))))
         return;
     INetLocalPort *netLocal = FindNetLocal(deviceId, port);
     if (!netLocal) {
@@ -239,11 +251,12 @@ void TAccessPath::ReadNetLocal(const TXmlRecord &record, const TSource &source, 
             FKeptNetLocals.push_back({deviceId, source()});
         return;
     }
-    // The port reads its own children from the element's text.
-    TXmlStreamParser element(source().toUtf8());
-    if (element.ReadRoot())
-        netLocal->SetFromXmlStream(element);
-    element.FinishOrThrow(Corrupted(controllerName));
+    // The children were read with the document, which was whole: so is
+    // their text.
+    TXmlStreamParser element(record.Port);
+    element.ReadRoot();
+    netLocal->SetFromXmlStream(element);
+    element.Finish();
 }
 
 bool TAccessPath::KeepsDevice(int deviceId) const

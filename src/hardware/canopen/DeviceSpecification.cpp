@@ -6,39 +6,184 @@
 #include "model/iec/ElementaryTypes.h"
 #include "model/library/LibFormat.h"
 #include "model/log/LogManager.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlStreamParser.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
+#include <QHash>
+#include <QXmlStreamAttributes>
+#include <vector>
 
 namespace DeviceSpecification {
 
 namespace {
 
+using TAttributes = QXmlStreamAttributes;
+
 const QString Default = QStringLiteral("default");
 
-QString DefaultText(const QDomElement &element, const QString &name, bool &present)
+// A group of the node's settings as the document has it: the attributes of
+// its first child of each name, and of every child of its list (the
+// heartbeat's "consumers").
+struct TGroupRecord {
+    bool Present = false;
+    QHash<QString, TAttributes> Settings;
+    bool HasList = false;
+    std::vector<TAttributes> List;
+
+    // The setting's attribute; empty, `present` false, without the setting
+    // or the attribute.
+    QString Attribute(const QString &setting, const QString &name, bool *present = nullptr) const
+    {
+        const auto found = Settings.constFind(setting);
+        const bool has = found != Settings.constEnd() && found->hasAttribute(name);
+        if (present)
+            *present = has;
+        return has ? found->value(name).toString() : QString();
+    }
+};
+
+enum TGroup { grGeneral, grNodeGuard, grEmergency, grHeartbeat, GroupCount };
+constexpr QLatin1StringView GroupNames[GroupCount] = {QLatin1StringView("general"), QLatin1StringView("nodeGuard"),
+                                                      QLatin1StringView("emergency"), QLatin1StringView("heartbeat")};
+
+// What the document gives a node, read in one pass before any of it is
+// applied.
+struct TSpecificationRecord {
+    TGroupRecord Groups[GroupCount];
+    std::vector<TAttributes> ReceivePdos;
+    std::vector<TAttributes> SendPdos;
+    std::vector<TAttributes> UserSdos;
+};
+
+// Calls `read` with the index of the name for the first child of each of
+// the names, of the element the parser entered; leaves the other children.
+template <size_t N, typename TRead>
+void ForFirstOfEach(TXmlStreamParser &parser, const QLatin1StringView (&names)[N], TRead read)
 {
-    const QDomElement child = element.firstChildElement(name);
-    present = !child.isNull() && child.hasAttribute(Default);
-    return present ? child.attribute(Default) : QString();
+    bool done[N] = {};
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        for (size_t i = 0; i < N; ++i)
+            if (!done[i] && parser.IsNamed(names[i])) {
+                done[i] = true;
+                read(i);
+                break;
+            }
+}
+
+// The attributes of every child of the element the parser entered.
+void ReadList(TXmlStreamParser &parser, std::vector<TAttributes> &list)
+{
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        list.push_back(parser.Attributes());
+}
+
+void ReadGroup(TXmlStreamParser &parser, TGroupRecord &group, QLatin1StringView list)
+{
+    group.Present = true;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        if (!group.HasList && !list.isEmpty() && parser.IsNamed(list)) {
+            group.HasList = true;
+            ReadList(parser, group.List);
+            continue;
+        }
+        const QString name = parser.Name().toString();
+        if (!group.Settings.contains(name))
+            group.Settings.insert(name, parser.Attributes());
+    }
+}
+
+void ReadRecord(TXmlStreamParser &parser, TSpecificationRecord &record)
+{
+    static constexpr QLatin1StringView parts[] = {QLatin1StringView("canOpenRemoteDevice"),
+                                                  QLatin1StringView("pdoMapping"),
+                                                  QLatin1StringView("serviceDataObject")};
+    static constexpr QLatin1StringView pdoLists[] = {QLatin1StringView("rpdo"), QLatin1StringView("tpdo")};
+    static constexpr QLatin1StringView sdoLists[] = {QLatin1StringView("user")};
+    if (!parser.ReadRoot())
+        return;
+    ForFirstOfEach(parser, parts, [&](size_t part) {
+        if (part == 0)
+            ForFirstOfEach(parser, GroupNames, [&](size_t group) {
+                ReadGroup(parser, record.Groups[group],
+                          group == size_t(grHeartbeat) ? QLatin1StringView("consumers") : QLatin1StringView());
+            });
+        else if (part == 1)
+            ForFirstOfEach(parser, pdoLists,
+                           [&](size_t list) { ReadList(parser, list == 0 ? record.ReceivePdos : record.SendPdos); });
+        else
+            ForFirstOfEach(parser, sdoLists, [&](size_t) { ReadList(parser, record.UserSdos); });
+    });
+}
+
+// The setting's "enabled": ctsTrue for "true", ctsFalse for "false",
+// ctsNone otherwise or without the setting.
+TCtrlSpec ReadCtrlSpec(const TGroupRecord &group, const QString &name)
+{
+    const QString enabled = group.Attribute(name, QStringLiteral("enabled"));
+    if (enabled == QLatin1String("true"))
+        return ctsTrue;
+    if (enabled == QLatin1String("false"))
+        return ctsFalse;
+    return ctsNone;
+}
+
+// The setting's "default", or the current value when it is missing or not
+// of the kind.
+int ReadDefaultInteger(const TGroupRecord &group, const QString &name, int current)
+{
+    bool present = false;
+    const QString text = group.Attribute(name, Default, &present);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return present && ok ? value : current;
+}
+
+bool ReadDefaultBoolean(const TGroupRecord &group, const QString &name, bool current)
+{
+    bool present = false;
+    const QString text = group.Attribute(name, Default, &present);
+    if (present && text == QLatin1String("true"))
+        return true;
+    if (present && text == QLatin1String("false"))
+        return false;
+    return current;
+}
+
+QString ReadDefaultString(const TGroupRecord &group, const QString &name, const QString &current)
+{
+    bool present = false;
+    const QString text = group.Attribute(name, Default, &present);
+    return present ? text : current;
+}
+
+// The element's own attribute, or the default.
+int ReadAttributeInteger(const TAttributes &element, const QString &name, int def)
+{
+    bool ok = false;
+    const int value = element.value(name).toInt(&ok);
+    return ok ? value : def;
+}
+
+// "true" in any case is true, any other text false; the default without it.
+bool ReadAttributeBoolean(const TAttributes &element, const QString &name, bool def)
+{
+    if (!element.hasAttribute(name))
+        return def;
+    return element.value(name).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 // Hexadecimal digits without prefix; 0 when they are not a number.
-int HexAttribute(const QDomElement &element, const QString &name)
+int HexAttribute(const TAttributes &element, const QString &name)
 {
     quint32 value = 0;
-    return Eds::ParseDigits(element.attribute(name), 16, value) ? int(value) : 0;
+    return Eds::ParseDigits(element.value(name).toString(), 16, value) ? int(value) : 0;
 }
 
-template <typename F> void ForEachChildElement(const QDomElement &parent, F f)
-{
-    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        f(child);
-}
-
-void ApplyGeneral(const QDomElement &group, TNetRemoteCan &node)
+void ApplyGeneral(const TGroupRecord &group, TNetRemoteCan &node)
 {
     node.CtrlGenNodeId = ReadCtrlSpec(group, QStringLiteral("nodeId"));
     node.CtrlGenSyncProducer = ReadCtrlSpec(group, QStringLiteral("enableSyncProducer"));
@@ -48,7 +193,7 @@ void ApplyGeneral(const QDomElement &group, TNetRemoteCan &node)
     node.Mandatory = !ReadDefaultBoolean(group, QStringLiteral("optional"), !node.Mandatory);
 }
 
-void ApplyNodeGuard(const QDomElement &group, TNetRemoteCan &node)
+void ApplyNodeGuard(const TGroupRecord &group, TNetRemoteCan &node)
 {
     node.CtrlNGEnable = ReadCtrlSpec(group, QStringLiteral("enableNodeguarding"));
     node.CtrlNGGuardTime = ReadCtrlSpec(group, QStringLiteral("guardTime"));
@@ -58,7 +203,7 @@ void ApplyNodeGuard(const QDomElement &group, TNetRemoteCan &node)
     node.LifeTimeFactor = ReadDefaultInteger(group, QStringLiteral("lifetimeFactor"), node.LifeTimeFactor);
 }
 
-void ApplyEmergency(const QDomElement &group, TNetRemoteCan &node)
+void ApplyEmergency(const TGroupRecord &group, TNetRemoteCan &node)
 {
     node.CtrlEmEnable = ReadCtrlSpec(group, QStringLiteral("enableEmergency"));
     node.CtrlEmCobId = ReadCtrlSpec(group, QStringLiteral("cobId"));
@@ -68,21 +213,21 @@ void ApplyEmergency(const QDomElement &group, TNetRemoteCan &node)
 
 // The consumer entries 1, 2, ... in the children's order; more than the
 // node has are reported by its setter and left out.
-void ApplyConsumers(const QDomElement &consumers, TNetRemoteCan &node)
+void ApplyConsumers(const std::vector<TAttributes> &consumers, TNetRemoteCan &node)
 {
     int count = 0;
-    ForEachChildElement(consumers, [&](const QDomElement &child) {
+    for (const TAttributes &consumer : consumers) {
         ++count;
-        node.SetHeartbeatConsumerEnabled(count, child.attribute(QStringLiteral("enabled")) == QLatin1String("true"));
+        node.SetHeartbeatConsumerEnabled(count, consumer.value(QStringLiteral("enabled")) == QLatin1String("true"));
         node.SetHeartbeatConsumerNodeId(
-            count, ReadAttributeInteger(child, QStringLiteral("nodeId"), TNetRemoteCan::DefaultConsumerNodeId));
+            count, ReadAttributeInteger(consumer, QStringLiteral("nodeId"), TNetRemoteCan::DefaultConsumerNodeId));
         node.SetHeartbeatConsumerTime(
-            count, ReadAttributeInteger(child, QStringLiteral("time"), TNetRemoteCan::DefaultConsumerTime));
-    });
+            count, ReadAttributeInteger(consumer, QStringLiteral("time"), TNetRemoteCan::DefaultConsumerTime));
+    }
     node.SetHeartbeatConsumerQty(count);
 }
 
-void ApplyHeartbeat(const QDomElement &group, TNetRemoteCan &node)
+void ApplyHeartbeat(const TGroupRecord &group, TNetRemoteCan &node)
 {
     node.CtrlHBEnable = ReadCtrlSpec(group, QStringLiteral("enableHeartbeatGeneration"));
     node.CtrlHBProducerTime = ReadCtrlSpec(group, QStringLiteral("heartbeatProducerTime"));
@@ -90,117 +235,68 @@ void ApplyHeartbeat(const QDomElement &group, TNetRemoteCan &node)
         ReadDefaultBoolean(group, QStringLiteral("enableHeartbeatGeneration"), node.EnableHeartbeatGeneration);
     node.HeartbeatProducerTime =
         ReadDefaultInteger(group, QStringLiteral("heartbeatProducerTime"), node.HeartbeatProducerTime);
-    const QDomElement consumers = group.firstChildElement(QStringLiteral("consumers"));
-    if (!consumers.isNull())
-        ApplyConsumers(consumers, node);
+    if (group.HasList)
+        ApplyConsumers(group.List, node);
 }
 
-void ApplyPdoFlags(const QDomElement &list, TNetRemoteCan &node, bool receive)
+void ApplyPdoFlags(const std::vector<TAttributes> &list, TNetRemoteCan &node, bool receive)
 {
-    ForEachChildElement(list, [&](const QDomElement &child) {
+    for (const TAttributes &element : list) {
         quint32 index = 0;
-        if (!Eds::ParseDigits(child.attribute(QStringLiteral("index")), 16, index))
-            return;
+        if (!Eds::ParseDigits(element.value(QStringLiteral("index")).toString(), 16, index))
+            continue;
         const TPDOCollection &pdos = *node.PDOCollection();
         TPDO *pdo = receive ? pdos.FindReceivePDO(int(index)) : pdos.FindSendPDO(int(index));
         if (!pdo)
-            return;
-        pdo->AllowMark = ReadAttributeBoolean(child, QStringLiteral("allowMark"), pdo->AllowMark);
-        pdo->Enabled = ReadAttributeBoolean(child, Default, pdo->Enabled);
+            continue;
+        pdo->AllowMark = ReadAttributeBoolean(element, QStringLiteral("allowMark"), pdo->AllowMark);
+        pdo->Enabled = ReadAttributeBoolean(element, Default, pdo->Enabled);
         pdo->AllowChangeMapping =
-            ReadAttributeBoolean(child, QStringLiteral("allowChangeMapping"), pdo->AllowChangeMapping);
-    });
+            ReadAttributeBoolean(element, QStringLiteral("allowChangeMapping"), pdo->AllowChangeMapping);
+    }
 }
 
-void ApplyUserSdos(const QDomElement &list, TNetRemoteCan &node)
+void ApplyUserSdos(const std::vector<TAttributes> &list, TNetRemoteCan &node)
 {
-    ForEachChildElement(list, [&](const QDomElement &child) {
-        if (!child.hasAttribute(QStringLiteral("index")) || !child.hasAttribute(QStringLiteral("subIndex")))
-            return;
+    for (const TAttributes &element : list) {
+        if (!element.hasAttribute(QStringLiteral("index")) || !element.hasAttribute(QStringLiteral("subIndex")))
+            continue;
         TSDO *sdo = node.SDOSUser()->Add();
-        sdo->Index = HexAttribute(child, QStringLiteral("index"));
-        sdo->SubIndex = HexAttribute(child, QStringLiteral("subIndex"));
-        sdo->Name = child.attribute(QStringLiteral("name"));
-        sdo->HasDefaultValue = child.hasAttribute(QStringLiteral("value"));
+        sdo->Index = HexAttribute(element, QStringLiteral("index"));
+        sdo->SubIndex = HexAttribute(element, QStringLiteral("subIndex"));
+        sdo->Name = element.value(QStringLiteral("name")).toString();
+        sdo->HasDefaultValue = element.hasAttribute(QStringLiteral("value"));
         if (sdo->HasDefaultValue)
-            sdo->DefaultValue = HexAttribute(child, QStringLiteral("value"));
-        sdo->DataType = TElementaryDataType(NameToElementaryType(child.attribute(QStringLiteral("dataType"))));
-        sdo->AccessType = child.attribute(QStringLiteral("accessType")).toUpper();
-        sdo->AbortIfError = ReadAttributeBoolean(child, QStringLiteral("abortIfError"), false);
-    });
+            sdo->DefaultValue = HexAttribute(element, QStringLiteral("value"));
+        sdo->DataType = TElementaryDataType(NameToElementaryType(element.value(QStringLiteral("dataType")).toString()));
+        sdo->AccessType = element.value(QStringLiteral("accessType")).toString().toUpper();
+        sdo->AbortIfError = ReadAttributeBoolean(element, QStringLiteral("abortIfError"), false);
+    }
+}
+
+void ApplyRecord(const TSpecificationRecord &record, TNetRemoteCan &node)
+{
+    void (*const applyGroup[GroupCount])(const TGroupRecord &, TNetRemoteCan &) = {ApplyGeneral, ApplyNodeGuard,
+                                                                                   ApplyEmergency, ApplyHeartbeat};
+    for (int group = 0; group < GroupCount; ++group)
+        if (record.Groups[group].Present)
+            applyGroup[group](record.Groups[group], node);
+    ApplyPdoFlags(record.ReceivePdos, node, true);
+    ApplyPdoFlags(record.SendPdos, node, false);
+    ApplyUserSdos(record.UserSdos, node);
 }
 
 } // namespace
 
-TCtrlSpec ReadCtrlSpec(const QDomElement &element, const QString &name)
+bool Apply(const QByteArray &text, TNetRemoteCan &node, QString &error)
 {
-    const QString enabled = element.firstChildElement(name).attribute(QStringLiteral("enabled"));
-    if (enabled == QLatin1String("true"))
-        return ctsTrue;
-    if (enabled == QLatin1String("false"))
-        return ctsFalse;
-    return ctsNone;
-}
-
-int ReadDefaultInteger(const QDomElement &element, const QString &name, int current)
-{
-    bool present = false;
-    const QString text = DefaultText(element, name, present);
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return present && ok ? value : current;
-}
-
-bool ReadDefaultBoolean(const QDomElement &element, const QString &name, bool current)
-{
-    bool present = false;
-    const QString text = DefaultText(element, name, present);
-    if (present && text == QLatin1String("true"))
-        return true;
-    if (present && text == QLatin1String("false"))
+    TXmlStreamParser parser(text);
+    TSpecificationRecord record;
+    ReadRecord(parser, record);
+    if (!parser.Finish(&error))
         return false;
-    return current;
-}
-
-QString ReadDefaultString(const QDomElement &element, const QString &name, const QString &current)
-{
-    bool present = false;
-    const QString text = DefaultText(element, name, present);
-    return present ? text : current;
-}
-
-int ReadAttributeInteger(const QDomElement &element, const QString &name, int def)
-{
-    bool ok = false;
-    const int value = element.attribute(name).toInt(&ok);
-    return ok ? value : def;
-}
-
-bool ReadAttributeBoolean(const QDomElement &element, const QString &name, bool def)
-{
-    if (!element.hasAttribute(name))
-        return def;
-    return element.attribute(name).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-void Apply(const QDomElement &root, TNetRemoteCan &node)
-{
-    const QDomElement device = root.firstChildElement(QStringLiteral("canOpenRemoteDevice"));
-    const struct {
-        const char *Name;
-        void (*ApplyGroup)(const QDomElement &, TNetRemoteCan &);
-    } groups[] = {{"general", ApplyGeneral},
-                  {"nodeGuard", ApplyNodeGuard},
-                  {"emergency", ApplyEmergency},
-                  {"heartbeat", ApplyHeartbeat}};
-    for (const auto &group : groups)
-        if (const QDomElement element = device.firstChildElement(QLatin1String(group.Name)); !element.isNull())
-            group.ApplyGroup(element, node);
-    const QDomElement mapping = root.firstChildElement(QStringLiteral("pdoMapping"));
-    ApplyPdoFlags(mapping.firstChildElement(QStringLiteral("rpdo")), node, true);
-    ApplyPdoFlags(mapping.firstChildElement(QStringLiteral("tpdo")), node, false);
-    ApplyUserSdos(root.firstChildElement(QStringLiteral("serviceDataObject")).firstChildElement(QStringLiteral("user")),
-                  node);
+    ApplyRecord(record, node);
+    return true;
 }
 
 } // namespace DeviceSpecification
@@ -219,13 +315,10 @@ void TEdsParser::LoadXmlSpecs(TNetRemoteCan &node, const std::optional<QByteArra
 {
     if (!text)
         return;
-    QDomDocument document;
     QString error;
-    if (!ParseXml(*text, document, &error)) {
-        ShowMessageLine(Format(_("The device specification of %s is not a well-formed document (%s); its defaults "
+    if (!DeviceSpecification::Apply(*text, node, error))
+        ShowMessageLine(Format(_("The device specification of %s is not a "
+                                 "well-formed document (%s); its defaults "
                                  "are not applied."),
                                {FFileName, error}));
-        return;
-    }
-    DeviceSpecification::Apply(document.documentElement(), node);
 }

@@ -8,13 +8,14 @@ namespace {
 
 // The document decoded as the reader decodes it: the reader skips a
 // byte-order mark and follows the declaration, and counts its positions in
-// that text.
+// that text. Without a declaration it goes by the byte-order mark or the
+// bytes of the opening "<" (UTF-16 and UTF-32), else UTF-8.
 QString Decoded(const QByteArray &xml, const QXmlStreamReader &reader)
 {
     const QByteArray encoding = reader.documentEncoding().toLatin1();
     QStringDecoder decoder(encoding.constData());
     if (encoding.isEmpty() || !decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8);
+        decoder = QStringDecoder(QStringDecoder::encodingForData(xml, u'<').value_or(QStringDecoder::Utf8));
     return decoder(xml);
 }
 

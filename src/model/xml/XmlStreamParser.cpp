@@ -1,11 +1,31 @@
 #include "model/xml/XmlStreamParser.h"
 
+#include "model/xml/XmlEscape.h"
 #include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <QVarLengthArray>
+
+namespace {
+
+// An attribute's value in quotes, the blanks other than the space as
+// references too: a parser reads those back as spaces.
+void AppendAttributeValue(QString &text, QStringView value)
+{
+    text += QLatin1Char('"');
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'"' || u == u'\t' || u == u'\n' || u == u'\r')
+            text += QStringLiteral("&#%1;").arg(int(u));
+        else
+            text += c;
+    }
+    text += QLatin1Char('"');
+}
+
+} // namespace
 
 TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
     : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
@@ -23,11 +43,29 @@ TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
 QXmlStreamReader::TokenType TXmlStreamParser::Next()
 {
     const QXmlStreamReader::TokenType token = FReader.readNext();
-    if (token == QXmlStreamReader::EndElement)
+    switch (token) {
+    case QXmlStreamReader::EndElement:
         --FDepth;
-    else if (token == QXmlStreamReader::StartElement && ++FDepth > MaxDocumentDepth) {
-        FReader.raiseError(NestingTooDeepMessage());
-        return QXmlStreamReader::Invalid;
+        FNodeBefore = true;
+        break;
+    case QXmlStreamReader::StartElement:
+        FFirstNode = !FNodeBefore;
+        FNodeBefore = false;
+        if (++FDepth > MaxDocumentDepth) {
+            FReader.raiseError(NestingTooDeepMessage());
+            return QXmlStreamReader::Invalid;
+        }
+        break;
+    case QXmlStreamReader::Characters:
+        // Blanks alone make no node, as the texts leave them out.
+        FNodeBefore = FNodeBefore || FReader.isCDATA() || !FReader.text().trimmed().isEmpty();
+        break;
+    case QXmlStreamReader::Comment:
+    case QXmlStreamReader::ProcessingInstruction:
+        FNodeBefore = true;
+        break;
+    default:
+        break;
     }
     return token;
 }
@@ -106,6 +144,45 @@ void TXmlStreamParser::AppendKeptText(QString &text)
             if (blank)
                 pending.append({text.size(), FReader.text().size()});
             text += FReader.text();
+        }
+    }
+}
+
+void TXmlStreamParser::AppendStartTag(QString &text) const
+{
+    text += QLatin1Char('<');
+    text += FReader.qualifiedName();
+    for (const QXmlStreamAttribute &attribute : FReader.attributes()) {
+        text += QLatin1Char(' ');
+        text += attribute.qualifiedName();
+        text += QLatin1Char('=');
+        AppendAttributeValue(text, attribute.value());
+    }
+    text += QLatin1Char('>');
+}
+
+void TXmlStreamParser::AppendRewritten(QString &text)
+{
+    AppendStartTag(text);
+    const int depth = FDepth;
+    while (!FReader.atEnd()) {
+        const QXmlStreamReader::TokenType token = Next();
+        if (token == QXmlStreamReader::StartElement) {
+            AppendStartTag(text);
+        } else if (token == QXmlStreamReader::EndElement) {
+            text += QLatin1String("</");
+            text += FReader.qualifiedName();
+            text += QLatin1Char('>');
+            if (FDepth < depth)
+                break;
+        } else if (token == QXmlStreamReader::Characters && FReader.isCDATA()) {
+            // Character data stays so: its blanks are text, where plain
+            // blanks are not.
+            text += QLatin1String("<![CDATA[");
+            text += FReader.text().toString().replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+            text += QLatin1String("]]>");
+        } else if (token == QXmlStreamReader::Characters) {
+            AppendEscapedText(text, FReader.text());
         }
     }
 }

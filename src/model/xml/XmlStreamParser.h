@@ -36,6 +36,14 @@ public:
     // it; valid until the parser reads on.
     QStringView Name() const { return FLocalNames ? FReader.name() : FReader.qualifiedName(); }
     bool IsNamed(QLatin1StringView name) const { return Name() == name; }
+    // The attributes of the element last entered, looked up by the name as
+    // written, as QDomElement::attribute takes it. Our documents hold their
+    // values as element text: these are for documents that others write.
+    QXmlStreamAttributes Attributes() const { return FReader.attributes(); }
+    // Whether the element last entered is its parent's first node as the
+    // DOM has it: no comment, processing instruction, character data or
+    // text of more than blanks before it.
+    bool IsFirstNode() const { return FFirstNode; }
     // Texts from now on keep their blanks as KeepingBlanks keeps them, or
     // not: the panel's payloads on the clipboard are read so.
     void SetBlanksKept(bool kept) { FBlanksKept = kept; }
@@ -53,6 +61,13 @@ public:
     // Text, appended to `text`: a reader gathering many texts into one
     // string makes no string of its own for each.
     void AppendText(QString &text);
+    // Appends the element last entered, written again as text of its own,
+    // reading to its end: its elements with their attributes, and its texts
+    // and character data as read here (comments and processing
+    // instructions left out). For an element that is to be read once the
+    // whole document is known to be whole, by a reader that wants a parser
+    // of its own: the text is read (AsDom) as the element was.
+    void AppendRewritten(QString &text);
     // Reads what is left of the document; true when it was well formed and
     // within the nesting limit, else false with the reason and position
     // that ParseXml gives.
@@ -63,9 +78,13 @@ public:
 private:
     QXmlStreamReader::TokenType Next();
     void AppendKeptText(QString &text);
+    void AppendStartTag(QString &text) const;
 
     QXmlStreamReader FReader;
     bool FLocalNames;
     bool FBlanksKept;
     int FDepth = 0;
+    // The innermost open element has had a node so far (IsFirstNode).
+    bool FNodeBefore = false;
+    bool FFirstNode = true;
 };

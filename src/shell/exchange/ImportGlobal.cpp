@@ -8,15 +8,15 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/project/Project.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlStreamParser.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QDomElement>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -35,16 +35,6 @@ bool DeclaresOtherEncoding(const QByteArray &bytes)
     const QString encoding = match.captured(1).toLower();
     return encoding != QLatin1String("iso-8859-1") && encoding != QLatin1String("windows-1252") &&
            encoding != QLatin1String("latin1") && encoding != QLatin1String("cp1252");
-}
-
-QList<QDomElement> Rows(const QDomElement &worksheet)
-{
-    QList<QDomElement> rows;
-    const QDomElement table = worksheet.firstChildElement(QStringLiteral("Table"));
-    for (QDomElement row = table.firstChildElement(QStringLiteral("Row")); !row.isNull();
-         row = row.nextSiblingElement(QStringLiteral("Row")))
-        rows << row;
-    return rows;
 }
 
 int RowsOf(const TIECGlobalVariables &group)
@@ -126,30 +116,70 @@ TImportGlobal::TImportGlobal(TImportGlobalData &data) : FData(data)
 {
 }
 
-QDomDocument TImportGlobal::ReadWorkbook(const QByteArray &bytes)
+std::vector<TImportGlobal::TWorksheet> TImportGlobal::ReadWorkbook(const QByteArray &bytes, const QStringList &wanted)
 {
-    QDomDocument document;
-    // No namespace processing: "ss:Name" stays a plain attribute.
+    // Names as written: "ss:Name" is a plain attribute.
+    std::optional<TXmlStreamParser> reader;
+    if (DeclaresOtherEncoding(bytes))
+        reader.emplace(bytes);
+    else
+        reader.emplace(FromCp1252(bytes));
+    TXmlStreamParser &parser = *reader;
+    std::vector<TWorksheet> worksheets;
+    if (parser.ReadRoot() && parser.IsNamed(QLatin1StringView("Workbook")))
+        while (parser.NextChild(1)) {
+            if (!parser.IsNamed(QLatin1StringView("Worksheet")))
+                continue;
+            TWorksheet &worksheet = worksheets.emplace_back();
+            worksheet.Name = parser.Attributes().value(QLatin1StringView("ss:Name")).toString();
+            if (wanted.contains(worksheet.Name))
+                ReadRows(parser, worksheet.Rows);
+        }
     QString message;
     int line = 0;
     int column = 0;
-    const bool read = DeclaresOtherEncoding(bytes)
-                          ? ParseXml(bytes, document, &message, &line, &column)
-                          : ParseXml(FromCp1252(bytes), document, &message, &line, &column);
-    if (!read)
+    if (!parser.Finish(&message, &line, &column))
         throw K7Exception(Format(_("%s at line %d, column %d."), {message, line, column}));
-    return document;
+    return worksheets;
+}
+
+void TImportGlobal::ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows)
+{
+    const int depth = parser.Depth();
+    bool table = false;
+    while (!table && parser.NextChild(depth))
+        table = parser.IsNamed(QLatin1StringView("Table"));
+    if (!table)
+        return;
+    while (parser.NextChild(depth + 1)) {
+        if (!parser.IsNamed(QLatin1StringView("Row")))
+            continue;
+        TRow &row = rows.emplace_back();
+        const int cells = parser.Depth();
+        while (parser.NextChild(cells))
+            if (parser.IsNamed(QLatin1StringView("Cell")))
+                ReadCell(parser, row.emplace_back());
+    }
+}
+
+void TImportGlobal::ReadCell(TXmlStreamParser &parser, TCell &cell)
+{
+    const QXmlStreamAttributes attributes = parser.Attributes();
+    cell.Index = attributes.value(QLatin1StringView("ss:Index")).toInt(&cell.HasIndex);
+    // The text of the first child element when it is the cell's "Data"
+    // and its first node.
+    if (!parser.NextChild(parser.Depth()))
+        return;
+    cell.HasData = parser.IsNamed(QLatin1StringView("Data")) && parser.IsFirstNode();
+    if (cell.HasData)
+        cell.Data = parser.Text();
 }
 
 QStringList TImportGlobal::WorksheetNames(const QByteArray &bytes)
 {
     QStringList names;
-    const QDomElement workbook = ReadWorkbook(bytes).documentElement();
-    if (workbook.tagName() != QLatin1String("Workbook"))
-        return names;
-    for (QDomElement sheet = workbook.firstChildElement(QStringLiteral("Worksheet")); !sheet.isNull();
-         sheet = sheet.nextSiblingElement(QStringLiteral("Worksheet")))
-        names << sheet.attribute(QStringLiteral("ss:Name"));
+    for (const TWorksheet &worksheet : ReadWorkbook(bytes, QStringList()))
+        names << worksheet.Name;
     return names;
 }
 
@@ -160,26 +190,20 @@ void TImportGlobal::import(const QByteArray &bytes)
     FData.updatedQty = 0;
     FData.deletedQty = 0;
     FLog.clear();
-    const QDomElement workbook = ReadWorkbook(bytes).documentElement();
-    if (workbook.tagName() != QLatin1String("Workbook"))
-        return;
-    for (QDomElement sheet = workbook.firstChildElement(QStringLiteral("Worksheet")); !sheet.isNull();
-         sheet = sheet.nextSiblingElement(QStringLiteral("Worksheet"))) {
-        const QString name = sheet.attribute(QStringLiteral("ss:Name"));
-        if (FData.worksheetNames.contains(name))
-            importWorksheet(sheet, name);
-    }
+    for (const TWorksheet &worksheet : ReadWorkbook(bytes, FData.worksheetNames))
+        if (FData.worksheetNames.contains(worksheet.Name))
+            importWorksheet(worksheet);
 }
 
-void TImportGlobal::importWorksheet(const QDomElement &worksheet, const QString &name)
+void TImportGlobal::importWorksheet(const TWorksheet &worksheet)
 {
-    const QString lower = name.toLower();
+    const QString lower = worksheet.Name.toLower();
     if (lower.contains(QLatin1String("slot")))
-        importIO(worksheet, name);
+        importIO(worksheet);
     else if (lower.contains(QLatin1String("data_block")) || lower.contains(QLatin1String("data block")))
-        importDataBlock(worksheet, name);
+        importDataBlock(worksheet);
     else
-        importCommonUser(worksheet, name);
+        importCommonUser(worksheet);
 }
 
 void TImportGlobal::log(const QString &text, bool isError)
@@ -211,7 +235,7 @@ void TImportGlobal::StartWorksheet(const QString &name, TMemoryArea *area, TIECG
 
 // --- rows ---
 
-bool TImportGlobal::fillData(const QDomElement &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group)
+bool TImportGlobal::fillData(const TRow &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group)
 {
     cell = TCellData();
     if (!ReadCells(row, kind, group))
@@ -231,20 +255,17 @@ bool TImportGlobal::fillData(const QDomElement &row, int rowNumber, TSheetKind k
     return true;
 }
 
-bool TImportGlobal::ReadCells(const QDomElement &row, TSheetKind kind, const TIECGlobalVariables *group)
+bool TImportGlobal::ReadCells(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group)
 {
     int column = 0;
-    for (QDomElement item = row.firstChildElement(QStringLiteral("Cell")); !item.isNull();
-         item = item.nextSiblingElement(QStringLiteral("Cell")), ++column) {
-        bool ok = false;
-        const int index = item.attribute(QStringLiteral("ss:Index")).toInt(&ok);
-        if (ok)
-            column = index - 1;
-        const QDomElement data = item.firstChildElement();
-        if (data.isNull() || data.tagName() != QLatin1String("Data") || item.firstChild() != data)
+    for (const TCell &item : row) {
+        if (item.HasIndex)
+            column = item.Index - 1;
+        const int at = column++;
+        if (!item.HasData)
             continue;
-        const QString text = data.text();
-        switch (column) {
+        const QString &text = item.Data;
+        switch (at) {
         case 0:
             cell.iecName = text.toUpper();
             break;
@@ -460,8 +481,9 @@ bool TImportGlobal::NameTakenElsewhere(const TIECGlobalVariable *variable) const
     return found && found != variable;
 }
 
-void TImportGlobal::importCommonUser(const QDomElement &worksheet, const QString &name)
+void TImportGlobal::importCommonUser(const TWorksheet &worksheet)
 {
+    const QString &name = worksheet.Name;
     TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
     TIECGlobalVariables *group = UserGroupOfType(area, name.section(QLatin1Char(','), 0, 0));
     if (!group) {
@@ -474,9 +496,9 @@ void TImportGlobal::importCommonUser(const QDomElement &worksheet, const QString
     QHash<QString, TIECGlobalVariable *> byIecName;
     for (int v = group->Count() - 1; v >= 0; --v)
         byIecName.insert(group->GetItem(v)->IECName, group->GetItem(v));
-    const QList<QDomElement> rows = Rows(worksheet);
-    for (int i = 0; i < rows.size(); ++i)
-        if (fillData(rows[i], i + 1, skUser, group))
+    const std::vector<TRow> &rows = worksheet.Rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (fillData(rows[i], int(i) + 1, skUser, group))
             ImportUserRow(*group, byIecName);
 }
 
@@ -520,8 +542,9 @@ void TImportGlobal::ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIE
     }
 }
 
-void TImportGlobal::importDataBlock(const QDomElement &worksheet, const QString &name)
+void TImportGlobal::importDataBlock(const TWorksheet &worksheet)
 {
+    const QString &name = worksheet.Name;
     TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
     TIECGlobalVariables *group = FirstDataBlock(area);
     if (!group) {
@@ -529,10 +552,10 @@ void TImportGlobal::importDataBlock(const QDomElement &worksheet, const QString 
         return;
     }
     StartWorksheet(name, &area, group);
-    const QList<QDomElement> rows = Rows(worksheet);
+    const std::vector<TRow> &rows = worksheet.Rows;
     TIECGlobalVariable *current = nullptr;
-    for (int i = 0; i < rows.size(); ++i)
-        if (fillData(rows[i], i + 1, skDataBlock, group))
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (fillData(rows[i], int(i) + 1, skDataBlock, group))
             ImportDataBlockRow(*group, current);
     // Every variable is numbered by its position under the group's own
     // prefix, and laid out again.
@@ -602,19 +625,20 @@ TDevice *TImportGlobal::DeviceOfWorksheet(const QString &name)
     return device;
 }
 
-void TImportGlobal::importIO(const QDomElement &worksheet, const QString &name)
+void TImportGlobal::importIO(const TWorksheet &worksheet)
 {
+    const QString &name = worksheet.Name;
     StartWorksheet(name, nullptr, nullptr);
     TDevice *device = DeviceOfWorksheet(name);
     if (!device)
         return;
     const QString position = name.section(QLatin1Char(' '), 1);
-    const QList<QDomElement> rows = Rows(worksheet);
-    if (!DeviceRowsFound(rows, *device, name, position))
+    if (!DeviceRowsFound(worksheet, *device, position))
         return;
     TGlobalDataBlock &block = *FData.controller->GlobalDB();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!fillData(rows[i], i + 1, skDevice, nullptr))
+    const std::vector<TRow> &rows = worksheet.Rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!fillData(rows[i], int(i) + 1, skDevice, nullptr))
             continue;
         int index = -1;
         IIOVariableSet *set = device->FindVariable(cell.iecName, &index);
@@ -630,14 +654,15 @@ void TImportGlobal::importIO(const QDomElement &worksheet, const QString &name)
     }
 }
 
-bool TImportGlobal::DeviceRowsFound(const QList<QDomElement> &rows, const TDevice &device, const QString &name,
-                                    const QString &position)
+bool TImportGlobal::DeviceRowsFound(const TWorksheet &worksheet, const TDevice &device, const QString &position)
 {
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!fillData(rows[i], i + 1, skDevice, nullptr))
+    const std::vector<TRow> &rows = worksheet.Rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!fillData(rows[i], int(i) + 1, skDevice, nullptr))
             continue;
         if (cell.iecName.isEmpty() || !device.FindVariable(cell.iecName)) {
-            error(_("Worksheet %s: variable %s not found in device at position %s"), {name, cell.iecName, position});
+            error(_("Worksheet %s: variable %s not found in device at position %s"),
+                  {worksheet.Name, cell.iecName, position});
             return false;
         }
     }

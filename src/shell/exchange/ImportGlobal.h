@@ -3,17 +3,17 @@
 #include "shell/exchange/ImportGlobalData.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
-class QDomElement;
 class TDevice;
 class TIECGlobalVariable;
 class TIECGlobalVariables;
 class TMemoryArea;
+class TXmlStreamParser;
 
 // Brings the chosen worksheets of a spreadsheet workbook into a
 // controller's global variables: the user area's fixed groups by IEC
@@ -32,29 +32,50 @@ public:
     // bytes are no readable XML document. Changes made before a failure stay.
     void import(const QByteArray &bytes);
 
-    // The workbook's document; raises K7Exception with the reader's
-    // message. Windows-1252 unless the declaration names another encoding.
-    static QDomDocument ReadWorkbook(const QByteArray &bytes);
-    // The names of the workbook's worksheets, in file order.
+    // The names of the workbook's worksheets, in file order; raises
+    // K7Exception as import does.
     static QStringList WorksheetNames(const QByteArray &bytes);
 
 private:
     enum TSheetKind { skUser, skDataBlock, skDevice };
+    // A cell as the workbook has it: its "ss:Index", and the text of its
+    // "Data" when that is the cell's first node.
+    struct TCell {
+        int Index = 0;
+        bool HasIndex = false;
+        bool HasData = false;
+        QString Data;
+    };
+    using TRow = std::vector<TCell>;
+    // A worksheet: its name, and the rows of its first table.
+    struct TWorksheet {
+        QString Name;
+        std::vector<TRow> Rows;
+    };
 
-    void importWorksheet(const QDomElement &worksheet, const QString &name);
-    void importCommonUser(const QDomElement &worksheet, const QString &name);
-    void importDataBlock(const QDomElement &worksheet, const QString &name);
-    void importIO(const QDomElement &worksheet, const QString &name);
+    // The worksheets of the workbook, in file order, with the rows of those
+    // whose names are wanted; none when the root is no workbook. Raises
+    // K7Exception with the reader's message and position when the bytes
+    // are no readable XML document. Windows-1252 unless the declaration
+    // names another encoding.
+    static std::vector<TWorksheet> ReadWorkbook(const QByteArray &bytes, const QStringList &wanted);
+    // The rows of the first "Table" of the worksheet the parser entered.
+    static void ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows);
+    static void ReadCell(TXmlStreamParser &parser, TCell &cell);
+
+    void importWorksheet(const TWorksheet &worksheet);
+    void importCommonUser(const TWorksheet &worksheet);
+    void importDataBlock(const TWorksheet &worksheet);
+    void importIO(const TWorksheet &worksheet);
     TDevice *DeviceOfWorksheet(const QString &name);
-    bool DeviceRowsFound(const QList<QDomElement> &rows, const TDevice &device, const QString &name,
-                         const QString &position);
+    bool DeviceRowsFound(const TWorksheet &worksheet, const TDevice &device, const QString &position);
     void UpdateDeviceVariable(TIECGlobalVariable &variable);
     void ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIECGlobalVariable *> &byIecName);
     void ImportDataBlockRow(TIECGlobalVariables &group, TIECGlobalVariable *&current);
     bool NameTakenElsewhere(const TIECGlobalVariable *variable) const;
 
-    bool fillData(const QDomElement &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group);
-    bool ReadCells(const QDomElement &row, TSheetKind kind, const TIECGlobalVariables *group);
+    bool fillData(const TRow &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group);
+    bool ReadCells(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group);
     bool CheckName();
     bool buildUserValues(const TIECGlobalVariables &group);
     bool buildDataBlockValues(const TIECGlobalVariables &group);
