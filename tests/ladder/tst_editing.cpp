@@ -8,19 +8,28 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/variables/PouGridModel.h"
 #include "model/archive/SaveState.h"
+#include "model/clipboard/GenericClipboard.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/ReferenceClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECFunctionBlockInstances.h"
+#include "model/pou/IECVariables.h"
 #include "model/project/Project.h"
+#include "model/services/CurrentController.h"
+#include "model/services/ProgramVersion.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
 #include "support/LadderEditFixture.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -137,6 +146,80 @@ struct TEditFixture : TLadderEditFixture {
 bool LastMessageIs(const QStringList &messages, const QString &text)
 {
     return !messages.isEmpty() && messages.last().contains(text);
+}
+
+// The example, its timer bound to its prototype as a project read back has
+// it, and its latch driving a local variable with a description and an
+// initial value: a copy holds a direct address, a global and a local
+// variable, a timer with its instance and a call of the user function block.
+struct TCopySource : TEditFixture {
+    TIECVariable *Pump = nullptr;
+
+    TCopySource()
+    {
+        example.Project->FileName = QStringLiteral("/projects/plant & <mill>.qrj");
+        TVariableDeclaration declaration;
+        declaration.Name = QStringLiteral("Pump");
+        declaration.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
+        declaration.InitialValue = QStringLiteral("TRUE");
+        Pump = pou.LocalVariables()->Add(declaration);
+        Pump->Description = QStringLiteral("Feed <pump> & \"motor\"\r\nsecond line");
+        for (int i = 0; i < pou.Rungs.Count(); ++i)
+            for (TLadderBlock *block : pou.Rungs.Items(i)->LadderBlocks)
+                if (auto *fb = dynamic_cast<TLadderFunctionBlock *>(block); fb && fb->Name == "TON") {
+                    fb->Block = AvailableBlocks()->Find(fb->Name);
+                    fb->MaximumId = fb->Block ? fb->Block->FMaximumId : 0;
+                } else if (block->Style() == lbsCoil) {
+                    static_cast<TLadderSimpleBlock *>(block)->Variable = Pump->Name();
+                }
+    }
+};
+
+// The clipboard's text, the program's version left out, against the golden
+// text of that name under fixtures/clipboard; with K7_UPDATE_GOLDEN set in
+// the environment the golden text is written instead. Returns an empty text
+// or what differs.
+QString CompareClipboardGolden(const QString &name)
+{
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QStringLiteral("<version>%1</version>").arg(GetProgramVersionText()),
+                 QStringLiteral("<version>VERSION</version>"));
+    QFile golden(QStringLiteral(K7_FIXTURES "/clipboard/") + name + QStringLiteral(".xml"));
+    if (qEnvironmentVariableIsSet("K7_UPDATE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(K7_FIXTURES "/clipboard"));
+        const QByteArray bytes = text.toUtf8();
+        return golden.open(QIODevice::WriteOnly) && golden.write(bytes) == bytes.size()
+                   ? QString()
+                   : QStringLiteral("cannot write ") + golden.fileName();
+    }
+    if (!golden.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + golden.fileName();
+    const QString expected = QString::fromUtf8(golden.readAll());
+    return text == expected ? QString() : QStringLiteral("%1 differs from the golden text:\n%2").arg(name, text);
+}
+
+// What a paste left in the target: its rungs' elements by operand, its
+// function block instances and its local variables with their
+// descriptions and initial values.
+QString PastedState(TPOULadder &pou)
+{
+    QStringList rungs;
+    for (int i = 0; i < pou.Rungs.Count(); ++i) {
+        QStringList operands;
+        for (const TLadderBlock *block : pou.Rungs.Items(i)->LadderBlocks)
+            operands << Operand(block);
+        rungs << operands.join(QLatin1Char(' '));
+    }
+    QStringList instances;
+    for (int i = 0; i < pou.FBInstances()->Count(); ++i)
+        instances << pou.FBInstances()->GetItem(i)->Name();
+    QStringList locals;
+    for (int i = 0; i < pou.LocalVariables()->Count(); ++i) {
+        const TIECReference &local = *pou.LocalVariables()->GetItem(i);
+        locals << local.Name() + QLatin1Char('=') + local.InitialValue() + QLatin1Char('/') + local.Description;
+    }
+    return rungs.join(QLatin1String(" | ")) + QLatin1String("\ninstances: ") + instances.join(QLatin1Char(' ')) +
+           QLatin1String("\nlocals: ") + locals.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -611,6 +694,79 @@ private slots:
         QCOMPARE(running, QStringList({"%MX3", "%MX3"}));
     }
 
+    // Copies of rungs, of one element and of variables put the same bytes
+    // on the clipboard whatever writes them, and paste into the project
+    // they come from and into another one.
+    void copiesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("otherProject");
+        QTest::addColumn<QString>("pasted");
+        const QString pump = QStringLiteral("\nlocals: Pump=TRUE/Feed <pump> & \"motor\"\r\nsecond line");
+        const QString none = QStringLiteral("\nlocals: ");
+        // Rungs go below the current one, their boxes with new instances;
+        // the variables they carry are not declared.
+        QTest::newRow("rungs, same project")
+            << "rungs" << false
+            << "%MX1 %MX2 Pump | %MX1 %MX2 Pump | Delay1 | Running Motor1 | Delay | Running Motor\n"
+               "instances: Delay Motor Delay1 Motor1" +
+                   pump;
+        QTest::newRow("rungs, other project")
+            << "rungs" << true
+            << "%MX1 %MX2 Running | %MX1 %MX2 Pump | Delay1 | Running Motor1 | Delay | Running Motor\n"
+               "instances: Delay Motor Delay1 Motor1" +
+                   none;
+        QTest::newRow("element, same project")
+            << "element" << false << "%MX1 %MX2 Pump %MX2 | Delay | Running Motor\ninstances: Delay Motor" + pump;
+        QTest::newRow("element, other project")
+            << "element" << true << "%MX1 %MX2 Running %MX2 | Delay | Running Motor\ninstances: Delay Motor" + none;
+        // A name the POU holds already is not declared again.
+        QTest::newRow("variables, same project")
+            << "variables" << false << "%MX1 %MX2 Pump | Delay | Running Motor\ninstances: Delay Motor" + pump;
+        QTest::newRow("variables, other project")
+            << "variables" << true << "%MX1 %MX2 Running | Delay | Running Motor\ninstances: Delay Motor" + pump;
+    }
+
+    void copiesKeepTheirBytes()
+    {
+        QFETCH(QString, payload);
+        QFETCH(bool, otherProject);
+        TLoadedLibraries libraries;
+        TCopySource source;
+        const std::unique_ptr<TEditFixture> other = otherProject ? std::make_unique<TEditFixture>() : nullptr;
+        TEditFixture &target = other ? *other : source;
+        SetCurrentProject(source.example.Project.get());
+        if (payload == "rungs") {
+            source.edit.RungRange().Select(source.pou.Rungs.Items(0), source.pou.Rungs.Items(2));
+            source.edit.ClipboardCopy();
+            source.edit.ResetRungsSelection(true);
+        } else if (payload == "element") {
+            source.pou.SetCurrentRung(source.pou.Rungs.Items(0));
+            source.pou.Cursor.FLadderBlock = source.Find("%MX2");
+            source.edit.ClipboardCopy();
+        } else {
+            TGenericClipboard clipboard;
+            CopyVariables(clipboard, {source.Pump});
+        }
+        QCOMPARE(CompareClipboardGolden(payload), QString());
+
+        SetCurrentProject(target.example.Project.get());
+        if (payload == "rungs") {
+            target.pou.SetCurrentRung(target.pou.Rungs.Items(0));
+            target.edit.ClipboardPaste();
+        } else if (payload == "element") {
+            target.pou.SetCurrentRung(target.pou.Rungs.Items(0));
+            target.CursorBetween("%MX1", "%MX2");
+            target.edit.ClipboardPaste();
+        } else {
+            TPouGridModel grid(target.pou, PouGrid::vgLocal);
+            grid.PasteVariables(grid.TopCount() - 1);
+        }
+        for (int i = 0; i < target.pou.Rungs.Count(); ++i)
+            QCOMPARE(CheckLinks(target.pou.Rungs.Items(i)->LadderBlocks), QString());
+        QTEST(PastedState(target.pou), "pasted");
+    }
+
     void cutAndPasteRungs()
     {
         TEditFixture f;
@@ -661,14 +817,16 @@ private slots:
         f.pou.SetCurrentRung(timer);
         TRung *copy = f.pou.Rungs.Insert(timerRung + 1);
         TSaveState context;
-        copy->SetFromXmlStream([&] {
-            QDomDocument document;
-            QDomElement root = document.createElement("r");
-            document.appendChild(root);
-            timer->PrepareBlocksToSave();
-            timer->GetAsXmlStream(root);
-            return root.firstChildElement();
-        }(), context);
+        copy->SetFromXmlStream(
+            [&] {
+                QDomDocument document;
+                QDomElement root = document.createElement("r");
+                document.appendChild(root);
+                timer->PrepareBlocksToSave();
+                timer->GetAsXmlStream(root);
+                return root.firstChildElement();
+            }(),
+            context);
         f.edit.RungRange().Select(timer, copy);
         f.edit.ClipboardCopy();
         f.edit.ResetRungsSelection(true);
