@@ -10,10 +10,12 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/settings/Settings.h"
+#include "platform/K7Exception.h"
 #include "support/IECTypes.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -153,6 +155,87 @@ private slots:
             QCOMPARE(ElementaryTypeSize(type), declared->Size);
         }
         QCOMPARE(ElementaryTypeSize(edtNone), 0);
+    }
+
+    // A family's layout and system-variable documents as read: areas found
+    // wherever the layout puts them, sets taking their defaults, the
+    // descriptions stopping at the first element of another name, and a
+    // document that does not parse stopping with its path and the reason.
+    // The outcome lists each area's address and size, then its groups
+    // (prefix, address, length, type count, variable count).
+    void familyDocumentsAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("spec");
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray systemArea = "<area><global_variables_list><global_variables><prefix>%SX</prefix><slot>0"
+                                      "</slot><variables><var><name>ONE</name><offset>0</offset><iec_name>%SX1"
+                                      "</iec_name><data_type>BOOL</data_type></var></variables></global_variables>"
+                                      "</global_variables_list></area>";
+        const QByteArray systemSets = "<area><type>system</type><address>100</address><max_length>64</max_length>"
+                                      "<sets><set><prefix>%SX</prefix><length>8</length><dataTypes><t>BOOL</t>"
+                                      "<t>NOSUCH</t></dataTypes></set><other><length>4</length></other></sets></area>";
+        QTest::newRow("areas in a wrapper")
+            << "<specification><recipes/><layout><memoryAreas>" + systemSets + "</memoryAreas></layout></specification>"
+            << systemArea << "R 0 0; S 100 64 %SX@100+8/1/1 %@108+4/0/0; U 0 0";
+        QTest::newRow("memory areas as the root")
+            << QByteArray("<memoryAreas><area><type>user</type><max_length>10</max_length><sets><set/></sets></area>"
+                          "<area><type>other</type><address>5</address></area></memoryAreas>")
+            << QByteArray() << "R 0 0; S 0 0; U 0 10 %@0+256/0/0";
+        QTest::newRow("descriptions stop at another element")
+            << "<specification><memoryAreas>" + systemSets + "</memoryAreas></specification>"
+            << QByteArray("<area><global_variables_list><other/><global_variables><prefix>%SX</prefix><slot>0</slot>"
+                          "</global_variables></global_variables_list></area>")
+            << "R 0 0; S 100 64 %SX@100+8/1/0 %@108+4/0/0; U 0 0";
+        QTest::newRow("truncated layout")
+            << QByteArray("<specification><memoryAreas>") << systemArea
+            << "Error reading the library document %1/families/FAM/spec (line 1, column 28): Premature end of "
+               "document.";
+        QTest::newRow("truncated descriptions")
+            << "<specification><memoryAreas>" + systemSets + "</memoryAreas></specification>"
+            << QByteArray("<area><global_variables_list>")
+            << "Error reading the library document %1/families/FAM/db_global_system_area (line 1, column 29): "
+               "Premature end of document.";
+    }
+
+    void familyDocumentsAsRead()
+    {
+        QFETCH(QByteArray, spec);
+        QFETCH(QByteArray, system);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("families/FAM"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto &[name, text] : {std::pair{"/spec.xml", spec}, std::pair{"/db_global_system_area.xml", system}})
+            if (!text.isEmpty()) {
+                QFile file(folder + QLatin1String(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(text);
+            }
+        TGlobalDataBlock block(&FHost);
+        QString found;
+        try {
+            block.InitializeDB(QStringLiteral("FAM"), dir.path());
+            QStringList areas;
+            for (const TMemoryArea *area : {&block.RemoteIOArea, &block.SystemArea, &block.UserArea}) {
+                QString text =
+                    QStringLiteral("%1 %2 %3").arg(area->Name.left(1)).arg(area->Address).arg(area->MaxLength);
+                for (int g = 0; g < area->Count(); ++g) {
+                    const TIECGlobalVariables &group = *area->GetItem(g);
+                    text += QStringLiteral(" %1@%2+%3/%4/%5")
+                                .arg(group.Prefix)
+                                .arg(group.InitialAddress)
+                                .arg(group.Length)
+                                .arg(group.DataTypes.size())
+                                .arg(group.Count());
+                }
+                areas << text;
+            }
+            found = areas.join(QStringLiteral("; "));
+        } catch (const K7Exception &e) {
+            found = e.Message();
+        }
+        QCOMPARE(found, QString(outcome).replace(QStringLiteral("%1"), dir.path()));
     }
 
     void shippedFamilies_data()

@@ -423,6 +423,88 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(K7Exception, LoadSystemLibraries(QStringLiteral("FAM"), dir.path()));
     }
 
+    // A document that does not parse stops the loading with its path and
+    // the parser's reason and position. Elements are found wherever they
+    // stand below the root, whatever its name; missing parts take their
+    // defaults. The outcome lists each block with its definition and variant
+    // counts, then the groups.
+    void documentsAsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("outcome");
+        const QString error = "Error reading the library document %1/commons/IEC61131/";
+        QTest::newRow("truncated interfaces")
+            << "functions/a.xml" << QByteArray("<interfaces><interface><name>A</name>")
+            << error + "functions/a (line 1, column 37): Premature end of document.";
+        QTest::newRow("empty groups") << "groups.xml" << QByteArray()
+                                      << error + "groups (line 1, column 0): Premature end of document.";
+        QTest::newRow("declaration alone") << "dataTypes.xml" << QByteArray("<?xml version=\"1.0\"?>\n")
+                                           << error + "dataTypes (line 2, column 0): Premature end of document.";
+        QTest::newRow("second root") << "groups.xml" << QByteArray("<groups/>\n<groups/>")
+                                     << error + "groups (line 2, column 9): Extra content at end of document.";
+        QTest::newRow("mismatched end tag")
+            << "functions/a.xml" << QByteArray("<interfaces>\n  <interface><name>A</nom></interface>\n</interfaces>")
+            << error + "functions/a (line 2, column 26): Opening and ending tag mismatch.";
+        QTest::newRow("interfaces under another root")
+            << "functions/a.xml" << QByteArray("<main><interface><name>ELSEWHERE</name></interface></main>")
+            << "ELSEWHERE 0 0 |";
+        QTest::newRow("interface nested in a wrapper")
+            << "functions/a.xml"
+            << QByteArray("<interfaces><more><interface><name>DEEP</name><parameters><definition><parameter>"
+                          "<name>P</name></parameter></definition></parameters></interface></more></interfaces>")
+            << "DEEP 1 0 |";
+        QTest::newRow("interface without name") << "functions/a.xml"
+                                                << QByteArray("<interfaces><interface><group>x</group></interface>"
+                                                              "<interface><name>NAMED</name></interface></interfaces>")
+                                                << "NAMED 0 0 |";
+        QTest::newRow("variants without definition")
+            << "functions/a.xml"
+            << QByteArray("<interfaces><interface><name>NODEF</name><parameters><types><type><opcode>3</opcode>"
+                          "<parameter><dataType>INT</dataType></parameter></type></types></parameters></interface>"
+                          "</interfaces>")
+            << "NODEF 0 0 |";
+        QTest::newRow("parameter without name or data type")
+            << "functions/a.xml"
+            << QByteArray("<interfaces><interface><name>HALF</name><parameters><definition><parameter>"
+                          "<direction>in</direction></parameter><parameter><name>Q</name></parameter></definition>"
+                          "<types><type><opcode>4</opcode><parameter><varType>array</varType></parameter></type>"
+                          "<type><parameter><dataType>INT</dataType></parameter></type></types></parameters>"
+                          "</interface></interfaces>")
+            << "HALF 1 1 |";
+        QTest::newRow("groups in a wrapper")
+            << "groups.xml"
+            << QByteArray("<groups><more><group><name>deep</name><caption>Deep</caption></group></more>"
+                          "<group><name>nocaption</name></group><group><caption>No name</caption></group></groups>")
+            << "| deep";
+    }
+
+    void documentsAsRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("commons/IEC61131/" + file), text);
+        QString found;
+        try {
+            LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+            for (int i = 0; i < AvailableBlocks()->Count(); ++i) {
+                const TAvailableBlock *block = AvailableBlocks()->Items(i);
+                found += QStringLiteral("%1 %2 %3 ")
+                             .arg(block->Name)
+                             .arg(block->Params->DefinitionCount())
+                             .arg(block->Params->ParametersSetCount());
+            }
+            found += QStringLiteral("|");
+            for (int i = 0; i < FunctionGroups()->Count(); ++i)
+                found += QStringLiteral(" ") + FunctionGroups()->Items(i)->Name;
+        } catch (const K7Exception &e) {
+            found = e.Message();
+        }
+        QCOMPARE(found, QString(outcome).replace(QStringLiteral("%1"), dir.path()));
+    }
+
     void xmlIsPreferredToKli()
     {
         QTemporaryDir dir;
