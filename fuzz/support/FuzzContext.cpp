@@ -13,7 +13,7 @@
 #include "model/library/SystemLibraries.h"
 #include "model/project/ExampleProject.h"
 #include "model/project/Project.h"
-#include "model/xml/ParsedAhead.h"
+#include "model/xml/ReadAhead.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -70,7 +70,7 @@ TContext::TContext()
     KeepSystemLibraries(true);
     // Worker threads per input cost more than the parsing they share, and
     // make a run depend on the machine's load.
-    TParsedAhead::SetMaxWorkers(0);
+    ReadAheadWorkers::SetMax(0);
     FHardware = CreateGlobalHardware(QStringLiteral(K7_PROGRAM_DIR_BUILD "/catalog/brun.abs"));
     // The opening finds the controllers' families in the current catalog.
     SetGlobalHardware(FHardware.get());

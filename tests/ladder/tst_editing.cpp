@@ -29,6 +29,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QGuiApplication>
 #include <QtTest>
@@ -817,16 +818,7 @@ private slots:
         f.pou.SetCurrentRung(timer);
         TRung *copy = f.pou.Rungs.Insert(timerRung + 1);
         TSaveState context;
-        copy->SetFromXmlStream(
-            [&] {
-                QDomDocument document;
-                QDomElement root = document.createElement("r");
-                document.appendChild(root);
-                timer->PrepareBlocksToSave();
-                timer->GetAsXmlStream(root);
-                return root.firstChildElement();
-            }(),
-            context);
+        QVERIFY(ReadRungText(RungText(*timer), *copy, context));
         f.edit.RungRange().Select(timer, copy);
         f.edit.ClipboardCopy();
         f.edit.ResetRungsSelection(true);

@@ -11,7 +11,6 @@
 #include "support/LadderBuild.h"
 #include "support/LadderTextStub.h"
 
-#include <QDomDocument>
 #include <QtTest>
 
 using namespace K7Test;
@@ -404,11 +403,9 @@ private slots:
                                 "<block><id>1</id><height>1</height><width>2147483647</width>"
                                 "<style>0</style><variable>A</variable><left_from>0</left_from></block>"
                                 "</blocks></rung>";
-        QDomDocument document;
-        QVERIFY(document.setContent(text));
         TLayoutFixture f;
         TSaveState context;
-        f.rung.SetFromXmlStream(document.documentElement(), context);
+        QVERIFY(ReadRungText(text, f.rung, context));
         QCOMPARE(f.Blocks().Count(), 2);
         for (const TLadderBlock *block : f.Blocks()) {
             QVERIFY(block->Width <= MaxBlockColumns);

@@ -23,9 +23,11 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/ReferenceClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/POU.h"
 #include "model/project/Project.h"
+#include "model/xml/XmlWriter.h"
 #include "support/ManualClock.h"
 #include "support/PlainLadderWindows.h"
 #include "support/SampleFile.h"
@@ -93,24 +95,34 @@ QString Column(const TPouGridModel &model, TVarGridColumn kind)
     return texts.join(QLatin1Char('|'));
 }
 
-// A clipboard item as Copy Variable(s) writes one.
-QDomElement Item(QDomDocument &document, const QMap<QString, QString> &children)
+// A clipboard item's children and their texts.
+using TItem = QMap<QString, QString>;
+
+// Clipboard items as Copy Variable(s) writes them, one `reference` each,
+// read as a paste reads them.
+std::vector<TXmlRecord> Items(const QList<TItem> &items)
 {
-    QDomElement item = document.createElement(QStringLiteral("reference"));
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        QDomElement child = document.createElement(it.key());
-        child.appendChild(document.createTextNode(it.value()));
-        item.appendChild(child);
+    TXmlWriter writer(false);
+    writer.Start(u"data");
+    for (const TItem &children : items) {
+        writer.Start(u"reference");
+        for (auto it = children.begin(); it != children.end(); ++it)
+            writer.Text(it.key(), it.value());
+        writer.End();
     }
-    return item;
+    TXmlStreamParser parser(writer.Finish());
+    std::vector<TXmlRecord> records;
+    if (parser.ReadRoot())
+        records = ReadClipboardVariables(parser);
+    return parser.Finish() ? records : std::vector<TXmlRecord>();
 }
 
-std::vector<QDomElement> Items(QDomDocument &document, const QStringList &names, const QString &type = "INT")
+std::vector<TXmlRecord> Items(const QStringList &names, const QString &type = "INT")
 {
-    std::vector<QDomElement> items;
+    QList<TItem> items;
     for (const QString &name : names)
-        items.push_back(Item(document, {{"name", name}, {"data_type", type}, {"attrib", "3"}}));
-    return items;
+        items.append(TItem{{"name", name}, {"data_type", type}, {"attrib", "3"}});
+    return Items(items);
 }
 
 // A POU of the sample opened in its editor window, offscreen.
@@ -422,9 +434,8 @@ private slots:
         Declare(model, "P31", "INT", "IN", false);
         QCOMPARE(model.TopCount(), 32);
         QCOMPARE(block.Parameters()->Count(), 32);
-        QDomDocument document;
         if (paste)
-            model.PasteVariables(Items(document, {"X"}), 31);
+            model.PasteVariables(Items(QStringList{"X"}), 31);
         else
             QVERIFY(!model.AppendLine());
         QCOMPARE(model.TopCount(), 32);
@@ -444,8 +455,7 @@ private slots:
         TPOU &pou = F->Pou("Program0");
         TPouGridModel model(pou, vgLocal);
         Declare(model, "Level", "INT");
-        QDomDocument document;
-        model.PasteVariables(Items(document, {"A", "B", "C"}), onEntryLine ? 1 : 0);
+        model.PasteVariables(Items(QStringList{"A", "B", "C"}), onEntryLine ? 1 : 0);
         QTEST(Column(model, gcName), "names");
         QCOMPARE(Names(*pou.LocalVariables()), QStringList({"Level", "A", "B", "C"}));
     }
@@ -476,14 +486,13 @@ private slots:
         TPOU &pou = F->Pou("Program0");
         TPouGridModel model(pou, vgLocal);
         Declare(model, "Level", "INT");
-        QDomDocument document;
         QMap<QString, QString> children{{"name", name}, {"data_type", type}, {"attrib", "1"}};
         if (!lastIndex.isEmpty()) {
             children["var_type"] = "1";
             children["first_index"] = "0";
             children["last_index"] = lastIndex;
         }
-        model.PasteVariables({Item(document, children)}, 1);
+        model.PasteVariables(Items(QList<TItem>{children}), 1);
         QCOMPARE(pou.LocalVariables()->Count(), 1);
         QCOMPARE(TPouGridModel::RowImage(*model.Top(1)), 2);
     }
@@ -492,8 +501,7 @@ private slots:
     {
         TPOU &function = F->AddFunction("F");
         TPouGridModel model(function, vgLocal);
-        QDomDocument document;
-        model.PasteVariables({Item(document, {{"name", "Keep"}, {"data_type", "INT"}, {"attrib", "1"}})}, 0);
+        model.PasteVariables(Items(QList<TItem>{TItem{{"name", "Keep"}, {"data_type", "INT"}, {"attrib", "1"}}}), 0);
         QCOMPARE(function.LocalVariables()->GetItem(0)->StoredAttribute(), atbNonRetain);
         const QStringList logged = F->Messages.Sink.Messages.filter("Keep");
         QCOMPARE(logged.size(), 1);
@@ -507,11 +515,10 @@ private slots:
         TPouGridModel model(pou, vgLocal);
         Declare(model, "A", "INT");
         Declare(model, "B", "INT");
-        QDomDocument document;
-        std::vector<QDomElement> items;
+        QList<TItem> items;
         for (const char *text : {"one", "two", "three", "four"})
-            items.push_back(Item(document, {{"name", "X"}, {"description", text}}));
-        model.PasteDescriptions(items, 1);
+            items.append(TItem{{"name", "X"}, {"description", text}});
+        model.PasteDescriptions(Items(items), 1);
         QCOMPARE(model.TopCount(), 3);
         QCOMPARE(Column(model, gcDescription), QString("|one|two"));
         QCOMPARE(pou.LocalVariables()->GetItem(1)->Description, QString("one"));

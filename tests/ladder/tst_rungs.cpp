@@ -10,10 +10,10 @@
 #include "model/clipboard/GenericClipboard.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/SystemLibraries.h"
+#include "model/xml/XmlWriter.h"
 #include "support/LadderBuild.h"
 #include "support/TestSupport.h"
 
-#include <QDomDocument>
 #include <QtTest>
 
 using namespace K7Test;
@@ -79,12 +79,7 @@ QByteArray Written(TRungs &rungs)
 
 QByteArray RungElement(TRung &rung)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement("r");
-    document.appendChild(root);
-    rung.PrepareBlocksToSave();
-    rung.GetAsXmlStream(root);
-    return document.toByteArray(2);
+    return RungText(rung);
 }
 
 QStringList Texts(const TRung &rung)
@@ -125,20 +120,21 @@ bool PasteSelected(TRung &target, TRung &source, TLadderBlock *left, TLadderBloc
 std::vector<std::unique_ptr<TRung>> ThroughClipboard(TRungs &rungs, int from, int to)
 {
     TGenericClipboard copy(QStringLiteral("plant.qrj"));
-    copy.Copy(QString::fromLatin1(ClipboardKey::LadderRungs), [&](QDomElement &data) {
-        WriteRungsPayload(data, rungs, from, to, [](QDomElement &payload, const std::vector<TRung *> &copied) {
-            QDomElement variables = payload.ownerDocument().createElement("variables");
-            variables.setAttribute("count", int(copied.size()));
-            payload.appendChild(variables);
+    copy.Copy(QString::fromLatin1(ClipboardKey::LadderRungs), [&](TXmlWriter &writer) {
+        WriteRungsPayload(writer, rungs, from, to, [](TXmlWriter &payload, const std::vector<TRung *> &copied) {
+            payload.Start(u"variables");
+            payload.Integer(u"count", qint64(copied.size()));
+            payload.End();
         });
     });
     TGenericClipboard paste;
-    QDomElement data;
     QString key;
-    if (!paste.IsLadderValid() || !paste.FromClipboard(data, key) || key != ClipboardKey::LadderRungs)
+    TRungsPayload payload;
+    const auto read = [&payload](TXmlStreamParser &parser) { payload = ReadRungsPayload(parser); };
+    if (!paste.IsLadderValid() || !paste.Paste(key, read) || key != ClipboardKey::LadderRungs)
         return {};
     TSaveState context;
-    return ReadRungsPayload(data, context);
+    return PayloadRungs(payload, context);
 }
 
 } // namespace
@@ -204,10 +200,8 @@ private slots:
         QVERIFY(first.contains("<id>0</id>"));
         QVERIFY(!first.contains("<id>2</id>"));
 
-        QDomDocument document;
-        QVERIFY(document.setContent(first));
         TRung read;
-        read.SetFromXmlStream(document.documentElement().firstChildElement("rung"), FRead);
+        QVERIFY(ReadRungText(first, read, FRead));
         QCOMPARE(RungElement(read), first);
     }
 

@@ -4,14 +4,18 @@
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECVariables.h"
 #include "model/project/Project.h"
+#include "model/services/ProgramVersion.h"
+#include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
 #include <QClipboard>
+#include <QDomDocument>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtTest>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -27,14 +31,37 @@ QString ClipboardText()
 }
 
 // Two variables as their owner would write them.
-void WriteReferences(QDomElement &data)
+void WriteReferences(TXmlWriter &writer)
 {
-    QDomDocument document = data.ownerDocument();
-    for (const char *name : {"SPEED", "LEVEL"}) {
-        QDomElement reference = document.createElement(QStringLiteral("reference"));
-        reference.appendChild(document.createTextNode(QString::fromLatin1(name)));
-        data.appendChild(reference);
+    for (const char16_t *name : {u"SPEED", u"LEVEL"})
+        writer.Text(u"reference", name);
+}
+
+// The texts of the payload's children, each after its name.
+QStringList ReadChildren(TXmlStreamParser &parser)
+{
+    QStringList children;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        const QString name = parser.Name().toString();
+        children << name + QLatin1Char(':') + parser.Text();
     }
+    return children;
+}
+
+// The clipboard text a DOM document gives for the envelope and payload.
+QString DomClipboardText(const QString &project, const QString &key,
+                         const std::function<void(QDomElement &data)> &writePayload)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("brun_clipboard_data"));
+    document.appendChild(root);
+    AppendTextElement(root, QStringLiteral("version"), GetProgramVersionText());
+    AppendTextElement(root, QStringLiteral("project"), project);
+    AppendTextElement(root, QStringLiteral("key"), key);
+    QDomElement data = AppendElement(root, QStringLiteral("data"));
+    writePayload(data);
+    return document.toString(2);
 }
 
 // The validity tests that accept the clipboard, as a text: "LRSWF" letters.
@@ -70,7 +97,6 @@ void TestClipboard::copyWritesEnvelopeAndPasteReadsIt()
 {
     TGenericClipboard clipboard(QStringLiteral("/home/u/plant.qrj"));
     clipboard.Copy(QString::fromLatin1(ClipboardKey::References), WriteReferences);
-    QVERIFY(!clipboard.Document());
     const QString text = ClipboardText();
     QVERIFY2(text.startsWith(QStringLiteral("<brun_clipboard_data>\n  <version>")), qPrintable(text));
 
@@ -85,20 +111,16 @@ void TestClipboard::copyWritesEnvelopeAndPasteReadsIt()
     QCOMPARE(root.firstChildElement(QStringLiteral("version")).text().split(QLatin1Char('.')).size(), 4);
     QCOMPARE(root.firstChildElement(QStringLiteral("project")).text(), QStringLiteral("/home/u/plant.qrj"));
 
-    QDomElement data;
+    QStringList data;
     QString key;
-    QVERIFY(clipboard.FromClipboard(data, key));
+    QVERIFY(clipboard.Paste(key, [&data](TXmlStreamParser &parser) { data = ReadChildren(parser); }));
     QCOMPARE(key, QStringLiteral("references"));
-    QVERIFY(clipboard.Document());
-    QCOMPARE(data.childNodes().size(), 2);
-    QCOMPARE(data.firstChildElement(QStringLiteral("reference")).text(), QStringLiteral("SPEED"));
-    QCOMPARE(data.lastChildElement(QStringLiteral("reference")).text(), QStringLiteral("LEVEL"));
-    clipboard.FreeXmlDoc();
-    QVERIFY(!clipboard.Document());
+    QCOMPARE(data.size(), 2);
+    QCOMPARE(data.first(), QStringLiteral("reference:SPEED"));
+    QCOMPARE(data.last(), QStringLiteral("reference:LEVEL"));
 
     // A variables payload is no ladder payload.
     QCOMPARE(Accepted(clipboard), QStringLiteral("-R---"));
-    QVERIFY(!clipboard.Document());
 }
 
 void TestClipboard::writtenEnvelopeInTheDomsBytes_data()
@@ -115,21 +137,20 @@ void TestClipboard::writtenEnvelopeInTheDomsBytes_data()
                              << "€ ç \U0001F600";
 }
 
-// The clipboard text written element by element is the one the DOM wrote,
+// The clipboard text written element by element is the one the DOM writes,
 // and reads back through the envelope with its payload's texts.
 void TestClipboard::writtenEnvelopeInTheDomsBytes()
 {
     QFETCH(QString, project);
     QFETCH(QString, text);
     TGenericClipboard clipboard(project);
-    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&text](QDomElement &data) {
-        QDomElement item = data.ownerDocument().createElement(QStringLiteral("item"));
-        data.appendChild(item);
-        AppendTextElement(item, QStringLiteral("value"), text);
-        AppendElement(item, QStringLiteral("empty"));
-        AppendElement(data, QStringLiteral("last"));
-    });
-    const QString byDom = ClipboardText();
+    const QString byDom =
+        DomClipboardText(project, QString::fromLatin1(ClipboardKey::References), [&text](QDomElement &data) {
+            QDomElement item = AppendElement(data, QStringLiteral("item"));
+            AppendTextElement(item, QStringLiteral("value"), text);
+            AppendElement(item, QStringLiteral("empty"));
+            AppendElement(data, QStringLiteral("last"));
+        });
     clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&text](TXmlWriter &writer) {
         writer.Start(u"item");
         writer.Text(u"value", text);
@@ -191,11 +212,9 @@ void TestClipboard::clipboardTexts()
     QFETCH(QString, accepted);
     SetClipboardText(text);
     TGenericClipboard clipboard;
-    QDomElement data = QDomDocument().createElement(QStringLiteral("stale"));
     QString readKey = QStringLiteral("stale");
-    QCOMPARE(clipboard.FromClipboard(data, readKey), read);
+    QCOMPARE(clipboard.Paste(readKey), read);
     QCOMPARE(readKey, key);
-    QCOMPARE(!data.isNull(), hasData);
     QCOMPARE(Accepted(clipboard), accepted);
     // The envelope read element by element answers the same.
     bool hadData = false;
@@ -212,9 +231,8 @@ void TestClipboard::noTextOnClipboard()
     mime->setData(QStringLiteral("application/octet-stream"), "<brun_clipboard_data><key>screen</key>");
     QGuiApplication::clipboard()->setMimeData(mime);
     TGenericClipboard clipboard;
-    QDomElement data;
     QString key;
-    QVERIFY(!clipboard.FromClipboard(data, key));
+    QVERIFY(!clipboard.Paste(key));
     QCOMPARE(Accepted(clipboard), QStringLiteral("-----"));
     QVERIFY(!TGenericClipboard::HasClipboardProjectData(true));
 }
@@ -225,15 +243,14 @@ void TestClipboard::failedCopyLeavesClipboard()
     TGenericClipboard clipboard;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              clipboard.Copy(QString::fromLatin1(ClipboardKey::Screen),
-                                            [](QDomElement &) { throw std::runtime_error("writer failed"); }));
-    QVERIFY(!clipboard.Document());
+                                            [](TXmlWriter &) { throw std::runtime_error("writer failed"); }));
     QCOMPARE(ClipboardText(), QStringLiteral("kept"));
 }
 
 void TestClipboard::projectDataNeedsFocusedLadderEditor()
 {
     TGenericClipboard clipboard;
-    clipboard.Copy(QString::fromLatin1(ClipboardKey::LadderRungs), [](QDomElement &) {});
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::LadderRungs), [](TXmlWriter &) {});
     QVERIFY(TGenericClipboard::HasClipboardProjectData(true));
     QVERIFY(!TGenericClipboard::HasClipboardProjectData(false));
     // Only a text that starts with the envelope's start tag offers project data.
@@ -265,15 +282,23 @@ void TestClipboard::variablesOfOpenProject()
     FreeSystemLibraries();
 
     TGenericClipboard paste;
-    QDomElement data;
     QString key;
-    QVERIFY(paste.FromClipboard(data, key));
-    QCOMPARE(key, QStringLiteral("references"));
-    QCOMPARE(paste.Document()->documentElement().firstChildElement(QStringLiteral("project")).text(),
-             QStringLiteral("/home/u/plant.qrj"));
     QStringList names;
-    for (QDomElement e = data.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        names << e.tagName() + QLatin1Char(':') + e.firstChildElement(QStringLiteral("name")).text();
+    QVERIFY(paste.Paste(key, [&names](TXmlStreamParser &parser) {
+        const int depth = parser.Depth();
+        while (parser.NextChild(depth)) {
+            const QString name = parser.Name().toString();
+            constexpr QLatin1StringView Fields[] = {QLatin1StringView("name")};
+            TXmlRecord reference;
+            reference.Read(parser, Fields);
+            names << name + QLatin1Char(':') + reference.Text(Fields[0]).toString();
+        }
+    }));
+    QCOMPARE(key, QStringLiteral("references"));
+    QDomDocument document;
+    QVERIFY(document.setContent(ClipboardText()));
+    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("project")).text(),
+             QStringLiteral("/home/u/plant.qrj"));
     QCOMPARE(names, (QStringList{"reference:SPEED", "reference:LEVEL"}));
 }
 

@@ -3,6 +3,7 @@
 #include "model/iec/DeclarationParser.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
+#include "model/xml/XmlWriter.h"
 #include "support/IECTypes.h"
 
 #include <QDomDocument>
@@ -316,10 +317,12 @@ void TestIECReferences::clipboardElement()
     TIECReference *array = Declare(references, QStringLiteral("arr"), QStringLiteral("ARRAY[1..2] OF S"));
     array->Description = QStringLiteral("two motors");
     array->SetIsMotorola(true);
+    TXmlWriter writer(false);
+    writer.Start(u"root");
+    array->GetAsXmlStream(writer);
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
-    array->GetAsXmlStream(root);
+    QVERIFY(doc.setContent(writer.Finish()));
+    const QDomElement root = doc.documentElement();
     const QDomElement reference = root.firstChildElement(QStringLiteral("reference"));
     QStringList children;
     for (QDomElement e = reference.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())

@@ -148,8 +148,7 @@ private slots:
     }
 
     // The streaming writer gives the bytes of the same document built as a
-    // tree and written by IndentedText (and by the DOM itself); building a
-    // tree with it gives that tree.
+    // tree and written by IndentedText (and by the DOM itself).
     void writtenElementByElementAsTheDomWritesIt()
     {
         QFETCH(QString, text);
@@ -194,13 +193,6 @@ private slots:
         const QByteArray written = writer.Finish();
         QCOMPARE(written, IndentedText(document));
         QCOMPARE(written, document.toByteArray(2));
-
-        QDomDocument built = declare(NewDeclaredDocument(QStringLiteral("root")));
-        TXmlWriter builder(built.documentElement());
-        fill(builder);
-        QCOMPARE(builder.Depth(), 1);
-        QVERIFY(builder.Finish().isEmpty());
-        QCOMPARE(IndentedText(built), written);
     }
 
     void emptyDocumentWrittenAsTheDomWritesIt()

@@ -1,6 +1,9 @@
 #include "support/LadderBuild.h"
 
+#include "ladder/rungs/Rung.h"
+#include "ladder/rungs/RungRecord.h"
 #include "model/library/SystemLibraries.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 
 namespace K7Test {
@@ -13,6 +16,27 @@ TLoadedLibraries::TLoadedLibraries()
 TLoadedLibraries::~TLoadedLibraries()
 {
     FreeSystemLibraries();
+}
+
+QByteArray RungText(TRung &rung)
+{
+    TXmlWriter writer(false);
+    rung.PrepareBlocksToSave();
+    rung.GetAsXmlStream(writer);
+    return writer.Finish();
+}
+
+bool ReadRungText(const QByteArray &text, TRung &rung, TSaveState &context)
+{
+    TXmlStreamParser parser(text);
+    TRungRecord record;
+    const bool isRung = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("rung"));
+    if (isRung)
+        ReadRungRecord(parser, record);
+    if (!parser.Finish() || !isRung)
+        return false;
+    rung.SetFromXmlStream(record, context);
+    return true;
 }
 
 TLadderContact *AddContact(TLadderBlocks &blocks, const QString &variable, TIECContactStyle style)

@@ -20,8 +20,8 @@ class TOperandEditing;
 class TPOULadder;
 class TRungTextEditing;
 class TRung;
+struct TRungsPayload;
 struct TViewRung;
-class QDomElement;
 
 // Where a new rung goes.
 enum TAddRungPosition { arpAppend, arpPrevious, arpNext };
@@ -193,8 +193,8 @@ public:
     void ClipboardCopy(bool hasFocus = true);
     void ClipboardCut();
     void ClipboardPaste();
-    void PasteRungs(const QDomElement &data);
-    void PasteBlocks(const QDomElement &data);
+    void PasteRungs(const TRungsPayload &payload);
+    void PasteBlocks(const TRungsPayload &payload);
 
     // The POU frees an element or a rung: nothing may keep pointing at it.
     void ForgetBlock(const TLadderBlock *block);

@@ -13,9 +13,11 @@
 #include "model/pou/ControllerHost.h"
 #include "model/pou/IECFunctionBlockInstances.h"
 #include "model/services/NewGuid.h"
+#include "model/xml/XmlWriter.h"
 #include "platform/Translate.h"
 
 #include <QScopeGuard>
+#include <optional>
 
 namespace {
 
@@ -50,11 +52,11 @@ void SetPasteTarget(IPasteTarget *target)
 void TLadderEditing::CopyBlocks(TRung &rung)
 {
     TGenericClipboard clipboard;
-    clipboard.Copy(QLatin1String(ClipboardKey::LadderBlocks), [&](QDomElement &data) {
+    clipboard.Copy(QLatin1String(ClipboardKey::LadderBlocks), [&](TXmlWriter &writer) {
         rung.PrepareBlocksToSave();
-        rung.GetAsXmlStream(data);
+        rung.GetAsXmlStream(writer);
         const int index = FPou.Rungs.IndexOf(&rung);
-        FPou.GetVariablesAsXmlStream(data, index, index);
+        FPou.GetVariablesAsXmlStream(writer, index, index);
     });
 }
 
@@ -69,8 +71,8 @@ void TLadderEditing::ClipboardCopy(bool hasFocus)
         if (from < 0 || to < 0)
             return;
         TGenericClipboard clipboard;
-        clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs), [&](QDomElement &data) {
-            WriteRungsPayload(data, FPou.Rungs, from, to, [&](QDomElement &payload, const auto &) {
+        clipboard.Copy(QLatin1String(ClipboardKey::LadderRungs), [&](TXmlWriter &writer) {
+            WriteRungsPayload(writer, FPou.Rungs, from, to, [&](TXmlWriter &payload, const auto &) {
                 FPou.GetVariablesAsXmlStream(payload, std::min(from, to), std::max(from, to));
             });
         });
@@ -105,14 +107,15 @@ void TLadderEditing::ClipboardPaste()
     if (IsInSupervision())
         return;
     TGenericClipboard clipboard;
-    QDomElement data;
     QString key;
-    if (!clipboard.FromClipboard(data, key) || data.isNull())
+    std::optional<TRungsPayload> payload;
+    const auto read = [&payload](TXmlStreamParser &parser) { payload = ReadRungsPayload(parser); };
+    if (!clipboard.Paste(key, read) || !payload)
         return;
     if (key == QLatin1String(ClipboardKey::LadderRungs))
-        PasteRungs(data);
+        PasteRungs(*payload);
     else if (key == QLatin1String(ClipboardKey::LadderBlocks))
-        PasteBlocks(data);
+        PasteBlocks(*payload);
 }
 
 void TLadderEditing::ClearPendingPaste()
@@ -170,12 +173,12 @@ bool TLadderEditing::CheckPastedRungs(std::vector<std::unique_ptr<TRung>> &rungs
     return true;
 }
 
-void TLadderEditing::PasteRungs(const QDomElement &data)
+void TLadderEditing::PasteRungs(const TRungsPayload &payload)
 {
     if (IsInSupervision())
         return;
     TSaveState context;
-    std::vector<std::unique_ptr<TRung>> read = ReadRungsPayload(data, context);
+    std::vector<std::unique_ptr<TRung>> read = PayloadRungs(payload, context);
     TakeRepairs(FPou, context);
     {
         const auto clear = qScopeGuard([this] { ClearPendingPaste(); });
@@ -221,7 +224,7 @@ bool TLadderEditing::ValidateSelectedFunctionBlocks(TRung &rung)
     return true;
 }
 
-void TLadderEditing::PasteBlocks(const QDomElement &data)
+void TLadderEditing::PasteBlocks(const TRungsPayload &payload)
 {
     TRung *rung = FPou.CurrentRung();
     if (IsInSupervision() || !rung || FPou.Cursor.FLadderBlock)
@@ -231,12 +234,11 @@ void TLadderEditing::PasteBlocks(const QDomElement &data)
         rung->InvalidateBlocksPositions();
         Changed(true);
     });
-    const QDomElement first = data.firstChildElement();
-    if (first.isNull() || first.tagName() != QLatin1String("rung"))
+    if (!payload.StartsWithRung)
         return;
     TRung scratch;
     TSaveState context;
-    scratch.SetFromXmlStream(first, context);
+    scratch.SetFromXmlStream(payload.Rungs.front(), context);
     TakeRepairs(FPou, context);
     scratch.InvalidateNonSelectedBlocks();
     TLadderBlock *left = nullptr;

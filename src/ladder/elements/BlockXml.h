@@ -2,13 +2,11 @@
 
 #include "model/library/DocumentHelpers.h"
 
-#include <QDomElement>
-
 // Readers of the code document's values: an element that is missing or
 // empty, or that does not read, leaves the field as it is.
 namespace BlockXml {
 
-// The parent is a QDomElement, its TChildElements or its TXmlRecord.
+// The parent is a record of the element (TXmlRecord).
 template <class TParent> void ReadText(const TParent &parent, const char *name, QString &value)
 {
     const QString text = ChildElementValue(parent, QLatin1String(name));

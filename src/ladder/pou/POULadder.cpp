@@ -16,12 +16,10 @@
 #include "model/services/NameChecks.h"
 #include "model/services/NewGuid.h"
 #include "model/settings/Settings.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
 #include <algorithm>
 
 namespace {
@@ -51,6 +49,16 @@ QString PartEntry(const QString &pouEntry, const char *suffix)
     if (prefix.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
         prefix.chop(4);
     return prefix + QLatin1String(suffix) + QStringLiteral(".xml");
+}
+
+// A variable copied with rungs; a global one also names its direct address.
+void WriteCopiedVariable(TXmlWriter &writer, const TIECReference &reference)
+{
+    writer.Start(u"reference");
+    reference.WriteClipboardFields(writer);
+    if (const auto *global = dynamic_cast<const TIECGlobalVariable *>(&reference))
+        writer.Text(u"iecName", global->IECName);
+    writer.End();
 }
 
 } // namespace
@@ -586,24 +594,18 @@ void InstallLadderPOUFactory()
     });
 }
 
-void TPOULadder::GetVariablesAsXmlStream(QDomElement &parent, int firstIndex, int lastIndex) const
+void TPOULadder::GetVariablesAsXmlStream(TXmlWriter &writer, int firstIndex, int lastIndex) const
 {
-    QDomElement variables = parent.ownerDocument().createElement(QStringLiteral("variables"));
-    parent.appendChild(variables);
+    writer.Start(u"variables");
     for (int i = std::max(0, firstIndex); i <= lastIndex && i < Rungs.Count(); ++i)
         for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks)
             if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block)) {
-                const TIECReference *reference = FindVariableReference(simple->Variable);
-                if (!reference)
-                    continue;
-                reference->GetAsXmlStream(variables);
-                if (const auto *global = dynamic_cast<const TIECGlobalVariable *>(reference)) {
-                    QDomElement written = variables.lastChildElement();
-                    AppendTextElement(written, QStringLiteral("iecName"), global->IECName);
-                }
+                if (const TIECReference *reference = FindVariableReference(simple->Variable))
+                    WriteCopiedVariable(writer, *reference);
             } else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block)) {
                 for (int c = 0; c < box->Connectors.Count(); ++c)
                     if (const TIECReference *local = FindLocalVariable(box->Connectors.Items(c)->FVarName))
-                        local->GetAsXmlStream(variables);
+                        local->GetAsXmlStream(writer);
             }
+    writer.End();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TXmlRecord;
+class TXmlWriter;
 class TGlobalLookup;
 class TLadderComplexBlock;
 class TLadderFunctionBlock;
@@ -84,11 +85,11 @@ public:
     // Returns the scroll bar position to use for the requested one.
     int VerticalScroll(int requested);
     void HorizontalScroll();
-    // Appends the clipboard's "variables" element for the rungs from the
+    // Writes the clipboard's "variables" element for the rungs from the
     // first to the last index inclusive (none when last < first): the
     // variable of every simple element, a global one with its direct
     // address, and the local variables on box connectors, once per use.
-    void GetVariablesAsXmlStream(QDomElement &parent, int firstIndex, int lastIndex) const;
+    void GetVariablesAsXmlStream(TXmlWriter &writer, int firstIndex, int lastIndex) const;
     // The name of the variable under the cursor; empty when none.
     void GetCurrentVariableName(QString &text);
     // Asks the open editor, if any, to draw the program again.

@@ -6,10 +6,8 @@
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/rungs/RungRecord.h"
 #include "model/library/AvailableBlock.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
-#include <QTextStream>
 #include <algorithm>
 
 using namespace BlockXml;
@@ -80,26 +78,6 @@ void TRung::GetAsXmlStream(TXmlWriter &writer) const
         WriteBlock(writer, *block);
     writer.End();
     writer.End();
-}
-
-void TRung::GetAsXmlStream(QDomElement &parent) const
-{
-    TXmlWriter writer(parent);
-    GetAsXmlStream(writer);
-}
-
-void TRung::SetFromXmlStream(const QDomElement &rung, TSaveState &context)
-{
-    // Read as the code document's rungs are, from the element's text.
-    QString text;
-    QTextStream stream(&text);
-    rung.save(stream, 0);
-    stream.flush();
-    TXmlStreamParser parser(text.toUtf8());
-    TRungRecord record;
-    if (parser.ReadRoot())
-        ReadRungRecord(parser, record);
-    SetFromXmlStream(record, context);
 }
 
 void TRung::SetFromXmlStream(const TRungRecord &rung, TSaveState &context)

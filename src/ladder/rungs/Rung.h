@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-class QDomElement;
 class TXmlWriter;
 struct TRungRecord;
 class TSaveState;
@@ -29,14 +28,11 @@ public:
     int Height = 1;
     TLadderBlocks LadderBlocks;
 
-    // Appends one `rung` element to the parent. Callers renumber first
+    // Writes one `rung` element. Callers renumber first
     // (PrepareBlocksToSave).
     void GetAsXmlStream(TXmlWriter &writer) const;
-    // The same record appended to the element (the clipboard's payload).
-    void GetAsXmlStream(QDomElement &parent) const;
-    // Reads one `rung` element into this empty rung; the context hears of
+    // Reads one `rung` record into this empty rung; the context hears of
     // function blocks that had no GUID.
-    void SetFromXmlStream(const QDomElement &rung, TSaveState &context);
     void SetFromXmlStream(const TRungRecord &rung, TSaveState &context);
     // Numbers the elements 0..n-1 in list order.
     void PrepareBlocksToSave();

@@ -4,12 +4,9 @@
 #include "model/archive/Archive.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
-
-#include <QDomDocument>
 
 int TRungs::IndexOf(const TRung *rung) const
 {

@@ -1,9 +1,10 @@
 #include "ladder/rungs/RungsPayload.h"
 
 #include "ladder/rungs/Rungs.h"
+#include "model/xml/XmlWriter.h"
 
-void WriteRungsPayload(QDomElement &data, TRungs &rungs, int fromIndex, int toIndex,
-                       const std::function<void(QDomElement &data, const std::vector<TRung *> &rungs)> &writeVariables)
+void WriteRungsPayload(TXmlWriter &writer, TRungs &rungs, int fromIndex, int toIndex,
+                       const std::function<void(TXmlWriter &writer, const std::vector<TRung *> &rungs)> &writeVariables)
 {
     // A range selected upwards is written in rung order.
     const int low = std::max(0, std::min(fromIndex, toIndex));
@@ -12,20 +13,32 @@ void WriteRungsPayload(QDomElement &data, TRungs &rungs, int fromIndex, int toIn
     for (int i = low; i <= high; ++i) {
         TRung *rung = rungs.Items(i);
         rung->PrepareBlocksToSave();
-        rung->GetAsXmlStream(data);
+        rung->GetAsXmlStream(writer);
         copied.push_back(rung);
     }
     if (writeVariables)
-        writeVariables(data, copied);
+        writeVariables(writer, copied);
 }
 
-std::vector<std::unique_ptr<TRung>> ReadRungsPayload(const QDomElement &data, TSaveState &context)
+TRungsPayload ReadRungsPayload(TXmlStreamParser &parser)
+{
+    TRungsPayload payload;
+    const int depth = parser.Depth();
+    for (bool first = true; parser.NextChild(depth); first = false) {
+        if (!parser.IsNamed(QLatin1StringView("rung")))
+            continue;
+        payload.StartsWithRung = payload.StartsWithRung || first;
+        ReadRungRecord(parser, payload.Rungs.emplace_back());
+    }
+    return payload;
+}
+
+std::vector<std::unique_ptr<TRung>> PayloadRungs(const TRungsPayload &payload, TSaveState &context)
 {
     std::vector<std::unique_ptr<TRung>> rungs;
-    for (QDomElement child = data.firstChildElement(QStringLiteral("rung")); !child.isNull();
-         child = child.nextSiblingElement(QStringLiteral("rung"))) {
+    for (const TRungRecord &record : payload.Rungs) {
         rungs.push_back(std::make_unique<TRung>());
-        rungs.back()->SetFromXmlStream(child, context);
+        rungs.back()->SetFromXmlStream(record, context);
     }
     return rungs;
 }

@@ -13,17 +13,16 @@ using namespace PouGrid;
 
 namespace {
 
-QString ChildText(const QDomElement &item, const char *name)
+QString ChildText(const TXmlRecord &item, const char *name)
 {
-    return item.firstChildElement(QLatin1String(name)).text();
+    return item.Text(QLatin1StringView(name)).toString();
 }
 
-int ChildInt(const QDomElement &item, const char *name, int byDefault)
+int ChildInt(const TXmlRecord &item, const char *name, int byDefault)
 {
-    const QDomElement child = item.firstChildElement(QLatin1String(name));
     bool ok = false;
-    const int value = child.text().toInt(&ok);
-    return child.isNull() || !ok ? byDefault : value;
+    const int value = item.Text(QLatin1StringView(name)).toInt(&ok);
+    return ok ? value : byDefault;
 }
 
 // The declaration of a pasted variable as its fields give it, within the
@@ -173,7 +172,7 @@ void TPouGridModel::CopyVariables(const std::vector<const TLine *> &lines) const
 bool TPouGridModel::PasteVariables(int from)
 {
     TGenericClipboard clipboard;
-    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    const std::vector<TXmlRecord> items = ClipboardVariables(clipboard);
     if (items.empty())
         return false;
     PasteVariables(items, from);
@@ -183,14 +182,14 @@ bool TPouGridModel::PasteVariables(int from)
 bool TPouGridModel::PasteDescriptions(int from)
 {
     TGenericClipboard clipboard;
-    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    const std::vector<TXmlRecord> items = ClipboardVariables(clipboard);
     if (items.empty())
         return false;
     PasteDescriptions(items, from);
     return true;
 }
 
-void TPouGridModel::PasteLine(const QDomElement &item, TLine &line)
+void TPouGridModel::PasteLine(const TXmlRecord &item, TLine &line)
 {
     TPropertyData &data = line.Data;
     data.Name = ChildText(item, "name");
@@ -221,12 +220,12 @@ void TPouGridModel::PasteLine(const QDomElement &item, TLine &line)
     }
 }
 
-void TPouGridModel::PasteVariables(const std::vector<QDomElement> &items, int from)
+void TPouGridModel::PasteVariables(const std::vector<TXmlRecord> &items, int from)
 {
     if (from < 0 || from >= TopCount())
         return;
     TLine *current = Top(from);
-    for (const QDomElement &item : items) {
+    for (const TXmlRecord &item : items) {
         if (ParametersFull())
             break;
         const int at = TopIndex(current);
@@ -239,7 +238,7 @@ void TPouGridModel::PasteVariables(const std::vector<QDomElement> &items, int fr
     Synchronized();
 }
 
-void TPouGridModel::PasteDescriptions(const std::vector<QDomElement> &items, int from)
+void TPouGridModel::PasteDescriptions(const std::vector<TXmlRecord> &items, int from)
 {
     for (size_t i = 0; i < items.size() && from + int(i) < TopCount(); ++i) {
         TLine &line = *Top(from + int(i));

@@ -4,12 +4,12 @@
 #include "ladder/variables/PouVarLine.h"
 
 #include <QAbstractItemModel>
-#include <QDomElement>
 #include <QStringList>
 #include <vector>
 
 class TPOUReferences;
 class TPOU;
+class TXmlRecord;
 
 // What the context menu of a POU grid shows.
 struct TPouGridMenuState {
@@ -94,9 +94,9 @@ public:
     // when the clipboard holds none.
     bool PasteVariables(int from);
     bool PasteDescriptions(int from);
-    // The same from the clipboard document's items.
-    void PasteVariables(const std::vector<QDomElement> &items, int from);
-    void PasteDescriptions(const std::vector<QDomElement> &items, int from);
+    // The same from the clipboard payload's variables.
+    void PasteVariables(const std::vector<TXmlRecord> &items, int from);
+    void PasteDescriptions(const std::vector<TXmlRecord> &items, int from);
 
     // The model changed under the lines since they were filled.
     bool Stale() const;
@@ -154,7 +154,7 @@ private:
     void SetChildAttribute(PouGrid::TLine &line, TIECAttribute attribute);
 
     void InsertTop(int at);
-    void PasteLine(const QDomElement &item, PouGrid::TLine &line);
+    void PasteLine(const TXmlRecord &item, PouGrid::TLine &line);
     void Synchronized();
 
     TPOU &FPou;

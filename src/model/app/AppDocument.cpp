@@ -5,7 +5,6 @@
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/xml/DocumentRecords.h"
-#include "model/xml/ParsedAhead.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
@@ -174,24 +173,23 @@ void AddEntriesOf(const QString &entry, const QStringList &sorted, QStringList &
             names << *it;
 }
 
-// Listed POUs First..End with their entries, read ahead and being parsed:
-// into records where their kind has a reader, else into DOM documents.
+// Listed POUs First..End with their entries, read ahead and being parsed
+// into records; an entry of a kind without a reader is left to be read
+// when its turn comes.
 struct TPouBatch {
     size_t First = 0;
     size_t End = 0;
     QStringList Names;
     std::unique_ptr<TRecordsAhead> Records;
-    std::unique_ptr<TParsedAhead> Parsed;
 };
 
 void ReadAhead(const QList<QByteArray> &texts, TPouBatch &batch)
 {
     QList<QByteArray> records;
-    QList<QByteArray> documents;
     for (const QByteArray &text : texts)
-        (TRecordsAhead::Claims(text) ? records : documents).append(text);
+        if (TRecordsAhead::Claims(text))
+            records.append(text);
     batch.Records = std::make_unique<TRecordsAhead>(records, Parsers);
-    batch.Parsed = std::make_unique<TParsedAhead>(documents, Parsers);
 }
 
 } // namespace

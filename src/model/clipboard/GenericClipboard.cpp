@@ -4,7 +4,6 @@
 #include "model/services/ProgramVersion.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
 #include <QClipboard>
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr QLatin1StringView RootName("brun_clipboard_data");
-const int Indentation = 2;
 constexpr QLatin1StringView EnvelopeFields[] = {QLatin1StringView("version"), QLatin1StringView("project"),
                                                 QLatin1StringView("key")};
 
@@ -49,19 +47,6 @@ bool ClipboardDocument(QString &text)
 
 TGenericClipboard::TGenericClipboard(QString projectFileName) : FProjectFileName(std::move(projectFileName))
 {
-}
-
-TGenericClipboard::~TGenericClipboard() = default;
-
-void TGenericClipboard::Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload)
-{
-    struct TFreeOnExit {
-        TGenericClipboard *Owner;
-        ~TFreeOnExit() { Owner->FreeXmlDoc(); }
-    } freeOnExit{this};
-    QDomElement data = CreateXmlDoc(key);
-    writePayload(data);
-    ToClipboard();
 }
 
 void TGenericClipboard::Copy(const QString &key, const std::function<void(TXmlWriter &writer)> &writePayload)
@@ -102,55 +87,11 @@ bool TGenericClipboard::Paste(QString &key, const std::function<void(TXmlStreamP
     return true;
 }
 
-QDomElement TGenericClipboard::CreateXmlDoc(const QString &key)
-{
-    FDocument = std::make_unique<QDomDocument>();
-    QDomElement root = FDocument->createElement(QString(RootName));
-    FDocument->appendChild(root);
-    AppendTextElement(root, QStringLiteral("version"), GetProgramVersionText());
-    AppendTextElement(root, QStringLiteral("project"), ProjectFileName());
-    AppendTextElement(root, QStringLiteral("key"), key);
-    QDomElement data = FDocument->createElement(QStringLiteral("data"));
-    root.appendChild(data);
-    return data;
-}
-
 QString TGenericClipboard::ProjectFileName() const
 {
     if (FProjectFileName.isEmpty())
         return CurrentProjectFileName();
     return FProjectFileName;
-}
-
-void TGenericClipboard::ToClipboard()
-{
-    QClipboard *clipboard = SystemClipboard();
-    if (FDocument && clipboard)
-        clipboard->setText(FDocument->toString(Indentation));
-}
-
-void TGenericClipboard::FreeXmlDoc()
-{
-    FDocument.reset();
-}
-
-bool TGenericClipboard::FromClipboard(QDomElement &data, QString &key)
-{
-    data = QDomElement();
-    key.clear();
-    QString text;
-    if (!ClipboardDocument(text))
-        return false;
-    FDocument = std::make_unique<QDomDocument>();
-    if (!ParseXml(text, *FDocument))
-        return false;
-    const QDomElement root = FDocument->documentElement();
-    const QDomElement keyElement = root.firstChildElement(QStringLiteral("key"));
-    if (root.tagName() != RootName || keyElement.isNull())
-        return false;
-    key = keyElement.text();
-    data = root.firstChildElement(QStringLiteral("data"));
-    return true;
 }
 
 bool TGenericClipboard::HoldsKey(const QStringList &keys)

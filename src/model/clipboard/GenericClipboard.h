@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class TXmlStreamParser;
 class TXmlWriter;
@@ -29,17 +25,13 @@ public:
     // The project file named in the envelope of every copy; without one, the
     // file of the open project.
     explicit TGenericClipboard(QString projectFileName = {});
-    ~TGenericClipboard();
     TGenericClipboard(const TGenericClipboard &) = delete;
     TGenericClipboard &operator=(const TGenericClipboard &) = delete;
 
-    // Builds the envelope for the key, lets the writer append the payload to
-    // the data element, and puts the text on the clipboard. The document is
-    // freed in every case; an exception of the writer leaves the clipboard as
-    // it was and goes on to the caller.
-    void Copy(const QString &key, const std::function<void(QDomElement &data)> &writePayload);
-    // The same with the payload written element by element inside the data
-    // element.
+    // Writes the envelope for the key, lets the writer write the payload
+    // element by element inside the data element, and puts the text on the
+    // clipboard. An exception of the writer leaves the clipboard as it was
+    // and goes on to the caller.
     void Copy(const QString &key, const std::function<void(TXmlWriter &writer)> &writePayload);
 
     // Reads the clipboard: true when its text is a whole clipboard document
@@ -48,17 +40,6 @@ public:
     // into the caller's records: the caller keeps them only when true is
     // answered.
     bool Paste(QString &key, const std::function<void(TXmlStreamParser &parser)> &readData = {});
-
-    // The steps of a copy: create or empty the document with the envelope and
-    // return its empty data element; put its text on the clipboard; free it.
-    QDomElement CreateXmlDoc(const QString &key);
-    void ToClipboard();
-    void FreeXmlDoc();
-
-    // Reads the clipboard: true when its text is a clipboard document with a
-    // key; the key text and the data element (null when missing) are given.
-    // The document is held until FreeXmlDoc or destruction.
-    bool FromClipboard(QDomElement &data, QString &key);
 
     // Whether the clipboard holds a payload of the kind a paste needs.
     bool IsLadderValid();
@@ -71,13 +52,9 @@ public:
     // document and the active ladder editor (as the window tells) has the focus.
     static bool HasClipboardProjectData(bool ladderEditorHasFocus);
 
-    // The document of the last copy or paste, or nullptr between operations.
-    const QDomDocument *Document() const { return FDocument.get(); }
-
 private:
     QString ProjectFileName() const;
     bool HoldsKey(const QStringList &keys);
 
     QString FProjectFileName;
-    std::unique_ptr<QDomDocument> FDocument;
 };

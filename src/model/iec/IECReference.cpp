@@ -4,28 +4,26 @@
 #include "model/iec/DataLayout.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
-#include "model/xml/XmlText.h"
-
-#include <QDomDocument>
+#include "model/xml/XmlWriter.h"
 
 namespace {
 
 // The five children of a member in the clipboard element.
-void AddMemberElement(QDomElement &parent, const TIECReference &member)
+void WriteMember(TXmlWriter &writer, const TIECReference &member)
 {
-    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("member"));
-    parent.appendChild(element);
-    AppendTextElement(element, QStringLiteral("name"), member.Name());
-    AppendTextElement(element, QStringLiteral("description"), member.Description);
-    AppendTextElement(element, QStringLiteral("initial_value"), member.InitialValue());
-    AppendTextElement(element, QStringLiteral("motorola"), BooleanText(member.IsMotorola()));
-    AppendTextElement(element, QStringLiteral("address"), QString::number(member.IOAddress()));
+    writer.Start(u"member");
+    writer.Text(u"name", member.Name());
+    writer.Text(u"description", member.Description);
+    writer.Text(u"initial_value", member.InitialValue());
+    writer.Boolean(u"motorola", member.IsMotorola());
+    writer.Integer(u"address", member.IOAddress());
     if (member.Parent() && member.Parent()->VarType() == ivtArray && member.IsStructure()) {
-        QDomElement nested = parent.ownerDocument().createElement(QStringLiteral("members"));
-        element.appendChild(nested);
+        writer.Start(u"members");
         for (int i = 0; i < member.Members().Count(); ++i)
-            AddMemberElement(nested, *member.GetMember(i));
+            WriteMember(writer, *member.GetMember(i));
+        writer.End();
     }
+    writer.End();
 }
 
 } // namespace
@@ -302,24 +300,29 @@ int TIECReference::CalcModbusAddress() const
     return FOwner ? FOwner->ModbusAddressOf(*this) : 0;
 }
 
-void TIECReference::GetAsXmlStream(QDomElement &parent) const
+void TIECReference::GetAsXmlStream(TXmlWriter &writer) const
 {
-    QDomElement element = parent.ownerDocument().createElement(QStringLiteral("reference"));
-    parent.appendChild(element);
-    AppendTextElement(element, QStringLiteral("name"), FName);
-    AppendTextElement(element, QStringLiteral("description"), Description);
-    AppendTextElement(element, QStringLiteral("data_type"), FDataType ? FDataType->Name : QString());
-    AppendTextElement(element, QStringLiteral("var_type"), QString::number(int(FVarType)));
-    AppendTextElement(element, QStringLiteral("length"), QString::number(FVarLength));
-    AppendTextElement(element, QStringLiteral("first_index"), QString::number(FFirstIndex));
-    AppendTextElement(element, QStringLiteral("last_index"), QString::number(FLastIndex));
-    AppendTextElement(element, QStringLiteral("initial_value"), FInitialValue);
-    AppendTextElement(element, QStringLiteral("attrib"), QString::number(int(Attribute())));
-    AppendTextElement(element, QStringLiteral("motorola"), BooleanText(FIsMotorola));
-    QDomElement members = parent.ownerDocument().createElement(QStringLiteral("members"));
-    element.appendChild(members);
+    writer.Start(u"reference");
+    WriteClipboardFields(writer);
+    writer.End();
+}
+
+void TIECReference::WriteClipboardFields(TXmlWriter &writer) const
+{
+    writer.Text(u"name", FName);
+    writer.Text(u"description", Description);
+    writer.Text(u"data_type", FDataType ? FDataType->Name : QString());
+    writer.Integer(u"var_type", int(FVarType));
+    writer.Integer(u"length", FVarLength);
+    writer.Integer(u"first_index", FFirstIndex);
+    writer.Integer(u"last_index", FLastIndex);
+    writer.Text(u"initial_value", FInitialValue);
+    writer.Integer(u"attrib", int(Attribute()));
+    writer.Boolean(u"motorola", FIsMotorola);
+    writer.Start(u"members");
     for (int i = 0; i < FMembers->Count(); ++i)
-        AddMemberElement(members, *FMembers->GetItem(i));
+        WriteMember(writer, *FMembers->GetItem(i));
+    writer.End();
 }
 
 QString TIECReference::MessagePrefix() const

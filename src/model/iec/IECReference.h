@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-class QDomElement;
 class TIECReferences;
+class TXmlWriter;
 
 // A declared item of a controller: a variable, parameter, instance, global
 // variable or literal. An array or structure reference owns one member
@@ -79,8 +79,10 @@ public:
     void RefreshMembers();
     void BuildMembers();
     int CalcModbusAddress() const;
-    // Appends the clipboard element of the reference.
-    void GetAsXmlStream(QDomElement &parent) const;
+    // Writes the clipboard element of the reference.
+    void GetAsXmlStream(TXmlWriter &writer) const;
+    // Its children alone, for an owner that adds its own after them.
+    void WriteClipboardFields(TXmlWriter &writer) const;
 
     // What the value encoder puts in front of its messages: the full name
     // and ':'. A global variable also names its IEC address.

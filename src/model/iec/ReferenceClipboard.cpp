@@ -2,23 +2,40 @@
 
 #include "model/clipboard/GenericClipboard.h"
 #include "model/iec/IECReference.h"
+#include "model/xml/XmlWriter.h"
+
+namespace {
+
+constexpr QLatin1StringView VariableFields[] = {
+    QLatin1StringView("name"),       QLatin1StringView("description"),   QLatin1StringView("data_type"),
+    QLatin1StringView("var_type"),   QLatin1StringView("length"),        QLatin1StringView("first_index"),
+    QLatin1StringView("last_index"), QLatin1StringView("initial_value"), QLatin1StringView("attrib")};
+
+} // namespace
 
 void CopyVariables(TGenericClipboard &clipboard, const std::vector<const TIECReference *> &references)
 {
-    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&references](QDomElement &data) {
+    clipboard.Copy(QString::fromLatin1(ClipboardKey::References), [&references](TXmlWriter &writer) {
         for (const TIECReference *reference : references)
-            reference->GetAsXmlStream(data);
+            reference->GetAsXmlStream(writer);
     });
 }
 
-std::vector<QDomElement> ClipboardVariables(TGenericClipboard &clipboard)
+std::vector<TXmlRecord> ReadClipboardVariables(TXmlStreamParser &parser)
 {
-    QDomElement data;
+    std::vector<TXmlRecord> variables;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth))
+        variables.emplace_back().Read(parser, VariableFields);
+    return variables;
+}
+
+std::vector<TXmlRecord> ClipboardVariables(TGenericClipboard &clipboard)
+{
     QString key;
-    std::vector<QDomElement> items;
-    if (!clipboard.FromClipboard(data, key) || key != QLatin1String(ClipboardKey::References) || data.isNull())
-        return items;
-    for (QDomElement item = data.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-        items.push_back(item);
-    return items;
+    std::vector<TXmlRecord> variables;
+    const auto read = [&variables](TXmlStreamParser &parser) { variables = ReadClipboardVariables(parser); };
+    if (!clipboard.Paste(key, read) || key != QLatin1String(ClipboardKey::References))
+        return {};
+    return variables;
 }

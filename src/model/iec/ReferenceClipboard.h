@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDomElement>
+#include "model/xml/XmlRecord.h"
+
 #include <vector>
 
 class TGenericClipboard;
@@ -10,6 +11,8 @@ class TIECReference;
 // `reference` element per variable, in list order.
 void CopyVariables(TGenericClipboard &clipboard, const std::vector<const TIECReference *> &references);
 
-// The clipboard's variables, one element each in order; none when it holds
-// something else.
-std::vector<QDomElement> ClipboardVariables(TGenericClipboard &clipboard);
+// Reads the payload from inside its data element: every child is one
+// variable, whatever its name, in order, with the fields a paste uses.
+std::vector<TXmlRecord> ReadClipboardVariables(TXmlStreamParser &parser);
+// The clipboard's variables in order; none when it holds something else.
+std::vector<TXmlRecord> ClipboardVariables(TGenericClipboard &clipboard);

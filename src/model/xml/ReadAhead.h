@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-// How many worker threads a read ahead may start (see SetMaxWorkers).
+// How many worker threads a read ahead may start (see SetMax).
 namespace ReadAheadWorkers {
 // A share of the machine's threads for `wanted` workers on `jobs` texts,
 // leaving the rest to the reader and to others; none without work, and

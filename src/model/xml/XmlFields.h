@@ -1,10 +1,8 @@
 #pragma once
 
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 
-#include <QDomElement>
 #include <QString>
 #include <initializer_list>
 #include <variant>
@@ -20,19 +18,6 @@ template <typename T> struct TField {
     std::variant<int T::*, bool T::*, QString T::*> Member;
 };
 
-template <typename T> void WriteFields(QDomElement &parent, const T &object, std::initializer_list<TField<T>> fields)
-{
-    for (const TField<T> &field : fields) {
-        const QString name = QLatin1String(field.Element);
-        if (const auto *number = std::get_if<int T::*>(&field.Member))
-            AppendIntegerElement(parent, name, object.*(*number));
-        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
-            AppendBooleanElement(parent, name, object.*(*flag));
-        else
-            AppendTextElement(parent, name, object.*std::get<QString T::*>(field.Member));
-    }
-}
-
 template <typename T> void WriteFields(TXmlWriter &writer, const T &object, std::initializer_list<TField<T>> fields)
 {
     for (const TField<T> &field : fields) {
@@ -43,23 +28,6 @@ template <typename T> void WriteFields(TXmlWriter &writer, const T &object, std:
             writer.Boolean(name, object.*(*flag));
         else
             writer.Text(name, object.*std::get<QString T::*>(field.Member));
-    }
-}
-
-// A missing or empty element leaves its value as it is; a text that is no
-// value goes to `bad`. With `numbers` a Boolean may also be a number.
-template <typename T>
-void ReadFields(const QDomElement &parent, T &object, std::initializer_list<TField<T>> fields, const TBadValue &bad,
-                bool numbers = true)
-{
-    for (const TField<T> &field : fields) {
-        const QString name = QLatin1String(field.Element);
-        if (const auto *number = std::get_if<int T::*>(&field.Member))
-            ReadInteger(parent, name, object.*(*number), bad);
-        else if (const auto *flag = std::get_if<bool T::*>(&field.Member))
-            ReadFlag(parent, name, object.*(*flag), bad, numbers);
-        else
-            ChildText(parent, name, object.*std::get<QString T::*>(field.Member));
     }
 }
 
@@ -74,7 +42,9 @@ std::vector<QLatin1StringView> FieldNames(std::initializer_list<TField<T>> field
     return names;
 }
 
-// The same from a record read with (at least) the fields' names.
+// Reads the fields from a record read with (at least) their names. A
+// missing or empty element leaves its value as it is; a text that is no
+// value goes to `bad`. With `numbers` a Boolean may also be a number.
 template <typename T>
 void ReadFields(const TXmlRecord &record, T &object, std::initializer_list<TField<T>> fields, const TBadValue &bad,
                 bool numbers = true)

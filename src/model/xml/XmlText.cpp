@@ -1,7 +1,6 @@
 #include "model/xml/XmlText.h"
 
 #include "model/xml/DomWriter.h"
-#include "model/xml/ParsedAhead.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -179,17 +178,7 @@ bool ParseXmlText(const TText &xml, QDomDocument &document, QString *error, int 
 
 bool ParseXml(const QByteArray &xml, QDomDocument &document, QString *error, int *line, int *column)
 {
-    TParsedAhead::TResult ready;
-    if (!TParsedAhead::Take(xml, ready))
-        return ParseXmlText(xml, document, error, line, column);
-    document = ready.Document;
-    if (error && !ready.Parsed)
-        *error = ready.Error;
-    if (line && !ready.Parsed)
-        *line = ready.Line;
-    if (column && !ready.Parsed)
-        *column = ready.Column;
-    return ready.Parsed;
+    return ParseXmlText(xml, document, error, line, column);
 }
 
 bool ParseXml(const QString &xml, QDomDocument &document, QString *error, int *line, int *column)

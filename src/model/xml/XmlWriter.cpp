@@ -1,7 +1,6 @@
 #include "model/xml/XmlWriter.h"
 
 #include "model/xml/XmlEscape.h"
-#include "model/xml/XmlText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,10 +27,6 @@ TXmlWriter::TXmlWriter(bool declared)
 {
     if (declared)
         Put(Declaration);
-}
-
-TXmlWriter::TXmlWriter(const QDomElement &parent) : FTree{parent}
-{
 }
 
 void TXmlWriter::Grow(qsizetype n)
@@ -95,10 +90,6 @@ void TXmlWriter::BeginChild()
 
 void TXmlWriter::Start(QAnyStringView name)
 {
-    if (!FTree.isEmpty()) {
-        FTree.append(AppendElement(FTree.last(), name.toString()));
-        return;
-    }
     BeginChild();
     Put(u"<");
     const qsizetype at = Written();
@@ -109,8 +100,6 @@ void TXmlWriter::Start(QAnyStringView name)
 
 void TXmlWriter::End()
 {
-    if (FTree.size() > 1)
-        FTree.removeLast();
     if (FOpen.isEmpty())
         return;
     const TOpen open = FOpen.back();
@@ -145,8 +134,6 @@ void TXmlWriter::CloseText(QAnyStringView name)
 
 void TXmlWriter::Text(QAnyStringView name, QStringView value)
 {
-    if (!FTree.isEmpty())
-        return AppendTextElement(FTree.last(), name.toString(), value.toString());
     OpenText(name);
     EscapeText(value, [this](QStringView piece) { Put(piece); });
     CloseText(name);
@@ -154,9 +141,7 @@ void TXmlWriter::Text(QAnyStringView name, QStringView value)
 
 void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
 {
-    if (!FTree.isEmpty())
-        AppendShortTextElement(FTree.last(), name.toString(), value.toString());
-    else if (value.isEmpty())
+    if (value.isEmpty())
         Empty(name);
     else
         Text(name, value);
@@ -164,10 +149,6 @@ void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
 
 void TXmlWriter::Empty(QAnyStringView name)
 {
-    if (!FTree.isEmpty()) {
-        AppendElement(FTree.last(), name.toString());
-        return;
-    }
     BeginChild();
     Put(u"<");
     AppendName(name);
@@ -178,8 +159,6 @@ void TXmlWriter::Integer(QAnyStringView name, qint64 value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    if (!FTree.isEmpty())
-        return AppendTextElement(FTree.last(), name.toString(), QLatin1StringView(digits, end - digits));
     OpenText(name);
     Put(QLatin1StringView(digits, end - digits));
     CloseText(name);
@@ -192,8 +171,7 @@ void TXmlWriter::Boolean(QAnyStringView name, bool value)
 
 void TXmlWriter::Verbatim(QStringView element)
 {
-    Q_ASSERT(FTree.isEmpty());
-    if (!FTree.isEmpty() || element.isEmpty())
+    if (element.isEmpty())
         return;
     BeginChild();
     Put(element);
@@ -202,10 +180,6 @@ void TXmlWriter::Verbatim(QStringView element)
 
 QByteArray TXmlWriter::Finish()
 {
-    if (!FTree.isEmpty()) {
-        FTree.resize(1);
-        return QByteArray();
-    }
     while (!FOpen.isEmpty())
         End();
     return QStringView(FBegin, Written()).toUtf8();

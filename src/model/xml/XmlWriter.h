@@ -2,8 +2,6 @@
 
 #include <QAnyStringView>
 #include <QByteArray>
-#include <QDomElement>
-#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -22,9 +20,6 @@ public:
     // With `declared` the text starts with the XML declaration, as a
     // document from NewDeclaredDocument.
     explicit TXmlWriter(bool declared = true);
-    // Builds the same elements under `parent` instead, for the few
-    // documents that hold such records inside a tree (the clipboard's).
-    explicit TXmlWriter(const QDomElement &parent);
 
     // Opens an element whose children follow until the matching End. One
     // that gets no children is written <name/>, as AppendElement left empty.
@@ -41,13 +36,12 @@ public:
     void Boolean(QAnyStringView name, bool value);
     // An element as a reader found it (ChildElementSources), written
     // as it stands on a line of its own at the current depth: what nothing
-    // here understands goes back unchanged. Not when building a tree.
+    // here understands goes back unchanged.
     void Verbatim(QStringView element);
 
     // The elements open now: 0 at the document level.
-    qsizetype Depth() const { return FTree.isEmpty() ? FOpen.size() : FTree.size() - 1; }
-    // The document's text (UTF-8), closing the elements still open; empty
-    // when building a tree.
+    qsizetype Depth() const { return FOpen.size(); }
+    // The document's text (UTF-8), closing the elements still open.
     QByteArray Finish();
 
 private:
@@ -84,6 +78,4 @@ private:
     QVarLengthArray<TOpen, 16> FOpen;
     // The innermost open element still lacks its ">": it has no child yet.
     bool FPending = false;
-    // When building a tree: the parent first, then the open elements.
-    QList<QDomElement> FTree;
 };

@@ -7,21 +7,19 @@
 #include "model/iec/ReferenceClipboard.h"
 #include "shell/globals/GlobalGridModel.h"
 
-#include <QDomElement>
-
 namespace {
 
-QString ChildText(const QDomElement &item, const char *name)
+QString ChildText(const TXmlRecord &item, const char *name)
 {
-    return item.firstChildElement(QLatin1String(name)).text();
+    return item.Text(QLatin1StringView(name)).toString();
 }
 
 // The attribute a pasted item names by its number; none when it names none
 // that exists.
-TIECAttribute StoredAttribute(const QDomElement &item)
+TIECAttribute StoredAttribute(const TXmlRecord &item)
 {
     bool ok = false;
-    const int number = item.firstChildElement(QStringLiteral("attrib")).text().toInt(&ok);
+    const int number = item.Text(QLatin1StringView("attrib")).toInt(&ok);
     return ok && number >= atbNone && number <= atbNonRetain ? TIECAttribute(number) : atbNone;
 }
 
@@ -127,12 +125,12 @@ void TGlobalGridModel::CopyVariables(const std::vector<int> &topRows) const
 bool TGlobalGridModel::PasteVariables(int from)
 {
     TGenericClipboard clipboard;
-    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    const std::vector<TXmlRecord> items = ClipboardVariables(clipboard);
     if (items.empty() || !FController)
         return false;
     TGlobalDataBlock &block = *FController->GlobalDB();
     for (size_t i = 0; i < items.size() && from + int(i) < TopCount(); ++i) {
-        const QDomElement &item = items[i];
+        const TXmlRecord &item = items[i];
         TGlobalRow &row = *Top(from + int(i));
         TPropertyData &data = row.Data;
         const TIECGlobalVariables *group = data.Variables;
@@ -164,7 +162,7 @@ bool TGlobalGridModel::PasteVariables(int from)
 bool TGlobalGridModel::PasteDescriptions(int from)
 {
     TGenericClipboard clipboard;
-    const std::vector<QDomElement> items = ClipboardVariables(clipboard);
+    const std::vector<TXmlRecord> items = ClipboardVariables(clipboard);
     if (items.empty())
         return false;
     for (size_t i = 0; i < items.size() && from + int(i) < TopCount(); ++i) {
