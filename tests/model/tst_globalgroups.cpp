@@ -8,7 +8,6 @@
 #include "model/log/LogManager.h"
 #include "support/IECTypes.h"
 
-#include <QDomDocument>
 #include <QtTest>
 
 namespace {
@@ -21,12 +20,6 @@ TGlobalVariableProperties Props(const QString &name, TIECDataType *type, const Q
     p.IECName = iecName;
     p.Offset = offset;
     return p;
-}
-
-QDomElement Parse(QDomDocument &doc, const QByteArray &xml)
-{
-    doc.setContent(xml);
-    return doc.documentElement();
 }
 
 } // namespace
@@ -296,8 +289,7 @@ private slots:
     void loadDescriptions()
     {
         TLoadedLibraries libraries;
-        QDomDocument doc;
-        const QDomElement node = Parse(doc, R"(<global_variables><variables>
+        const TGroupRecord node = ReadGroupRecord(R"(<global_variables><variables>
   <var><name>FIRST</name><desc>First</desc><offset>0</offset><iec_name>%SX1</iec_name><data_type>BOOL</data_type></var>
   <var><name>W</name><offset>3</offset><iec_name>%SX4</iec_name><data_type>WHAT</data_type></var>
   <var><name>LATE</name><offset>4</offset><iec_name>%SX5</iec_name><data_type>BOOL</data_type></var>

@@ -10,7 +10,6 @@
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
 #include "model/iec/Literals.h"
-#include "model/library/DocumentHelpers.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
 #include "model/library/LibraryReader.h"
@@ -18,30 +17,69 @@
 #include "model/recipes/Recipes.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
-
-#include <QDomDocument>
+#include "model/xml/XmlRecord.h"
+#include "model/xml/XmlStreamParser.h"
 
 namespace {
 
-// The root of a family document (spec, firmware), or a null element.
-QDomElement FamilyDocument(const QString &libraryFolder, const QString &family, const QString &name,
-                           QDomDocument &document)
+using L = QLatin1StringView;
+
+const L RecipeLimits[] = {L("maxFrames"), L("maxRecipes")};
+
+// What the controller takes from its family's spec: the fields of its first
+// `recipes`, when there is one.
+struct TFamilySpec {
+    bool HasRecipes = false;
+    TXmlRecord Recipes;
+};
+
+TFamilySpec ReadFamilySpec(TXmlStreamParser &parser)
+{
+    TFamilySpec spec;
+    const int depth = parser.Depth();
+    while (!spec.HasRecipes && parser.NextChild(depth))
+        if (parser.IsNamed(L("recipes"))) {
+            spec.HasRecipes = true;
+            spec.Recipes.Read(parser, RecipeLimits);
+        }
+    return spec;
+}
+
+// The firmware document's texts from its first `version` on, whatever the
+// names of the elements that follow it.
+struct TFirmwareList {
+    QStringList Versions;
+};
+
+TFirmwareList ReadFirmwareList(TXmlStreamParser &parser)
+{
+    TFirmwareList firmware;
+    bool listed = false;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        listed = listed || parser.IsNamed(L("version"));
+        if (listed)
+            firmware.Versions << parser.Text();
+    }
+    return firmware;
+}
+
+// The path of a family document (spec, firmware), without extension; empty
+// when the family has no folder.
+QString FamilyDocument(const QString &libraryFolder, const QString &family, const QString &name)
 {
     const QString folder =
         TLibFormat::FindEntry(TLibFormat::FindEntry(libraryFolder.isEmpty() ? SystemLibraryFolder() : libraryFolder,
                                                     QStringLiteral("families")),
                               family);
-    if (folder.isEmpty())
-        return QDomElement();
-    return TLibraryReader::LoadDocument(folder + QLatin1Char('/') + name, document);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-void ReadInteger(const QDomElement &parent, const QString &name, int &value)
+void ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value)
 {
-    const QDomElement element = parent.firstChildElement(name);
     bool ok = false;
-    const int read = element.text().trimmed().toInt(&ok);
-    if (!element.isNull() && ok)
+    const int read = record.Text(name).trimmed().toInt(&ok);
+    if (record.Has(name) && ok)
         value = read;
 }
 
@@ -77,18 +115,15 @@ void TController::InitializeProperties(const QString &libraryFolder)
     Firmwares.clear();
     if (!FFamily)
         return;
-    QDomDocument spec;
-    const QDomElement specRoot = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("spec"), spec);
-    const QDomElement recipes = specRoot.firstChildElement(QStringLiteral("recipes"));
-    if (!recipes.isNull()) {
-        ReadInteger(recipes, QStringLiteral("maxFrames"), FRecipes->MaxFrames);
-        ReadInteger(recipes, QStringLiteral("maxRecipes"), FRecipes->MaxFirmwareRecipes);
+    const QString spec = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("spec"));
+    if (const auto read = spec.isEmpty() ? nullptr : TLibraryReader::ReadDocument(spec, ReadFamilySpec);
+        read && read->HasRecipes) {
+        ReadInteger(read->Recipes, L("maxFrames"), FRecipes->MaxFrames);
+        ReadInteger(read->Recipes, L("maxRecipes"), FRecipes->MaxFirmwareRecipes);
     }
-    QDomDocument firmware;
-    const QDomElement firmwareRoot = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("firmware"), firmware);
-    for (QDomElement e = firmwareRoot.firstChildElement(QStringLiteral("version")); !e.isNull();
-         e = e.nextSiblingElement())
-        Firmwares << e.text();
+    const QString firmware = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("firmware"));
+    if (const auto read = firmware.isEmpty() ? nullptr : TLibraryReader::ReadDocument(firmware, ReadFirmwareList))
+        Firmwares = read->Versions;
 }
 
 TLibrary *TController::GetLibrary(int index) const

@@ -9,31 +9,106 @@
 #include "model/library/DocumentHelpers.h"
 #include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
-
-#include <QDomDocument>
+#include "model/xml/XmlStreamParser.h"
 
 namespace {
 
-void ReadSet(TMemoryArea &area, const QDomElement &set, int &areaOffset)
+using L = QLatin1StringView;
+
+const L AreaFields[] = {L("type"), L("address"), L("max_length")};
+const L SetFields[] = {L("name"),       L("prefix"),           L("length"),        L("dataTypeLength"), L("is_free"),
+                       L("max_length"), L("retentive_length"), L("modbusAddress"), L("max_modbusAdd")};
+
+// One set of an area of a family's memory layout: its fields and the texts
+// of its first `dataTypes`.
+struct TSetSpec {
+    TXmlRecord Fields;
+    std::vector<QString> DataTypes;
+};
+
+// One area: its fields and the children of its first `sets`.
+struct TAreaSpec {
+    TXmlRecord Fields;
+    std::vector<TSetSpec> Sets;
+};
+
+// The children of the spec's first `memoryAreas` (the root itself when so
+// named, else the first such element below it).
+struct TMemoryLayout {
+    std::vector<TAreaSpec> Areas;
+};
+
+TSetSpec ReadSet(TXmlStreamParser &parser)
 {
-    const int length = ChildElementInt(set, QStringLiteral("length"), 256);
-    TIECGlobalVariables *group = area.AddVariables(
-        length, uint32_t(areaOffset), 1, 0, ChildElementValue(set, QStringLiteral("prefix"), QStringLiteral("%")),
-        ChildElementBool(set, QStringLiteral("is_free"), false),
-        ChildElementInt(set, QStringLiteral("dataTypeLength"), 1));
+    TSetSpec set;
+    TFirstChild types(L("dataTypes"));
+    set.Fields.Read(parser, SetFields, [&](QStringView name) {
+        types.Read(name, [&] { ForEachChild(parser, [&] { set.DataTypes.push_back(parser.Text()); }); });
+    });
+    return set;
+}
+
+TAreaSpec ReadArea(TXmlStreamParser &parser)
+{
+    TAreaSpec area;
+    TFirstChild sets(L("sets"));
+    area.Fields.Read(parser, AreaFields, [&](QStringView name) {
+        sets.Read(name, [&] { ForEachChild(parser, [&] { area.Sets.push_back(ReadSet(parser)); }); });
+    });
+    return area;
+}
+
+TMemoryLayout ReadMemoryLayout(TXmlStreamParser &parser)
+{
+    TMemoryLayout layout;
+    const auto readAreas = [&] { ForEachChild(parser, [&] { layout.Areas.push_back(ReadArea(parser)); }); };
+    if (parser.IsNamed(L("memoryAreas")))
+        readAreas();
+    else
+        ReadFirstDescendant(parser, L("memoryAreas"), readAreas);
+    return layout;
+}
+
+void AddSet(TMemoryArea &area, const TSetSpec &spec, int &areaOffset)
+{
+    const TXmlRecord &set = spec.Fields;
+    const int length = ChildElementInt(set, L("length"), 256);
+    TIECGlobalVariables *group =
+        area.AddVariables(length, uint32_t(areaOffset), 1, 0, ChildElementValue(set, L("prefix"), QStringLiteral("%")),
+                          ChildElementBool(set, L("is_free"), false), ChildElementInt(set, L("dataTypeLength"), 1));
     group->DefaultLength = length;
-    group->MaxLength = ChildElementInt(set, QStringLiteral("max_length"), -1);
-    group->RetentiveLength = ChildElementInt(set, QStringLiteral("retentive_length"), 0);
+    group->MaxLength = ChildElementInt(set, L("max_length"), -1);
+    group->RetentiveLength = ChildElementInt(set, L("retentive_length"), 0);
     group->RetentiveDefaultLength = group->RetentiveLength;
-    group->ModbusAddress = ChildElementInt(set, QStringLiteral("modbusAddress"), 0);
-    group->MaxModbusAddress = ChildElementInt(set, QStringLiteral("max_modbusAdd"), -1);
-    group->Name = ChildElementValue(set, QStringLiteral("name"));
-    const QDomElement types = FindChildElement(set, QStringLiteral("dataTypes"));
-    for (QDomElement type = FirstChildElement(types); !type.isNull(); type = NextSiblingElement(type))
-        if (TIECDataType *found = IECDataTypes().Find(type.text()))
+    group->ModbusAddress = ChildElementInt(set, L("modbusAddress"), 0);
+    group->MaxModbusAddress = ChildElementInt(set, L("max_modbusAdd"), -1);
+    group->Name = ChildElementValue(set, L("name"));
+    for (const QString &type : spec.DataTypes)
+        if (TIECDataType *found = IECDataTypes().Find(type))
             group->AddDataType(found);
     group->ClearModified();
     areaOffset += length;
+}
+
+// Sets up the area the spec names with its sets, one after another from its
+// address.
+void AddArea(TGlobalDataBlock &block, const TAreaSpec &spec)
+{
+    const TXmlRecord &fields = spec.Fields;
+    const QString type = ChildElementValue(fields, L("type"));
+    TMemoryArea *area = type == QLatin1String("remoteIO") ? &block.RemoteIOArea
+                        : type == QLatin1String("system") ? &block.SystemArea
+                        : type == QLatin1String("user")   ? &block.UserArea
+                                                          : nullptr;
+    if (!area)
+        return;
+    block.AreaOffset = 0;
+    area->Address = ChildElementInt(fields, L("address"), area->Address);
+    if (fields.Has(L("address")))
+        block.AreaOffset = area->Address;
+    area->MaxLength = ChildElementInt(fields, L("max_length"), area->MaxLength);
+    for (const TSetSpec &set : spec.Sets)
+        AddSet(*area, set, block.AreaOffset);
 }
 
 } // namespace
@@ -72,35 +147,12 @@ void TGlobalDataBlock::InitializeDB(const QString &family, const QString &librar
 {
     const QString folder =
         (libraryFolder.isEmpty() ? SystemLibraryFolder() : libraryFolder) + QStringLiteral("/families/") + family;
-    QDomDocument document;
-    const QDomElement root = TLibraryReader::LoadDocument(folder + QStringLiteral("/spec"), document);
-    if (root.isNull())
+    const auto layout = TLibraryReader::ReadDocument(folder + QStringLiteral("/spec"), ReadMemoryLayout);
+    if (!layout)
         return;
-    const QDomElement areas = root.tagName() == QLatin1String("memoryAreas")
-                                  ? root
-                                  : FindDescendantElement(root, QStringLiteral("memoryAreas"));
-    for (QDomElement area = FirstChildElement(areas); !area.isNull(); area = NextSiblingElement(area))
-        ReadAreaSpec(area);
+    for (const TAreaSpec &area : layout->Areas)
+        AddArea(*this, area);
     SystemArea.LoadDescriptions(folder + QStringLiteral("/db_global_system_area"));
-}
-
-void TGlobalDataBlock::ReadAreaSpec(const QDomElement &areaNode)
-{
-    const QString type = ChildElementValue(areaNode, QStringLiteral("type"));
-    TMemoryArea *area = type == QLatin1String("remoteIO") ? &RemoteIOArea
-                        : type == QLatin1String("system") ? &SystemArea
-                        : type == QLatin1String("user")   ? &UserArea
-                                                          : nullptr;
-    if (!area)
-        return;
-    AreaOffset = 0;
-    area->Address = ChildElementInt(areaNode, QStringLiteral("address"), area->Address);
-    if (!FindChildElement(areaNode, QStringLiteral("address")).isNull())
-        AreaOffset = area->Address;
-    area->MaxLength = ChildElementInt(areaNode, QStringLiteral("max_length"), area->MaxLength);
-    const QDomElement sets = FindChildElement(areaNode, QStringLiteral("sets"));
-    for (QDomElement set = FirstChildElement(sets); !set.isNull(); set = NextSiblingElement(set))
-        ReadSet(*area, set, AreaOffset);
 }
 
 namespace {

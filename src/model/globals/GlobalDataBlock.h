@@ -90,7 +90,6 @@ public:
     bool IsValidFixedAddress(const QString &iecName) const;
 
 private:
-    void ReadAreaSpec(const QDomElement &areaNode);
     TIECReference *FindDirect(const QString &name, TMemoryArea *&area, TIECGlobalVariables *&group, int &number);
     TIECReference *FindInFreeGroup(const TIECGlobalVariables &group, const QString &name) const;
     TIECGlobalVariable *FixedVariable(TIECGlobalVariables &group, int number) const;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-class QDomElement;
+class TXmlRecord;
 struct TGroupRecord;
 struct TVariableRecord;
 
@@ -77,8 +77,9 @@ public:
 
     // Reads one `global_variables` element of a memory-area document.
     void SetFromXmlStream(const TGroupRecord &group, bool loadDataTypes);
-    // Reads the default names and descriptions of a family's variables.
-    void LoadDescriptions(const QDomElement &node);
+    // Reads the default names and descriptions of a family's variables
+    // from its group in the family's system area document.
+    void LoadDescriptions(const TGroupRecord &group);
 
 protected:
     std::unique_ptr<TIECReference> CreateItem() const override;
@@ -89,5 +90,5 @@ private:
     TOffsets FirstAtOffsets() const;
     TIECGlobalVariable *Add(const TGlobalVariableProperties &properties, TOffsets &offsets);
     void ReadVariable(const TVariableRecord &record, TOffsets &offsets);
-    void ReadDescription(const QDomElement &item, TOffsets &offsets);
+    void ReadDescription(const TXmlRecord &item, TOffsets &offsets);
 };

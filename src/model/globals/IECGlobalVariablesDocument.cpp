@@ -8,11 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
-#include <QDomElement>
-
 namespace {
-
-// The node is an element or a record of its fields.
 
 // The child's text when it is there and not empty.
 template <typename TNode> bool ChildText(const TNode &node, const char *name, QString &text)
@@ -162,16 +158,15 @@ void TIECGlobalVariables::ReadVariable(const TVariableRecord &record, TOffsets &
     ReadMembers(record.Members, *variable, arrayOfStructures);
 }
 
-void TIECGlobalVariables::LoadDescriptions(const QDomElement &node)
+void TIECGlobalVariables::LoadDescriptions(const TGroupRecord &group)
 {
-    const QDomElement variables = node.firstChildElement(QStringLiteral("variables"));
     TOffsets offsets = FirstAtOffsets();
-    for (QDomElement child = variables.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
-        ReadDescription(child, offsets);
+    for (const TVariableRecord &variable : group.Variables)
+        ReadDescription(variable.Fields, offsets);
     SetVariablesAddresses(InitialAddress);
 }
 
-void TIECGlobalVariables::ReadDescription(const QDomElement &item, TOffsets &offsets)
+void TIECGlobalVariables::ReadDescription(const TXmlRecord &item, TOffsets &offsets)
 {
     TGlobalVariableProperties p;
     ChildText(item, "name", p.Name);
@@ -183,15 +178,16 @@ void TIECGlobalVariables::ReadDescription(const QDomElement &item, TOffsets &off
     p.Length = NumberOr(item, "length", 0);
     ChildText(item, "iec_name", p.IECName);
     p.Address = InitialAddress;
-    const QDomElement typeNode = item.firstChildElement(QStringLiteral("data_type"));
-    if (typeNode.isNull())
+    const QLatin1StringView typeField("data_type");
+    if (!item.Has(typeField))
         return;
-    if (!typeNode.text().isEmpty()) {
-        p.DataType = FindApplicationDataType(typeNode.text());
+    const QString typeName = item.Text(typeField).toString();
+    if (!typeName.isEmpty()) {
+        p.DataType = FindApplicationDataType(typeName);
         if (!p.DataType) {
             // Joined from untranslated pieces, as the family documents are ours.
             ShowMessageLine(QStringLiteral("Global variable ") + p.IECName +
-                            QStringLiteral(" has an unknown data type ") + typeNode.text());
+                            QStringLiteral(" has an unknown data type ") + typeName);
             return;
         }
     }

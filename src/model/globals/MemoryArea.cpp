@@ -1,11 +1,10 @@
 #include "model/globals/MemoryArea.h"
 
+#include "model/globals/MemoryAreaRecords.h"
 #include "model/library/LibraryReader.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
-
-#include <QDomDocument>
 
 TMemoryArea::TMemoryArea(const QString &name, TGlobalMemGroup group) : Name(name), GlobalMemGroup(group)
 {
@@ -205,22 +204,19 @@ void TMemoryArea::DiscoverGlobalVarsAdd(TIECGlobalVariables *group)
 
 void TMemoryArea::LoadDescriptions(const QString &fileName)
 {
-    QDomDocument document;
-    const QDomElement root = TLibraryReader::LoadDocument(fileName, document);
-    if (root.tagName() != QLatin1String("area"))
+    const auto area = TLibraryReader::ReadDocument<TMemoryAreaRecords>(fileName, ReadMemoryAreaRecords);
+    if (!area || !area->Read)
         return;
-    const QDomElement list = root.firstChildElement(QStringLiteral("global_variables_list"));
-    for (QDomElement node = list.firstChildElement(); node.tagName() == QLatin1String("global_variables");
-         node = node.nextSiblingElement()) {
-        const QString prefix = node.firstChildElement(QStringLiteral("prefix")).text();
+    for (const TGroupRecord &node : area->Groups) {
+        const QString prefix = node.Fields.Text(QLatin1StringView("prefix")).toString();
         bool slotOk = false;
-        const int slot = node.firstChildElement(QStringLiteral("slot")).text().toInt(&slotOk);
+        const int slot = node.Fields.Text(QLatin1StringView("slot")).toInt(&slotOk);
         if (prefix.isEmpty() || !slotOk)
             continue;
         bool ok = false;
-        int rack = node.firstChildElement(QStringLiteral("rack")).text().toInt(&ok);
+        int rack = node.Fields.Text(QLatin1StringView("rack")).toInt(&ok);
         rack = ok ? rack : 1;
-        int nodeId = node.firstChildElement(QStringLiteral("nodeId")).text().toInt(&ok);
+        int nodeId = node.Fields.Text(QLatin1StringView("nodeId")).toInt(&ok);
         nodeId = ok ? nodeId : 0;
         if (TIECGlobalVariables *group = FindGlobalVariables(prefix, slot, nodeId, rack))
             group->LoadDescriptions(node);

@@ -1,5 +1,6 @@
 #include "model/globals/MemoryAreaRecords.h"
 
+#include "model/library/DocumentHelpers.h"
 #include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlStreamParser.h"
 
@@ -26,32 +27,6 @@ const L VariableFields[] = {L("name"),        L("desc"),       L("attrib"),   L(
                             L("first_index"), L("last_index"), L("motorola"), L("data_type")};
 const L MemberFields[] = {L("description"), L("initial_value"), L("motorola"), L("mod_add")};
 
-// Calls `read` with each child of the element the parser is in.
-template <typename TRead> void ForEachChild(TXmlStreamParser &parser, TRead read)
-{
-    const int depth = parser.Depth();
-    while (parser.NextChild(depth))
-        read();
-}
-
-// Reads `read` for the first child so named only: later ones are passed
-// over, as the DOM readers look up the first.
-class TFirst {
-public:
-    explicit TFirst(L name) : FName(name) {}
-    template <typename TRead> void Read(TXmlStreamParser &parser, QStringView name, TRead read)
-    {
-        if (FTaken || name != FName)
-            return;
-        FTaken = true;
-        read();
-    }
-
-private:
-    L FName;
-    bool FTaken = false;
-};
-
 TMemberRecord ReadMember(TXmlStreamParser &parser)
 {
     TMemberRecord member;
@@ -71,12 +46,12 @@ TVariableRecord ReadVariable(TXmlStreamParser &parser)
 TGroupRecord ReadGroup(TXmlStreamParser &parser)
 {
     TGroupRecord group;
-    TFirst types(L("data_types"));
-    TFirst variables(L("variables"));
+    TFirstChild types(L("data_types"));
+    TFirstChild variables(L("variables"));
     group.Fields.Read(parser, GroupFields, [&](QStringView name) {
-        types.Read(parser, name, [&] { ForEachChild(parser, [&] { group.DataTypes.push_back(parser.Text()); }); });
-        variables.Read(parser, name,
-                       [&] { ForEachChild(parser, [&] { group.Variables.push_back(ReadVariable(parser)); }); });
+        if (!types.Read(name, [&] { ForEachChild(parser, [&] { group.DataTypes.push_back(parser.Text()); }); }))
+            variables.Read(name,
+                           [&] { ForEachChild(parser, [&] { group.Variables.push_back(ReadVariable(parser)); }); });
     });
     return group;
 }
@@ -90,19 +65,25 @@ void ReadGroups(TXmlStreamParser &parser, std::vector<TGroupRecord> &groups)
 
 } // namespace
 
-TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml)
+TMemoryAreaRecords ReadMemoryAreaRecords(TXmlStreamParser &parser)
 {
     TMemoryAreaRecords area;
-    TXmlStreamParser parser(xml);
-    if (!parser.ReadRoot() || !parser.IsNamed(L("area")))
+    if (!parser.IsNamed(L("area")))
         return area;
-    TFirst list(L("global_variables_list"));
+    TFirstChild list(L("global_variables_list"));
     area.Fields.Read(parser, AreaFields,
-                     [&](QStringView name) { list.Read(parser, name, [&] { ReadGroups(parser, area.Groups); }); });
-    if (!parser.Finish())
-        return TMemoryAreaRecords();
+                     [&](QStringView name) { list.Read(name, [&] { ReadGroups(parser, area.Groups); }); });
     area.Read = true;
     return area;
+}
+
+TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml)
+{
+    TXmlStreamParser parser(xml);
+    if (!parser.ReadRoot())
+        return TMemoryAreaRecords();
+    TMemoryAreaRecords area = ReadMemoryAreaRecords(parser);
+    return area.Read && parser.Finish() ? area : TMemoryAreaRecords();
 }
 
 TGroupRecord ReadGroupRecord(const QByteArray &xml)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class TXmlStreamParser;
+
 // A memory-area document read in one pass into records, apart from the
 // model: any thread may read one, and the model's thread takes it. Each
 // record holds what the DOM readers looked up: an element's fields (the
@@ -30,6 +32,9 @@ struct TMemoryAreaRecords {
 };
 
 TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml);
+// The same from the parser on the document's root element, for a reader
+// that finishes the document itself (Read: the root is `area`).
+TMemoryAreaRecords ReadMemoryAreaRecords(TXmlStreamParser &parser);
 // One group's `global_variables` element alone, as the text's root; an
 // empty record when the text is not well formed.
 TGroupRecord ReadGroupRecord(const QByteArray &xml);

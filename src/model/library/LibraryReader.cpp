@@ -7,13 +7,13 @@
 #include "model/library/FunctionGroups.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Library.h"
-#include "model/xml/XmlText.h"
+#include "model/library/LibraryRecords.h"
+#include "model/xml/XmlStreamParser.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <map>
 
 namespace {
@@ -76,35 +76,29 @@ TLadderEnabling EnablingOf(int value)
     return value == 1 ? laeDefined : value == 2 ? laeUserChoice : laeAuto;
 }
 
-// The texts of a list element's children; none without children.
-std::optional<QStringList> OptionalList(const QDomElement &element)
-{
-    if (element.isNull() || element.firstChildElement().isNull())
-        return std::nullopt;
-    return ChildElementTexts(element);
-}
+using L = QLatin1StringView;
 
-TParameterDefinition ReadDefinition(const QDomElement &e)
+TParameterDefinition ReadDefinition(const TXmlRecord &e)
 {
     TParameterDefinition d;
-    d.FName = ChildElementValue(e, QStringLiteral("name"));
-    d.FAttribute = AttributeOf(ChildElementValue(e, QStringLiteral("attribute")));
-    d.FDirection = ChildElementValue(e, QStringLiteral("direction")) == QLatin1String("in") ? dirIn : dirOut;
-    d.FDescriptionSource = ChildElementValue(e, QStringLiteral("help"));
+    d.FName = ChildElementValue(e, L("name"));
+    d.FAttribute = AttributeOf(ChildElementValue(e, L("attribute")));
+    d.FDirection = ChildElementValue(e, L("direction")) == QLatin1String("in") ? dirIn : dirOut;
+    d.FDescriptionSource = ChildElementValue(e, L("help"));
     d.FDescription = _(d.FDescriptionSource);
-    d.FMultiple = ChildElementBool(e, QStringLiteral("multiple"), false);
-    d.FMin = ChildElementInt(e, QStringLiteral("min"), 0);
-    d.FInitialIndex = ChildElementInt(e, QStringLiteral("initialIndex"), 1);
-    d.FMax = ChildElementInt(e, QStringLiteral("max"), 0);
-    d.FAcceptNull = ChildElementBool(e, QStringLiteral("null"), false);
-    d.FBuildType = BuildTypeOf(ChildElementValue(e, QStringLiteral("buildType")));
-    d.FParamType = ParamTypeOf(ChildElementValue(e, QStringLiteral("paramType")), bptBoth);
-    d.FCopyIndex = ChildElementInt(e, QStringLiteral("dataTypeCopy"), -1);
-    d.FQtyCopyIndex = ChildElementInt(e, QStringLiteral("membersQtyCopy"), -1);
-    d.FArrayMin = ChildElementInt(e, QStringLiteral("arrayMin"), 0);
-    d.FArrayMax = ChildElementInt(e, QStringLiteral("arrayMax"), 0);
-    d.FCopyElementLengthIndex = ChildElementInt(e, QStringLiteral("elementLengthCopy"), -1);
-    d.FSystemObjectType = SystemObjectOf(ChildElementValue(e, QStringLiteral("systemObject")));
+    d.FMultiple = ChildElementBool(e, L("multiple"), false);
+    d.FMin = ChildElementInt(e, L("min"), 0);
+    d.FInitialIndex = ChildElementInt(e, L("initialIndex"), 1);
+    d.FMax = ChildElementInt(e, L("max"), 0);
+    d.FAcceptNull = ChildElementBool(e, L("null"), false);
+    d.FBuildType = BuildTypeOf(ChildElementValue(e, L("buildType")));
+    d.FParamType = ParamTypeOf(ChildElementValue(e, L("paramType")), bptBoth);
+    d.FCopyIndex = ChildElementInt(e, L("dataTypeCopy"), -1);
+    d.FQtyCopyIndex = ChildElementInt(e, L("membersQtyCopy"), -1);
+    d.FArrayMin = ChildElementInt(e, L("arrayMin"), 0);
+    d.FArrayMax = ChildElementInt(e, L("arrayMax"), 0);
+    d.FCopyElementLengthIndex = ChildElementInt(e, L("elementLengthCopy"), -1);
+    d.FSystemObjectType = SystemObjectOf(ChildElementValue(e, L("systemObject")));
     return d;
 }
 
@@ -119,7 +113,8 @@ namespace {
 
 struct TKeptDocuments {
     bool Keep = false;
-    std::map<QString, QDomDocument> Documents; // a null document: none there
+    // A null record: no document there.
+    std::map<std::pair<QString, std::type_index>, std::shared_ptr<const void>> Records;
 };
 
 TKeptDocuments &Kept()
@@ -133,186 +128,152 @@ TKeptDocuments &Kept()
 void TLibraryReader::KeepDocuments(bool keep)
 {
     Kept().Keep = keep;
-    Kept().Documents.clear();
+    Kept().Records.clear();
 }
 
-QDomElement TLibraryReader::LoadDocument(const QString &path, QDomDocument &document)
+TLibraryReader::TAnyRecord TLibraryReader::ReadAnyDocument(const QString &path, std::type_index kind,
+                                                           const std::function<TAnyRecord(TXmlStreamParser &)> &read)
 {
     TKeptDocuments &kept = Kept();
+    const auto key = std::make_pair(path, kind);
     if (kept.Keep) {
-        const auto found = kept.Documents.find(path);
-        if (found != kept.Documents.end()) {
-            document = found->second;
-            return document.documentElement();
-        }
+        const auto found = kept.Records.find(key);
+        if (found != kept.Records.end())
+            return found->second;
     }
-    const std::optional<QByteArray> data = TLibFormat::GetLibStream(path);
-    if (!data) {
-        if (kept.Keep)
-            kept.Documents[path] = QDomDocument();
-        return {};
+    TAnyRecord record;
+    if (const std::optional<QByteArray> data = TLibFormat::GetLibStream(path)) {
+        TXmlStreamParser parser(*data);
+        if (parser.ReadRoot())
+            record = read(parser);
+        QString message;
+        int line = 0;
+        int column = 0;
+        if (!parser.Finish(&message, &line, &column))
+            throw K7Exception(Format(_("Error reading the library document %s (line %d, column %d): %s"),
+                                     {QDir::toNativeSeparators(path), line, column, message}));
     }
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!ParseXml(*data, document, &message, &line, &column))
-        throw K7Exception(Format(_("Error reading the library document %s (line %d, column %d): %s"),
-                                 {QDir::toNativeSeparators(path), line, column, message}));
     if (kept.Keep)
-        kept.Documents[path] = document;
-    return document.documentElement();
+        kept.Records[key] = record;
+    return record;
 }
 
 void TLibraryReader::Load(const TLibrary &library)
 {
-    QDomDocument groups;
-    const QDomElement groupsRoot = LoadDocument(library.Path + QStringLiteral("/groups"), groups);
-    if (!groupsRoot.isNull())
-        LoadLibraryGroups(groupsRoot);
-    QDomDocument types;
-    const QDomElement typesRoot = LoadDocument(library.Path + QStringLiteral("/dataTypes"), types);
-    if (!typesRoot.isNull())
-        LoadLibraryDataTypes(typesRoot, library.Name);
+    if (const auto groups = ReadDocument(library.Path + QStringLiteral("/groups"), ReadGroupRecords))
+        LoadGroups(*groups);
+    if (const auto types = ReadDocument(library.Path + QStringLiteral("/dataTypes"), ReadTypeRecords))
+        LoadDataTypes(*types, library.Name);
     LoadBlocksOf(TLibFormat::FindEntry(library.Path, QStringLiteral("functions")), bkFunction, library);
     LoadBlocksOf(TLibFormat::FindEntry(library.Path, QStringLiteral("functionblocks")), bkFunctionBlock, library);
 }
 
-void TLibraryReader::LoadLibraryGroups(const QDomElement &root)
+void TLibraryReader::LoadGroups(const TGroupRecords &records)
 {
-    ForEachElementNamed(root, QStringLiteral("group"), [this](const QDomElement &e) {
-        const QString name = ChildElementValue(e, QStringLiteral("name"));
-        const QString caption = ChildElementValue(e, QStringLiteral("caption"));
+    for (const TXmlRecord &group : records.Groups) {
+        const QString name = ChildElementValue(group, L("name"));
+        const QString caption = ChildElementValue(group, L("caption"));
         if (!name.isEmpty() && !caption.isEmpty())
             FGroups.Add(name, _(caption));
-    });
+    }
 }
 
-void TLibraryReader::LoadLibraryDataTypes(const QDomElement &root, const QString &libraryName)
+void TLibraryReader::LoadDataTypes(const TTypeRecords &records, const QString &libraryName)
 {
-    ForEachElementNamed(root, QStringLiteral("type"),
-                        [&](const QDomElement &e) { ReadDataType(e, root, libraryName); });
-}
-
-void TLibraryReader::ReadDataType(const QDomElement &e, const QDomElement &root, const QString &libraryName)
-{
-    const QString name = ChildElementValue(e, QStringLiteral("name"));
-    const QString kind = ChildElementValue(e, QStringLiteral("kind"));
-    if (name.isEmpty() || kind.isEmpty() || !ChildElementBool(e, QStringLiteral("enabled"), true))
-        return;
-    const QString identifier = ChildElementValue(e, QStringLiteral("identifier"));
-    TIECDataType *type = FDataTypes.Add(name, KindOf(kind), libraryName, scLibrary, NestedParent(e, root),
-                                        identifier.isEmpty() ? QStringLiteral("?") : identifier.left(1),
-                                        ChildElementInt(e, QStringLiteral("len"), 0));
-    const QDomElement members = FindChildElement(e, QStringLiteral("members"));
-    if (members.isNull())
-        return;
-    ForEachElementNamed(members, QStringLiteral("member"), [&](const QDomElement &member) {
-        for (QDomElement field = member.firstChildElement(); !field.isNull(); field = field.nextSiblingElement()) {
-            const QString memberName = ChildElementValue(field, QStringLiteral("name"));
-            const QString typeName = ChildElementValue(field, QStringLiteral("dataType"));
+    for (const TTypeRecord &record : records.Types) {
+        const QString name = record.Text(TTypeRecord::Name);
+        const QString kind = record.Text(TTypeRecord::Kind);
+        if (name.isEmpty() || kind.isEmpty() || !ElementBool(record.Text(TTypeRecord::Enabled), true))
+            continue;
+        const QString identifier = record.Text(TTypeRecord::Identifier);
+        TIECDataType *parent = record.Parent ? FDataTypes.Find(*record.Parent) : nullptr;
+        TIECDataType *type = FDataTypes.Add(name, KindOf(kind), libraryName, scLibrary, parent,
+                                            identifier.isEmpty() ? QStringLiteral("?") : identifier.left(1),
+                                            ElementInt(record.Text(TTypeRecord::Length), 0));
+        if (!record.HasMembers)
+            continue;
+        for (const TXmlRecord &field : record.Members) {
+            const QString memberName = ChildElementValue(field, L("name"));
+            const QString typeName = ChildElementValue(field, L("dataType"));
             if (!memberName.isEmpty() && !typeName.isEmpty())
-                type->AddMember(memberName, FDataTypes.Find(typeName),
-                                ChildElementInt(field, QStringLiteral("varLength"), 0));
+                type->AddMember(memberName, FDataTypes.Find(typeName), ChildElementInt(field, L("varLength"), 0));
         }
-    });
-    type->Modified = false;
-}
-
-// A type nested in another type's list belongs to the type whose name
-// element stands two places before the list.
-TIECDataType *TLibraryReader::NestedParent(const QDomElement &e, const QDomElement &root) const
-{
-    const QDomElement container = e.parentNode().toElement();
-    if (container.isNull() || container == root || container.parentNode() == root)
-        return nullptr;
-    const QDomElement nameElement = container.previousSiblingElement().previousSiblingElement();
-    if (nameElement.tagName() != QLatin1String("name"))
-        return nullptr;
-    return FDataTypes.Find(nameElement.text());
+        type->Modified = false;
+    }
 }
 
 void TLibraryReader::LoadBlocksOf(const QString &folder, TBlockKind kind, const TLibrary &library)
 {
     if (folder.isEmpty())
         return;
-    for (const QString &path : TLibFormat::GetLibsFileName(folder)) {
-        QDomDocument document;
-        const QDomElement root = LoadDocument(path, document);
-        if (!root.isNull())
-            ForEachElementNamed(root, QStringLiteral("interface"),
-                                [&](const QDomElement &e) { ReadBlockInterface(e, kind, library); });
-    }
+    for (const QString &path : TLibFormat::GetLibsFileName(folder))
+        if (const auto interfaces = ReadDocument(path, ReadInterfaceRecords))
+            for (const TInterfaceRecord &record : interfaces->Interfaces)
+                LoadBlock(record, kind, library);
 }
 
-void TLibraryReader::ReadBlockInterface(const QDomElement &e, TBlockKind kind, const TLibrary &library)
+void TLibraryReader::LoadBlock(const TInterfaceRecord &record, TBlockKind kind, const TLibrary &library)
 {
-    const std::optional<QStringList> clients = OptionalList(FindChildElement(e, QStringLiteral("clients")));
-    if (clients && !ClientsAllowed(*clients))
+    const TXmlRecord &e = record.Fields;
+    if (record.Clients && !ClientsAllowed(*record.Clients))
         return;
     TBlockDeclaration d;
-    d.Name = ChildElementValue(e, QStringLiteral("name"));
+    d.Name = ChildElementValue(e, L("name"));
     if (d.Name.isEmpty())
         return;
     d.Kind = kind;
-    d.Group = FGroups.Find(ChildElementValue(e, QStringLiteral("group")));
-    d.Help = ChildElementValue(e, QStringLiteral("help"));
-    d.Description = ChildElementValue(e, QStringLiteral("description"));
-    d.AcceptConstant = ChildElementBool(e, QStringLiteral("acceptConstant"), false);
-    d.ConstantBytes = ChildElementInt(e, QStringLiteral("constantBytes"), 2);
-    d.HasENOVariable = ChildElementBool(e, QStringLiteral("hasENOVar"), true);
-    d.AutoEnable = EnablingOf(ChildElementInt(e, QStringLiteral("autoEnable"), 0));
-    d.EnableIn = ChildElementValue(e, QStringLiteral("enableIn"));
-    d.EnableOut = ChildElementValue(e, QStringLiteral("enableOut"));
-    d.Maximum = ChildElementInt(e, QStringLiteral("maximum"), -1);
-    d.MaximumId = ChildElementInt(e, QStringLiteral("maximum_id"), -1);
+    d.Group = FGroups.Find(ChildElementValue(e, L("group")));
+    d.Help = ChildElementValue(e, L("help"));
+    d.Description = ChildElementValue(e, L("description"));
+    d.AcceptConstant = ChildElementBool(e, L("acceptConstant"), false);
+    d.ConstantBytes = ChildElementInt(e, L("constantBytes"), 2);
+    d.HasENOVariable = ChildElementBool(e, L("hasENOVar"), true);
+    d.AutoEnable = EnablingOf(ChildElementInt(e, L("autoEnable"), 0));
+    d.EnableIn = ChildElementValue(e, L("enableIn"));
+    d.EnableOut = ChildElementValue(e, L("enableOut"));
+    d.Maximum = ChildElementInt(e, L("maximum"), -1);
+    d.MaximumId = ChildElementInt(e, L("maximum_id"), -1);
     d.Owner = library.Owner;
     d.LocationName = library.Name;
     d.Scope = scLibrary;
     TAvailableBlock *block = FBlocks.Add(d);
-    block->FSpecialBuild = ChildElementBool(e, QStringLiteral("specialBuild"), false);
+    block->FSpecialBuild = ChildElementBool(e, L("specialBuild"), false);
     if (block->FSpecialBuild)
-        block->FSpecialBuildTags = OptionalList(FindChildElement(e, QStringLiteral("specialBuildTags")));
-    block->FExclusiveList = OptionalList(FindChildElement(e, QStringLiteral("exclusive_list")));
-    block->FClientList = clients;
-    ReadParameters(FindChildElement(e, QStringLiteral("parameters")), *block);
+        block->FSpecialBuildTags = record.SpecialBuildTags;
+    block->FExclusiveList = record.ExclusiveList;
+    block->FClientList = record.Clients;
+    LoadParameters(record, *block);
 }
 
-void TLibraryReader::ReadParameters(const QDomElement &parameters, TAvailableBlock &block)
+void TLibraryReader::LoadParameters(const TInterfaceRecord &record, TAvailableBlock &block)
 {
-    const QDomElement definition = FindChildElement(parameters, QStringLiteral("definition"));
-    if (definition.isNull())
+    if (!record.HasDefinition)
         return;
     TInterfaceParameters &params = *block.Params;
-    ForEachElementNamed(definition, QStringLiteral("parameter"), [&](const QDomElement &p) {
-        if (!ChildElementValue(p, QStringLiteral("name")).isEmpty())
+    for (const TXmlRecord &p : record.Definitions)
+        if (!ChildElementValue(p, L("name")).isEmpty())
             params.AddDefinition(ReadDefinition(p));
-    });
-    const QDomElement types = FindChildElement(parameters, QStringLiteral("types"));
-    for (QDomElement type = types.firstChildElement(QStringLiteral("type")); !type.isNull();
-         type = type.nextSiblingElement(QStringLiteral("type")))
-        if (!FindChildElement(type, QStringLiteral("opcode")).isNull())
-            ReadVariant(type, params);
+    for (const TVariantRecord &variant : record.Variants)
+        if (variant.Fields.Has(L("opcode")))
+            LoadVariant(variant, params);
 }
 
 // The k-th type of a variant belongs to the k-th definition.
-void TLibraryReader::ReadVariant(const QDomElement &type, TInterfaceParameters &params)
+void TLibraryReader::LoadVariant(const TVariantRecord &variant, TInterfaceParameters &params)
 {
-    TParameterTypeSet *set = params.CreateParameterSet(ChildElementInt(type, QStringLiteral("opcode"), -1));
-    ForEachElementNamed(type, QStringLiteral("parameter"), [&](const QDomElement &p) {
-        const QDomElement dataType = FindChildElement(p, QStringLiteral("dataType"));
-        if (dataType.isNull())
-            return;
+    TParameterTypeSet *set = params.CreateParameterSet(ChildElementInt(variant.Fields, L("opcode"), -1));
+    for (const TXmlRecord &p : variant.Parameters) {
+        if (!p.Has(L("dataType")))
+            continue;
         const int k = set->Count();
         const TParameterDefinition *definition = k < params.DefinitionCount() ? params.Definition(k) : nullptr;
-        const QString buildType = ChildElementValue(p, QStringLiteral("buildType"));
-        set->AddType(
-            FDataTypes.Find(dataType.text()), ChildElementValue(p, QStringLiteral("defaultValue")),
-            ChildElementInt(p, QStringLiteral("elementLengthCopy"),
-                            definition ? definition->FCopyElementLengthIndex : -1),
-            buildType.isEmpty() ? (definition ? definition->FBuildType : pbtAddress) : BuildTypeOf(buildType),
-            ChildElementInt(p, QStringLiteral("MaxArraySize"), -1),
-            ChildElementValue(p, QStringLiteral("varType")).compare(QLatin1String("array"), Qt::CaseInsensitive) == 0
-                ? ivtArray
-                : ivtSingle);
-    });
+        const QString buildType = ChildElementValue(p, L("buildType"));
+        set->AddType(FDataTypes.Find(ChildElementValue(p, L("dataType"))), ChildElementValue(p, L("defaultValue")),
+                     ChildElementInt(p, L("elementLengthCopy"), definition ? definition->FCopyElementLengthIndex : -1),
+                     buildType.isEmpty() ? (definition ? definition->FBuildType : pbtAddress) : BuildTypeOf(buildType),
+                     ChildElementInt(p, L("MaxArraySize"), -1),
+                     ChildElementValue(p, L("varType")).compare(QLatin1String("array"), Qt::CaseInsensitive) == 0
+                         ? ivtArray
+                         : ivtSingle);
+    }
 }

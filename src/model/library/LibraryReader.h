@@ -2,13 +2,22 @@
 
 #include "model/library/AvailableBlock.h"
 
-#include <QDomElement>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <typeindex>
 
 class TLibrary;
 class TIECDataTypes;
 class TFunctionGroups;
 class TAvailableBlocks;
+class TXmlStreamParser;
+class TXmlRecord;
+struct TGroupRecords;
+struct TTypeRecords;
+struct TInterfaceRecord;
+struct TVariantRecord;
+class TInterfaceParameters;
 
 // Reads the documents of one library folder into the loaded collections.
 class TLibraryReader {
@@ -19,24 +28,36 @@ public:
     // `functionblocks`. A document that does not parse raises K7Exception.
     void Load(const TLibrary &library);
 
-    void LoadLibraryGroups(const QDomElement &root);
-    void LoadLibraryDataTypes(const QDomElement &root, const QString &libraryName);
-    void ReadBlockInterface(const QDomElement &element, TBlockKind kind, const TLibrary &library);
-
-    // The root element of the document at the path (without extension); a
-    // null element when there is no document.
-    static QDomElement LoadDocument(const QString &path, QDomDocument &document);
-    // On: every document is read and parsed once for the rest of the
-    // process, for a process that loads the same libraries again and again
-    // (each opening frees them) and whose library folders do not change.
+    // What `read` makes of the library document at the path (without
+    // extension), called with the parser on its root element; null when
+    // there is no document. A document that does not parse raises
+    // K7Exception, and what was read of it is dropped. Each reader returns
+    // a record type of its own.
+    template <typename TRecord>
+    static std::shared_ptr<const TRecord> ReadDocument(const QString &path, TRecord (*read)(TXmlStreamParser &))
+    {
+        return std::static_pointer_cast<const TRecord>(
+            ReadAnyDocument(path, typeid(TRecord), [read](TXmlStreamParser &parser) -> TAnyRecord {
+                return std::make_shared<const TRecord>(read(parser));
+            }));
+    }
+    // On: every document is read once for the rest of the process (its
+    // record kept for each reader), for a process that loads the same
+    // libraries again and again (each opening frees them) and whose
+    // library folders do not change.
     static void KeepDocuments(bool keep);
 
 private:
-    void ReadDataType(const QDomElement &element, const QDomElement &root, const QString &libraryName);
-    TIECDataType *NestedParent(const QDomElement &element, const QDomElement &root) const;
+    using TAnyRecord = std::shared_ptr<const void>;
+    static TAnyRecord ReadAnyDocument(const QString &path, std::type_index kind,
+                                      const std::function<TAnyRecord(TXmlStreamParser &)> &read);
+
+    void LoadGroups(const TGroupRecords &records);
+    void LoadDataTypes(const TTypeRecords &records, const QString &libraryName);
     void LoadBlocksOf(const QString &folder, TBlockKind kind, const TLibrary &library);
-    void ReadParameters(const QDomElement &parameters, TAvailableBlock &block);
-    void ReadVariant(const QDomElement &type, TInterfaceParameters &params);
+    void LoadBlock(const TInterfaceRecord &record, TBlockKind kind, const TLibrary &library);
+    void LoadParameters(const TInterfaceRecord &record, TAvailableBlock &block);
+    void LoadVariant(const TVariantRecord &variant, TInterfaceParameters &params);
 
     TIECDataTypes &FDataTypes;
     TFunctionGroups &FGroups;

@@ -3,16 +3,15 @@
 #include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
-#include "model/library/DocumentHelpers.h"
 #include "model/library/FunctionGroups.h"
 #include "model/library/KeptLibraries.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
 #include "model/library/LibraryReader.h"
+#include "model/xml/XmlStreamParser.h"
 #include "platform/Paths.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 #include <memory>
 #include <set>
@@ -109,6 +108,22 @@ void LoadLibrariesOf(const QString &folder, const QString &family, bool shared)
             LoadLibrary(name, folder + QLatin1Char('/') + name, family, shared);
 }
 
+// What a library folder's spec says of it.
+struct TLibrarySpec {
+    bool Mandatory = false;
+};
+
+TLibrarySpec ReadLibrarySpec(TXmlStreamParser &parser)
+{
+    TLibrarySpec spec;
+    if (!parser.IsNamed(QLatin1StringView("specification")))
+        return spec;
+    const int depth = parser.Depth();
+    while (!spec.Mandatory && parser.NextChild(depth))
+        spec.Mandatory = parser.IsNamed(QLatin1StringView("mandatory"));
+    return spec;
+}
+
 void LoadFamilyFolder(const QString &family, const QString &libraryFolder)
 {
     const QString families = TLibFormat::FindEntry(libraryFolder, QStringLiteral("families"));
@@ -139,10 +154,8 @@ QString SystemLibraryFolder()
 
 bool IsMandatoryLibraryFolder(const QString &folder)
 {
-    QDomDocument document;
-    const QDomElement root = TLibraryReader::LoadDocument(folder + QStringLiteral("/spec"), document);
-    return root.tagName() == QLatin1String("specification") &&
-           !FindChildElement(root, QStringLiteral("mandatory")).isNull();
+    const auto spec = TLibraryReader::ReadDocument(folder + QStringLiteral("/spec"), ReadLibrarySpec);
+    return spec && spec->Mandatory;
 }
 
 void KeepSystemLibraries(bool keep)
