@@ -8,69 +8,104 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 namespace {
 
-// Drawn at the grid's size and at twice it, for screens that scale.
-QIcon Draw(const QString &file)
+// The sizes a picture is drawn at: the grid's, and twice it for screens
+// that scale. An asked size is served from the smallest of them that
+// covers it, else from the largest.
+constexpr int KSizes[] = {16, 32};
+
+int DrawnSizeFor(const QSize &asked)
 {
-    QIcon icon;
-    QSvgRenderer renderer(file);
-    if (QFileInfo(file).isFile() && renderer.isValid()) {
-        for (const int size : {16, 32}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            renderer.render(&painter, QRectF(0, 0, size, size));
-            painter.end();
-            icon.addPixmap(pixmap);
-        }
-    }
-    return icon;
+    for (const int size : KSizes)
+        if (qint64(asked.width()) * asked.height() <= qint64(size) * size)
+            return size;
+    return KSizes[std::size(KSizes) - 1];
 }
 
-// A picture drawn when it is first asked for: most actions sit in menus
-// that are not open yet, and reading and drawing every file at start-up
-// was a large share of the workbench's start. Copies of the icon share
-// one engine, so a file is drawn once.
+// A picture drawn when it is first asked for, at the size asked: most
+// actions sit in menus that are not open yet, and a screen that does not
+// scale never shows the larger drawing, so reading and drawing every file
+// in both sizes at start-up was a large share of the workbench's start.
+// Copies of the icon share what was read and drawn.
 class TSvgFileEngine : public QIconEngine {
 public:
-    explicit TSvgFileEngine(QString file) : FFile(std::move(file)) {}
+    explicit TSvgFileEngine(const QString &file) : FShared(std::make_shared<TShared>(file)) {}
 
+    // Painting sizes the picture into the rectangle first, then draws it
+    // at the device's pixel ratio: both drawings it asks for are made.
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const QSize fitted = Drawn(rect.size()).actualSize(rect.size(), mode, state);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        Drawn(fitted * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Drawn().pixmap(size, mode, state);
+        return Drawn(size).pixmap(size, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Drawn().actualSize(size, mode, state);
+        return Drawn(size).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return Drawn().availableSizes(mode, state);
+        for (const int size : KSizes)
+            Drawn(QSize(size, size));
+        return FShared->Icon.availableSizes(mode, state);
     }
-    bool isNull() override { return Drawn().isNull(); }
+    // Whether the file reads as a picture needs no drawing.
+    bool isNull() override { return !FShared->Renderer(); }
     QString key() const override { return QStringLiteral("K7SvgFile"); }
     QIconEngine *clone() const override { return new TSvgFileEngine(*this); }
 
 private:
-    const QIcon &Drawn()
-    {
-        if (!FDrawn) {
-            FDrawn = true;
-            FIcon = Draw(FFile);
+    struct TShared {
+        explicit TShared(QString file) : File(std::move(file)) {}
+
+        // The file's drawing, or nullptr when it is none; read once.
+        QSvgRenderer *Renderer()
+        {
+            if (!Read) {
+                Read = true;
+                if (QFileInfo(File).isFile()) {
+                    auto renderer = std::make_unique<QSvgRenderer>(File);
+                    if (renderer->isValid())
+                        Svg = std::move(renderer);
+                }
+            }
+            return Svg.get();
         }
-        return FIcon;
+
+        QString File;
+        bool Read = false;
+        std::unique_ptr<QSvgRenderer> Svg;
+        QIcon Icon;            // the sizes drawn so far
+        QList<int> DrawnSizes; // of KSizes
+    };
+
+    // The pictures with the one serving `asked` drawn.
+    const QIcon &Drawn(const QSize &asked)
+    {
+        TShared &shared = *FShared;
+        const int size = DrawnSizeFor(asked);
+        if (!shared.DrawnSizes.contains(size) && shared.Renderer()) {
+            shared.DrawnSizes.append(size);
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            shared.Svg->render(&painter, QRectF(0, 0, size, size));
+            painter.end();
+            shared.Icon.addPixmap(pixmap);
+        }
+        return shared.Icon;
     }
 
-    QString FFile;
-    QIcon FIcon;
-    bool FDrawn = false;
+    std::shared_ptr<TShared> FShared;
 };
 
 // One icon a file, drawn on first use.

@@ -1,6 +1,8 @@
 #include "shell/ui/FrmLibrary.h"
 
 #include "model/controller/Controller.h"
+#include "model/controller/Controllers.h"
+#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
@@ -19,6 +21,14 @@ QTreeWidgetItem *ItemOf(const TLibraryNode &node)
     item->setIcon(0, Icons::OfTreeIndex(node.Icon));
     item->setData(0, Qt::UserRole, node.Icon);
     return item;
+}
+
+// The controller when the open project still holds it: one deleted while
+// the panel was hidden is gone.
+const TController *StillOpen(const TController *controller)
+{
+    const TProject *project = CurrentProject();
+    return project && project->Controllers().IndexOf(controller) >= 0 ? controller : nullptr;
 }
 
 } // namespace
@@ -57,7 +67,11 @@ void TFrmLibrary::Build(const TController *controller)
 {
     FController = controller;
     FTree->clear();
-    if (!controller)
+    // A hidden panel fills when it shows: a row and a picture for every
+    // block of the system libraries, which nobody sees while it is closed,
+    // would delay the project tree at each open.
+    FPending = controller && !isVisibleTo(window());
+    if (!controller || FPending)
         return;
     for (const TLibraryNode &root : BuildLibraryTree(controller)) {
         QTreeWidgetItem *item = ItemOf(root);
@@ -90,5 +104,9 @@ void TFrmLibrary::RefreshUser(const TController *controller, bool force)
 void TFrmLibrary::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Guarded([this] { RefreshUser(CurrentController(), true); });
+    Guarded([this] {
+        if (FPending)
+            Build(StillOpen(FController));
+        RefreshUser(CurrentController(), true);
+    });
 }

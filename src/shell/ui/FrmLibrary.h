@@ -21,7 +21,8 @@ public:
     QTreeWidget *Tree() const { return FTree; }
     const TController *Controller() const { return FController; }
 
-    // Rebuilds the whole tree for the controller; nullptr empties it.
+    // Rebuilds the whole tree for the controller; nullptr empties it. While
+    // the panel is hidden the tree stays empty until it shows.
     void Build(const TController *controller);
 
     // ILibraryWindow.
@@ -37,4 +38,5 @@ private:
 
     QTreeWidget *FTree;
     const TController *FController = nullptr;
+    bool FPending = false; // built for FController once shown
 };
