@@ -113,11 +113,6 @@ void OnSignal(int)
 
 int main(int argc, char *argv[])
 {
-    // Qt's own event dispatcher rather than GLib's: the simulator needs no
-    // GLib sources, and GLib's wakeups cost several system calls on every
-    // turn of the loop, which is every request a client sends. It must be
-    // chosen before the application object exists.
-    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const TOptions options = ParseOptions(app.arguments());
     if (!options.Error.isEmpty()) {
