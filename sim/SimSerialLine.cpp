@@ -1,5 +1,6 @@
 #include "SimSerialLine.h"
 
+#include "SimDeviceTransport.h"
 #include "SimSession.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool TSimSerialLine::Open()
         return false;
     }
     // A new session: nothing of a request cut off by the hang-up remains.
-    FSession = new TSimSession(&FPort, FController, this);
+    FSession = new TSimSession(new TSimDeviceTransport(&FPort, nullptr), FController, this);
     connect(FSession, &TSimSession::ShutDown, this, &TSimSerialLine::ShutDown);
     return true;
 }

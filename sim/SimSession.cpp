@@ -1,47 +1,47 @@
 #include "SimSession.h"
 
-#include <QAbstractSocket>
-#include <QIODevice>
+#include "SimTransport.h"
 
-TSimSession::TSimSession(QIODevice *device, TSimController &controller, QObject *parent)
-    : QObject(parent), FDevice(device), FResponder(controller)
+TSimSession::TSimSession(TSimTransport *transport, TSimController &controller, QObject *parent)
+    : QObject(parent), FTransport(transport), FResponder(controller)
 {
+    transport->setParent(this);
     FStall.setSingleShot(true);
     FStall.setInterval(StallLimit);
     connect(&FStall, &QTimer::timeout, this, &TSimSession::Stalled);
-    connect(device, &QIODevice::readyRead, this, &TSimSession::ReadBytes);
-    connect(device, &QIODevice::bytesWritten, this, &TSimSession::OnBytesWritten);
+    connect(transport, &TSimTransport::Readable, this, &TSimSession::Serve);
+    connect(transport, &TSimTransport::Written, this, &TSimSession::OnWritten);
+    connect(transport, &TSimTransport::Closed, this, &TSimSession::Closed);
 }
 
 bool TSimSession::Full() const
 {
-    return FDevice->bytesToWrite() >= MaxUnsent;
+    return FTransport->Unsent() >= MaxUnsent;
 }
 
 // One request at a time: each completed frame is answered before the next
-// byte is looked at, and reading stops while the replies wait. A socket's
-// replies are sent before returning to the event loop, so that a peer
-// waiting for its reply gets it without another turn of the loop.
-void TSimSession::ReadBytes()
+// byte is looked at, and reading stops while the replies wait. Bytes taken
+// before the replies filled the bound are answered first; then, if there is
+// room, the peer's next ReadBufferSize at most, so that one busy peer does
+// not keep the others waiting (the rest waits for the next turn of the
+// event loop).
+void TSimSession::Serve()
 {
-    if (FReading)
+    if (FServing)
         return;
-    FReading = true;
-    bool more = true, sent = false;
-    while (more) {
-        if (!AnswerBuffered()) {
-            FReading = false;
-            Q_EMIT ShutDown();
-            return;
-        }
-        // Sending made room: requests still buffered are answered.
-        more = SendNow();
-        sent = sent || more;
-        more = more && FDevice && !Full() && FDevice->bytesAvailable() > 0;
+    FServing = true;
+    bool sent = false;
+    bool on = Answer(sent);
+    if (on && !Full()) {
+        Take();
+        on = Answer(sent);
     }
-    FReading = false;
-    if (!FDevice)
+    FServing = false;
+    if (!on) {
+        Q_EMIT ShutDown();
         return;
+    }
+    FTransport->SetReading(!Full());
     // As after bytes written: below the bound the time limit ends, above it
     // it starts over when bytes went.
     if (!Full())
@@ -50,15 +50,37 @@ void TSimSession::ReadBytes()
         FStall.start();
 }
 
-bool TSimSession::AnswerBuffered()
+void TSimSession::Take()
 {
-    char byte = 0;
-    while (FDevice && !Full() && FDevice->getChar(&byte)) {
-        switch (FResponder.Push(quint8(byte))) {
+    if (FTakenAt < FTakenLength)
+        return;
+    FTakenAt = 0;
+    FTakenLength = FTransport->Read(FTaken, sizeof FTaken);
+}
+
+// The replies are sent before returning to the event loop, so that a peer
+// waiting for its reply gets it without another turn of the loop.
+bool TSimSession::Answer(bool &sent)
+{
+    for (;;) {
+        if (!AnswerTaken())
+            return false;
+        // Sending made room: requests still taken are answered.
+        const bool went = FTransport->Flush();
+        sent = sent || went;
+        if (!went || Full() || FTakenAt >= FTakenLength)
+            return true;
+    }
+}
+
+bool TSimSession::AnswerTaken()
+{
+    while (FTakenAt < FTakenLength && !Full()) {
+        switch (FResponder.Push(quint8(FTaken[FTakenAt++]))) {
         case TSimResponder::rNone:
             break;
         case TSimResponder::rReply:
-            FDevice->write(FResponder.Reply(), FResponder.ReplyLength());
+            FTransport->Write(FResponder.Reply(), FResponder.ReplyLength());
             break;
         case TSimResponder::rShutDown:
             return false;
@@ -67,23 +89,16 @@ bool TSimSession::AnswerBuffered()
     return true;
 }
 
-bool TSimSession::SendNow()
-{
-    // A line has nothing to push: its bytes go as the port takes them.
-    auto *socket = qobject_cast<QAbstractSocket *>(FDevice.data());
-    return socket && socket->bytesToWrite() > 0 && socket->flush();
-}
-
 // Bytes went out: the peer reads. Below the bound its requests are read
 // again; above it, the time limit starts over.
-void TSimSession::OnBytesWritten()
+void TSimSession::OnWritten()
 {
-    if (!FDevice || FReading)
+    if (FServing)
         return;
     if (Full()) {
         FStall.start();
         return;
     }
     FStall.stop();
-    ReadBytes();
+    Serve();
 }

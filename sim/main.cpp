@@ -6,6 +6,7 @@
 #include "SimScan.h"
 #include "SimSerialLine.h"
 #include "SimSession.h"
+#include "SimSocketTransport.h"
 #include "scripts/ScriptHost.h"
 #include "scripts/SimVariables.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTcpSocket>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -147,27 +147,18 @@ int main(int argc, char *argv[])
     };
     TSimListener listener(Output);
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
-        auto *client = new QTcpSocket(&app);
-        if (!client->setSocketDescriptor(descriptor)) {
-            ::close(int(descriptor));
-            delete client;
-            return;
-        }
-        client->setReadBufferSize(TSimSession::ReadBufferSize);
-        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        // Accepting resumes once the socket is gone, not from within its
+        auto *session = new TSimSession(new TSimSocketTransport(int(descriptor), nullptr), controller, &app);
+        QObject::connect(session, &TSimSession::Closed, session, &QObject::deleteLater);
+        // Accepting resumes once the session is gone, not from within its
         // destructor: taking descriptors back and re-arming the listener
-        // there left the socket's destruction working on a freed session.
-        QObject::connect(client, &QObject::destroyed, &listener, &TSimListener::Resume, Qt::QueuedConnection);
+        // there left the destruction working on a freed session.
+        QObject::connect(session, &QObject::destroyed, &listener, &TSimListener::Resume, Qt::QueuedConnection);
         Output(QStringLiteral("Client connected"));
-        auto *session = new TSimSession(client, controller, client);
         QObject::connect(session, &TSimSession::ShutDown, &app, shutDown, Qt::QueuedConnection);
-        QObject::connect(session, &TSimSession::Stalled, client, [client] {
+        QObject::connect(session, &TSimSession::Stalled, session, [session] {
             Output(
                 QStringLiteral("Client closed: its replies went unread for %1 s").arg(TSimSession::StallLimit / 1000));
-            client->abort();
-            client->deleteLater();
+            session->deleteLater();
         });
     });
     if (!listener.Listen(quint16(options.Port))) {

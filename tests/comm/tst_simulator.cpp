@@ -2,6 +2,7 @@
 #include "build/image/ImageAssembler.h"
 #include "build/image/ImageLayout.h"
 #include "comm/frame/FrameCodec.h"
+#include "comm/frame/FrameScanner.h"
 #include "comm/frame/PayloadWriter.h"
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
@@ -30,6 +31,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -150,6 +152,16 @@ public:
     {
         const ssize_t sent = ::send(FDescriptor, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
         return sent < 0 ? (errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1) : qint64(sent);
+    }
+    // What arrives within `ms`, or nothing.
+    QByteArray ReceiveSome(int ms)
+    {
+        pollfd readable{FDescriptor, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&readable, 1, ms) != 1)
+            return {};
+        const ssize_t got = ::recv(FDescriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+        return got > 0 ? QByteArray(buffer, int(got)) : QByteArray();
     }
     // The peer closed or reset the connection: sending fails.
     bool Closed() { return SendSome(QByteArray(1, char(0))) < 0; }
@@ -649,6 +661,7 @@ class TestSimulatorPeers : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void requestsAcrossSegments();
     void clientThatNeverReads();
     void serialHangUp_data();
     void serialHangUp();
@@ -671,6 +684,30 @@ void TestSimulatorPeers::initTestCase()
 void TestSimulatorPeers::cleanupTestCase()
 {
     Settings().serialPorts.remove(TestComPort);
+}
+
+// Requests arrive as the peer's writes cut them: several in one segment
+// and one a byte at a time; each gets its reply, in order.
+void TestSimulatorPeers::requestsAcrossSegments()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    TRawClient client;
+    QVERIFY(client.Connect(simulator.Port()));
+    const QByteArray request = ReadInfoRequest();
+    QCOMPARE(client.SendSome(request + request + request), 3 * request.size());
+    for (const char byte : request) {
+        QCOMPARE(client.SendSome(QByteArray(1, byte)), 1);
+        QThread::msleep(2);
+    }
+    quint8 frame[FrameCodec::BufferSize * 2];
+    TFrameScanner scanner(frame, sizeof frame);
+    int replies = 0;
+    for (int wait = 0; wait < 100 && replies < 4; ++wait)
+        for (const char byte : client.ReceiveSome(50))
+            replies += scanner.Push(quint8(byte)) ? 1 : 0;
+    QCOMPARE(replies, 4);
+    QVERIFY(client.ReceiveSome(100).isEmpty());
 }
 
 // Its requests stop being read while its replies wait; the others are
