@@ -6,27 +6,36 @@
 #include "platform/Translate.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 
 TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
-    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
 {
+    // Plain documents have no prefixes to process.
+    if (mode == AsDom && TPlainXmlReader::IsPlain(xml)) {
+        FPlain.emplace(xml);
+        return;
+    }
+    FReader = std::make_unique<QXmlStreamReader>(xml);
     // The DOM reads names as written, prefixes and all.
-    FReader.setNamespaceProcessing(FLocalNames);
+    FReader->setNamespaceProcessing(FLocalNames);
 }
 
 TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
-    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FReader(std::make_unique<QXmlStreamReader>(xml)), FLocalNames(mode == KeepingBlanks),
+      FBlanksKept(mode == KeepingBlanks)
 {
-    FReader.setNamespaceProcessing(FLocalNames);
+    FReader->setNamespaceProcessing(FLocalNames);
 }
 
 QXmlStreamReader::TokenType TXmlStreamParser::Next()
 {
-    const QXmlStreamReader::TokenType token = FReader.readNext();
+    const QXmlStreamReader::TokenType token = FPlain ? FPlain->Next() : FReader->readNext();
     if (token == QXmlStreamReader::EndElement)
         --FDepth;
     else if (token == QXmlStreamReader::StartElement && ++FDepth > MaxDocumentDepth) {
-        FReader.raiseError(NestingTooDeepMessage());
+        // Plain documents were checked to nest within the limit.
+        FReader->raiseError(NestingTooDeepMessage());
         return QXmlStreamReader::Invalid;
     }
     return token;
@@ -34,7 +43,7 @@ QXmlStreamReader::TokenType TXmlStreamParser::Next()
 
 bool TXmlStreamParser::ReadRoot()
 {
-    while (!FReader.atEnd())
+    while (!AtEnd())
         if (Next() == QXmlStreamReader::StartElement)
             return true;
     return false;
@@ -42,7 +51,7 @@ bool TXmlStreamParser::ReadRoot()
 
 bool TXmlStreamParser::NextChild(int depth)
 {
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::StartElement && FDepth == depth + 1)
             return true;
@@ -64,15 +73,31 @@ void TXmlStreamParser::AppendText(QString &text)
     if (FBlanksKept)
         return AppendKeptText(text);
     const int depth = FDepth;
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::EndElement && FDepth < depth)
             break;
+        if (token != QXmlStreamReader::Characters)
+            continue;
         // The DOM keeps every piece of character data, and text only when
         // it holds more than blanks.
-        if (token == QXmlStreamReader::Characters && (FReader.isCDATA() || !FReader.text().trimmed().isEmpty()))
-            text += FReader.text();
+        const qsizetype at = text.size();
+        if (!AppendTokenText(text) && !(FReader && FReader->isCDATA()))
+            text.truncate(at);
     }
+}
+
+bool TXmlStreamParser::AppendTokenText(QString &text)
+{
+    const qsizetype at = text.size();
+    if (FPlain)
+        FPlain->AppendText(text);
+    else
+        text += FReader->text();
+    // As !trimmed().isEmpty(), without the trimming: most texts show a
+    // letter first.
+    const QStringView added = QStringView(text).sliced(at);
+    return std::any_of(added.begin(), added.end(), [](QChar c) { return !c.isSpace(); });
 }
 
 void TXmlStreamParser::AppendKeptText(QString &text)
@@ -87,7 +112,7 @@ void TXmlStreamParser::AppendKeptText(QString &text)
     QVarLengthArray<TBlank, 8> pending;
     bool hasChild = false;
     const int depth = FDepth;
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::EndElement) {
             if (FDepth < depth)
@@ -100,28 +125,29 @@ void TXmlStreamParser::AppendKeptText(QString &text)
             pending.clear();
             hasChild = false;
         } else if (token == QXmlStreamReader::Characters) {
-            const bool blank = FReader.text().trimmed().isEmpty();
-            if (blank && hasChild)
+            const qsizetype at = text.size();
+            if (AppendTokenText(text))
                 continue;
-            if (blank)
-                pending.append({text.size(), FReader.text().size()});
-            text += FReader.text();
+            if (hasChild)
+                text.truncate(at);
+            else
+                pending.append({at, text.size() - at});
         }
     }
 }
 
 bool TXmlStreamParser::Finish(QString *error, int *line, int *column)
 {
-    while (!FReader.atEnd())
+    while (!AtEnd())
         Next();
-    if (!FReader.hasError())
+    if (FPlain || !FReader->hasError())
         return true;
     if (error)
-        *error = FReader.errorString();
+        *error = FReader->errorString();
     if (line)
-        *line = int(FReader.lineNumber());
+        *line = int(FReader->lineNumber());
     if (column)
-        *column = int(FReader.columnNumber());
+        *column = int(FReader->columnNumber());
     return false;
 }
 
