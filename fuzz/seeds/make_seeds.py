@@ -33,6 +33,7 @@ DOCUMENTS = {
     "doc_graphs": ".graphs.xml",
     "doc_opc": ".opc.xml",
     "doc_watch": "watch.xml",
+    "xmlplain": ".xml",
 }
 # Targets fed by the root element rather than the entry name.
 ROOTS = {

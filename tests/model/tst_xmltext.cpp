@@ -3,6 +3,7 @@
 // texts as the DOM does.
 #include "model/xml/ChildElements.h"
 #include "model/xml/ElementSources.h"
+#include "model/xml/PlainXmlReader.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
@@ -256,6 +257,76 @@ private slots:
         QTest::newRow("content after the root") << QByteArray("<r><x>1</x></r><r/>");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!-- c -->");
+        QTest::newRow("plain, as we write it")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <id>1</id>\n  <name>a &amp; b &lt;c&gt; "
+                          "&quot;&apos;</name>\n  <empty />\n  <x></x >\n</r>\n");
+        QTest::newRow("plain, line ends and UTF-8") << QByteArray(
+            "<r>\r\n  <x>1\r\n2\r3&#xd;\n</x>\r\n  <y>\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e&#x1D11E;&#233;</y>"
+            "\r\n</r>\r\n");
+        QTest::newRow("plain, blanks and brackets")
+            << QByteArray("<r><x>\xc2\xa0</x><y>&#32;</y><z> ]]&gt; a>b ]] </z><id>\n<b/> </id></r>");
+    }
+
+    void plainDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("plain");
+        const int limit = MaxDocumentDepth;
+        QTest::newRow("as we write it") << QByteArray(
+                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a>1</a>\n</r>\n")
+                                        << true;
+        QTest::newRow("short declaration, empty elements")
+            << QByteArray("<?xml version=\"1.0\"?><r><a/><b /><c></c ></r>") << true;
+        QTest::newRow("escapes, references, UTF-8")
+            << QByteArray("<r>&lt;&gt;&amp;&quot;&apos;&#13;&#x1d11e;\xc3\xa9\xf0\x9d\x84\x9e]]</r>") << true;
+        QTest::newRow("at the nesting limit") << Nested(limit, "t") << true;
+        QTest::newRow("one deeper") << Nested(limit + 1) << false;
+        QTest::newRow("attribute") << QByteArray("<r a=\"1\"/>") << false;
+        QTest::newRow("prefix") << QByteArray("<p:r/>") << false;
+        QTest::newRow("comment") << QByteArray("<r><!-- c --></r>") << false;
+        QTest::newRow("character data") << QByteArray("<r><![CDATA[x]]></r>") << false;
+        QTest::newRow("instruction") << QByteArray("<r><?pi x?></r>") << false;
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE r><r/>") << false;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF<r/>") << false;
+        QTest::newRow("other declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>") << false;
+        QTest::newRow("blank before the declaration") << QByteArray(" <?xml version=\"1.0\"?><r/>") << false;
+        QTest::newRow("declared entity") << QByteArray("<r>&e;</r>") << false;
+        QTest::newRow("upper-case x") << QByteArray("<r>&#X41;</r>") << false;
+        QTest::newRow("control by reference") << QByteArray("<r>&#1;</r>") << false;
+        QTest::newRow("noncharacter by reference") << QByteArray("<r>&#xFFFE;</r>") << false;
+        QTest::newRow("reference without digits") << QByteArray("<r>&#x;</r>") << false;
+        QTest::newRow("unended reference") << QByteArray("<r>&#65</r>") << false;
+        QTest::newRow("many digits") << QByteArray("<r>&#x000000041;</r>") << false;
+        QTest::newRow("control") << QByteArray("<r>\x01</r>") << false;
+        QTest::newRow("C1 control") << QByteArray("<r>\xc2\x85</r>") << false;
+        QTest::newRow("overlong UTF-8") << QByteArray("<r>\xc0\xaf</r>") << false;
+        QTest::newRow("surrogate in UTF-8") << QByteArray("<r>\xed\xa0\x80</r>") << false;
+        QTest::newRow("cut UTF-8") << QByteArray("<r>\xe2\x82</r>") << false;
+        QTest::newRow("noncharacter") << QByteArray("<r>\xef\xbf\xbe</r>") << false;
+        QTest::newRow("end of character data in text") << QByteArray("<r>a]]>b</r>") << false;
+        QTest::newRow("unclosed") << QByteArray("<r><a>1</a>") << false;
+        QTest::newRow("mismatched") << QByteArray("<r><a>1</ab></r>") << false;
+        QTest::newRow("second root") << QByteArray("<r/><r/>") << false;
+        QTest::newRow("text after the root") << QByteArray("<r/>x") << false;
+        QTest::newRow("text before the root") << QByteArray("x<r/>") << false;
+        QTest::newRow("lone ampersand") << QByteArray("<r>a & b</r>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    // Only well-formed documents of the plain forms go to the plain reader
+    // (the test above reads them as the DOM does); Qt reads the rest.
+    void plainDocuments()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, plain);
+        QCOMPARE(TPlainXmlReader::IsPlain(xml), plain);
+        if (!plain)
+            return;
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        QVERIFY(!reader.hasError());
     }
 
     // Streaming readers refuse what ParseXml refuses, with its reason and

@@ -29,8 +29,11 @@ void TXmlRecord::Keep(qsizetype index, TXmlStreamParser &parser)
 
 const TXmlRecord::TField *TXmlRecord::Field(QLatin1StringView name) const
 {
+    // Asked for every field of every record: lengths and first letters
+    // settle most names here too.
     for (size_t i = 0; i < FNames.size() && i < size_t(FFields.size()); ++i)
-        if (FNames[i] == name)
+        if (FNames[i].size() == name.size() && (name.isEmpty() || FNames[i].front() == name.front()) &&
+            FNames[i] == name)
             return FFields[qsizetype(i)].Start < 0 ? nullptr : &FFields[qsizetype(i)];
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/Translate.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
 
@@ -28,21 +29,28 @@ void AppendAttributeValue(QString &text, QStringView value)
 } // namespace
 
 TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
-    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
 {
+    // Plain documents have no prefixes to process.
+    if (mode == AsDom && TPlainXmlReader::IsPlain(xml)) {
+        FPlain.emplace(xml);
+        return;
+    }
+    FReader = std::make_unique<QXmlStreamReader>(xml);
     // The DOM reads names as written, prefixes and all.
-    FReader.setNamespaceProcessing(FLocalNames);
+    FReader->setNamespaceProcessing(FLocalNames);
 }
 
 TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
-    : FReader(xml), FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FReader(std::make_unique<QXmlStreamReader>(xml)), FLocalNames(mode == KeepingBlanks),
+      FBlanksKept(mode == KeepingBlanks)
 {
-    FReader.setNamespaceProcessing(FLocalNames);
+    FReader->setNamespaceProcessing(FLocalNames);
 }
 
 QXmlStreamReader::TokenType TXmlStreamParser::Next()
 {
-    const QXmlStreamReader::TokenType token = FReader.readNext();
+    const QXmlStreamReader::TokenType token = FPlain ? FPlain->Next() : FReader->readNext();
     switch (token) {
     case QXmlStreamReader::EndElement:
         --FDepth;
@@ -51,14 +59,15 @@ QXmlStreamReader::TokenType TXmlStreamParser::Next()
     case QXmlStreamReader::StartElement:
         FFirstNode = !FNodeBefore;
         FNodeBefore = false;
+        // Plain documents were checked to nest within the limit.
         if (++FDepth > MaxDocumentDepth) {
-            FReader.raiseError(NestingTooDeepMessage());
+            FReader->raiseError(NestingTooDeepMessage());
             return QXmlStreamReader::Invalid;
         }
         break;
     case QXmlStreamReader::Characters:
         // Blanks alone make no node, as the texts leave them out.
-        FNodeBefore = FNodeBefore || FReader.isCDATA() || !FReader.text().trimmed().isEmpty();
+        FNodeBefore = FNodeBefore || IsCData() || !IsBlankToken();
         break;
     case QXmlStreamReader::Comment:
     case QXmlStreamReader::ProcessingInstruction:
@@ -70,9 +79,25 @@ QXmlStreamReader::TokenType TXmlStreamParser::Next()
     return token;
 }
 
+bool TXmlStreamParser::IsBlankToken() const
+{
+    if (!FPlain)
+        return FReader->text().trimmed().isEmpty();
+    return !FPlain->HasMoreThanBlanks();
+}
+
+QString TXmlStreamParser::TokenText() const
+{
+    if (!FPlain)
+        return FReader->text().toString();
+    QString text;
+    FPlain->AppendText(text);
+    return text;
+}
+
 bool TXmlStreamParser::ReadRoot()
 {
-    while (!FReader.atEnd())
+    while (!AtEnd())
         if (Next() == QXmlStreamReader::StartElement)
             return true;
     return false;
@@ -80,7 +105,7 @@ bool TXmlStreamParser::ReadRoot()
 
 bool TXmlStreamParser::NextChild(int depth)
 {
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::StartElement && FDepth == depth + 1)
             return true;
@@ -102,15 +127,31 @@ void TXmlStreamParser::AppendText(QString &text)
     if (FBlanksKept)
         return AppendKeptText(text);
     const int depth = FDepth;
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::EndElement && FDepth < depth)
             break;
+        if (token != QXmlStreamReader::Characters)
+            continue;
         // The DOM keeps every piece of character data, and text only when
         // it holds more than blanks.
-        if (token == QXmlStreamReader::Characters && (FReader.isCDATA() || !FReader.text().trimmed().isEmpty()))
-            text += FReader.text();
+        const qsizetype at = text.size();
+        if (!AppendTokenText(text) && !(FReader && FReader->isCDATA()))
+            text.truncate(at);
     }
+}
+
+bool TXmlStreamParser::AppendTokenText(QString &text)
+{
+    const qsizetype at = text.size();
+    if (FPlain)
+        FPlain->AppendText(text);
+    else
+        text += FReader->text();
+    // As !trimmed().isEmpty(), without the trimming: most texts show a
+    // letter first.
+    const QStringView added = QStringView(text).sliced(at);
+    return std::any_of(added.begin(), added.end(), [](QChar c) { return !c.isSpace(); });
 }
 
 void TXmlStreamParser::AppendKeptText(QString &text)
@@ -125,7 +166,7 @@ void TXmlStreamParser::AppendKeptText(QString &text)
     QVarLengthArray<TBlank, 8> pending;
     bool hasChild = false;
     const int depth = FDepth;
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::EndElement) {
             if (FDepth < depth)
@@ -138,12 +179,13 @@ void TXmlStreamParser::AppendKeptText(QString &text)
             pending.clear();
             hasChild = false;
         } else if (token == QXmlStreamReader::Characters) {
-            const bool blank = FReader.text().trimmed().isEmpty();
-            if (blank && hasChild)
+            const qsizetype at = text.size();
+            if (AppendTokenText(text))
                 continue;
-            if (blank)
-                pending.append({text.size(), FReader.text().size()});
-            text += FReader.text();
+            if (hasChild)
+                text.truncate(at);
+            else
+                pending.append({at, text.size() - at});
         }
     }
 }
@@ -151,8 +193,8 @@ void TXmlStreamParser::AppendKeptText(QString &text)
 void TXmlStreamParser::AppendStartTag(QString &text) const
 {
     text += QLatin1Char('<');
-    text += FReader.qualifiedName();
-    for (const QXmlStreamAttribute &attribute : FReader.attributes()) {
+    text += Name();
+    for (const QXmlStreamAttribute &attribute : Attributes()) {
         text += QLatin1Char(' ');
         text += attribute.qualifiedName();
         text += QLatin1Char('=');
@@ -165,40 +207,40 @@ void TXmlStreamParser::AppendRewritten(QString &text)
 {
     AppendStartTag(text);
     const int depth = FDepth;
-    while (!FReader.atEnd()) {
+    while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::StartElement) {
             AppendStartTag(text);
         } else if (token == QXmlStreamReader::EndElement) {
             text += QLatin1String("</");
-            text += FReader.qualifiedName();
+            text += Name();
             text += QLatin1Char('>');
             if (FDepth < depth)
                 break;
-        } else if (token == QXmlStreamReader::Characters && FReader.isCDATA()) {
+        } else if (token == QXmlStreamReader::Characters && IsCData()) {
             // Character data stays so: its blanks are text, where plain
             // blanks are not.
             text += QLatin1String("<![CDATA[");
-            text += FReader.text().toString().replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+            text += FReader->text().toString().replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
             text += QLatin1String("]]>");
         } else if (token == QXmlStreamReader::Characters) {
-            AppendEscapedText(text, FReader.text());
+            AppendEscapedText(text, TokenText());
         }
     }
 }
 
 bool TXmlStreamParser::Finish(QString *error, int *line, int *column)
 {
-    while (!FReader.atEnd())
+    while (!AtEnd())
         Next();
-    if (!FReader.hasError())
+    if (FPlain || !FReader->hasError())
         return true;
     if (error)
-        *error = FReader.errorString();
+        *error = FReader->errorString();
     if (line)
-        *line = int(FReader.lineNumber());
+        *line = int(FReader->lineNumber());
     if (column)
-        *column = int(FReader.columnNumber());
+        *column = int(FReader->columnNumber());
     return false;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/xml/PlainXmlReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
+#include <memory>
+#include <optional>
 
 // Reads a document in one pass without building a DOM, and reads it as
 // ParseXml and the DOM readers do: the same well-formedness, the same
@@ -19,6 +23,9 @@
 // (`KeepingBlanks`): with namespace processing, local names, and the text of
 // blanks kept in an element without child elements (a screen row of
 // spaces); blanks beside child elements are still indentation.
+//
+// The plain documents we write ourselves are read by TPlainXmlReader,
+// every other text by QXmlStreamReader.
 class TXmlStreamParser {
 public:
     enum TMode { AsDom, KeepingBlanks };
@@ -34,12 +41,15 @@ public:
     bool ReadRoot();
     // The name of the element last entered, as QDomElement::tagName gives
     // it; valid until the parser reads on.
-    QStringView Name() const { return FLocalNames ? FReader.name() : FReader.qualifiedName(); }
+    QStringView Name() const
+    {
+        return FPlain ? FPlain->Name() : FLocalNames ? FReader->name() : FReader->qualifiedName();
+    }
     bool IsNamed(QLatin1StringView name) const { return Name() == name; }
     // The attributes of the element last entered, looked up by the name as
     // written, as QDomElement::attribute takes it. Our documents hold their
     // values as element text: these are for documents that others write.
-    QXmlStreamAttributes Attributes() const { return FReader.attributes(); }
+    QXmlStreamAttributes Attributes() const { return FReader ? FReader->attributes() : QXmlStreamAttributes(); }
     // Whether the element last entered is its parent's first node as the
     // DOM has it: no comment, processing instruction, character data or
     // text of more than blanks before it.
@@ -76,11 +86,20 @@ public:
     void FinishOrThrow(const QString &corrupted);
 
 private:
+    bool AtEnd() const { return FPlain ? FPlain->AtEnd() : FReader->atEnd(); }
     QXmlStreamReader::TokenType Next();
+    // Appends the text just read; true when it holds more than blanks.
+    bool AppendTokenText(QString &text);
     void AppendKeptText(QString &text);
     void AppendStartTag(QString &text) const;
+    // Of the text just read: character data (never in a plain document),
+    // nothing but blanks, the text itself.
+    bool IsCData() const { return FReader && FReader->isCDATA(); }
+    bool IsBlankToken() const;
+    QString TokenText() const;
 
-    QXmlStreamReader FReader;
+    std::optional<TPlainXmlReader> FPlain;
+    std::unique_ptr<QXmlStreamReader> FReader;
     bool FLocalNames;
     bool FBlanksKept;
     int FDepth = 0;

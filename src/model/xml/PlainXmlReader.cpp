@@ -1,0 +1,336 @@
+#include "model/xml/PlainXmlReader.h"
+
+#include "model/xml/XmlText.h"
+
+#include <QByteArrayView>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// The declarations our writers put first; any other is left to Qt.
+constexpr QByteArrayView Declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"};
+
+// What a byte may be in a plain document, looked up rather than compared:
+// every byte of a document is asked.
+enum : unsigned char { NameStart = 1, NameChar = 2, Blank = 4, Literal = 8 };
+
+constexpr std::array<unsigned char, 256> MakeClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        classes[size_t(c)] = Literal;
+    for (const char c : {'<', '&', '>'})
+        classes[size_t(c)] = 0;
+    for (const char c : {' ', '\n', '\t', '\r'})
+        classes[size_t(c)] = Blank | Literal;
+    for (int c = 0; c < 26; ++c) {
+        classes[size_t('a' + c)] |= NameStart | NameChar;
+        classes[size_t('A' + c)] |= NameStart | NameChar;
+    }
+    classes['_'] |= NameStart | NameChar;
+    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '.'})
+        classes[size_t(c)] |= NameChar;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> Classes = MakeClasses();
+
+bool Is(char c, unsigned char what)
+{
+    return Classes[static_cast<unsigned char>(c)] & what;
+}
+
+bool IsBlank(char c)
+{
+    return Is(c, Blank);
+}
+
+// A character a plain text may hold: those of XML less the controls, which
+// Qt is left to judge.
+bool IsPlainChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The character of the UTF-8 sequence at `p` (a byte of 0x80 or more), `p`
+// moved past it; 0 when the bytes are no shortest well-formed sequence.
+char32_t DecodeUtf8(const char *&p, const char *end)
+{
+    const auto lead = static_cast<unsigned char>(*p);
+    const int trail = lead >= 0xC2 && lead <= 0xDF   ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : 0;
+    if (trail == 0 || end - p <= trail)
+        return 0;
+    constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & (0x3F >> trail);
+    for (int i = 1; i <= trail; ++i) {
+        const auto next = static_cast<unsigned char>(p[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < Least[trail] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    p += trail + 1;
+    return c;
+}
+
+int DigitOf(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The character of the escape at `p` (an ampersand), `p` moved past it; 0
+// when it is none that plain documents use.
+char32_t Unescape(const char *&p, const char *end)
+{
+    static constexpr struct {
+        QByteArrayView Name;
+        char32_t Char;
+    } Named[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+    const QByteArrayView rest(p + 1, end - p - 1);
+    for (const auto &named : Named)
+        if (rest.startsWith(named.Name)) {
+            p += 1 + named.Name.size();
+            return named.Char;
+        }
+    if (!rest.startsWith('#'))
+        return 0;
+    const bool hex = rest.size() > 1 && rest[1] == 'x';
+    const char *q = p + (hex ? 3 : 2);
+    // More digits than any character needs are left to Qt.
+    constexpr int MostDigits = 7;
+    char32_t c = 0;
+    int digits = 0;
+    for (; q < end && *q != ';'; ++q, ++digits) {
+        const int digit = DigitOf(*q, hex);
+        if (digit < 0 || digits == MostDigits)
+            return 0;
+        c = c * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (q == end || digits == 0)
+        return 0;
+    p = q + 1;
+    return c;
+}
+
+// The element name at `p`, `p` moved past it; empty when there is none.
+QByteArrayView ReadName(const char *&p, const char *end)
+{
+    const char *name = p;
+    if (p == end || !Is(*p, NameStart))
+        return QByteArrayView();
+    while (++p < end && Is(*p, NameChar)) {
+    }
+    return QByteArrayView(name, p - name);
+}
+
+const char *SkipBlanks(const char *p, const char *end)
+{
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// Checks a text between markup inside the root up to the next `<`.
+bool IsPlainText(const char *&p, const char *end)
+{
+    while (p < end && *p != '<') {
+        // Most bytes are taken as they are.
+        if (Is(*p, Literal)) {
+            ++p;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(*p);
+        char32_t read = c;
+        if (c == '&')
+            read = Unescape(p, end);
+        else if (c >= 0x80)
+            read = DecodeUtf8(p, end);
+        else if (c == '>' && p[-1] == ']' && p[-2] == ']')
+            return false;
+        else
+            ++p;
+        if (!IsPlainChar(read))
+            return false;
+    }
+    return true;
+}
+
+// The elements open while a text is checked.
+class TOpenElements {
+public:
+    // Checks the tag at `p` (past its `<`) and moves past it.
+    bool Tag(const char *&p, const char *end)
+    {
+        if (p < end && *p == '/') {
+            const QByteArrayView name = ReadName(++p, end);
+            p = SkipBlanks(p, end);
+            if (FOpen.isEmpty() || name.isEmpty() || name != FOpen.back() || p == end || *p != '>')
+                return false;
+            ++p;
+            FOpen.pop_back();
+            FClosed = FOpen.isEmpty();
+            return true;
+        }
+        const QByteArrayView name = ReadName(p, end);
+        p = SkipBlanks(p, end);
+        if (FClosed || name.isEmpty() || FOpen.size() >= MaxDocumentDepth || p == end)
+            return false;
+        if (*p == '>')
+            FOpen.append(name);
+        else if (*p == '/' && end - p >= 2 && p[1] == '>')
+            FClosed = FOpen.isEmpty();
+        else
+            return false;
+        p += *p == '>' ? 1 : 2;
+        return true;
+    }
+    bool Inside() const { return !FOpen.isEmpty(); }
+    bool Closed() const { return FClosed; }
+
+private:
+    QVarLengthArray<QByteArrayView, 64> FOpen;
+    bool FClosed = false;
+};
+
+const char *AfterDeclaration(const char *p, const char *end)
+{
+    const QByteArrayView text(p, end - p);
+    for (const QByteArrayView declaration : Declarations)
+        if (text.startsWith(declaration))
+            return p + declaration.size();
+    return p;
+}
+
+} // namespace
+
+bool TPlainXmlReader::IsPlain(const QByteArray &xml)
+{
+    const char *end = xml.constEnd();
+    const char *p = AfterDeclaration(xml.constBegin(), end);
+    TOpenElements open;
+    while (p < end) {
+        if (*p == '<') {
+            if (!open.Tag(++p, end))
+                return false;
+        } else if (open.Inside()) {
+            if (!IsPlainText(p, end))
+                return false;
+        } else if (IsBlank(*p)) {
+            ++p;
+        } else {
+            return false;
+        }
+    }
+    return open.Closed();
+}
+
+TPlainXmlReader::TPlainXmlReader(const QByteArray &xml) : FXml(xml), FAt(xml.constBegin()), FEnd(xml.constEnd())
+{
+    FAt = SkipBlanks(AfterDeclaration(FAt, FEnd), FEnd);
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::Next()
+{
+    if (FEndPending) {
+        FEndPending = false;
+        --FDepth;
+        return QXmlStreamReader::EndElement;
+    }
+    if (FDepth == 0 && FTokenBegin) {
+        FAtEnd = true;
+        return QXmlStreamReader::EndDocument;
+    }
+    if (*FAt != '<') {
+        FTokenBegin = FAt;
+        FAt = static_cast<const char *>(std::memchr(FAt, '<', size_t(FEnd - FAt)));
+        FTokenEnd = FAt;
+        return QXmlStreamReader::Characters;
+    }
+    const bool end = FAt[1] == '/';
+    FTokenBegin = FAt + (end ? 2 : 1);
+    FTokenEnd = FTokenBegin;
+    while (Is(*FTokenEnd, NameChar))
+        ++FTokenEnd;
+    FName.truncate(0);
+    FAt = static_cast<const char *>(std::memchr(FTokenEnd, '>', size_t(FEnd - FTokenEnd)));
+    if (end) {
+        --FDepth;
+        ++FAt;
+        return QXmlStreamReader::EndElement;
+    }
+    FEndPending = FAt[-1] == '/';
+    ++FDepth;
+    ++FAt;
+    return QXmlStreamReader::StartElement;
+}
+
+QStringView TPlainXmlReader::Name() const
+{
+    // Names are ASCII: widened once, when asked for.
+    if (FName.isEmpty()) {
+        FName.resize(FTokenEnd - FTokenBegin);
+        std::copy(FTokenBegin, FTokenEnd, reinterpret_cast<char16_t *>(FName.data()));
+    }
+    return FName;
+}
+
+void TPlainXmlReader::AppendText(QString &text) const
+{
+    const qsizetype at = text.size();
+    // No character takes more UTF-16 units than it took bytes.
+    text.resize(at + (FTokenEnd - FTokenBegin));
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin + at;
+    for (const char *p = FTokenBegin; p < FTokenEnd;) {
+        const auto c = static_cast<unsigned char>(*p);
+        char32_t read = c;
+        if (c == '&') {
+            read = Unescape(p, FTokenEnd);
+        } else if (c >= 0x80) {
+            read = DecodeUtf8(p, FTokenEnd);
+        } else if (c == '\r') {
+            // Line ends are read as line feeds, CR LF as one.
+            read = '\n';
+            p += p + 1 < FTokenEnd && p[1] == '\n' ? 2 : 1;
+        } else {
+            ++p;
+        }
+        if (read >= 0x10000) {
+            *out++ = QChar::highSurrogate(read);
+            *out++ = QChar::lowSurrogate(read);
+        } else {
+            *out++ = char16_t(read);
+        }
+    }
+    text.truncate(out - begin);
+}
+
+bool TPlainXmlReader::HasMoreThanBlanks() const
+{
+    for (const char *at = FTokenBegin; at < FTokenEnd; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c != '&' && c < 0x80)
+            return true;
+        // A reference or a character past ASCII may still be a blank.
+        QString text;
+        AppendText(text);
+        return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return !ch.isSpace(); });
+    }
+    return false;
+}
