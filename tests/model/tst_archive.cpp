@@ -1,11 +1,11 @@
 #include "model/archive/Archive.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/ZipFile.h"
-#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "support/DomDocuments.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>
@@ -108,7 +108,7 @@ void WriteArchive(const QString &path, const QList<std::pair<QString, QString>> 
         archive.CreateArchive();
         for (const auto &[entry, password] : entriesAndPasswords) {
             archive.SetPassword(password);
-            archive.SaveXml(Document(entry), entry);
+            archive.SaveXml(IndentedText(Document(entry)), entry);
         }
         archive.CloseArchive();
         if (CheckBytesRefuseOthers(path, entriesAndPasswords, tried))
@@ -250,7 +250,7 @@ void TestArchive::standardToolsReadWhatTArchiveWrites()
     TArchive archive;
     archive.SetFileName(file);
     archive.CreateArchive();
-    archive.SaveXml(Document(QStringLiteral("Demo")), QStringLiteral("folder/project.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("Demo"))), QStringLiteral("folder/project.xml"));
     archive.SaveString(QStringLiteral("PLC1.Main.py"), QStringLiteral("print('olá')\n"));
     archive.AddFile(Path(QStringLiteral("sim/PLC1.sram")));
     QVERIFY(archive.Modified());
@@ -505,8 +505,8 @@ void TestArchive::damagedEntryUnderRightPasswordIsDamage()
         archive.SetFileName(file);
         archive.CreateArchive();
         archive.SetPassword(password);
-        archive.SaveXml(Document(text), QStringLiteral("project.xml"));
-        archive.SaveXml(Document(text), QStringLiteral("PLC1.app.xml"));
+        archive.SaveXml(IndentedText(Document(text)), QStringLiteral("project.xml"));
+        archive.SaveXml(IndentedText(Document(text)), QStringLiteral("PLC1.app.xml"));
         archive.CloseArchive();
     }
     QByteArray bytes = K7Test::ReadFile(file);
@@ -624,7 +624,7 @@ void TestArchive::cancelFailsOnlyThatOperation()
     TArchiveSecurity security;
     TArchive archive(&security);
     OpenOn(archive, file);
-    archive.SaveXml(Document(QStringLiteral("Saved")), QStringLiteral("project.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("Saved"))), QStringLiteral("project.xml"));
     try {
         archive.LoadXml(QStringLiteral("PLC1.app.xml"));
         QFAIL("no exception");
@@ -691,7 +691,7 @@ void TestArchive::fileExistsWithMasks()
     TArchive archive;
     archive.SetFileName(file);
     archive.CreateArchive();
-    archive.SaveXml(Document(QStringLiteral("P")), QStringLiteral("project.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("P"))), QStringLiteral("project.xml"));
     QVERIFY(!archive.FileExists(QStringLiteral("*.py")));
     archive.SaveString(QStringLiteral("PLC1.Main.py"), QStringLiteral("x = 1"));
     QVERIFY(archive.FileExists(QStringLiteral("*.py")));
@@ -766,10 +766,10 @@ void TestArchive::writesReplaceAndStayFlat()
     TArchive archive;
     archive.SetFileName(file);
     archive.CreateArchive();
-    archive.SaveXml(Document(QStringLiteral("one")), QStringLiteral("project.xml"));
-    archive.SaveXml(Document(QStringLiteral("two")), QStringLiteral("x\\y/project.xml"));
-    archive.SaveXml(Document(QStringLiteral("T")), QStringLiteral("PLC1.types.Old.xml"));
-    archive.SaveXml(Document(QStringLiteral("T2")), QStringLiteral("PLC1.types.New.xml"),
+    archive.SaveXml(IndentedText(Document(QStringLiteral("one"))), QStringLiteral("project.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("two"))), QStringLiteral("x\\y/project.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("T"))), QStringLiteral("PLC1.types.Old.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("T2"))), QStringLiteral("PLC1.types.New.xml"),
                     QStringLiteral("PLC1.types.Old.xml"));
     archive.CloseArchive();
     archive.OpenArchive();
@@ -1111,7 +1111,7 @@ void TestArchive::failedSaveKeepsPreviousFile()
     auto save = [&] {
         TArchive archive;
         OpenOn(archive, file);
-        archive.SaveXml(Document(QStringLiteral("changed")), QStringLiteral("project.xml"));
+        archive.SaveXml(IndentedText(Document(QStringLiteral("changed"))), QStringLiteral("project.xml"));
         archive.SaveString(QStringLiteral("PLC1.big.py"), FromCp1252(noise));
         archive.CloseArchive();
     };

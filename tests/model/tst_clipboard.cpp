@@ -7,8 +7,8 @@
 #include "model/services/ProgramVersion.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
+#include "support/DomDocuments.h"
 
 #include <QClipboard>
 #include <QDomDocument>

@@ -1,7 +1,6 @@
 // Parsing with the nesting limit, writing documents in the DOM's own
 // bytes (from a tree and element by element), and looking up children and
 // texts as the DOM does.
-#include "model/xml/ChildElements.h"
 #include "model/xml/ElementSources.h"
 #include "model/xml/PlainXmlReader.h"
 #include "model/xml/XmlRecord.h"
@@ -9,6 +8,8 @@
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
+#include "support/ChildElements.h"
+#include "support/DomDocuments.h"
 
 #include <QtTest>
 

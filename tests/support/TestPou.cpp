@@ -9,7 +9,7 @@
 #include "model/pou/POUFactory.h"
 #include "model/services/NewGuid.h"
 #include "model/task/Tasks.h"
-#include "model/xml/XmlText.h"
+#include "model/xml/XmlWriter.h"
 
 #include <QDomDocument>
 
@@ -38,12 +38,11 @@ bool TTestPou::IsInstanceOf(const TTestBox &box, const TAvailableBlock *block) c
 void TTestPou::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
                               const TSaveState &)
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("pou"));
-    doc.appendChild(root);
-    AppendTextElement(root, QStringLiteral("name"), Name());
-    AppendTextElement(root, QStringLiteral("guid"), Guid());
-    archive.SaveXml(doc, entryName);
+    TXmlWriter writer(false);
+    writer.Start(u"pou");
+    writer.Text(u"name", Name());
+    writer.Text(u"guid", Guid());
+    archive.SaveXml(writer.Finish(), entryName);
     LocalVariables()->GetAsXmlStream(prefix + QStringLiteral(".local_variables.xml"), false, archive);
     SetSerializedFileName(entryName);
     StoreModified(false);

@@ -2,7 +2,6 @@
 
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 

@@ -7,8 +7,7 @@
 class TXmlStreamParser;
 
 // A `block` of the code document read in one pass: its own fields and the
-// fields of each child of its first `connectors`, as its element reads
-// them on the DOM.
+// fields of each child of its first `connectors`.
 struct TBlockRecord {
     TXmlRecord Fields;
     std::vector<TXmlRecord> Connectors;

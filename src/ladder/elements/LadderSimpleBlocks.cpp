@@ -2,7 +2,6 @@
 
 #include "ladder/elements/BlockRecord.h"
 #include "ladder/elements/BlockXml.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
 #include <iterator>

@@ -6,7 +6,7 @@
 #include <memory>
 
 // A POU document read in one pass: its fields and the references of its
-// first `variables`, as the elements read on the DOM.
+// first `variables`.
 class TPouRecord : public TDocumentRecord {
 public:
     TXmlRecord Fields;

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A `rung` read in one pass: its fields and the blocks (every child of its
-// first `blocks`), as its element reads them on the DOM.
+// first `blocks`).
 struct TRungRecord {
     TXmlRecord Fields;
     std::vector<TBlockRecord> Blocks;

@@ -5,7 +5,6 @@
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/xml/DocumentRecords.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"

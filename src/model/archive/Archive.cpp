@@ -7,7 +7,6 @@
 #include "model/archive/FileMask.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/services/NameChecks.h"
-#include "model/xml/XmlText.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
@@ -15,7 +14,6 @@
 #include "platform/Translate.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
@@ -190,21 +188,11 @@ void TArchive::Write(const QString &entryName, const QByteArray &data)
     StepProgress();
 }
 
-void TArchive::SaveXml(const QDomDocument &document, const QString &entryName)
-{
-    SaveXml(IndentedText(document), entryName);
-}
-
 void TArchive::SaveXml(const QByteArray &text, const QString &entryName)
 {
     FStream = text;
     Write(entryName, FStream);
     FStream.clear();
-}
-
-void TArchive::SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName)
-{
-    SaveXml(IndentedText(document), entryName, oldEntryName);
 }
 
 void TArchive::SaveXml(const QByteArray &text, const QString &entryName, const QString &oldEntryName)

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <memory>
 
-class QDomDocument;
 class QLockFile;
 
 // A project archive (.qrj) and the library exchange files: one ZIP file
@@ -69,11 +68,9 @@ public:
     void CreateArchive();
     void CloseArchive();
 
-    void SaveXml(const QDomDocument &document, const QString &entryName);
-    // The same for a document already in its text form (indented by two).
+    // Stores a document's text (indented by two) as the entry.
     void SaveXml(const QByteArray &text, const QString &entryName);
     // Deletes the old entry first (when it exists), then saves.
-    void SaveXml(const QDomDocument &document, const QString &entryName, const QString &oldEntryName);
     void SaveXml(const QByteArray &text, const QString &entryName, const QString &oldEntryName);
     // The entry's bytes, valid until the next operation of the archive.
     const QByteArray &LoadXml(const QString &entryName);

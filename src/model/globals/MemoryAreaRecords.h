@@ -12,8 +12,8 @@ class TXmlStreamParser;
 
 // A memory-area document read in one pass into records, apart from the
 // model: any thread may read one, and the model's thread takes it. Each
-// record holds what the DOM readers looked up: an element's fields (the
-// first child of each name) and the lists below it.
+// record holds what the model takes of an element: its fields (the first
+// child of each name) and the lists below it.
 struct TGroupRecord {
     TXmlRecord Fields;
     // The texts of the first `data_types` element's children.

@@ -2,7 +2,6 @@
 
 #include "model/log/LogManager.h"
 #include "model/pou/VariableRecords.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"

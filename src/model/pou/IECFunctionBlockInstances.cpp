@@ -1,7 +1,6 @@
 #include "model/pou/IECFunctionBlockInstances.h"
 
 #include "model/pou/VariableRecords.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"

@@ -2,7 +2,6 @@
 
 #include "model/log/LogManager.h"
 #include "model/pou/VariableRecords.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 
 namespace {
@@ -49,8 +48,7 @@ void ReadMember(const TXmlRecord &element, TIECReference &member, TIECAttribute 
 }
 
 // The i-th `member` goes to the i-th member; extra ones are ignored.
-void ReadMembers(const std::vector<TMemberRecord> &members, TIECReference &owner, TIECAttribute attribute,
-                 bool nested)
+void ReadMembers(const std::vector<TMemberRecord> &members, TIECReference &owner, TIECAttribute attribute, bool nested)
 {
     for (int i = 0; i < int(members.size()) && i < owner.Members().Count(); ++i) {
         TIECReference &member = *owner.GetMember(i);

@@ -7,7 +7,6 @@
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/VariableRecords.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"

@@ -4,7 +4,6 @@
 #include "model/pou/DeclaredShape.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 
 class TArchive;
 class TXmlRecord;

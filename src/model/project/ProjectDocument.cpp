@@ -30,7 +30,6 @@
 #include "model/task/Tasks.h"
 #include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlStreamParser.h"
-#include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"

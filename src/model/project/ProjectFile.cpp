@@ -26,7 +26,6 @@
 #include "model/settings/Folders.h"
 #include "model/settings/LogDebug.h"
 #include "model/settings/Settings.h"
-#include "model/xml/XmlText.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"

@@ -14,7 +14,6 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-#include <QDomDocument>
 #include <QSaveFile>
 
 QString TRecipeFrame::Text(int index) const

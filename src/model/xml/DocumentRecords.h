@@ -18,7 +18,7 @@ public:
 
 // Reads the fields of the element the parser has entered into `fields`,
 // and calls `child` for each child of its first child named `list` (the
-// parser on that child), as the DOM readers go over such lists.
+// parser on that child).
 template <typename TChild>
 void ReadFieldsAndList(TXmlStreamParser &parser, TXmlRecord &fields, TXmlRecord::TNames names, QLatin1StringView list,
                        TChild child)
@@ -44,7 +44,7 @@ using TRecordReader = std::unique_ptr<TDocumentRecord> (*)(TXmlStreamParser &par
 bool RegisterRecordReader(QLatin1StringView root, TRecordReader reader);
 
 // A document read ahead: by a registered reader (Read), its record null
-// when the text is no well-formed document, as ParseXml would refuse it.
+// when the text is no well-formed document (TXmlStreamParser::Finish).
 struct TReadRecord {
     std::unique_ptr<TDocumentRecord> Record;
     bool Read = false;

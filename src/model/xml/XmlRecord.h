@@ -10,9 +10,9 @@
 
 // The texts of an element's children that a streaming reader wants, read in
 // one pass: for each wanted name the text of the first child so named, as
-// TChildElements::First(name) and ElementText give it on the DOM. Compact
-// (one string for every text), so that a document's records can wait on
-// another thread for the model to take them.
+// TXmlStreamParser::Text gives it. Compact (one string for every text), so
+// that a document's records can wait on another thread for the model to
+// take them.
 class TXmlRecord {
 public:
     // A reader's table of the names it wants; it outlives the records.

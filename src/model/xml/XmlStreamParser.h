@@ -9,20 +9,19 @@
 #include <memory>
 #include <optional>
 
-// Reads a document in one pass without building a DOM, and reads it as
-// ParseXml and the DOM readers do: the same well-formedness, the same
-// nesting limit (MaxDocumentDepth) with the same reason and position, the
-// same element names (qualified, no namespace processing) and the same
-// element texts (ElementText). A reader walks the elements it wants with
-// NextChild and Text, leaving the rest, and calls Finish at the end: only
-// when Finish answers true was the document whole, and a reader keeps
-// nothing of a document that was not (ParseXml would have refused it).
-// The archive caps the size of the entries it hands out.
+// Reads a document in one pass without building a tree, and reads it as
+// Qt's DOM does: the same well-formedness, with a nesting limit
+// (MaxDocumentDepth) on top, the same element names (qualified, no
+// namespace processing) and the same element texts. A reader walks the
+// elements it wants with NextChild and Text, leaving the rest, and calls
+// Finish at the end: only when Finish answers true was the document whole,
+// and a reader keeps nothing of a document that was not. The archive caps
+// the size of the entries it hands out.
 //
-// The panel's documents are read as ParseKeepingBlanks reads them instead
-// (`KeepingBlanks`): with namespace processing, local names, and the text of
-// blanks kept in an element without child elements (a screen row of
-// spaces); blanks beside child elements are still indentation.
+// The panel's documents are read otherwise (`KeepingBlanks`): with
+// namespace processing, local names, and the text of blanks kept in an
+// element without child elements (a screen row of spaces); blanks beside
+// child elements are still indentation.
 //
 // The plain documents we write ourselves are read by TPlainXmlReader,
 // every other text by QXmlStreamReader.
@@ -31,24 +30,23 @@ public:
     enum TMode { AsDom, KeepingBlanks };
 
     explicit TXmlStreamParser(const QByteArray &xml, TMode mode = AsDom);
-    // The same from text already decoded (the clipboard's), as ParseXml
-    // parses a QString.
+    // The same from text already decoded (the clipboard's).
     explicit TXmlStreamParser(const QString &xml, TMode mode = AsDom);
     TXmlStreamParser(const TXmlStreamParser &) = delete;
     TXmlStreamParser &operator=(const TXmlStreamParser &) = delete;
 
     // Enters the root element; false when the document has none.
     bool ReadRoot();
-    // The name of the element last entered, as QDomElement::tagName gives
-    // it; valid until the parser reads on.
+    // The name of the element last entered, as written (prefix and all,
+    // unless KeepingBlanks); valid until the parser reads on.
     QStringView Name() const
     {
         return FPlain ? FPlain->Name() : FLocalNames ? FReader->name() : FReader->qualifiedName();
     }
     bool IsNamed(QLatin1StringView name) const { return Name() == name; }
     // The attributes of the element last entered, looked up by the name as
-    // written, as QDomElement::attribute takes it. Our documents hold their
-    // values as element text: these are for documents that others write.
+    // written. Our documents hold their values as element text: these are
+    // for documents that others write.
     QXmlStreamAttributes Attributes() const { return FReader ? FReader->attributes() : QXmlStreamAttributes(); }
     // Whether the element last entered is its parent's first node as the
     // DOM has it: no comment, processing instruction, character data or
@@ -63,10 +61,10 @@ public:
     // over whatever was left unread of the previous child; false at the end
     // of that element, or when the document breaks off.
     bool NextChild(int depth);
-    // The text of the element last entered as ElementText gives it (the
-    // text below it, character data included, comments and text of blanks
-    // alone left out as the DOM leaves them, or kept as the mode says),
-    // reading to the element's end.
+    // The text of the element last entered (the text below it joined,
+    // character data included, comments and text of blanks alone left out
+    // as the DOM leaves them, or kept as the mode says), reading to the
+    // element's end.
     QString Text();
     // Text, appended to `text`: a reader gathering many texts into one
     // string makes no string of its own for each.
@@ -80,9 +78,10 @@ public:
     void AppendRewritten(QString &text);
     // Reads what is left of the document; true when it was well formed and
     // within the nesting limit, else false with the reason and position
-    // that ParseXml gives.
+    // of the first fault.
     bool Finish(QString *error = nullptr, int *line = nullptr, int *column = nullptr);
-    // Finish, throwing K7Exception as ParseOrThrow does when it fails.
+    // Finish, throwing K7Exception with CorruptedDocumentMessage when it
+    // fails.
     void FinishOrThrow(const QString &corrupted);
 
 private:

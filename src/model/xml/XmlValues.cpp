@@ -6,29 +6,6 @@
 
 namespace XmlValues {
 
-namespace {
-
-bool NonEmptyText(const QDomElement &child, QString &text)
-{
-    const QString value = ElementText(child);
-    if (value.isEmpty())
-        return false;
-    text = value;
-    return true;
-}
-
-} // namespace
-
-bool ChildText(const QDomElement &parent, const QString &name, QString &text)
-{
-    return NonEmptyText(parent.firstChildElement(name), text);
-}
-
-bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text)
-{
-    return NonEmptyText(children.First(name), text);
-}
-
 bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text)
 {
     const QStringView value = record.Text(name);
@@ -64,26 +41,12 @@ std::optional<bool> ParseBoolean(QStringView text, bool numbers)
 
 namespace {
 
-// The child's text, empty when the child is missing or empty: a record's is
-// read where the record keeps it, an element's is made anew in `made`.
-QStringView ValueText(const TXmlRecord &record, QLatin1StringView name, QString &)
+// The child's text read by the parser, empty when the child is missing or
+// empty; the bad-value handler hears of a text that does not read.
+template <typename T, typename TParse>
+std::optional<T> ReadChild(const TXmlRecord &record, QLatin1StringView name, const TBadValue &bad, TParse parse)
 {
-    return record.Text(name);
-}
-
-template <typename TParent, typename TName>
-QStringView ValueText(const TParent &parent, const TName &name, QString &made)
-{
-    return ChildText(parent, name, made) ? QStringView(made) : QStringView();
-}
-
-// The child's text read by the parser; the bad-value handler hears of a text
-// that does not read.
-template <typename T, typename TParent, typename TName, typename TParse>
-std::optional<T> ReadChild(const TParent &parent, const TName &name, const TBadValue &bad, TParse parse)
-{
-    QString made;
-    const QStringView text = ValueText(parent, name, made);
+    const QStringView text = record.Text(name);
     if (text.isEmpty())
         return std::nullopt;
     const std::optional<T> value = parse(text);
@@ -92,17 +55,10 @@ std::optional<T> ReadChild(const TParent &parent, const TName &name, const TBadV
     return value;
 }
 
-template <typename TParent, typename TName>
-bool ReadIntegerOf(const TParent &parent, const TName &name, qint64 &value, const TBadValue &bad)
-{
-    const std::optional<qint64> number = ReadChild<qint64>(parent, name, bad, ParseInteger);
-    if (number)
-        value = *number;
-    return number.has_value();
-}
+} // namespace
 
-template <typename TParent, typename TName>
-bool ReadRangeOf(const TParent &parent, const TName &name, qint64 first, qint64 last, int &value, const TBadValue &bad)
+bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
+               const TBadValue &bad)
 {
     const auto inRange = [first, last](QStringView text) -> std::optional<qint64> {
         const std::optional<qint64> number = ParseInteger(text);
@@ -110,63 +66,29 @@ bool ReadRangeOf(const TParent &parent, const TName &name, qint64 first, qint64 
             return std::nullopt;
         return number;
     };
-    const std::optional<qint64> number = ReadChild<qint64>(parent, name, bad, inRange);
+    const std::optional<qint64> number = ReadChild<qint64>(record, name, bad, inRange);
     if (number)
         value = int(*number);
     return number.has_value();
 }
 
-} // namespace
-
-bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad)
-{
-    return ReadIntegerOf(parent, name, value, bad);
-}
-
-bool ReadInteger(const TChildElements &children, QLatin1StringView name, qint64 &value, const TBadValue &bad)
-{
-    return ReadIntegerOf(children, name, value, bad);
-}
-
-bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
-               const TBadValue &bad)
-{
-    return ReadRangeOf(parent, name, first, last, value, bad);
-}
-
-bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
-               const TBadValue &bad)
-{
-    return ReadRangeOf(record, name, first, last, value, bad);
-}
-
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad)
-{
-    return ReadRangeOf(parent, name, INT_MIN, INT_MAX, value, bad);
-}
-
-bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad)
-{
-    return ReadRangeOf(children, name, INT_MIN, INT_MAX, value, bad);
-}
-
 bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, qint64 &value, const TBadValue &bad)
 {
-    return ReadIntegerOf(record, name, value, bad);
+    const std::optional<qint64> number = ReadChild<qint64>(record, name, bad, ParseInteger);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value, const TBadValue &bad)
 {
-    return ReadRangeOf(record, name, INT_MIN, INT_MAX, value, bad);
+    return ReadRange(record, name, INT_MIN, INT_MAX, value, bad);
 }
 
-namespace {
-
-template <typename TParent, typename TName>
-bool ReadOrdinalOf(const TParent &parent, const TName &name, int last, int &value, const TBadValue &bad)
+bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad)
 {
     int ordinal = 0;
-    if (!ReadInteger(parent, name, ordinal, bad))
+    if (!ReadInteger(record, name, ordinal, bad))
         return false;
     if (ordinal < 0 || ordinal > last) {
         if (bad)
@@ -177,63 +99,22 @@ bool ReadOrdinalOf(const TParent &parent, const TName &name, int last, int &valu
     return true;
 }
 
-} // namespace
-
-bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad)
-{
-    return ReadOrdinalOf(parent, name, last, value, bad);
-}
-
-bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad)
-{
-    return ReadOrdinalOf(record, name, last, value, bad);
-}
-
-namespace {
-
-template <typename TParent, typename TName>
-bool ReadFlagOf(const TParent &parent, const TName &name, bool &value, const TBadValue &bad, bool numbers)
+bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers)
 {
     const auto parse = [numbers](QStringView text) { return ParseBoolean(text, numbers); };
-    const std::optional<bool> flag = ReadChild<bool>(parent, name, bad, parse);
+    const std::optional<bool> flag = ReadChild<bool>(record, name, bad, parse);
     if (flag)
         value = *flag;
     return flag.has_value();
 }
 
-} // namespace
-
-bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers)
-{
-    return ReadFlagOf(parent, name, value, bad, numbers);
-}
-
-bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers)
-{
-    return ReadFlagOf(record, name, value, bad, numbers);
-}
-
-namespace {
-
-template <typename TParent, typename TName> bool ReadBooleanOf(const TParent &parent, const TName &name, bool &value)
+bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value)
 {
     QString text;
-    if (!ChildText(parent, name, text))
+    if (!ChildText(record, name, text))
         return false;
     value = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     return true;
-}
-
-} // namespace
-
-bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value)
-{
-    return ReadBooleanOf(parent, name, value);
-}
-
-bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value)
-{
-    return ReadBooleanOf(record, name, value);
 }
 
 void ThrowBadValue(const QString &context, const QString &text)
@@ -252,20 +133,6 @@ int ToInteger(const QString &text, const QString &context)
     if (!value || *value < INT_MIN || *value > INT_MAX)
         ThrowBadValue(context, text);
     return int(*value);
-}
-
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const QString &context)
-{
-    return ReadInteger(parent, name, value, InContext(context));
-}
-
-bool ReadText(const QDomElement &parent, const QString &name, QString &value)
-{
-    const QDomElement child = parent.firstChildElement(name);
-    if (child.isNull())
-        return false;
-    value = child.text();
-    return !value.isEmpty();
 }
 
 bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value)

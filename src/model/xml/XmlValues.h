@@ -1,10 +1,8 @@
 #pragma once
 
-#include "model/xml/ChildElements.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlText.h"
 
-#include <QDomElement>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,8 +22,6 @@ inline const TBadValue KeepValue{};
 
 // The text of the first child of that name; false, text unchanged, when the
 // child is missing or empty.
-bool ChildText(const QDomElement &parent, const QString &name, QString &text);
-bool ChildText(const TChildElements &children, QLatin1StringView name, QString &text);
 bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text);
 // A whole decimal number, blanks around it allowed (C locale).
 std::optional<qint64> ParseInteger(QStringView text);
@@ -33,26 +29,17 @@ std::optional<qint64> ParseInteger(QStringView text);
 // being false; blanks around it allowed.
 std::optional<bool> ParseBoolean(QStringView text, bool numbers);
 
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const TBadValue &bad);
-bool ReadInteger(const QDomElement &parent, const QString &name, qint64 &value, const TBadValue &bad);
-bool ReadInteger(const TChildElements &children, QLatin1StringView name, int &value, const TBadValue &bad);
-bool ReadInteger(const TChildElements &children, QLatin1StringView name, qint64 &value, const TBadValue &bad);
 bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, int &value, const TBadValue &bad);
 bool ReadInteger(const TXmlRecord &record, QLatin1StringView name, qint64 &value, const TBadValue &bad);
 // An integer that must lie in first..last.
-bool ReadRange(const QDomElement &parent, const QString &name, qint64 first, qint64 last, int &value,
-               const TBadValue &bad);
 bool ReadRange(const TXmlRecord &record, QLatin1StringView name, qint64 first, qint64 last, int &value,
                const TBadValue &bad);
 // An ordinal in 0..last; one out of range is reported as the number read.
-bool ReadOrdinalNumber(const QDomElement &parent, const QString &name, int last, int &value, const TBadValue &bad);
 bool ReadOrdinalNumber(const TXmlRecord &record, QLatin1StringView name, int last, int &value, const TBadValue &bad);
 // "true"/"false" in any case, or (with numbers) a whole number, zero being
 // false.
-bool ReadFlag(const QDomElement &parent, const QString &name, bool &value, const TBadValue &bad, bool numbers = true);
 bool ReadFlag(const TXmlRecord &record, QLatin1StringView name, bool &value, const TBadValue &bad, bool numbers = true);
 // "true" in any case is true; any other text false.
-bool ReadBoolean(const QDomElement &parent, const QString &name, bool &value);
 bool ReadBoolean(const TXmlRecord &record, QLatin1StringView name, bool &value);
 
 // A reader's context for the project documents' message: what is being
@@ -62,28 +49,20 @@ TBadValue InContext(const QString &context);
 
 // An integer in decimal (C locale); throws with the context when it does not read.
 int ToInteger(const QString &text, const QString &context);
-bool ReadInteger(const QDomElement &parent, const QString &name, int &value, const QString &context);
 // The child's text whenever the child is there (an empty child empties the
 // value); true when that text is not empty.
-bool ReadText(const QDomElement &parent, const QString &name, QString &value);
 bool ReadText(const TXmlRecord &record, QLatin1StringView name, QString &value);
 using ::BooleanText;
 
 // An enumeration stored as its ordinal, refused outside 0..last.
-template <typename TParent, typename TName, typename TEnum>
-bool ReadOrdinal(const TParent &parent, const TName &name, TEnum &value, TEnum last, const TBadValue &bad)
+template <typename TEnum>
+bool ReadOrdinal(const TXmlRecord &record, QLatin1StringView name, TEnum &value, TEnum last, const TBadValue &bad)
 {
     int ordinal = 0;
-    if (!ReadOrdinalNumber(parent, name, int(last), ordinal, bad))
+    if (!ReadOrdinalNumber(record, name, int(last), ordinal, bad))
         return false;
     value = TEnum(ordinal);
     return true;
-}
-
-template <typename TEnum>
-bool ReadOrdinal(const QDomElement &parent, const QString &name, TEnum &value, TEnum last, const QString &context)
-{
-    return ReadOrdinal(parent, name, value, last, InContext(context));
 }
 
 } // namespace XmlValues

@@ -6,32 +6,31 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
-// A document written element by element, in exactly the bytes IndentedText
-// gives for the same document built as a DOM tree with the Append*
-// functions of XmlText.h: the declaration, two spaces of indentation per
-// level, the same escaping, a line break after every element. For the
-// documents that grow with the project, which would otherwise be built
-// as a tree only to be written once and thrown away.
+// A document written element by element, in exactly the bytes Qt's DOM
+// writes for the same document indented by two: the declaration, two
+// spaces of indentation per level, the same escaping, a line break after
+// every element. Nothing is built as a tree only to be written once and
+// thrown away.
 //
 // Elements hold either child elements or one text, never both (as every
 // document of ours); names are written as given.
 class TXmlWriter {
 public:
-    // With `declared` the text starts with the XML declaration, as a
-    // document from NewDeclaredDocument.
+    // With `declared` the text starts with the XML declaration
+    // <?xml version="1.0" encoding="UTF-8"?>.
     explicit TXmlWriter(bool declared = true);
 
     // Opens an element whose children follow until the matching End. One
-    // that gets no children is written <name/>, as AppendElement left empty.
+    // that gets no children is written <name/>.
     void Start(QAnyStringView name);
     void End();
-    // As AppendTextElement: <name>value</name>, <name></name> when empty.
+    // <name>value</name>, <name></name> when empty.
     void Text(QAnyStringView name, QStringView value);
-    // As AppendShortTextElement: <name/> when the value is empty.
+    // The same, but <name/> when the value is empty.
     void ShortText(QAnyStringView name, QStringView value);
-    // As AppendElement with nothing in it: <name/>.
+    // <name/>.
     void Empty(QAnyStringView name);
-    // As AppendIntegerElement and AppendBooleanElement.
+    // The value in decimal (C locale), and "true"/"false".
     void Integer(QAnyStringView name, qint64 value);
     void Boolean(QAnyStringView name, bool value);
     // An element as a reader found it (ChildElementSources), written

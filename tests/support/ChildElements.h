@@ -5,14 +5,16 @@
 #include <QString>
 #include <QVarLengthArray>
 
+// What the streaming readers are held against: an element's children and
+// texts as Qt's DOM has them.
+
 // The element's text as QDomElement::text() gives it (every text below it
 // joined), without building a new string when it is one piece of text.
 QString ElementText(const QDomElement &element);
 
-// The child elements of one element, gone over once, for a reader that
-// looks up many of them: QDomElement::firstChildElement walks the children
-// again on every call, which makes reading a record of n fields cost n².
-// Holds the children as they were; the element must not change meanwhile.
+// The child elements of one element, gone over once, looked up by name as
+// TXmlRecord looks up the fields it read. Holds the children as they were;
+// the element must not change meanwhile.
 class TChildElements {
 public:
     explicit TChildElements(const QDomElement &parent);

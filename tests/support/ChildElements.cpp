@@ -1,4 +1,4 @@
-#include "model/xml/ChildElements.h"
+#include "support/ChildElements.h"
 
 QString ElementText(const QDomElement &element)
 {

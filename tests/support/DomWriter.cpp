@@ -1,4 +1,4 @@
-#include "model/xml/DomWriter.h"
+#include "support/DomWriter.h"
 
 #include "model/xml/XmlEscape.h"
 
