@@ -147,15 +147,16 @@ bool TTcpMaster::Write(const quint8 *buffTx, int length)
     int sent = 0;
     while (sent < length && FDescriptor >= 0) {
         const ssize_t now = ::send(FDescriptor, buffTx + sent, size_t(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const int error = now < 0 ? errno : EPIPE;
         if (now > 0) {
             sent += int(now);
-        } else if (now < 0 && errno == EINTR) {
+        } else if (error == EINTR) {
             continue;
-        } else if (now < 0 && WouldBlock(errno) && !deadline.hasExpired()) {
+        } else if (WouldBlock(error) && !deadline.hasExpired()) {
             pollfd writable{FDescriptor, POLLOUT, 0};
             ::poll(&writable, 1, WaitSlice(deadline));
         } else {
-            Fail(now < 0 ? errno : EPIPE);
+            Fail(error);
         }
     }
     // A peer found gone, by the discard or the send, has set the reason.
@@ -182,11 +183,13 @@ void TTcpMaster::ClearCommBuffers()
     FScanned = FReceivedEnd = 0;
 }
 
-// The descriptor blocks on receives with the time-out set once per change:
-// the wait and the receive are one call.
+// The descriptor blocks on receives, so the wait and the receive are one
+// call. The time-out it has is kept while it is no longer than the time
+// left and at least half of it: an exchange then sets none, and a wait cut
+// short only waits again for the rest.
 bool TTcpMaster::Receive(int milliseconds)
 {
-    if (milliseconds != FWaitSet) {
+    if (FWaitSet <= 0 || FWaitSet > milliseconds || FWaitSet < milliseconds / 2) {
         const timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
         if (::setsockopt(FDescriptor, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
             Fail(errno);
