@@ -146,6 +146,7 @@ private Q_SLOTS:
     void onlineChangeSize_data();
     void onlineChangeSize();
     void tcpReadKeepsWhatFollows();
+    void tcpReadWaitsOnlyTheTimeLeft();
     void blockLength_data();
     void blockLength();
     void secondJobRefused();
@@ -524,6 +525,30 @@ void TestFaults::tcpReadKeepsWhatFollows()
     timer.start();
     QVERIFY(!port.Read(buffer, sizeof buffer, length));
     QVERIFY(timer.elapsed() >= LinkTimeout - 50);
+}
+
+// A shorter time-out set after longer waits holds on the same connection:
+// the wait of a read never outlasts the time-out it was given.
+void TestFaults::tcpReadWaitsOnlyTheTimeLeft()
+{
+    const std::unique_ptr<TCommLink> link = ScriptedLink({QByteArray::fromHex("5c02035d")});
+    TCommPort &port = link->Port();
+    QVERIFY(port.Open());
+    const quint8 request[] = {0x5C, 0x01, 0x5D};
+    quint8 buffer[8];
+    int length = 0;
+    QVERIFY(port.Write(request, 3));
+    QVERIFY(port.Read(buffer, sizeof buffer, length));
+    {
+        QMutexLocker lock(&FScriptLock);
+        FScript.clear();
+    }
+    port.SetTimeout(100);
+    QVERIFY(port.Write(request, 3));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!port.Read(buffer, sizeof buffer, length));
+    QVERIFY2(timer.elapsed() < LinkTimeout / 2, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestFaults::blockLength_data()

@@ -245,7 +245,9 @@ void TSupervisoryThread::PassController(TSupervisoryController &supervised)
     bool delivered = false;
     {
         QMutexLocker tags(&CSTag);
-        QThread::msleep(ulong(qMax(0, Settings().supervision.sleepDelay)));
+        // No delay asked for costs no system call either.
+        if (const int delay = Settings().supervision.sleepDelay; delay > 0)
+            QThread::msleep(ulong(delay));
         WriteValues(session);
         KeepForcesAlive(session);
         WriteForces(session);

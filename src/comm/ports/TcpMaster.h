@@ -2,15 +2,16 @@
 
 #include "comm/ports/CommPort.h"
 
-#include <memory>
-
-class QTcpSocket;
+#include <array>
 
 // A TCP connection to a controller. Reads take one frame and leave what
 // follows it queued; the next Write discards it. After a read that found no
 // reply, or when the peer closed the connection, the next Write connects
 // again: a reply that comes late then dies with the old connection instead
-// of passing for the answer to the next request.
+// of passing for the answer to the next request. Once connected, bytes go
+// straight through the socket's descriptor, with no buffering or event
+// wake-ups between: an exchange is a send and one receive that waits for at
+// most the time left.
 class TTcpMaster : public TCommPort {
 public:
     TTcpMaster();
@@ -38,8 +39,24 @@ public:
 
 private:
     bool Connect();
+    // Closes the connection and forgets the bytes received on it.
+    void Drop();
+    // Drops the connection with the reason of the failed call.
+    void Fail(int error);
+    // Receives what the kernel holds, waiting up to `milliseconds` (1 or
+    // more) for the first byte; false when nothing came.
+    bool Receive(int milliseconds);
+    // One receive, waiting as `flags` say; false when nothing came (the
+    // connection is dropped when the peer left or failed).
+    bool Take(int flags);
 
-    std::unique_ptr<QTcpSocket> FSocket;
+    int FDescriptor = -1;
+    // The receive time-out the descriptor has, 0 before the first.
+    int FWaitSet = 0;
+    // Received and not yet scanned: FReceived[FScanned, FReceivedEnd).
+    std::array<char, 4096> FReceived{};
+    int FScanned = 0;
+    int FReceivedEnd = 0;
     bool FOpened = false;
     bool FStale = false;
     int FHostPort = 9002;
