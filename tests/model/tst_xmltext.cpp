@@ -264,6 +264,11 @@ private slots:
         QTest::newRow("plain, line ends and UTF-8") << QByteArray(
             "<r>\r\n  <x>1\r\n2\r3&#xd;\n</x>\r\n  <y>\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e&#x1D11E;&#233;</y>"
             "\r\n</r>\r\n");
+        // Plain up to late in the text, where Qt's reader takes over.
+        QTest::newRow("attribute late") << QByteArray("<r>\n  <x>1</x>\n  <y a=\"1\">2</y>\n</r>\n");
+        QTest::newRow("damaged UTF-8 late") << QByteArray("<r>\n  <x>1</x>\n  <y>\xc3</y>\n</r>\n");
+        QTest::newRow("control late") << QByteArray("<r>\n  <x>1</x>\n  <y>a\x01</y>\n</r>\n");
+        QTest::newRow("comment after the root") << QByteArray("<r><x>1</x></r>\n<!-- c -->\n");
         QTest::newRow("plain, blanks and brackets")
             << QByteArray("<r><x>\xc2\xa0</x><y>&#32;</y><z> ]]&gt; a>b ]] </z><id>\n<b/> </id></r>");
     }

@@ -24,8 +24,10 @@ constexpr std::array<unsigned char, 256> MakeClasses()
         classes[size_t(c)] = Literal;
     for (const char c : {'<', '&', '>'})
         classes[size_t(c)] = 0;
-    for (const char c : {' ', '\n', '\t', '\r'})
+    for (const char c : {' ', '\n', '\t'})
         classes[size_t(c)] = Blank | Literal;
+    // Read as a line feed: a text that holds one is decoded.
+    classes['\r'] = Blank;
     for (int c = 0; c < 26; ++c) {
         classes[size_t('a' + c)] |= NameStart | NameChar;
         classes[size_t('A' + c)] |= NameStart | NameChar;
@@ -126,34 +128,55 @@ char32_t Unescape(const char *&p, const char *end)
     return c;
 }
 
+// The scans below stop at a byte of another class without looking for the
+// end: the reader reads a text cut after its last `>`, which stops each of
+// them.
+
 // The element name at `p`, `p` moved past it; empty when there is none.
-QByteArrayView ReadName(const char *&p, const char *end)
+QByteArrayView ReadName(const char *&p)
 {
     const char *name = p;
-    if (p == end || !Is(*p, NameStart))
+    if (!Is(*p, NameStart))
         return QByteArrayView();
-    while (++p < end && Is(*p, NameChar)) {
+    while (Is(*++p, NameChar)) {
     }
     return QByteArrayView(name, p - name);
 }
 
-const char *SkipBlanks(const char *p, const char *end)
+const char *SkipBlanks(const char *p)
 {
-    while (p < end && IsBlank(*p))
+    while (IsBlank(*p))
         ++p;
     return p;
 }
 
-// Checks a text between markup inside the root up to the next `<`.
-bool IsPlainText(const char *&p, const char *end)
+// Whether the name at `p` is `name` (one that ReadName read), `p` moved
+// past it when it is.
+bool SkipName(const char *&p, QByteArrayView name)
 {
-    while (p < end && *p != '<') {
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (p[i] != name[i])
+            return false;
+    if (Is(p[name.size()], NameChar))
+        return false;
+    p += name.size();
+    return true;
+}
+
+// Checks a text inside the root up to the next `<` and moves there; false
+// when it is not plain. `literal` tells whether every byte stands for
+// itself (no reference, line end or byte past ASCII).
+bool IsPlainText(const char *&p, const char *end, bool &literal)
+{
+    literal = true;
+    for (;;) {
         // Most bytes are taken as they are.
-        if (Is(*p, Literal)) {
+        while (Is(*p, Literal))
             ++p;
-            continue;
-        }
         const auto c = static_cast<unsigned char>(*p);
+        if (c == '<')
+            return true;
+        literal = false;
         char32_t read = c;
         if (c == '&')
             read = Unescape(p, end);
@@ -163,48 +186,11 @@ bool IsPlainText(const char *&p, const char *end)
             return false;
         else
             ++p;
-        if (!IsPlainChar(read))
+        // A text that runs to the last `>` leaves the root open.
+        if (!IsPlainChar(read) || p == end)
             return false;
     }
-    return true;
 }
-
-// The elements open while a text is checked.
-class TOpenElements {
-public:
-    // Checks the tag at `p` (past its `<`) and moves past it.
-    bool Tag(const char *&p, const char *end)
-    {
-        if (p < end && *p == '/') {
-            const QByteArrayView name = ReadName(++p, end);
-            p = SkipBlanks(p, end);
-            if (FOpen.isEmpty() || name.isEmpty() || name != FOpen.back() || p == end || *p != '>')
-                return false;
-            ++p;
-            FOpen.pop_back();
-            FClosed = FOpen.isEmpty();
-            return true;
-        }
-        const QByteArrayView name = ReadName(p, end);
-        p = SkipBlanks(p, end);
-        if (FClosed || name.isEmpty() || FOpen.size() >= MaxDocumentDepth || p == end)
-            return false;
-        if (*p == '>')
-            FOpen.append(name);
-        else if (*p == '/' && end - p >= 2 && p[1] == '>')
-            FClosed = FOpen.isEmpty();
-        else
-            return false;
-        p += *p == '>' ? 1 : 2;
-        return true;
-    }
-    bool Inside() const { return !FOpen.isEmpty(); }
-    bool Closed() const { return FClosed; }
-
-private:
-    QVarLengthArray<QByteArrayView, 64> FOpen;
-    bool FClosed = false;
-};
 
 const char *AfterDeclaration(const char *p, const char *end)
 {
@@ -219,63 +205,130 @@ const char *AfterDeclaration(const char *p, const char *end)
 
 bool TPlainXmlReader::IsPlain(const QByteArray &xml)
 {
-    const char *end = xml.constEnd();
-    const char *p = AfterDeclaration(xml.constBegin(), end);
-    TOpenElements open;
-    while (p < end) {
-        if (*p == '<') {
-            if (!open.Tag(++p, end))
-                return false;
-        } else if (open.Inside()) {
-            if (!IsPlainText(p, end))
-                return false;
-        } else if (IsBlank(*p)) {
-            ++p;
-        } else {
-            return false;
-        }
-    }
-    return open.Closed();
+    TPlainXmlReader reader(xml);
+    QXmlStreamReader::TokenType token;
+    do
+        token = reader.Next();
+    while (token != QXmlStreamReader::EndDocument && token != QXmlStreamReader::Invalid);
+    return token == QXmlStreamReader::EndDocument;
 }
 
 TPlainXmlReader::TPlainXmlReader(const QByteArray &xml) : FXml(xml), FAt(xml.constBegin()), FEnd(xml.constEnd())
 {
-    FAt = SkipBlanks(AfterDeclaration(FAt, FEnd), FEnd);
+    // A plain text ends with its root's `>` and blanks: cut there, it
+    // bounds every scan (ReadRest checks the blanks).
+    while (FEnd > FAt && IsBlank(FEnd[-1]))
+        --FEnd;
+    FAt = AfterDeclaration(FAt, FEnd);
+    while (FAt < FEnd && IsBlank(*FAt))
+        ++FAt;
+    // Qt refuses a text that is not UTF-8 throughout before its first
+    // element: such a text is left to it whole. Past ASCII the text is
+    // decoded again as it is read.
+    FStopped = FAt == FEnd || FEnd[-1] != '>' || !xml.isValidUtf8();
 }
 
 QXmlStreamReader::TokenType TPlainXmlReader::Next()
 {
+    if (FStopped)
+        return QXmlStreamReader::Invalid;
     if (FEndPending) {
         FEndPending = false;
-        --FDepth;
-        return QXmlStreamReader::EndElement;
+        FOpen.pop_back();
+        return Given(QXmlStreamReader::EndElement);
     }
-    if (FDepth == 0 && FTokenBegin) {
-        FAtEnd = true;
-        return QXmlStreamReader::EndDocument;
-    }
-    if (*FAt != '<') {
-        FTokenBegin = FAt;
-        FAt = static_cast<const char *>(std::memchr(FAt, '<', size_t(FEnd - FAt)));
-        FTokenEnd = FAt;
-        return QXmlStreamReader::Characters;
-    }
-    const bool end = FAt[1] == '/';
-    FTokenBegin = FAt + (end ? 2 : 1);
-    FTokenEnd = FTokenBegin;
-    while (Is(*FTokenEnd, NameChar))
-        ++FTokenEnd;
+    if (FElementTokens > 0 && FOpen.isEmpty())
+        return ReadRest();
+    if (FAt == FEnd)
+        return Stop();
+    if (*FAt == '<')
+        return FAt[1] == '/' ? ReadEndTag() : ReadTag();
+    return FOpen.isEmpty() ? Stop() : ReadText();
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::ReadTag()
+{
+    const char *p = FAt + 1;
+    const QByteArrayView name = ReadName(p);
+    p = SkipBlanks(p);
+    if (name.isEmpty() || FOpen.size() >= MaxDocumentDepth)
+        return Stop();
+    // An empty element `<a/>` ends with the next token.
+    FEndPending = *p == '/' && p[1] == '>';
+    if (!FEndPending && *p != '>')
+        return Stop();
+    FAt = p + (FEndPending ? 2 : 1);
+    FOpen.append(name);
+    SetName(name);
+    return Given(QXmlStreamReader::StartElement);
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::ReadEndTag()
+{
+    const char *p = FAt + 2;
+    if (FOpen.isEmpty() || !SkipName(p, FOpen.back()))
+        return Stop();
+    SetName(QByteArrayView(FAt + 2, p));
+    p = SkipBlanks(p);
+    if (*p != '>')
+        return Stop();
+    FAt = p + 1;
+    FOpen.pop_back();
+    return Given(QXmlStreamReader::EndElement);
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::ReadText()
+{
+    const char *begin = FAt;
+    if (!IsPlainText(FAt, FEnd, FTextLiteral))
+        return Stop();
+    FTokenBegin = begin;
+    FTokenEnd = FAt;
+    FTextLast = true;
+    return QXmlStreamReader::Characters;
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::ReadRest()
+{
+    // Only blanks may follow the root.
+    const char *p = FAt;
+    while (p < FXml.constEnd() && IsBlank(*p))
+        ++p;
+    if (p != FXml.constEnd())
+        return Stop();
+    FAtEnd = true;
+    return QXmlStreamReader::EndDocument;
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::Stop()
+{
+    FStopped = true;
+    return QXmlStreamReader::Invalid;
+}
+
+void TPlainXmlReader::SetName(QByteArrayView name)
+{
+    FTokenBegin = name.data();
+    FTokenEnd = name.data() + name.size();
     FName.truncate(0);
-    FAt = static_cast<const char *>(std::memchr(FTokenEnd, '>', size_t(FEnd - FTokenEnd)));
-    if (end) {
-        --FDepth;
-        ++FAt;
-        return QXmlStreamReader::EndElement;
+}
+
+QXmlStreamReader::TokenType TPlainXmlReader::Given(QXmlStreamReader::TokenType element)
+{
+    ++FElementTokens;
+    FTextLast = false;
+    return element;
+}
+
+void TPlainXmlReader::CatchUp(QXmlStreamReader &reader) const
+{
+    qsizetype elements = 0;
+    while (elements < FElementTokens && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        elements += token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement;
     }
-    FEndPending = FAt[-1] == '/';
-    ++FDepth;
-    ++FAt;
-    return QXmlStreamReader::StartElement;
+    if (FTextLast && !reader.atEnd())
+        reader.readNext();
 }
 
 QStringView TPlainXmlReader::Name() const
@@ -295,6 +348,10 @@ void TPlainXmlReader::AppendText(QString &text) const
     text.resize(at + (FTokenEnd - FTokenBegin));
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
     char16_t *out = begin + at;
+    if (FTextLiteral) {
+        std::copy(FTokenBegin, FTokenEnd, out);
+        return;
+    }
     for (const char *p = FTokenBegin; p < FTokenEnd;) {
         const auto c = static_cast<unsigned char>(*p);
         char32_t read = c;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 // Reads the plain documents we write ourselves at the speed of a scan over
@@ -11,25 +13,30 @@
 // character references; nothing else (no comments, character data,
 // processing instructions, document type, byte-order mark).
 //
-// A text is first checked whole (IsPlain): only a plain document that is
-// well formed and nested within MaxDocumentDepth is read here, and it gives
-// the same elements and texts, token for token, as QXmlStreamReader. Every
-// other text (rarer forms of ours, damage, documents from elsewhere) is left
-// to QXmlStreamReader, so that what it accepts and how it refuses stay its
-// own.
+// Each token is checked as it is read, in the same pass: a plain document
+// that is well formed and nested within MaxDocumentDepth gives the same
+// elements and texts, token for token, as QXmlStreamReader. At the first
+// thing of any other form (rarer forms of ours, damage, documents from
+// elsewhere) Next answers Invalid, having given nothing of it, and CatchUp
+// brings a QXmlStreamReader on the same text to where this reader stopped,
+// for it to read on: what Qt accepts and how it refuses stay its own.
 class TPlainXmlReader {
 public:
-    // True when the text is a plain document, well formed and nested
-    // within the limit.
+    // True when the text reads plain to its end: a plain document, well
+    // formed and nested within the limit.
     static bool IsPlain(const QByteArray &xml);
 
-    // Reads a text that IsPlain accepted.
     explicit TPlainXmlReader(const QByteArray &xml);
 
     // The next start or end of an element, or text between markup; then
-    // EndDocument, after which AtEnd answers true.
+    // EndDocument, after which AtEnd answers true. Invalid when the text
+    // goes on in a form this reader leaves to Qt; it then stays so.
     QXmlStreamReader::TokenType Next();
     bool AtEnd() const { return FAtEnd; }
+    // Reads `reader`, new on the same text, past the tokens given here, so
+    // that its next token is the one this reader stopped at.
+    void CatchUp(QXmlStreamReader &reader) const;
+    const QByteArray &Xml() const { return FXml; }
     // The name of the element last started or ended; valid until the
     // reader reads on.
     QStringView Name() const;
@@ -41,6 +48,16 @@ public:
     bool HasMoreThanBlanks() const;
 
 private:
+    QXmlStreamReader::TokenType ReadText();
+    QXmlStreamReader::TokenType ReadTag();
+    QXmlStreamReader::TokenType ReadEndTag();
+    QXmlStreamReader::TokenType ReadRest();
+    QXmlStreamReader::TokenType Stop();
+    // The name of the element just started or ended as the token's.
+    void SetName(QByteArrayView name);
+    // Counts the start or end of an element given.
+    QXmlStreamReader::TokenType Given(QXmlStreamReader::TokenType element);
+
     const QByteArray FXml;
     const char *FAt;
     const char *FEnd;
@@ -48,8 +65,16 @@ private:
     const char *FTokenBegin = nullptr;
     const char *FTokenEnd = nullptr;
     mutable QString FName;
-    int FDepth = 0;
+    // The names of the elements open, innermost last.
+    QVarLengthArray<QByteArrayView, 64> FOpen;
+    // What was given so far, for CatchUp: the starts and ends of elements,
+    // and whether a text came after the last of them.
+    qsizetype FElementTokens = 0;
+    bool FTextLast = false;
+    // The last text holds nothing but bytes taken as they are.
+    bool FTextLiteral = false;
     // An empty element `<a/>` was started and ends with the next token.
     bool FEndPending = false;
     bool FAtEnd = false;
+    bool FStopped = false;
 };

@@ -32,25 +32,40 @@ TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
     : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
 {
     // Plain documents have no prefixes to process.
-    if (mode == AsDom && TPlainXmlReader::IsPlain(xml)) {
+    if (mode == AsDom) {
         FPlain.emplace(xml);
         return;
     }
+    StartReader(xml);
+}
+
+TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
+    : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+{
+    StartReader(xml);
+}
+
+template <typename TText> void TXmlStreamParser::StartReader(const TText &xml)
+{
     FReader = std::make_unique<QXmlStreamReader>(xml);
     // The DOM reads names as written, prefixes and all.
     FReader->setNamespaceProcessing(FLocalNames);
 }
 
-TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
-    : FReader(std::make_unique<QXmlStreamReader>(xml)), FLocalNames(mode == KeepingBlanks),
-      FBlanksKept(mode == KeepingBlanks)
+QXmlStreamReader::TokenType TXmlStreamParser::ReadOnWithQt()
 {
-    FReader->setNamespaceProcessing(FLocalNames);
+    StartReader(FPlain->Xml());
+    FPlain->CatchUp(*FReader);
+    FPlain.reset();
+    return FReader->readNext();
 }
 
 QXmlStreamReader::TokenType TXmlStreamParser::Next()
 {
-    const QXmlStreamReader::TokenType token = FPlain ? FPlain->Next() : FReader->readNext();
+    QXmlStreamReader::TokenType token = FPlain ? FPlain->Next() : FReader->readNext();
+    // The plain reader leaves the rest of a text it does not handle to Qt.
+    if (token == QXmlStreamReader::Invalid && FPlain)
+        token = ReadOnWithQt();
     switch (token) {
     case QXmlStreamReader::EndElement:
         --FDepth;
@@ -59,7 +74,7 @@ QXmlStreamReader::TokenType TXmlStreamParser::Next()
     case QXmlStreamReader::StartElement:
         FFirstNode = !FNodeBefore;
         FNodeBefore = false;
-        // Plain documents were checked to nest within the limit.
+        // The plain reader stops before nesting beyond the limit.
         if (++FDepth > MaxDocumentDepth) {
             FReader->raiseError(NestingTooDeepMessage());
             return QXmlStreamReader::Invalid;

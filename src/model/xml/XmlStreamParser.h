@@ -24,7 +24,8 @@
 // child elements are still indentation.
 //
 // The plain documents we write ourselves are read by TPlainXmlReader,
-// every other text by QXmlStreamReader.
+// every other text by QXmlStreamReader: from where the plain reader stops
+// on, for a text that turns out to be of another form.
 class TXmlStreamParser {
 public:
     enum TMode { AsDom, KeepingBlanks };
@@ -87,6 +88,10 @@ public:
 private:
     bool AtEnd() const { return FPlain ? FPlain->AtEnd() : FReader->atEnd(); }
     QXmlStreamReader::TokenType Next();
+    template <typename TText> void StartReader(const TText &xml);
+    // Qt's reader brought to where the plain reader stopped, and its next
+    // token.
+    QXmlStreamReader::TokenType ReadOnWithQt();
     // Appends the text just read; true when it holds more than blanks.
     bool AppendTokenText(QString &text);
     void AppendKeptText(QString &text);
