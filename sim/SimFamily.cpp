@@ -1,10 +1,12 @@
 #include "SimFamily.h"
 
+#include "model/xml/XmlStreamParser.h"
+
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -35,35 +37,73 @@ QMap<QString, QString> CatalogMetadata(const QString &programFolder, const QStri
     return metadata;
 }
 
-QString Child(const QDomElement &element, const char *name)
+// The first element of a name gives its value, as a DOM's first child
+// element would.
+using TFirst = std::optional<QString>;
+
+void KeepFirst(TFirst &field, TXmlStreamParser &parser)
 {
-    return element.firstChildElement(QLatin1String(name)).text().trimmed();
+    if (!field)
+        field = parser.Text().trimmed();
+}
+
+TSimUserSet ReadSet(TXmlStreamParser &parser)
+{
+    TFirst prefix, length, typeLength, firstType;
+    bool typesRead = false;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        if (parser.IsNamed(QLatin1StringView("prefix")))
+            KeepFirst(prefix, parser);
+        else if (parser.IsNamed(QLatin1StringView("length")))
+            KeepFirst(length, parser);
+        else if (parser.IsNamed(QLatin1StringView("dataTypeLength")))
+            KeepFirst(typeLength, parser);
+        else if (parser.IsNamed(QLatin1StringView("dataTypes")) && !typesRead)
+            for (typesRead = true; parser.NextChild(depth + 1);)
+                if (parser.IsNamed(QLatin1StringView("dataType")))
+                    KeepFirst(firstType, parser);
+    }
+    return {prefix.value_or(QString()).toUpper(), length.value_or(QString()).toInt(),
+            qMax(1, typeLength.value_or(QString()).toInt()), firstType.value_or(QString()).toUpper()};
+}
+
+// An area's type and the sets of its first list; only user areas keep theirs.
+void ReadArea(TXmlStreamParser &parser, std::vector<TSimUserSet> &sets)
+{
+    TFirst type;
+    std::optional<std::vector<TSimUserSet>> own;
+    const int depth = parser.Depth();
+    while (parser.NextChild(depth)) {
+        if (parser.IsNamed(QLatin1StringView("type"))) {
+            KeepFirst(type, parser);
+        } else if (parser.IsNamed(QLatin1StringView("sets")) && !own) {
+            own.emplace();
+            while (parser.NextChild(depth + 1))
+                if (parser.IsNamed(QLatin1StringView("set")))
+                    own->push_back(ReadSet(parser));
+        }
+    }
+    if (type == QLatin1String("user") && own)
+        sets.insert(sets.end(), own->begin(), own->end());
 }
 
 std::vector<TSimUserSet> ReadUserSets(const QString &programFolder, const QString &family)
 {
-    std::vector<TSimUserSet> sets;
     QFile file(programFolder + QStringLiteral("/lib/system/families/") + family + QStringLiteral("/spec.xml"));
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-        return sets;
-    const QDomElement areas = document.documentElement().firstChildElement(QStringLiteral("memoryAreas"));
-    for (QDomElement area = areas.firstChildElement(QStringLiteral("area")); !area.isNull();
-         area = area.nextSiblingElement(QStringLiteral("area"))) {
-        if (Child(area, "type") != QLatin1String("user"))
-            continue;
-        const QDomElement list = area.firstChildElement(QStringLiteral("sets"));
-        for (QDomElement set = list.firstChildElement(QStringLiteral("set")); !set.isNull();
-             set = set.nextSiblingElement(QStringLiteral("set"))) {
-            TSimUserSet entry;
-            entry.Prefix = Child(set, "prefix").toUpper();
-            entry.Length = Child(set, "length").toInt();
-            entry.VarLength = qMax(1, Child(set, "dataTypeLength").toInt());
-            entry.FirstType = Child(set.firstChildElement(QStringLiteral("dataTypes")), "dataType").toUpper();
-            sets.push_back(entry);
-        }
-    }
-    return sets;
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    TXmlStreamParser parser(file.readAll());
+    std::vector<TSimUserSet> sets;
+    bool areasRead = false;
+    if (parser.ReadRoot())
+        while (!areasRead && parser.NextChild(1))
+            if (parser.IsNamed(QLatin1StringView("memoryAreas")))
+                for (areasRead = true; parser.NextChild(2);)
+                    if (parser.IsNamed(QLatin1StringView("area")))
+                        ReadArea(parser, sets);
+    // A damaged spec gives no sets, as an unreadable one does.
+    return parser.Finish() ? sets : std::vector<TSimUserSet>();
 }
 
 } // namespace

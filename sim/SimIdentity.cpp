@@ -1,9 +1,9 @@
 #include "SimIdentity.h"
 
 #include "SimFamily.h"
+#include "model/xml/XmlStreamParser.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 
 namespace {
@@ -15,14 +15,17 @@ const char *const BaseDate = "20260101";
 QString FamilyRelease(const QString &programFolder, const QString &family)
 {
     QFile file(programFolder + QStringLiteral("/lib/system/families/") + family + QStringLiteral("/firmware.xml"));
-    QDomDocument document;
-    if (family.isEmpty() || !file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (family.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QString();
+    TXmlStreamParser parser(file.readAll());
     QString newest;
-    for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("version")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("version")))
-        if (e.text().startsWith(QLatin1Char('R')) && e.text() > newest)
-            newest = e.text();
+    if (parser.ReadRoot())
+        while (parser.NextChild(1))
+            if (parser.IsNamed(QLatin1StringView("version")))
+                if (const QString text = parser.Text(); text.startsWith(QLatin1Char('R')) && text > newest)
+                    newest = text;
+    if (!parser.Finish())
+        return QString();
     return newest;
 }
 
