@@ -3,6 +3,7 @@
 #include "platform/SpareCores.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -18,6 +19,10 @@ constexpr int kMostWorkers = 2;
 // The most data waiting for the workers: a few large documents' worth,
 // enough to keep both busy while the writing thread renders the next ones.
 constexpr qint64 kMostQueuedBytes = 16 << 20;
+
+// The data queued before a sleeping worker is woken: waking one for each
+// small entry costs the writing thread more than deflating it would.
+constexpr qint64 kWakeBytes = 256 << 10;
 
 // What the archive library passes to zlib for a ZIP entry: a raw stream
 // over the largest window and the most memory for the match search. Other
@@ -90,6 +95,7 @@ std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int lev
         }
     });
     std::shared_future<TDeflated> result = task.get_future().share();
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(FLock);
         // The workers start with the first entries.
@@ -102,14 +108,53 @@ std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int lev
         if (!FWorkers.empty() && FQueuedBytes < kMostQueuedBytes) {
             FQueuedBytes += data.size();
             FQueue.push_back({std::move(task), data.size()});
+            wake = Worthwhile();
         }
     }
     // No thread to be had, or the workers are that far behind: deflated
     // here.
     if (task.valid())
         task();
-    FQueued.notify_one();
+    else if (wake)
+        FQueued.notify_one();
     return result;
+}
+
+bool TDeflater::Worthwhile() const
+{
+    return FClosing || FWaited ? !FQueue.empty() : FQueuedBytes >= kWakeBytes;
+}
+
+const TDeflated &TDeflater::Get(const std::shared_future<TDeflated> &deflated)
+{
+    if (deflated.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            first = !FWaited;
+            FWaited = true;
+        }
+        if (first)
+            FQueued.notify_all();
+        while (deflated.wait_for(std::chrono::seconds(0)) != std::future_status::ready && RunQueued()) {
+        }
+    }
+    return deflated.get();
+}
+
+bool TDeflater::RunQueued()
+{
+    std::packaged_task<TDeflated()> task;
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        if (FQueue.empty())
+            return false;
+        task = std::move(FQueue.front().Task);
+        FQueuedBytes -= FQueue.front().Bytes;
+        FQueue.pop_front();
+    }
+    task();
+    return true;
 }
 
 // Deflates what is queued until the deflater closes with nothing queued.
@@ -119,7 +164,7 @@ void TDeflater::Work()
         std::packaged_task<TDeflated()> task;
         {
             std::unique_lock<std::mutex> lock(FLock);
-            FQueued.wait(lock, [this] { return FClosing || !FQueue.empty(); });
+            FQueued.wait(lock, [this] { return FClosing || Worthwhile(); });
             if (FQueue.empty())
                 return;
             task = std::move(FQueue.front().Task);

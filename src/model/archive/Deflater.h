@@ -28,9 +28,11 @@ bool Inflate(const TDeflated &deflated, QByteArray &data);
 // stream a worker reused from entry to entry instead of one set up for
 // each entry. The workers are threads of its own rather than Qt's pool, so
 // that ThreadSanitizer sees every hand-over (Qt's locks are not built with
-// it). The data waiting for a worker are bounded: past that, the writing
-// thread deflates the entry itself, so that workers slowed by a busy
-// machine never hold the whole project's text.
+// it). Sleeping workers are woken for a batch of entries, not for each
+// one, and a thread waiting for a result deflates what is still queued
+// rather than wait. The data waiting for a worker are bounded: past that,
+// the writing thread deflates the entry itself, so that workers slowed by
+// a busy machine never hold the whole project's text.
 class TDeflater {
 public:
     TDeflater();
@@ -41,11 +43,18 @@ public:
 
     // Starts deflating the data at the level (1 fastest .. 9 best).
     std::shared_future<TDeflated> Deflate(const QByteArray &data, int level);
+    // The deflated data, once ready: until then this thread deflates what
+    // no worker has taken yet, rather than waiting for them.
+    const TDeflated &Get(const std::shared_future<TDeflated> &deflated);
     // The same on the calling thread.
     static TDeflated DeflateNow(const QByteArray &data, int level);
 
 private:
     void Work();
+    // Whether the workers have enough queued to be woken for.
+    bool Worthwhile() const;
+    // Runs the oldest queued deflating here; false when none is queued.
+    bool RunQueued();
 
     std::mutex FLock;
     std::condition_variable FQueued;
@@ -57,6 +66,8 @@ private:
     std::deque<TQueued> FQueue;
     qint64 FQueuedBytes = 0;
     bool FClosing = false;
+    // Once anything waits for a result, the workers take every entry.
+    bool FWaited = false;
     size_t FMostWorkers = 1;
     std::vector<std::thread> FWorkers;
 };

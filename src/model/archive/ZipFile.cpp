@@ -4,17 +4,14 @@
 #include "model/archive/TemporaryFiles.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
-#include "platform/SpareCores.h"
 #include "platform/Translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <zip.h>
 
 namespace {
@@ -23,14 +20,6 @@ namespace {
 // larger one is taken as damage rather than read into memory.
 constexpr qint64 kMaxEntryMegabytes = 64;
 constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
-
-// Entries read ahead at once by at most that many workers, each through a
-// handle of its own: inflating and checking them is most of reading. More
-// workers, beside the parsers already at work on the previous batch, made
-// opening slower on a busy machine. Below that much data, starting the
-// workers costs more than they save.
-constexpr int kMostReaders = 2;
-constexpr qint64 kReadAheadSize = 256 << 10;
 
 QString TooLargeText()
 {
@@ -85,8 +74,8 @@ zip_uint16_t DeflateFlags(int level)
 // library first needs it, as the archive is written.
 class TDeflatedSource {
 public:
-    TDeflatedSource(std::shared_future<TDeflated> deflated, int level)
-        : FDeflated(std::move(deflated)), FLevel(level), FTime(std::time(nullptr))
+    TDeflatedSource(TDeflater &deflater, std::shared_future<TDeflated> deflated, int level)
+        : FDeflater(deflater), FDeflated(std::move(deflated)), FLevel(level), FTime(std::time(nullptr))
     {
         zip_error_init(&FError);
     }
@@ -101,6 +90,7 @@ private:
     zip_int64_t Answer(void *data, zip_uint64_t length, zip_source_cmd_t command);
     const TDeflated *Ready();
 
+    TDeflater &FDeflater;
     std::shared_future<TDeflated> FDeflated;
     int FLevel;
     time_t FTime;
@@ -110,7 +100,7 @@ private:
 
 const TDeflated *TDeflatedSource::Ready()
 {
-    const TDeflated &deflated = FDeflated.get();
+    const TDeflated &deflated = FDeflater.Get(FDeflated);
     if (!deflated.Failed)
         return &deflated;
     zip_error_set(&FError, ZIP_ER_MEMORY, 0);
@@ -249,7 +239,6 @@ void TZipFile::Close()
     // Only a changed archive is written (through a temporary file); the
     // written entries' data are read while it is written.
     const bool changed = FChanged;
-    CloseReaders();
     if (changed)
         MarkWriting(FPath);
     if (zip_close(FZip) != 0) {
@@ -276,7 +265,6 @@ void TZipFile::Close()
 
 void TZipFile::Discard()
 {
-    CloseReaders();
     if (FZip)
         zip_discard(FZip);
     FZip = nullptr;
@@ -368,7 +356,7 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
 
 void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const
 {
-    if (Inflate(written.Deflated.get(), data))
+    if (Inflate(FDeflater->Get(written.Deflated), data))
         return;
     // Only a deflating that ran out of memory leaves nothing to inflate:
     // the message the archive library gives for it at Close.
@@ -405,6 +393,10 @@ TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &
         FailOn(handle, name);
     }
     data.clear();
+    // The whole entry at once: growing it chunk by chunk copies it over and
+    // over and, for a large one, maps and unmaps its pages each time.
+    if (stat.valid & ZIP_STAT_SIZE)
+        data.reserve(qsizetype(stat.size));
     char chunk[16384];
     for (;;) {
         const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
@@ -435,97 +427,14 @@ QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &
 {
     data = QList<QByteArray>(indexes.size());
     QList<bool> read(indexes.size(), false);
-    std::atomic<qsizetype> next{0};
-    // This thread's own handle also reads back what was written since
-    // opening.
-    const auto work = [&](zip *handle) {
-        for (qsizetype i = next++; i < indexes.size(); i = next++) {
-            try {
-                const TRead result = handle == FZip ? ReadEntry(indexes[i], password, data[i])
-                                                    : ReadFrom(handle, indexes[i], password, data[i]);
-                read[i] = result == TRead::Read;
-            } catch (const K7Exception &) {
-                data[i].clear();
-            }
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        try {
+            read[i] = ReadEntry(indexes[i], password, data[i]) == TRead::Read;
+        } catch (const K7Exception &) {
+            data[i].clear();
         }
-    };
-    // A changed archive reads through its own handle: the workers' handles
-    // see the file as it was opened. The entries' sizes are looked up only
-    // where there are workers to be had (on one core that look-up is all
-    // cost).
-    const int readers = FChanged ? 0 : ReadersFor(indexes.size());
-    const int workers = readers > 0 && DataSize(indexes) >= kReadAheadSize ? readers : 0;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([this, w, &work] {
-            if (zip *reader = Reader(size_t(w)))
-                work(reader);
-        });
-    for (std::thread &thread : threads)
-        thread.join();
-    // What no worker took (none could open the file) is read here.
-    work(FZip);
+    }
     return read;
-}
-
-qint64 TZipFile::DataSize(const QList<qint64> &indexes) const
-{
-    qint64 size = 0;
-    for (const qint64 index : indexes) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
-            zip_error_clear(FZip);
-        else if (stat.valid & ZIP_STAT_SIZE)
-            size += qint64(std::min(stat.size, zip_uint64_t(kMaxEntrySize)));
-    }
-    return size;
-}
-
-int TZipFile::ReadersFor(qsizetype entries) const
-{
-    const int wanted = int(std::min<qsizetype>({kMostReaders, SpareCores(), entries}));
-    if (wanted < 2)
-        return 0;
-    if (FReaders.size() < size_t(wanted))
-        FReaders.resize(size_t(wanted), nullptr);
-    return wanted;
-}
-
-zip *TZipFile::Reader(size_t slot) const
-{
-    // Each worker opens its own handle, alongside the others.
-    if (!FReaders[slot]) {
-        zip *reader = OpenReader();
-        if (reader && zip_get_num_entries(reader, 0) != zip_get_num_entries(FZip, 0)) {
-            zip_discard(reader);
-            reader = nullptr;
-        }
-        FReaders[slot] = reader;
-    }
-    return FReaders[slot];
-}
-
-zip *TZipFile::OpenReader() const
-{
-    int code = 0;
-    if (!FInMemory)
-        return zip_open(QFile::encodeName(FPath).constData(), ZIP_RDONLY, &code);
-    zip_source_t *source = zip_source_buffer_create(FBytes.constData(), zip_uint64_t(FBytes.size()), 0, nullptr);
-    if (!source)
-        return nullptr;
-    zip *reader = zip_open_from_source(source, ZIP_RDONLY, nullptr);
-    if (!reader)
-        zip_source_free(source);
-    return reader;
-}
-
-void TZipFile::CloseReaders()
-{
-    for (zip *reader : FReaders)
-        if (reader)
-            zip_discard(reader);
-    FReaders.clear();
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
@@ -540,7 +449,7 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         FDeflater = std::make_unique<TDeflater>();
     const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level);
     held.clear();
-    auto *deflated = new TDeflatedSource(stream, level);
+    auto *deflated = new TDeflatedSource(*FDeflater, stream, level);
     zip_source_t *source = zip_source_function(FZip, &TDeflatedSource::Call, deflated);
     if (!source) {
         delete deflated;

@@ -8,7 +8,6 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <vector>
 
 struct zip;
 struct zip_error;
@@ -62,10 +61,11 @@ public:
     // password explains raises. An entry written since opening reads back
     // as written, under the password it was given.
     TRead ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const;
-    // Reads the entries at once on worker threads, with the password: true
-    // for each one read (and checked against its CRC); one that needs
-    // another password, is damaged or raises comes back unread, for
-    // ReadEntry to report.
+    // Reads the entries at once, with the password: true for each one read
+    // (and checked against its CRC); one that needs another password, is
+    // damaged or raises comes back unread, for ReadEntry to report. They
+    // are read on this thread: inflating them on workers, each through a
+    // handle of its own, made opening slower, not faster.
     QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const;
     // True when the entry was read.
     bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
@@ -87,16 +87,6 @@ private:
     [[noreturn]] void FailOn(zip *handle, const QString &entry) const;
     static QString NameIn(zip *handle, qint64 index);
     TRead ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const;
-    // How many workers read that many entries ahead (none: this thread
-    // reads them), with a slot for each one's handle.
-    int ReadersFor(qsizetype entries) const;
-    // The handle of a worker's slot, opened by the worker at its first use;
-    // nullptr when the file does not open as it was.
-    zip *Reader(size_t slot) const;
-    // What the entries' data come to, as their headers say.
-    qint64 DataSize(const QList<qint64> &indexes) const;
-    zip *OpenReader() const;
-    void CloseReaders();
     void OpenWith(const QString &path, int flags);
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
@@ -119,10 +109,6 @@ private:
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;
     zip *FZip = nullptr;
-    // Read-only handles on the same file for reading ahead, one a worker
-    // slot, opened at the first read ahead and kept until the archive
-    // closes.
-    mutable std::vector<zip *> FReaders;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     // Entry indexes by folded name, in ascending order.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/JobsAhead.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <vector>
 
 // How many worker threads a read ahead may start (see SetMax).
@@ -25,8 +26,10 @@ void SetMax(int workers);
 // read them one by one on this thread: while the object lives, Take on this
 // thread hands out the result for text equal to one of them. The model is
 // read and changed on one thread only; the workers read bytes into results
-// of their own while this thread goes on with other work, and taking one
-// of their results waits for them to finish.
+// of their own while this thread goes on with other work. Taking a result
+// no worker has started reads it here, and taking one a worker is at waits
+// for that one alone: a worker the machine keeps waiting never holds up
+// the reader for more than the text it is reading.
 template <typename TResult> class TReadAhead {
 public:
     using TRead = std::function<void(const QByteArray &text, TResult &result)>;
@@ -43,15 +46,12 @@ public:
         FResults.resize(size_t(texts.size()));
         for (qsizetype i = 0; i < texts.size(); ++i)
             FIndex[texts[i]].append(size_t(i));
-        for (int w = 0; w < n; ++w)
-            FWorkers.emplace_back([this]() {
-                for (qsizetype i = FNext++; i < FTexts.size(); i = FNext++)
-                    FRead(FTexts[i], FResults[size_t(i)]);
-            });
+        FJobs = std::make_unique<TJobsAhead>(size_t(texts.size()), n,
+                                             [this](size_t i) { FRead(FTexts[qsizetype(i)], FResults[i]); });
     }
     ~TReadAhead()
     {
-        Wait();
+        FJobs.reset();
         Alive.erase(std::find(Alive.begin(), Alive.end(), this));
     }
     TReadAhead(const TReadAhead &) = delete;
@@ -67,23 +67,17 @@ public:
             const auto found = ahead->FIndex.find(text);
             if (found == ahead->FIndex.end())
                 continue;
-            ahead->Wait();
-            result = std::move(ahead->FResults[found->takeFirst()]);
+            const size_t i = found->takeFirst();
             if (found->isEmpty())
                 ahead->FIndex.erase(found);
+            ahead->FJobs->Need(i);
+            result = std::move(ahead->FResults[i]);
             return true;
         }
         return false;
     }
 
 private:
-    void Wait()
-    {
-        for (std::thread &worker : FWorkers)
-            if (worker.joinable())
-                worker.join();
-    }
-
     // The objects alive on this thread, the oldest first.
     static inline thread_local std::vector<TReadAhead *> Alive;
 
@@ -92,6 +86,5 @@ private:
     std::vector<TResult> FResults;
     // Equal texts (empty collections, copied programs) each have their own.
     QHash<QByteArray, QList<size_t>> FIndex;
-    std::atomic<qsizetype> FNext{0};
-    std::vector<std::thread> FWorkers;
+    std::unique_ptr<TJobsAhead> FJobs;
 };
