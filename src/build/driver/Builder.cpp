@@ -343,6 +343,9 @@ bool TBuilder::CompilePous()
 void TBuilder::StartSingleBuild(TController *controller)
 {
     FController = controller;
+    // Every single compile places its POU as a fresh builder does, whatever
+    // this one built before.
+    FDataBlockAddress = 0;
     FResult = std::make_shared<TBuildResult>();
     SetCurrentController(controller);
     if (Log()) {
