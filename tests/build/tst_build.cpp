@@ -334,6 +334,21 @@ private slots:
                             "%MX7\r\nout_end coil %MX8\r\nEND_LINE\r\n\r\n"));
     }
 
+    // However many builds a builder served, each single compile lays its
+    // POU's data block out from the same address.
+    void singleCompilesOfAReusedBuilderPlaceAlike()
+    {
+        TBuiltProject p;
+        TPOULadder *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
+        QVERIFY(p.Builder.Build(p.Controller, sub));
+        const uint32_t first = p.Builder.Result().Pou(sub).DataBlock().DataBlockAddress();
+        QVERIFY(p.Builder.Build(p.Controller));
+        QVERIFY(p.Builder.Build(p.Controller, sub));
+        QCOMPARE(p.Builder.Result().Pou(sub).DataBlock().DataBlockAddress(), first);
+        QVERIFY(p.Builder.Build(p.Controller, sub));
+        QCOMPARE(p.Builder.Result().Pou(sub).DataBlock().DataBlockAddress(), first);
+    }
+
     void linkerRefusesAnOffsetPastTheCode()
     {
         TBuiltProject p;

@@ -52,11 +52,12 @@ void TestVariableAddress::initTestCase()
         QVERIFY(pou);
         Declare(*pou->LocalVariables(), QStringLiteral("FIRST"), QStringLiteral("INT"));
         Declare(*pou->LocalVariables(), QStringLiteral("DONE"), QStringLiteral("BOOL"));
-        pou->BuildDataBlock(0x1000);
     }
-    // Where a build placed the function and one instance of the block.
+    // Where a build placed the program, the function and one instance of
+    // the block.
     auto build = std::make_shared<TBuildResult>();
     FController->SetLastBuild(build);
+    build->Instances().Add()->CopyDataFromPou(Pou(kinProgram), TDataBlockLayout(*Pou(kinProgram), 0x1000));
     TPouInstanceInfo *function = build->Instances().Add();
     function->pou = FFunction;
     function->dbAddress = 0x2000;
@@ -154,10 +155,11 @@ void TestVariableAddress::resolve()
     QCOMPARE(result.Pou, query.Pou);
     QCOMPARE(result.FatIndex, scope == kinFunctionBlock ? fatIndex : -1);
     QCOMPARE(result.VarName, name);
+    const TIECReference *done = query.Pou ? query.Pou->FindVariable(QStringLiteral("DONE")) : nullptr;
     if (address == -2)
         address = int(FController->GlobalDB()->FindVariable(QStringLiteral("RUNNING"))->IOAddress());
     else // the variable's place in its data block, laid out at 0x1000
-        address += int(query.Pou->FindVariable(QStringLiteral("DONE"))->IOAddress()) - 0x1000;
+        address += int(TDataBlockLayout(*query.Pou, 0x1000).AddressOf(*done)) - 0x1000;
     QCOMPARE(int(result.Address), address);
 }
 
@@ -165,14 +167,16 @@ void TestVariableAddress::instanceLayoutLeavesThePouWhereItWas()
 {
     TPOU *block = Pou(kinFunctionBlock);
     TIECReference *done = block->FindVariable(QStringLiteral("DONE"));
-    const uint32_t before = done->IOAddress();
+    const uint32_t before = TDataBlockLayout(*block, 0x1000).AddressOf(*done);
+    const uint32_t own = done->IOAddress();
+    const uint32_t parameters = block->Parameters()->InitialAddress;
     TVariableQuery query{FController, block, 7, QStringLiteral("MAIN.FB7"), QStringLiteral("DONE")};
     TVariableAddress result;
     QString error;
     QVERIFY(GetVariableAddress(query, result, error));
     QCOMPARE(int(result.Address), int(0x3000 + before - 0x1000));
-    QCOMPARE(done->IOAddress(), before);
-    QCOMPARE(block->Parameters()->InitialAddress, uint32_t(0x1000));
+    QCOMPARE(done->IOAddress(), own);
+    QCOMPARE(block->Parameters()->InitialAddress, parameters);
 }
 
 QTEST_MAIN(TestVariableAddress)

@@ -18,11 +18,13 @@ using namespace K7Test;
 namespace {
 
 // The workbench's side of "Go Inside": where the last build placed an
-// instance, as told.
+// instance, as told, and the data block the POU is inspected in after.
 struct TPlacedInstances : ILadderOnline {
     bool Placed = false;
     uint32_t DataBlock = 0;
     mutable QString AskedKey;
+    const TPOU *InspectedPou = nullptr;
+    uint32_t InspectedBlock = 0;
     QRecursiveMutex *PaintLock(const TPOULadder &) const override { return nullptr; }
     void RefreshOnlineView(TPOULadder &) override {}
     void Force(TPOULadder &, const TOnlineOperand &) override {}
@@ -36,6 +38,11 @@ struct TPlacedInstances : ILadderOnline {
         fatIndex = 3;
         dataBlock = DataBlock;
         return Placed;
+    }
+    void Inspect(TPOU &pou, uint32_t dataBlock) override
+    {
+        InspectedPou = &pou;
+        InspectedBlock = dataBlock;
     }
 };
 
@@ -201,8 +208,10 @@ void TestLadderOnline::goInside()
     QCOMPARE(online.AskedKey, instance->Guid);
     if (placed) {
         const TPOU *called = program.Controller()->App()->Find(name);
-        QCOMPARE(called->Parameters()->InitialAddress, 0x3000u);
+        QCOMPARE(online.InspectedPou, called);
+        QCOMPARE(online.InspectedBlock, 0x3000u);
     } else {
+        QVERIFY(!online.InspectedPou);
         QVERIFY(refused.contains(instance->Guid + QStringLiteral(".\r\nIf some modification")));
     }
 }

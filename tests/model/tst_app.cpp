@@ -9,6 +9,7 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
+#include "model/pou/DataBlockLayout.h"
 #include "platform/K7Exception.h"
 #include "support/TestPou.h"
 #include "support/TestSupport.h"
@@ -25,9 +26,10 @@ TTestPou *Test(TPOU *pou)
     return static_cast<TTestPou *>(pou);
 }
 
-std::vector<uint32_t> NoInstances(const TPOU &)
+// The one data block the last build placed a program at.
+std::vector<uint32_t> PlacedAtZero(const TPOU &)
 {
-    return {};
+    return {0};
 }
 
 // An archive in a temporary folder, open for writing and reading.
@@ -261,14 +263,14 @@ private slots:
         d.Name = QStringLiteral("added");
         d.InitialValue = QStringLiteral("258");
         program->LocalVariables()->Add(d)->IsNew = true;
-        program->BuildDataBlock(0x100);
+        placed.Add()->CopyDataFromPou(program, TDataBlockLayout(*program, 0x100));
 
         TPOU *fb = Add(kinFunctionBlock, QStringLiteral("Block"));
         d.Name = QStringLiteral("flag");
         d.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
         d.InitialValue = QStringLiteral("TRUE");
         fb->LocalVariables()->Add(d)->IsNew = true;
-        const TDataBlockLayout fbBlock = fb->BuildDataBlock(0);
+        const TDataBlockLayout fbBlock(*fb, 0);
         for (uint16_t address : {0x200, 0x300}) {
             TPouInstanceInfo *instance = placed.Add();
             instance->CopyDataFromPou(fb, fbBlock);
@@ -301,11 +303,10 @@ private slots:
             d.Name = QStringLiteral("v%1").arg(i);
             program->LocalVariables()->Add(d)->IsNew = true;
         }
-        program->BuildDataBlock(0);
-        QCOMPARE(FApp->BuildOnlineDifferences(NoInstances).size(), 4 + 128 * 6);
+        QCOMPARE(FApp->BuildOnlineDifferences(PlacedAtZero).size(), 4 + 128 * 6);
         d.Name = QStringLiteral("one_more");
         program->LocalVariables()->Add(d)->IsNew = true;
-        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(NoInstances));
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(PlacedAtZero));
         FApp->ResetOnlineDifferences();
 
         d.Name = QStringLiteral("table");
@@ -313,8 +314,7 @@ private slots:
         d.LastIndex = 299;
         d.InitialValue = QStringLiteral("1");
         program->LocalVariables()->Add(d)->IsNew = true;
-        program->BuildDataBlock(0);
-        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(NoInstances));
+        QVERIFY_THROWS_EXCEPTION(K7Exception, FApp->BuildOnlineDifferences(PlacedAtZero));
     }
 
     void documentRoundTrip()

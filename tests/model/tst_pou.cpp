@@ -9,6 +9,7 @@
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/InstanceMap.h"
 #include "model/pou/PouEditorView.h"
 #include "model/services/IecAddress.h"
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(pou.LocalVariables()->Modified(), expected != value);
     }
 
-    void buildDataBlockPutsParametersFirst()
+    void dataBlockPutsParametersFirst()
     {
         TTestPou pou(kinFunction, &FController, ownUser);
         for (const char *name : {"a", "b", "c"}) {
@@ -254,11 +255,13 @@ private slots:
             pou.Parameters()->Add(parameter);
         }
         pou.LocalVariables()->Add(Local(QStringLiteral("x"), "DINT"));
-        const TDataBlockLayout block = pou.BuildDataBlock(1000);
-        QCOMPARE(pou.Parameters()->DataBlockSize(), 6u);
+        const TDataBlockLayout block(pou, 1000);
+        QCOMPARE(block.LocalsAddress() - block.DataBlockAddress(), 6u);
         QCOMPARE(block.DataBlockAddress(), 1000u);
-        QCOMPARE(pou.LocalVariables()->InitialAddress, 1006u);
-        QCOMPARE(block.DataBlockSize(), 6u + pou.LocalVariables()->DataBlockSize());
+        QCOMPARE(block.LocalsAddress(), 1006u);
+        // Three INTs, then the DINT at the next multiple of 4.
+        QCOMPARE(block.AddressOf(*pou.LocalVariables()->GetItem(0)), 1008u);
+        QCOMPARE(block.DataBlockSize(), 6u + 6u);
     }
 
     // An instance's variables are read at the instance's address: a layout
@@ -275,7 +278,11 @@ private slots:
         table.VarType = ivtArray;
         table.LastIndex = 2;
         TIECReference *array = pou.LocalVariables()->Add(table);
-        const TDataBlockLayout placed = pou.BuildDataBlock(0x1000);
+        const TDataBlockLayout placed(pou, 0x1000);
+        // The collections laid out at the same place write the same
+        // addresses onto the references.
+        pou.Parameters()->SetVariablesAddresses(0x1000);
+        pou.LocalVariables()->SetVariablesAddresses(placed.LocalsAddress());
         const TDataBlockLayout elsewhere(pou, 0x2000);
         QCOMPARE(elsewhere.DataBlockSize(), placed.DataBlockSize());
         QCOMPARE(elsewhere.LocalsAddress(), placed.LocalsAddress() + 0x1000);

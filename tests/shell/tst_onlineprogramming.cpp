@@ -1,4 +1,5 @@
 #include "build/image/ImageFiles.h"
+#include "build/result/BuildResult.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/HardwareComparison.h"
@@ -304,7 +305,7 @@ void TestOnlineProgramming::onlineChange()
     QVERIFY(c->DownloadedOnline());
     QVERIFY(!added->IsNew);
     QVERIFY(w.Enabled("ActionConfirmOnline"));
-    const quint32 address = added->DataBlockOffset() + program->LocalVariables()->InitialAddress;
+    const quint32 address = LastPlacedDataBlock(c->LastBuild(), *program).AddressOf(*added);
     QCOMPARE(Peek(controller.Port(), mdRAM, address, 2).toHex(), QByteArray("0201"));
     const QByteArray changed = ReadFile(ImageFileName(*c, ::TImageFile::ImageWithHeader));
     QVERIFY(changed != downloaded);

@@ -434,7 +434,8 @@ void TestOnlineWindows::viewStyleAndGoInside()
     FProgram->Cursor.FLadderBlock = add;
     FPage->Editing().FCurrentConnector = count;
     QVERIFY(WaitFor([&] { return count->FTag != nullptr; }, 10000));
-    const quint32 address = FProgram->FindLocalVariable(QStringLiteral("COUNT"))->IOAddress();
+    const TInspectedDataBlocks &inspected = Supervisory()->Session(FController)->InspectedDataBlocks();
+    const quint32 address = inspected.Of(*FProgram).AddressOf(*FProgram->FindLocalVariable(QStringLiteral("COUNT")));
     Poke(address, "ff00");
     FPage->PreparePopup();
     QVERIFY(FPage->MenuItem(QStringLiteral("ViewStyle1"))->isVisible());
@@ -468,9 +469,10 @@ void TestOnlineWindows::viewStyleAndGoInside()
     auto *inside = qobject_cast<TFrmLadder *>(FWorkbench->Form->Pages().ActiveForm());
     QVERIFY(inside);
     QCOMPARE(&inside->Pou(), static_cast<TPOU *>(block));
-    QVERIFY(block->Parameters()->InitialAddress != 0);
-    const quint32 innerAddress = block->FindLocalVariable(QStringLiteral("INNER"))->IOAddress();
-    QVERIFY(innerAddress >= block->Parameters()->InitialAddress);
+    const TDataBlockLayout motorBlock = inspected.Of(*block);
+    QVERIFY(motorBlock.DataBlockAddress() != 0);
+    const quint32 innerAddress = motorBlock.AddressOf(*block->FindLocalVariable(QStringLiteral("INNER")));
+    QVERIFY(innerAddress >= motorBlock.DataBlockAddress());
     Poke(innerAddress, "fe");
     QVERIFY2(WaitFor([&] { return inner->FTag && inner->FTag->ToString() == QLatin1String("TRUE"); }, 10000),
              qPrintable(inner->FTag ? inner->FTag->ToString() : QStringLiteral("<no tag>")));

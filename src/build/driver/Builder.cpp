@@ -304,7 +304,7 @@ bool TBuilder::RunBuild()
 
 TDataBlockLayout TBuilder::PlaceDataBlock(TPOU *pou)
 {
-    const TDataBlockLayout block = pou->BuildDataBlock(FDataBlockAddress);
+    const TDataBlockLayout block(*pou, FDataBlockAddress);
     FDataBlockAddress = AlignTo4(FDataBlockAddress + block.DataBlockSize());
     return block;
 }
@@ -343,6 +343,9 @@ bool TBuilder::CompilePous()
 void TBuilder::StartSingleBuild(TController *controller)
 {
     FController = controller;
+    // Every single compile places its POU as a fresh builder does, whatever
+    // this one built before.
+    FDataBlockAddress = 0;
     FResult = std::make_shared<TBuildResult>();
     SetCurrentController(controller);
     if (Log()) {
@@ -380,6 +383,8 @@ bool TBuilder::Build(TController *controller, TPOU *pou, const TRung *rung)
     const QString where =
         controller->Name() + QLatin1Char('.') + pou->Name() + QStringLiteral(" \\ rung ") + QString::number(number);
     LogPouLine(_("Checking") + QLatin1Char(' ') + where + QStringLiteral("..."));
+    // The rung reads the POU's variables where the last whole build put them.
+    FResult->Pou(pou).SetDataBlock(LastPlacedDataBlock(controller->LastBuild(), *pou));
     bool result = false;
     Guarded([&] { result = FCompiler.Compile(pou, rung); });
     result = WriteOutputs() && result;

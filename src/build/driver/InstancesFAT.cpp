@@ -105,7 +105,7 @@ bool TInstancesFAT::CompilePous(TCompiler &compiler)
     bool result = true;
     for (const auto &instance : FList) {
         TPOU *pou = instance->FPou;
-        instance->FDataBlock = pou->BuildDataBlock(FDataBlockAddress);
+        instance->FDataBlock = TDataBlockLayout(*pou, FDataBlockAddress);
         FDataBlockAddress = AlignTo4(FDataBlockAddress + instance->FDataBlock.DataBlockSize());
         // The code of this copy reads its variables where this instance's
         // data block puts them.

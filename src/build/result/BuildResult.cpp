@@ -124,3 +124,9 @@ int InstanceIndexIn(const TBuildResult &build, const TIECFunctionBlockInstance &
 {
     return build.InstanceIndex(instance, instance.InstanceIndex);
 }
+
+TDataBlockLayout LastPlacedDataBlock(const TBuildResult *build, const TPOU &pou)
+{
+    const std::vector<uint32_t> blocks = build ? build->Instances().DataBlocksOf(&pou) : std::vector<uint32_t>();
+    return blocks.empty() ? TDataBlockLayout() : TDataBlockLayout(pou, blocks.back());
+}

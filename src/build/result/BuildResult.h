@@ -217,3 +217,10 @@ private:
 // The index the code gives the instance: the one the build numbered (see
 // TBuildResult::InstanceIndex), else the instance's own.
 int InstanceIndexIn(const TBuildResult &build, const TIECFunctionBlockInstance &instance);
+
+// The POU's parameters and locals where the build placed it last (a
+// program's block, a function's or block's last instance), laid out from
+// the declarations as they are now so that a local declared since is found
+// too; empty, every reference answering its own address, when the build
+// (or nullptr) placed none.
+TDataBlockLayout LastPlacedDataBlock(const TBuildResult *build, const TPOU &pou);

@@ -1,5 +1,6 @@
 #include "build/result/PouInstanceInfo.h"
 
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/POU.h"
 
 #include <functional>

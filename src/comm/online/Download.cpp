@@ -153,10 +153,10 @@ private:
             protocol.ForceReset();
         } else {
             Status(_("Executing online program..."));
-            const auto instanceBlocks = [build](const TPOU &pou) {
+            const auto dataBlocks = [build](const TPOU &pou) {
                 return build ? build->Instances().DataBlocksOf(&pou) : std::vector<uint32_t>();
             };
-            if (!protocol.RunPgmOnline(FSent, FController.App()->BuildOnlineDifferences(instanceBlocks))) {
+            if (!protocol.RunPgmOnline(FSent, FController.App()->BuildOnlineDifferences(dataBlocks))) {
                 Status(protocol.LastError());
                 return false;
             }

@@ -9,7 +9,8 @@
 TOnlineSession::TOnlineSession(TController &controller)
     : FController(controller), FForcedTags(std::make_unique<TForcedTags>()),
       FVariablesToWrite(std::make_unique<TVariablesToWrite>()),
-      FCommTaskList(std::make_unique<TControllerCommTaskList>()), FTags(std::make_unique<TTags>())
+      FCommTaskList(std::make_unique<TControllerCommTaskList>()), FTags(std::make_unique<TTags>()),
+      FInspected(controller)
 {
     FForcedTags->Controller = &controller;
     FVariablesToWrite->Controller = &controller;

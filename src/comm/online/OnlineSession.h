@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/online/InspectedDataBlocks.h"
 #include "model/controller/OnlineStatus.h"
 
 #include <QRecursiveMutex>
@@ -15,8 +16,8 @@ class TVariablesToWrite;
 // The online state of one controller, from the moment the online engine
 // takes it (supervision adds it, or the simulator starts for it) until it
 // leaves: what the windows queue for the polling thread (forced variables,
-// values to write, commands), the tags they registered, whether it is
-// online and whether the simulator runs for it, and the lock its editors
+// values to write, commands), the tags they registered, the instances Go
+// Inside chose to inspect, whether it is online and whether the simulator runs for it, and the lock its editors
 // hold while they paint online values. The controller keeps only what is
 // saved; the session attaches itself to it so that it can still say
 // whether it is online.
@@ -40,6 +41,11 @@ public:
     // A supervision that ended takes its tags with it.
     void ClearTags();
 
+    // The data blocks the editors and the force commands read the POUs'
+    // own variables in.
+    TInspectedDataBlocks &InspectedDataBlocks() { return FInspected; }
+    const TInspectedDataBlocks &InspectedDataBlocks() const { return FInspected; }
+
     // Held while the controller's editors paint online values; the polling
     // thread takes it before its own tag lock.
     QRecursiveMutex &PaintCS() { return FPaintCS; }
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<TVariablesToWrite> FVariablesToWrite;
     std::unique_ptr<TControllerCommTaskList> FCommTaskList;
     std::unique_ptr<TTags> FTags;
+    TInspectedDataBlocks FInspected;
     QRecursiveMutex FPaintCS;
     std::atomic<bool> FOnline{false};
     std::atomic<bool> FSimulating{false};

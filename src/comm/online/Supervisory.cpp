@@ -240,9 +240,12 @@ TTag *TSupervisory::AddTag(const IControllerHost *controller, TIECReference *ref
 
 TTag *TSupervisory::AddTag(const IControllerHost *controller, TVarInstanceDesc *descriptor)
 {
-    if (!descriptor)
-        return nullptr;
-    return Register(controller, [&](TTags &tags) { return tags.Add(descriptor->Address, descriptor->Reference); });
+    return descriptor ? AddTag(controller, descriptor->Address, descriptor->Reference) : nullptr;
+}
+
+TTag *TSupervisory::AddTag(const IControllerHost *controller, quint16 address, TIECReference *reference)
+{
+    return Register(controller, [&](TTags &tags) { return tags.Add(address, reference); });
 }
 
 void TSupervisory::DeleteTag(const IControllerHost *controller, TTag *tag)
@@ -285,14 +288,20 @@ QRecursiveMutex *TSupervisory::GetSemaphore(const IControllerHost *controller) c
 
 namespace {
 
-// The tags of the operands the shown POU registers, with its controller.
+// The tags of the operands the shown POU registers, with its controller:
+// the POU's own variables are read in the data block it is inspected in.
 class TSupervisedPouTags : public IVisibleTags {
 public:
-    TSupervisedPouTags(TSupervisory &supervisory, const TController *controller)
-        : FSupervisory(supervisory), FController(controller)
+    TSupervisedPouTags(TSupervisory &supervisory, const TOnlineSession &session, const TPOU &pou)
+        : FSupervisory(supervisory), FController(&session.Controller()),
+          FDataBlock(session.InspectedDataBlocks().Of(pou))
     {
     }
-    TTag *AddTag(TIECReference *reference) override { return FSupervisory.AddTag(FController, reference, mdRAM); }
+    TTag *AddTag(TIECReference *reference) override
+    {
+        return reference ? FSupervisory.AddTag(FController, quint16(FDataBlock.AddressOf(*reference)), reference)
+                         : nullptr;
+    }
     bool Built(const TPOU &pou) const override
     {
         return FController->LastBuild() && FController->LastBuild()->Instances().ExistsInstance(&pou);
@@ -301,6 +310,7 @@ public:
 private:
     TSupervisory &FSupervisory;
     const TController *FController;
+    const TDataBlockLayout FDataBlock;
 };
 
 } // namespace
@@ -354,7 +364,7 @@ void TSupervisory::RefreshVisiblePOU()
     QMutexLocker tags(&thread->CSTag);
     FVisiblePOU = pou;
     FVisibleSession = session;
-    TSupervisedPouTags registry(*this, controller);
+    TSupervisedPouTags registry(*this, *session, *pou);
     pou->RefreshVisibleVariables(registry);
     thread->VisiblePou = pou;
     EndUpdate(controller);

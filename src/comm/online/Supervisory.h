@@ -61,6 +61,9 @@ public:
     void EndUpdate(const IControllerHost *controller);
     TTag *AddTag(const IControllerHost *controller, TIECReference *reference, TMemoryDevice device);
     TTag *AddTag(const IControllerHost *controller, TVarInstanceDesc *descriptor);
+    // The reference's tag in data memory at the address of one of its
+    // copies (a local of the instance a view inspects).
+    TTag *AddTag(const IControllerHost *controller, quint16 address, TIECReference *reference);
     void DeleteTag(const IControllerHost *controller, TTag *tag);
     // Queues the value (the bytes of element `index`) for writing, under the
     // tag lock; false when the value is larger than the tag's write buffer

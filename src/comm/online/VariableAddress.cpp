@@ -107,7 +107,8 @@ bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, Q
         result.Location = _("Program") + QLatin1Char(' ') + pou->Name();
         result.Reference = pou->FindVariable(name);
         if (result.Reference)
-            result.Address = quint16(result.Reference->IOAddress());
+            result.Address =
+                quint16(LastPlacedDataBlock(query.Controller->LastBuild(), *pou).AddressOf(*result.Reference));
     }
     if (!result.Reference)
         return Fail(message, _("Unknown variable"));

@@ -55,8 +55,8 @@ QList<TScopeEntry> MountScopes(const TController &controller);
 QList<TInstanceEntry> MountInstances(const TController &controller, const TPOU *pou);
 
 // Resolves the variable for the query; false with the message of the
-// refusal. The POU's own data-block addresses are left as they were: the
-// editor shown for it keeps its tags.
+// refusal. A program's variable is read where the last build placed the
+// program; the data block the editors inspect is left as it was.
 bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, QString &message);
 
 // Adds the resolved variable to the forced list of its controller's online

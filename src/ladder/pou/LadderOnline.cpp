@@ -67,7 +67,6 @@ TForcedOperand ForcedOperand(const TPOULadder &pou)
     operand.Reference = pou.FindVariableReference(operand.Name);
     if (!operand.Reference)
         return operand;
-    operand.Address = quint16(operand.Reference->IOAddress());
     if (dynamic_cast<const TIECGlobalVariable *>(operand.Reference)) {
         operand.Location = QStringLiteral("GlobalDataBlock");
         return operand;
@@ -118,7 +117,7 @@ TTag *ViewStyleTag(const TPOULadder &pou, const TLadderConnector *current)
     }
 }
 
-QString GoInside(TPOULadder &pou, const ILadderOnline &online)
+QString GoInside(TPOULadder &pou, ILadderOnline &online)
 {
     const auto *box = pou.CurrentRung() ? dynamic_cast<const TLadderComplexBlock *>(pou.Cursor.FLadderBlock) : nullptr;
     if (!box)
@@ -136,7 +135,7 @@ QString GoInside(TPOULadder &pou, const ILadderOnline &online)
         return Format(_("Could not find compiled information for instance #%s.\r\nIf some modification was made "
                         "after last compilation, it's necessary to compile the project again."),
                       {key});
-    called->BuildDataBlock(dataBlock);
+    online.Inspect(*called, dataBlock);
     called->Show();
     return {};
 }

@@ -36,15 +36,15 @@ TOnlineOperand SetValueOperand(const TPOULadder &pou, const TLadderConnector *cu
 std::vector<TWatchOperand> WatchOperands(const TPOULadder &pou, const TLadderBlock *block);
 
 // The contact or coil under the cursor as Alt+F2 and Alt+F3 force it: the
-// operand, its variable, its I/O address and where it lives ("GlobalDataBlock"
-// for a global variable, else by the POU's kind); no variable when the
-// element is no contact or coil or its operand names none.
+// operand, its variable and where it lives ("GlobalDataBlock" for a global
+// variable, else by the POU's kind); no variable when the element is no
+// contact or coil or its operand names none. The workbench finds its address
+// in the data block it inspects the POU in.
 struct TForcedOperand {
     QString Name;
     TIECReference *Reference = nullptr;
     TPOU *Pou = nullptr; // nullptr for a global variable
     QString Location;
-    quint16 Address = 0xFFFF;
 };
 TForcedOperand ForcedOperand(const TPOULadder &pou);
 
@@ -75,12 +75,15 @@ public:
     // that key (a function-block box's GUID, a function's own): false when
     // it placed none.
     virtual bool FindInstance(const TPOULadder &pou, const QString &key, int &fatIndex, uint32_t &dataBlock) const = 0;
+    // From now on the online views read the POU's parameters and locals in
+    // the instance whose data block starts at that address.
+    virtual void Inspect(TPOU &pou, uint32_t dataBlock) = 0;
 };
 
 // "Go Inside": the user function or function block of the box under the
-// cursor gets its data block where the last build placed that instance,
-// and its editor is shown. The refusal's message, empty when it opened.
-QString GoInside(TPOULadder &pou, const ILadderOnline &online);
+// cursor is inspected in the data block where the last build placed that
+// instance, and its editor is shown. The refusal's message, empty when it opened.
+QString GoInside(TPOULadder &pou, ILadderOnline &online);
 
 void SetLadderOnline(ILadderOnline *online);
 ILadderOnline *LadderOnline();

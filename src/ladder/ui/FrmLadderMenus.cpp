@@ -166,7 +166,7 @@ void TFrmLadder::CreateMenus()
     AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), [this] { SetValueCommand(); });
     AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), [this] { AddToWatchCommand(); });
     AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), [this] {
-        if (const ILadderOnline *online = LadderOnline())
+        if (ILadderOnline *online = LadderOnline())
             if (const QString refused = GoInside(FLadder, *online); !refused.isEmpty())
                 Dialogs().ShowMessage(refused);
     });

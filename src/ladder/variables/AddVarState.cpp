@@ -418,7 +418,6 @@ bool TAddVarState::SaveLocal(const TDataTypeText &info)
     declaration.Attribute = FEntries.Attribute;
     TIECVariables &locals = *FPou.LocalVariables();
     FSelected = locals.Add(declaration);
-    locals.SetVariablesAddresses(locals.InitialAddress);
     locals.SetModified();
     FPou.mustRedraw = true;
     // The open editor shows the new line at once.

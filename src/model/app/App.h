@@ -88,10 +88,10 @@ public:
     void AdjustHexaConstantFormat();
 
     // The data block of an online change: the initial values of the
-    // variables declared while online; a function block's go to the data
-    // block of each of its instances (their addresses, as the last build
-    // placed them).
-    QByteArray BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &instanceBlocks) const;
+    // variables declared while online, into each data block the last build
+    // placed the program or the function block's instances at (their
+    // addresses, as `dataBlocks` tells them).
+    QByteArray BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &dataBlocks) const;
     void ResetOnlineDifferences();
 
     // Writes the document (when modified, when everything is saved or when

@@ -1,5 +1,6 @@
 #include "model/app/App.h"
 #include "model/iec/ValueEncoding.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/POU.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -49,9 +50,18 @@ void CheckNewVariablesCount(const TPOU &pou)
             Format(_("%s has more than %d new variables for one online change"), {pou.Name(), MaxNewVariablesPerPou}));
 }
 
+// Where a new local's initial value goes in one data block of the POU: a
+// program's where the block puts the local; a function block's at the
+// local's offset among the locals, counted from the start of the block.
+uint32_t NewVariableAddress(const TPOU &pou, const TDataBlockLayout &block, const TIECVariable &variable)
+{
+    const uint32_t address = block.AddressOf(variable);
+    return pou.Kind() == kinProgram ? address : address - block.LocalsAddress() + block.DataBlockAddress();
+}
+
 } // namespace
 
-QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &instanceBlocks) const
+QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &dataBlocks) const
 {
     QByteArray entries;
     int count = 0;
@@ -59,19 +69,21 @@ QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t
         if (pou->Kind() != kinProgram && pou->Kind() != kinFunctionBlock)
             continue;
         CheckNewVariablesCount(*pou);
+        std::vector<TDataBlockLayout> blocks;
+        bool laidOut = false;
         const TIECVariables *locals = pou->LocalVariables();
         for (int i = 0; i < locals->Count(); ++i) {
             const TIECVariable &variable = *locals->GetItem(i);
             if (!variable.IsNew)
                 continue;
             const QByteArray value = NewVariableValue(*pou, variable);
-            if (pou->Kind() == kinProgram) {
-                AppendEntry(entries, variable, value, variable.DataBlockOffset() + locals->InitialAddress);
-                ++count;
-                continue;
+            if (!laidOut) {
+                for (const uint32_t block : dataBlocks(*pou))
+                    blocks.emplace_back(*pou, block);
+                laidOut = true;
             }
-            for (const uint32_t block : instanceBlocks(*pou)) {
-                AppendEntry(entries, variable, value, variable.DataBlockOffset() + block);
+            for (const TDataBlockLayout &block : blocks) {
+                AppendEntry(entries, variable, value, NewVariableAddress(*pou, block, variable));
                 ++count;
             }
         }

@@ -193,16 +193,6 @@ TNetRemote *TPOU::FindSystemObject(const QString &name, TSystemObjectType kind, 
     return nullptr;
 }
 
-TDataBlockLayout TPOU::BuildDataBlock(uint32_t initialAddress)
-{
-    TDataBlockLayout block(*this, initialAddress);
-    if (FParameters)
-        FParameters->SetVariablesAddresses(initialAddress);
-    if (FLocalVariables)
-        FLocalVariables->SetVariablesAddresses(block.LocalsAddress());
-    return block;
-}
-
 void TPOU::UpdateAvailableBlock()
 {
     if (!FBlock)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/library/ParameterDefinition.h"
-#include "model/pou/DataBlockLayout.h"
 #include "model/pou/IECExternalVariables.h"
 #include "model/pou/IECFunctionBlockInstances.h"
 #include "model/pou/IECParameters.h"
@@ -171,10 +170,6 @@ public:
     // none).
     TNetRemote *FindSystemObject(const QString &name, TSystemObjectType kind, int *networkIndex = nullptr) const;
 
-    // Lays the parameters, then the locals, out from the address and
-    // answers the block, which the compiled code reads its addresses from;
-    // the references take them too, for the online views of the POU.
-    TDataBlockLayout BuildDataBlock(uint32_t initialAddress);
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);

@@ -165,6 +165,12 @@ bool TOnlineWindows::FindInstance(const TPOULadder &pou, const QString &key, int
     return true;
 }
 
+void TOnlineWindows::Inspect(TPOU &pou, uint32_t dataBlock)
+{
+    if (TOnlineSession *session = FCommands.Supervision().Session(pou.Controller()))
+        session->InspectedDataBlocks().Inspect(pou, dataBlock);
+}
+
 TOnlineSession *TOnlineWindows::OnlineSession(const TPOU &pou) const
 {
     TOnlineSession *session = FCommands.Supervision().Session(pou.Controller());
@@ -227,7 +233,10 @@ void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand
     variable.Pou = operand.Pou;
     variable.Reference = operand.Reference;
     variable.Location = operand.Location;
-    variable.Address = operand.Address;
+    // A global answers its own address; the POU's own variables are read
+    // where the editor inspects the POU.
+    const TDataBlockLayout block = operand.Pou ? session->InspectedDataBlocks().Of(*operand.Pou) : TDataBlockLayout();
+    variable.Address = quint16(block.AddressOf(*operand.Reference));
     variable.VarName = operand.Name;
     if (const QString refusal = ForceVariable(session, variable, state ? fosOn : fosOff); !refusal.isEmpty()) {
         Dialogs().ShowMessage(refusal);

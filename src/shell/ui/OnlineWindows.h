@@ -47,6 +47,7 @@ public:
     void ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state) override;
     void ResetAllForces(TPOULadder &pou) override;
     bool FindInstance(const TPOULadder &pou, const QString &key, int &fatIndex, uint32_t &dataBlock) const override;
+    void Inspect(TPOU &pou, uint32_t dataBlock) override;
 
 private:
     TSupervisory *Supervisory() const;
