@@ -308,14 +308,9 @@ qint64 TZipFile::Count() const
 
 QString TZipFile::Name(qint64 index) const
 {
-    return NameIn(FZip, index);
-}
-
-QString TZipFile::NameIn(zip *handle, qint64 index)
-{
-    const char *name = zip_get_name(handle, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    const char *name = zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     if (!name) {
-        zip_error_clear(handle);
+        zip_error_clear(FZip);
         return QString();
     }
     return QString::fromUtf8(name);
@@ -351,7 +346,7 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
         ReadWritten(index, written->second, data);
         return TRead::Read;
     }
-    return ReadFrom(FZip, index, password, data);
+    return ReadFromArchive(index, password, data);
 }
 
 void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const
@@ -367,13 +362,13 @@ void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &da
     Fail(Name(index), detail);
 }
 
-TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const
+TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &password, QByteArray &data) const
 {
-    const QString name = NameIn(handle, index);
+    const QString name = Name(index);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(handle, zip_uint64_t(index), 0, &stat) != 0)
-        FailOn(handle, name);
+    if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
+        FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     // Projects know the traditional scheme only; libzip also loses memory
     // when it is asked to open an entry of a scheme it does not know.
@@ -383,14 +378,14 @@ TZipFile::TRead TZipFile::ReadFrom(zip *handle, qint64 index, const QByteArray &
         Fail(name, TooLargeText());
 
     zip_file_t *file =
-        zip_fopen_index_encrypted(handle, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
+        zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(handle));
+        const int code = zip_error_code_zip(zip_get_error(FZip));
         if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
-            zip_error_clear(handle);
+            zip_error_clear(FZip);
             return PasswordFailure(code);
         }
-        FailOn(handle, name);
+        FailZip(name);
     }
     data.clear();
     // The whole entry at once: growing it chunk by chunk copies it over and
@@ -519,12 +514,7 @@ void TZipFile::Fail(const QString &entry, const QString &detail) const
 
 void TZipFile::FailZip(const QString &entry) const
 {
-    FailOn(FZip, entry);
-}
-
-void TZipFile::FailOn(zip *handle, const QString &entry) const
-{
-    const QString detail = QString::fromUtf8(zip_strerror(handle));
-    zip_error_clear(handle);
+    const QString detail = QString::fromUtf8(zip_strerror(FZip));
+    zip_error_clear(FZip);
     Fail(entry, detail);
 }

@@ -84,9 +84,8 @@ public:
 private:
     [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
     [[noreturn]] void FailZip(const QString &entry) const;
-    [[noreturn]] void FailOn(zip *handle, const QString &entry) const;
-    static QString NameIn(zip *handle, qint64 index);
-    TRead ReadFrom(zip *handle, qint64 index, const QByteArray &password, QByteArray &data) const;
+    // Reads an entry as the archive holds it (not one written since).
+    TRead ReadFromArchive(qint64 index, const QByteArray &password, QByteArray &data) const;
     void OpenWith(const QString &path, int flags);
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
