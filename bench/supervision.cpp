@@ -1,12 +1,14 @@
 // Supervision throughput on the local machine. In one run: the request/reply
 // rate of a plain peer over loopback TCP (blocking POSIX sockets on both
 // ends, no Qt; the peer answers every request with the same pre-encoded
-// read reply), which is the reference every row is printed against; the
-// plain client's rate against k7sim; the protocol's single reads against
-// both; then the supervision thread with no extra pass delay reading
-// F = 1, 10, 100, 1000 frames per pass from k7sim: frames/s, the share of
-// the plain peer's rate and how a pass splits between its fixed sleep and
-// the exchanges.
+// read reply) in a process of its own, which is the reference every row is
+// printed against; the plain client's rate against k7sim and against the
+// same peer as a thread of the bench, in slices taking turns with the
+// reference's; the protocol's single reads against the peer and k7sim,
+// taking turns too; then the supervision thread with no extra pass delay
+// reading F = 1, 10, 100, 1000 frames per pass from k7sim: frames/s, the
+// share of the plain peer's rate and how a pass splits between its fixed
+// sleep and the exchanges.
 // Everything talks to 127.0.0.1 on ports chosen by the servers; every loop
 // is bounded in count and time.
 
@@ -37,12 +39,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -200,56 +205,99 @@ private:
     std::atomic<bool> FStop{false};
 };
 
-// Exchanges per second of a plain blocking client sending the request and
-// waiting for the reply's end byte.
-double PlainRate(int port, const QByteArray &request)
-{
-    TDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in address = Loopback(quint16(port));
-    if (socket.Get() < 0 || ::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        return 0;
-    SetPlainOptions(socket.Get());
-    QElapsedTimer timer;
-    timer.start();
-    int done = 0;
-    char bytes[4096];
-    while (timer.elapsed() < Window && done < MaxExchanges) {
-        if (!SendAll(socket.Get(), request.constData(), size_t(request.size())))
-            break;
-        bool ended = false;
-        while (!ended) {
-            const ssize_t count = ::recv(socket.Get(), bytes, sizeof bytes, 0);
-            if (count <= 0)
-                break;
-            ended = std::memchr(bytes, FrameCodec::EndByte, size_t(count)) != nullptr;
-        }
-        if (!ended)
-            break;
-        ++done;
-    }
-    return done * 1000.0 / qMax<qint64>(1, timer.elapsed());
-}
+// One request and its reply; false when the exchange failed.
+using TExchange = std::function<bool()>;
 
-// Reads per second of the protocol's ReadMem of one value.
-double ProtocolRate(int port)
-{
-    TCommTcp settings;
-    settings.CommPort().HostIP = QStringLiteral("127.0.0.1");
-    settings.CommPort().SetHostPort(port);
-    settings.Protocol().IsSimulating = true;
-    TCommLink link(settings);
-    if (!link.Protocol().Load())
-        return 0;
-    QByteArray value(ValueSize, 0);
-    QElapsedTimer timer;
-    timer.start();
-    int done = 0;
-    while (timer.elapsed() < Window && done < MaxExchanges) {
-        if (!link.Protocol().ReadMem(mdRAM, U(value), ValueAddress, ValueSize))
-            return 0;
-        ++done;
+// A plain blocking client: sends the request and waits for the reply's end
+// byte.
+class TPlainClient {
+public:
+    TPlainClient(int port, QByteArray request) : FRequest(std::move(request))
+    {
+        FSocket.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_in address = Loopback(quint16(port));
+        if (FSocket.Get() >= 0 &&
+            ::connect(FSocket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            FSocket.Reset();
+        if (FSocket.Get() >= 0)
+            SetPlainOptions(FSocket.Get());
     }
-    return done * 1000.0 / qMax<qint64>(1, timer.elapsed());
+    bool Exchange()
+    {
+        if (FSocket.Get() < 0 || !SendAll(FSocket.Get(), FRequest.constData(), size_t(FRequest.size())))
+            return false;
+        char bytes[4096];
+        for (;;) {
+            const ssize_t count = ::recv(FSocket.Get(), bytes, sizeof bytes, 0);
+            if (count <= 0)
+                return false;
+            if (std::memchr(bytes, FrameCodec::EndByte, size_t(count)))
+                return true;
+        }
+    }
+
+private:
+    const QByteArray FRequest;
+    TDescriptor FSocket;
+};
+
+// The protocol's ReadMem of one value over a link of its own.
+class TProtocolClient {
+public:
+    explicit TProtocolClient(int port)
+    {
+        FSettings.CommPort().HostIP = QStringLiteral("127.0.0.1");
+        FSettings.CommPort().SetHostPort(port);
+        FSettings.Protocol().IsSimulating = true;
+        FLink = std::make_unique<TCommLink>(FSettings);
+        FLoaded = FLink->Protocol().Load();
+    }
+    bool Exchange()
+    {
+        QByteArray value(ValueSize, 0);
+        return FLoaded && FLink->Protocol().ReadMem(mdRAM, U(value), ValueAddress, ValueSize);
+    }
+
+private:
+    TCommTcp FSettings;
+    std::unique_ptr<TCommLink> FLink;
+    bool FLoaded = false;
+};
+
+// The exchanges per second of each server, each measured for Window in
+// Slices slices that take turns (the one that goes first rotates too): a
+// change of the machine's load during the run then weighs on every server
+// alike instead of on whichever ran at the time, so that their shares in
+// one another are the servers' and not the load's. A server whose exchange
+// failed rates 0.
+constexpr int Slices = 10;
+
+std::vector<double> RatesInTurns(const std::vector<TExchange> &exchanges)
+{
+    struct TTally {
+        qint64 Done = 0, Nanoseconds = 0;
+        bool Failed = false;
+    };
+    const int count = int(exchanges.size());
+    std::vector<TTally> tallies(static_cast<size_t>(count));
+    for (int slice = 0; slice < Slices; ++slice) {
+        for (int turn = 0; turn < count; ++turn) {
+            const size_t server = size_t((slice + turn) % count);
+            TTally &tally = tallies[server];
+            QElapsedTimer timer;
+            timer.start();
+            for (int done = 0; !tally.Failed && timer.elapsed() < Window / Slices && done < MaxExchanges / Slices;
+                 ++done) {
+                tally.Failed = !exchanges[server]();
+                tally.Done += tally.Failed ? 0 : 1;
+            }
+            tally.Nanoseconds += timer.nsecsElapsed();
+        }
+    }
+    std::vector<double> rates;
+    for (const TTally &tally : tallies)
+        rates.push_back(tally.Failed || tally.Nanoseconds <= 0 ? 0.0 : tally.Done * 1e9 / double(tally.Nanoseconds));
+    return rates;
 }
 
 qint64 NowNs()
@@ -320,20 +368,36 @@ TSupervisionFigures SupervisionRate(int port, int frames, const QString &folder)
     return {double(passes - 1) * frames / seconds, seconds * 1000.0 / (passes - 1)};
 }
 
-QString SimulatorPath()
+// The plain peer as a program of its own, as k7sim is: this bench started
+// with PlainPeerOption serves on a port it prints until its standard input
+// closes (or PeerLifetime passes).
+const char *const PlainPeerOption = "--plain-peer";
+constexpr int PeerLifetime = 600; // seconds
+
+int RunPlainPeer()
 {
-    return QDir(QStringLiteral(K7_PROGRAM_DIR_BUILD)).filePath(QStringLiteral("simulator/K7M/simulator"));
+    TPlainPeer peer(ReadReply(MemoryMap::SRAM + ValueAddress));
+    const int port = peer.Start();
+    std::printf("Plain peer on port %d\n", port);
+    std::fflush(stdout);
+    if (port == 0)
+        return 1;
+    char byte = 0;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&input, 1, PeerLifetime * 1000) > 0 && ::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    return 0;
 }
 
-// k7sim without an image (it answers in PROG); its port, 0 when it failed.
-int StartSimulator(QProcess &process, const QString &folder)
+// Starts `arguments` and returns the port the first line matching `pattern`
+// names; 0 when it failed.
+int StartServer(QProcess &process, const QString &program, const QStringList &arguments, const QString &pattern)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(SimulatorPath(), {QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"),
-                                    QStringLiteral("0"), QStringLiteral("-c"), folder + QStringLiteral("/bench.sram")});
+    process.start(program, arguments);
     if (!process.waitForStarted(5000))
         return 0;
-    static const QRegularExpression listening(QStringLiteral("Listening on port (\\d+)"));
+    const QRegularExpression listening(pattern);
     QByteArray output;
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && process.state() == QProcess::Running) {
@@ -346,10 +410,36 @@ int StartSimulator(QProcess &process, const QString &folder)
     return 0;
 }
 
+void StopServer(QProcess &process)
+{
+    process.closeWriteChannel();
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+QString SimulatorPath()
+{
+    return QDir(QStringLiteral(K7_PROGRAM_DIR_BUILD)).filePath(QStringLiteral("simulator/K7M/simulator"));
+}
+
+// k7sim without an image (it answers in PROG); its port, 0 when it failed.
+int StartSimulator(QProcess &process, const QString &folder)
+{
+    return StartServer(process, SimulatorPath(),
+                       {QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"), QStringLiteral("0"),
+                        QStringLiteral("-c"), folder + QStringLiteral("/bench.sram")},
+                       QStringLiteral("Listening on port (\\d+)"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], PlainPeerOption) == 0)
+        return RunPlainPeer();
     QCoreApplication app(argc, argv);
     WireCore();
     QTemporaryDir folder;
@@ -357,26 +447,46 @@ int main(int argc, char *argv[])
     Settings().debug.saveFrames = false;
 
     const QByteArray request = ReadRequest(MemoryMap::SRAM + ValueAddress);
-    TPlainPeer plain(ReadReply(MemoryMap::SRAM + ValueAddress));
-    const int plainPort = plain.Start();
+    QProcess plain;
+    const int plainPort = StartServer(plain, QCoreApplication::applicationFilePath(), {QLatin1String(PlainPeerOption)},
+                                      QStringLiteral("Plain peer on port (\\d+)"));
+    TPlainPeer plainThread(ReadReply(MemoryMap::SRAM + ValueAddress));
+    const int plainThreadPort = plainThread.Start();
     QProcess simulator;
     const int simulatorPort = StartSimulator(simulator, folder.path());
-    if (!plainPort || !simulatorPort) {
+    if (!plainPort || !plainThreadPort || !simulatorPort) {
         std::fprintf(stderr, "could not start the servers (k7sim: %s)\n", qPrintable(SimulatorPath()));
         return 1;
     }
 
-    const double reference = PlainRate(plainPort, request);
-    const double plainSimulator = PlainRate(simulatorPort, request);
-    const double protocolPlain = ProtocolRate(plainPort);
-    const double protocolSimulator = ProtocolRate(simulatorPort);
+    std::vector<double> rates;
+    {
+        TPlainClient toPlain(plainPort, request), toThread(plainThreadPort, request),
+            toSimulator(simulatorPort, request);
+        rates = RatesInTurns({[&toPlain] { return toPlain.Exchange(); }, [&toThread] { return toThread.Exchange(); },
+                              [&toSimulator] { return toSimulator.Exchange(); }});
+    }
+    const double reference = rates[0], plainThreadRate = rates[1], plainSimulator = rates[2];
+    {
+        // The plain peer serves one client at a time: the plain client has left.
+        TProtocolClient toPlain(plainPort), toSimulator(simulatorPort);
+        rates = RatesInTurns(
+            {[&toPlain] { return toPlain.Exchange(); }, [&toSimulator] { return toSimulator.Exchange(); }});
+    }
+    const double protocolPlain = rates[0], protocolSimulator = rates[1];
     auto share = [reference](double rate) { return reference > 0 ? 100.0 * rate / reference : 0.0; };
-    std::printf("Request/reply of a %d-byte read request (%d-byte value) on 127.0.0.1, %d ms each;\n"
-                "the reference is a plain peer (blocking POSIX sockets, TCP_NODELAY, no Qt):\n",
-                int(request.size()), ValueSize, Window);
+    std::printf("Request/reply of a %d-byte read request (%d-byte value) on 127.0.0.1, %d ms each in %d slices\n"
+                "taking turns with the rows measured with it; the reference is a plain peer (blocking POSIX\n"
+                "sockets, TCP_NODELAY, no Qt) in a process of its own, as k7sim is:\n",
+                int(request.size()), ValueSize, Window, Slices);
     std::printf("  plain client -> plain peer  %9.0f exchanges/s (the reference)\n", reference);
     std::printf("  plain client -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer (goal >= 80 %%)\n",
                 plainSimulator, share(plainSimulator));
+    // Within one process a switch between client and peer keeps the
+    // address space: what no server program of its own can have.
+    std::printf(
+        "  plain client -> peer thread %9.0f exchanges/s %6.1f %% of the plain peer (the peer in this process)\n",
+        plainThreadRate, share(plainThreadRate));
     std::printf("  ReadMem      -> plain peer  %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolPlain,
                 share(protocolPlain));
     std::printf("  ReadMem      -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolSimulator,
@@ -395,10 +505,7 @@ int main(int argc, char *argv[])
                     figures.passMs > 0 ? 100.0 * exchangesMs / figures.passMs : 0.0, goal);
     }
 
-    simulator.terminate();
-    if (!simulator.waitForFinished(5000)) {
-        simulator.kill();
-        simulator.waitForFinished(2000);
-    }
+    StopServer(simulator);
+    StopServer(plain);
     return 0;
 }
