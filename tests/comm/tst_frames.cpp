@@ -77,6 +77,10 @@ void TestFrames::checksum_data()
     for (int i = 0; i < long512.size(); ++i)
         long512[i] = char(i * 7 + 3);
     QTest::newRow("check value") << QByteArray("123456789") << 9 << -0x4B37;
+    QByteArray everyByte(256, 0);
+    for (int i = 0; i < everyByte.size(); ++i)
+        everyByte[i] = char(i);
+    QTest::newRow("every byte value") << everyByte << 256 << -0xDE6C;
     QTest::newRow("300 covers 44") << long512 << 300 << 44;
     QTest::newRow("512 covers 256") << long512 << 512 << 256;
     QTest::newRow("256 covers 256") << long512 << 256 << 256;

@@ -1,8 +1,26 @@
 #include "comm/frame/FrameCodec.h"
 
+#include <array>
 #include <cstring>
 
 namespace FrameCodec {
+
+namespace {
+
+// The checksum runs on every frame either side sends or receives: a byte at
+// a time from a table rather than bit by bit.
+constexpr std::array<quint16, 256> ChecksumTable = [] {
+    std::array<quint16, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        quint16 crc = quint16(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+        table[size_t(byte)] = crc;
+    }
+    return table;
+}();
+
+} // namespace
 
 quint16 Checksum(const quint8 *data, int count)
 {
@@ -12,11 +30,8 @@ quint16 Checksum(const quint8 *data, int count)
     if (covered == 0)
         covered = 256;
     quint16 crc = 0xFFFF;
-    for (int i = 0; i < covered; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
+    for (int i = 0; i < covered; ++i)
+        crc = quint16((crc >> 8) ^ ChecksumTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 
