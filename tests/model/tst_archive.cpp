@@ -185,6 +185,8 @@ private Q_SLOTS:
 
     void failedSaveKeepsPreviousFile_data();
     void failedSaveKeepsPreviousFile();
+    void failedCreationKeepsPreviousFile_data();
+    void failedCreationKeepsPreviousFile();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -1207,4 +1209,51 @@ void TestArchive::failedSaveKeepsPreviousFile()
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
+// A new archive replacing a file is written whole or not at all: the
+// previous file stays as it was, nothing is left beside it, and the failure
+// is told.
+void TestArchive::failedCreationKeepsPreviousFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no room") << "no room";
+    QTest::newRow("folder gone") << "folder gone";
+}
+
+void TestArchive::failedCreationKeepsPreviousFile()
+{
+    QFETCH(QString, how);
+    const QString folder = Path(QStringLiteral("projects"));
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/keep.qrj");
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}});
+    const QByteArray before = K7Test::ReadFile(file);
+    QByteArray noise(1 << 20, '\0');
+    QRandomGenerator generator(11);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+
+    TZipFile zip;
+    zip.Create(how == QLatin1String("folder gone") ? folder + QStringLiteral("/gone/keep.qrj") : file);
+    zip.Write(QStringLiteral("project.xml"), noise, ToCp1252(kDefault), 1);
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (how == QLatin1String("no room")) {
+        struct rlimit limited = old;
+        limited.rlim_cur = rlim_t(before.size() + 65536);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    bool failed = false;
+    try {
+        zip.Close();
+    } catch (const K7Exception &) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(failed);
+    QVERIFY(!zip.IsOpen());
+    QCOMPARE(K7Test::ReadFile(file), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.qrj"});
+}
+
 #include "tst_archive.moc"

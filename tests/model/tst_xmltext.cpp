@@ -145,6 +145,9 @@ private slots:
         QTest::newRow("markup") << QStringLiteral("<&>\"' a]]>b ]>c ]]]>") << true;
         QTest::newRow("line breaks") << QStringLiteral("\r\none\r\ntwo\rthree\n\tfour \r") << true;
         QTest::newRow("non-ASCII") << QStringLiteral("Válvula ç € \U0001F600 日本") << false;
+        // Escaping cuts the text into pieces: unpaired halves beside the cuts
+        // and at the end still come out as the whole text would.
+        QTest::newRow("unpaired surrogates") << QString::fromUtf16(u"a\xD800<b\xDC00&\U0001F600<\xD83D") << true;
         QTest::newRow("control characters") << QString::fromUtf16(u"a\x01b\x1f\x7f\x0b\x0c\u0085") << true;
         QTest::newRow("entity look-alikes") << QStringLiteral("&amp; &#xd; &lt;") << true;
     }

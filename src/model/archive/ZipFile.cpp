@@ -46,14 +46,57 @@ TZipFile::TRead PasswordFailure(int code)
     return IsWrongPassword(code) ? TZipFile::TRead::WrongPassword : TZipFile::TRead::BadData;
 }
 
-void WriteEmptyArchive(const QString &path)
+[[noreturn]] void FailFile(const QString &path, const QString &detail)
 {
-    // An end-of-central-directory record alone: a valid ZIP without entries.
+    throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+}
+
+// An end-of-central-directory record alone: a valid ZIP without entries.
+QByteArray EmptyArchive()
+{
     QByteArray record(22, '\0');
     std::memcpy(record.data(), "PK\x05\x06", 4);
+    return record;
+}
+
+void WriteEmptyArchive(const QString &path)
+{
+    const QByteArray record = EmptyArchive();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
-        throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), file.errorString()}));
+        FailFile(path, file.errorString());
+}
+
+// Writes the archive that the archive library wrote into memory to the
+// file in one pass, through a temporary file renamed over it at the end.
+// A library that wrote nothing left an archive without entries.
+void WriteArchive(zip_source_t *written, const QString &path)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(written, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        FailFile(path, QString::fromUtf8(zip_error_strerror(zip_source_error(written))));
+    if (stat.size == 0) {
+        WriteEmptyArchive(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        FailFile(path, file.errorString());
+    if (zip_source_open(written) != 0)
+        FailFile(path, QString::fromUtf8(zip_error_strerror(zip_source_error(written))));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    zip_int64_t got = 0;
+    while ((got = zip_source_read(written, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
+        if (file.write(chunk.constData(), got) != got)
+            break;
+    zip_source_close(written);
+    if (got != 0) {
+        file.cancelWriting();
+        FailFile(path, got < 0 ? QString::fromUtf8(zip_error_strerror(zip_source_error(written))) : file.errorString());
+    }
+    if (!file.commit())
+        FailFile(path, file.errorString());
 }
 
 // The general-purpose bits the archive library lets a source set, and the
@@ -224,7 +267,24 @@ void TZipFile::Open(const QString &path)
 
 void TZipFile::Create(const QString &path)
 {
-    OpenWith(path, ZIP_CREATE | ZIP_TRUNCATE);
+    Discard();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target)
+        FailOpen(path, error);
+    zip *handle = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!handle) {
+        zip_source_free(target);
+        FailOpen(path, error);
+    }
+    zip_error_fini(&error);
+    // Kept past Close, which frees the archive's hold on it.
+    zip_source_keep(target);
+    FTarget = target;
+    FZip = handle;
+    FPath = path;
+    ForgetNames();
     FChanged = true;
 }
 
@@ -251,14 +311,17 @@ void TZipFile::Close()
     FChanged = false;
     FWritten.clear();
     ForgetNames();
-    if (!QFile::exists(FPath)) {
-        try {
+    try {
+        if (FTarget)
+            WriteArchive(FTarget, FPath);
+        else if (!QFile::exists(FPath))
             WriteEmptyArchive(FPath);
-        } catch (...) {
-            UnmarkWriting(FPath);
-            throw;
-        }
+    } catch (...) {
+        Discard();
+        UnmarkWriting(FPath);
+        throw;
     }
+    Discard();
     if (changed)
         UnmarkWriting(FPath);
 }
@@ -268,6 +331,9 @@ void TZipFile::Discard()
     if (FZip)
         zip_discard(FZip);
     FZip = nullptr;
+    if (FTarget)
+        zip_source_free(FTarget);
+    FTarget = nullptr;
     FChanged = false;
     FWritten.clear();
     FBytes.clear();

@@ -11,7 +11,9 @@
 
 struct zip;
 struct zip_error;
+struct zip_source;
 using zip_error_t = struct zip_error;
+using zip_source_t = struct zip_source;
 
 // One ZIP file opened through libzip: the plain operations on its entries,
 // with every libzip failure turned into a K7Exception. Changes are kept
@@ -108,6 +110,11 @@ private:
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;
     zip *FZip = nullptr;
+    // A created archive is written into memory, then to its file in one
+    // pass: the archive library goes back to each entry's header once the
+    // entry is written, and through a file every such step flushes and
+    // re-reads its buffer.
+    zip_source_t *FTarget = nullptr;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     // Entry indexes by folded name, in ascending order.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,19 +22,58 @@ bool IsAscii(QUtf8StringView text)
     return true;
 }
 
+// The most bytes a UTF-16 code unit takes in UTF-8 (a surrogate pair's
+// four bytes come from two units).
+constexpr qsizetype MostUtf8PerUnit = 3;
+
+// How many units lead the text before the first one that is not ASCII.
+template <typename TChar> qsizetype AsciiPrefix(const TChar *text, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && static_cast<std::make_unsigned_t<TChar>>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// Buffers of finished writers, for the next ones on the same thread (the
+// writers of one thread nest, so a few are enough). Larger buffers, of the
+// rare large documents, go back to the allocator rather than be held.
+constexpr size_t MostSpares = 4;
+constexpr qsizetype MostSpareBytes = 1 << 20;
+thread_local std::vector<QByteArray> Spares;
+
 } // namespace
 
 TXmlWriter::TXmlWriter(bool declared)
 {
+    if (!Spares.empty()) {
+        FText = std::move(Spares.back());
+        Spares.pop_back();
+        FBegin = FAt = FText.data();
+        FEnd = FBegin + FText.size();
+    }
     if (declared)
         Put(Declaration);
+}
+
+TXmlWriter::~TXmlWriter()
+{
+    Release();
+}
+
+void TXmlWriter::Release()
+{
+    if (FText.size() > 0 && FText.size() <= MostSpareBytes && Spares.size() < MostSpares)
+        Spares.push_back(std::move(FText));
+    FText = QByteArray();
+    FBegin = FAt = FEnd = nullptr;
 }
 
 void TXmlWriter::Grow(qsizetype n)
 {
     const qsizetype written = Written();
     FText.resize(std::max(2 * FText.size(), written + n + 1024));
-    FBegin = reinterpret_cast<char16_t *>(FText.data());
+    FBegin = FText.data();
     FAt = FBegin + written;
     FEnd = FBegin + FText.size();
 }
@@ -42,16 +82,31 @@ void TXmlWriter::Put(QStringView text)
 {
     if (text.isEmpty())
         return;
-    Room(text.size());
-    std::memcpy(FAt, text.data(), size_t(text.size()) * sizeof(char16_t));
-    FAt += text.size();
+    Room(text.size() * MostUtf8PerUnit);
+    const char16_t *units = text.utf16();
+    const qsizetype ascii = AsciiPrefix(units, text.size());
+    for (qsizetype i = 0; i < ascii; ++i)
+        *FAt++ = char(units[i]);
+    if (ascii == text.size())
+        return;
+    // Converted as Qt converts the whole text (an unpaired surrogate
+    // becomes "?"): the escaping cuts pieces only at ASCII characters, never
+    // inside a pair.
+    const QByteArray rest = text.sliced(ascii).toUtf8();
+    std::memcpy(FAt, rest.constData(), size_t(rest.size()));
+    FAt += rest.size();
 }
 
 void TXmlWriter::Put(QLatin1StringView text)
 {
+    const qsizetype ascii = AsciiPrefix(text.data(), text.size());
+    if (ascii < text.size()) {
+        Put(QStringView(text.toString()));
+        return;
+    }
     Room(text.size());
-    for (const char c : text)
-        *FAt++ = static_cast<unsigned char>(c);
+    std::memcpy(FAt, text.data(), size_t(text.size()));
+    FAt += text.size();
 }
 
 void TXmlWriter::AppendName(QAnyStringView name)
@@ -113,7 +168,8 @@ void TXmlWriter::End()
     // Room first, so the name is copied from where it stays.
     Room(open.Size + 4);
     Put(u"</");
-    Put(QStringView(FBegin + open.At, open.Size));
+    std::memcpy(FAt, FBegin + open.At, size_t(open.Size));
+    FAt += open.Size;
     Put(u">\n");
 }
 
@@ -182,5 +238,7 @@ QByteArray TXmlWriter::Finish()
 {
     while (!FOpen.isEmpty())
         End();
-    return QStringView(FBegin, Written()).toUtf8();
+    QByteArray text(FBegin, Written());
+    Release();
+    return text;
 }

@@ -19,6 +19,9 @@ public:
     // With `declared` the text starts with the XML declaration
     // <?xml version="1.0" encoding="UTF-8"?>.
     explicit TXmlWriter(bool declared = true);
+    ~TXmlWriter();
+    TXmlWriter(const TXmlWriter &) = delete;
+    TXmlWriter &operator=(const TXmlWriter &) = delete;
 
     // Opens an element whose children follow until the matching End. One
     // that gets no children is written <name/>.
@@ -40,7 +43,8 @@ public:
 
     // The elements open now: 0 at the document level.
     qsizetype Depth() const { return FOpen.size(); }
-    // The document's text (UTF-8), closing the elements still open.
+    // The document's text (UTF-8), closing the elements still open. Called
+    // once: the writer is done with then.
     QByteArray Finish();
 
 private:
@@ -51,6 +55,8 @@ private:
             Grow(n);
     }
     void Grow(qsizetype n);
+    // Hands the buffer back to this thread's spares.
+    void Release();
     void Put(QStringView text);
     void Put(QLatin1StringView text);
     qsizetype Written() const { return FAt - FBegin; }
@@ -64,11 +70,16 @@ private:
     void CloseText(QAnyStringView name);
 
     // The text so far, FBegin..FAt, in a buffer grown by Grow: appending
-    // to a QString piece by piece costs several times the copying.
-    QString FText;
-    char16_t *FBegin = nullptr;
-    char16_t *FAt = nullptr;
-    char16_t *FEnd = nullptr;
+    // to a QString piece by piece costs several times the copying. It is
+    // held in UTF-8 from the start, with no second pass to convert it. The
+    // buffer is one a finished writer of this thread left, when there is
+    // one: growing a new buffer for each of thousands of documents, while
+    // workers free the earlier ones, made the allocator copy and fault in
+    // pages over and over.
+    QByteArray FText;
+    char *FBegin = nullptr;
+    char *FAt = nullptr;
+    char *FEnd = nullptr;
     // Where each open element's name lies in FText, the innermost last.
     struct TOpen {
         qsizetype At;
