@@ -175,6 +175,10 @@ private Q_SLOTS:
     void storedAsTheArchiveLibraryDeflates_data();
     void readAheadLeavesFailuresToTheReader_data();
     void readAheadLeavesFailuresToTheReader();
+    void readAheadReadsTheArchiveAsOpened_data();
+    void readAheadReadsTheArchiveAsOpened();
+    void readAheadLeavesMisplacedEntriesToTheReader_data();
+    void readAheadLeavesMisplacedEntriesToTheReader();
     void storedAsTheArchiveLibraryDeflates();
     void writtenEntriesReadBackBeforeClose_data();
     void writtenEntriesReadBackBeforeClose();
@@ -1020,6 +1024,106 @@ void TestArchive::readAheadLeavesFailuresToTheReader()
     QByteArray again;
     QVERIFY(zip.ReadEntry(indexes[3], password, again) != TZipFile::TRead::Read);
     QCOMPARE(zip.ReadEntry(indexes[7], password, again), TZipFile::TRead::BadData);
+    zip.Discard();
+}
+
+// Once read ahead, entries come from the archive's bytes as they were when
+// the archive opened: the file emptied since changes nothing. Stored and
+// deflated entries, plain and encrypted (the zip tool puts the check byte
+// in the time when the CRC follows the data), an empty one among them.
+void TestArchive::readAheadReadsTheArchiveAsOpened_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("stored") << QStringLiteral("-0") << QString();
+    QTest::newRow("deflated") << QStringLiteral("-1") << QString();
+    QTest::newRow("stored, encrypted") << QStringLiteral("-0") << kDefault;
+    QTest::newRow("deflated, encrypted") << QStringLiteral("-6") << QStringLiteral("s3cret");
+}
+
+void TestArchive::readAheadReadsTheArchiveAsOpened()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, password);
+    QByteArray large;
+    for (int line = 0; line < 6000; ++line)
+        large += "<line n=\"" + QByteArray::number(line * 7919 % 1000) + "\"/>\n";
+    const QList<QByteArray> texts{QByteArray(), "<project/>", large};
+    QStringList arguments{QStringLiteral("-q"), level};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("-P") << password;
+    const QString file = Path(QStringLiteral("tool.qrj"));
+    arguments << file;
+    for (int i = 0; i < texts.size(); ++i) {
+        QVERIFY(K7Test::WriteFile(Path(QStringLiteral("e%1.xml").arg(i)), texts[i]));
+        arguments << QStringLiteral("e%1.xml").arg(i);
+    }
+    QVERIFY(!Run(QStringLiteral("zip"), arguments, FDir->path()).isNull());
+
+    TZipFile zip;
+    zip.Open(file);
+    QList<QByteArray> none;
+    zip.ReadAhead({}, QByteArray(), none);
+    QVERIFY(QFile::resize(file, 0));
+    for (int i = 0; i < texts.size(); ++i) {
+        QByteArray data;
+        QCOMPARE(zip.ReadEntry(zip.Locate(QStringLiteral("e%1.xml").arg(i)), ToCp1252(password), data),
+                 TZipFile::TRead::Read);
+        QCOMPARE(data, texts[i]);
+    }
+    zip.Discard();
+}
+
+// An entry whose directory record points at no header, or at another
+// entry's, is not read ahead, and the archive library reports it; the
+// entries around it read ahead all the same.
+void TestArchive::readAheadLeavesMisplacedEntriesToTheReader_data()
+{
+    QTest::addColumn<bool>("pastTheEnd");
+    QTest::newRow("past the end") << true;
+    QTest::newRow("another entry's header") << false;
+}
+
+void TestArchive::readAheadLeavesMisplacedEntriesToTheReader()
+{
+    QFETCH(bool, pastTheEnd);
+    const QString file = Path(QStringLiteral("misplaced.qrj"));
+    const QByteArray password = ToCp1252(kDefault);
+    const QList<QByteArray> texts{"<a>first</a>", "<b>second</b>", "<c>third</c>"};
+    {
+        TZipFile zip;
+        zip.Create(file);
+        for (int i = 0; i < texts.size(); ++i)
+            zip.Write(QStringLiteral("e%1.xml").arg(i), texts[i], password, 1);
+        zip.Close();
+    }
+    QByteArray bytes = K7Test::ReadFile(file);
+    // The directory record follows every local header.
+    const qsizetype record = bytes.lastIndexOf("e1.xml") - 46;
+    QCOMPARE(bytes.mid(record, 4), QByteArray("PK\x01\x02"));
+    const quint32 offset = pastTheEnd ? quint32(bytes.size() - 10) : quint32(bytes.indexOf("e0.xml") - 30);
+    for (int i = 0; i < 4; ++i)
+        bytes[record + 42 + i] = char(offset >> (8 * i));
+    QVERIFY(K7Test::WriteFile(file, bytes));
+
+    TZipFile zip;
+    zip.Open(file);
+    QList<qint64> indexes;
+    for (int i = 0; i < texts.size(); ++i)
+        indexes << zip.Locate(QStringLiteral("e%1.xml").arg(i));
+    QList<QByteArray> data;
+    const QList<bool> read = zip.ReadAhead(indexes, password, data);
+    QCOMPARE(read, (QList<bool>{true, false, true}));
+    QCOMPARE(data, (QList<QByteArray>{texts[0], QByteArray(), texts[2]}));
+    const auto fails = [&] {
+        QByteArray again;
+        try {
+            return zip.ReadEntry(indexes[1], password, again) != TZipFile::TRead::Read;
+        } catch (const K7Exception &) {
+            return true;
+        }
+    };
+    QVERIFY(fails());
     zip.Discard();
 }
 

@@ -172,20 +172,21 @@ void AddEntriesOf(const QString &entry, const QStringList &sorted, QStringList &
             names << *it;
 }
 
-// Listed POUs First..End with their entries, read ahead and being parsed
-// into records; an entry of a kind without a reader is left to be read
-// when its turn comes.
+// Listed POUs First..End with their entries, being read ahead, then
+// being parsed into records; an entry of a kind without a reader is left
+// to be read when its turn comes.
 struct TPouBatch {
     size_t First = 0;
     size_t End = 0;
-    QStringList Names;
+    TArchive::TPreloading Reading;
     std::unique_ptr<TRecordsAhead> Records;
 };
 
-void ReadAhead(const QList<QByteArray> &texts, TPouBatch &batch)
+// Takes the batch's entries read and starts parsing them.
+void Parse(TArchive &archive, TPouBatch &batch)
 {
     QList<QByteArray> records;
-    for (const QByteArray &text : texts)
+    for (const QByteArray &text : archive.Preload(batch.Reading))
         if (TRecordsAhead::Claims(text))
             records.append(text);
     batch.Records = std::make_unique<TRecordsAhead>(records, Parsers);
@@ -202,14 +203,20 @@ void TApp::ReadPOUs(const TListing &listing, const QString &folder, TArchive &ar
         TPouBatch batch;
         batch.First = first;
         batch.End = std::min(listed.size(), first + PousAhead);
+        QStringList names;
         for (size_t i = first; i < batch.End; ++i)
-            AddEntriesOf(listed[i].Entry, sorted, batch.Names);
-        ReadAhead(archive.Preload(batch.Names), batch);
+            AddEntriesOf(listed[i].Entry, sorted, names);
+        batch.Reading = archive.StartPreload(names);
         return batch;
     };
-    // The next batch is parsed while this one is read into the model.
-    for (TPouBatch batch = start(0); batch.First < batch.End;) {
-        TPouBatch next = start(batch.End);
+    // A pipeline: while this batch is read into the model, the next one is
+    // parsed and the one after it inflated.
+    TPouBatch batch = start(0);
+    Parse(archive, batch);
+    TPouBatch next = start(batch.End);
+    while (batch.First < batch.End) {
+        Parse(archive, next);
+        TPouBatch after = start(next.End);
         for (size_t i = batch.First; i < batch.End; ++i) {
             TPOU *pou = AddPOU(listed[i].Kind, lagLadder, true);
             pou->SetFromXmlStream(folder, listed[i].Entry, archive, PrefixOf(listed[i].Entry), context);
@@ -218,8 +225,9 @@ void TApp::ReadPOUs(const TListing &listing, const QString &folder, TArchive &ar
             if (pou->Block())
                 pou->UpdateAvailableBlock();
         }
-        archive.DropPreloaded(batch.Names);
+        archive.DropPreloaded(batch.Reading.Names);
         batch = std::move(next);
+        next = std::move(after);
     }
 }
 

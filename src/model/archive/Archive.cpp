@@ -208,23 +208,38 @@ void TArchive::SaveXml(const QByteArray &text, const QString &entryName, const Q
 
 QList<QByteArray> TArchive::Preload(const QStringList &entryNames)
 {
+    TPreloading preloading = StartPreload(entryNames);
+    return Preload(preloading);
+}
+
+TArchive::TPreloading TArchive::StartPreload(const QStringList &entryNames)
+{
     RequireOpen();
-    QStringList names;
-    QList<qint64> indexes;
+    TPreloading preloading;
     for (const QString &name : entryNames)
         if (const qint64 index = FZip.Locate(name); index >= 0) {
-            names << name;
-            indexes << index;
+            preloading.Names << name;
+            preloading.Indexes << index;
         }
+    preloading.Ahead = FZip.StartReadAhead(preloading.Indexes, ToCp1252(FPassword));
+    return preloading;
+}
+
+QList<QByteArray> TArchive::Preload(TPreloading &preloading)
+{
+    RequireOpen();
+    if (!preloading.Ahead)
+        return {};
     // Whatever does not read at once is left to LoadXml, which reports it
     // or asks for a password as it always does.
     QList<QByteArray> data;
-    const QList<bool> read = FZip.ReadAhead(indexes, ToCp1252(FPassword), data);
+    const QList<bool> read = FZip.FinishReadAhead(*preloading.Ahead, preloading.Indexes, ToCp1252(FPassword), data);
+    preloading.Ahead.reset();
     QList<QByteArray> texts;
-    for (qsizetype i = 0; i < names.size(); ++i)
+    for (qsizetype i = 0; i < preloading.Names.size(); ++i)
         if (read[i]) {
             texts << data[i];
-            FPreloaded.insert(names[i].toCaseFolded(), data[i]);
+            FPreloaded.insert(preloading.Names[i].toCaseFolded(), data[i]);
         }
     return texts;
 }

@@ -82,6 +82,16 @@ public:
     // reader that loads them next; returns their texts. LoadXml hands each
     // out once; any other change of the archive drops what is left.
     QList<QByteArray> Preload(const QStringList &entryNames);
+    // The same in two steps: spare workers read the entries while this
+    // thread goes on, until Preload takes them (once). The archive must
+    // stay open and unchanged in between.
+    struct TPreloading {
+        QStringList Names;
+        QList<qint64> Indexes;
+        std::unique_ptr<TEntriesAhead> Ahead;
+    };
+    TPreloading StartPreload(const QStringList &entryNames);
+    QList<QByteArray> Preload(TPreloading &preloading);
     // Drops what is left of those entries read ahead.
     void DropPreloaded(const QStringList &entryNames);
     // Every entry's name, in the archive's order (a name stored twice comes

@@ -2,6 +2,7 @@
 
 #include "model/archive/Deflater.h"
 #include "model/archive/TemporaryFiles.h"
+#include "model/xml/ReadAhead.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -20,6 +21,8 @@ namespace {
 // larger one is taken as damage rather than read into memory.
 constexpr qint64 kMaxEntryMegabytes = 64;
 constexpr qint64 kMaxEntrySize = kMaxEntryMegabytes << 20;
+// Workers that inflate entries read ahead: the reader keeps up with a few.
+constexpr int kReadingWorkers = 3;
 
 QString TooLargeText()
 {
@@ -310,6 +313,7 @@ void TZipFile::Close()
     FZip = nullptr;
     FChanged = false;
     FWritten.clear();
+    FImage.reset();
     ForgetNames();
     try {
         if (FTarget)
@@ -338,6 +342,7 @@ void TZipFile::Discard()
     FWritten.clear();
     FBytes.clear();
     FInMemory = false;
+    FImage.reset();
     ForgetNames();
 }
 
@@ -443,6 +448,10 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
         Fail(name, TooLargeText());
 
+    const bool sized = (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE);
+    if (FImage && sized &&
+        FImage->Read(index, {stat.crc, stat.size, stat.comp_size}, encrypted ? password : QByteArray(), data))
+        return TRead::Read;
     zip_file_t *file =
         zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
@@ -486,9 +495,43 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
 
 QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const
 {
+    const std::unique_ptr<TEntriesAhead> ahead = StartReadAhead(indexes, password);
+    return FinishReadAhead(*ahead, indexes, password, data);
+}
+
+std::unique_ptr<TEntriesAhead> TZipFile::StartReadAhead(const QList<qint64> &indexes, const QByteArray &password) const
+{
+    if (!FImage)
+        LoadImage();
+    // Only what the archive holds as opened, in the two methods known; the
+    // rest is left to the archive library.
+    std::vector<TEntriesAhead::TEntry> entries(size_t(indexes.size()));
+    for (qsizetype i = 0; FZip && i < indexes.size(); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const zip_uint64_t wanted = ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_ENCRYPTION_METHOD;
+        if (FWritten.count(indexes[i]) || zip_stat_index(FZip, zip_uint64_t(indexes[i]), 0, &stat) != 0 ||
+            (stat.valid & wanted) != wanted || stat.size > zip_uint64_t(kMaxEntrySize) ||
+            (stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE))
+            continue;
+        entries[size_t(i)] = {indexes[i], {stat.crc, stat.size, stat.comp_size}};
+    }
+    if (FZip)
+        zip_error_clear(FZip);
+    return std::make_unique<TEntriesAhead>(FImage, std::move(entries), password,
+                                           ReadAheadWorkers::For(kReadingWorkers, indexes.size()));
+}
+
+QList<bool> TZipFile::FinishReadAhead(TEntriesAhead &ahead, const QList<qint64> &indexes, const QByteArray &password,
+                                      QList<QByteArray> &data) const
+{
     data = QList<QByteArray>(indexes.size());
     QList<bool> read(indexes.size(), false);
     for (qsizetype i = 0; i < indexes.size(); ++i) {
+        if (ahead.Take(size_t(i), data[i])) {
+            read[i] = true;
+            continue;
+        }
         try {
             read[i] = ReadEntry(indexes[i], password, data[i]) == TRead::Read;
         } catch (const K7Exception &) {
@@ -496,6 +539,18 @@ QList<bool> TZipFile::ReadAhead(const QList<qint64> &indexes, const QByteArray &
         }
     }
     return read;
+}
+
+void TZipFile::LoadImage() const
+{
+    if (FInMemory) {
+        FImage = std::make_shared<const TZipImage>(FBytes);
+        return;
+    }
+    // A file that does not read gives an image that reads nothing: the
+    // archive library reads and reports as before.
+    QFile file(FPath);
+    FImage = std::make_shared<const TZipImage>(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/archive/Deflater.h"
+#include "model/archive/EntriesAhead.h"
+#include "model/archive/ZipImage.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -65,10 +67,19 @@ public:
     TRead ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const;
     // Reads the entries at once, with the password: true for each one read
     // (and checked against its CRC); one that needs another password, is
-    // damaged or raises comes back unread, for ReadEntry to report. They
-    // are read on this thread: inflating them on workers, each through a
-    // handle of its own, made opening slower, not faster.
+    // damaged or raises comes back unread, for ReadEntry to report. From
+    // the first call on, the archive's entries are read from its bytes in
+    // memory (TZipImage): a read through the archive library seeks and
+    // reads the file several times per entry, which costs more than the
+    // inflating on a busy machine.
     QList<bool> ReadAhead(const QList<qint64> &indexes, const QByteArray &password, QList<QByteArray> &data) const;
+    // The same in two steps: spare workers read the entries from the
+    // image while this thread goes on, until FinishReadAhead takes them
+    // (reading those no worker has started). The archive must stay open
+    // and unchanged in between.
+    std::unique_ptr<TEntriesAhead> StartReadAhead(const QList<qint64> &indexes, const QByteArray &password) const;
+    QList<bool> FinishReadAhead(TEntriesAhead &ahead, const QList<qint64> &indexes, const QByteArray &password,
+                                QList<QByteArray> &data) const;
     // True when the entry was read.
     bool Read(qint64 index, const QByteArray &password, QByteArray &data) const
     {
@@ -89,6 +100,7 @@ private:
     // Reads an entry as the archive holds it (not one written since).
     TRead ReadFromArchive(qint64 index, const QByteArray &password, QByteArray &data) const;
     void OpenWith(const QString &path, int flags);
+    void LoadImage() const;
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
     // look-up and kept current by every change of a name.
@@ -123,4 +135,6 @@ private:
     bool FChanged = false; // created, or an entry written, renamed or deleted
     QByteArray FBytes;     // the content of an archive opened from memory
     bool FInMemory = false;
+    // The archive's bytes as opened, once entries are read ahead.
+    mutable std::shared_ptr<const TZipImage> FImage;
 };

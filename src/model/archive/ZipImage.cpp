@@ -1,0 +1,207 @@
+#include "model/archive/ZipImage.h"
+
+#include <algorithm>
+#include <zlib.h>
+
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kDirectorySignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr qsizetype kEndSize = 22;
+constexpr qsizetype kDirectoryHeaderSize = 46;
+constexpr qsizetype kLocalHeaderSize = 30;
+constexpr qsizetype kMostCommentSize = 0xFFFF;
+constexpr uint16_t kEncrypted = 0x0001;
+constexpr uint16_t kDataDescriptor = 0x0008;
+constexpr uint16_t kStrongEncryption = 0x0040;
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+constexpr uint64_t kEncryptionHeaderSize = 12;
+
+uint16_t Le16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return uint16_t(u[0] | (u[1] << 8));
+}
+
+uint32_t Le32(const char *p)
+{
+    return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16);
+}
+
+// The keys of the traditional PKWARE encryption, as the ZIP format
+// describes them.
+class TPkwareKeys {
+public:
+    explicit TPkwareKeys(const QByteArray &password) : FTable(get_crc_table())
+    {
+        for (const char c : password)
+            Update(uint8_t(c));
+    }
+
+    // Decrypts in place.
+    void Decrypt(char *data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            const uint32_t temp = FKeys[2] | 2;
+            const auto plain = uint8_t(uint8_t(data[i]) ^ uint8_t((temp * (temp ^ 1)) >> 8));
+            data[i] = char(plain);
+            Update(plain);
+        }
+    }
+
+private:
+    uint32_t Crc(uint32_t crc, uint8_t byte) const { return uint32_t(FTable[(crc ^ byte) & 0xFF]) ^ (crc >> 8); }
+    void Update(uint8_t plain)
+    {
+        FKeys[0] = Crc(FKeys[0], plain);
+        FKeys[1] = (FKeys[1] + (FKeys[0] & 0xFF)) * 134775813u + 1;
+        FKeys[2] = Crc(FKeys[2], uint8_t(FKeys[1] >> 24));
+    }
+
+    const z_crc_t *FTable;
+    uint32_t FKeys[3] = {0x12345678, 0x23456789, 0x34567890};
+};
+
+// Inflates the raw deflate stream, decrypting it on the way when there are
+// keys, into exactly `size` bytes.
+bool Inflate(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, QByteArray &data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    // One byte more than the entry's size shows a stream that runs longer.
+    data.resize(qsizetype(size + 1));
+    stream.next_out = reinterpret_cast<Bytef *>(data.data());
+    stream.avail_out = uInt(size + 1);
+    char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK && inSize > 0) {
+        const auto take = uInt(std::min<uint64_t>(inSize, keys ? sizeof chunk : 1u << 30));
+        if (keys) {
+            std::copy(in, in + take, chunk);
+            keys->Decrypt(chunk, take);
+        }
+        stream.next_in = reinterpret_cast<Bytef *>(keys ? chunk : const_cast<char *>(in));
+        stream.avail_in = take;
+        while (result == Z_OK && stream.avail_in > 0)
+            result = inflate(&stream, Z_NO_FLUSH);
+        in += take;
+        inSize -= take;
+    }
+    const bool whole = result == Z_STREAM_END && stream.total_out == size;
+    inflateEnd(&stream);
+    data.resize(whole ? qsizetype(size) : 0);
+    return whole;
+}
+
+bool Copy(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, QByteArray &data)
+{
+    if (inSize != size)
+        return false;
+    data = QByteArray(in, qsizetype(size));
+    if (keys)
+        keys->Decrypt(data.data(), size_t(size));
+    return true;
+}
+
+} // namespace
+
+TZipImage::TZipImage(QByteArray bytes) : FBytes(std::move(bytes))
+{
+    if (!ReadDirectory())
+        FEntries.clear();
+}
+
+bool TZipImage::ReadDirectory()
+{
+    const char *bytes = FBytes.constData();
+    const qsizetype size = FBytes.size();
+    qsizetype end = size - kEndSize;
+    const qsizetype lowest = std::max<qsizetype>(0, end - kMostCommentSize);
+    while (end >= lowest && Le32(bytes + end) != kEndSignature)
+        --end;
+    if (end < lowest)
+        return false;
+    // A ZIP64 archive keeps its true figures elsewhere.
+    if (end >= 20 && Le32(bytes + end - 20) == kZip64LocatorSignature)
+        return false;
+    const uint16_t count = Le16(bytes + end + 10);
+    const uint64_t directorySize = Le32(bytes + end + 12);
+    const uint64_t directory = Le32(bytes + end + 16);
+    if (Le16(bytes + end + 4) != 0 || directory + directorySize > uint64_t(end))
+        return false;
+    FEntries.reserve(count);
+    uint64_t at = directory;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (at + kDirectoryHeaderSize > directory + directorySize)
+            return false;
+        const char *header = bytes + at;
+        if (Le32(header) != kDirectorySignature)
+            return false;
+        TEntry entry;
+        entry.Flags = Le16(header + 8);
+        entry.Method = Le16(header + 10);
+        entry.Crc = Le32(header + 16);
+        entry.CompressedSize = Le32(header + 20);
+        entry.Size = Le32(header + 24);
+        entry.Offset = Le32(header + 42);
+        FEntries.push_back(entry);
+        at += kDirectoryHeaderSize + Le16(header + 28) + Le16(header + 30) + Le16(header + 32);
+    }
+    return true;
+}
+
+uint64_t TZipImage::DataStart(const TEntry &entry) const
+{
+    const uint64_t size = uint64_t(FBytes.size());
+    if (entry.Offset + kLocalHeaderSize > size)
+        return 0;
+    const char *header = FBytes.constData() + entry.Offset;
+    if (Le32(header) != kLocalSignature)
+        return 0;
+    const uint64_t start = entry.Offset + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
+    return start + entry.CompressedSize <= size ? start : 0;
+}
+
+bool TZipImage::Read(qint64 index, const TExpected &expected, const QByteArray &password, QByteArray &data) const
+{
+    data.clear();
+    if (index < 0 || uint64_t(index) >= FEntries.size())
+        return false;
+    const TEntry &entry = FEntries[size_t(index)];
+    const bool encrypted = entry.Flags & kEncrypted;
+    if (entry.Crc != expected.Crc || entry.Size != expected.Size || entry.CompressedSize != expected.CompressedSize ||
+        (entry.Flags & kStrongEncryption) || (entry.Method != kStored && entry.Method != kDeflated) ||
+        (encrypted && (password.isEmpty() || entry.CompressedSize < kEncryptionHeaderSize)))
+        return false;
+    const uint64_t start = DataStart(entry);
+    if (start == 0)
+        return false;
+    const char *in = FBytes.constData() + start;
+    uint64_t inSize = entry.CompressedSize;
+    TPkwareKeys keys(password);
+    if (encrypted) {
+        char header[kEncryptionHeaderSize];
+        std::copy(in, in + kEncryptionHeaderSize, header);
+        keys.Decrypt(header, kEncryptionHeaderSize);
+        // The check byte: the time's high byte when the CRC follows the
+        // data, else the CRC's.
+        const auto check = uint8_t(entry.Flags & kDataDescriptor ? Le16(FBytes.constData() + entry.Offset + 10) >> 8
+                                                                 : entry.Crc >> 24);
+        if (uint8_t(header[kEncryptionHeaderSize - 1]) != check)
+            return false;
+        in += kEncryptionHeaderSize;
+        inSize -= kEncryptionHeaderSize;
+    }
+    TPkwareKeys *decrypt = encrypted ? &keys : nullptr;
+    const bool read = entry.Method == kStored ? Copy(in, inSize, decrypt, entry.Size, data)
+                                              : Inflate(in, inSize, decrypt, entry.Size, data);
+    if (read &&
+        uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size()))) == entry.Crc)
+        return true;
+    data.clear();
+    return false;
+}
