@@ -12,6 +12,33 @@ set_property(GLOBAL PROPERTY K7_UI_LIBS "")
 set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Network Qt6::SerialPort Qt6::Sql PkgConfig::LIBZIP ZLIB::ZLIB)
 set(K7_UI_QT Qt6::Widgets Qt6::PrintSupport)
 
+# Every source of the workbench parses much the same Qt and standard
+# headers, which cost most of its compile time: they are precompiled once
+# for the core libraries and once for the ui libraries, by a library of
+# nothing else that has exactly the flags every library of its kind shares
+# (a library may add a Qt module of its own, never take one away).
+# Only headers the core may include go into the core's set.
+set(K7_CORE_PCH
+  <QByteArray> <QColor> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+  <QHash> <QList> <QMap> <QMutex> <QObject> <QPoint> <QRect> <QRecursiveMutex>
+  <QRegularExpression> <QSet> <QSize> <QString> <QStringList> <QThread> <QTimer>
+  <QVariant> <QXmlStreamReader>
+  <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <vector>)
+set(K7_UI_PCH ${K7_CORE_PCH}
+  <QAbstractItemModel> <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog>
+  <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent>
+  <QLabel> <QLineEdit> <QMenu> <QPainter> <QPlainTextEdit> <QPushButton> <QTabWidget>
+  <QToolButton> <QTreeView> <QTreeWidget> <QVBoxLayout> <QWidget>)
+set(K7_PCH_SOURCE "${CMAKE_BINARY_DIR}/generated/k7pch.cpp")
+file(CONFIGURE OUTPUT "${K7_PCH_SOURCE}" CONTENT "// Compiled only for the precompiled headers of its library.\n")
+add_library(k7pch_core OBJECT "${K7_PCH_SOURCE}")
+target_link_libraries(k7pch_core PRIVATE ${K7_CORE_QT})
+target_precompile_headers(k7pch_core PRIVATE ${K7_CORE_PCH})
+add_library(k7pch_ui OBJECT "${K7_PCH_SOURCE}")
+target_link_libraries(k7pch_ui PRIVATE ${K7_CORE_QT} ${K7_UI_QT})
+target_precompile_headers(k7pch_ui PRIVATE ${K7_UI_PCH})
+set_target_properties(k7pch_core k7pch_ui PROPERTIES AUTOMOC OFF)
+
 function(_k7_sources out dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.c")
@@ -44,6 +71,7 @@ function(k7_core_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${K7_CORE_QT})
     add_dependencies(${name} k7_core_widget_check k7_core_layer_check)
+    target_precompile_headers(${name} REUSE_FROM k7pch_core)
     set_property(GLOBAL APPEND PROPERTY K7_CORE_LIBS ${name})
   endif()
   if(NOT ARG_DIRS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/ui")
@@ -58,6 +86,7 @@ function(k7_ui_library name dir)
     add_library(${name} STATIC ${all})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC k7core ${K7_UI_QT})
+    target_precompile_headers(${name} REUSE_FROM k7pch_ui)
     set_property(GLOBAL APPEND PROPERTY K7_UI_LIBS ${name})
   endif()
 endfunction()

@@ -11,4 +11,7 @@ export CCACHE_NOHASHDIR=true
 # The tests' precompiled Qt headers are cached too; their timestamps and
 # the macros they were built with are checked by the compiler itself.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# A hit would otherwise hash the precompiled headers (hundreds of MB) again
+# for every source: their hashes are kept by file identity and time.
+export CCACHE_INODECACHE="${CCACHE_INODECACHE:-true}"
 K7_JOBS="${K7_JOBS:-$(nproc)}"

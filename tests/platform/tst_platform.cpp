@@ -209,8 +209,15 @@ void TestPlatform::moCatalogRejectsDamage()
     QByteArray data = real.readAll();
     QVERIFY(catalog.LoadFromData(data));
     QVERIFY(catalog.Count() > 0);
-    // Truncated anywhere: refused or read, never a crash.
-    for (int cut = 0; cut < data.size(); cut += 7)
+    // Truncated anywhere: refused or read, never a crash. Every cut in the
+    // header, then some two thousand spread over the tables and strings
+    // (each load of a long cut reads the whole catalog, so a cut every few
+    // bytes would cost minutes as the translations grow), and the last bytes.
+    const int header = 28;
+    const int step = qMax(7, int(data.size() / 2000));
+    for (int cut = 0; cut < data.size(); cut += cut < header ? 1 : step)
+        catalog.LoadFromData(data.left(cut));
+    for (int cut = qMax(0, int(data.size()) - 16); cut < data.size(); ++cut)
         catalog.LoadFromData(data.left(cut));
 }
 
