@@ -54,17 +54,11 @@ TZipFile::TRead PasswordFailure(int code)
     throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
 }
 
-// An end-of-central-directory record alone: a valid ZIP without entries.
-QByteArray EmptyArchive()
-{
-    QByteArray record(22, '\0');
-    std::memcpy(record.data(), "PK\x05\x06", 4);
-    return record;
-}
-
 void WriteEmptyArchive(const QString &path)
 {
-    const QByteArray record = EmptyArchive();
+    // An end-of-central-directory record alone: a valid ZIP without entries.
+    QByteArray record(22, '\0');
+    std::memcpy(record.data(), "PK\x05\x06", 4);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
         FailFile(path, file.errorString());
@@ -239,7 +233,7 @@ void TZipFile::FailOpen(const QString &path, zip_error_t &error)
 {
     const QString detail = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
-    throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
+    FailFile(path, detail);
 }
 
 void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
@@ -627,10 +621,9 @@ void TZipFile::Delete(qint64 index)
 
 void TZipFile::Fail(const QString &entry, const QString &detail) const
 {
-    const QString file = QDir::toNativeSeparators(FPath);
     if (entry.isEmpty())
-        throw K7Exception(Format(_("Archive error in %s: %s"), {file, detail}));
-    throw K7Exception(Format(_("Archive error in %s, entry %s: %s"), {file, entry, detail}));
+        FailFile(FPath, detail);
+    throw K7Exception(Format(_("Archive error in %s, entry %s: %s"), {QDir::toNativeSeparators(FPath), entry, detail}));
 }
 
 void TZipFile::FailZip(const QString &entry) const

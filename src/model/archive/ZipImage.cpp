@@ -1,5 +1,6 @@
 #include "model/archive/ZipImage.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <zlib.h>
 
@@ -22,13 +23,12 @@ constexpr uint64_t kEncryptionHeaderSize = 12;
 
 uint16_t Le16(const char *p)
 {
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    return uint16_t(u[0] | (u[1] << 8));
+    return qFromLittleEndian<quint16>(p);
 }
 
 uint32_t Le32(const char *p)
 {
-    return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16);
+    return qFromLittleEndian<quint32>(p);
 }
 
 // The keys of the traditional PKWARE encryption, as the ZIP format
