@@ -17,7 +17,7 @@ class TClaims {
 public:
     TClaims(const TAvailableBlock &block, const TCallParams &params, TController *controller, TSpecialClaims &claimed,
             const TBlockCallWriter::TLog &log)
-        : FBlock(block), FParams(params), FController(controller), FClaimed(&claimed), FGlobals(controller->GlobalDB()),
+        : FBlock(block), FParams(params), FClaimed(&claimed), FGlobals(controller->GlobalDB()),
           FLog(log)
     {
     }
@@ -89,7 +89,6 @@ private:
 
     const TAvailableBlock &FBlock;
     const TCallParams &FParams;
-    TController *FController;
     TSpecialClaims *FClaimed;
     TGlobalDataBlock *FGlobals;
     const TBlockCallWriter::TLog &FLog;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class TEdsInfo;
+struct TEdsInfo;
 class TEdsInfoCollection;
 class TEdsMap;
 class TIniFile;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class TEdsInfo;
+struct TEdsInfo;
 class TEdsInfoCollection;
 
 // What the device chooser lists: the descriptions of every EDS file the
