@@ -2,6 +2,8 @@
 
 #include "model/xml/DocumentRecords.h"
 
+#include <iterator>
+
 namespace {
 
 // Every field a block of any style reads.
@@ -15,6 +17,9 @@ constexpr QLatin1StringView BlockFields[] = {
     QLatin1StringView("guid"),         QLatin1StringView("instance_index"), QLatin1StringView("auto_enable"),
     QLatin1StringView("enable_in"),    QLatin1StringView("enable_out"),    QLatin1StringView("owner"),
 };
+
+// The most read ahead of all records: their fields stay inside them.
+static_assert(std::size(BlockFields) <= TXmlRecord::kInlineFields);
 
 constexpr QLatin1StringView ConnectorFields[] = {
     QLatin1StringView("param_name"), QLatin1StringView("param_direction"), QLatin1StringView("var_name"),

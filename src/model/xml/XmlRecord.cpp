@@ -1,5 +1,7 @@
 #include "model/xml/XmlRecord.h"
 
+#include <limits>
+
 void TXmlRecord::Start(TNames names)
 {
     FNames = names;
@@ -24,7 +26,11 @@ void TXmlRecord::Keep(qsizetype index, TXmlStreamParser &parser)
 {
     const qsizetype start = FTexts.size();
     parser.AppendText(FTexts);
-    FFields[index] = {start, FTexts.size() - start};
+    if (FTexts.size() > std::numeric_limits<qint32>::max()) {
+        FTexts.truncate(start);
+        return;
+    }
+    FFields[index] = {qint32(start), qint32(FTexts.size() - start)};
 }
 
 const TXmlRecord::TField *TXmlRecord::Field(QLatin1StringView name) const

@@ -40,15 +40,23 @@ public:
         Read(parser, names, [](QStringView) {});
     }
 
+    // Tables of up to that many names keep their fields inside the record:
+    // a document's records are built on a worker and read on the model's
+    // thread, where every allocation of their own costs a free across
+    // threads and a pointer to follow into memory another core wrote.
+    static constexpr qsizetype kInlineFields = 24;
+
     // True when a child of that (wanted) name was there.
     bool Has(QLatin1StringView name) const { return Field(name) != nullptr; }
     // The text of the first child of that name; empty when there is none.
     QStringView Text(QLatin1StringView name) const;
 
 private:
+    // Places in FTexts; a record's texts stay far below 2^31 characters
+    // (Keep drops a text that would pass it).
     struct TField {
-        qsizetype Start = -1;
-        qsizetype Length = 0;
+        qint32 Start = -1;
+        qint32 Length = 0;
     };
     void Start(TNames names);
     qsizetype IndexOf(QStringView name) const;
@@ -58,5 +66,5 @@ private:
 
     TNames FNames;
     QString FTexts;
-    QVarLengthArray<TField, 16> FFields;
+    QVarLengthArray<TField, kInlineFields> FFields;
 };
