@@ -1,5 +1,6 @@
 #include "model/archive/Archive.h"
 #include "model/archive/FileMask.h"
+#include "model/archive/FoldedName.h"
 #include "model/archive/ZipFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
 
     void masks_data();
     void masks();
+    void namesFoldAsQtFolds_data();
+    void namesFoldAsQtFolds();
 
     void standardToolsReadWhatTArchiveWrites();
     void passwordHandedOverInWindows1252();
@@ -244,6 +247,29 @@ void TestArchive::masks()
     QFETCH(QString, mask);
     QFETCH(bool, matches);
     QCOMPARE(MatchesFileMask(name, mask), matches);
+}
+
+void TestArchive::namesFoldAsQtFolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QString ascii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        ascii += QChar(c);
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no capital") << QStringLiteral("plc1.app.xml");
+    QTest::newRow("capitals after the start") << QStringLiteral("plc1.Program0.Rungs.XML");
+    QTest::newRow("every ASCII character") << ascii;
+    QTest::newRow("accented capital") << QStringLiteral("PLC1.\u00C9tat.xml");
+    QTest::newRow("sharp s") << QStringLiteral("Stra\u00DFe.xml");
+    QTest::newRow("Kelvin sign") << QStringLiteral("\u212A.xml");
+    QTest::newRow("Greek capitals") << QStringLiteral("\u03A3\u0391\u03A3");
+    QTest::newRow("non-ASCII last") << QStringLiteral("PLC1.APP\u00C9");
+}
+
+void TestArchive::namesFoldAsQtFolds()
+{
+    QFETCH(QString, name);
+    QCOMPARE(FoldedName(name), name.toCaseFolded());
 }
 
 void TestArchive::standardToolsReadWhatTArchiveWrites()

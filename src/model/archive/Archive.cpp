@@ -239,7 +239,7 @@ QList<QByteArray> TArchive::Preload(TPreloading &preloading)
     for (qsizetype i = 0; i < preloading.Names.size(); ++i)
         if (read[i]) {
             texts << data[i];
-            FPreloaded.insert(preloading.Names[i].toCaseFolded(), data[i]);
+            FPreloaded.insert(FoldedName(preloading.Names[i]), data[i]);
         }
     return texts;
 }
@@ -247,7 +247,7 @@ QList<QByteArray> TArchive::Preload(TPreloading &preloading)
 void TArchive::DropPreloaded(const QStringList &entryNames)
 {
     for (const QString &name : entryNames)
-        FPreloaded.remove(name.toCaseFolded());
+        FPreloaded.remove(FoldedName(name));
 }
 
 QStringList TArchive::EntryNames()
@@ -287,7 +287,7 @@ const QByteArray &TArchive::LoadXml(const QString &entryName)
 {
     TDamagedEntries::Loading(entryName);
     // Folded once: every entry of the project passes here.
-    const QString folded = entryName.toCaseFolded();
+    const QString folded = FoldedName(entryName);
     FLoaded.insert(folded);
     StepProgress();
     if (!FPreloaded.isEmpty()) {
@@ -310,7 +310,7 @@ void TArchive::SaveString(const QString &entryName, const QString &text)
 
 void TArchive::LoadToString(const QString &entryName, QString &text)
 {
-    FLoaded.insert(entryName.toCaseFolded());
+    FLoaded.insert(FoldedName(entryName));
     StepProgress();
     text = FromCp1252(ReadEntry(FindEntry(entryName)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/archive/ArchiveSecurity.h"
+#include "model/archive/FoldedName.h"
 #include "model/archive/ZipFile.h"
 #include "platform/K7Exception.h"
 
@@ -101,7 +102,7 @@ public:
     int EntryCount() const;
     // Whether LoadXml or LoadToString handed the entry out since the
     // archive was opened.
-    bool WasLoaded(const QString &entryName) const { return FLoaded.contains(entryName.toCaseFolded()); }
+    bool WasLoaded(const QString &entryName) const { return FLoaded.contains(FoldedName(entryName)); }
     // The entry's bytes when one of the passwords opens them, each tried in
     // turn and nobody asked; false when none does or the data are damaged.
     bool TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data);

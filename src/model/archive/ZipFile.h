@@ -2,6 +2,7 @@
 
 #include "model/archive/Deflater.h"
 #include "model/archive/EntriesAhead.h"
+#include "model/archive/FoldedName.h"
 #include "model/archive/ZipImage.h"
 
 #include <QByteArray>
@@ -104,7 +105,7 @@ private:
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
     // look-up and kept current by every change of a name.
-    static QString Key(const QString &name) { return name.toCaseFolded(); }
+    static QString Key(const QString &name) { return FoldedName(name); }
     void IndexName(qint64 index, const QString &name);
     void UnindexName(qint64 index, const QString &name);
     void ForgetNames();

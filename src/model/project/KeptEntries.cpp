@@ -3,6 +3,7 @@
 #include "model/app/App.h"
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
+#include "model/archive/FoldedName.h"
 #include "model/controller/Controller.h"
 #include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
@@ -15,23 +16,18 @@
 
 namespace {
 
-QString Folded(const QString &name)
-{
-    return name.toCaseFolded();
-}
-
 // Entries the project knows without reading them at the opening: the
 // controllers' simulator scripts and saved simulator memory, and the watch
 // list, which only the controllers read name (none may be left).
 QSet<QString> KnownUnread(const TProject &project)
 {
-    QSet<QString> known{Folded(QStringLiteral("watch.xml"))};
+    QSet<QString> known{FoldedName(QStringLiteral("watch.xml"))};
     for (int i = 0; i < project.Controllers().Count(); ++i) {
         const TController *c = project.Controllers()[i];
-        known.insert(Folded(c->Name() + QLatin1Char('.') + c->FamilyName() + QStringLiteral(".simulator.sram")));
+        known.insert(FoldedName(c->Name() + QLatin1Char('.') + c->FamilyName() + QStringLiteral(".simulator.sram")));
         const TSimulatorScripts &scripts = c->App()->SimulatorScripts();
         for (int s = 0; s < scripts.Count(); ++s)
-            known.insert(Folded(TSimulatorScript::EntryName(c->Name(), scripts.Item(s)->Name)));
+            known.insert(FoldedName(TSimulatorScript::EntryName(c->Name(), scripts.Item(s)->Name)));
     }
     return known;
 }
@@ -54,7 +50,7 @@ void ReportKeptEntries(const TProject &project, TArchive &archive)
     const QSet<QString> known = KnownUnread(project);
     QSet<QString> seen;
     for (const QString &entry : archive.EntryNames()) {
-        const QString key = Folded(entry);
+        const QString key = FoldedName(entry);
         if (seen.contains(key))
             ShowMessageLine(Format(_("The project file holds the entry %s twice: the second was not read, and the "
                                      "file keeps it as it is."),
