@@ -6,9 +6,10 @@
 // same peer as a thread of the bench, in slices taking turns with the
 // reference's; the protocol's single reads against the peer and k7sim,
 // taking turns too; then the supervision thread with no extra pass delay
-// reading F = 1, 10, 100, 1000 frames per pass from k7sim: frames/s, the
-// share of the plain peer's rate and how a pass splits between its fixed
-// sleep and the exchanges.
+// reading F = 1, 10, 100, 1000 frames per pass from k7sim, each in slices
+// taking turns with the plain peer's: frames/s, the share of the plain
+// peer's rate in those turns and how a pass splits between its fixed sleep
+// and the exchanges.
 // Everything talks to 127.0.0.1 on ports chosen by the servers; every loop
 // is bounded in count and time.
 
@@ -36,6 +37,7 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -184,12 +186,16 @@ private:
             }
         }
     }
-    // Until the client leaves (or a second passes without a byte).
+    // Until the client leaves. A client may rest between its turns: a wait
+    // that passes without a byte (a second at most, so that a stop is seen)
+    // keeps it.
     void Answer(int client)
     {
         char bytes[4096];
         while (!FStop) {
             const ssize_t count = ::recv(client, bytes, sizeof bytes, 0);
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (count <= 0)
                 return;
             for (ssize_t i = 0; i < count; ++i)
@@ -264,39 +270,61 @@ private:
     bool FLoaded = false;
 };
 
-// The exchanges per second of each server, each measured for Window in
-// Slices slices that take turns (the one that goes first rotates too): a
-// change of the machine's load during the run then weighs on every server
-// alike instead of on whichever ran at the time, so that their shares in
-// one another are the servers' and not the load's. A server whose exchange
-// failed rates 0.
+// What a server did in its slices: exchanges (or frames) and the time they
+// took. A server whose exchange failed rates 0.
+struct TTally {
+    qint64 Done = 0, Nanoseconds = 0;
+    bool Failed = false;
+    double Rate() const { return Failed || Nanoseconds <= 0 ? 0.0 : Done * 1e9 / double(Nanoseconds); }
+};
+
+// Runs one slice of about Window / Slices milliseconds, adding to the tally.
+using TSlice = std::function<void(TTally &)>;
+
+// Each server measured for Window in Slices slices that take turns (the one
+// that goes first rotates too): a change of the machine's load during the
+// run then weighs on every server alike instead of on whichever ran at the
+// time, so that their shares in one another are the servers' and not the
+// load's.
 constexpr int Slices = 10;
 
-std::vector<double> RatesInTurns(const std::vector<TExchange> &exchanges)
+std::vector<TTally> InTurns(const std::vector<TSlice> &servers)
 {
-    struct TTally {
-        qint64 Done = 0, Nanoseconds = 0;
-        bool Failed = false;
-    };
-    const int count = int(exchanges.size());
+    const int count = int(servers.size());
     std::vector<TTally> tallies(static_cast<size_t>(count));
     for (int slice = 0; slice < Slices; ++slice) {
         for (int turn = 0; turn < count; ++turn) {
             const size_t server = size_t((slice + turn) % count);
-            TTally &tally = tallies[server];
-            QElapsedTimer timer;
-            timer.start();
-            for (int done = 0; !tally.Failed && timer.elapsed() < Window / Slices && done < MaxExchanges / Slices;
-                 ++done) {
-                tally.Failed = !exchanges[server]();
-                tally.Done += tally.Failed ? 0 : 1;
-            }
-            tally.Nanoseconds += timer.nsecsElapsed();
+            servers[server](tallies[server]);
         }
     }
+    return tallies;
+}
+
+// A slice of back-to-back exchanges.
+TSlice Exchanging(const TExchange &exchange)
+{
+    return [exchange](TTally &tally) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int done = 0; !tally.Failed && timer.elapsed() < Window / Slices && done < MaxExchanges / Slices;
+             ++done) {
+            tally.Failed = !exchange();
+            tally.Done += tally.Failed ? 0 : 1;
+        }
+        tally.Nanoseconds += timer.nsecsElapsed();
+    };
+}
+
+// The exchanges per second of each server, in turns.
+std::vector<double> RatesInTurns(const std::vector<TExchange> &exchanges)
+{
+    std::vector<TSlice> servers;
+    for (const TExchange &exchange : exchanges)
+        servers.push_back(Exchanging(exchange));
     std::vector<double> rates;
-    for (const TTally &tally : tallies)
-        rates.push_back(tally.Failed || tally.Nanoseconds <= 0 ? 0.0 : tally.Done * 1e9 / double(tally.Nanoseconds));
+    for (const TTally &tally : InTurns(servers))
+        rates.push_back(tally.Rate());
     return rates;
 }
 
@@ -326,14 +354,10 @@ public:
     std::atomic<qint64> First{0}, Last{0};
 };
 
-struct TSupervisionFigures {
-    double framesPerSecond = 0;
-    double passMs = 0;
-};
-
 // The supervision of a controller at 127.0.0.1 (a simulator connection
-// that ends without shutting k7sim down) reading `frames` frames a pass.
-TSupervisionFigures SupervisionRate(int port, int frames, const QString &folder)
+// that ends without shutting k7sim down) reading `frames` frames a pass for
+// one slice: the frames of the passes after the first and their time.
+void SuperviseSlice(int port, int frames, const QString &folder, TTally &tally)
 {
     TController controller;
     controller.SetCommInterface(citTcp);
@@ -342,8 +366,10 @@ TSupervisionFigures SupervisionRate(int port, int frames, const QString &folder)
     tcp.SetHostPort(port);
     TPassClock clock;
     TSupervisory supervisory(&clock, folder);
-    if (!supervisory.AddController(&controller))
-        return {};
+    if (!supervisory.AddController(&controller)) {
+        tally.Failed = true;
+        return;
+    }
     TOnlineSession *session = supervisory.Session(&controller);
     TSupervisoryThread *thread = supervisory.FindThread(&controller);
     supervisory.BeginUpdate(&controller);
@@ -357,15 +383,19 @@ TSupervisionFigures SupervisionRate(int port, int frames, const QString &folder)
     if (supervisory.GetFrameCount(&controller) != frames)
         std::fprintf(stderr, "  %d frames built for %d\n", supervisory.GetFrameCount(&controller), frames);
     clock.Passes = 0;
+    // A slice holds at least two passes, however long they take.
     const QDeadlineTimer deadline(Window + 10000);
-    while (!deadline.hasExpired() && (clock.Passes < 3 || (clock.Last - clock.First) / 1000000 < Window))
-        QThread::msleep(20);
+    while (!deadline.hasExpired() && (clock.Passes < 3 || (clock.Last - clock.First) / 1000000 < Window / Slices))
+        QThread::msleep(5);
     const int passes = clock.Passes;
-    const double seconds = double(clock.Last - clock.First) / 1e9;
+    const qint64 nanoseconds = clock.Last - clock.First;
     supervisory.DeleteController(&controller);
-    if (passes < 2 || seconds <= 0)
-        return {};
-    return {double(passes - 1) * frames / seconds, seconds * 1000.0 / (passes - 1)};
+    if (passes < 2 || nanoseconds <= 0) {
+        tally.Failed = true;
+        return;
+    }
+    tally.Done += qint64(passes - 1) * frames;
+    tally.Nanoseconds += nanoseconds;
 }
 
 // The plain peer as a program of its own, as k7sim is: this bench started
@@ -492,17 +522,29 @@ int main(int argc, char *argv[])
     std::printf("  ReadMem      -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolSimulator,
                 share(protocolSimulator));
 
-    std::printf("Supervision of k7sim, sleepDelay 0, one frame a tag, against the plain peer:\n");
-    std::printf("  %5s %12s %14s %10s %12s %12s %8s\n", "F", "frames/s", "of plain peer", "pass ms", "fixed sleep",
-                "exchanges", "goal");
+    std::printf("Supervision of k7sim, sleepDelay 0, one frame a tag, each row in slices taking turns with\n"
+                "the plain peer's (its rate in those turns is the row's reference):\n");
+    // With the fixed sleep a pass can at best reach the plain peer's rate
+    // for the rest of it: F exchanges of the peer's time each, over the sleep
+    // and those exchanges together.
+    std::printf("  %5s %12s %12s %14s %10s %10s %12s %12s %8s\n", "F", "frames/s", "plain peer/s", "of plain peer",
+                "at best", "pass ms", "fixed sleep", "exchanges", "goal");
     for (const int frames : {1, 10, 100, 1000}) {
-        const TSupervisionFigures figures = SupervisionRate(simulatorPort, frames, folder.path());
-        const double exchangesMs = qMax(0.0, figures.passMs - PassSleep);
+        TPlainClient toPlain(plainPort, request);
+        const std::vector<TTally> tallies =
+            InTurns({Exchanging([&toPlain] { return toPlain.Exchange(); }), [&](TTally &tally) {
+                         SuperviseSlice(simulatorPort, frames, folder.path(), tally);
+                     }});
+        const double rowReference = tallies[0].Rate(), framesPerSecond = tallies[1].Rate();
+        const double passMs = framesPerSecond > 0 ? 1000.0 * frames / framesPerSecond : 0.0;
+        const double exchangesMs = qMax(0.0, passMs - PassSleep);
+        const double peerMs = rowReference > 0 ? 1000.0 * frames / rowReference : 0.0;
         const char *goal = frames == 1000 ? ">= 70 %" : frames == 100 ? ">= 40 %" : "";
-        std::printf("  %5d %12.0f %13.1f%% %10.2f %11.1f%% %11.1f%% %8s\n", frames, figures.framesPerSecond,
-                    share(figures.framesPerSecond), figures.passMs,
-                    figures.passMs > 0 ? 100.0 * qMin<double>(PassSleep, figures.passMs) / figures.passMs : 0.0,
-                    figures.passMs > 0 ? 100.0 * exchangesMs / figures.passMs : 0.0, goal);
+        std::printf("  %5d %12.0f %12.0f %13.1f%% %9.1f%% %10.2f %11.1f%% %11.1f%% %8s\n", frames, framesPerSecond,
+                    rowReference, rowReference > 0 ? 100.0 * framesPerSecond / rowReference : 0.0,
+                    peerMs > 0 ? 100.0 * peerMs / (PassSleep + peerMs) : 0.0, passMs,
+                    passMs > 0 ? 100.0 * qMin<double>(PassSleep, passMs) / passMs : 0.0,
+                    passMs > 0 ? 100.0 * exchangesMs / passMs : 0.0, goal);
     }
 
     StopServer(simulator);
