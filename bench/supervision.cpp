@@ -359,6 +359,8 @@ public:
 // one slice: the frames of the passes after the first and their time.
 void SuperviseSlice(int port, int frames, const QString &folder, TTally &tally)
 {
+    if (tally.Failed)
+        return;
     TController controller;
     controller.SetCommInterface(citTcp);
     auto &tcp = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
