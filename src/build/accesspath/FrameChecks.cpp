@@ -14,10 +14,8 @@ namespace {
 
 constexpr int MaxAddress = 0xFFFF;
 constexpr int MaxLnk05Bytes = 255;
-constexpr int MaxLnk05NetId = 31;
 constexpr int MaxModbusCoils = 256;
 constexpr int MaxModbusBytes = 252;
-constexpr int MaxModbusNetId = 255;
 
 TIECReference *LocalOf(const TFramePlace &place, const TAccessPathFrame &frame, TGlobalDataBlock &db)
 {

@@ -10,6 +10,10 @@ class TAccessPathFrameModbus;
 class TGlobalDataBlock;
 class TIECReference;
 
+// The highest network id a remote station of each protocol can have.
+constexpr int MaxLnk05NetId = 31;
+constexpr int MaxModbusNetId = 255;
+
 // Where a frame is, as its messages say it: its position counted from 1,
 // the device's model and the port's name.
 struct TFramePlace {

@@ -1,5 +1,6 @@
 #include "build/accesspath/ModuleImage.h"
 
+#include "build/accesspath/FrameChecks.h"
 #include "build/hardware/HardwareRules.h"
 #include "hardware/accesspath/AccessPathFrame.h"
 #include "hardware/accesspath/FramesetContainer.h"
@@ -29,8 +30,6 @@ constexpr int MaxFrames = 100;
 constexpr int MaxBytes = 128;
 constexpr int MaxCoils = 64;
 constexpr int MaxRegisterBytes = 64;
-constexpr int MaxLnk05NetId = 31;
-constexpr int MaxModbusNetId = 255;
 constexpr int Lnk05RecordA = 6;
 constexpr int Lnk05RecordB = 9;
 constexpr int ModbusRecordA = 7;
@@ -43,7 +42,7 @@ int ModbusBytes(const TAccessPathFrameModbus &frame, const TIECReference *local)
     return frame.ModbusFunction == 6 ? 2 * frame.VariableQty : frame.VariableQty;
 }
 
-int ModbusQuantity(const TAccessPathFrameModbus &frame, int bytes)
+int ImageModbusQuantity(const TAccessPathFrameModbus &frame, int bytes)
 {
     if (IsRegisterFunction(frame.ModbusFunction))
         return RegistersOf(bytes);
@@ -235,7 +234,7 @@ void TModuleImage::WriteFrame(const TFramePlace &place, const TAccessPathFrame *
         Reserve(place, check.Bytes);
         FImage.Put16BigEndian(tableA, ModbusRemoteAddress(frame));
         FImage.Put16BigEndian(tableA + 2, uint32_t(FData));
-        FImage.Put8(tableA + 4, uint32_t(ModbusQuantity(frame, check.Bytes)));
+        FImage.Put8(tableA + 4, uint32_t(ImageModbusQuantity(frame, check.Bytes)));
         FImage.Put8(tableA + 5, uint32_t(frame.RemoteNetId));
         FImage.Put8(tableA + 6, frame.ModbusFunction);
         FImage.Put8(tableB, frame.ModbusFunction <= 4 ? 1 : 0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint16_t None = 0xFFFF;
+constexpr uint16_t ProfibusNone = 0xFFFF;
 constexpr int MaxDirectionBytes = 244;
 constexpr uint16_t StatusWords = 6;
 
@@ -16,7 +16,7 @@ constexpr uint16_t StatusWords = 6;
 uint16_t RecordCount(const TAccessPathPort &port)
 {
     if (!port.IsActiveMaster())
-        return None;
+        return ProfibusNone;
     const TFramesetContainer &f = *port.Frameset();
     int count = 1;
     for (int i = 0; i < f.Count(); ++i) {
@@ -39,7 +39,7 @@ QByteArray TProfibusModuleFile::Build()
     FFile.WriteHeader(false);
     if (port.IsActiveMaster() && port.FrameCount() == 0)
         Refuse("Access Path %s port %s has no frame configured", {port.Model(), port.Name()});
-    FFile.W16(None);
+    FFile.W16(ProfibusNone);
     FFile.W16(RecordCount(port));
     FFile.W16(uint32_t(port.SettingInteger(".netId", 127)));
     FFile.FillTo(TSectionedFile::MemoryMapAt);
@@ -53,7 +53,8 @@ QByteArray TProfibusModuleFile::Build()
     if (!status || status->ElementaryDataType() != edtUint)
         Refuse("Initial Status Variable for Access Path %s port %s must be a UINT variable",
                {port.Model(), port.Name()});
-    FFile.WriteRecord({None, None, uint16_t(status->IOAddress() & 0xFFFF), None, 0, StatusWords});
+    FFile.WriteRecord(
+        {ProfibusNone, ProfibusNone, uint16_t(status->IOAddress() & 0xFFFF), ProfibusNone, 0, StatusWords});
     if (port.IsActiveMaster())
         WriteFrames(port);
     FFile.WriteVariableMap();
@@ -77,8 +78,8 @@ void TProfibusModuleFile::WriteFrames(const TAccessPathPort &port)
                    {frame.LocalVariable, place.Number, place.Model, place.Port});
         const uint16_t modcom = frame.RealCommMode == rdtModcom ? 1 : 0;
         auto record = [&](uint16_t direction) {
-            FFile.WriteRecord(
-                {None, None, LocalAddress(local, false), None, direction, uint16_t(frame.BytesQty), modcom});
+            FFile.WriteRecord({ProfibusNone, ProfibusNone, LocalAddress(local, false), ProfibusNone, direction,
+                               uint16_t(frame.BytesQty), modcom});
         };
         if (frame.Direction != pdOut) {
             record(0);

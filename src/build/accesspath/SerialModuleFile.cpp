@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint16_t None = 0xFFFF;
+constexpr uint16_t SerialNone = 0xFFFF;
 constexpr int MaxModbusPortBytes = 16384;
 
 bool IsModbus(const TAccessPathPort &port)
@@ -25,10 +25,10 @@ uint16_t Mode(const TAccessPathPort &port)
     return IsModbus(port) ? 4 : 2;
 }
 
-uint16_t RecordCount(const TAccessPathPort &port)
+uint16_t SerialRecordCount(const TAccessPathPort &port)
 {
     if (!port.IsActiveMaster())
-        return None;
+        return SerialNone;
     const TFramesetContainer &f = *port.Frameset();
     return uint16_t(f.Count() + (f.AlarmsQty > 0 ? 1 : 0) + (f.RefreshVariablesQty > 0 ? 1 : 0));
 }
@@ -44,7 +44,7 @@ uint16_t ParityWord(const TAccessPathPort &port)
 uint16_t FourByteOrder(const TAccessPathPort &port)
 {
     if (port.IsActiveMaster())
-        return None;
+        return SerialNone;
     switch (port.Frameset()->RealCommMode) {
     case rdtModcom:
         return 1;
@@ -80,7 +80,7 @@ uint16_t Lnk05Format(const TIECReference *v)
 }
 
 // The 4-byte values are in the frame's byte order.
-uint16_t ModbusFormat(const TIECReference *v, TRealDtCommMode fourBytes)
+uint16_t SerialModbusFormat(const TIECReference *v, TRealDtCommMode fourBytes)
 {
     switch (ValueKindOf(v)) {
     case TValueKind::Bool:
@@ -98,7 +98,7 @@ uint16_t ModbusFormat(const TIECReference *v, TRealDtCommMode fourBytes)
 }
 
 // The quantity field of a Modbus frame: coils are counted as they are.
-uint16_t ModbusQuantity(const TAccessPathFrameModbus &frame, int bytes)
+uint16_t SerialModbusQuantity(const TAccessPathFrameModbus &frame, int bytes)
 {
     if (IsRegisterFunction(frame.ModbusFunction))
         return uint16_t(RegistersOf(bytes));
@@ -110,7 +110,7 @@ uint16_t ModbusQuantity(const TAccessPathFrameModbus &frame, int bytes)
 // A STRING's characters; a structure's table comes with the variable map.
 uint16_t Extent(const TIECReference *v)
 {
-    return v->IsString() ? uint16_t(StringCharacters(v)) : None;
+    return v->IsString() ? uint16_t(StringCharacters(v)) : SerialNone;
 }
 
 const TIECReference *StructureOf(const TIECReference *v)
@@ -118,7 +118,7 @@ const TIECReference *StructureOf(const TIECReference *v)
     return v->IsStructure() ? v : nullptr;
 }
 
-uint16_t AddressOf(const TIECReference *v)
+uint16_t SerialAddressOf(const TIECReference *v)
 {
     return uint16_t(v->IOAddress() & 0xFFFF);
 }
@@ -156,10 +156,10 @@ void TSerialModuleFile::WritePortRecord(const TAccessPathPort &port)
     const TFramesetContainer &f = *port.Frameset();
     const bool master = port.IsActiveMaster();
     for (uint32_t word :
-         {uint32_t(Mode(port)), uint32_t(RecordCount(port)), uint32_t(port.SettingInteger(".netId", 1)),
-          uint32_t(port.SettingInteger(".baud", 57600)) & 0xFFFF, master ? uint32_t(f.Timeout / 10) : None,
-          master ? uint32_t(f.TimeBetweenFrames / 10) : None, uint32_t(ParityWord(port)), uint32_t(FourByteOrder(port)),
-          f.DecodeMode == mdaPosition ? 1u : 0u,
+         {uint32_t(Mode(port)), uint32_t(SerialRecordCount(port)), uint32_t(port.SettingInteger(".netId", 1)),
+          uint32_t(port.SettingInteger(".baud", 57600)) & 0xFFFF, master ? uint32_t(f.Timeout / 10) : SerialNone,
+          master ? uint32_t(f.TimeBetweenFrames / 10) : SerialNone, uint32_t(ParityWord(port)),
+          uint32_t(FourByteOrder(port)), f.DecodeMode == mdaPosition ? 1u : 0u,
           port.Setting(".portType", QStringLiteral("RS232")) == QLatin1String("RS232") ? 232u : 485u})
         FFile.W16(word);
 }
@@ -197,7 +197,7 @@ void TSerialModuleFile::WriteAlarmAndRefresh(const TAccessPathPort &port)
         if (!alarm || alarm->ElementaryDataType() != edtBool)
             Refuse("Initial Variable Alarm for Access Path %s port %s must be a BOOL variable",
                    {port.Model(), port.Name()});
-        FFile.WriteRecord({None, 0, AddressOf(alarm), None, 1, uint16_t(f.AlarmsQty)});
+        FFile.WriteRecord({SerialNone, 0, SerialAddressOf(alarm), SerialNone, 1, uint16_t(f.AlarmsQty)});
     }
     if (f.RefreshVariablesQty > 0) {
         TIECReference *first = port.Variable(f.InitialRefreshVariable);
@@ -205,7 +205,7 @@ void TSerialModuleFile::WriteAlarmAndRefresh(const TAccessPathPort &port)
             Refuse("Initial Refresh Variable for Access Path %s port %s must be a BOOL variable",
                    {port.Model(), port.Name()});
         FController.GlobalDB()->GetListOfSequences(first, f.RefreshVariablesQty, true, FRefreshSequence);
-        FFile.WriteRecord({None, 0, AddressOf(first), None, 0, uint16_t(f.RefreshVariablesQty)});
+        FFile.WriteRecord({SerialNone, 0, SerialAddressOf(first), SerialNone, 0, uint16_t(f.RefreshVariablesQty)});
     }
 }
 
@@ -213,7 +213,7 @@ uint16_t TSerialModuleFile::RefreshIndex(const TAccessPathPort &port, const TFra
                                          const TAccessPathFrame &frame) const
 {
     if (frame.RefreshEventVariable.isEmpty())
-        return None;
+        return SerialNone;
     if (port.Frameset()->RefreshVariablesQty <= 0)
         Refuse("Frame %d for %s.%s can't have a refresh variable.", {place.Number, place.Model, place.Port});
     const int index = FRefreshSequence.indexOf(port.Variable(frame.RefreshEventVariable));
@@ -241,7 +241,7 @@ int TSerialModuleFile::WriteModbusFrame(const TAccessPathPort &port, const TFram
                                         const TAccessPathFrame *item)
 {
     const auto &frame = FrameOfKind<TAccessPathFrameModbus>(item, place);
-    uint16_t refresh = None;
+    uint16_t refresh = SerialNone;
     TModbusCheckOptions options;
     options.RefreshCheck = [&] { refresh = RefreshIndex(port, place, frame); };
     options.RefuseNegativeQuantity = true;
@@ -249,9 +249,9 @@ int TSerialModuleFile::WriteModbusFrame(const TAccessPathPort &port, const TFram
     const int function = frame.ModbusFunction;
     const bool reads = function >= 1 && function <= 4;
     FFile.WriteRecord({refresh, uint16_t(frame.RefreshTime / 10), LocalAddress(check.Local, true),
-                       ModbusRemoteAddress(frame), uint16_t(reads ? 1 : 0), ModbusQuantity(frame, check.Bytes),
-                       uint16_t(frame.RemoteNetId), uint16_t(function), ModbusFormat(check.Local, frame.RealCommMode),
-                       Extent(check.Local)},
+                       ModbusRemoteAddress(frame), uint16_t(reads ? 1 : 0), SerialModbusQuantity(frame, check.Bytes),
+                       uint16_t(frame.RemoteNetId), uint16_t(function),
+                       SerialModbusFormat(check.Local, frame.RealCommMode), Extent(check.Local)},
                       StructureOf(check.Local));
     return check.Bytes;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Native(const QString &path)
+QString NativeDir(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
@@ -67,7 +67,7 @@ bool TDirBuilder::Build()
     for (const QString &bin : binList) {
         DeleteFolderFiles(bin);
         if (!QDir().rmdir(bin)) {
-            msgList << QStringLiteral("Não apagou ") + Native(bin + QLatin1Char('/'));
+            msgList << QStringLiteral("Não apagou ") + NativeDir(bin + QLatin1Char('/'));
         }
     }
     if (count == 0) {
@@ -109,13 +109,13 @@ void TDirBuilder::BuildFile(const QString &qrjPath)
     try {
         opened = TProjectFile(*FProject).OpenProject();
     } catch (const K7Exception &e) {
-        Log(Format(_("Error: [%s] in %s"), {e.Message(), Native(qrjPath)}));
+        Log(Format(_("Error: [%s] in %s"), {e.Message(), NativeDir(qrjPath)}));
     } catch (const std::exception &e) {
-        Log(Format(_("Error: [%s] in %s"), {QString::fromLocal8Bit(e.what()), Native(qrjPath)}));
+        Log(Format(_("Error: [%s] in %s"), {QString::fromLocal8Bit(e.what()), NativeDir(qrjPath)}));
     }
     if (!opened) {
         CloseProject();
-        Log(Format(_("File %s could not be loaded for compiling."), {Native(qrjPath)}));
+        Log(Format(_("File %s could not be loaded for compiling."), {NativeDir(qrjPath)}));
         ++failures;
         return;
     }
@@ -126,7 +126,7 @@ void TDirBuilder::BuildOpenProject(const QString &qrjPath)
 {
     TProject &project = *FProject;
     if (project.Controllers().Count() == 0) {
-        Log(Format(_("File %s has no Controller object."), {Native(qrjPath)}));
+        Log(Format(_("File %s has no Controller object."), {NativeDir(qrjPath)}));
         ++failures;
         return;
     }
@@ -141,13 +141,13 @@ void TDirBuilder::BuildOpenProject(const QString &qrjPath)
             assembler.SaveImage();
             done = CopyImage(ImageFileName(*controller, TImageFile::Image), copy);
         } catch (const K7Exception &e) {
-            Log(Format(_("Error: [%s] in %s"), {e.Message(), Native(qrjPath)}));
+            Log(Format(_("Error: [%s] in %s"), {e.Message(), NativeDir(qrjPath)}));
             done = false;
         }
         if (!done)
             RemoveCopy(copy);
     } else {
-        Log(Format(_("Error compiling file %s. Make a separate compile to verify erros"), {Native(qrjPath)}));
+        Log(Format(_("Error compiling file %s. Make a separate compile to verify erros"), {NativeDir(qrjPath)}));
         RemoveCopy(copy);
     }
     if (!done)
@@ -160,11 +160,11 @@ void TDirBuilder::BuildOpenProject(const QString &qrjPath)
 bool TDirBuilder::CopyImage(const QString &image, const QString &copy)
 {
     if (QFile::exists(copy) && !QFile::remove(copy)) {
-        Log(Format(_("Can't write to %s"), {Native(copy)}));
+        Log(Format(_("Can't write to %s"), {NativeDir(copy)}));
         return false;
     }
     if (!QFile::copy(image, copy)) {
-        Log(Format(_("Impossible to copy %s to %s"), {Native(image), Native(copy)}));
+        Log(Format(_("Impossible to copy %s to %s"), {NativeDir(image), NativeDir(copy)}));
         return false;
     }
     return true;
@@ -174,5 +174,5 @@ void TDirBuilder::RemoveCopy(const QString &copy)
 {
     // No outdated image may stay next to the project.
     if (QFile::exists(copy) && !QFile::remove(copy))
-        Log(Format(_("Can't delete %s"), {Native(copy)}));
+        Log(Format(_("Can't delete %s"), {NativeDir(copy)}));
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t None16 = 0xFFFF;
+constexpr uint32_t NoInstance = 0xFFFF;
 
 void LogLine(TController *controller, const QString &text, TCompileErrorSeverity severity, int line = -1)
 {
@@ -87,7 +87,7 @@ void TInstancesFAT::Build(TController *controller, uint32_t address, TCompiler &
     out.W16(6 + 4 * n);
     out.W16(1);
     out.W16(n);
-    out.W16(None16);
+    out.W16(NoInstance);
     uint32_t next = AlignTo4(FInitialAddress + 12 + 4 * n);
     for (const auto &instance : FList) {
         const TCompiledPou &compiled = result.Pou(instance->FPou);
@@ -206,7 +206,7 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
         out.W16(outs.front()->Size());
     }
     if (outs.empty()) {
-        out.W16(None16);
+        out.W16(NoInstance);
         out.W16(0);
     }
     const int s = out.Size();

@@ -19,19 +19,19 @@
 
 namespace {
 
-constexpr uint16_t None16 = 0xFFFF;
+constexpr uint16_t NoPou = 0xFFFF;
 
 uint16_t TriggerValue(TController *controller, const TTask *task)
 {
     if (!task || task->TriggerType == TriggerCyclic)
-        return None16;
+        return NoPou;
     if (task->TriggerType == TriggerTime) {
         bool ok = false;
         const int ms = task->TriggerValue().trimmed().toInt(&ok);
         return ok ? uint16_t(ms) : 10;
     }
     TIECReference *variable = controller->GlobalDB()->FindVariable(task->TriggerValue());
-    return variable ? uint16_t(variable->IOAddress() & 0xFFFF) : None16;
+    return variable ? uint16_t(variable->IOAddress() & 0xFFFF) : NoPou;
 }
 
 void WriteGuid(TBinWriter &out, const QString &guid)
@@ -41,7 +41,7 @@ void WriteGuid(TBinWriter &out, const QString &guid)
         out.W16(text.at(i).unicode());
 }
 
-void CheckWord(uint64_t value, const TPOU *pou)
+void CheckPouWord(uint64_t value, const TPOU *pou)
 {
     if (value > 0xFFFF)
         throw K7Exception(Format(_("Program %s is too large for its header."), {pou->Name()}));
@@ -104,17 +104,17 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
     out.W16(0);
     WriteGuid(out, pou->Guid());
     out.W16(0);
-    CheckWord(uint64_t(block.DataBlockAddress()) + block.DataBlockSize(), pou);
+    CheckPouWord(uint64_t(block.DataBlockAddress()) + block.DataBlockSize(), pou);
     out.W16(block.DataBlockSize() ? block.DataBlockAddress() : 0);
     out.W16(block.DataBlockSize());
-    out.W16(task ? task->TriggerType : None16);
+    out.W16(task ? task->TriggerType : NoPou);
     if (task && task->TriggerType == TriggerEvent && BuildConfigIsText2(*controller) &&
         !controller->ValidInterruptionInput(task->TriggerValue(), task->TaskType == ttPreemptive) && LogManager())
         LogManager()->Add(NameOf(controller),
                           _("Invalid Boolean variable for event driven preemptive task:") + task->TriggerValue(), 0,
                           nullptr, esError);
     out.W16(TriggerValue(controller, task));
-    out.W16(task && task->TriggerType == TriggerTime ? uint32_t(task->TimeOffset) : None16);
+    out.W16(task && task->TriggerType == TriggerTime ? uint32_t(task->TimeOffset) : NoPou);
     out.W16(uint32_t(records.size()));
 
     controller->LogInitialization(QString());
@@ -128,7 +128,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
         WriteInitRecord(out, controller, v, block, TRecordScope::Local);
 
     const int s = out.Size();
-    CheckWord(uint64_t(s) + uint64_t(compiled.CodeSize()), pou);
+    CheckPouWord(uint64_t(s) + uint64_t(compiled.CodeSize()), pou);
     out.PutW16(2, uint32_t(s - 2));
     out.PutW16(0, uint32_t(s + compiled.CodeSize()));
     compiled.SetHeader(out.Data());

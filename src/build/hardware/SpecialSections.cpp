@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint8_t TemperatureClass = 5;
+constexpr uint8_t TemperatureModuleClass = 5;
 constexpr uint8_t CounterClass = 10;
 constexpr uint8_t TemperatureIOClass = 3;
 
@@ -74,7 +74,7 @@ int TSpecialSections::Temperature1(int offset, const TTaskList &list)
         position = offset + (k - 1) * SubBlockSize;
         const int end = position + SubBlockSize;
         FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
-            if (device.Profile->DeviceClass != TemperatureClass || !IsTemperatureGroup(io) || io.Quantity < k)
+            if (device.Profile->DeviceClass != TemperatureModuleClass || !IsTemperatureGroup(io) || io.Quantity < k)
                 return;
             std::vector<int> enabled;
             for (int n = 1; n <= io.Quantity; ++n)
@@ -160,7 +160,7 @@ int TSpecialSections::Temperature2(int offset)
     int written = 0;
     FRules.ForEachGroup([&](const TDevice &device, int g, const TIO &io) {
         const int deviceClass = device.Profile->DeviceClass;
-        if ((deviceClass == TemperatureClass || deviceClass == DC_COMBO) && IsTemperatureGroup(io))
+        if ((deviceClass == TemperatureModuleClass || deviceClass == DC_COMBO) && IsTemperatureGroup(io))
             written += TemperatureGroup2(offset + written, device, g, io);
     });
     return FRules.EndSection(offset, written);

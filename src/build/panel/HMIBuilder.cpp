@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t None = 0xFFFF;
+constexpr uint32_t NoHmiValue = 0xFFFF;
 constexpr int KeyKEntries = 10;
 constexpr int KeyFEntries = 12;
 constexpr int KeyFEntriesNavigation = 14;
@@ -55,7 +55,7 @@ bool IsTrue(const TDevice &device, const char *key)
 uint32_t ScreenNumber(const THMI &panel, const QString &name)
 {
     const THMIScreen *screen = panel.Find(name);
-    return screen ? uint32_t(screen->ScreenId()) : None;
+    return screen ? uint32_t(screen->ScreenId()) : NoHmiValue;
 }
 
 void PadToEven(TBinWriter &out)
@@ -154,7 +154,7 @@ void THMIBuilder::BuildHMIConfig(THMI &panel, const TDevice &device, TBinWriter 
     BuildAlarms(panel, out);
     out.W16(ScreenNumber(panel, panel.KeyEscTarget()));
     for (int field = PasswordsField; field <= ScreensField; field += 2)
-        out.W16(None);
+        out.W16(NoHmiValue);
     BuildPasswords(panel, out);
     BuildKeyTables(panel, device, out);
     if (panel.HMIScreens().Count() > 0)
@@ -164,11 +164,11 @@ void THMIBuilder::BuildHMIConfig(THMI &panel, const TDevice &device, TBinWriter 
 void THMIBuilder::BuildAlarms(const THMI &panel, TBinWriter &out)
 {
     const TIECReference *variable = FController->GlobalDB()->FindVariable(panel.FirstAlarmVariable());
-    out.W16(variable ? variable->IOAddress() & 0xFFFF : None);
+    out.W16(variable ? variable->IOAddress() & 0xFFFF : NoHmiValue);
     const THMIScreen *first = panel.Find(panel.FirstAlarmScreen());
     if (!first && panel.AlarmQty() > 0)
         LogError(Format(_("First HMI alarm screen %s not found"), {panel.FirstAlarmScreen()}));
-    out.W16(first ? uint32_t(first->ScreenId()) : None);
+    out.W16(first ? uint32_t(first->ScreenId()) : NoHmiValue);
     out.W16(uint32_t(panel.AlarmQty()));
     if (first && panel.AlarmQty() > 0 && panel.HMIScreens().Count() - first->ScreenId() < panel.AlarmQty())
         LogError(_("There is not enough alarm screens"));
@@ -192,7 +192,7 @@ void THMIBuilder::BuildPasswords(const THMI &panel, TBinWriter &out)
     for (int i = 0; i < THMI::PasswordCount; ++i) {
         const bool set = !panel.GetPassword(i).isEmpty();
         any = any || set;
-        out.W16(set ? uint32_t(Passwords + PasswordSize * i) : None);
+        out.W16(set ? uint32_t(Passwords + PasswordSize * i) : NoHmiValue);
     }
     for (int i = 0; i < THMI::PasswordCount; ++i)
         ValidatePassword(panel.GetPassword(i), i);
@@ -216,7 +216,7 @@ void THMIBuilder::BuildKeyTables(const THMI &panel, const TDevice &device, TBinW
     const int entries = FDisplayType == NavigationDisplay ? KeyFEntriesNavigation : KeyFEntries;
     for (int key = 1; key <= entries; ++key) {
         const QString target = panel.GetKeyFTarget(key);
-        out.W16(NormalizeParityText(target) == QLatin1String("Navigation") ? None : ScreenNumber(panel, target));
+        out.W16(NormalizeParityText(target) == QLatin1String("Navigation") ? NoHmiValue : ScreenNumber(panel, target));
     }
 }
 
@@ -226,7 +226,7 @@ void THMIBuilder::BuildScreens(THMI &panel, TBinWriter &out)
     out.W16(uint32_t(screens.Count()));
     const int table = out.Size();
     for (int i = 0; i < 3 * screens.Count(); ++i)
-        out.W16(None);
+        out.W16(NoHmiValue);
     for (int i = 0; i < screens.Count(); ++i) {
         int textOffset = 0;
         int parameterOffset = 0;
@@ -255,8 +255,8 @@ void THMIBuilder::BuildScreen(THMI &panel, THMIScreen &screen, int &textOffset, 
 {
     FBuildingScreen = &screen;
     const QList<uint32_t> targets = ScreenKeyTargets(panel, screen);
-    const bool hasTargets = std::any_of(targets.begin(), targets.end(), [](uint32_t t) { return t != None; });
-    parameterOffset = int(None);
+    const bool hasTargets = std::any_of(targets.begin(), targets.end(), [](uint32_t t) { return t != NoHmiValue; });
+    parameterOffset = int(NoHmiValue);
     if (screen.WidgetCount() > 0 || hasTargets) {
         PadToEven(out);
         parameterOffset = out.Size();

@@ -24,7 +24,7 @@ namespace {
 
 enum TFieldKind : uint32_t { fkText, fkBargraph, fkStrings, fkSelector, fkOnOff, fkAnimation };
 
-constexpr uint32_t NoAddress = 0xFFFF;
+constexpr uint32_t NoFieldAddress = 0xFFFF;
 constexpr int MaxCell = 0xFF;
 constexpr int MaxWidth = 0xF;
 constexpr int MaxRealDigits = 14;
@@ -271,7 +271,7 @@ void THMIFieldRecords::BuildWidgetText(THMIWidgetText &field, TBinWriter &out)
     out.W16(a);
     out.W16(b);
     out.W16(Address(*variable));
-    out.W16(NoAddress);
+    out.W16(NoFieldAddress);
     if (numeric) {
         if (!field.Max().isEmpty())
             out.Bytes(
@@ -304,7 +304,7 @@ void THMIFieldRecords::BuildWidgetBargraph(THMIWidgetBargraph &field, TBinWriter
     // An empty minimum reads as 0; the user's field keeps its empty text.
     const QString min = field.Min().isEmpty() ? QStringLiteral("0") : field.Min();
     out.Bytes(Limit([&] { return EncodeVariableValue(min, *variable, false); }));
-    out.W16(NoAddress);
+    out.W16(NoFieldAddress);
 }
 
 void THMIFieldRecords::BuildWidgetStrings(THMIWidgetStrings &field, TBinWriter &out)
@@ -391,7 +391,7 @@ void THMIFieldRecords::BuildWidgetAnimation(THMIWidgetAnimation &field, TBinWrit
     put(ParameterAddress(field.EnableVariable(), edtBool,
                          "Screen %s.%s must have a Boolean variable for Enable property"));
     if (field.StatusVariable().isEmpty())
-        out.W16(NoAddress);
+        out.W16(NoFieldAddress);
     else
         put(ParameterAddress(field.StatusVariable(), edtBool,
                              "Screen %s.%s must have a Boolean variable for Status property"));

@@ -16,8 +16,6 @@ namespace {
 
 // The file table's status of the project source.
 constexpr quint32 ProjectSourceStatus = 0;
-// User flash begins this far into the controller's flash.
-constexpr qint64 UserFlashOffset = qint64(MemoryMap::UserFlash) - qint64(MemoryMap::Flash);
 
 } // namespace
 
@@ -35,7 +33,7 @@ bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
     }
     // An entry that does not lie inside user flash is no project source.
     if (!protocol.GetFlashConfig() ||
-        qint64(entry->dataAddress) + qint64(entry->dataSize) > protocol.FlashSize() - UserFlashOffset) {
+        qint64(entry->dataAddress) + qint64(entry->dataSize) > protocol.FlashSize() - MemoryMap::UserFlashOffset) {
         failure = _("Comm. failure");
         return false;
     }

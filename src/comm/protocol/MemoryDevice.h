@@ -27,6 +27,8 @@ inline constexpr quint32 UserFlash = 0x20100000;
 inline constexpr quint32 SRAM = 0x20100000;
 inline constexpr quint32 SimulationIO = 0x20300000;
 inline constexpr quint32 FirstSlave = 0x20340000;
+// User flash begins this far into the controller's flash.
+inline constexpr qint64 UserFlashOffset = qint64(UserFlash) - qint64(Flash);
 // Where the controller keeps the address of its file table.
 inline constexpr quint32 FileTablePointer = 0x1C;
 } // namespace MemoryMap

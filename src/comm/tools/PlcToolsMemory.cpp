@@ -23,8 +23,6 @@ namespace {
 constexpr int ReadAttempts = 5;
 constexpr int ReopenAfter = 3;
 constexpr int RamChunk = 128;
-// User flash begins this far into the controller's flash.
-constexpr qint64 UserFlashOffset = qint64(MemoryMap::UserFlash) - qint64(MemoryMap::Flash);
 
 bool NotRunning(TPlcRunningStatus status)
 {
@@ -201,7 +199,7 @@ bool TPlcTools::SendImage(const QString &fileName)
         FHost.ShowMessage(_("Controller is not connected"));
         return false;
     }
-    if (bytes.size() > protocol.FlashSize() - UserFlashOffset) {
+    if (bytes.size() > protocol.FlashSize() - MemoryMap::UserFlashOffset) {
         FHost.ShowMessage(Format(_("File %s does not fit the PLC user flash."), {fileName}));
         return false;
     }

@@ -15,7 +15,7 @@ QString Context()
     return _("AccessPath data corrupted.");
 }
 
-void ReadInt(const TXmlRecord &frame, const char *name, int &value)
+void ReadFrameInt(const TXmlRecord &frame, const char *name, int &value)
 {
     ReadInteger(frame, QLatin1StringView(name), value, InContext(Context()));
 }
@@ -25,7 +25,7 @@ template <typename TEnum> void ReadEnum(const TXmlRecord &frame, const char *nam
     ReadOrdinal(frame, QLatin1StringView(name), value, last, InContext(Context()));
 }
 
-void ReadString(const TXmlRecord &frame, const char *name, QString &value)
+void ReadFrameString(const TXmlRecord &frame, const char *name, QString &value)
 {
     ReadText(frame, QLatin1StringView(name), value);
 }
@@ -88,13 +88,13 @@ void TAccessPathFrameLnk05::GetAsXmlStream(TXmlWriter &writer) const
 
 void TAccessPathFrameLnk05::SetFromXmlStream(const TXmlRecord &frame)
 {
-    ReadString(frame, "localVariable", LocalVariable);
-    ReadInt(frame, "variableQty", VariableQty);
-    ReadInt(frame, "remoteAddress", RemoteAddress);
-    ReadInt(frame, "remoteNetId", RemoteNetId);
+    ReadFrameString(frame, "localVariable", LocalVariable);
+    ReadFrameInt(frame, "variableQty", VariableQty);
+    ReadFrameInt(frame, "remoteAddress", RemoteAddress);
+    ReadFrameInt(frame, "remoteNetId", RemoteNetId);
     ReadEnum(frame, "direction", AccessPathDirection, apdReceive);
-    ReadInt(frame, "refreshTime", RefreshTime);
-    ReadString(frame, "refreshVariable", RefreshEventVariable);
+    ReadFrameInt(frame, "refreshTime", RefreshTime);
+    ReadFrameString(frame, "refreshVariable", RefreshEventVariable);
 }
 
 void TAccessPathFrameModbus::GetAsXmlStream(TXmlWriter &writer) const
@@ -114,15 +114,15 @@ void TAccessPathFrameModbus::GetAsXmlStream(TXmlWriter &writer) const
 
 void TAccessPathFrameModbus::SetFromXmlStream(const TXmlRecord &frame)
 {
-    ReadInt(frame, "refreshTime", RefreshTime);
-    ReadString(frame, "refreshVariable", RefreshEventVariable);
-    ReadString(frame, "localVariable", LocalVariable);
-    ReadInt(frame, "variableQty", VariableQty);
-    ReadInt(frame, "remoteAddress", RemoteAddress);
+    ReadFrameInt(frame, "refreshTime", RefreshTime);
+    ReadFrameString(frame, "refreshVariable", RefreshEventVariable);
+    ReadFrameString(frame, "localVariable", LocalVariable);
+    ReadFrameInt(frame, "variableQty", VariableQty);
+    ReadFrameInt(frame, "remoteAddress", RemoteAddress);
     ReadEnum(frame, "baseTyped", BaseTyped, nubHexa);
-    ReadInt(frame, "remoteNetId", RemoteNetId);
+    ReadFrameInt(frame, "remoteNetId", RemoteNetId);
     int function = ModbusFunction;
-    ReadInt(frame, "function", function);
+    ReadFrameInt(frame, "function", function);
     if (function < 0 || function > 127)
         ThrowBadValue(Context(), QString::number(function));
     ModbusFunction = uint8_t(function);
@@ -142,8 +142,8 @@ void TAccessPathFrameProfibusDP::GetAsXmlStream(TXmlWriter &writer) const
 
 void TAccessPathFrameProfibusDP::SetFromXmlStream(const TXmlRecord &frame)
 {
-    ReadString(frame, "localVariable", LocalVariable);
-    ReadInt(frame, "bytesQty", BytesQty);
+    ReadFrameString(frame, "localVariable", LocalVariable);
+    ReadFrameInt(frame, "bytesQty", BytesQty);
     ReadBoolean(frame, QLatin1StringView("selectedByWords"), SelectedByWords);
     ReadEnum(frame, "direction", Direction, pdInOut);
     ReadEnum(frame, "realComm", RealCommMode, rdtSwappedModcom);

@@ -36,7 +36,7 @@ constexpr QLatin1StringView DeviceFields[] = {
     QLatin1StringView("profile_code"), QLatin1StringView("group_jumper"), QLatin1StringView("sel_jumper"),
     QLatin1StringView("virtual_slot"), QLatin1StringView("metadata")};
 
-QString Corrupted(const QString &controllerName)
+QString HardwareCorrupted(const QString &controllerName)
 {
     return Format(_("%s hardware data corrupted."), {controllerName});
 }
@@ -146,10 +146,10 @@ void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContex
     int line = 0;
     int column = 0;
     if (!ReadDeviceRecords(xml, records, devicesRoot, error, line, column))
-        throw K7Exception(Corrupted(context.ControllerName) + QStringLiteral("\r\n") +
+        throw K7Exception(HardwareCorrupted(context.ControllerName) + QStringLiteral("\r\n") +
                           Format(QStringLiteral("%s (%d:%d)"), {error, line, column}));
     if (!devicesRoot) {
-        ReportDamagedEntry(Corrupted(context.ControllerName));
+        ReportDamagedEntry(HardwareCorrupted(context.ControllerName));
         return;
     }
     for (const TDeviceRecord &record : records)
@@ -159,7 +159,7 @@ void TDevices::SetFromXmlStream(const QByteArray &xml, const THardwareReadContex
 
 void TDevices::ReadDevice(const TDeviceRecord &record, const THardwareReadContext &context)
 {
-    const TBadValue where = InContext(Corrupted(context.ControllerName));
+    const TBadValue where = InContext(HardwareCorrupted(context.ControllerName));
     const TXmlRecord &fields = record.Fields;
     TDevice *d = Add();
     const auto readByte = [&](const char *name, uint8_t &field) {
@@ -186,7 +186,7 @@ void TDevices::ReadDevice(const TDeviceRecord &record, const THardwareReadContex
 
 void TDevices::ReadProfile(TDevice *d, const TDeviceRecord &record, const THardwareReadContext &context)
 {
-    const QString where = Corrupted(context.ControllerName);
+    const QString where = HardwareCorrupted(context.ControllerName);
     int code = 0;
     if (!ReadInteger(record.Fields, QLatin1StringView("profile_code"), code, InContext(where)))
         return;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString CorruptedText(const QString &prefix)
+QString ScreensCorruptedText(const QString &prefix)
 {
     return Format(_("%s screens data corrupted."), {prefix});
 }
@@ -209,7 +209,7 @@ void THMIScreens::SetFromXmlStream(const QByteArray &xml, const QString &prefix)
 {
     std::vector<THMIScreenRecord> records;
     PanelXml::ReadDocument(
-        xml, QLatin1StringView("screens"), CorruptedText(prefix),
+        xml, QLatin1StringView("screens"), ScreensCorruptedText(prefix),
         [&records](TXmlStreamParser &parser) { records = ReadRecords(parser); }, [&] { AddFromRecords(records); });
     FModified = false;
 }

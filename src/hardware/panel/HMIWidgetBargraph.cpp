@@ -8,7 +8,7 @@ using namespace PanelXml;
 
 namespace {
 
-const int DefaultSize = 20;
+const int BargraphDefaultSize = 20;
 // The display font's full block.
 const QChar Block(0x81);
 const QChar Filled(QLatin1Char('~'));
@@ -29,7 +29,7 @@ QString Differential(int size, bool markLast)
 
 } // namespace
 
-THMIWidgetBargraph::THMIWidgetBargraph() : THMIWidget(DefaultSize)
+THMIWidgetBargraph::THMIWidgetBargraph() : THMIWidget(BargraphDefaultSize)
 {
 }
 

@@ -8,7 +8,7 @@ using namespace PanelXml;
 
 namespace {
 
-const int DefaultSize = 20;
+const int OnOffDefaultSize = 20;
 // The brackets around the two texts.
 const int FrameCells = 4;
 const int TextPadding = 40;
@@ -31,7 +31,7 @@ QString Centred(const QString &text, int width)
 
 } // namespace
 
-THMIWidgetOnOff::THMIWidgetOnOff() : THMIWidget(DefaultSize)
+THMIWidgetOnOff::THMIWidgetOnOff() : THMIWidget(OnOffDefaultSize)
 {
 }
 

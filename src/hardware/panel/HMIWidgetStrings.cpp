@@ -9,11 +9,11 @@ using namespace PanelXml;
 
 namespace {
 
-const int DefaultSize = 10;
+const int StringsDefaultSize = 10;
 
 } // namespace
 
-THMIWidgetStrings::THMIWidgetStrings() : THMIWidget(DefaultSize)
+THMIWidgetStrings::THMIWidgetStrings() : THMIWidget(StringsDefaultSize)
 {
 }
 

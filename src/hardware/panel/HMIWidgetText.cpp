@@ -10,7 +10,7 @@ using namespace PanelXml;
 
 namespace {
 
-const int DefaultSize = 4;
+const int TextDefaultSize = 4;
 
 bool IsTimeType(const QString &type)
 {
@@ -24,14 +24,14 @@ bool IsSignedType(const QString &type)
     return type == QLatin1String("INT") || type == QLatin1String("DINT") || type == QLatin1String("REAL");
 }
 
-QString Repeated(QChar character, int count)
+QString RepeatedChar(QChar character, int count)
 {
     return QString(std::max(0, count), character);
 }
 
 } // namespace
 
-THMIWidgetText::THMIWidgetText() : THMIWidget(DefaultSize)
+THMIWidgetText::THMIWidgetText() : THMIWidget(TextDefaultSize)
 {
 }
 
@@ -55,10 +55,10 @@ QString THMIWidgetText::GetNumberFormat() const
     const int decimals = std::max(0, std::min(FSize, FPrecision));
     QString picture;
     if (decimals == 0)
-        picture = Repeated(FPassword ? QLatin1Char('*') : QLatin1Char('9'), FSize);
+        picture = RepeatedChar(FPassword ? QLatin1Char('*') : QLatin1Char('9'), FSize);
     else
-        picture =
-            Repeated(QLatin1Char('9'), FSize - decimals) + QLatin1Char('.') + Repeated(QLatin1Char('9'), decimals);
+        picture = RepeatedChar(QLatin1Char('9'), FSize - decimals) + QLatin1Char('.') +
+                  RepeatedChar(QLatin1Char('9'), decimals);
     const QString type = VariableType();
     if (IsSignedType(type))
         picture.prepend(QLatin1Char('-'));

@@ -15,7 +15,7 @@ namespace {
 // The trigger list's entries in order: Time, Event, Cyclic.
 const uint8_t TriggerKinds[] = {TriggerTime, TriggerEvent, TriggerCyclic};
 
-bool Refuse(const QString &message)
+bool RefuseTask(const QString &message)
 {
     Dialogs().ShowMessage(message);
     return false;
@@ -143,9 +143,9 @@ bool TTaskDialogState::CheckName() const
 {
     const QString &name = FEntries.Name;
     if (FController.Tasks()->GetTask(name))
-        return Refuse(Format(_("Task name %s already exists"), {name}));
+        return RefuseTask(Format(_("Task name %s already exists"), {name}));
     if (!IsValidIdentifier(name))
-        return Refuse(Format(_("Task name %s is not valid"), {name}));
+        return RefuseTask(Format(_("Task name %s is not valid"), {name}));
     return true;
 }
 
@@ -154,13 +154,13 @@ bool TTaskDialogState::CheckSchedule(TTaskDialogResult &result) const
     if (!IsPreemptive() && result.TriggerType == TriggerTime) {
         const int interval = TextToIntDef(FEntries.TriggerValue, -1);
         if (interval < 20 || interval > 65000)
-            return Refuse(_("Time interval must be a value between 20 and 65000 ms"));
+            return RefuseTask(_("Time interval must be a value between 20 and 65000 ms"));
         result.TaskOffset = TextToIntDef(FEntries.Offset, -1);
         if (result.TaskOffset < 0 || result.TaskOffset >= interval)
-            return Refuse(_("Offset must be a value between 0 and interval"));
+            return RefuseTask(_("Offset must be a value between 0 and interval"));
     }
     if (result.TriggerType == TriggerEvent && !FController.GlobalDB()->FindVariable(result.TriggerValue))
-        return Refuse(_("Input value does not exist"));
+        return RefuseTask(_("Input value does not exist"));
     return true;
 }
 
@@ -170,12 +170,12 @@ bool TTaskDialogState::Ok(TTaskDialogResult &result) const
         return false;
     TTaskDialogResult r = Chosen();
     if (IsPreemptive() && r.TriggerType == TriggerTime && FEntries.Interval < 0)
-        return Refuse(_("Select an interval timer for the task"));
+        return RefuseTask(_("Select an interval timer for the task"));
     if (!CheckSchedule(r))
         return false;
     if (IsPreemptive() && !FController.Tasks()->IsFreePreemptiveType(r.TriggerType))
-        return Refuse(Format(_("There is no more free preemptive %s tasks available."),
-                             {TriggerLines().value(FTrigger, _("Cyclic"))}));
+        return RefuseTask(Format(_("There is no more free preemptive %s tasks available."),
+                                 {TriggerLines().value(FTrigger, _("Cyclic"))}));
     result = r;
     return true;
 }

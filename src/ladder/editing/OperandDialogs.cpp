@@ -2,7 +2,7 @@
 
 namespace {
 
-IOperandDialogs *&Installed()
+IOperandDialogs *&InstalledDialogs()
 {
     static IOperandDialogs *dialogs = nullptr;
     return dialogs;
@@ -12,10 +12,10 @@ IOperandDialogs *&Installed()
 
 IOperandDialogs *OperandDialogs()
 {
-    return Installed();
+    return InstalledDialogs();
 }
 
 void SetOperandDialogs(IOperandDialogs *dialogs)
 {
-    Installed() = dialogs;
+    InstalledDialogs() = dialogs;
 }

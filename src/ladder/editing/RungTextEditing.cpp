@@ -9,7 +9,7 @@
 namespace {
 
 // The guard of the double click that opened an editor.
-constexpr qint64 OpeningGuard = 100;
+constexpr qint64 TextOpeningGuard = 100;
 
 // The comment as one text, lines separated by line breaks.
 QString CommentText(const QStringList &lines)
@@ -30,7 +30,7 @@ TPOULadder &TRungTextEditing::Pou() const
 
 bool TRungTextEditing::GuardPassed() const
 {
-    return LadderTicks() - FEditing.FTimeoutDblClick >= OpeningGuard;
+    return LadderTicks() - FEditing.FTimeoutDblClick >= TextOpeningGuard;
 }
 
 // --- label ---

@@ -2,7 +2,7 @@
 
 namespace {
 
-TRungCheck &Installed()
+TRungCheck &InstalledCheck()
 {
     static TRungCheck check;
     return check;
@@ -12,10 +12,10 @@ TRungCheck &Installed()
 
 void SetRungCheck(TRungCheck check)
 {
-    Installed() = std::move(check);
+    InstalledCheck() = std::move(check);
 }
 
 bool CheckRung(TPOULadder &pou, const TRung &rung)
 {
-    return Installed() && Installed()(pou, rung);
+    return InstalledCheck() && InstalledCheck()(pou, rung);
 }

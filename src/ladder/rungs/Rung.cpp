@@ -25,7 +25,7 @@ const TLinkField LinkFields[] = {{"left_from", &TLadderBlock::FLeftFromBlock},
                                  {"right_from", &TLadderBlock::FRightFromBlock},
                                  {"right_to", &TLadderBlock::FRightToBlock}};
 
-QString CommentText(const QStringList &lines)
+QString RungCommentText(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
@@ -70,7 +70,7 @@ int StyleOf(const TXmlRecord &block)
 void TRung::GetAsXmlStream(TXmlWriter &writer) const
 {
     writer.Start(u"rung");
-    writer.Text(u"comment", CommentText(FComment));
+    writer.Text(u"comment", RungCommentText(FComment));
     writer.Text(u"label", FLabelName);
     writer.Integer(u"height", Height);
     writer.Start(u"blocks");

@@ -6,7 +6,7 @@ constexpr QLatin1StringView RungFields[] = {QLatin1StringView("comment"), QLatin
                                             QLatin1StringView("height")};
 
 // Code documents are read ahead into records wherever rungs are read.
-[[maybe_unused]] const bool Registered = RegisterRecordReader(QLatin1StringView("rungs"), ReadRungsRecord);
+[[maybe_unused]] const bool RungsRegistered = RegisterRecordReader(QLatin1StringView("rungs"), ReadRungsRecord);
 
 } // namespace
 

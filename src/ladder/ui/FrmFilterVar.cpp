@@ -19,7 +19,7 @@
 
 namespace {
 
-const int ColumnWidths[] = {120, 70, 110, 200};
+const int FilterColumnWidths[] = {120, 70, 110, 200};
 
 } // namespace
 
@@ -45,7 +45,7 @@ TFrmFilterVar::TFrmFilterVar(QWidget *parent) : QDialog(parent)
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setHeaderLabels({_("Name"), _("Address"), _("Scope"), _("Comment")});
     for (int column = 0; column < 4; ++column)
-        ListView1->setColumnWidth(column, ColumnWidths[column]);
+        ListView1->setColumnWidth(column, FilterColumnWidths[column]);
     ListView1->installEventFilter(this);
     layout->addWidget(ListView1, 1);
     auto *buttons = new QHBoxLayout;

@@ -2,20 +2,20 @@
 
 namespace {
 
-std::atomic<TEntryProgress *> Current{nullptr};
+std::atomic<TEntryProgress *> CurrentProgress{nullptr};
 
 } // namespace
 
 TEntryProgress *EntryProgress()
 {
-    return Current.load(std::memory_order_acquire);
+    return CurrentProgress.load(std::memory_order_acquire);
 }
 
-TEntryProgressScope::TEntryProgressScope(TEntryProgress &progress) : FOuter(Current.exchange(&progress))
+TEntryProgressScope::TEntryProgressScope(TEntryProgress &progress) : FOuter(CurrentProgress.exchange(&progress))
 {
 }
 
 TEntryProgressScope::~TEntryProgressScope()
 {
-    Current.store(FOuter, std::memory_order_release);
+    CurrentProgress.store(FOuter, std::memory_order_release);
 }

@@ -8,7 +8,7 @@ namespace {
 
 using L = QLatin1StringView;
 
-const L AreaFields[] = {L("address"), L("min_length"), L("max_length")};
+const L MemoryAreaFields[] = {L("address"), L("min_length"), L("max_length")};
 const L GroupFields[] = {L("id"),
                          L("address"),
                          L("length"),
@@ -71,7 +71,7 @@ TMemoryAreaRecords ReadMemoryAreaRecords(TXmlStreamParser &parser)
     if (!parser.IsNamed(L("area")))
         return area;
     TFirstChild list(L("global_variables_list"));
-    area.Fields.Read(parser, AreaFields,
+    area.Fields.Read(parser, MemoryAreaFields,
                      [&](QStringView name) { list.Read(name, [&] { ReadGroups(parser, area.Groups); }); });
     area.Read = true;
     return area;

@@ -190,15 +190,16 @@ namespace {
 
 constexpr QLatin1StringView TypeFields[] = {QLatin1StringView("name"), QLatin1StringView("kind"),
                                             QLatin1StringView("size")};
-constexpr QLatin1StringView MemberFields[] = {QLatin1StringView("name"), QLatin1StringView("length"),
-                                              QLatin1StringView("data_type")};
+constexpr QLatin1StringView TypeMemberFields[] = {QLatin1StringView("name"), QLatin1StringView("length"),
+                                                  QLatin1StringView("data_type")};
 
 } // namespace
 
 void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &entryName, const QString &prefix)
 {
     TListDocument read;
-    if (!read.Read(document, QLatin1StringView("data_type"), TypeFields, QLatin1StringView("members"), MemberFields)) {
+    if (!read.Read(document, QLatin1StringView("data_type"), TypeFields, QLatin1StringView("members"),
+                   TypeMemberFields)) {
         // The reader messages are joined from untranslated pieces.
         ReportDamagedEntry(prefix + QStringLiteral(" Application data corrupted."));
         return;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QLatin1StringView VariableFields[] = {
+constexpr QLatin1StringView ClipboardVariableFields[] = {
     QLatin1StringView("name"),       QLatin1StringView("description"),   QLatin1StringView("data_type"),
     QLatin1StringView("var_type"),   QLatin1StringView("length"),        QLatin1StringView("first_index"),
     QLatin1StringView("last_index"), QLatin1StringView("initial_value"), QLatin1StringView("attrib")};
@@ -26,7 +26,7 @@ std::vector<TXmlRecord> ReadClipboardVariables(TXmlStreamParser &parser)
     std::vector<TXmlRecord> variables;
     const int depth = parser.Depth();
     while (parser.NextChild(depth))
-        variables.emplace_back().Read(parser, VariableFields);
+        variables.emplace_back().Read(parser, ClipboardVariableFields);
     return variables;
 }
 

@@ -7,10 +7,10 @@ namespace {
 
 using L = QLatin1StringView;
 
-const L GroupFields[] = {L("name"), L("caption")};
+const L LibraryGroupFields[] = {L("name"), L("caption")};
 // In the order of TTypeRecord::TField.
-const L TypeFields[] = {L("name"), L("kind"), L("enabled"), L("identifier"), L("len")};
-const L MemberFields[] = {L("name"), L("dataType"), L("varLength")};
+const L LibraryTypeFields[] = {L("name"), L("kind"), L("enabled"), L("identifier"), L("len")};
+const L LibraryMemberFields[] = {L("name"), L("dataType"), L("varLength")};
 const L InterfaceFields[] = {L("name"),           L("group"),         L("help"),      L("description"),
                              L("acceptConstant"), L("constantBytes"), L("hasENOVar"), L("autoEnable"),
                              L("enableIn"),       L("enableOut"),     L("maximum"),   L("maximum_id"),
@@ -26,8 +26,8 @@ const L VariantParameterFields[] = {L("dataType"),          L("buildType"),    L
 
 qsizetype TypeFieldIndex(QStringView name)
 {
-    for (qsizetype i = 0; i < qsizetype(std::size(TypeFields)); ++i)
-        if (name == TypeFields[i])
+    for (qsizetype i = 0; i < qsizetype(std::size(LibraryTypeFields)); ++i)
+        if (name == LibraryTypeFields[i])
             return i;
     return -1;
 }
@@ -89,7 +89,7 @@ private:
             }
             const int member = FParser.Depth();
             while (FParser.NextChild(member))
-                fields.emplace_back().Read(FParser, MemberFields);
+                fields.emplace_back().Read(FParser, LibraryMemberFields);
         }
     }
 
@@ -153,7 +153,7 @@ TGroupRecords ReadGroupRecords(TXmlStreamParser &parser)
 {
     TGroupRecords records;
     CollectNamed(parser, L("group"), records.Groups, [&](TXmlRecord &group, const auto &search) {
-        group.Read(parser, GroupFields, [&](QStringView) { search(); });
+        group.Read(parser, LibraryGroupFields, [&](QStringView) { search(); });
     });
     return records;
 }

@@ -41,7 +41,7 @@ XmlValues::TBadValue Refuse(const QString &prefix)
 }
 
 constexpr QLatin1StringView OpcFields[] = {QLatin1StringView("exportToFile"), QLatin1StringView("exportToDevice")};
-constexpr QLatin1StringView GroupFields[] = {QLatin1StringView("name"), QLatin1StringView("rate")};
+constexpr QLatin1StringView OpcGroupFields[] = {QLatin1StringView("name"), QLatin1StringView("rate")};
 constexpr QLatin1StringView ItemFields[] = {QLatin1StringView("variable")};
 
 // A list of items, groups or items read: their fields.
@@ -101,7 +101,7 @@ bool ReadOpcRecord(const QByteArray &xml, TOpcRecord &record, const QString &cor
             groupsRead = true;
             ForEachFrom(parser, QLatin1StringView("group"), [&] {
                 TOpcGroupRecord &group = record.Groups.emplace_back();
-                ReadWithItems(parser, group.Fields, GroupFields, group.Items, [](QStringView) {});
+                ReadWithItems(parser, group.Fields, OpcGroupFields, group.Items, [](QStringView) {});
             });
         });
     parser.FinishOrThrow(corrupted);

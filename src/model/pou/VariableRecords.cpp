@@ -3,7 +3,7 @@
 namespace {
 
 // Every field an item of any collection reads.
-constexpr QLatin1StringView VariableFields[] = {
+constexpr QLatin1StringView PouVariableFields[] = {
     QLatin1StringView("name"),        QLatin1StringView("description"),   QLatin1StringView("data_type"),
     QLatin1StringView("var_type"),    QLatin1StringView("length"),        QLatin1StringView("first_index"),
     QLatin1StringView("last_index"),  QLatin1StringView("location"),      QLatin1StringView("attrib"),
@@ -11,7 +11,7 @@ constexpr QLatin1StringView VariableFields[] = {
     QLatin1StringView("instance_index"), QLatin1StringView("guid"),
 };
 
-constexpr QLatin1StringView MemberFields[] = {QLatin1StringView("description"),
+constexpr QLatin1StringView PouMemberFields[] = {QLatin1StringView("description"),
                                               QLatin1StringView("initial_value")};
 
 // Reads the fields of the element the parser has entered and the `member`
@@ -25,7 +25,7 @@ void ReadWithMembers(TXmlStreamParser &parser, TXmlRecord &fields, TXmlRecord::T
         if (!parser.IsNamed(QLatin1StringView("member")))
             return;
         TMemberRecord &member = members.emplace_back();
-        ReadWithMembers(parser, member.Fields, MemberFields, member.Members, levels - 1);
+        ReadWithMembers(parser, member.Fields, PouMemberFields, member.Members, levels - 1);
     });
 }
 
@@ -41,7 +41,7 @@ std::unique_ptr<TDocumentRecord> ReadVariablesRecord(TXmlStreamParser &parser)
     const int depth = parser.Depth();
     while (parser.NextChild(depth)) {
         TVariableRecord &variable = record->Variables.emplace_back();
-        ReadWithMembers(parser, variable.Fields, VariableFields, variable.Members, 2);
+        ReadWithMembers(parser, variable.Fields, PouVariableFields, variable.Members, 2);
     }
     return record;
 }

@@ -29,8 +29,8 @@ QString ShortText(const QString &text)
     return FromCp1252(ToCp1252(text).left(kMaxText));
 }
 
-constexpr QLatin1StringView ProjectFields[] = {QLatin1StringView("NAME"), QLatin1StringView("MODIFIED"),
-                                               QLatin1StringView("SOURCE")};
+constexpr QLatin1StringView RecentProjectFields[] = {QLatin1StringView("NAME"), QLatin1StringView("MODIFIED"),
+                                                     QLatin1StringView("SOURCE")};
 
 QString FieldText(const TXmlRecord &project, QLatin1StringView name, const QString &fallback)
 {
@@ -78,7 +78,7 @@ void TRecent::SetFromXmlStream(const QByteArray &document)
     std::vector<TXmlRecord> projects;
     const bool listed = parser.ReadRoot() && parser.IsNamed(QLatin1StringView("MAIN"));
     while (listed && parser.NextChild(1))
-        projects.emplace_back().Read(parser, ProjectFields);
+        projects.emplace_back().Read(parser, RecentProjectFields);
     QString error;
     int line = 0, column = 0;
     if (!parser.Finish(&error, &line, &column))

@@ -11,7 +11,7 @@ struct TCurrent {
     TProjectFileNameLookup fileName;
 };
 
-TCurrent &Current()
+TCurrent &CurrentState()
 {
     static TCurrent current;
     return current;
@@ -21,44 +21,44 @@ TCurrent &Current()
 
 TProject *CurrentProject()
 {
-    return Current().project;
+    return CurrentState().project;
 }
 
 void SetCurrentProject(TProject *project)
 {
-    Current().project = project;
+    CurrentState().project = project;
 }
 
 TController *CurrentController()
 {
-    return Current().controller;
+    return CurrentState().controller;
 }
 
 void SetCurrentController(TController *controller)
 {
-    Current().controller = controller;
+    CurrentState().controller = controller;
     RefreshLibraryWindow(controller, false);
 }
 
 void SelectFirstController()
 {
-    TCurrent &c = Current();
+    TCurrent &c = CurrentState();
     TController *first = c.project && c.firstController ? c.firstController(c.project) : nullptr;
     SetCurrentController(first);
 }
 
 void SetFirstControllerLookup(TFirstControllerLookup lookup)
 {
-    Current().firstController = std::move(lookup);
+    CurrentState().firstController = std::move(lookup);
 }
 
 void SetProjectFileNameLookup(TProjectFileNameLookup lookup)
 {
-    Current().fileName = std::move(lookup);
+    CurrentState().fileName = std::move(lookup);
 }
 
 QString CurrentProjectFileName()
 {
-    const TCurrent &c = Current();
+    const TCurrent &c = CurrentState();
     return c.project && c.fileName ? c.fileName(c.project) : QString();
 }

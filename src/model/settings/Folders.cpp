@@ -6,7 +6,7 @@
 
 namespace {
 
-TFolders &Current()
+TFolders &CurrentFolders()
 {
     static TFolders folders;
     return folders;
@@ -33,12 +33,12 @@ QString TFolders::ShortcutsFile() const
 
 const TFolders &Folders()
 {
-    return Current();
+    return CurrentFolders();
 }
 
 void SetFolders(const TFolders &folders)
 {
-    Current() = folders;
+    CurrentFolders() = folders;
 }
 
 QString GetMyDocumentsFolder()

@@ -28,7 +28,7 @@ int ModbusStep(const TIECGlobalVariables &group, int index)
     return group.VarLength == 4 ? 2 * index : index;
 }
 
-bool IsBool(const TIECDataType *type)
+bool IsBoolType(const TIECDataType *type)
 {
     return type && type->ElementaryDataType() == edtBool;
 }
@@ -408,7 +408,7 @@ QString TGlobalGridModel::CellText(const TGlobalRow &row, int column) const
 
 QString TGlobalGridModel::AttributeText(const TGlobalRow &row) const
 {
-    if (FMemGroup == mgUser && IsBool(FDefaultDataType))
+    if (FMemGroup == mgUser && IsBoolType(FDefaultDataType))
         return AttributeToTextDef(row.Data.Attribute, row.Data.Retentive ? atbRetain : atbNonRetain);
     return AttributeToTextDef(row.Data.Attribute, atbRetain);
 }
