@@ -101,9 +101,9 @@ void TFrmEdsSelect::ShowInfo()
     const auto *info = selected.isEmpty()
                            ? nullptr
                            : static_cast<const TEdsInfo *>(selected.first()->data(0, InfoRole).value<const void *>());
-    const QStringList texts = info ? QStringList{info->Name,    info->Vendor,        _("Remote Device"),
-                                                 info->Version, QStringLiteral("0"), info->Description}
-                                   : QStringList{QString(), QString(), QString(), QString(), QString(), QString()};
+    QStringList texts(qsizetype(FInfo.size()));
+    if (info)
+        texts = {info->Name, info->Vendor, _("Remote Device"), info->Version, QStringLiteral("0"), info->Description};
     for (size_t i = 0; i < FInfo.size(); ++i) {
         FInfo[i]->setText(texts.at(qsizetype(i)));
         FInfo[i]->setCursorPosition(0);
