@@ -12,7 +12,7 @@ class QTreeView;
 class TController;
 class TGridCellDelegate;
 class TGlobalGridModel;
-class TGlobalRow;
+struct TGlobalRow;
 class TPageArea;
 
 // The window "Global Variables": one grid of the global variables of one

@@ -762,7 +762,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     Guarded([this] { FLayoutBar->SaveOnExit(); });
-    Guarded([this] {
+    Guarded([] {
         if (Environment())
             Environment()->SaveIdeState();
     });
