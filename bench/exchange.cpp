@@ -2,9 +2,9 @@
 // variables of the user area's word group. Prints the time to write the
 // workbook and to import it back unchanged. Asserts nothing about time.
 #include "bench/support/BenchRun.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
 #include "shell/exchange/ExportGlobal.h"
 #include "shell/exchange/ImportGlobal.h"
 

@@ -7,14 +7,14 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
 #include "shell/globals/GlobalGridModel.h"
 
 #include <QElapsedTimer>

@@ -14,12 +14,12 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 //
 // Rungs default to 20 and globals to 10 per POU; --scales measures 250,
 // 500, 1,000, 4,000 and 10,000 POUs one after the other.
-#include "model/project/ProjectFile.h"
+#include "project/project/ProjectFile.h"
 
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
@@ -17,9 +17,9 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/archive/Archive.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
+#include "project/project/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>

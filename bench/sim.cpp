@@ -9,11 +9,11 @@
 #include "interp/DataMemory.h"
 #include "interp/Interpreter.h"
 #include "ladder/pou/POULadder.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

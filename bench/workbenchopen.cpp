@@ -12,11 +12,11 @@
 #include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 

@@ -15,7 +15,7 @@ set(K7_FLOORS
   "model/iec/=31" "model/library/=32" "model/globals/=33" "model/pou/=34"
   "hardware/=40" "ladder/=40" "model/app/=40" "model/task/=40" "model/recipes/=40" "model/opc/=40"
   "comm/online/=60" "comm/tools/=60" "comm/=40"
-  "model/controller/=50" "model/project/=50"
+  "project/controller/=50" "project/project/=50"
   "build/=60" "shell/=60" "inspector/=60"
   "model/startup/=40"
   "app/=80")

@@ -3,9 +3,9 @@
 // controller, read from memory so that no input costs file writes. Any
 // input must end in an opened project or a K7Exception. A password prompt
 // is answered once with the protected seeds' password.
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/K7Exception.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/FuzzContext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -2,8 +2,8 @@
 // (the example's), whose communication ports its frames and CANopen nodes
 // refer to.
 #include "hardware/accesspath/AccessPath.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/PartReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,8 +1,8 @@
 // The application document, with the POUs it refers to.
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/PartReader.h"
 #include "support/ReadApp.h"
 

@@ -1,7 +1,7 @@
 // A memory-area document of the global data block.
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/PartReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

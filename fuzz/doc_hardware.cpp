@@ -1,6 +1,6 @@
 // The hardware document (devices, modules, CANopen nodes).
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/PartReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,17 +1,17 @@
 // The OPC document, read into OPC groups of the example's first controller.
-#include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/PartReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    K7Fuzz::ReadIntoExample(QStringLiteral("Controller1.opc.xml"), input,
-                 [](TProject &project, TController &c, TArchive &archive, const QString &entry,
-                    const QByteArray &document) {
-                     TOPC opc(&c);
-                     opc.SetFromXmlStream(document, c.Name());
-                 });
+    K7Fuzz::ReadIntoExample(
+        QStringLiteral("Controller1.opc.xml"), input,
+        [](TProject &project, TController &c, TArchive &archive, const QString &entry, const QByteArray &document) {
+            TOPC opc(&c);
+            opc.SetFromXmlStream(document, c.Name());
+        });
     return 0;
 }

@@ -3,10 +3,10 @@
 // (questions answered No), then the data-type import. Any input must end in
 // an import, a refusal or a K7Exception.
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/exchange/ImportLib.h"
 #include "support/FuzzContext.h"
 

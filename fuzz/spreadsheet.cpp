@@ -1,10 +1,10 @@
 // A spreadsheet workbook brought into a controller's global variables by
 // the import wizard's engine: every worksheet it names, with the delete
 // option. Any input must end in an import or a K7Exception.
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/exchange/ImportGlobal.h"
 #include "support/FuzzContext.h"
 

@@ -4,12 +4,12 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
-#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
 #include "platform/Paths.h"
 #include "platform/SpareCores.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>

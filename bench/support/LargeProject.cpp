@@ -6,16 +6,16 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
 
 namespace {
 

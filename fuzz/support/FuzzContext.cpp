@@ -6,14 +6,14 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/KeptLibraries.h"
 #include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
 #include "model/xml/ReadAhead.h"
+#include "project/controller/Controller.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
 
 #include <QCoreApplication>
 #include <cstdlib>

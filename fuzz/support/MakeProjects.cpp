@@ -8,13 +8,13 @@
 //
 //   k7fuzzprojects FOLDER [LIBRARY_FOLDER]
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "shell/exchange/ExportLib.h"
 #include "support/FuzzContext.h"
 

@@ -4,13 +4,13 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
 #include "model/archive/Archive.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/controller/SavedIOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/controller/SavedIOAreaAdapter.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/FuzzContext.h"
 
 #include <QFileInfo>
@@ -55,7 +55,7 @@ TArchive &HeldOpen(const QString &file)
 
 TArchive &SmallArchive()
 {
-    static TArchive &archive = [] () -> TArchive & {
+    static TArchive &archive = []() -> TArchive & {
         TArchive &opened = HeldOpen(Saved(TContext::Get().NewSmallProject(true), QStringLiteral("small.qrj")));
         Require(opened.FileExists(QStringLiteral("Controller1.pous.programs.Program0.code.xml")) &&
                     opened.FileExists(QStringLiteral("Controller1.pous.function_blocks.FunctionBlock1.xml")),

@@ -1,9 +1,9 @@
 #include "support/ReadApp.h"
 
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 namespace K7Fuzz {
 

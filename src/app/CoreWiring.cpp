@@ -3,15 +3,15 @@
 #include "build/driver/Builder.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/pou/RungCheck.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Identifier.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/IecAddress.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 void WireCore()
 {

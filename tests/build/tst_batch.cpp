@@ -4,10 +4,10 @@
 #include "build/driver/DirBuilder.h"
 #include "build/image/ImageAssembler.h"
 #include "build/image/ImageFiles.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/Dialogs.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/BuildFixtures.h"
 #include "support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/POULadder.h"
-#include "model/project/Project.h"
+#include "project/project/Project.h"
 #include "support/ExampleLadder.h"
 
 #include <QGuiApplication>

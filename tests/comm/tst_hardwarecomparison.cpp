@@ -10,7 +10,7 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 #include "support/SampleProject.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"

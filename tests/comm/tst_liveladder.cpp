@@ -9,9 +9,9 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/pou/VisibleVariables.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
 #include "support/ExampleLadder.h"
 #include "support/OnlinePeer.h"
 

@@ -2,8 +2,8 @@
 #include "model/app/ScriptArchive.h"
 #include "model/app/ScriptEditor.h"
 #include "model/app/SimulatorScripts.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

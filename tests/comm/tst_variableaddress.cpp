@@ -2,11 +2,11 @@
 #include "build/result/PouInstanceInfo.h"
 #include "comm/online/VariableAddress.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
+#include "project/controller/Controller.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"
 

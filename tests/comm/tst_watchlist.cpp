@@ -1,8 +1,8 @@
 #include "comm/watch/WatchList.h"
 #include "comm/watch/WatchServices.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECReferences.h"
 #include "model/log/LogManager.h"
+#include "project/controller/Controller.h"
 #include "support/IECTypes.h"
 #include "support/WatchNames.h"
 

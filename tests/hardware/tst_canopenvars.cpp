@@ -11,11 +11,11 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "model/archive/SaveState.h"
-#include "model/controller/Controller.h"
-#include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/xml/XmlStreamParser.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/NetLocalCanPort.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 

@@ -9,11 +9,11 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
-#include "model/controller/RemoteIOGroup.h"
-#include "model/controller/SavedIOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
+#include "project/controller/Controller.h"
+#include "project/controller/RemoteIOGroup.h"
+#include "project/controller/SavedIOAreaAdapter.h"
 #include "support/SampleProject.h"
 
 #include <QtTest>

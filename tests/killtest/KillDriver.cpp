@@ -13,15 +13,15 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,12 +11,12 @@
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/archive/ZipFile.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "platform/Cp1252.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/SampleProject.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/POULadder.h"
-#include "model/project/Project.h"
 #include "model/services/ProgramVersion.h"
+#include "project/project/Project.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
 

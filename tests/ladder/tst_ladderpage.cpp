@@ -4,10 +4,10 @@
 
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
-#include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
+#include "project/project/Project.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"

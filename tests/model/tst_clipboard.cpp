@@ -3,11 +3,11 @@
 #include "model/iec/ReferenceClipboard.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/IECVariables.h"
-#include "model/project/Project.h"
 #include "model/services/ProgramVersion.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlWriter.h"
+#include "project/project/Project.h"
 #include "support/DomDocuments.h"
 
 #include <QClipboard>

@@ -1,6 +1,4 @@
 // Memory areas and the global data block on the shipped families.
-#include "model/controller/Controller.h"
-#include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
@@ -11,6 +9,8 @@
 #include "model/log/LogManager.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/controller/IOAreaAdapter.h"
 #include "support/IECTypes.h"
 
 #include <QDomDocument>

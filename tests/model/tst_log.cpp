@@ -1,6 +1,6 @@
-#include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QtTest>
 #include <stdexcept>
@@ -41,7 +41,8 @@ void TestLog::lineTexts()
     TRecordingMessageSink sink;
     TLogManager log(&sink);
     log.SetLogMode(lmBuild);
-    log.Add(withController ? plc.Name() : QString(), QStringLiteral("msg"), line, nullptr, TCompileErrorSeverity(severity));
+    log.Add(withController ? plc.Name() : QString(), QStringLiteral("msg"), line, nullptr,
+            TCompileErrorSeverity(severity));
     QCOMPARE(sink.Build, QStringList{expected});
     QCOMPARE(sink.WindowShown, severity == esError);
     log.Add(plc.Name(), QStringLiteral("Download"), QStringLiteral("generic"));

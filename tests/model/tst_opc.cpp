@@ -1,8 +1,8 @@
-#include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
 #include "model/opc/OPC.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>

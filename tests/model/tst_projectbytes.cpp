@@ -11,13 +11,13 @@
 // code saves now: only for a change of a document that is meant.
 #include "bench/support/LargeProject.h"
 #include "model/archive/Archive.h"
-#include "model/project/ExampleProject.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "model/archive/SaveState.h"
 #include "model/services/ProgramVersion.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "project/project/ExampleProject.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 
@@ -37,8 +37,7 @@ QByteArray Fingerprint(QByteArray bytes, const QString &entry)
     if (entry == QLatin1String("project.xml"))
         bytes.replace("<ide_version>" + GetProgramVersionText().toUtf8() + "</ide_version>",
                       "<ide_version></ide_version>");
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ' ' +
-           QByteArray::number(bytes.size());
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ' ' + QByteArray::number(bytes.size());
 }
 
 TManifest ManifestOf(const QString &fileName)

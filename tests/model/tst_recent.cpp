@@ -1,5 +1,5 @@
-#include "model/project/Recent.h"
 #include "platform/K7Exception.h"
+#include "project/project/Recent.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>

@@ -1,7 +1,6 @@
 #include "app/CoreWiring.h"
 #include "hardware/accesspath/RealDtCommMode.h"
 #include "hardware/panel/PanelEnums.h"
-#include "model/controller/Controller.h"
 #include "model/iec/ElementaryTypes.h"
 #include "model/pou/PouLanguage.h"
 #include "model/services/AdditionalOptions.h"
@@ -20,6 +19,7 @@
 #include "model/settings/Folders.h"
 #include "model/task/TaskType.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QtTest>
 
@@ -108,16 +108,26 @@ void TestServices::nextIECName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("next");
-    QTest::newRow("memory word") << "%MW12" << "%MW13";
-    QTest::newRow("input point") << "%I0.2" << "%I0.3";
-    QTest::newRow("output point") << "%Q1.9" << "%Q1.10";
-    QTest::newRow("first point") << "%I0.0" << "";
-    QTest::newRow("zero") << "%M0" << "";
-    QTest::newRow("no percent") << "MW12" << "";
-    QTest::newRow("too short") << "%M" << "";
-    QTest::newRow("input without dot") << "%IW5" << "";
-    QTest::newRow("largest number") << "%MW2147483647" << "%MW2147483648";
-    QTest::newRow("not a number") << "%MX1.2" << "";
+    QTest::newRow("memory word") << "%MW12"
+                                 << "%MW13";
+    QTest::newRow("input point") << "%I0.2"
+                                 << "%I0.3";
+    QTest::newRow("output point") << "%Q1.9"
+                                  << "%Q1.10";
+    QTest::newRow("first point") << "%I0.0"
+                                 << "";
+    QTest::newRow("zero") << "%M0"
+                          << "";
+    QTest::newRow("no percent") << "MW12"
+                                << "";
+    QTest::newRow("too short") << "%M"
+                               << "";
+    QTest::newRow("input without dot") << "%IW5"
+                                       << "";
+    QTest::newRow("largest number") << "%MW2147483647"
+                                    << "%MW2147483648";
+    QTest::newRow("not a number") << "%MX1.2"
+                                  << "";
 }
 
 void TestServices::nextIECName()
@@ -157,11 +167,16 @@ void TestServices::additionalOptions_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("found");
-    QTest::newRow("second entry") << "client=abc;client=def" << "client=def" << true;
-    QTest::newRow("blank not trimmed") << "client=abc; client=def" << "client=def" << false;
-    QTest::newRow("letter case") << "Client=ABC" << "client=abc" << true;
-    QTest::newRow("part of an entry") << "client=abcd" << "client=abc" << false;
-    QTest::newRow("empty setting") << "" << "client=abc" << false;
+    QTest::newRow("second entry") << "client=abc;client=def"
+                                  << "client=def" << true;
+    QTest::newRow("blank not trimmed") << "client=abc; client=def"
+                                       << "client=def" << false;
+    QTest::newRow("letter case") << "Client=ABC"
+                                 << "client=abc" << true;
+    QTest::newRow("part of an entry") << "client=abcd"
+                                      << "client=abc" << false;
+    QTest::newRow("empty setting") << ""
+                                   << "client=abc" << false;
 }
 
 void TestServices::additionalOptions()
@@ -279,8 +294,8 @@ void TestServices::layoutListIsSorted()
 void TestServices::latestFirmware()
 {
     QTemporaryDir dir;
-    for (const char *name : {"0A12x_20200101.ldr", "0A12x_20210505.LDR", "0A13x_20990101.ldr", "0A12.ldr",
-                             "0A12x_20300101.bin"})
+    for (const char *name :
+         {"0A12x_20200101.ldr", "0A12x_20210505.LDR", "0A13x_20990101.ldr", "0A12.ldr", "0A12x_20300101.bin"})
         Touch(dir.filePath(QLatin1String(name)));
     QCOMPARE(LatestFirmwareVersion(dir.path(), QStringLiteral("12")), QStringLiteral("20210505"));
     QCOMPARE(LatestFirmwareVersion(dir.path(), QStringLiteral("99")), QStringLiteral("00000000"));

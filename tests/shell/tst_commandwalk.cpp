@@ -5,11 +5,11 @@
 // pointed at a local port where nothing listens. No command may answer that
 // it is not built, and none may crash.
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/messages/MessageBoard.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeMenus.h"

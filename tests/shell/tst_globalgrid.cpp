@@ -3,10 +3,10 @@
 // small groups of the sample project's controller.
 #include "inspector/memory/MemConfigModel.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
+#include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 #include "support/IECTypes.h"
 #include "support/SampleProject.h"

@@ -1,8 +1,8 @@
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
 #include "shell/messages/MessageBoard.h"
 #include "support/SampleProject.h"
 

@@ -1,9 +1,9 @@
 // Runs under Xvfb (label xvfb): "Resources Usage Statistics" opened from the
 // controller's popup menu on a copy of the example project, saved as a
 // picture for people into the build folder.
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/ui/FrmStatistics.h"
 #include "support/Screenshot.h"
 #include "support/Workbench.h"

@@ -1,11 +1,11 @@
 #include "support/CanopenProject.h"
 
 #include "hardware/accesspath/AccessPath.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/controller/NetLocalCanPort.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/controller/NetLocalCanPort.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "support/ModulesProject.h"
 #include "support/TestSupport.h"
 

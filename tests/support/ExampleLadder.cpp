@@ -2,9 +2,9 @@
 
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/ExampleProject.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/ExampleProject.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "comm/online/DevicesSim.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 #include "support/LadderBuild.h"
 
 namespace K7Test {

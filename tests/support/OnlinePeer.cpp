@@ -3,8 +3,8 @@
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/Supervisory.h"
-#include "model/controller/Controller.h"
 #include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 

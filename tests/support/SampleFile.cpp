@@ -1,7 +1,7 @@
 #include "support/SampleFile.h"
 
 #include "hardware/catalog/CurrentGlobalHardware.h"
-#include "model/project/ProjectFile.h"
+#include "project/project/ProjectFile.h"
 #include "support/SampleProject.h"
 
 #include <QFile>

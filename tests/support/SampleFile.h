@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/project/Project.h"
 #include "platform/Dialogs.h"
+#include "project/project/Project.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

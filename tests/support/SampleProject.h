@@ -1,9 +1,9 @@
 #pragma once
 
 #include "hardware/catalog/GlobalHardware.h"
-#include "model/project/Project.h"
-#include "model/project/SampleProject.h"
 #include "platform/Dialogs.h"
+#include "project/project/Project.h"
+#include "project/project/SampleProject.h"
 #include "support/TestSupport.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "support/Workbench.h"
 
 #include "comm/interface/CommTcp.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
 #include "model/startup/Globals.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/ManagerForm.h"
 #include "support/BuildFixtures.h"

@@ -4,9 +4,9 @@
 #include "app/CoreWiring.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
-#include "model/project/ExampleProject.h"
 #include "platform/K7Exception.h"
 #include "platform/Paths.h"
+#include "project/project/ExampleProject.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

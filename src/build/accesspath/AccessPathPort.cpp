@@ -5,12 +5,12 @@
 #include "hardware/catalog/Comm.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/services/StoredTexts.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 TAccessPathPort::TAccessPathPort(TController &controller, const TDevice &device, const TComm &comm)
     : FController(controller), FDevice(device), FComm(comm),

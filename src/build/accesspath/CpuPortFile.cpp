@@ -7,9 +7,9 @@
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "build/hardware/HardwareRules.h"
 #include "hardware/accesspath/AccessPathFrame.h"
 #include "hardware/accesspath/FramesetContainer.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/UsedVariables.h"
 #include "model/iec/IECReference.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

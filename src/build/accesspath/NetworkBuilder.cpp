@@ -6,11 +6,11 @@
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
-#include "model/controller/NetLocalCanPort.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/NetLocalCanPort.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "build/compiler/SpecialBuild.h"
 #include "build/result/BuildResult.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/library/AvailableBlock.h"
@@ -13,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

@@ -3,15 +3,15 @@
 #include "build/result/BuildResult.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/IECParameters.h"
-#include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <algorithm>
 

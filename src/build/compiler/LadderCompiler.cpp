@@ -7,7 +7,6 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/UsedVariables.h"
 #include "model/iec/IECDataTypes.h"
@@ -21,6 +20,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QSet>
 

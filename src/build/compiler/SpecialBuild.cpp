@@ -1,7 +1,6 @@
 #include "build/compiler/SpecialBuild.h"
 
 #include "build/result/BuildResult.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/library/AvailableBlock.h"
@@ -10,6 +9,7 @@
 #include "model/recipes/RecipeHandshake.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ class TClaims {
 public:
     TClaims(const TAvailableBlock &block, const TCallParams &params, TController *controller, TSpecialClaims &claimed,
             const TBlockCallWriter::TLog &log)
-        : FBlock(block), FParams(params), FClaimed(&claimed), FGlobals(controller->GlobalDB()),
-          FLog(log)
+        : FBlock(block), FParams(params), FClaimed(&claimed), FGlobals(controller->GlobalDB()), FLog(log)
     {
     }
 

@@ -1,9 +1,9 @@
 #include "build/driver/BigEndianEntries.h"
 
 #include "build/driver/BinWriter.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReferences.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "build/driver/BuildConfig.h"
 
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -10,13 +10,11 @@
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/opc/OPC.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/FileHelpers.h"
@@ -25,6 +23,8 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QDir>
 #include <QFile>

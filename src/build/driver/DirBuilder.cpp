@@ -3,17 +3,17 @@
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
 #include "build/image/ImageFiles.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
 #include "model/services/FileHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "build/driver/BinWriter.h"
 #include "build/result/BuildResult.h"
-#include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "build/driver/InitRecords.h"
 
 #include "build/driver/BinWriter.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECReferences.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/DataBlockLayout.h"
@@ -9,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

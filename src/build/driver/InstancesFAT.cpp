@@ -8,7 +8,6 @@
 #include "build/result/BuildResult.h"
 #include "build/result/PouInstanceInfo.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Align.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -20,6 +19,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

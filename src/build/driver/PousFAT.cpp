@@ -6,7 +6,6 @@
 #include "build/result/BuildResult.h"
 #include "build/result/VarsInstanceDesc.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
@@ -16,6 +15,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

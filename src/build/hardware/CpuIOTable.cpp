@@ -8,12 +8,12 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/log/LogManager.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Align.h"
 #include "model/log/LogManager.h"
 #include "model/services/StoredTexts.h"
@@ -22,6 +21,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/log/LogManager.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 QString TTaskList::EnableDefault() const
 {

@@ -2,21 +2,21 @@
 
 #include "build/driver/BuildConfig.h"
 #include "build/hardware/HardwareRules.h"
-#include "build/result/BuildResult.h"
 #include "build/hardware/JumperTables.h"
 #include "build/hardware/TableBuffer.h"
+#include "build/result/BuildResult.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/iec/Literals.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

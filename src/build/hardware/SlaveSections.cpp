@@ -10,14 +10,14 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
-#include "model/controller/NetLocalCanPort.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
 #include "model/iec/IECReference.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/NetLocalCanPort.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Literals.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

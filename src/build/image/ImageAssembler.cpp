@@ -6,11 +6,11 @@
 #include "build/image/ImageLayout.h"
 #include "build/result/BuildResult.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "build/image/ImageFiles.h"
 
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 QString ImageFileName(const TController &controller, TImageFile file)
 {

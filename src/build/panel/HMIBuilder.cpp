@@ -8,7 +8,6 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
 #include "hardware/panel/HMIScreen.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/log/LogManager.h"
@@ -17,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

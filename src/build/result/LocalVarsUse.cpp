@@ -1,7 +1,7 @@
 #include "build/result/LocalVarsUse.h"
 
 #include "build/result/BuildResult.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 qint64 GetLocalVarsUseStatistcs(const TController &controller)
 {

@@ -4,10 +4,10 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

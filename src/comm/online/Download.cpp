@@ -13,15 +13,15 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Device.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/NetLocalCanPort.h"
 #include "model/log/LogManager.h"
-#include "model/project/Project.h"
 #include "model/services/FirmwareVersion.h"
 #include "model/settings/Settings.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/NetLocalCanPort.h"
+#include "project/project/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>

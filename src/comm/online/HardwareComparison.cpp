@@ -3,7 +3,7 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

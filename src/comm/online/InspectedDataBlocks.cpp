@@ -1,7 +1,7 @@
 #include "comm/online/InspectedDataBlocks.h"
 
 #include "build/result/BuildResult.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 void TInspectedDataBlocks::Inspect(const TPOU &pou, uint32_t dataBlock)
 {

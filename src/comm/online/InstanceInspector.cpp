@@ -4,8 +4,8 @@
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
-#include "model/controller/Controller.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QMutexLocker>
 

@@ -4,7 +4,7 @@
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/Tags.h"
 #include "comm/supervision/VariablesToWrite.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 
 TOnlineSession::TOnlineSession(TController &controller)
     : FController(controller), FForcedTags(std::make_unique<TForcedTags>()),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comm/online/InspectedDataBlocks.h"
-#include "model/controller/OnlineStatus.h"
+#include "project/controller/OnlineStatus.h"
 
 #include <QRecursiveMutex>
 #include <atomic>

@@ -11,11 +11,11 @@
 #include "hardware/catalog/IO.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
 #include "model/services/InspectorHooks.h"
 #include "model/services/ProjectTree.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <map>
 #include <vector>

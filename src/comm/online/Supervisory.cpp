@@ -9,9 +9,9 @@
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/Tags.h"
 #include "comm/supervision/VariablesToWrite.h"
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
 #include "model/pou/VisibleTags.h"
+#include "project/controller/Controller.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -10,10 +10,10 @@
 #include "comm/supervision/Tags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "hardware/catalog/ControllerFamily.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECReference.h"
 #include "model/settings/Settings.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

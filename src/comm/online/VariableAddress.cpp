@@ -5,7 +5,6 @@
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
@@ -13,6 +12,7 @@
 #include "model/pou/POU.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

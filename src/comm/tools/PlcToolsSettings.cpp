@@ -2,9 +2,9 @@
 
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
-#include "model/controller/Controller.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "comm/ui/FrmAddWatchVariable.h"
 
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
-#include "model/project/Project.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <QApplication>
 #include <QComboBox>

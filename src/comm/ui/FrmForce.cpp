@@ -3,13 +3,13 @@
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/ForcedTags.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/IOSimDelegate.h"
-#include "model/controller/Controller.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/commands/CatchBoundary.h"
 
 #include <QContextMenuEvent>

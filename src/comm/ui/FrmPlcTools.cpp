@@ -5,15 +5,15 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/checksum/Crc32.h"
-#include "model/controller/Controller.h"
 #include "model/services/CurrentController.h"
 #include "model/services/InspectorHooks.h"
 #include "model/services/MessageDlg.h"
 #include "model/services/SerialPorts.h"
+#include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/CrashHandler.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -8,15 +8,15 @@
 #include "comm/ui/WatchModel.h"
 #include "comm/watch/WatchList.h"
 #include "comm/watch/WatchTags.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <QAction>
 #include <QActionGroup>

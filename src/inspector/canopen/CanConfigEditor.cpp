@@ -8,13 +8,13 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "inspector/canopen/CanTexts.h"
-#include "model/controller/Controller.h"
 #include "model/iec/ElementaryTypes.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QFile>
 #include <QFileInfo>

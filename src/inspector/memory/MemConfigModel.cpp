@@ -3,13 +3,13 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
-#include "model/controller/ControllerHosts.h"
-#include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/ControllerHosts.h"
+#include "project/controller/IOAreaAdapter.h"
 
 #include <QFont>
 

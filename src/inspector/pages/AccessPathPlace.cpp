@@ -6,7 +6,6 @@
 #include "hardware/devices/Device.h"
 #include "inspector/grid/PropertyPage.h"
 #include "inspector/pages/DevicePage.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
@@ -14,6 +13,7 @@
 #include "model/services/EnumTexts.h"
 #include "model/services/InspectorHooks.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 bool TAccessPathPlace::IsCpu() const
 {

@@ -8,10 +8,10 @@
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/DevicePage.h"
-#include "model/controller/Controller.h"
 #include "model/services/CurrentController.h"
 #include "model/services/StoredTexts.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include "hardware/catalog/ControllerFamily.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/iec/Identifier.h"
-#include "model/project/Project.h"
 #include "model/services/InspectorHooks.h"
 #include "model/services/ProjectTree.h"
 #include "model/services/SerialPorts.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

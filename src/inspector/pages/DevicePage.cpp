@@ -9,15 +9,15 @@
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/DeviceSettings.h"
 #include "inspector/pages/PanelPage.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/iec/IECDataTypes.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/InspectorHooks.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <algorithm>
 #include <functional>

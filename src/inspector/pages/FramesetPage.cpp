@@ -10,13 +10,13 @@
 #include "inspector/grid/Validators.h"
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/AccessPathPlace.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/services/EnumTexts.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <climits>
 

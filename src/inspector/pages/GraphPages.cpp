@@ -5,7 +5,6 @@
 #include "comm/graphs/Graphs.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/services/EnumTexts.h"
@@ -14,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/AccessPathPlace.h"
 #include "inspector/pages/DevicePage.h"
-#include "model/controller/Controller.h"
-#include "model/controller/NetLocalCanPort.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/NetLocalCanPort.h"
 
 #include <climits>
 

@@ -4,11 +4,11 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/pages/AccessPathPlace.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Identifier.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QFileInfo>
 

@@ -2,12 +2,12 @@
 
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
-#include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

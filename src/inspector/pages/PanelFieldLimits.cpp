@@ -4,10 +4,10 @@
 #include "hardware/panel/HMIWidgetText.h"
 #include "hardware/panel/PanelDisplay.h"
 #include "inspector/pages/ScreenPage.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReference.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

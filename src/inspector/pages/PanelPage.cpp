@@ -9,12 +9,12 @@
 #include "inspector/grid/Validators.h"
 #include "inspector/grid/ValueLists.h"
 #include "inspector/pages/DevicePage.h"
-#include "model/controller/Controller.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "model/services/HMIEditorDisplay.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

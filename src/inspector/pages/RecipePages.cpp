@@ -1,7 +1,6 @@
 #include "inspector/pages/RecipePages.h"
 
 #include "inspector/grid/PropertyEdit.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/recipes/Recipes.h"
@@ -9,6 +8,7 @@
 #include "model/services/ProjectTree.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

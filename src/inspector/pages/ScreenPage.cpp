@@ -6,12 +6,12 @@
 #include "hardware/panel/HMI.h"
 #include "inspector/grid/PanelValueLists.h"
 #include "inspector/grid/PropertyEdit.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "inspector/pages/PanelFieldLimits.h"
 #include "inspector/pages/ScreenPage.h"
 #include "inspector/pages/StringsEditor.h"
-#include "model/controller/Controller.h"
 #include "model/services/EnumTexts.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

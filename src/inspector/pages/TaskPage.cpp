@@ -3,10 +3,7 @@
 #include "build/driver/BuildConfig.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/iec/Identifier.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "model/services/InspectorHooks.h"
@@ -15,6 +12,9 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

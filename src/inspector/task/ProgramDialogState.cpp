@@ -1,13 +1,13 @@
 #include "inspector/task/ProgramDialogState.h"
 
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Identifier.h"
 #include "model/task/Tasks.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

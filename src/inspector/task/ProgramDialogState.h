@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspector/task/TaskDialogState.h"
-#include "model/controller/ProgramDialog.h"
+#include "project/controller/ProgramDialog.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,13 +2,13 @@
 
 #include "build/driver/BuildConfig.h"
 #include "inspector/grid/PropertyEdit.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Identifier.h"
 #include "model/task/Tasks.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/controller/TaskDialog.h"
+#include "project/controller/TaskDialog.h"
 
 #include <QString>
 #include <QStringList>

@@ -14,11 +14,11 @@
 #include "hardware/panel/PanelHelp.h"
 #include "hardware/ui/Display.h"
 #include "hardware/ui/DspWidgetCommon.h"
-#include "model/controller/Controller.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Paths.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <QAction>
 #include <QCloseEvent>

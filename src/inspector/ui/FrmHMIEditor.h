@@ -3,7 +3,7 @@
 #include "hardware/panel/PanelEditorHost.h"
 #include "hardware/panel/PanelScrollBar.h"
 #include "inspector/Inspected.h"
-#include "model/controller/HMIEditor.h"
+#include "project/controller/HMIEditor.h"
 
 #include <QWidget>
 #include <functional>

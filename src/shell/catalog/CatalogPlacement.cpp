@@ -5,10 +5,10 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "shell/catalog/LibraryTree.h"
 
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/Library.h"
 #include "model/library/SystemLibraries.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

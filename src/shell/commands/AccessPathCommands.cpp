@@ -5,12 +5,12 @@
 #include "hardware/catalog/Metadata.h"
 #include "hardware/devices/Device.h"
 #include "model/clipboard/GenericClipboard.h"
-#include "model/controller/Controller.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/InspectorHooks.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 

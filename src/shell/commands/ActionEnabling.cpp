@@ -1,11 +1,11 @@
 #include "shell/commands/ActionEnabling.h"
 
 #include "ladder/editing/LadderCommands.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/Settings.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/project/CommunicationsShell.h"
+#include "project/project/CommunicationsShell.h"
 #include "shell/online/ShellSupervision.h"
 
 #include <QByteArray>

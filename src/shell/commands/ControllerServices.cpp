@@ -5,12 +5,12 @@
 #include "build/image/ImageAssembler.h"
 #include "build/result/BuildResult.h"
 #include "comm/online/Download.h"
-#include "model/controller/Controller.h"
 #include "model/log/LogManager.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 namespace {
 

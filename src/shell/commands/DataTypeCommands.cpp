@@ -1,11 +1,11 @@
 #include "shell/commands/DataTypeCommands.h"
 
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/TaskDialog.h"
 #include "model/iec/IECDataTypes.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "project/controller/Controller.h"
+#include "project/controller/TaskDialog.h"
+#include "project/project/Project.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 

@@ -1,10 +1,10 @@
 #include "shell/commands/ExchangeCommands.h"
 
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataType.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/services/ProjectTree.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/commands/MenuId.h"
 #include "shell/exchange/ExportGlobal.h"
 #include "shell/exchange/ExportLib.h"

@@ -3,10 +3,10 @@
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/commands/ControllerCommands.h"
 
 void TOnlineProgramming::Enable(TController &controller)

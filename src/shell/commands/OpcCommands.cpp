@@ -1,7 +1,7 @@
 #include "shell/commands/OpcCommands.h"
 
-#include "model/controller/Controller.h"
 #include "model/opc/OPC.h"
+#include "project/controller/Controller.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 

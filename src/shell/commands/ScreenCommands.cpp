@@ -5,10 +5,10 @@
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/PanelClipboard.h"
 #include "model/clipboard/GenericClipboard.h"
-#include "model/controller/Controller.h"
 #include "model/services/InspectorHooks.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
 

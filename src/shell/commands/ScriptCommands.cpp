@@ -2,9 +2,7 @@
 
 #include "model/app/App.h"
 #include "model/app/SimulatorScripts.h"
-#include "model/controller/Controller.h"
 #include "model/iec/Identifier.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "model/settings/Folders.h"
@@ -13,6 +11,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/commands/MenuId.h"
 
 #include <QFile>

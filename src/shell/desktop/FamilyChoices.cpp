@@ -1,9 +1,9 @@
 #include "shell/desktop/FamilyChoices.h"
 
 #include "hardware/catalog/ControllerFamily.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

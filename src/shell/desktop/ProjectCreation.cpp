@@ -1,8 +1,8 @@
 #include "shell/desktop/ProjectCreation.h"
 
 #include "model/archive/SaveState.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/desktop/FamilyChoices.h"
 #include "shell/project/ProjectSession.h"
 

@@ -1,8 +1,8 @@
 #include "shell/desktop/WelcomePage.h"
 
-#include "model/project/Recent.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/project/Recent.h"
 #include "shell/desktop/WelcomeLinks.h"
 
 #include <QDir>

@@ -3,17 +3,17 @@
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
-#include "model/project/Project.h"
 #include "model/xml/XmlStreamParser.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QRegularExpression>
 #include <optional>

@@ -1,13 +1,13 @@
 // Which cells of the global-variables grid edit, with which editor, and how
 // an ended edit changes its row.
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
 #include "model/services/EnumTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 
 namespace {

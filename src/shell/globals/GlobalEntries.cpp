@@ -8,12 +8,12 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
-#include "model/controller/Controller.h"
-#include "model/controller/ControllerHosts.h"
-#include "model/controller/IOAreaAdapter.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GroupCaption.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/ControllerHosts.h"
+#include "project/controller/IOAreaAdapter.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "shell/globals/GlobalGridModel.h"
 
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/Align.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/EnumTexts.h"
 #include "model/settings/Settings.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,10 +1,10 @@
 // The context menu of the global-variables grid: insert, delete, copy and
 // paste of rows.
 #include "model/clipboard/GenericClipboard.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ReferenceClipboard.h"
+#include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 
 namespace {

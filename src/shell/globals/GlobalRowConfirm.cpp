@@ -1,11 +1,11 @@
 // Writing a confirmed row of the global-variables grid into the
 // controller's global variables.
-#include "model/controller/Controller.h"
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 
 #include <QCursor>

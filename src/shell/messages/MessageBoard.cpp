@@ -2,11 +2,11 @@
 
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 namespace {
 

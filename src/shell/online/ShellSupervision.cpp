@@ -1,14 +1,14 @@
 #include "shell/online/ShellSupervision.h"
 
 #include "comm/online/Supervisory.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/log/LogManager.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/messages/MessageBoard.h"
 

@@ -9,15 +9,15 @@
 #include "ladder/render/RungPainter.h"
 #include "ladder/rungs/Rungs.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECAttribute.h"
 #include "model/pou/IECFunctionBlockInstance.h"
 #include "model/pou/IECParameter.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 
 #include <QPagedPaintDevice>
 #include <QScopeGuard>

@@ -1,10 +1,6 @@
 #include "shell/project/ProjectSession.h"
 
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/library/SystemLibraries.h"
-#include "model/project/Project.h"
-#include "model/project/ProjectFile.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
 #include "model/services/FileWork.h"
@@ -13,6 +9,10 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,17 +10,17 @@
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/globals/GlobalLookup.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/library/AvailableBlock.h"
-#include "model/project/Project.h"
 #include "model/recipes/RecipeFrame.h"
 #include "model/recipes/Recipes.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 
 #include <QHash>
 #include <set>

@@ -1,7 +1,7 @@
 #include "shell/search/ReplaceRequests.h"
 
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
+#include "project/project/Project.h"
 #include "shell/search/OccurrencesLog.h"
 #include "shell/search/SearchInput.h"
 

@@ -3,10 +3,10 @@
 #include "build/result/BuildResult.h"
 #include "build/result/LocalVarsUse.h"
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
 
 #include <algorithm>
 

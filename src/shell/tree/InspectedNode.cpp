@@ -1,7 +1,7 @@
 #include "shell/tree/InspectedNode.h"
 
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataType.h"
+#include "project/controller/Controller.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "shell/tree/TreeDrop.h"
 
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
 #include "model/services/ProjectTree.h"
 #include "model/task/Task.h"
+#include "project/controller/Controller.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/tree/TreeSelection.h"
 

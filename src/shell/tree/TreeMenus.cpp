@@ -4,11 +4,11 @@
 #include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/devices/Device.h"
 #include "model/clipboard/GenericClipboard.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataType.h"
 #include "model/pou/POU.h"
 #include "model/settings/Settings.h"
 #include "model/task/Task.h"
+#include "project/controller/Controller.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 #include <initializer_list>

@@ -1,13 +1,13 @@
 #include "shell/tree/TreeRename.h"
 
 #include "model/app/SimulatorScript.h"
-#include "model/controller/Controller.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/tree/ProjectTreeModel.h"
 
 namespace {

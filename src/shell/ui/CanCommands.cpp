@@ -5,12 +5,12 @@
 #include "inspector/ui/FrmCanConfig.h"
 #include "inspector/ui/FrmEdsSelect.h"
 #include "model/globals/GlobalDBEditor.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/project/Project.h"
 #include "shell/commands/MenuId.h"
 #include "shell/tree/ProjectTreeModel.h"
 

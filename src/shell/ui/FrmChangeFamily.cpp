@@ -1,10 +1,10 @@
 #include "shell/ui/FrmChangeFamily.h"
 
 #include "hardware/catalog/ControllerFamily.h"
-#include "model/project/Project.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
+#include "project/project/Project.h"
 #include "shell/desktop/FamilyChoices.h"
 #include "shell/desktop/ProjectCreation.h"
 #include "shell/desktop/ProjectDialogRules.h"

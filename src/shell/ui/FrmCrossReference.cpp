@@ -1,13 +1,13 @@
 #include "shell/ui/FrmCrossReference.h"
 
 #include "ladder/pou/POULadder.h"
-#include "model/controller/Controller.h"
 #include "model/iec/IECDataTypes.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/BusyCursor.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/commands/CatchBoundary.h"
 
 #include <QComboBox>

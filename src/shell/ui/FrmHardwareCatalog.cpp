@@ -2,12 +2,12 @@
 
 #include "hardware/catalog/CatalogTreeModel.h"
 #include "hardware/catalog/GlobalHardware.h"
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/BusyCursor.h"
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/catalog/CatalogPlacement.h"
 #include "shell/commands/CatchBoundary.h"
 

@@ -1,11 +1,11 @@
 #include "shell/ui/FrmLibrary.h"
 
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Translate.h"
 #include "platform/ui/Icons.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/catalog/LibraryTree.h"
 #include "shell/commands/CatchBoundary.h"
 

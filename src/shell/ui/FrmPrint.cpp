@@ -1,14 +1,14 @@
 #include "shell/ui/FrmPrint.h"
 
 #include "model/app/App.h"
-#include "model/controller/Controller.h"
-#include "model/controller/Controllers.h"
 #include "model/pou/POU.h"
-#include "model/project/Project.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/print/PrintEngine.h"
 

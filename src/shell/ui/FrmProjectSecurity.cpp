@@ -1,8 +1,8 @@
 #include "shell/ui/FrmProjectSecurity.h"
 
 #include "model/archive/ArchiveSecurity.h"
-#include "model/project/Project.h"
 #include "platform/Translate.h"
+#include "project/project/Project.h"
 #include "shell/desktop/ProjectDialogRules.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "shell/ui/FrmSearch.h"
 
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/search/SearchInput.h"
 #include "shell/ui/RadioGroup.h"
 

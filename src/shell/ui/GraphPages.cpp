@@ -4,7 +4,7 @@
 #include "comm/graphs/Graphs.h"
 #include "comm/online/SupervisoryWatchTags.h"
 #include "comm/ui/FrmGraphView.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/online/ShellSupervision.h"
 #include "shell/ui/PageArea.h"

@@ -1,9 +1,9 @@
 #include "shell/ui/SearchWindows.h"
 
-#include "model/controller/Controller.h"
-#include "model/project/Project.h"
 #include "model/services/CurrentController.h"
 #include "platform/Dialogs.h"
+#include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmReplaceContactStyle.h"

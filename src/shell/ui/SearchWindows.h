@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ladder/pou/LadderEditorView.h"
-#include "model/project/CrossReferenceView.h"
+#include "project/project/CrossReferenceView.h"
 
 #include <QString>
 #include <functional>
