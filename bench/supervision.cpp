@@ -23,7 +23,7 @@
 #include "comm/online/SupervisoryThread.h"
 #include "comm/protocol/MemoryDevice.h"
 #include "comm/supervision/Tags.h"
-#include "model/controller/Controller.h"
+#include "project/controller/Controller.h"
 #include "model/settings/Settings.h"
 
 #include <QCoreApplication>
