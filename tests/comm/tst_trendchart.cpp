@@ -78,6 +78,10 @@ private Q_SLOTS:
     void scaleYMapsValuesToRows_data();
     void scaleYMapsValuesToRows();
     void scaleAndTimeTexts();
+    void scaleTextsAreDistinct_data();
+    void scaleTextsAreDistinct();
+    void boolPenDrawsOnItsOwnScale_data();
+    void boolPenDrawsOnItsOwnScale();
     void columnRunsOfALine_data();
     void columnRunsOfALine();
     void columnRunsFillInsideTheImage();
@@ -248,6 +252,69 @@ void TestTrendChart::scaleAndTimeTexts()
     QCOMPARE(TGraphGeometry(QSize(800, 400), scale).ScaleY(7), std::nullopt);
 }
 
+void TestTrendChart::scaleTextsAreDistinct_data()
+{
+    QTest::addColumn<int>("maxY");
+    QTest::addColumn<int>("minY");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("+-1000") << 1000 << -1000 << QStringList{"1000", "500", "0", "-500", "-1000"};
+    // Steps below one keep their decimals: rounded, 2 .. 0 read 2 2 1 0 0.
+    QTest::newRow("0..2") << 2 << 0 << QStringList{"2", "1.5", "1", "0.5", "0"};
+    QTest::newRow("0..1") << 1 << 0 << QStringList{"1", "0.75", "0.5", "0.25", "0"};
+    QTest::newRow("-1..1") << 1 << -1 << QStringList{"1", "0.5", "0", "-0.5", "-1"};
+    QTest::newRow("0..6") << 6 << 0 << QStringList{"6", "4.5", "3", "1.5", "0"};
+    QTest::newRow("inverted") << -1 << 1 << QStringList{"-1", "-0.5", "0", "0.5", "1"};
+    QTest::newRow("0..2500") << 2500 << 0 << QStringList{"2500", "1875", "1250", "625", "0"};
+}
+
+void TestTrendChart::scaleTextsAreDistinct()
+{
+    QFETCH(int, maxY);
+    QFETCH(int, minY);
+    QFETCH(QStringList, texts);
+    TGraphScale scale;
+    scale.MaxY = maxY;
+    scale.MinY = minY;
+    const TGraphGeometry geometry(QSize(800, 400), scale);
+    QStringList shown;
+    for (int i = 0; i <= scale.GridY; ++i)
+        shown << geometry.ScaleText(i);
+    QCOMPARE(shown, texts);
+}
+
+void TestTrendChart::boolPenDrawsOnItsOwnScale_data()
+{
+    // 800 x 400: the plot area is 360 pixels high, its bottom edge at 380;
+    // FALSE lies 36 pixels above it, TRUE 324, whatever the graph's scale.
+    QTest::addColumn<int>("maxY");
+    QTest::addColumn<int>("minY");
+    QTest::newRow("+-1000") << 1000 << -1000;
+    QTest::newRow("0..2500") << 2500 << 0;
+    QTest::newRow("equal limits") << 5 << 5;
+}
+
+void TestTrendChart::boolPenDrawsOnItsOwnScale()
+{
+    QFETCH(int, maxY);
+    QFETCH(int, minY);
+    TChartFixture f;
+    f.Chart.SetMaxY(maxY);
+    f.Chart.SetMinY(minY);
+    f.Chart.SetEnabledGrid(false);
+    TPenGraph *lamp = f.Pen(dtBool, Red);
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    QCOMPARE(geometry.ScaleY(0, dtBool), std::optional<int>(343));
+    QCOMPARE(geometry.ScaleY(1, dtBool), std::optional<int>(55));
+    for (int i = 0; i < 300; ++i)
+        Push(*lamp, 1);
+    f.Chart.Tick();
+    QCOMPARE(lamp->FlagText(), QStringLiteral("P1 [1]"));
+    const int x = geometry.X(100);
+    QCOMPARE(f.Pixel(x, 55), ToQColor(Red).rgb());
+    QCOMPARE(f.Pixel(geometry.X(400), 343), ToQColor(Red).rgb());
+    QCOMPARE(f.Pixel(x, 343), QColor(Qt::white).rgb());
+}
+
 // The runs as "column:top-bottom", right to left.
 void TestTrendChart::columnRunsOfALine_data()
 {
@@ -400,7 +467,7 @@ void TestTrendChart::ticksLeaveTheFullRepaintsPicture()
         // Lines that cross the limits, the flags at the top and bottom, and
         // a clock that moves on.
         Push(*integer, qint64(1500 * std::sin(step / 4.0)));
-        Push(*boolean, step % 7 < 3 ? 255 : 0);
+        Push(*boolean, step % 7 < 3 ? 1 : 0);
         real->Queue().Add(RealBytes(float(step * 37 % 2400 - 1200) + 0.5f));
         f.Clock = f.Clock.addMSecs(700);
     };

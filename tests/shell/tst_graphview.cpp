@@ -1,13 +1,17 @@
+#include "build/result/BuildResult.h"
 #include "comm/graphs/Graph.h"
 #include "comm/graphs/GraphData.h"
 #include "comm/graphs/Graphs.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/FrmGraphView.h"
+#include "model/app/App.h"
 #include "model/archive/ArchiveSecurity.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
 #include "model/iec/IECReference.h"
+#include "model/pou/DataBlockLayout.h"
+#include "model/pou/POU.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void doubleClickOpensThePageAndRunNeedsAnOnlineController();
     void runPlotsTheVariablesOfThePens();
+    void aProgramsOwnVariablesPlot();
     void stopKeepsTheTagsAndClosingReleasesThem();
     void goingOfflineStopsAtTheNextTick();
     void deletingARunningGraph();
@@ -86,7 +91,8 @@ private:
     TFrmGraphView *ShownView() const { return qobject_cast<TFrmGraphView *>(FWorkbench->Form->Pages().ActiveForm()); }
     TFrmGraphView *View() const { return FGraph ? dynamic_cast<TFrmGraphView *>(FGraph->Form()) : nullptr; }
     TTreeNode *Node(const void *data) const { return FWorkbench->Form->TreeModel().FindNode(data); }
-    TGraphItem *AddPen(const char *variable);
+    TGraphItem *AddPen(const char *variable) { return AddPen(FGraph, variable); }
+    TGraphItem *AddPen(TGraphData *graph, const char *variable);
     QStringList Messages() const { return FWorkbench->Dialogs.Texts(); }
 
     std::unique_ptr<TWorkbench> FWorkbench;
@@ -111,6 +117,11 @@ void TestGraphView::initTestCase()
     group.Add(GlobalDeclaration(group, QStringLiteral("Level"), QStringLiteral("REAL")));
     group.Add(GlobalDeclaration(group, QStringLiteral("Mask"), QStringLiteral("WORD")));
     group.SetVariablesAddresses(group.InitialAddress);
+    // The program's own variables: a count and a timer's elapsed time.
+    TPOU *program = FController->App()->Find(QStringLiteral("Program0"));
+    QVERIFY(program);
+    QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Total"), QStringLiteral("DINT")));
+    QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Elapsed"), QStringLiteral("TIME")));
     QCOMPARE(FController->Graphs()->Count(), 1);
     FGraph = FController->Graphs()->Item(0);
     QCOMPARE(FGraph->Name, QStringLiteral("Graph 1"));
@@ -141,14 +152,14 @@ void TestGraphView::StopSimulation()
     QVERIFY(!FController->IsOnline());
 }
 
-TGraphItem *TestGraphView::AddPen(const char *variable)
+TGraphItem *TestGraphView::AddPen(TGraphData *graph, const char *variable)
 {
-    FWorkbench->Select(Node(FGraph));
-    const int before = FGraph->Items().Count();
+    FWorkbench->Select(Node(graph));
+    const int before = graph->Items().Count();
     FWorkbench->Popup("PmGraph", "Add Pen");
-    if (FGraph->Items().Count() != before + 1)
+    if (graph->Items().Count() != before + 1)
         return nullptr;
-    TGraphItem *pen = FGraph->Items().Item(before);
+    TGraphItem *pen = graph->Items().Item(before);
     pen->SetVariableName(QLatin1String(variable));
     return Node(pen) ? pen : nullptr;
 }
@@ -204,7 +215,8 @@ void TestGraphView::runPlotsTheVariablesOfThePens()
     Poke("Level", QByteArray(reinterpret_cast<const char *>(&real), 4));
     QVERIFY(speed->PenGraph() && lamp->PenGraph() && level->PenGraph());
     QVERIFY(WaitFor([&] { return speed->PenGraph()->FlagText() == QLatin1String("Speed [1234]"); }));
-    QVERIFY(WaitFor([&] { return lamp->PenGraph()->Queue().Get(0) == 255; }));
+    // A BOOL reads 1 for TRUE, on its own 0-1 scale.
+    QVERIFY(WaitFor([&] { return lamp->PenGraph()->FlagText() == QLatin1String("Lamp [1]"); }));
     QVERIFY(WaitFor([&] { return level->PenGraph()->FlagText() == QLatin1String("Level [2]"); }));
     Poke("Lamp", QByteArray::fromHex("ff"));
     QVERIFY(WaitFor([&] { return lamp->PenGraph()->FlagText() == QLatin1String("Lamp [0]"); }));
@@ -216,6 +228,41 @@ void TestGraphView::runPlotsTheVariablesOfThePens()
     FWorkbench->Select(Node(FGraph));
     const std::unique_ptr<QMenu> menu = FWorkbench->Form->Manager()->CreatePopupMenu();
     QCOMPARE(menu->findChild<QAction *>(QStringLiteral("Run"))->text(), QStringLiteral("Stop"));
+}
+
+// A pen names a program's own variable as "<program>.<variable>": it is
+// read where the online views read the program, and a TIME plots its
+// milliseconds.
+void TestGraphView::aProgramsOwnVariablesPlot()
+{
+    const TTreeNode *folder = FWorkbench->Form->TreeModel().Folders(FController)->Graphs;
+    FWorkbench->Select(folder);
+    FWorkbench->Popup("PmGraphs", "New Graph");
+    TGraphData *graph = FController->Graphs()->Item(FController->Graphs()->Count() - 1);
+    TGraphItem *total = AddPen(graph, "Program0.Total");
+    TGraphItem *elapsed = AddPen(graph, "program0.ELAPSED");
+    QVERIFY(total && elapsed);
+    QVERIFY(total->ValidateVariable(total->VariableName()));
+    QVERIFY(!total->ValidateVariable(QStringLiteral("Program0.Nothing")));
+    QVERIFY(!total->ValidateVariable(QStringLiteral("Nowhere.Total")));
+    graph->RunOrStop();
+    QVERIFY(graph->Running());
+    QVERIFY(total->Tag() && elapsed->Tag());
+
+    TPOU *program = FController->App()->Find(QStringLiteral("Program0"));
+    const TDataBlockLayout block = LastPlacedDataBlock(FController->LastBuild(), *program);
+    QVERIFY(block.DataBlockSize() > 0);
+    const auto poke = [&](const char *name, const QByteArray &bytes) {
+        return FPeer.Poke(block.AddressOf(*program->FindVariable(QLatin1String(name))), bytes);
+    };
+    QVERIFY(poke("Total", Little(70000, 4)));
+    QVERIFY(poke("Elapsed", Little(2500, 4)));
+    QVERIFY(WaitFor([&] { return total->PenGraph()->FlagText() == QLatin1String("Program0.Total [70000]"); }));
+    QVERIFY(WaitFor([&] { return elapsed->PenGraph()->FlagText() == QLatin1String("program0.ELAPSED [2500]"); }));
+
+    FWorkbench->Select(Node(graph));
+    FWorkbench->Popup("PmGraph", "Delete Graph");
+    QVERIFY(!Node(graph));
 }
 
 void TestGraphView::stopKeepsTheTagsAndClosingReleasesThem()

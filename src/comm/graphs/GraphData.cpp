@@ -68,12 +68,13 @@ IWatchTags *SupervisionTags()
     return windows ? windows->Tags() : nullptr;
 }
 
-// A BOOL is on while bit 0 of its byte is clear; the chart plots 255 for
-// TRUE and 0 for FALSE.
+// A BOOL is on while bit 0 of its byte is clear; the chart plots it as
+// IEC 61131-3 reads it, 1 for TRUE and 0 for FALSE (on a 0-1 scale of its
+// own), so its flag says "Lamp [1]".
 QByteArray Sample(const TTag &tag, TGraphDataType type)
 {
     if (type == dtBool)
-        return QByteArray(1, (tag.FirstByte() & 1) ? char(0) : char(255));
+        return QByteArray(1, (tag.FirstByte() & 1) ? char(0) : char(1));
     return tag.Value();
 }
 
@@ -215,8 +216,11 @@ void TGraphData::UpdateTags(TGraphItem &pen)
 void TGraphData::RegisterPen(TGraphItem &pen, IWatchTags *tags)
 {
     IControllerHost *controller = Controller();
-    pen.Reference = pen.PlottableVariable(pen.VariableName());
-    TTag *tag = pen.Reference && tags ? tags->AddTag(controller, pen.Reference) : nullptr;
+    pen.Reference = pen.PlottableVariable(pen.VariableName(), &pen.Pou);
+    TTag *tag = nullptr;
+    if (pen.Reference && tags)
+        tag =
+            pen.Pou ? tags->AddLocalTag(controller, *pen.Pou, pen.Reference) : tags->AddTag(controller, pen.Reference);
     if (!tag) {
         DropPenGraph(pen);
         return;

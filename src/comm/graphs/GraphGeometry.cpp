@@ -10,15 +10,35 @@ int Round(double value)
     return int(std::nearbyint(value));
 }
 
+// The decimals a scale text shows: none for steps of ten or more (whole
+// numbers, as they always read), one for steps from one, up to three below
+// one, so that neighbouring divisions never read alike; fewer when the
+// step needs fewer.
+int ScaleDecimals(double step)
+{
+    const double size = std::abs(step);
+    const int most = size >= 10 ? 0 : size >= 1 ? 1 : 3;
+    int decimals = 0;
+    for (double scaled = size; decimals < most && std::abs(scaled - std::nearbyint(scaled)) > 1e-9; scaled *= 10)
+        ++decimals;
+    return decimals;
+}
+
 } // namespace
 
-TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale)
-    : FSize(size), FScale(scale), FSpan(double(scale.MaxY) - double(scale.MinY))
+TValueAxis::TValueAxis(double low, double high, double lowHeight, double highHeight, int height)
+    : FValid(high != low), FHeight(height)
 {
-    if (FSpan != 0) {
-        FK = Height() / FSpan;
-        FKMax = FK * FScale.MaxY;
-    }
+    if (!FValid)
+        return;
+    FK = (highHeight - lowHeight) / (high - low);
+    FOffset = lowHeight - FK * low;
+}
+
+TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale)
+    : FSize(size), FScale(scale), FValueAxis(scale.MinY, scale.MaxY, 0, Height(), Height()),
+      FBoolAxis(0, 1, Height() * 0.1, Height() * 0.9, Height())
+{
 }
 
 int TGraphGeometry::X(int age) const
@@ -38,8 +58,18 @@ int TGraphGeometry::GridRow(int i) const
 
 QString TGraphGeometry::ScaleText(int i) const
 {
-    const double step = double(i) * (double(FScale.MaxY) - double(FScale.MinY)) / std::max(FScale.GridY, 1);
-    return QString::number(qint64(FScale.MaxY) - qint64(std::nearbyint(step)));
+    const double step = (double(FScale.MaxY) - double(FScale.MinY)) / std::max(FScale.GridY, 1);
+    const double value = double(FScale.MaxY) - double(i) * step;
+    const int decimals = ScaleDecimals(step);
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    // A value that rounds to zero reads "0", never "-0".
+    return text.toDouble() == 0 ? QStringLiteral("0") : text;
 }
 
 QString TGraphGeometry::TimeText(int i, const QTime &now) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/graphs/GraphDataType.h"
+
 #include <QRect>
 #include <QString>
 #include <QTime>
@@ -17,10 +19,38 @@ struct TGraphScale {
     int IndBuff = 600; // sample steps across
 };
 
+// How a pen's values map to heights above the plot area's bottom: a
+// straight line through two values' heights, limited to the plot area.
+class TValueAxis {
+public:
+    TValueAxis() = default;
+    // `low` lies `lowHeight` pixels above the bottom and `high` `highHeight`
+    // pixels; no axis when the two values are equal.
+    TValueAxis(double low, double high, double lowHeight, double highHeight, int height);
+
+    bool Valid() const { return FValid; }
+    // Inline: a drawing asks it for every sample. rint rounds halves to
+    // even as nearbyint does, without saving the floating-point state each
+    // call; the clamp comes before the conversion, which far values would
+    // overflow.
+    int Height(qint64 value) const { return int(std::clamp(std::rint(FK * double(value) + FOffset), 0.0, FHeight)); }
+
+private:
+    bool FValid = false;
+    double FK = 0;      // pixels a value unit
+    double FOffset = 0; // the height of value 0
+    double FHeight = 0;
+};
+
 // Where a chart of a given size puts its parts: the plot area inset 50
 // pixels on the left, 20 at the top, 120 on the right (room for the value
 // flags) and 20 at the bottom, with its edges as a rectangle's (Right and
 // Bottom just outside). Pure arithmetic, rounding halves to even.
+//
+// A BOOL pen does not use the value scale: it is drawn on a 0-1 scale of
+// its own, FALSE a tenth of the plot area above its bottom and TRUE a tenth
+// below its top, so a switch reads as one whatever the graph's scale, and
+// neither state hides under the frame.
 class TGraphGeometry {
 public:
     static constexpr int InsetLeft = 50, InsetTop = 20, InsetRight = 120, InsetBottom = 20;
@@ -40,15 +70,11 @@ public:
 
     // The screen row of a value, or none when the scale has no span. Inline
     // with its factors computed once: a drawing asks it for every sample.
-    std::optional<int> ScaleY(qint64 value) const
+    std::optional<int> ScaleY(qint64 value) const { return Row(FValueAxis, value); }
+    // The same for a pen of that type: a BOOL on its own 0-1 scale.
+    std::optional<int> ScaleY(qint64 value, TGraphDataType type) const
     {
-        if (FSpan == 0)
-            return std::nullopt;
-        // rint rounds halves to even as nearbyint does, without saving the
-        // floating-point state each call; the clamp comes before the
-        // conversion, which far values would overflow.
-        const double height = std::clamp(std::rint(FK * double(value) + Height() - FKMax), 0.0, double(Height()));
-        return Bottom() - int(height) - 1;
+        return Row(type == dtBool ? FBoolAxis : FValueAxis, value);
     }
     // The column of the sample `age` steps older than the newest.
     int X(int age) const;
@@ -56,15 +82,23 @@ public:
     int GridColumn(int i) const;
     // The row of division i (0 = Top, GridY = Bottom).
     int GridRow(int i) const;
-    // The value written beside division i.
+    // The value written beside division i: the exact value of its row,
+    // with the decimals (up to three) a step smaller than one needs, so
+    // no two divisions read alike.
     QString ScaleText(int i) const;
     // The time of day written under vertical position GridX - i.
     QString TimeText(int i, const QTime &now) const;
 
 private:
+    std::optional<int> Row(const TValueAxis &axis, qint64 value) const
+    {
+        if (!axis.Valid())
+            return std::nullopt;
+        return Bottom() - axis.Height(value) - 1;
+    }
+
     QSize FSize;
     TGraphScale FScale;
-    double FSpan;
-    double FK = 0;    // rows a value unit
-    double FKMax = 0; // FK x MaxY
+    TValueAxis FValueAxis;
+    TValueAxis FBoolAxis;
 };

@@ -3,9 +3,35 @@
 #include "comm/graphs/GraphData.h"
 #include "comm/graphs/Graphs.h"
 #include "comm/graphs/PenGraph.h"
+#include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/pou/ControllerHost.h"
+#include "model/pou/POU.h"
+
+namespace {
+
+// A chart plots the types IEC 61131-3 counts as numbers and switches, and
+// a duration (a timer's elapsed time) as its milliseconds.
+bool IsPlottable(const TIECReference *variable)
+{
+    const TIECDataType *type = variable ? variable->DataType() : nullptr;
+    return type && (type->IsPlotableDataType() || type->ElementaryDataType() == edtTime);
+}
+
+// "<program>.<variable>": a variable of one of the controller's programs.
+TIECReference *ProgramVariable(const IControllerHost &controller, const QString &name, const TPOU **owner)
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const TApp *app = controller.App();
+    const TPOU *program = dot > 0 && app ? app->Find(name.left(dot), kinProgram) : nullptr;
+    TIECReference *found = program ? program->FindVariable(name.mid(dot + 1)) : nullptr;
+    if (found && owner)
+        *owner = program;
+    return found;
+}
+
+} // namespace
 
 TGraphItem::TGraphItem(TGraphData *graphData, const QString &name, const QString &variableName,
                        const TIECReference *reference, int color, bool enabled)
@@ -66,17 +92,29 @@ TGraphDataType TGraphItem::ChartDataType() const
         return dtDWORD;
     case edtReal:
         return dtReal;
+    case edtTime:
+        return dtUDInt;
     default:
         return dtNone;
     }
 }
 
-const TIECReference *TGraphItem::PlottableVariable(const QString &name) const
+const TIECReference *TGraphItem::PlottableVariable(const QString &name, const TPOU **pou) const
 {
+    if (pou)
+        *pou = nullptr;
     const TGraphs *graphs = FGraphData->Owner();
     const IControllerHost *controller = graphs ? graphs->Controller : nullptr;
-    const TIECReference *found = controller ? controller->GlobalDB()->FindVariable(name) : nullptr;
-    return found && found->DataType() && found->DataType()->IsPlotableDataType() ? found : nullptr;
+    if (!controller)
+        return nullptr;
+    const TIECReference *found = controller->GlobalDB()->FindVariable(name);
+    if (!found)
+        found = ProgramVariable(*controller, name, pou);
+    if (IsPlottable(found))
+        return found;
+    if (pou)
+        *pou = nullptr;
+    return nullptr;
 }
 
 bool TGraphItem::ValidateVariable(const QString &name) const

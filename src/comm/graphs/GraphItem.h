@@ -6,10 +6,12 @@
 
 class TGraphData;
 class TIECReference;
+class TPOU;
 class TPenGraph;
 class TTag;
 
-// A pen of a graph: a global variable of the controller drawn in a colour.
+// A pen of a graph: a variable of the controller drawn in a colour: a
+// global one, or a program's own one named "<program>.<variable>".
 // While its graph's page is open it has a chart pen, and while the graph
 // samples, the supervision's tag of its variable.
 class TGraphItem {
@@ -21,6 +23,7 @@ public:
 
     QString Name;
     const TIECReference *Reference = nullptr; // the variable found for VariableName
+    const TPOU *Pou = nullptr;                // the program it belongs to; nullptr for a global
 
     const QString &VariableName() const { return FVariableName; }
     // Stores the name; an open graph looks the variable up again.
@@ -41,11 +44,12 @@ public:
     // The chart's sample type of the pen's variable: dtNone for other types,
     // arrays and no variable.
     TGraphDataType ChartDataType() const;
-    // Whether the name is a global variable of the controller with a type
-    // a chart plots.
+    // Whether the name is a variable of the controller (a global, or a
+    // program's own one) with a type a chart plots.
     bool ValidateVariable(const QString &name) const;
-    // That variable, or nullptr.
-    const TIECReference *PlottableVariable(const QString &name) const;
+    // That variable (nullptr when there is none) and, for a program's own
+    // one, the program. A global of that name comes first.
+    const TIECReference *PlottableVariable(const QString &name, const TPOU **pou = nullptr) const;
 
     TGraphData *GraphData() const { return FGraphData; }
     // Marks the owning graph modified.

@@ -91,7 +91,8 @@ void TGraphPainter::DrawPens(bool erasing)
 void TGraphPainter::DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasing)
 {
     const TQueueScroll &queue = pen.Queue();
-    const std::optional<int> row = FGeometry.ScaleY(queue.Get(0));
+    const TGraphDataType type = queue.DataType();
+    const std::optional<int> row = FGeometry.ScaleY(queue.Get(0), type);
     if (!row) {
         line.Clear();
         return;
@@ -107,7 +108,7 @@ void TGraphPainter::DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasin
     line.Start(start);
     const std::vector<int> &columns = Columns();
     for (size_t age = 1; age < columns.size(); ++age)
-        line.Add(QPoint(columns[age], *FGeometry.ScaleY(queue.Get(int(age)))));
+        line.Add(QPoint(columns[age], *FGeometry.ScaleY(queue.Get(int(age)), type)));
     line.Fill(FImage, color.rgb());
 }
 

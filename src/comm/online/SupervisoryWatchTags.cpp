@@ -2,6 +2,7 @@
 
 #include "comm/online/OnlineSession.h"
 #include "comm/online/Supervisory.h"
+#include "model/pou/DataBlockLayout.h"
 
 bool TSupervisoryWatchTags::IsOnline(IControllerHost *controller) const
 {
@@ -13,6 +14,19 @@ TTag *TSupervisoryWatchTags::AddTag(IControllerHost *controller, const TIECRefer
 {
     // Tags never change the variable: they only print its type.
     return FSupervisory.AddTag(controller, const_cast<TIECReference *>(reference), mdRAM);
+}
+
+TTag *TSupervisoryWatchTags::AddLocalTag(IControllerHost *controller, const TPOU &pou, const TIECReference *reference)
+{
+    TOnlineSession *session = FSupervisory.Session(controller);
+    if (!session || !reference)
+        return nullptr;
+    const TDataBlockLayout block = session->InspectedDataBlocks().Of(pou);
+    // Without a placed data block the variable has no address to read.
+    if (block.DataBlockSize() == 0)
+        return nullptr;
+    return FSupervisory.AddTag(controller, quint16(block.AddressOf(*reference)),
+                               const_cast<TIECReference *>(reference));
 }
 
 void TSupervisoryWatchTags::DeleteTag(IControllerHost *controller, TTag *tag)

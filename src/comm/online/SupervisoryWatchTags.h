@@ -11,6 +11,7 @@ public:
 
     bool IsOnline(IControllerHost *controller) const override;
     TTag *AddTag(IControllerHost *controller, const TIECReference *reference) override;
+    TTag *AddLocalTag(IControllerHost *controller, const TPOU &pou, const TIECReference *reference) override;
     void DeleteTag(IControllerHost *controller, TTag *tag) override;
     void BeginUpdate(IControllerHost *controller) override;
     void EndUpdate(IControllerHost *controller) override;

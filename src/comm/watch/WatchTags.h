@@ -5,6 +5,7 @@
 class IControllerHost;
 class QRecursiveMutex;
 class TIECReference;
+class TPOU;
 class TTag;
 
 // What the watch list needs of the online supervision: registering and
@@ -18,6 +19,9 @@ public:
     virtual bool IsOnline(IControllerHost *controller) const = 0;
     // The controller's tag of the variable; nullptr when it is not supervised.
     virtual TTag *AddTag(IControllerHost *controller, const TIECReference *reference) = 0;
+    // The tag of a POU's own variable, read where the online views inspect
+    // the POU; nullptr when it is not supervised or was placed by no build.
+    virtual TTag *AddLocalTag(IControllerHost *controller, const TPOU &pou, const TIECReference *reference) = 0;
     virtual void DeleteTag(IControllerHost *controller, TTag *tag) = 0;
     virtual void BeginUpdate(IControllerHost *controller) = 0;
     virtual void EndUpdate(IControllerHost *controller) = 0;
