@@ -1,5 +1,7 @@
 // The Properties panel of the main window (offscreen): the tree's selection
 // shows pages, typing and Enter commits or refuses, and the new-task dialog.
+#include "comm/graphs/GraphData.h"
+#include "comm/graphs/Graphs.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/TcpSettings.h"
 #include "inspector/Inspector.h"
@@ -12,6 +14,7 @@
 #include "inspector/ui/TaskControls.h"
 #include "model/app/App.h"
 #include "model/pou/POU.h"
+#include "model/settings/Color.h"
 #include "model/task/Tasks.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -94,6 +97,7 @@ private slots:
     void typingCommitsOrRefuses_data();
     void typingCommitsOrRefuses();
     void pickingFromAListCommits();
+    void coloursShowSwatchesAndNames();
     void triggerChangeKeepsTheTaskInView();
     void deletingTheInspectedTaskEmptiesThePage();
     void taskDialogControls_data();
@@ -193,6 +197,36 @@ void TestPropertiesForm::pickingFromAListCommits()
     // The page was rebuilt with the TCP items.
     // The default address is only shown: nothing here connects.
     QVERIFY(f.Shown().contains(QStringLiteral("IP=") + QLatin1String(DefaultControllerAddress)));
+}
+
+// A pen's and a graph's colours read as people name them beside a swatch;
+// a pick stores the colour, and the project keeps its stored number.
+void TestPropertiesForm::coloursShowSwatchesAndNames()
+{
+    TPanelFixture f;
+    TGraphData *graph = f.Controller().Graphs()->Item(0);
+    TGraphItem *pen = graph->Items().Item(0);
+    pen->SetPenColor(int(clSilver));
+    f.Select(pen);
+    const TPropertyItem *color = f.Bench.Form->Inspector().Page().Find(QStringLiteral("color"));
+    QVERIFY(color);
+    const QModelIndex cell = f.Rows().IndexOf(color);
+    QCOMPARE(cell.data().toString(), QStringLiteral("Silver"));
+    QCOMPARE(cell.data(Qt::DecorationRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+    f.Grid().EditItem(color);
+    auto *list = qobject_cast<QComboBox *>(f.Grid().ActiveEditor());
+    QVERIFY(list);
+    QCOMPARE(list->currentText(), QStringLiteral("Silver"));
+    QVERIFY(!list->itemIcon(list->currentIndex()).isNull());
+    list->setCurrentIndex(list->findText(QStringLiteral("Money green")));
+    emit list->activated(list->currentIndex());
+    QCoreApplication::processEvents();
+    QCOMPARE(TColor(pen->PenColor()), clMoneyGreen);
+    QCOMPARE(f.Shown(QStringLiteral("color")), QStringLiteral("Money green"));
+
+    f.Select(graph);
+    QCOMPARE(f.Shown(QStringLiteral("BackGroundColor")), QStringLiteral("White"));
+    QCOMPARE(f.Shown(QStringLiteral("GridColor")), QStringLiteral("Gray"));
 }
 
 void TestPropertiesForm::triggerChangeKeepsTheTaskInView()

@@ -1,6 +1,7 @@
 #include "model/log/LogManager.h"
 #include "model/settings/AutoSaveTimer.h"
 #include "model/settings/Color.h"
+#include "model/settings/ColorNames.h"
 #include "model/settings/Folders.h"
 #include "model/settings/LogDebug.h"
 #include "model/settings/Settings.h"
@@ -188,7 +189,10 @@ void TestSettings::colors_data()
     QTest::newRow("system colour") << "clBtnFace" << true << uint(0xFF00000F);
     QTest::newRow("none") << "clNone" << true << uint(0x1FFFFFFF);
     QTest::newRow("default") << "clDefault" << true << uint(0x20000000);
+    QTest::newRow("name as people read it") << "Money green" << true << uint(0xC0DCC0);
+    QTest::newRow("#RRGGBB") << "#0099FF" << true << uint(0xFF9900);
     QTest::newRow("unknown name") << "clMauve" << false << uint(0);
+    QTest::newRow("not a colour after #") << "#12" << false << uint(0);
     QTest::newRow("bad hex") << "$GG" << false << uint(0);
     QTest::newRow("empty") << "" << false << uint(0);
 }
@@ -215,6 +219,13 @@ void TestSettings::colorNames()
     QCOMPARE(ColorToString(0x00FF9900), QStringLiteral("$00FF9900"));
     QCOMPARE(ColorToString(0x00ABCDEF), QStringLiteral("$00ABCDEF"));
     QCOMPARE(ToQColor(0x00FF9900), QColor(0x00, 0x99, 0xFF));
+    // Windows show names in words; the files keep the stored names.
+    QCOMPARE(ColorDisplayName(clSilver), QStringLiteral("Silver"));
+    QCOMPARE(ColorDisplayName(clMoneyGreen), QStringLiteral("Money green"));
+    QCOMPARE(ColorDisplayName(clSystemColor | 15), QStringLiteral("Button face"));
+    QCOMPARE(ColorDisplayName(0x00FF9900), QStringLiteral("#0099FF"));
+    QCOMPARE(PlainColors().first(), clBlack);
+    QCOMPARE(PlainColors().last(), clMedGray);
 }
 
 void TestSettings::shortcutTexts_data()

@@ -3,6 +3,7 @@
 #include "inspector/Inspector.h"
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/ui/PropertyGridModel.h"
+#include "model/settings/ColorNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QSlider>
 #include <QStyledItemDelegate>
 
@@ -74,6 +76,8 @@ public:
         const TPropertyItem *item = model->ItemOf(index);
         if (item && item->Kind() == TPropertyItemKind::Slider)
             return CreateSlider(parent, *item, index);
+        if (item && item->Kind() == TPropertyItemKind::Color)
+            return CreateColorList(parent, *item);
         if (!item || item->Kind() != TPropertyItemKind::List)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto *box = new QComboBox(parent);
@@ -84,11 +88,7 @@ public:
         box->setCurrentIndex(item->Lines().indexOf(item->Value()));
         if (item->FreeText())
             box->setEditText(item->Value());
-        connect(box, &QComboBox::activated, this, [this, box] {
-            auto *self = const_cast<TPropertyDelegate *>(this);
-            emit self->commitData(box);
-            emit self->closeEditor(box);
-        });
+        CommitWhenPicked(box);
         return box;
     }
 
@@ -126,6 +126,38 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    // The named colours with their swatches; a colour of no name can be
+    // typed ("#FF9900"). Each entry keeps the name the page stores.
+    QWidget *CreateColorList(QWidget *parent, const TPropertyItem &item) const
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PropertyColors"));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        for (const TColor color : PlainColors()) {
+            QPixmap swatch(12, 12);
+            swatch.fill(ToQColor(color));
+            box->addItem(QIcon(swatch), ColorDisplayName(color), ColorToString(color));
+        }
+        TColor current = 0;
+        const int at = StringToColor(item.Value(), current) ? box->findData(ColorToString(current)) : -1;
+        box->setCurrentIndex(at);
+        if (at < 0)
+            box->setEditText(StringToColor(item.Value(), current) ? ColorDisplayName(current) : item.Value());
+        CommitWhenPicked(box);
+        return box;
+    }
+
+    // A pick in a list commits at once and closes the list.
+    void CommitWhenPicked(QComboBox *box) const
+    {
+        connect(box, &QComboBox::activated, this, [this, box] {
+            auto *self = const_cast<TPropertyDelegate *>(this);
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
     }
 
     QWidget *CreateSlider(QWidget *parent, const TPropertyItem &item, const QModelIndex &index) const

@@ -1,7 +1,7 @@
 #include "inspector/ui/PropertyGridModel.h"
 
 #include "inspector/Inspector.h"
-#include "model/settings/Color.h"
+#include "model/settings/ColorNames.h"
 
 #include <QBrush>
 #include <QFont>
@@ -104,8 +104,15 @@ QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+    TColor color = 0;
+    const bool isColor =
+        index.column() == 1 && item->Kind() == TPropertyItemKind::Color && StringToColor(item->Value(), color);
     switch (role) {
     case Qt::DisplayRole:
+        // A colour reads as people name it, beside a swatch; the page
+        // keeps the stored name.
+        if (isColor)
+            return ColorDisplayName(color);
         if (index.column() == 1)
             return PanelCellsShown(item->Value());
         [[fallthrough]];
@@ -113,7 +120,11 @@ QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
         if (index.column() == 1)
             return item->Value();
         return item->Level() > 0 ? QString(4 * item->Level(), QLatin1Char(' ')) + item->Caption() : item->Caption();
+    case Qt::DecorationRole:
+        return isColor ? QVariant(ToQColor(color)) : QVariant();
     case Qt::ToolTipRole:
+        if (isColor)
+            return ColorDisplayName(color);
         return index.column() == 1 ? item->Value() : QVariant();
     case Qt::ForegroundRole:
         return QBrush(index.column() == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black));

@@ -1,5 +1,6 @@
 #include "shell/ui/FrmConfig.h"
 
+#include "model/settings/ColorNames.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
@@ -53,7 +54,7 @@ const char *const PageTitles[] = {"",           N_("Environment Options"), N_("E
 void SetSwatch(QPushButton *button, TColor color)
 {
     const QColor c = ToQColor(color);
-    button->setText(ColorToString(color));
+    button->setText(ColorDisplayName(color));
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }")
                               .arg(c.name(), c.lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black")));
 }
