@@ -155,6 +155,37 @@ private slots:
         }
     }
 
+    // The build empties bin of its own files only: a hidden file and a file
+    // the user made read-only stay, through every build of the run and the
+    // clean-up after it, and the folder that keeps them is named.
+    void binKeepsWhatIsNotTheBuilds()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir documents;
+        WriteGoodProject(dir.filePath(QStringLiteral("good.qrj")));
+        WriteGoodProject(dir.filePath(QStringLiteral("other.qrj")));
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString hidden = bin + QStringLiteral("/.keep");
+        const QString readOnly = bin + QStringLiteral("/notes.txt");
+        const QString stale = bin + QStringLiteral("/stale.bin");
+        QVERIFY(WriteFile(hidden, "hidden"));
+        QVERIFY(WriteFile(readOnly, "read-only"));
+        QVERIFY(WriteFile(stale, "stale"));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+        const TBatchRun run = RunK7soft(dir.path(), documents.path());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(ReadFile(hidden), QByteArray("hidden"));
+        QCOMPARE(ReadFile(readOnly), QByteArray("read-only"));
+        QVERIFY(!QFileInfo::exists(stale));
+        QCOMPARE(Files(bin), QStringList({".keep", "notes.txt"}));
+        QVERIFY(run.Lines.contains(QStringLiteral("Não apagou ") + QDir::toNativeSeparators(bin + QLatin1Char('/'))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("good.bin"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("other.bin"))));
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     void aMissingCatalogIsNamedAndBuildsNothing()
     {
         QTemporaryDir dir;

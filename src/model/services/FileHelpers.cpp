@@ -26,9 +26,12 @@ void DeleteFolderFiles(const QString &folder)
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &file : files)
-        QFile::remove(dir.filePath(file));
+    // Hidden (dot) files and files the owner may not write are the user's,
+    // not the build's: they stay.
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
+    for (const QFileInfo &file : files)
+        if (OwnerMayWrite(file))
+            QFile::remove(file.filePath());
 }
 
 void ForceFileFolder(const QString &path)

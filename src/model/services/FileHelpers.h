@@ -8,7 +8,8 @@
 
 // The size in bytes of the file, 0 when it does not exist.
 std::int64_t FileSizeOf(const QString &path);
-// Deletes every file directly in the folder; subfolders stay untouched.
+// Deletes the plain files directly in the folder: hidden files, files the
+// owner may not write and subfolders stay.
 void DeleteFolderFiles(const QString &folder);
 // Creates the folder of the file path, with missing parents.
 void ForceFileFolder(const QString &path);
