@@ -1,5 +1,8 @@
 #include "shell/desktop/HelpPages.h"
 
+#include "model/library/AvailableBlock.h"
+#include "model/library/FunctionGroup.h"
+
 namespace {
 
 QUrl Page(const QString &programFolder, const QString &path)
@@ -33,6 +36,14 @@ QUrl HardwareCatalog(const QString &programFolder)
 QUrl Block(const QString &programFolder, const QString &blockHelp)
 {
     return Page(programFolder, QStringLiteral("instructions/") + blockHelp);
+}
+
+QString BlockPage(const TAvailableBlock &prototype)
+{
+    QString page = prototype.FHelpSource;
+    if (page.isEmpty() && prototype.Group)
+        page = prototype.Group->Name + QStringLiteral(".htm#") + prototype.Name;
+    return page;
 }
 
 QUrl ContactLogic(const QString &programFolder)

@@ -1,7 +1,6 @@
 #include "shell/ui/WebPages.h"
 
 #include "model/library/AvailableBlock.h"
-#include "model/library/FunctionGroup.h"
 #include "platform/Paths.h"
 #include "shell/desktop/HelpPages.h"
 #include "shell/ui/FrmHelp.h"
@@ -109,10 +108,7 @@ void TWebPages::SetHomeLanguage()
 void TWebPages::ShowBlockHelp(const TAvailableBlock &prototype)
 {
     CloseHelpTab();
-    QString page = prototype.FHelpSource;
-    if (page.isEmpty() && prototype.Group)
-        page = prototype.Group->Name + QStringLiteral(".htm#") + prototype.Name;
-    ShowHelp(HelpPages::Block(ProgramFolder(), page));
+    ShowHelp(HelpPages::Block(ProgramFolder(), HelpPages::BlockPage(prototype)));
 }
 
 void TWebPages::ShowContactHelp()
