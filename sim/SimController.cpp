@@ -9,6 +9,8 @@
 #include "platform/Cp1252.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <algorithm>
 #include <utility>
 
 using namespace ImageLayout;
@@ -65,6 +67,22 @@ bool TSimController::LoadImage(const QByteArray &image)
     return true;
 }
 
+bool TSimController::LoadUserFlashFile(const QString &path, quint32 address)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FOutput(QStringLiteral("Cannot read file %1").arg(path));
+        return false;
+    }
+    const QByteArray bytes = file.read(FMemory.UserFlashSize());
+    if (!file.atEnd() || qint64(address) + bytes.size() > FMemory.UserFlashSize()) {
+        FOutput(QStringLiteral("File %1 does not fit user flash at %2").arg(path).arg(address, 0, 16));
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), FMemory.WritableUserFlash() + address);
+    return true;
+}
+
 void TSimController::StartMemory()
 {
     if (SimSram::Load(FSramPath, FMemory.DataMemory())) {
@@ -112,6 +130,7 @@ void TSimController::Boot()
     FRunning = false;
     FSecurityMode = false;
     FSlots.fill(EmptySlot);
+    FModuleIds.clear();
     quint32 length = 0;
     if (!CheckImage(length)) {
         FOutput(QStringLiteral("No valid image in user flash: waiting in PROG"));
@@ -154,8 +173,39 @@ void TSimController::Boot()
                 .arg(FRunning ? QStringLiteral("RUN") : QStringLiteral("PROG (key)")));
 }
 
+void TSimController::AdoptFirmware()
+{
+    constexpr quint32 FirmwareWords = MemoryMap::Flash + 0xFFFF8; // size, then checksum
+    constexpr quint32 FirmwareText = MemoryMap::SRAM + 0x1718;    // marker, then "version date "
+    constexpr int TextRoom = 32;
+    const TSimMemory &memory = FMemory;
+    const quint8 *words = memory.At(TSimMemory::kFlash, FirmwareWords, 8);
+    const quint8 *text = memory.At(TSimMemory::kData, FirmwareText, 4 + TextRoom);
+    if (!words || !text || LittleEndian32(text) != 0x00140014)
+        return;
+    const quint32 size = LittleEndian32(words);
+    const quint8 *firmware =
+        size > 0 && size <= 0xFFFF8 ? memory.At(TSimMemory::kFlash, MemoryMap::Flash, size) : nullptr;
+    if (!firmware || BufferCRC32(firmware, size) != LittleEndian32(words + 4))
+        return;
+    const QStringList parts =
+        QString::fromLatin1(reinterpret_cast<const char *>(text + 4), TextRoom).split(QLatin1Char(' '));
+    if (parts.size() < 2 || parts[1].size() != 8)
+        return;
+    // The tools send the first ten characters of the file's name: "BF", the
+    // CPU code, the silicon digit and the release.
+    const QString release = parts[0].size() > 5 ? parts[0].mid(5, 5) : parts[0];
+    const QString firmwareText =
+        QStringLiteral("K7SIM") + release.leftJustified(5, QLatin1Char(' ')) + QLatin1Char(' ') + parts[1];
+    FIdentity.Firmware = firmwareText;
+    // Taken once: the next reset boots it without recording it again.
+    std::fill_n(FMemory.At(TSimMemory::kData, FirmwareText, 4), 4, quint8(0xFF));
+    FOutput(QStringLiteral("Firmware %1 of %2 recorded, %3 bytes").arg(release, parts[1]).arg(size));
+}
+
 void TSimController::Reset()
 {
+    AdoptFirmware();
     if (!FKeyInProg) {
         Boot();
         return;
@@ -190,6 +240,7 @@ void TSimController::ReadRack(const quint8 *image, quint32 length)
         const int slot = record[3];
         if (chassis >= 1 && chassis <= 2 && slot <= 15)
             FSlots[size_t((chassis - 1) * 16 + slot)] = quint16(record[0] | record[1] << 8);
+        FModuleIds.push_back(record[5]);
         rack += RackRecordSize;
     }
 }
@@ -287,18 +338,36 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
     return psInvalidAddress;
 }
 
+quint8 TSimController::ConfigureModule(const quint8 *p)
+{
+    const quint8 id = p[4];
+    if (std::find(FModuleIds.begin(), FModuleIds.end(), id) == FModuleIds.end())
+        return psSlaveNotFound;
+    const quint32 length = quint32(p[6]) * 128;
+    const quint8 *staged = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
+    if (!staged)
+        return psInvalidAddress;
+    FOutput(QStringLiteral("Module %1 took its configuration: %2 bytes").arg(id).arg(length));
+    if (FModulesFolder.isEmpty())
+        return psDone;
+    QSaveFile file(FModulesFolder + QStringLiteral("/module%1.bin").arg(id));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char *>(staged), length) != qint64(length) || !file.commit())
+        FOutput(QStringLiteral("Cannot keep the configuration of module %1 in %2").arg(id).arg(FModulesFolder));
+    return psDone;
+}
+
 quint8 TSimController::Slave(const quint8 *p, int n)
 {
-    bool present = false;
-    if (n == 7) { // a configuration: the slave is a slot number
-        present = p[4] < FSlots.size() && FSlots[p[4]] != EmptySlot;
-    } else if (n == 8) { // firmware: the slave is its chip-select address
-        const quint16 cs = BigEndian16(p + 6);
-        for (size_t i = 0; i < FSlots.size(); ++i)
-            present = present || (FSlots[i] != EmptySlot && quint32(i) * 0x800 == cs);
-    } else {
+    if (n == 7) // a configuration for the module of that selection jumper
+        return ConfigureModule(p);
+    if (n != 8)
         return psInvalidQuantity;
-    }
+    // Firmware: the slave is its chip-select address.
+    const quint16 cs = BigEndian16(p + 6);
+    bool present = false;
+    for (size_t i = 0; i < FSlots.size(); ++i)
+        present = present || (FSlots[i] != EmptySlot && quint32(i) * 0x800 == cs);
     return present ? psDone : psSlaveNotFound;
 }
 
@@ -420,7 +489,7 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
         return oReply;
     case cmdGetHardware:
         reply.U16(7 + 2 * quint32(FSlots.size()));
-        for (quint16 word : FSlots)
+        for (quint16 word : FPluggedRacks ? *FPluggedRacks : FSlots)
             reply.U8(word & 0xFF).U8(word >> 8);
         return oReply;
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class TPayloadWriter;
 
@@ -29,11 +31,21 @@ public:
     // The RUN/PROG key. In PROG a booted image waits in PROG, and a reset
     // enters security mode (where firmware is written) instead of booting.
     void SetKeyInProg(bool prog) { FKeyInProg = prog; }
+    // The slot words the controller reports for its racks (rack 1 slot 1
+    // first), in place of the racks of the booted image: the hardware
+    // really plugged in, such as a CPU on the bus of a one-slot chassis.
+    void SetPluggedRacks(const std::array<quint16, 32> &words) { FPluggedRacks = words; }
+    // The folder where each module keeps the configuration it took
+    // (`module<id>.bin`); none by default.
+    void SetModulesFolder(const QString &folder) { FModulesFolder = folder; }
 
     // Puts an image file where a download would (header at user flash 0).
     bool LoadImageFile(const QString &path);
     // The same for an image's bytes; false when they do not fit.
     bool LoadImage(const QByteArray &image);
+    // Puts a controller file where a download leaves it: at that address
+    // of user flash (the image's file table names it).
+    bool LoadUserFlashFile(const QString &path, quint32 address);
     // Reads the memory file, or starts cold (0xFF).
     void StartMemory();
     // Starts the image in user flash: RUN when it is sound, else PROG.
@@ -60,12 +72,18 @@ private:
     quint8 Write(quint8 command, const quint8 *payload, int length);
     quint8 Online(quint8 command, const quint8 *payload, int length);
     quint8 Slave(const quint8 *payload, int length);
+    // A module of the booted racks takes the configuration staged in the
+    // communication buffer and keeps it.
+    quint8 ConfigureModule(const quint8 *payload);
     void ReadInfo(TPayloadWriter &reply) const;
     void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
     bool CheckImage(quint32 &length);
     bool VerifyImage(quint32 &length) const;
     void ReadRack(const quint8 *image, quint32 length);
     void Reset();
+    // The firmware the tools wrote, when its size and checksum words check
+    // out, is the one the controller reports after a reset.
+    void AdoptFirmware();
 
     TSimIdentity FIdentity;
     QString FSramPath;
@@ -79,6 +97,9 @@ private:
     QString FProjectName;
     quint32 FChecksum = 0;
     std::array<quint16, 32> FSlots{};
+    std::vector<quint8> FModuleIds; // the selection jumper of each booted module
+    std::optional<std::array<quint16, 32>> FPluggedRacks;
+    QString FModulesFolder;
     qint64 FClockOffset = 0;     // seconds the controller clock is ahead
     std::vector<quint8> FStaged; // an online change waiting to be saved
     // The last image check and the flash it was made on.

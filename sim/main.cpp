@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 // The controller simulator: holds a controller's memories, boots the image
 // it is given, runs its programs and answers the controller protocol on the
@@ -36,6 +39,14 @@
 //                 workbench, are served on) or the simulator ends (end)
 //   --key <run|prog> the RUN/PROG key (run by default); in prog the image
 //                 waits in PROG and a reset enters security mode
+//   --rack <words> the slot words its racks report, hexadecimal, separated by
+//                 commas, rack 1 slot 1 first (up to 32; FFFF an empty
+//                 slot); without it the racks of the booted image
+//   --file <path>@<address> a controller file put into user flash at that
+//                 hexadecimal address, as a download leaves it (again for
+//                 each file)
+//   --modules <folder> each module writes the configuration it takes there
+//                 as module<id>.bin
 //   --clock <real|manual> manual: the simulated time moves only when a line
 //                 "step <ms>" arrives on standard input, one scan a step
 //                 (tests)
@@ -50,12 +61,44 @@ void Output(const QString &line)
 
 struct TOptions {
     int Port = 9002;
-    QString Image, Sram, Scripts, Serial;
+    QString Image, Sram, Scripts, Serial, Modules;
+    std::optional<std::array<quint16, 32>> Racks;
+    QList<std::pair<QString, quint32>> Files;
     TSimSerialLine::THangUp SerialHangUp = TSimSerialLine::huWait;
     bool ManualClock = false;
     bool KeyInProg = false;
     QString Error;
 };
+
+// Up to 32 hexadecimal slot words; the slots not named are empty.
+bool ParseRacks(const QString &text, std::optional<std::array<quint16, 32>> &racks)
+{
+    const QStringList words = text.split(QLatin1Char(','));
+    if (words.size() > 32)
+        return false;
+    std::array<quint16, 32> slotWords;
+    slotWords.fill(0xFFFF);
+    for (int i = 0; i < words.size(); ++i) {
+        bool ok = false;
+        const uint word = words[i].trimmed().toUInt(&ok, 16);
+        if (!ok || word > 0xFFFF)
+            return false;
+        slotWords[size_t(i)] = quint16(word);
+    }
+    racks = slotWords;
+    return true;
+}
+
+// A path, "@" and a hexadecimal user-flash address.
+bool ParseFile(const QString &text, QList<std::pair<QString, quint32>> &files)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    bool ok = false;
+    const quint32 address = at > 0 ? text.mid(at + 1).toUInt(&ok, 16) : 0;
+    if (ok)
+        files.append({text.left(at), address});
+    return ok;
+}
 
 TOptions ParseOptions(const QStringList &arguments)
 {
@@ -63,7 +106,8 @@ TOptions ParseOptions(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool known =
-            QStringList{"-d", "-p", "-f", "-P", "-c", "-s", "-w", "--serial", "--serial-hangup", "--clock", "--key"}
+            QStringList{"-d",      "-p",    "-f",     "-P",        "-c",    "-s", "-w", "--serial", "--serial-hangup",
+                        "--clock", "--key", "--rack", "--modules", "--file"}
                 .contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
@@ -81,6 +125,12 @@ TOptions ParseOptions(const QStringList &arguments)
             options.Scripts = value;
         else if (option == QLatin1String("--serial"))
             options.Serial = value;
+        else if (option == QLatin1String("--modules"))
+            options.Modules = value;
+        else if (option == QLatin1String("--file"))
+            ok = ParseFile(value, options.Files);
+        else if (option == QLatin1String("--rack"))
+            ok = ParseRacks(value, options.Racks);
         else if (option == QLatin1String("--serial-hangup")) {
             options.SerialHangUp = value == QLatin1String("end") ? TSimSerialLine::huEnd : TSimSerialLine::huWait;
             ok = value == QLatin1String("end") || value == QLatin1String("wait");
@@ -122,11 +172,16 @@ int main(int argc, char *argv[])
     const TSimFamily family = TSimFamily::OfFolder(QCoreApplication::applicationDirPath());
     TSimController controller(IdentityOfFamily(family), options.Sram, Output);
     controller.SetKeyInProg(options.KeyInProg);
+    if (options.Racks)
+        controller.SetPluggedRacks(*options.Racks);
+    controller.SetModulesFolder(options.Modules);
     controller.StartMemory();
     if (options.Image.isEmpty())
         Output(QStringLiteral("No image given"));
     else
         controller.LoadImageFile(options.Image);
+    for (const auto &[path, address] : options.Files)
+        controller.LoadUserFlashFile(path, address);
     controller.Boot();
     TSimScan scan(controller);
     TSimSystemVariables system;

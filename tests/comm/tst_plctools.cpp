@@ -146,6 +146,7 @@ private slots:
     void uploadConfiguresThroughTheTools();
     void windowWritesFirmware_data();
     void windowWritesFirmware();
+    void theShippedFirmwareGoesIntoTheSimulator();
 
 private:
     bool StartController(const QStringList &options, const QByteArray &image = QByteArray());
@@ -905,6 +906,44 @@ void TestPlcTools::windowWritesFirmware()
     const bool written = message == QLatin1String("Firmware recorded OK");
     QCOMPARE(window.Control<QLabel>(QStringLiteral("FirmwareSize"))->text(),
              written ? QStringLiteral("288") : QString());
+}
+
+// A fresh install has a firmware of its own for the simulator's CPU: the
+// chooser offers it, the simulator takes it and reports it after the reset.
+void TestPlcTools::theShippedFirmwareGoesIntoTheSimulator()
+{
+    QVERIFY2(StartController({QStringLiteral("--key"), QStringLiteral("prog"), QStringLiteral("-f"), FBuiltImage}),
+             FController->Output().constData());
+    const QString config = FDir.filePath(QStringLiteral("shipped.ini"));
+    QVERIFY(WriteFile(
+        config,
+        QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(FController->Port()).toLatin1()));
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QStringList offered;
+    dialogs.FillModal([&offered](QObject &dialog) {
+        auto *chooser = qobject_cast<TFrmSelectFirmware *>(&dialog);
+        if (!chooser)
+            return 0;
+        chooser->show();
+        for (int row = 0; row < chooser->List()->topLevelItemCount(); ++row)
+            offered << chooser->List()->topLevelItem(row)->text(3);
+        if (offered.isEmpty())
+            return 0;
+        chooser->List()->setCurrentItem(chooser->List()->topLevelItem(0));
+        chooser->OkButton()->click();
+        return chooser->result();
+    });
+    TFrmPlcTools window(config, FDir.path(), QStringLiteral(K7_PROGRAM_DIR_BUILD));
+    window.ShowPage(4);
+    window.Control<QPushButton>(QStringLiteral("ChooseFirmware"))->click();
+    QVERIFY(WaitFor([&] { return window.MayClose() && dialogs.PendingAnswers() == 0; }, 20000));
+    QCOMPARE(offered, QStringList{QStringLiteral("BF011R1.1020260101.ldr")});
+    window.Control<QPushButton>(QStringLiteral("WriteFirmware"))->click();
+    QVERIFY(WaitFor([&] { return window.MayClose(); }, 30000));
+    QCOMPARE(dialogs.Texts(),
+             (QStringList{QStringLiteral("TFrmSelectFirmware"), QStringLiteral("Firmware recorded OK")}));
+    QVERIFY(WaitFor([&] { return FController->ReadOutput().contains("Firmware R1.10 of 20260101 recorded"); }));
 }
 
 QTEST_MAIN(TestPlcTools)

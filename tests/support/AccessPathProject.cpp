@@ -100,6 +100,11 @@ void ConfigureModules(const TController &c)
 
 } // namespace
 
+void ConfigureModulePorts(const TController &controller)
+{
+    ConfigureModules(controller);
+}
+
 TDevice *DeviceOfCode(const TController &controller, int code)
 {
     const TDevices &devices = *controller.Devices();

@@ -38,6 +38,10 @@ enum TAccessPathModule {
 std::unique_ptr<TProject> MakeAccessPathProject(const QString &fileName, const QString &family);
 void WriteAccessPathProject(const QString &fileName, const QString &family);
 
+// The frames above of the four modules' ports (the global DpStatus must
+// exist).
+void ConfigureModulePorts(const TController &controller);
+
 // The device of that catalog code, nullptr when none.
 TDevice *DeviceOfCode(const TController &controller, int code);
 // The frameset of the device's port.

@@ -60,8 +60,12 @@ void TAccessPathBuilder::Build(TBuildResult &result)
 {
     Clear();
     CollectDevices();
-    for (const auto &item : FList)
+    for (const auto &item : FList) {
         BuildDevice(*item, result);
+        if (item->Count() > 0)
+            result.AddSlaveFile({ClassOf(*item), item->Device()->Profile ? item->Device()->Profile->Model : QString(),
+                                 item->SlaveId(), item->SlaveVarType(), item->GetBinFile(0)});
+    }
     TNetworkBuilder(FController, result).Build();
 }
 

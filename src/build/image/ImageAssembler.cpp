@@ -31,6 +31,7 @@ void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QSt
         throw K7Exception(Format(_("%s does not fit its place in the image."), {QDir::toNativeSeparators(source)}));
     std::copy(bytes.begin(), bytes.end(), FImage.begin() + address);
     FLength = uint32_t(end);
+    FBuilder.Result().SetImagePlacement(source, address);
 }
 
 void TImageAssembler::PlaceInstances(const TInstancesFAT &instances)
@@ -102,14 +103,5 @@ QByteArray TImageAssembler::AssembleImage()
 
 void TImageAssembler::SaveImage()
 {
-    const QByteArray image = AssembleImage();
-    const uint32_t crc = BufferCRC32(image.constData(), image.size());
-    TController *controller = FBuilder.FController;
-    WriteBinFile(ImageFileName(*controller, TImageFile::Image), image);
-    TBinWriter withHeader;
-    withHeader.W32(uint32_t(image.size()));
-    withHeader.W32(crc);
-    withHeader.Bytes(image);
-    WriteBinFile(ImageFileName(*controller, TImageFile::ImageWithHeader), withHeader.Data());
-    FBuilder.Result().SetImageChecksum(crc);
+    FBuilder.Result().SetImageChecksum(WriteImageFiles(*FBuilder.FController, AssembleImage()));
 }

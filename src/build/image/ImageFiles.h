@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 class TController;
 
@@ -10,3 +12,7 @@ class TController;
 enum class TImageFile { Image, ImageWithHeader };
 
 QString ImageFileName(const TController &controller, TImageFile file);
+
+// Writes both image files of the image; returns its checksum. Raises
+// K7Exception naming a file that cannot be written.
+uint32_t WriteImageFiles(const TController &controller, const QByteArray &image);

@@ -32,6 +32,17 @@ struct TAuxBinModifier {
     QString fileName;
 };
 
+// A configuration file the build made for a configurable device, as the
+// download sends it to the module: the module's address and kind byte, and
+// its model for the status lines.
+struct TSlaveFile {
+    int DeviceClass = 0;
+    QString Model;
+    uint8_t SlaveId = 0;
+    uint8_t VarType = 0;
+    QString FileName;
+};
+
 // What one compile of a POU made: its instruction-list text, its code with
 // the link information of its labels, jumps and calls, and the locals it
 // saw used; a program or an instance adds its header and its place in the
@@ -193,6 +204,15 @@ public:
     QString ModuleConfiguration(int deviceId) const { return FModuleConfigurations.value(deviceId); }
     void SetModuleConfiguration(int deviceId, const QString &fileName) { FModuleConfigurations[deviceId] = fileName; }
 
+    // The first file of every configurable device of the access path, in
+    // its order (the CPU's among them), for the download.
+    const std::vector<TSlaveFile> &SlaveFiles() const { return FSlaveFiles; }
+    void AddSlaveFile(TSlaveFile file) { FSlaveFiles.push_back(std::move(file)); }
+
+    // Where the image assembly placed a built file; -1 when it did not.
+    qint64 ImagePlacement(const QString &fileName) const { return FImagePlacements.value(fileName, -1); }
+    void SetImagePlacement(const QString &fileName, uint32_t address) { FImagePlacements[fileName] = address; }
+
 private:
     std::map<const TPOU *, std::unique_ptr<TCompiledPou>> FPous;
     std::vector<TIECReference *> FUsedGlobals;
@@ -212,6 +232,8 @@ private:
     TBuildOutputs FOutputs;
     std::vector<TAuxBinModifier> FBinModifiers;
     QHash<int, QString> FModuleConfigurations;
+    std::vector<TSlaveFile> FSlaveFiles;
+    QHash<QString, qint64> FImagePlacements;
 };
 
 // The index the code gives the instance: the one the build numbered (see

@@ -1,5 +1,6 @@
 #include "comm/online/Download.h"
 
+#include "build/image/BinModifiers.h"
 #include "build/image/ImageFiles.h"
 #include "build/result/BuildResult.h"
 #include "comm/interface/CommInterface.h"
@@ -55,6 +56,28 @@ QString CheckRelease(const QString &release, const QStringList &firmwares)
     return QString();
 }
 
+bool RecognisesModules(const TController &controller)
+{
+    return controller.GetFamilyProperty(QStringLiteral("auto_recognize"), QStringLiteral("false")) ==
+           QLatin1String("true");
+}
+
+// The controller's racks, for families that recognise their modules; false
+// when there is nothing to compare (a controller that cannot report its
+// racks counts as equal).
+bool ReadControllerRacks(TLnk05pp &protocol, const TController &controller, THardwareComparison &comparison)
+{
+    if (!RecognisesModules(controller))
+        return false;
+    std::array<quint16, 32> words{};
+    const TGlobalHardware *catalog = GlobalHardware();
+    if (!catalog || !protocol.GetHardware(words))
+        return false;
+    comparison.Real =
+        ReadRacks(words, catalog->DevicesProfiles, controller.Family(), &comparison.HasHardware1SlotWithBus);
+    return true;
+}
+
 } // namespace
 
 // The transfer as it runs in the worker thread: status lines are queued to
@@ -92,6 +115,10 @@ public:
         }
         return false;
     }
+
+    // The checksum of the image the one-slot patches changed; 0 when
+    // nothing was patched.
+    uint32_t PatchedChecksum() const { return FPatchedChecksum; }
 
 private:
     bool Transfer(TLnk05pp &protocol)
@@ -137,6 +164,10 @@ private:
                 return false;
             }
         }
+        // A CPU on the bus of its one-slot chassis answers at its own
+        // address: the build's deferred patches go in before the image.
+        if (FHardware1SlotWithBus && build && !build->BinModifiers().empty())
+            FPatchedChecksum = ApplyBinModifiers(FController, *build);
         CheckCancelled();
         if (FType == pdtOffline)
             protocol.ForcePrg();
@@ -172,16 +203,10 @@ private:
     // controller that cannot report its racks counts as equal.
     bool HardwareAccepted(TLnk05pp &protocol)
     {
-        if (FController.GetFamilyProperty(QStringLiteral("auto_recognize"), QStringLiteral("false")) !=
-            QLatin1String("true"))
-            return true;
-        std::array<quint16, 32> words{};
-        const TGlobalHardware *catalog = GlobalHardware();
-        if (!catalog || !protocol.GetHardware(words))
-            return true;
         THardwareComparison comparison;
-        comparison.Real =
-            ReadRacks(words, catalog->DevicesProfiles, FController.Family(), &comparison.HasHardware1SlotWithBus);
+        if (!ReadControllerRacks(protocol, FController, comparison))
+            return true;
+        FHardware1SlotWithBus = comparison.HasHardware1SlotWithBus;
         comparison.Project = ProjectRacks(FController);
         comparison.Result = CompareRacks(comparison.Real, comparison.Project, FController);
         if (comparison.Result == 0)
@@ -317,10 +342,24 @@ private:
     ITransferProgress *const FProgress;
     const QString FName;
     quint32 FSent = 0;
+    bool FHardware1SlotWithBus = false;
+    uint32_t FPatchedChecksum = 0;
 };
 
 TDownload::TDownload(TController &controller) : FController(controller)
 {
+}
+
+std::vector<TSlaveConfiguration> TDownload::ModuleSlaves(const TController &controller)
+{
+    std::vector<TSlaveConfiguration> slaves;
+    const TBuildResult *build = controller.LastBuild();
+    if (!build || controller.BuildConfig > 1)
+        return slaves;
+    for (const TSlaveFile &file : build->SlaveFiles())
+        if (file.DeviceClass != DC_CPU && file.DeviceClass != DC_COMBO)
+            slaves.push_back({file.Model, file.SlaveId, file.VarType, file.FileName});
+    return slaves;
 }
 
 std::vector<TSlaveConfiguration> TDownload::NetworkSlaves(const TController &controller)
@@ -340,6 +379,27 @@ std::vector<TSlaveConfiguration> TDownload::NetworkSlaves(const TController &con
         slaves.push_back(slave);
     }
     return slaves;
+}
+
+void TDownload::TakePatchedChecksum(TBuildResult &build, uint32_t crc)
+{
+    build.SetImageChecksum(crc);
+    FController.TakeImageChecksum(crc);
+}
+
+bool TDownload::HasHardware1SlotWithBus()
+{
+    if (!RecognisesModules(FController))
+        return false;
+    bool found = false;
+    QString error;
+    WithProtocol(
+        [this, &found](TLnk05pp &protocol) {
+            THardwareComparison comparison;
+            found = ReadControllerRacks(protocol, FController, comparison) && comparison.HasHardware1SlotWithBus;
+        },
+        error);
+    return found;
 }
 
 bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error)
@@ -419,7 +479,10 @@ bool TDownload::Execute(IDownloadHost *host)
     thread->wait();
     // The last status lines are shown before the transfer is over.
     QCoreApplication::sendPostedEvents(&relay);
-    if (TBuildResult *build = FController.LastBuild()) {
+    TBuildResult *build = FController.LastBuild();
+    if (build && worker.PatchedChecksum() != 0)
+        TakePatchedChecksum(*build, worker.PatchedChecksum());
+    if (build) {
         if (!Settings().debug.viewForcedVars)
             build->UsedBooleans().Clear();
         if (!Settings().debug.viewLocalVars)

@@ -10,6 +10,7 @@
 
 class ITransferProgress;
 struct THardwareComparison;
+class TBuildResult;
 class TController;
 class TLnk05pp;
 
@@ -71,6 +72,9 @@ public:
     std::vector<TSlaveConfiguration> Slaves;
     std::vector<TRemoteFileDescriptor> Files;
 
+    // The configuration files of the access path's communication modules
+    // the last build made, for a controller of build configuration 1.
+    static std::vector<TSlaveConfiguration> ModuleSlaves(const TController &controller);
     // The configurations the network ports of the controller's access
     // path compiled, in port order.
     static std::vector<TSlaveConfiguration> NetworkSlaves(const TController &controller);
@@ -79,6 +83,10 @@ public:
     // K7Exception "Connection to controller is not available" when the
     // link cannot connect.
     TPlcRunningStatus GetPlcRunningStatus();
+    // The controller's racks (of a family that recognises its modules) hold
+    // its CPU alone in rack 1 slot 1: a one-slot chassis with a bus. False
+    // when the link cannot connect.
+    bool HasHardware1SlotWithBus();
     // Make the online change in the controller permanent, or discard it.
     // Raise K7Exception with "Connection to controller is not available"
     // or the controller's refusal.
@@ -95,6 +103,9 @@ private:
     bool WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error);
     // Sends one command over a loaded protocol; raises its failure.
     void RunCommand(const std::function<bool(TLnk05pp &)> &command);
+    // The image the transfer patched has a new checksum, which the project
+    // records.
+    void TakePatchedChecksum(TBuildResult &build, uint32_t crc);
 
     TController &FController;
 };

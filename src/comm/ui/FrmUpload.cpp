@@ -100,8 +100,19 @@ QString TFrmUpload::SettingsText() const
     return StaticText1->text();
 }
 
+void TFrmUpload::UseSimulator(const TCommInterface &simulation)
+{
+    FSimulation = simulation.Clone();
+    ReadSettings();
+}
+
 void TFrmUpload::ReadSettings()
 {
+    if (FSimulation) {
+        FSettings = FSimulation->Clone();
+        StaticText1->setText(_("Simulator: ") + CommInterfaceSectionText(*FSettings));
+        return;
+    }
     QStringList ports;
     GetSerialPortNames(ports);
     FSettings = ReadCommInterfaceSection(TIniFile(FConfigFile), ports);
@@ -112,6 +123,7 @@ void TFrmUpload::ConfigureClick()
 {
     TFrmPlcTools tools(FConfigFile, Folders().SettingsFolder, Folders().ProgramFolder, this);
     Dialogs().ExecModal(tools);
+    FSimulation.reset();
     ReadSettings();
 }
 

@@ -14,7 +14,8 @@ class QPushButton;
 class TCommInterface;
 
 // "Upload From PLC": reads the project kept in a controller into a file,
-// over the connection of config.ini's [comminterface]. The window polls its
+// over the connection of config.ini's [comminterface] (or of the simulator
+// the workbench runs). The window polls its
 // upload with a timer; "Cancel" only tells the upload to stop. It ends
 // accepted when an upload succeeded with "Open project after upload" ticked.
 class TFrmUpload : public QDialog, public IUploadHost {
@@ -31,6 +32,9 @@ public:
     bool OpenAfterUpload() const;
     void SetOpenAfterUpload(bool open);
     QString SettingsText() const;
+    // The simulator the workbench runs: uploads read it in place of
+    // config.ini's connection, until the user configures one.
+    void UseSimulator(const TCommInterface &simulation);
     QProgressBar *ProgressBar() const { return ProgressBar1; }
     QPushButton *UploadButton() const { return FUpload; }
     QPushButton *CancelButton() const { return FCancel; }
@@ -54,6 +58,7 @@ private:
 
     const QString FConfigFile;
     std::unique_ptr<TCommInterface> FSettings;
+    std::unique_ptr<TCommInterface> FSimulation;
     QLineEdit *Edit1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QLabel *StaticText1 = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/commands/ControllerCommands.h"
 
+#include "build/driver/FileSystemBuilder.h"
 #include "build/result/BuildResult.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/online/Download.h"
@@ -140,6 +141,12 @@ QStringList TControllerCommands::SimulatorArguments(const TController &controlle
         arguments << QStringLiteral("-s") << scriptsFolder;
     if (!webFolder.isEmpty())
         arguments << QStringLiteral("-w") << webFolder;
+    // The controller files a download would leave in user flash (the
+    // project's source among them), so that an upload finds them there.
+    for (const TRemoteFileDescriptor &file : TFileSystemBuilder::ReadTable(controller))
+        if (QFileInfo(file.fileName).isFile())
+            arguments << QStringLiteral("--file")
+                      << file.fileName + QLatin1Char('@') + QString::number(file.dataAddress, 16);
     return arguments;
 }
 

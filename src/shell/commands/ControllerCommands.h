@@ -65,7 +65,8 @@ public:
     // The simulator's memory file in the project folder.
     static QString MemoryPath(const TController &controller);
     // The command line after the program: -d M -p <port> -f <image> -P 8080
-    // -c <memory> [-s <scripts>] [-w <web>].
+    // -c <memory> [-s <scripts>] [-w <web>], then --file <path>@<address> for
+    // each controller file of the build.
     static QStringList SimulatorArguments(const TController &controller, int port, const QString &scriptsFolder,
                                           const QString &webFolder);
     // The folder this workbench stages simulator scripts in: under the

@@ -2,6 +2,7 @@
 
 #include "build/driver/Builder.h"
 #include "build/driver/FileSystemBuilder.h"
+#include "build/image/BinModifiers.h"
 #include "build/image/ImageAssembler.h"
 #include "build/result/BuildResult.h"
 #include "comm/online/Download.h"
@@ -16,9 +17,11 @@ namespace {
 
 // The whole build, then the image files `<controller>.bin` and
 // `<controller>.image.bin`; a failure writing the image is logged and
-// ends the build. The project records the checksum of the image it made:
-// none while the build runs or after one that failed.
-bool BuildController(TController &controller, bool)
+// ends the build. Going online, a controller whose CPU sits on the bus of a
+// one-slot chassis gets the build's deferred patches, so that the image is
+// the one a download sends. The project records the checksum of the image
+// it made: none while the build runs or after one that failed.
+bool BuildController(TController &controller, bool goingOnline)
 {
     controller.SetProjectCRC(0);
     TBuilder builder;
@@ -26,6 +29,9 @@ bool BuildController(TController &controller, bool)
         return false;
     try {
         TImageAssembler(builder).SaveImage();
+        TBuildResult &result = builder.Result();
+        if (goingOnline && !result.BinModifiers().empty() && TDownload(controller).HasHardware1SlotWithBus())
+            result.SetImageChecksum(ApplyBinModifiers(controller, result));
     } catch (const K7Exception &error) {
         if (LogManager())
             LogManager()->Add(controller.Name(), error.Message(), 0, nullptr, esError);
@@ -78,7 +84,9 @@ bool DownloadController(TController &controller, IDownloadHost &host, bool onlin
     // An online change sends the image alone.
     download.ProgramDownloadType = online ? pdtOnline : pdtOffline;
     if (!online) {
-        download.Slaves = TDownload::NetworkSlaves(controller);
+        download.Slaves = TDownload::ModuleSlaves(controller);
+        for (TSlaveConfiguration &slave : TDownload::NetworkSlaves(controller))
+            download.Slaves.push_back(std::move(slave));
         download.Files = TFileSystemBuilder::ReadTable(controller);
     }
     return download.Execute(&host);

@@ -654,6 +654,12 @@ void TMainForm::PlcToolsCommand()
 void TMainForm::UploadCommand()
 {
     TFrmUpload window(Folders().ConfigFile, Folders().ProjectsFolder, this);
+    // While the workbench simulates a controller, the upload reads that
+    // simulator.
+    const TProject *project = FSession->Project();
+    for (int i = 0; project && i < project->Controllers().Count(); ++i)
+        if (const TController *c = project->Controllers()[i]; c->IsSimulating() && c->CommInterfaceSimulation())
+            window.UseSimulator(*c->CommInterfaceSimulation());
     if (Dialogs().ExecModal(window) == QDialog::Accepted)
         FSession->OpenProject(window.TargetFileName());
 }

@@ -1,0 +1,258 @@
+// A download into the real k7sim sends everything the build made for the
+// controller, as its road lists it: the image, the configuration of every
+// communication module, the controller files, and the build's one-slot
+// patches when the controller's CPU answers on the bus of its one-slot
+// chassis. What a simulation holds comes back through "Upload From PLC".
+#include "build/driver/FileSystemBuilder.h"
+#include "build/image/ImageFiles.h"
+#include "build/result/BuildResult.h"
+#include "comm/interface/CommTcp.h"
+#include "comm/link/CommLink.h"
+#include "comm/online/HardwareComparison.h"
+#include "comm/protocol/Lnk05pp.h"
+#include "comm/protocol/MemoryDevice.h"
+#include "comm/ui/FrmCommWindow.h"
+#include "comm/ui/FrmHardwareDiff.h"
+#include "comm/ui/FrmUpload.h"
+#include "hardware/catalog/ControllerFamily.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "model/iec/IECReference.h"
+#include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
+#include "shell/commands/ControllerServices.h"
+#include "shell/messages/MessageLines.h"
+#include "shell/ui/MainForm.h"
+#include "support/AccessPathProject.h"
+#include "support/BuildFixtures.h"
+#include "support/ModulesProject.h"
+#include "support/Simulator.h"
+#include "support/SupervisionSupport.h"
+#include "support/TestSupport.h"
+#include "support/Workbench.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+constexpr int OneSlotChassis = 211;
+constexpr int CountingCpu = 110; // its CPU I/O table carries its module word
+constexpr int EightSlotRack = 202;
+// The supply and the modules whose files the download sends.
+const QList<int> ModulesRack = {901, SerialModule, ProfibusModule, Lnk05Module, ModbusModule};
+
+// A K7M controller whose CPU sits alone in a one-slot chassis (rack 1) and
+// whose supply and communication modules, their ports with frames, fill a
+// second rack.
+void WriteOneSlotModulesProject(const QString &file)
+{
+    auto project = MakeComposedProject(file, QStringLiteral("K7M"), OneSlotChassis, {TPlacement{CountingCpu, {}}});
+    TController &c = *project->Controllers()[0];
+    TDevices &devices = *c.Devices();
+    QVERIFY(devices.Add(nullptr, nullptr, ShippedProfile(EightSlotRack), 0));
+    TDevice *rack = devices.GetChassis(2);
+    QVERIFY(rack);
+    for (int slot = 0; slot < ModulesRack.size(); ++slot) {
+        TDevice *device = devices.Add(devices.GetSlotDevice(rack, slot), rack, ShippedProfile(ModulesRack[slot]), slot);
+        QVERIFY(device);
+        device->SelJumper = uint8_t(slot);
+    }
+    AddBigEndianGlobal(c, "DpStatus", "UINT", 0, 0)->SetIsMotorola(false);
+    ConfigureModulePorts(c);
+    QVERIFY(TProjectFile(*project).SaveProject(true));
+}
+
+// Reads a controller's user flash over a link of the test's own.
+QByteArray ReadUserFlash(int port, quint32 address, int size)
+{
+    TCommTcp settings;
+    settings.CommPort().HostIP = QStringLiteral("127.0.0.1");
+    settings.CommPort().SetHostPort(port);
+    TCommLink link(settings);
+    QByteArray bytes(size, 0);
+    if (!link.Protocol().Load())
+        return QByteArray();
+    const bool read = link.Protocol().ReadMem(mdUserFlash, U(bytes), address, size);
+    link.Protocol().Unload();
+    return read ? bytes : QByteArray();
+}
+
+quint16 WordAt(const QByteArray &bytes, qint64 offset)
+{
+    return quint16(quint8(bytes.at(offset)) | quint8(bytes.at(offset + 1)) << 8);
+}
+
+// The family recognises its modules for the test's run: no family of the
+// catalog both recognises them and has a one-slot chassis.
+class TRecognisingFamily {
+public:
+    explicit TRecognisingFamily(TControllerFamily &family) : FFamily(family), FSaved(family.Metadata)
+    {
+        FFamily.Metadata.replaceInStrings(QStringLiteral("auto_recognize=false"),
+                                          QStringLiteral("auto_recognize=true"));
+    }
+    ~TRecognisingFamily() { FFamily.Metadata = FSaved; }
+
+private:
+    TControllerFamily &FFamily;
+    const QStringList FSaved;
+};
+
+// The download window, not shown, recording its status lines.
+class TRecordingCommWindow : public TFrmCommWindow {
+public:
+    void ShowStatus(const QString &status) override
+    {
+        Statuses << status;
+        TFrmCommWindow::ShowStatus(status);
+    }
+    void Run() override {}
+
+    QStringList Statuses;
+};
+
+} // namespace
+
+class TestDownloadRoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyListedFileReachesTheController();
+    void uploadFromTheSimulationGivesTheProjectBack();
+};
+
+void TestDownloadRoad::everyListedFileReachesTheController()
+{
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteOneSlotModulesProject(file);
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    const TRecognisingFamily recognising(*const_cast<TControllerFamily *>(c->Family()));
+    c->SetKeepPrjInDevice(true); // the project's source is a controller file
+    const bool built = ControllerServices().Build(*c, false);
+    const TMessageLines &lines = w.Form->Board().Lines(TMessageList::Build);
+    QStringList log;
+    for (int i = 0; i < lines.Count(); ++i)
+        log << lines.Text(i);
+    QVERIFY2(built, qPrintable(log.join(QLatin1Char('\n'))));
+    const TBuildResult &build = *c->LastBuild();
+    const QString cpuIO = c->CpuIOFileName();
+    QVERIFY(!build.BinModifiers().empty());
+    QCOMPARE(WordAt(ReadFile(cpuIO), 32), quint16(0xF800));
+
+    // The controller runs this project already, so its modules are in its
+    // racks; its CPU answers at rack 1 slot 1, on the bus of its chassis.
+    QTemporaryDir modules;
+    const TDeviceProfile &cpu = *ShippedProfile(CountingCpu);
+    const QString cpuWord = QString::number(cpu.TypeByte | cpu.VarByte << 8, 16);
+    TSimulatorProcess controller;
+    QVERIFY2(controller.Start({QStringLiteral("-f"), ImageFileName(*c, ::TImageFile::Image), QStringLiteral("--rack"),
+                               cpuWord, QStringLiteral("--modules"), modules.path()}),
+             controller.Output().constData());
+    ConnectToLocalPort(*c, controller.Port());
+
+    // Its second rack is missing there: the user goes on.
+    int differences = -1;
+    w.Dialogs.FillModal([&differences](QObject &dialog) {
+        auto &window = static_cast<TFrmHardwareDiff &>(dialog);
+        differences = window.ContinueButton()->isEnabled() ? 1 : 2;
+        window.ContinueButton()->click();
+        return window.result();
+    });
+    TRecordingCommWindow host;
+    QVERIFY2(DownloadController(*c, host), qPrintable(host.Statuses.join(QLatin1Char('\n'))));
+    QCOMPARE(differences, 1);
+    QCOMPARE(host.Statuses.last(), QStringLiteral("Download sucessfull"));
+    QVERIFY(host.Statuses.filter(QStringLiteral("not found")).isEmpty());
+
+    // The patched words, in the built file and in the image the controller
+    // holds, whose checksum the project now records.
+    for (const TAuxBinModifier &patch : build.BinModifiers())
+        QCOMPARE(WordAt(ReadFile(patch.fileName), patch.offset), patch.wordOption);
+    QCOMPARE(WordAt(ReadFile(cpuIO), 32), quint16(0x0000));
+    const QByteArray image = ReadFile(ImageFileName(*c, ::TImageFile::ImageWithHeader));
+    QCOMPARE(ReadUserFlash(controller.Port(), 0, int(image.size())), image);
+    const qint64 placed = build.ImagePlacement(cpuIO);
+    QVERIFY(placed >= 0);
+    QCOMPARE(WordAt(image, 8 + placed + 32), quint16(0x0000));
+    QCOMPARE(c->ProjectCRC(), quint32(WordAt(image, 4) | quint32(WordAt(image, 6)) << 16));
+
+    // Every module got the file the build made for it.
+    const TDevices &devices = *c->Devices();
+    for (const int code : ModulesRack.mid(1)) {
+        const TDevice *module = nullptr;
+        for (int i = 0; i < devices.Count() && !module; ++i)
+            if (devices.GetItem(i)->Profile && devices.GetItem(i)->Profile->Code == code)
+                module = devices.GetItem(i);
+        QVERIFY(module);
+        const QString model = module->Profile->Model;
+        QVERIFY2(host.Statuses.contains(QStringLiteral("Transfering configuration of Slave ") + model),
+                 qPrintable(model));
+        const QByteArray built = ReadFile(build.ModuleConfiguration(module->Id));
+        QVERIFY2(!built.isEmpty(), qPrintable(model));
+        const QByteArray kept = ReadFile(modules.filePath(QStringLiteral("module%1.bin").arg(module->SelJumper)));
+        QCOMPARE(kept.left(built.size()), built);
+    }
+
+    // And every controller file lies at its place in user flash.
+    const std::vector<TRemoteFileDescriptor> files = TFileSystemBuilder::ReadTable(*c);
+    QVERIFY(!files.empty());
+    for (const TRemoteFileDescriptor &entry : files) {
+        const QByteArray bytes = ReadFile(entry.fileName);
+        QVERIFY2(host.Statuses.contains(QStringLiteral("Transfering file ") + QDir::toNativeSeparators(entry.fileName)),
+                 qPrintable(entry.fileName));
+        QCOMPARE(ReadUserFlash(controller.Port(), entry.dataAddress, int(bytes.size())), bytes);
+    }
+}
+
+// A controller that keeps its project (as a download with source leaves
+// it) is simulated; "Upload From PLC" reads that simulation and gives the
+// project file back byte for byte.
+void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
+{
+    TWorkbench w;
+    const QString project = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    c->SetKeepPrjInDevice(true);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->IsSimulating());
+    const QByteArray source = ReadFile(project);
+    QVERIFY(!source.isEmpty());
+
+    const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
+    QString settings;
+    w.Dialogs.Shown.clear();
+    w.Dialogs.FillModal([&target, &settings](QObject &dialog) {
+        auto &window = static_cast<TFrmUpload &>(dialog);
+        settings = window.SettingsText();
+        window.SetTargetFileName(target);
+        window.UploadButton()->click();
+        WaitFor([&window] { return window.UploadButton()->isEnabled(); }, 30000);
+        return int(QDialog::Rejected);
+    });
+    w.Trigger("ActionUploadFromPLC");
+    QVERIFY2(settings.startsWith(QStringLiteral("Simulator: ")), qPrintable(settings));
+    QVERIFY2(settings.contains(QString::number(Settings().simulator.tcpPort)), qPrintable(settings));
+    QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
+    QCOMPARE(ReadFile(target), source);
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->IsSimulating());
+}
+
+QTEST_MAIN(TestDownloadRoad)
+#include "tst_downloadroad.moc"
