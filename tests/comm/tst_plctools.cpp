@@ -153,6 +153,8 @@ private:
     // A link of the test's own into the controller.
     QByteArray Peek(TMemoryDevice device, quint32 address, int size);
     bool Poke(quint32 address, const QByteArray &bytes);
+    // A config.ini whose [comminterface] names the started controller.
+    bool WriteToolsConfig(const QString &path) const;
     TPlcTools &Tools();
 
     QTemporaryDir FDir;
@@ -211,6 +213,12 @@ QByteArray TestPlcTools::Peek(TMemoryDevice device, quint32 address, int size)
     if (!loaded.Loaded() || !link.Protocol().ReadMem(device, U(bytes), address, size))
         return QByteArray();
     return bytes;
+}
+
+bool TestPlcTools::WriteToolsConfig(const QString &path) const
+{
+    return WriteFile(
+        path, QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(FController->Port()).toLatin1());
 }
 
 bool TestPlcTools::Poke(quint32 address, const QByteArray &bytes)
@@ -875,9 +883,7 @@ void TestPlcTools::windowWritesFirmware()
     QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("firmware"))));
     QVERIFY(WriteFile(program.filePath(QStringLiteral("firmware/BF013R1.0029991231.ldr")), hex));
     const QString config = program.filePath(QStringLiteral("config.ini"));
-    QVERIFY(WriteFile(
-        config,
-        QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(FController->Port()).toLatin1()));
+    QVERIFY(WriteToolsConfig(config));
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     dialogs.FillModal([](QObject &dialog) {
@@ -915,9 +921,7 @@ void TestPlcTools::theShippedFirmwareGoesIntoTheSimulator()
     QVERIFY2(StartController({QStringLiteral("--key"), QStringLiteral("prog"), QStringLiteral("-f"), FBuiltImage}),
              FController->Output().constData());
     const QString config = FDir.filePath(QStringLiteral("shipped.ini"));
-    QVERIFY(WriteFile(
-        config,
-        QStringLiteral("[comminterface]\ntype=1\nip=127.0.0.1\nport=%1\n").arg(FController->Port()).toLatin1()));
+    QVERIFY(WriteToolsConfig(config));
     TScriptedDialogs dialogs;
     TDialogsScope scope(dialogs);
     QStringList offered;
