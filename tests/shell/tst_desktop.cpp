@@ -64,6 +64,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace K7Test;
@@ -116,6 +117,8 @@ private slots:
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
     void zoomReachesTheProjectAndEndsAnOpenEdit();
+    void zoomKeysAndWheelThroughTheFocusedWidget_data();
+    void zoomKeysAndWheelThroughTheFocusedWidget();
     void systemLibrariesPackAndUnpack();
     void acceptedControllerConfigurationRebuildsTheHardware();
 };
@@ -476,6 +479,54 @@ void TestDesktop::zoomReachesTheProjectAndEndsAnOpenEdit()
     QVERIFY(!pou.FIsEditingParam);
     QCOMPARE(contact->Variable, QStringLiteral("Typed1"));
     QCOMPARE(editor->Editor().Layout().Metrics().Zoom, 100);
+}
+
+void TestDesktop::zoomKeysAndWheelThroughTheFocusedWidget_data()
+{
+    // What the user does in a focused ladder editor at 70 %, and the zoom
+    // it leaves: Ctrl with plus (also unshifted, "="), minus or the wheel.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("wheel"); // notches away from the user; 0: a key
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << 0 << 80;
+    QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << 0 << 80;
+    QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << 0 << 60;
+    QTest::newRow("Ctrl+wheel away") << 0 << 2 << 90;
+    QTest::newRow("Ctrl+wheel towards") << 0 << -1 << 60;
+}
+
+void TestDesktop::zoomKeysAndWheelThroughTheFocusedWidget()
+{
+    QFETCH(int, key);
+    QFETCH(int, wheel);
+    QFETCH(int, zoom);
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *controller = w.Project()->Controllers()[0];
+    TPOU *program = controller->App()->Find(QStringLiteral("Program0"));
+    QVERIFY(program);
+    program->Show();
+    auto *editor = qobject_cast<TFrmLadder *>(w.Form->Pages().ActiveForm());
+    QVERIFY(editor);
+    QApplication::setActiveWindow(w.Form.get());
+    editor->CodeArea()->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return editor->CodeArea()->hasFocus(); }));
+    QCOMPARE(w.Form->ZoomBox()->currentText(), QStringLiteral("70%"));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    if (key) {
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+    } else {
+        const QPointF at(focus->width() / 2.0, focus->height() / 2.0);
+        for (int i = 0; i < std::abs(wheel); ++i) {
+            QWheelEvent event(at, focus->mapToGlobal(at), QPoint(), QPoint(0, wheel > 0 ? 120 : -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(focus, &event);
+        }
+    }
+    QCOMPARE(w.Form->ZoomBox()->currentText(), QString::number(zoom) + QLatin1Char('%'));
+    QCOMPARE(Settings().ide.zoom, zoom);
+    QCOMPARE(editor->Editor().Layout().Metrics().Zoom, zoom);
 }
 
 void TestDesktop::systemLibrariesPackAndUnpack()

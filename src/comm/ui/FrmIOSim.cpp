@@ -15,13 +15,20 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// What the values' column keeps at least: a switch with "Off" beside it.
+constexpr int ValueColumnRoom = 100;
+constexpr int MinCaptionWidth = 60;
 
 QStandardItem *ReadOnlyItem(const QString &text)
 {
     auto *item = new QStandardItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    // A caption the panel cuts reads whole when pointed at.
+    item->setToolTip(text);
     return item;
 }
 
@@ -48,6 +55,7 @@ TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
     FDelegate = new TIOSimDelegate([this](TSimPoint &point, int raw) { WriteInput(point, raw); }, this);
     FTree->setItemDelegate(FDelegate);
     FTree->installEventFilter(this);
+    FTree->viewport()->installEventFilter(this);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,11 +137,21 @@ void TFrmIOSim::Rebuild()
         FModel->appendRow({category, ReadOnlyItem(QString())});
     }
     FTree->expandAll();
+    // A device's caption takes both columns: it has no value to show.
+    for (int d = 0; d < FDevicesSim.Count(); ++d)
+        FTree->setFirstColumnSpanned(d, QModelIndex(), true);
     for (int d = 0; d < FDevicesSim.Count(); ++d)
         for (int p = 0; p < FDevicesSim.Item(d).Count(); ++p)
             if (FDevicesSim.Item(d).Item(p).Style() == spsAnalog && FDevicesSim.Item(d).Item(p).IsInput())
                 FTree->openPersistentEditor(FModel->item(d)->child(p, 1)->index());
+    FitColumns();
+}
+
+void TFrmIOSim::FitColumns()
+{
+    const int room = FTree->viewport()->width() - ValueColumnRoom;
     FTree->resizeColumnToContents(0);
+    FTree->setColumnWidth(0, std::max(MinCaptionWidth, std::min(FTree->columnWidth(0), room)));
 }
 
 void TFrmIOSim::TranslateDevices()
@@ -211,6 +229,8 @@ void TFrmIOSim::Clicked(const QModelIndex &index)
 
 bool TFrmIOSim::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FTree->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
     if (watched != FTree || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     if (!IsDigitalInput(TIOSimDelegate::PointOf(FTree->currentIndex().siblingAtColumn(1))))

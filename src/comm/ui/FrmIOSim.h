@@ -54,6 +54,10 @@ protected:
 
 private:
     void Rebuild();
+    // The captions' column takes the width its captions need, but always
+    // leaves the values' column room for a switch and its state: the
+    // switches stay in view at any width of the panel.
+    void FitColumns();
     void ClearView();
     void WriteInput(TSimPoint &point, int raw);
     void ToggleCurrent();

@@ -232,6 +232,14 @@ void TFrmAvailable::ShowRows()
             auto *item = new QTreeWidgetItem(ListView1, {row.Name, row.TypeText, row.Description});
             if (row.Image >= 0)
                 item->setIcon(0, BlockIcon(row.Image));
+            item->setToolTip(2, row.Description);
+        }
+        // The name and the type read whole ("Function Block" is wider than
+        // the column's first width); the description takes what is left
+        // and shows whole in its tool tip.
+        for (int column : {0, 1}) {
+            ListView1->resizeColumnToContents(column);
+            ListView1->setColumnWidth(column, std::max(ListView1->columnWidth(column) + 8, 80));
         }
     }
     SelectionChanged();

@@ -26,11 +26,18 @@ TUsageRow Row(const QString &name, qint64 allocated, qint64 used)
 std::vector<TUsageRow> BlockRows(TApp &app)
 {
     std::vector<TUsageRow> rows;
-    for (const TFBUseStatistic &record : app.GetFBUseStatistcs())
-        if (record.Used > 0)
+    for (const TFBUseStatistic &record : app.GetFBUseStatistcs()) {
+        if (record.Used <= 0)
+            continue;
+        // A negative maximum is a block without an instance limit: nothing
+        // runs out, so neither a maximum nor a free count is shown.
+        if (record.Maximum < 0)
+            rows.push_back({{record.Names, QString::number(record.Used), _("No limit"), QString()}, 0});
+        else
             rows.push_back({{record.Names, QString::number(record.Used), QString::number(record.Maximum),
                              QString::number(record.Free())},
                             UsagePercent(record.Used, record.Maximum)});
+    }
     return rows;
 }
 

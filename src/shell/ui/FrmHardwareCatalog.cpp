@@ -34,6 +34,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
+        // A caption wider than the panel shows whole when pointed at.
+        if (role == Qt::ToolTipRole)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole);
         if (role != Qt::DecorationRole)
             return QIdentityProxyModel::data(index, role);
         const int image = QIdentityProxyModel::data(index, TCatalogTreeModel::ImageRole).toInt();
@@ -86,6 +89,11 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
     FTree->setObjectName(QStringLiteral("TreeView1"));
     FTree->setModel(new TCatalogView(*FModel, this));
     FTree->setHeaderHidden(true);
+    // Captions keep their whole text (code and description): the panel
+    // scrolls sideways rather than cutting them with an ellipsis.
+    FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FTree->header()->setStretchLastSection(false);
+    FTree->setTextElideMode(Qt::ElideNone);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setDragEnabled(true);
     FTree->setDragDropMode(QAbstractItemView::DragOnly);

@@ -83,7 +83,10 @@ bool TLayoutBar::ReadLayout(const QString &file)
     // A layout written by hand may hold no state: the windows stay as made.
     if (!geometry.isEmpty())
         FWindow.restoreGeometry(geometry);
-    return state.isEmpty() || FWindow.restoreState(state);
+    const bool read = state.isEmpty() || FWindow.restoreState(state);
+    if (OnLayoutRead)
+        OnLayoutRead();
+    return read;
 }
 
 void TLayoutBar::SaveLayout()

@@ -3,6 +3,7 @@
 #include "shell/desktop/Layouts.h"
 
 #include <QObject>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -39,6 +40,9 @@ public:
 
     bool WriteLayout(const QString &file) const;
     bool ReadLayout(const QString &file);
+
+    // A layout was read into the window (its geometry may have moved it).
+    std::function<void()> OnLayoutRead;
 
 private:
     void FillChooser(int selected);

@@ -57,6 +57,7 @@
 #include "shell/ui/ClipboardShortcuts.h"
 #include "shell/ui/FileProgressBar.h"
 #include "shell/ui/FormAbout.h"
+#include "shell/ui/FrameOnScreen.h"
 #include "shell/ui/FrmConfig.h"
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmGlobalDB.h"
@@ -79,6 +80,7 @@
 #include "shell/ui/SearchWindows.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
+#include "shell/ui/ZoomWheel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,6 +205,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FLayoutBar =
         new TLayoutBar(*this, *ToolBar(QStringLiteral("ToolBarLayout")), *Action(QStringLiteral("ActionSaveLayout")),
                        *Action(QStringLiteral("ActionDeleteLayout")));
+    // The frame, title bar included, stays on the screen whatever the
+    // placement above or a layout's geometry left.
+    auto *frame = new TFrameOnScreen(*this);
+    FLayoutBar->OnLayoutRead = [frame] { frame->Arm(); };
     Guarded([this] { FLayoutBar->ShowLayoutList(); });
     ConnectActions();
     ConnectEditActions();
@@ -990,6 +996,20 @@ void TMainForm::CreateZoomBox()
     ToolBar(QStringLiteral("ToolBarZoom"))->addSeparator();
     ToolBar(QStringLiteral("ToolBarZoom"))->addWidget(FZoomBox);
     connect(FZoomBox, &QComboBox::activated, this, [this] { Guarded([this] { ComboBoxZoomChange(); }); });
+    // Ctrl with plus or minus (the plus key unshifted reads "=" on many
+    // keyboards), and Ctrl with the wheel over a ladder editor, zoom as
+    // the two commands do.
+    Action(QStringLiteral("ActionZoomIn"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    Action(QStringLiteral("ActionZoomOut"))->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    qApp->installEventFilter(new TZoomWheel(
+        [this](int step) {
+            Guarded([&] {
+                const int index = FZoomBox->currentIndex();
+                StepZoom(step > 0 ? ZoomInIndex(index) : ZoomOutIndex(index));
+            });
+        },
+        this));
 }
 
 void TMainForm::StepZoom(int index)
