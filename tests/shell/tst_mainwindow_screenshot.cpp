@@ -22,6 +22,7 @@
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmReplaceContactStyle.h"
 #include "shell/ui/FrmSearch.h"
+#include "shell/ui/LayoutBar.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
@@ -85,6 +86,7 @@ private slots:
     void mainWindowWithTheSampleOpen();
     void projectTreeWithNetworksAndOPC();
     void crossReferenceAndSearchDialogs();
+    void titleBarStaysOnTheScreen();
 };
 
 void TestScreenshot::mainWindowWithTheSampleOpen()
@@ -159,6 +161,37 @@ void TestScreenshot::mainWindowWithTheSampleOpen()
             dialog->hide();
         }
         form.Session().CloseProject(true);
+    }
+    FinalizeGlobals();
+}
+
+// The window starts over the whole available area and reads its layout;
+// the window manager's frame, title bar included, must stay on the screen,
+// also when a layout is read while the window shows.
+void TestScreenshot::titleBarStaysOnTheScreen()
+{
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect available = form.screen()->availableGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(form.frameGeometry() != form.geometry(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            available.contains(form.frameGeometry()),
+            qPrintable(QStringLiteral("frame at %1,%2").arg(form.frameGeometry().x()).arg(form.frameGeometry().y())),
+            10000);
+        QVERIFY(!SaveScreenshot(form.screen()->grabWindow(0).toImage(), QStringLiteral("main-window-framed.png"))
+                     .isEmpty());
+
+        // A layout read again over a window whose inside covers the screen.
+        form.setGeometry(available);
+        QTRY_VERIFY_WITH_TIMEOUT(form.geometry().top() == available.top(), 10000);
+        const int chosen = form.LayoutBar().Chooser()->currentIndex();
+        QVERIFY(form.LayoutBar().ReadLayout(form.LayoutBar().Layouts().Path(chosen)));
+        QTRY_VERIFY_WITH_TIMEOUT(available.contains(form.frameGeometry()), 10000);
     }
     FinalizeGlobals();
 }

@@ -91,9 +91,10 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
     FTree->setHeaderHidden(true);
     // Captions keep their whole text (code and description): the panel
     // scrolls sideways rather than cutting them with an ellipsis.
-    FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     FTree->header()->setStretchLastSection(false);
     FTree->setTextElideMode(Qt::ElideNone);
+    for (const auto signal : {&QTreeView::expanded, &QTreeView::collapsed})
+        connect(FTree, signal, this, [this] { FTree->resizeColumnToContents(0); });
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setDragEnabled(true);
     FTree->setDragDropMode(QAbstractItemView::DragOnly);
@@ -149,6 +150,7 @@ void TFrmHardwareCatalog::RebuildTree()
     FFamilies->setCurrentIndex(0);
     const TBusyCursor busy;
     FCatalog.BuildCatalogTree(*FModel, family);
+    FTree->resizeColumnToContents(0);
     FShownFamily = family;
 }
 
