@@ -6,6 +6,9 @@
 #include "comm/graphs/GraphData.h"
 #include "comm/graphs/Graphs.h"
 #include "comm/ui/FrmGraphView.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/globals/MemoryArea.h"
@@ -35,6 +38,7 @@ class TestGraphViewScreenshot : public QObject {
 
 private Q_SLOTS:
     void threePensScrollWithTheirFlags();
+    void switchAndTimerElapsedTimeOfTheProgram();
 };
 
 void TestGraphViewScreenshot::threePensScrollWithTheirFlags()
@@ -96,6 +100,84 @@ void TestGraphViewScreenshot::threePensScrollWithTheirFlags()
     QCOMPARE(view->RunButton()->text(), QStringLiteral("Stop"));
     QVERIFY(!SaveScreenshot(view->grab().toImage(), QStringLiteral("graph-view.png")).isEmpty());
     QVERIFY(!SaveScreenshot(workbench.Form->grab().toImage(), QStringLiteral("graph-view-window.png")).isEmpty());
+
+    workbench.Trigger("ActionSimulate");
+    peer.Stop();
+    Settings().supervision.sleepDelay = 50;
+    Settings().simulator.tcpPort = 9002;
+}
+
+// The example's own program runs in k7sim: its start switch sets Running,
+// whose timer Delay (5 s) counts its elapsed time into the program's
+// Elapsed and then sets %MX4. The graph plots the two switches on their 0-1 scale and
+// the elapsed time on the graph's scale, with nothing poked but the start.
+void TestGraphViewScreenshot::switchAndTimerElapsedTimeOfTheProgram()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TWorkbench workbench;
+    Settings().supervision.sleepDelay = 5;
+    Settings().simulator.tcpPort = FreePort();
+    workbench.Form->setGeometry(10, 30, 1260, 800);
+    workbench.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(workbench.Form.get()));
+    workbench.Form->OpenArgument(workbench.File);
+    TController *controller = workbench.Project()->Controllers()[0];
+    workbench.SelectController(controller);
+    auto *program = dynamic_cast<TPOULadder *>(controller->App()->Find(QStringLiteral("Program0")));
+    QVERIFY(program);
+    QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Elapsed"), QStringLiteral("TIME")));
+    TLadderFunctionBlock *timer = nullptr;
+    for (int r = 0; r < program->Rungs.Count() && !timer; ++r)
+        for (int b = 0; b < program->Rungs.Items(r)->LadderBlocks.Count() && !timer; ++b)
+            timer = dynamic_cast<TLadderFunctionBlock *>(program->Rungs.Items(r)->LadderBlocks.Items(b));
+    QVERIFY(timer);
+    QCOMPARE(timer->Name, QStringLiteral("TON"));
+    if (TLadderConnector *et = timer->Connectors.Find(QStringLiteral("ET")))
+        et->FVarName = QStringLiteral("Elapsed");
+    else
+        timer->Connectors.Add(QStringLiteral("ET"), QStringLiteral("Elapsed"), dirOut);
+
+    TGraphData *graph = controller->Graphs()->Item(0);
+    graph->Maxy = 6000;
+    graph->Miny = 0;
+    graph->Interval = 10;
+    graph->UpdateTime = 50;
+    graph->Items().Item(0)->SetVariableName(QStringLiteral("Program0.Elapsed"));
+    graph->Items().Item(0)->SetPenColor(0xC00000);
+    const std::pair<const char *, int> pens[] = {{"Running", 0x00A000}, {"%MX4", 0x0000E0}};
+    for (const auto &[variable, color] : pens) {
+        TGraphItem *pen = graph->Add();
+        pen->SetVariableName(QLatin1String(variable));
+        pen->SetPenColor(color);
+    }
+
+    workbench.Trigger("ActionSimulate");
+    QVERIFY(controller->IsOnline());
+    TSimulatorPeer peer;
+    QVERIFY(peer.Attach(Settings().simulator.tcpPort));
+    graph->RunOrStop();
+    QVERIFY(graph->Running());
+    auto *view = dynamic_cast<TFrmGraphView *>(graph->Form());
+    QVERIFY(view);
+    QCOMPARE(graph->Graph()->Count(), 3);
+    TPenGraph *elapsed = graph->Items().Item(0)->PenGraph();
+    TPenGraph *running = graph->Items().Item(1)->PenGraph();
+    TPenGraph *done = graph->Items().Item(2)->PenGraph();
+    QVERIFY(elapsed && running && done);
+    // A second of the stopped machine, then the start switch on (the
+    // example's rung has no seal-in: Running follows it).
+    QVERIFY(
+        QTest::qWaitFor([&] { return running->Queue().Get(20) == 0 && running->FlagText().endsWith("[0]"); }, 20000));
+    const quint32 start = controller->GlobalDB()->FindVariable(QStringLiteral("%MX1"))->IOAddress();
+    QVERIFY(peer.Poke(start, QByteArray::fromHex("fe")));
+    QVERIFY(QTest::qWaitFor([&] { return running->FlagText() == QLatin1String("Running [1]"); }, 20000));
+    // The timer runs out: the elapsed time stops at 5 s, %MX4 switches on.
+    QVERIFY2(QTest::qWaitFor([&] { return done->FlagText() == QLatin1String("%MX4 [1]"); }, 30000),
+             qPrintable(done->FlagText() + QLatin1Char(' ') + elapsed->FlagText()));
+    QCOMPARE(elapsed->FlagText(), QStringLiteral("Program0.Elapsed [5000]"));
+    QVERIFY(QTest::qWaitFor([&] { return done->Queue().Get(20) != 0; }, 20000));
+    QCOMPARE(view->RunButton()->text(), QStringLiteral("Stop"));
+    QVERIFY(!SaveScreenshot(view->grab().toImage(), QStringLiteral("graph-switch-and-timer.png")).isEmpty());
 
     workbench.Trigger("ActionSimulate");
     peer.Stop();
