@@ -8,12 +8,12 @@
 //     bench_startup [starts]
 #include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
-#include "app/WorkbenchStart.h"
 #include "bench/support/BenchRun.h"
 #include "platform/K7Exception.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
+#include "shell/ui/WorkbenchStart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

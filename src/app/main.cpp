@@ -1,6 +1,5 @@
 #include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
-#include "app/WorkbenchStart.h"
 #include "build/driver/BatchBuild.h"
 #include "model/startup/Globals.h"
 #include "platform/CrashHandler.h"
@@ -8,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "shell/ui/WorkbenchStart.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,6 @@
 // The program's start-up wiring: with it, the workbench process opens a
 // project file with its ladder programs.
 #include "app/CoreWiring.h"
-#include "app/WorkbenchStart.h"
 #include "comm/ports/TcpMaster.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/pou/POULadder.h"
@@ -13,6 +12,7 @@
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
+#include "shell/ui/WorkbenchStart.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,3 @@
-#include "app/TerminationSignals.h"
 #include "build/image/ImageFiles.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
@@ -31,6 +30,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/K7Exception.h"
+#include "platform/TerminationSignals.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"

@@ -1,9 +1,9 @@
-#include "app/WorkbenchStart.h"
+#include "shell/ui/WorkbenchStart.h"
 
-#include "app/TerminationSignals.h"
 #include "model/startup/Globals.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "platform/TerminationSignals.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WidgetDialogs.h"
