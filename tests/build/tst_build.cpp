@@ -10,6 +10,7 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "model/checksum/Crc32.h"
 #include "model/iec/IECDataTypes.h"
@@ -316,6 +317,31 @@ private slots:
         QVERIFY2(p.Messages.Sink.Build.contains(line), qPrintable(p.Log()));
         QVERIFY(!QFile::exists(p.Bin(p.Controller->Name() + QStringLiteral(".bin"))));
         QVERIFY(p.Messages.Sink.Build.last().endsWith(QStringLiteral("Controller1 has errors")));
+    }
+
+    // Errors in several rungs of several POUs come out of one build, and
+    // a pin left unconnected names its block and pin.
+    void oneBuildReportsEveryError()
+    {
+        TBuiltProject p;
+        TPOULadder *program = LadderPou(*p.Project, QStringLiteral("Program0"));
+        TPOULadder *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
+        static_cast<TLadderSimpleBlock *>(program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable =
+            QStringLiteral("NOWHERE");
+        AddInstance(*program, QStringLiteral("TON"), QStringLiteral("Delay"), 1, {{"IN", "%MX24"}, {"PT", ""}},
+                    {{"Q", "%MX25"}});
+        const int ton = program->Rungs.Count();
+        static_cast<TLadderSimpleBlock *>(sub->Rungs.Items(1)->LadderBlocks.Items(0))->Variable =
+            QStringLiteral("ELSEWHERE");
+        QVERIFY(!p.Builder.Build(p.Controller));
+        const QStringList errors = p.Messages.Sink.Build.filter(QStringLiteral("[ Error ]"));
+        for (const QString &line :
+             {QStringLiteral("[Controller1][ Error ][Line 0001]  Identifier NOWHERE is unknown"),
+              QStringLiteral("[Controller1][ Error ][Line %1]  Param PT of block TON cannot be null")
+                  .arg(ton, 4, 10, QLatin1Char('0')),
+              QStringLiteral("[Controller1][ Error ][Line 0002]  Identifier ELSEWHERE is unknown")})
+            QVERIFY2(errors.contains(line), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(errors.filter(QStringLiteral("????")).isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     }
 
     void singleCompileWritesTheSummaryAndTheRungCheckDoesNot()

@@ -918,10 +918,6 @@ private slots:
                                       << ""
                                       << "NOSUCH" << int(atbNonRetain) << ""
                                       << "Invalid data type";
-        QTest::newRow("no attribute") << "Level"
-                                      << ""
-                                      << "INT" << int(atbNone) << ""
-                                      << "Select variable attribute.";
         QTest::newRow("constant without a value") << "Level"
                                                   << ""
                                                   << "INT" << int(atbConstant) << ""
@@ -972,6 +968,142 @@ private slots:
         QCOMPARE(level->Description, QString("Tank level"));
         QVERIFY(program.mustRedraw);
         QVERIFY(program.LocalVariables()->Modified());
+    }
+
+    // Without a choice of the user the attribute is proposed, as a grid
+    // derives it, and OK stores the variable instead of refusing.
+    void addVarProposesTheAttribute_data()
+    {
+        QTest::addColumn<QString>("pou");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<int>("attribute");
+        QTest::newRow("INT") << "Program0"
+                             << "INT"
+                             << "" << int(atbRetain);
+        QTest::newRow("BOOL") << "Program0"
+                              << "bool"
+                              << "" << int(atbNonRetain);
+        QTest::newRow("with an initial value") << "Program0"
+                                               << "INT"
+                                               << "5" << int(atbNonRetain);
+        QTest::newRow("in a function") << "Function"
+                                       << "INT"
+                                       << "" << int(atbNonRetain);
+    }
+    void addVarProposesTheAttribute()
+    {
+        QFETCH(QString, pou);
+        QFETCH(QString, type);
+        QFETCH(QString, initial);
+        TPOU &target = pou == "Function" ? F->AddFunction("Scale") : F->Pou("Program0");
+        TAddVarState state(target, "Level");
+        Enter(state, "Level", type, atbNone, initial);
+        QVERIFY(state.Save());
+        QVERIFY2(F->Dialogs.Texts().isEmpty(), qPrintable(F->Dialogs.Texts().join('\n')));
+        TIECReference *level = target.FindLocalVariable("Level");
+        QVERIFY(level);
+        QTEST(int(level->Attribute()), "attribute");
+    }
+
+    // The dialog shows the proposal from the start and follows the type
+    // typed, until the user picks an attribute himself.
+    void addVarDialogPreselectsTheAttribute()
+    {
+        TLadderDialogs dialogs;
+        QStringList shown;
+        F->Dialogs.FillModal([&](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmAddVar &>(object);
+            dialog.show();
+            shown << dialog.AttributeBox()->currentText();
+            QTest::keyClicks(dialog.DataTypeBox()->lineEdit(), "BOOL");
+            shown << dialog.AttributeBox()->currentText();
+            dialog.AttributeBox()->setCurrentText("CONSTANT");
+            dialog.DataTypeBox()->setEditText("INT");
+            shown << dialog.AttributeBox()->currentText();
+            dialog.AttributeBox()->setCurrentText("RETAIN");
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        QString text = "Level";
+        QVERIFY(dialogs.NewVariable(F->Pou("Program0"), text));
+        QCOMPARE(shown, (QStringList{"RETAIN", "NON RETAIN", "CONSTANT"}));
+        QCOMPARE(F->Pou("Program0").FindLocalVariable("Level")->Attribute(), atbRetain);
+    }
+
+    // Typing a type's whole name and Enter stores that type, though the
+    // list's inline completion offers a longer name that begins with it.
+    void typedTypeNameWinsOverTheCompletion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("TIME") << "TIME"
+                              << "TIME";
+        QTest::newRow("time") << "time"
+                              << "TIME";
+        QTest::newRow("a beginning only") << "TIME_OF"
+                                          << "TIME_OF_DAY";
+    }
+    void typedTypeNameWinsOverTheCompletion()
+    {
+        QFETCH(QString, typed);
+        TOpenEditor editor(F->Pou("Program0"));
+        TPouGridView &grid = editor.Show(vgLocal);
+        Focus(grid, 0, gcDataType);
+        Type(typed);
+        Press(Qt::Key_Return);
+        QTEST(grid.Model().Top(0)->Data.sDataType, "stored");
+    }
+
+    // Right and Left move along the line's shown cells, Tab and Shift+Tab
+    // on to the next or previous line; Tab in an open editor keeps its text.
+    void tabAndArrowsMoveFromCellToCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<int>("toKind");
+        QTest::newRow("Right") << 0 << int(gcName) << int(Qt::Key_Right) << 0 << int(gcDataType);
+        QTest::newRow("Right past hidden columns")
+            << 0 << int(gcDataType) << int(Qt::Key_Right) << 0 << int(gcAttribute);
+        QTest::newRow("Left") << 0 << int(gcAttribute) << int(Qt::Key_Left) << 0 << int(gcDataType);
+        QTest::newRow("Right on the last cell")
+            << 0 << int(gcDescription) << int(Qt::Key_Right) << 0 << int(gcDescription);
+        QTest::newRow("Left on the first cell") << 0 << int(gcName) << int(Qt::Key_Left) << 0 << int(gcName);
+        QTest::newRow("Tab") << 0 << int(gcAttribute) << int(Qt::Key_Tab) << 0 << int(gcInitialValue);
+        QTest::newRow("Tab on the last cell") << 0 << int(gcDescription) << int(Qt::Key_Tab) << 1 << int(gcName);
+        QTest::newRow("Shift+Tab on the first cell")
+            << 1 << int(gcName) << int(Qt::Key_Backtab) << 0 << int(gcDescription);
+    }
+    void tabAndArrowsMoveFromCellToCell()
+    {
+        QFETCH(int, row);
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        TOpenEditor editor(F->Pou("Program0"));
+        TPouGridView &grid = editor.Show(vgLocal);
+        Declare(grid.Model(), "Level", "INT");
+        Focus(grid, row, TVarGridColumn(kind));
+        Press(Qt::Key(key));
+        QFETCH(int, toRow);
+        QFETCH(int, toKind);
+        QCOMPARE(grid.currentIndex().row(), toRow);
+        QCOMPARE(grid.currentIndex().column(), grid.Model().ColumnOf(TVarGridColumn(toKind)));
+    }
+    void tabInAnOpenEditorKeepsItsText()
+    {
+        TOpenEditor editor(F->Pou("Program0"));
+        TPouGridView &grid = editor.Show(vgLocal);
+        Declare(grid.Model(), "Level", "INT");
+        Focus(grid, 0, gcInitialValue);
+        Press(Qt::Key_Tab);
+        Type("Kept");
+        QVERIFY(grid.Delegate().Editor());
+        Press(Qt::Key_Tab);
+        QCOMPARE(grid.Model().Top(0)->Data.Description, QString("Kept"));
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(grid.currentIndex().column(), grid.Model().ColumnOf(gcName));
     }
 
     void addVarWindowFollowsTheState()

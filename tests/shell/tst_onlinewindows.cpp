@@ -31,6 +31,7 @@
 #include "support/SupervisionSupport.h"
 #include "support/Workbench.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -348,6 +349,23 @@ void TestOnlineWindows::editorCommandsReachTheWatchAndTheDialogs()
     QVERIFY(FPage->FormKeyDown(Qt::Key_F4, Qt::AltModifier));
     QVERIFY(WaitFor([&] { return forces() == 0; }));
     QCOMPARE(Peek(Address("%MX1")), QByteArray("ff"));
+
+    // Window managers keep Alt+F4 to close the window: Ctrl+Shift+F4, typed
+    // as a keyboard types it, and the online menu's entry release too.
+    QApplication::setActiveWindow(FWorkbench->Form.get());
+    QVERIFY(QTest::qWaitForWindowActive(FWorkbench->Form.get()));
+    FPage->CodeArea()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), FPage->CodeArea());
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return forces() == 1; }));
+    QTest::keyClick(FWorkbench->Form->windowHandle(), Qt::Key_F4, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(WaitFor([&] { return forces() == 0; }));
+    QVERIFY(FPage->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
+    QVERIFY(WaitFor([&] { return forces() == 1; }));
+    QAction *release = FPage->MenuItem(QStringLiteral("ReleaseForces1"));
+    QVERIFY(FPage->PreparePopup()->actions().contains(release) && release->isVisible());
+    release->trigger();
+    QVERIFY(WaitFor([&] { return forces() == 0; }));
 }
 
 void TestOnlineWindows::forceInspectorShowsForcedInstanceVariables()

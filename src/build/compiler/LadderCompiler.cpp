@@ -4,6 +4,7 @@
 #include "build/compiler/TokenList.h"
 #include "build/driver/BinWriter.h"
 #include "build/result/BuildResult.h"
+#include "ladder/elements/LadderBlockStyle.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
@@ -434,6 +435,12 @@ bool TLadderCompiler::LoadBlockParameter(const QString &token, TCallParams &para
         return param.ObjectFound;
     }
     if (token.startsWith(QLatin1String("_**sysobj_"))) {
+        params.push_back(param);
+        return false;
+    }
+    // A pin left unconnected is no identifier to look up: the call's check
+    // names the block and the pin.
+    if (token == QLatin1String(EmptyOperand)) {
         params.push_back(param);
         return false;
     }

@@ -28,6 +28,12 @@ void TLadderEditing::SetZoom(int zoom)
     FEditor.SetZoom(zoom);
 }
 
+void TLadderEditing::EndOpenEditors()
+{
+    FOperand->CommitAndEnd();
+    FRungText->StoreOpenEditors();
+}
+
 bool TLadderEditing::IsInSupervision() const
 {
     if (!FPou.Controller() || !FPou.Controller()->IsOnline())

@@ -72,6 +72,9 @@ public:
     // A new zoom: an open operand edit is committed and ended, the label
     // and comment editors are closed, then the editor takes the zoom.
     void SetZoom(int zoom);
+    // Before a save: the open operand edit, label and comment are stored
+    // and their editors closed, however short a time they were open.
+    void EndOpenEditors();
 
     // --- guards ---
     // While the controller is supervised: logs the refusal, true.

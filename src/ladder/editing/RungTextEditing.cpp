@@ -155,6 +155,17 @@ TRungTextAction TRungTextEditing::CommentKeyDown(int key) const
     return key == Qt::Key_Escape ? rtaEndComment : rtaNone;
 }
 
+void TRungTextEditing::StoreOpenEditors()
+{
+    if (!FEditLabel && !FEdit)
+        return;
+    // No click of this moment opened them: the opening guard that protects
+    // such a click does not apply.
+    FEditing.FTimeoutDblClick = LadderTicks() - TextOpeningGuard;
+    EndComment();
+    EndLabel();
+}
+
 void TRungTextEditing::ClearComments()
 {
     TRung *rung = Pou().CurrentRung();

@@ -31,6 +31,9 @@ public:
     void EndComment();
     void CancelComment();
     void ClearComments();
+    // Stores the open label and comment and closes their editors, however
+    // short a time they were open (a save).
+    void StoreOpenEditors();
 
     bool IsEditingLabel() const { return FEditLabel != nullptr; }
     bool IsEditingComment() const { return FEdit != nullptr; }

@@ -1,5 +1,6 @@
 #include "ladder/ui/FrmAddVar.h"
 
+#include "ladder/ui/ComboText.h"
 #include "ladder/ui/UiGuard.h"
 #include "platform/Translate.h"
 
@@ -67,6 +68,11 @@ TFrmAddVar::TFrmAddVar(TPOU &pou, const QString &text, QWidget *parent) : QDialo
             [this](int area) { Apply([&] { FState.SetArea(TAddVarState::TArea(area)); }); });
     connect(ComboBox4, &QComboBox::currentIndexChanged, this,
             [this](int place) { Apply([&] { FState.SetPlace(place); }); });
+    // A chosen attribute stays; until then it follows the type and the
+    // initial value.
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { FAttributeChosen = true; });
+    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { GuardUi([this] { ShowProposedAttribute(); }); });
+    connect(Edit3, &QLineEdit::textChanged, this, [this] { GuardUi([this] { ShowProposedAttribute(); }); });
     connect(vt1, &QTreeWidget::currentItemChanged, this, [this] { GuardUi([this] { ChooseLine(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { GuardUi([this] { Ok(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] {
@@ -154,7 +160,7 @@ void TFrmAddVar::ReadEntries()
     TAddVarEntries &e = FState.Entries();
     e.Name = Edit1->text();
     e.Address = Edit2->text();
-    e.DataType = ComboBox1->currentText();
+    e.DataType = ComboText(*ComboBox1);
     e.Attribute = TAddVarState::AttributeAt(ComboBox2->currentIndex());
     e.InitialValue = Edit3->text();
     e.Description = Edit4->text();
@@ -203,6 +209,16 @@ void TFrmAddVar::ShowEntries()
     ComboBox2->setCurrentIndex(TAddVarState::EntryOf(e.Attribute));
     Edit3->setText(e.InitialValue);
     Edit4->setText(e.Description);
+}
+
+void TFrmAddVar::ShowProposedAttribute()
+{
+    if (FAttributeChosen)
+        return;
+    ReadEntries();
+    FState.ProposeAttribute();
+    const QSignalBlocker quiet(ComboBox2);
+    ComboBox2->setCurrentIndex(TAddVarState::EntryOf(FState.Entries().Attribute));
 }
 
 void TFrmAddVar::Ok()

@@ -47,6 +47,7 @@ protected:
 private:
     void BuildForm();
     void ChooseLine();
+    void ShowProposedAttribute();
     void ReadEntries();
     void ShowEntries();
     void ShowScope();
@@ -55,6 +56,8 @@ private:
     template <class Change> void Apply(Change &&change);
 
     TAddVarState FState;
+    // The user picked the attribute: it no longer follows the other boxes.
+    bool FAttributeChosen = false;
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;
     QComboBox *ComboBox3 = nullptr;

@@ -15,6 +15,7 @@
 #include "ladder/ui/PouVariablesPanel.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/pou/ControllerHost.h"
+#include "model/services/InspectorHooks.h"
 #include "model/settings/Settings.h"
 #include "model/settings/Shortcuts.h"
 #include "platform/Translate.h"
@@ -191,7 +192,12 @@ void TFrmLadder::RefreshOnlineView()
 
 void TFrmLadder::Run(const std::function<void()> &command)
 {
+    const int rungs = FLadder.Rungs.Count();
     command();
+    // The Properties page counts the rungs of the POU it shows.
+    if (FLadder.Rungs.Count() != rungs)
+        if (IInspector *inspector = Inspector())
+            inspector->RefreshPouDisplay();
     Repaint();
     if (FEditing.AutoScroll && !FAutoScrollTimer->isActive())
         FAutoScrollTimer->start();
@@ -293,12 +299,21 @@ bool TFrmLadder::KeysStayWithFocusedControl() const
            qobject_cast<const QPlainTextEdit *>(focus);
 }
 
+namespace {
+
+// A modifier pressed alone starts a combination: it must not end the rung
+// range that Shift+Down is growing.
+bool ModifierAlone(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr ||
+           key == Qt::Key_Meta;
+}
+
+} // namespace
+
 bool TFrmLadder::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    // A modifier pressed alone starts a combination: it must not end the
-    // rung range that Shift+Down is growing.
-    if (KeysStayWithFocusedControl() || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-        key == Qt::Key_AltGr || key == Qt::Key_Meta)
+    if (KeysStayWithFocusedControl() || ModifierAlone(key))
         return false;
     modifiers &= KeyModifiers;
     FLadder.FRungPartSelection = rpsLadder;
@@ -309,111 +324,101 @@ bool TFrmLadder::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         FEditing.ResetRungsSelection(true);
         FEditing.ResetSelection(FLadder.CurrentRung());
     }
-    bool consumed = false;
-    Run([&] { consumed = FixedKey(key, modifiers) || ShortcutKey(key, modifiers); });
-    return consumed;
+    const TLadderKey command = KeyCommand(key, modifiers);
+    Run([&] {
+        if (command.Command)
+            command.Command();
+    });
+    return command.Consumed;
 }
 
-bool TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
+TFrmLadder::TLadderKey TFrmLadder::KeyCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    TLadderKey fixed = FixedKey(key, modifiers);
+    return fixed.Command ? fixed : ShortcutKey(key, modifiers);
+}
+
+TFrmLadder::TLadderKey TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool alt = modifiers & Qt::AltModifier;
+    const auto consumed = [](std::function<void()> command) { return TLadderKey{std::move(command), true}; };
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        FLadder.IndexEditParam = -1;
-        FEditing.FCurrentConnector = nullptr;
-        FEditing.Operand().EditCurrentBlock(true);
-        return true;
+        return consumed([this] {
+            FLadder.IndexEditParam = -1;
+            FEditing.FCurrentConnector = nullptr;
+            FEditing.Operand().EditCurrentBlock(true);
+        });
     case Qt::Key_Escape:
-        FEditing.EscapeKey();
-        return true;
+        return consumed([this] { FEditing.EscapeKey(); });
     case Qt::Key_Space:
         // Browses the pins of a box in the status bar.
-        if (const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
-            block && (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock))
-            ShowStatus(true);
-        return true;
+        return consumed([this] {
+            if (const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
+                block && (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock))
+                ShowStatus(true);
+        });
     case Qt::Key_PageUp:
-        FEditing.MovePreviousRung();
-        return true;
+        return consumed([this] { FEditing.MovePreviousRung(); });
     case Qt::Key_PageDown:
-        FEditing.MoveNextRung();
-        return true;
+        return consumed([this] { FEditing.MoveNextRung(); });
     case Qt::Key_Home:
-        if (ctrl)
-            PositionAtRung(0);
-        return true;
+        return consumed([this, ctrl] {
+            if (ctrl)
+                PositionAtRung(0);
+        });
     case Qt::Key_End:
-        if (ctrl)
-            PositionAtRung(FLadder.Rungs.Count() - 1);
-        return true;
+        return consumed([this, ctrl] {
+            if (ctrl)
+                PositionAtRung(FLadder.Rungs.Count() - 1);
+        });
     case Qt::Key_Left:
-        FEditing.MoveLeft();
-        return true;
+        return consumed([this] { FEditing.MoveLeft(); });
     case Qt::Key_Right:
-        FEditing.MoveRight();
-        return true;
+        return consumed([this] { FEditing.MoveRight(); });
     case Qt::Key_Up:
-        if (shift)
-            FEditing.SelectAndMoveUp();
-        else
-            FEditing.MoveUp();
-        return true;
+        return consumed([this, shift] { shift ? FEditing.SelectAndMoveUp() : FEditing.MoveUp(); });
     case Qt::Key_Down:
-        if (shift)
-            FEditing.SelectAndMoveDown();
-        else
-            FEditing.MoveDown();
-        return true;
+        return consumed([this, shift] { shift ? FEditing.SelectAndMoveDown() : FEditing.MoveDown(); });
     case Qt::Key_Insert:
-        SetLadderEditMode(LadderEditMode() == lemInsert ? lemOveright : lemInsert);
-        ShowEditMode();
-        return false;
+        return {[this] {
+                    SetLadderEditMode(LadderEditMode() == lemInsert ? lemOveright : lemInsert);
+                    ShowEditMode();
+                },
+                false};
     case Qt::Key_Delete:
-        if (shift)
-            FEditing.DeleteRungWithQuestion();
-        else
-            FEditing.DeleteSelection();
-        return true;
+        return consumed([this, shift] { shift ? FEditing.DeleteRungWithQuestion() : FEditing.DeleteSelection(); });
     case Qt::Key_C:
-        if (!ctrl)
-            return false;
-        FEditing.ClipboardCopy(true);
-        return true;
+        return ctrl ? consumed([this] { FEditing.ClipboardCopy(true); }) : TLadderKey{};
     case Qt::Key_V:
-        if (!ctrl)
-            return false;
-        FEditing.ClipboardPaste();
-        return true;
+        return ctrl ? consumed([this] { FEditing.ClipboardPaste(); }) : TLadderKey{};
     case Qt::Key_O:
-        if (!ctrl)
-            return false;
-        FLadder.SearchOutput();
-        return true;
+        return ctrl ? consumed([this] { FLadder.SearchOutput(); }) : TLadderKey{};
     case Qt::Key_F1:
-        FEditing.Help();
-        return true;
+        return consumed([this] { FEditing.Help(); });
     case Qt::Key_F2:
     case Qt::Key_F3:
+        return alt ? consumed([this, key] { ForceKey(key); }) : TLadderKey{};
     case Qt::Key_F4:
-        if (alt)
-            ForceKey(key);
-        return alt;
+        // Window managers take Alt+F4 to close the window: Ctrl+Shift+F4
+        // releases the forces as well.
+        return alt || (ctrl && shift) ? consumed([this] { ForceKey(Qt::Key_F4); }) : TLadderKey{};
     case Qt::Key_F10:
-        GotoCurrentVariableDeclaration();
-        return true;
+        return consumed([this] { GotoCurrentVariableDeclaration(); });
     case Qt::Key_F11:
-        Settings().ide.ladderGrid = !Settings().ide.ladderGrid;
-        FEditor.Context.Grid = Settings().ide.ladderGrid;
-        return true;
+        return consumed([this] {
+            Settings().ide.ladderGrid = !Settings().ide.ladderGrid;
+            FEditor.Context.Grid = Settings().ide.ladderGrid;
+        });
     default:
-        return false;
+        return {};
     }
 }
 
-bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
+TFrmLadder::TLadderKey TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const auto &keys = Shortcuts().ladder;
     const std::pair<const TShortcutKey *, std::function<void()>> table[] = {
@@ -439,11 +444,9 @@ bool TFrmLadder::ShortcutKey(int key, Qt::KeyboardModifiers modifiers)
          }},
     };
     for (const auto &[shortcut, action] : table)
-        if (shortcut->Matches(key, modifiers)) {
-            action();
-            return true;
-        }
-    return false;
+        if (shortcut->Matches(key, modifiers))
+            return {action, true};
+    return {};
 }
 
 void TFrmLadder::ForceKey(int key)
@@ -467,6 +470,12 @@ void TFrmLadder::SetZoom(int zoom)
 {
     FEditing.SetZoom(zoom);
     Repaint();
+}
+
+void TFrmLadder::EndEditing()
+{
+    TFrmPOU::EndEditing();
+    Run([this] { FEditing.EndOpenEditors(); });
 }
 
 void TFrmLadder::EndEditParam()
@@ -536,28 +545,24 @@ bool TFrmLadder::eventFilter(QObject *watched, QEvent *event)
     return TFrmPOU::eventFilter(watched, event);
 }
 
-// The code area's keys go to the editor before the main window's shortcuts
-// see them: a key the editor consumes fires no action (Ctrl+O stays in the
-// editor). The block key passes as an ordinary key press, so that its
-// chooser does not open from inside the shortcut handling.
+// The code area claims its keys before the main window's shortcuts see
+// them, so that a key the editor consumes fires no action (Ctrl+O stays in
+// the editor). It only claims them here: the command runs on the key press
+// that follows, since a command that opens an in-place editor moves the
+// focus, and the key press would land in that editor as its first
+// character.
 bool TFrmLadder::ShortcutOverride(QKeyEvent *key)
 {
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & KeyModifiers;
-    if (modifiers == Qt::NoModifier && Shortcuts().ladder.block.Matches(key->key(), modifiers))
+    if (KeysStayWithFocusedControl() || ModifierAlone(key->key()) ||
+        !KeyCommand(key->key(), key->modifiers() & KeyModifiers).Consumed)
         return false;
-    if (!FormKeyDown(key->key(), key->modifiers()))
-        return false;
-    FKeyTaken = key->key();
-    FKeyTakenModifiers = key->modifiers();
     key->accept();
     return true;
 }
 
 bool TFrmLadder::KeyPress(QKeyEvent *key)
 {
-    const bool taken = FKeyTaken == key->key() && FKeyTakenModifiers == key->modifiers();
-    FKeyTaken = 0;
-    return taken || FormKeyDown(key->key(), key->modifiers());
+    return FormKeyDown(key->key(), key->modifiers());
 }
 
 void TFrmLadder::MouseEvent(QEvent *event)

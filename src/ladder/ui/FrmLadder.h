@@ -38,6 +38,7 @@ public:
     // Shows the POU at the new zoom; open in-place editors are ended.
     void SetZoom(int zoom);
     void RefreshVariablesControl() override {}
+    void EndEditing() override;
 
     // ILadderEditorView
     bool IsPageActive(TPouVariablesPage page) const override;
@@ -65,7 +66,8 @@ public:
     void ForceCommand();
     void SetValueCommand();
     void AddToWatchCommand();
-    // Alt+F2, Alt+F3: force the operand TRUE or FALSE; Alt+F4: release
+    // Alt+F2, Alt+F3: force the operand TRUE or FALSE; Alt+F4 (or
+    // Ctrl+Shift+F4, which window managers let through): release
     // every force (online only).
     void ForceKey(int key);
     // The operand editor over the code area.
@@ -92,8 +94,16 @@ private:
     // The paint lock while the controller is online, else nullptr.
     QRecursiveMutex *OnlinePaintLock() const;
     void RefreshOnlineView();
-    bool FixedKey(int key, Qt::KeyboardModifiers modifiers);
-    bool ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
+    // What a key does in the code area: its command (none when the key is
+    // not the editor's) and whether the key is consumed (Insert acts and
+    // passes on).
+    struct TLadderKey {
+        std::function<void()> Command;
+        bool Consumed = false;
+    };
+    TLadderKey KeyCommand(int key, Qt::KeyboardModifiers modifiers);
+    TLadderKey FixedKey(int key, Qt::KeyboardModifiers modifiers);
+    TLadderKey ShortcutKey(int key, Qt::KeyboardModifiers modifiers);
     bool KeysStayWithFocusedControl() const;
     void MouseEvent(QEvent *event);
     void DrawOverlay(QPainter &painter);
@@ -127,10 +137,6 @@ private:
     TLadderActionSet *FOwnActions = nullptr;
     bool FApplying = false;
     int FWheelDelta = 0; // wheel turns short of a notch
-    // The key that the code area took before the main window's shortcuts
-    // saw it; its key press that follows is not handled a second time.
-    int FKeyTaken = 0;
-    Qt::KeyboardModifiers FKeyTakenModifiers;
     // The rungs in view when supervision last followed them.
     struct TRungsInView {
         const TRung *Reference = nullptr;

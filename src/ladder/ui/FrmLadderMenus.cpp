@@ -165,6 +165,8 @@ void TFrmLadder::CreateMenus()
     AddItem(PopupMenu3, QStringLiteral("Force1"), _("Force..."), [this] { ForceCommand(); });
     AddItem(PopupMenu3, QStringLiteral("SetValue1"), _("Set Value..."), [this] { SetValueCommand(); });
     AddItem(PopupMenu3, QStringLiteral("AddToWatch1"), _("Add To Watch"), [this] { AddToWatchCommand(); });
+    AddItem(PopupMenu3, QStringLiteral("ReleaseForces1"), _("Release All Forces") + QStringLiteral("\tCtrl+Shift+F4"),
+            [this] { ForceKey(Qt::Key_F4); });
     AddItem(PopupMenu3, QStringLiteral("GoInside1"), _("Go Inside"), [this] {
         if (ILadderOnline *online = LadderOnline())
             if (const QString refused = GoInside(FLadder, *online); !refused.isEmpty())

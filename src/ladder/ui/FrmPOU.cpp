@@ -44,6 +44,11 @@ TFrmPOU::TFrmPOU(TPOU &pou, const QList<int> &panelWidths, QWidget *parent) : QW
     layout->addWidget(status);
 }
 
+void TFrmPOU::EndEditing()
+{
+    Panel1->CommitEdits();
+}
+
 void TFrmPOU::closeEvent(QCloseEvent *event)
 {
     Panel1->ReleaseGrids();

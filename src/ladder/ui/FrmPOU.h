@@ -20,6 +20,8 @@ public:
     TPOU &Pou() const { return FPou; }
     // Called after each repaint of the code area.
     virtual void RefreshVariablesControl() = 0;
+    // Ends every edit open in the window, its text kept (before a save).
+    virtual void EndEditing();
 
     TPouVariablesPanel *Panel1 = nullptr;
     QSplitter *Splitter1 = nullptr;

@@ -1,5 +1,6 @@
 #include "ladder/ui/GridCellDelegate.h"
 
+#include "ladder/ui/ComboText.h"
 #include "ladder/ui/UiGuard.h"
 #include "ladder/variables/GridCells.h"
 #include "model/iec/DeclarationEditing.h"
@@ -18,7 +19,7 @@ const char NameEditorProperty[] = "k7NameEditor";
 QString EditorText(const QWidget *editor)
 {
     if (const auto *combo = qobject_cast<const QComboBox *>(editor))
-        return combo->currentText();
+        return ComboText(*combo);
     if (const auto *edit = qobject_cast<const QLineEdit *>(editor))
         return edit->text().left(1024);
     return QString();

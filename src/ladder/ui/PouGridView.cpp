@@ -84,6 +84,7 @@ TPouGridView::TPouGridView(TPouGridModel &model, QWidget *parent) : QTreeView(pa
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
+    setTabKeyNavigation(true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(true);
     const QFontMetrics captions(header()->font());
@@ -180,6 +181,51 @@ QModelIndex TPouGridView::Below(const QModelIndex &index) const
         top = top->Parent;
     const int next = FModel.TopIndex(top) + 1;
     return next < FModel.TopCount() ? FModel.index(next, index.column()) : QModelIndex();
+}
+
+QModelIndex TPouGridView::NextCell(const QModelIndex &index, bool forward) const
+{
+    const QHeaderView *columns = header();
+    for (int visual = columns->visualIndex(index.column()) + (forward ? 1 : -1);
+         visual >= 0 && visual < columns->count(); visual += forward ? 1 : -1) {
+        const int column = columns->logicalIndex(visual);
+        // The row header never takes the focus.
+        if (column > 0 && !isColumnHidden(column))
+            return index.siblingAtColumn(column);
+    }
+    return QModelIndex();
+}
+
+// Right and Left stay on the line; Tab and Shift+Tab go on to the next or
+// previous line past its last or first cell (and leave the grid past the
+// last or first line). An editor that Tab closes opens again on the next cell.
+QModelIndex TPouGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || FModel.Stale())
+        return QTreeView::moveCursor(action, modifiers);
+    const bool forward = action == MoveRight || action == MoveNext;
+    switch (action) {
+    case MoveRight:
+    case MoveLeft: {
+        const QModelIndex next = NextCell(current, forward);
+        return next.isValid() ? next : current;
+    }
+    case MoveNext:
+    case MovePrevious: {
+        const QModelIndex next = NextCell(current, forward);
+        if (next.isValid())
+            return next;
+        const QModelIndex line = forward ? Below(current) : Above(current);
+        if (!line.isValid())
+            return QModelIndex();
+        const int visual = forward ? 0 : header()->count() - 1;
+        const QModelIndex edge = line.siblingAtColumn(header()->logicalIndex(visual));
+        return edge.column() > 0 && !isColumnHidden(edge.column()) ? edge : NextCell(edge, forward);
+    }
+    default:
+        return QTreeView::moveCursor(action, modifiers);
+    }
 }
 
 bool TPouGridView::DownOnLastLine()

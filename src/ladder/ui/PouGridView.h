@@ -9,6 +9,7 @@ class TPouGridModel;
 // One variable grid of a POU's editor: its model's lines with their
 // row-state images, cell editors that open on a typed letter or digit,
 // Enter, Up and Down that commit and move on after the editor closed,
+// Right, Left, Tab and Shift+Tab that move from cell to cell,
 // Down on the last declared line that opens a new one, the wheel turning
 // an open combo box, and lines reordered by dragging.
 class TPouGridView : public QTreeView {
@@ -38,6 +39,7 @@ signals:
     void Touched();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -50,6 +52,9 @@ private:
     void OpenEditor(const QModelIndex &index, QKeyEvent *typed);
     QModelIndex Above(const QModelIndex &index) const;
     QModelIndex Below(const QModelIndex &index) const;
+    // The cell of the next (or previous) shown column of the line, in the
+    // order the header shows them; invalid past the last (first) one.
+    QModelIndex NextCell(const QModelIndex &index, bool forward) const;
 
     TPouGridModel &FModel;
     TGridCellDelegate *FDelegate = nullptr;

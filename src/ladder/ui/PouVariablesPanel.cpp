@@ -137,6 +137,13 @@ void TPouVariablesPanel::TabChanged(int)
     grid->setFocus();
 }
 
+void TPouVariablesPanel::CommitEdits()
+{
+    for (TPouGridView *grid : FGrids)
+        if (grid)
+            grid->CommitEdit();
+}
+
 void TPouVariablesPanel::ReleaseGrids()
 {
     for (TPouGridView *grid : FGrids)

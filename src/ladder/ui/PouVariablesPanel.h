@@ -38,6 +38,8 @@ public:
     // The page closed: no grid reads the POU's rows any more, not even for
     // a layout its view still has pending.
     void ReleaseGrids();
+    // Closes the open cell editor of every grid, its text applied.
+    void CommitEdits();
 
     QMenu *PopupMenu() const { return PopupMenu1; }
     // Prepares the menu for the changing grid as a right click would.

@@ -93,6 +93,8 @@ TAddVarState::TAddVarState(TPOU &pou, const QString &text) : FPou(pou), FControl
     MountScopeOptions();
     if (found)
         ShowVariable(*found);
+    if (FEntries.Attribute == atbNone)
+        ProposeAttribute();
 }
 
 QStringList TAddVarState::AreaLines()
@@ -291,6 +293,24 @@ void TAddVarState::ChooseLine(int line)
         FEntries.Attribute = InRetentivePart() ? atbRetain : atbNonRetain;
 }
 
+void TAddVarState::ProposeAttribute()
+{
+    FEntries.Attribute = ProposedAttribute();
+}
+
+// As a variable grid derives it: inputs, outputs, booleans and values
+// given at start are NON RETAIN (RETAIN is not allowed inside functions),
+// the retentive places of a BOOL group RETAIN, anything else RETAIN.
+TIECAttribute TAddVarState::ProposedAttribute() const
+{
+    if (IsTypedBoolGroup())
+        return InRetentivePart() ? atbRetain : atbNonRetain;
+    const bool boolean = FEntries.DataType.trimmed().compare(QLatin1String("BOOL"), Qt::CaseInsensitive) == 0;
+    if ((FGlobal && FArea == AreaIO) || FPou.Kind() == kinFunction || boolean || !FEntries.InitialValue.isEmpty())
+        return atbNonRetain;
+    return atbRetain;
+}
+
 bool TAddVarState::IsTypedBoolGroup() const
 {
     const TIECGlobalVariables *group = ChosenGroup();
@@ -323,6 +343,8 @@ bool TAddVarState::Save()
 
 bool TAddVarState::Validate(TIECReference *&atAddress, TDataTypeText &info)
 {
+    if (FEntries.Attribute == atbNone)
+        ProposeAttribute();
     const TAddVarEntries &e = FEntries;
     if (!IsValidIdentifier(e.Name))
         return Refuse(_("Invalid variable name"));

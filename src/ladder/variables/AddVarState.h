@@ -74,6 +74,10 @@ public:
     int FocusedLine() const { return FFocused; }
     // A list line chosen: its address, name and declaration fill the boxes.
     void ChooseLine(int line);
+    // The attribute becomes the one that fits the place, the type and the
+    // initial value entered so far (as a variable grid derives it). The
+    // state proposes it at the start and at OK while none is chosen.
+    void ProposeAttribute();
 
     // Checks the entries and stores the variable; false after the message
     // (nothing stored).
@@ -92,6 +96,7 @@ private:
     TDevice *ChosenDevice() const;
     bool IsTypedBoolGroup() const;
     bool InRetentivePart() const;
+    TIECAttribute ProposedAttribute() const;
 
     bool Validate(TIECReference *&atAddress, TDataTypeText &info);
     bool ValidatePlace(TIECReference *&atAddress);

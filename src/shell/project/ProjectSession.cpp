@@ -151,6 +151,7 @@ bool TProjectSession::Save(bool force)
 {
     if (!FProject || FFileWork.Running())
         return false;
+    FWindows.EndEditing();
     try {
         const bool replace = FReplaceOnSave && QFileInfo::exists(FProject->FileName);
         if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
@@ -174,6 +175,7 @@ bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
     const bool other = fileName != QFileInfo(FProject->FileName).absoluteFilePath();
     if (other && askOverwrite && QFileInfo::exists(fileName) && !ConfirmOverwrite(fileName))
         return false;
+    FWindows.EndEditing();
     bool saved = false;
     try {
         saved = other || FReplaceOnSave ? SaveReplacing(fileName) : FFile->SaveProject(false);

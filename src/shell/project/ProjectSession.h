@@ -22,6 +22,9 @@ public:
     virtual void SetCaption(const QString &caption) = 0;
     // Commits a value the property inspector is still editing.
     virtual void ArrangePropertiesIssues() = 0;
+    // Ends the edits open in the editor pages (a rung comment, an operand,
+    // a grid cell), their texts kept, so that a save writes them.
+    virtual void EndEditing() = 0;
 };
 
 // The one open project of the workbench and the file commands on it: open,

@@ -765,6 +765,12 @@ void TMainForm::ArrangePropertiesIssues()
 {
 }
 
+void TMainForm::EndEditing()
+{
+    for (TFrmPOU *page : FPages->findChildren<TFrmPOU *>())
+        page->EndEditing();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool closing = false;

@@ -126,6 +126,7 @@ public:
     void CloseProjectWindows() override;
     void SetCaption(const QString &caption) override;
     void ArrangePropertiesIssues() override;
+    void EndEditing() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
