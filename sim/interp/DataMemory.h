@@ -17,6 +17,8 @@ public:
     void SetForcing(bool on) { FForcing = on; }
     bool Forcing() const { return FForcing; }
     uint32_t Size() const { return FSize; }
+    // Unchecked: for a caller that checks its addresses against Size().
+    uint8_t *Bytes() { return FData; }
 
     uint8_t *At(uint32_t address, uint32_t length)
     {

@@ -174,6 +174,15 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
     size_t pc = 0;
     while (pc < code.size()) {
         const TInstruction &instruction = code[pc];
+        // A stretch the watchdog lets through whole runs in one go; the one
+        // it stops in goes an instruction at a time, to stop where it did.
+        const uint32_t straight = instruction.Straight;
+        if (straight && (!FBudget || FWork + straight <= FBudget)) {
+            FWork += straight;
+            RunStraight(pou, state, rung, pc, pc + straight);
+            pc += straight;
+            continue;
+        }
         if (++FWork > FBudget && FBudget)
             throw TCodeFault{"the scan ran past its watchdog in " + pou.Name()};
         try {
@@ -233,12 +242,117 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
                 return;
             }
         } catch (TCodeFault &fault) {
-            if (fault.What.find(" at code offset ") == std::string::npos)
-                fault.What += " at code offset " + std::to_string(instruction.CodeOffset) + " of " + pou.Name();
+            Locate(fault, pou, instruction);
             throw;
         }
         ++pc;
     }
+}
+
+void TInterpreter::Locate(TCodeFault &fault, const TPouCode &pou, const TInstruction &instruction)
+{
+    if (fault.What.find(" at code offset ") == std::string::npos)
+        fault.What += " at code offset " + std::to_string(instruction.CodeOffset) + " of " + pou.Name();
+}
+
+// The same as Contact and Coil on plain contacts and coils, with the rung
+// in registers; the rest of the steps go to them.
+void TInterpreter::RunStraight(const TPouCode &pou, TPouState &state, TRung &rung, size_t pc, size_t end)
+{
+    const TInstruction *code = pou.Code.data();
+    uint8_t *const data = FMemory.Bytes();
+    const uint32_t size = FMemory.Size();
+    const bool forcing = FMemory.Forcing();
+    bool result = rung.Result, closed = rung.Closed;
+    int depth = rung.Depth;
+    auto push = [&] {
+        if (depth >= StackDepth)
+            throw TCodeFault{"result stack overflow"};
+        rung.Stack[depth++] = result;
+    };
+    auto byte = [&](uint32_t address) -> uint8_t & {
+        if (address >= size)
+            FMemory.At(address, 1); // throws
+        return data[address];
+    };
+    try {
+        for (; pc < end; ++pc) {
+            const TInstruction &instruction = code[pc];
+            switch (instruction.Step) {
+            case stLoad: {
+                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
+                if (!closed)
+                    push();
+                else
+                    depth = 0;
+                closed = false;
+                result = value;
+                break;
+            }
+            case stAnd: {
+                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
+                result = (closed || result) && value;
+                closed = false;
+                break;
+            }
+            case stOr: {
+                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
+                result = (!closed && result) || value;
+                closed = false;
+                break;
+            }
+            case stCoilLoad:
+            case stCoil:
+            case stCoilEnd: {
+                if (instruction.Step == stCoilLoad) {
+                    if (!closed)
+                        push();
+                    result = true;
+                    closed = false;
+                }
+                const bool power = closed || result;
+                uint8_t &target = byte(instruction.Address);
+                if (!(forcing && !(target & 0x40)))
+                    target = uint8_t(0xFF - ((power ^ instruction.Flip) & 1));
+                if (instruction.Step == stCoilEnd) {
+                    result = power;
+                    closed = true;
+                }
+                break;
+            }
+            case stAndLoad:
+            case stOrLoad: {
+                if (depth == 0)
+                    throw TCodeFault{"result stack underflow"};
+                const bool below = rung.Stack[--depth];
+                result = instruction.Step == stAndLoad ? below && result : below || result;
+                break;
+            }
+            case stEndLine:
+                closed = true;
+                depth = 0;
+                break;
+            default: // stContact, stOutput
+                rung.Result = result;
+                rung.Closed = closed;
+                rung.Depth = depth;
+                if (instruction.Step == stContact)
+                    Contact(instruction, state, rung);
+                else
+                    Coil(instruction, state, rung);
+                result = rung.Result;
+                closed = rung.Closed;
+                depth = rung.Depth;
+                break;
+            }
+        }
+    } catch (TCodeFault &fault) {
+        Locate(fault, pou, code[pc]);
+        throw;
+    }
+    rung.Result = result;
+    rung.Closed = closed;
+    rung.Depth = depth;
 }
 
 void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth)

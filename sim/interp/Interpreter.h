@@ -50,6 +50,10 @@ private:
     };
 
     void Run(TPouCode &pou, TPouState &state, int depth);
+    // Runs code [pc, end), a stretch of steps (TStep) the watchdog was
+    // charged for.
+    void RunStraight(const TPouCode &pou, TPouState &state, TRung &rung, size_t pc, size_t end);
+    static void Locate(TCodeFault &fault, const TPouCode &pou, const TInstruction &instruction);
     void Contact(const TInstruction &instruction, TPouState &state, TRung &rung);
     void Coil(const TInstruction &instruction, TPouState &state, TRung &rung);
     void UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth);

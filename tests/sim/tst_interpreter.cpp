@@ -288,6 +288,55 @@ private slots:
         QVERIFY(p.Interpreter->Fault().find(" at code offset ") != std::string::npos);
     }
 
+    // A rung of contacts and coils runs as one stretch, yet stops where an
+    // instruction at a time would: the watchdog at the instruction past the
+    // budget, a variable outside data memory at its coil, and the coils
+    // before either written.
+    void stretchStopsAtItsInstruction_data()
+    {
+        QTest::addColumn<quint64>("budget");
+        QTest::addColumn<quint32>("memory");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("fault"); // how it starts; empty for none
+        QTest::addColumn<int>("offset");    // of the fault's place; -1 when it names none
+        const QString watchdog = QStringLiteral("the scan ran past its watchdog");
+        QTest::newRow("unbounded") << quint64(0) << quint32(0x10000) << 8 << QString() << -1;
+        QTest::newRow("budget of the whole code") << quint64(11) << quint32(0x10000) << 8 << QString() << -1;
+        QTest::newRow("stopped at the first coil") << quint64(1) << quint32(0x10000) << 0 << watchdog << -1;
+        QTest::newRow("stopped at the fifth coil") << quint64(5) << quint32(0x10000) << 4 << watchdog << -1;
+        QTest::newRow("stopped at the end") << quint64(10) << quint32(0x10000) << 8 << watchdog << -1;
+        QTest::newRow("fifth coil outside memory")
+            << quint64(0) << quint32(0x2004) << 4 << QStringLiteral("a variable outside data memory (address 8196)")
+            << 20;
+    }
+
+    void stretchStopsAtItsInstruction()
+    {
+        QFETCH(quint64, budget);
+        QFETCH(quint32, memory);
+        QFETCH(int, written);
+        QFETCH(QString, fault);
+        QFETCH(int, offset);
+        TRunningProject p;
+        // LD of a closed contact (on over a FALSE byte), eight OUT_AND
+        // coils, the line's end.
+        std::vector<uint16_t> words = {0x0003, 0x1000};
+        for (uint16_t i = 0; i < 8; ++i)
+            words.insert(words.end(), {0x0014, uint16_t(0x2000 + i)});
+        words.push_back(CodeWords::EndLine);
+        p.Rewrite(words);
+        TDataMemory smaller(p.Data.data(), memory);
+        TInterpreter interpreter(p.Code, smaller);
+        interpreter.SetBudget(budget);
+        QCOMPARE(interpreter.RunProgram(0, 0), fault.isEmpty());
+        const QString what = QString::fromStdString(interpreter.Fault());
+        QVERIFY2(what.startsWith(fault), qPrintable(what));
+        if (offset >= 0)
+            QVERIFY2(what.contains(QStringLiteral(" at code offset %1 of ").arg(offset)), qPrintable(what));
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(p.Data[size_t(0x2000 + i)], uint8_t(i < written ? 0xFE : 0xFF));
+    }
+
     // The watchdog weighs a block call by the bytes its operands span: a
     // loop of 32,000-byte moves stops after about as much data as the
     // budget in instructions times 64 bytes, a loop of additions after the
