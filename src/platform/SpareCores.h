@@ -5,3 +5,10 @@
 // core, where work handed to other threads only waits for this one and
 // pays for the hand-over.
 int SpareCores();
+
+// Of those, the ones the machine leaves idle now: the cores no other
+// runnable thread wants, by the smaller of the count runnable this moment
+// and the last minute's load average (the one settles a burst, the other
+// a load that just ended). On a loaded machine a worker only takes a core
+// from someone else and pays for the hand-over.
+int IdleSpareCores();

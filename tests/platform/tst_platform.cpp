@@ -273,8 +273,13 @@ void TestPlatform::spareCoresFollowThePinning()
     CPU_SET(first, &one);
     QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
     const int pinned = SpareCores();
+    const int pinnedIdle = IdleSpareCores();
     QCOMPARE(sched_setaffinity(0, sizeof(mine), &mine), 0);
     QCOMPARE(pinned, 0);
+    QCOMPARE(pinnedIdle, 0);
+    // Those the machine leaves idle are some of them, whatever its load.
+    const int idle = IdleSpareCores();
+    QVERIFY2(idle >= 0 && idle <= SpareCores(), qPrintable(QString::number(idle)));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -10,9 +10,11 @@ std::atomic<int> MaxWorkers{4};
 
 namespace ReadAheadWorkers {
 
+// Only the cores the machine leaves idle: on a loaded machine a worker
+// would wait for a core and take it from someone else.
 int For(int wanted, qsizetype jobs)
 {
-    return int(std::clamp<qsizetype>(std::min({wanted, SpareCores(), MaxWorkers.load()}), 0, jobs));
+    return int(std::clamp<qsizetype>(std::min({wanted, IdleSpareCores(), MaxWorkers.load()}), 0, jobs));
 }
 
 void SetMax(int workers)
