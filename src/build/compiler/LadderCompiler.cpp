@@ -114,6 +114,9 @@ bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
 bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 {
     QStringList lines;
+    // A contact driving a coil takes five lines (heading, two operators,
+    // END_LINE, blank): a list grown line by line reallocates its way up.
+    lines.reserve((onlyRung ? 1 : qsizetype(pou->Rungs.Count())) * 5 + 1);
     bool result = true;
     TRungTranslator translator(FController ? FResult : nullptr, FPOU);
     for (int i = 0; i < pou->Rungs.Count(); ++i) {

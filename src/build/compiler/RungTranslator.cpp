@@ -6,7 +6,6 @@
 #include "ladder/elements/LadderCompoundBlock.h"
 #include "ladder/rungs/Rung.h"
 #include "model/pou/POU.h"
-#include "platform/Format.h"
 #include "platform/Translate.h"
 
 #include <algorithm>
@@ -26,9 +25,11 @@ TLadderBlockStyle ElementStyle(const TCompound *block)
     return block->FSimpleBlock ? block->FSimpleBlock->Style() : lbsCompound;
 }
 
-QString ElementText(const TCompound *block)
+// An element's operator word and its text.
+void AppendElement(QString &text, QLatin1StringView word, const TCompound *block)
 {
-    return block->FSimpleBlock->ToString();
+    text += word;
+    text += block->FSimpleBlock->ToString();
 }
 
 bool StartsLoad(const TLadderBlock *block)
@@ -38,98 +39,140 @@ bool StartsLoad(const TLadderBlock *block)
            left->FLeftToBlock == block;
 }
 
-QString SeriesLeft(const TCompound *l)
+// The four pieces a merge joins with "@", each appended to the merged
+// text: the left and right of a series, the top and bottom of a parallel.
+void AppendSeriesLeft(QString &text, const TCompound *l)
 {
     switch (ElementStyle(l)) {
     case lbsCompound:
-        return l->FDefinition;
+        text += l->FDefinition;
+        break;
     case lbsContact:
-        return (StartsLoad(l) ? QStringLiteral("ld ") : QStringLiteral("and ")) + ElementText(l);
+        AppendElement(text, StartsLoad(l) ? QLatin1StringView("ld ") : QLatin1StringView("and "), l);
+        break;
     case lbsCoil:
-        return (StartsLoad(l) ? QStringLiteral("out_ld ") : QStringLiteral("out_and ")) + ElementText(l);
+        AppendElement(text, StartsLoad(l) ? QLatin1StringView("out_ld ") : QLatin1StringView("out_and "), l);
+        break;
     case lbsFunction:
-        return QStringLiteral("function ") + ElementText(l);
+        AppendElement(text, QLatin1StringView("function "), l);
+        break;
     case lbsFunctionBlock:
-        return QStringLiteral("function_block ") + ElementText(l);
+        AppendElement(text, QLatin1StringView("function_block "), l);
+        break;
     case lbsJump:
     case lbsCall:
     case lbsReturn:
-        return ElementText(l);
+        AppendElement(text, QLatin1StringView(), l);
+        break;
     default:
-        return QString();
+        break;
     }
 }
 
-QString SeriesRight(const TCompound *r)
+void AppendSeriesRight(QString &text, const TCompound *r)
 {
     const bool more = r->FRightToBlock != nullptr;
     switch (ElementStyle(r)) {
     case lbsCompound:
-        return r->FDefinition + QLatin1Char('@') +
-               (r->FDefinition.startsWith(QLatin1String("ld")) ? QStringLiteral("andld") : QString());
+        text += r->FDefinition;
+        text += QLatin1Char('@');
+        if (r->FDefinition.startsWith(QLatin1String("ld")))
+            text += QLatin1StringView("andld");
+        break;
     case lbsContact:
-        return QStringLiteral("and ") + ElementText(r);
+        AppendElement(text, QLatin1StringView("and "), r);
+        break;
     case lbsCoil:
-        return (more ? QStringLiteral("out_and ") : QStringLiteral("out_end ")) + ElementText(r);
+        AppendElement(text, more ? QLatin1StringView("out_and ") : QLatin1StringView("out_end "), r);
+        break;
     case lbsFunction:
-        return (more ? QStringLiteral("function ") : QStringLiteral("function_end ")) + ElementText(r);
+        AppendElement(text, more ? QLatin1StringView("function ") : QLatin1StringView("function_end "), r);
+        break;
     case lbsFunctionBlock:
-        return (more ? QStringLiteral("function_block ") : QStringLiteral("function_block_end ")) + ElementText(r);
+        AppendElement(text, more ? QLatin1StringView("function_block ") : QLatin1StringView("function_block_end "), r);
+        break;
     case lbsJump:
     case lbsCall:
     case lbsReturn:
-        return ElementText(r);
+        AppendElement(text, QLatin1StringView(), r);
+        break;
     default:
-        return QString();
+        break;
     }
 }
 
-QString ParallelTop(const TCompound *t)
+void AppendParallelTop(QString &text, const TCompound *t)
 {
     switch (ElementStyle(t)) {
     case lbsCompound:
-        return t->FDefinition;
+        text += t->FDefinition;
+        break;
     case lbsContact:
-        return QStringLiteral("ld ") + ElementText(t);
+        AppendElement(text, QLatin1StringView("ld "), t);
+        break;
     case lbsCoil:
-        return (t->IsShortCircuitedToEnd() ? QStringLiteral("out_or_end ") : QStringLiteral("out_or ")) +
-               ElementText(t);
+        AppendElement(text,
+                      t->IsShortCircuitedToEnd() ? QLatin1StringView("out_or_end ") : QLatin1StringView("out_or "), t);
+        break;
     case lbsFunction:
-        return QStringLiteral("function ") + ElementText(t);
+        AppendElement(text, QLatin1StringView("function "), t);
+        break;
     case lbsFunctionBlock:
-        return QStringLiteral("function_block ") + ElementText(t);
+        AppendElement(text, QLatin1StringView("function_block "), t);
+        break;
     default:
-        return QString();
+        break;
     }
 }
 
-QString BottomCoilWord(const TCompound *b)
+QLatin1StringView BottomCoilWord(const TCompound *b)
 {
     if (b->IsShortCircuitedToEnd())
-        return b->FRightFromBlock ? QStringLiteral("out_or_end ") : QStringLiteral("out_end ");
+        return b->FRightFromBlock ? QLatin1StringView("out_or_end ") : QLatin1StringView("out_end ");
     if (b->FRightFromBlock)
-        return QStringLiteral("out_or ");
+        return QLatin1StringView("out_or ");
     if (b->IsShortCircuitedToBegin())
-        return QStringLiteral("out_ld ");
-    return QStringLiteral("out_and ");
+        return QLatin1StringView("out_ld ");
+    return QLatin1StringView("out_and ");
 }
 
-QString ParallelBottom(const TCompound *b)
+void AppendParallelBottom(QString &text, const TCompound *b)
 {
     switch (ElementStyle(b)) {
     case lbsCompound:
-        return b->FDefinition + QStringLiteral("@orld");
+        text += b->FDefinition;
+        text += QLatin1StringView("@orld");
+        break;
     case lbsContact:
-        return QStringLiteral("or ") + ElementText(b);
+        AppendElement(text, QLatin1StringView("or "), b);
+        break;
     case lbsCoil:
-        return BottomCoilWord(b) + ElementText(b);
+        AppendElement(text, BottomCoilWord(b), b);
+        break;
     case lbsFunction:
-        return QStringLiteral("function ") + ElementText(b);
+        AppendElement(text, QLatin1StringView("function "), b);
+        break;
     case lbsFunctionBlock:
-        return QStringLiteral("function_block ") + ElementText(b);
+        AppendElement(text, QLatin1StringView("function_block "), b);
+        break;
     default:
-        return QString();
+        break;
     }
+}
+
+// The text of two blocks merged: `first` then `second`, each appending its
+// piece into one buffer.
+QString Merged(const TCompound *a, void (*first)(QString &, const TCompound *), const TCompound *b,
+               void (*second)(QString &, const TCompound *))
+{
+    QString text;
+    // Room for two element texts beside the definitions; a compound's
+    // pieces only grow by their words.
+    text.reserve(a->FDefinition.size() + b->FDefinition.size() + 96);
+    first(text, a);
+    text += QLatin1Char('@');
+    second(text, b);
+    return text;
 }
 
 // Puts `to` in whichever link of `neighbour` pointed at `from`: the first
@@ -226,7 +269,7 @@ private:
             const TCompound *rc = AsCompound(r);
             if (rc->FSimpleBlock && rc->FSimpleBlock->Style() != lbsContact && c->FLeftFromBlock)
                 break;
-            const QString text = SeriesLeft(AsCompound(c)) + QLatin1Char('@') + SeriesRight(rc);
+            const QString text = Merged(AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight);
             TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock, text);
             Relink(c->FLeftFromBlock, c, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (c->FLeftToBlock)
@@ -251,7 +294,7 @@ private:
         TLadderBlock *t = s;
         while (t->FLeftToBlock && t->FLeftToBlock == t->FRightFromBlock) {
             TLadderBlock *b = t->FLeftToBlock;
-            const QString text = ParallelTop(AsCompound(t)) + QLatin1Char('@') + ParallelBottom(AsCompound(b));
+            const QString text = Merged(AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom);
             TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock, text);
             Relink(t->FLeftFromBlock, t, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (b->FLeftToBlock)
@@ -320,12 +363,19 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
         }
     }
     const TCompound *only = reduction.Only();
-    QString text = only->FSimpleBlock ? SingleElementText(*only->FSimpleBlock, error) : only->FDefinition;
+    const QString body = only->FSimpleBlock ? SingleElementText(*only->FSimpleBlock, error) : only->FDefinition;
     if (!error.isEmpty())
         return QString();
-    if (!rung.FLabelName.isEmpty())
-        text = QStringLiteral("LABEL ") + rung.FLabelName + QLatin1Char('@') + text;
-    return text + QStringLiteral("@END_LINE@");
+    QString text;
+    text.reserve(rung.FLabelName.size() + body.size() + 20);
+    if (!rung.FLabelName.isEmpty()) {
+        text += QLatin1StringView("LABEL ");
+        text += rung.FLabelName;
+        text += QLatin1Char('@');
+    }
+    text += body;
+    text += QLatin1StringView("@END_LINE@");
+    return text;
 }
 
 void TRungTranslator::RaiseFBCounters(const TRung &rung)
@@ -355,11 +405,14 @@ bool TRungTranslator::Translate(const TRung &rung, int number, QStringList &out,
     const QString text = RungText(rung, error);
     if (!error.isEmpty())
         return false;
-    out << Format(QStringLiteral("(* line %4.4d *)"), {number});
-    const QStringList pieces = text.split(QLatin1Char('@'));
+    // At least four digits, as "%4.4d" writes them.
+    out << QStringLiteral("(* line %1 *)").arg(number, 4, 10, QLatin1Char('0'));
     // The piece after the last "@" is dropped (the text always ends in "@").
-    for (int i = 0; i + 1 < pieces.size(); ++i)
-        out << pieces.at(i);
+    qsizetype start = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), start)) {
+        out << text.sliced(start, at - start);
+        start = at + 1;
+    }
     out << QString();
     return true;
 }

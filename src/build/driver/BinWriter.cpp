@@ -22,9 +22,14 @@ void TBinWriter::PutW32(int offset, uint32_t value)
     PutW16(offset + 2, value >> 16);
 }
 
-void WriteBinFile(const QString &fileName, const QByteArray &bytes)
+void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!madeFolder || *madeFolder != folder) {
+        QDir().mkpath(folder);
+        if (madeFolder)
+            *madeFolder = folder;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw K7Exception(Format(_("Can't write to %s"), {QDir::toNativeSeparators(fileName)}));
@@ -32,9 +37,15 @@ void WriteBinFile(const QString &fileName, const QByteArray &bytes)
 
 QByteArray TextLinesBytes(const QStringList &lines)
 {
-    QByteArray bytes;
+    qsizetype size = 0;
     for (const QString &line : lines)
-        bytes += ToCp1252(line) + "\r\n";
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        bytes += ToCp1252(line);
+        bytes += "\r\n";
+    }
     return bytes;
 }
 

@@ -31,9 +31,11 @@ private:
     QByteArray FBytes;
 };
 
-// Writes the whole file, replacing it; raises K7Exception naming the file
-// when it cannot be written.
-void WriteBinFile(const QString &fileName, const QByteArray &bytes);
+// Writes the whole file, replacing it, after making its folder; raises
+// K7Exception naming the file when it cannot be written. A writer of many
+// files keeps the last folder made in `madeFolder`: a file in that same
+// folder goes without making it again.
+void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder = nullptr);
 // Text outputs of the build: Windows-1252, CR LF after every line.
 QByteArray TextLinesBytes(const QStringList &lines);
 // Reads a little-endian word of a byte array (0 past its end).

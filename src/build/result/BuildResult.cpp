@@ -63,9 +63,10 @@ const QByteArray *TBuildOutputs::Find(const QString &fileName) const
 
 void TBuildOutputs::WriteAll()
 {
+    QString madeFolder;
     for (TFile &file : FFiles)
         if (!file.Written && !file.Removed) {
-            WriteBinFile(file.Name, file.Bytes);
+            WriteBinFile(file.Name, file.Bytes, &madeFolder);
             file.Written = true;
         }
 }
