@@ -127,6 +127,7 @@ bool TSimController::VerifyImage(quint32 &length) const
 
 void TSimController::Boot()
 {
+    FOnlineImage.clear();
     FRunning = false;
     FSecurityMode = false;
     FSlots.fill(EmptySlot);
@@ -145,10 +146,7 @@ void TSimController::Boot()
         FOutput(QStringLiteral("The image's main table points outside the image: waiting in PROG"));
         return;
     }
-    Section(image, length, ProjectNameAddress, ProjectNameTextSize, offset);
-    FProjectName =
-        FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameTextSize)).trimmed();
-    FChecksum = LittleEndian32(FMemory.UserFlash() + 4);
+    TakeIdentity(FMemory.UserFlash());
 
     Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset);
     const qint64 tableSize =
@@ -203,6 +201,16 @@ void TSimController::AdoptFirmware()
     FOutput(QStringLiteral("Firmware %1 of %2 recorded, %3 bytes").arg(release, parts[1]).arg(size));
 }
 
+void TSimController::TakeIdentity(const quint8 *imageFile)
+{
+    const quint8 *image = imageFile + ImageFileHeaderSize;
+    quint32 offset = 0;
+    if (Section(image, LittleEndian32(imageFile), ProjectNameAddress, ProjectNameTextSize, offset))
+        FProjectName =
+            FromCp1252(QByteArray(reinterpret_cast<const char *>(image + offset), ProjectNameTextSize)).trimmed();
+    FChecksum = LittleEndian32(imageFile + 4);
+}
+
 void TSimController::Reset()
 {
     AdoptFirmware();
@@ -223,6 +231,10 @@ void TSimController::Stop(const QString &reason)
 
 const quint8 *TSimController::Image(quint32 &length)
 {
+    if (!FOnlineImage.empty()) {
+        length = LittleEndian32(FOnlineImage.data());
+        return FOnlineImage.data() + ImageFileHeaderSize;
+    }
     if (!CheckImage(length))
         return nullptr;
     return FMemory.UserFlash() + ImageFileHeaderSize;
@@ -371,34 +383,52 @@ quint8 TSimController::Slave(const quint8 *p, int n)
     return present ? psDone : psSlaveNotFound;
 }
 
-// Running online stages the changed image from the communication buffer and
-// applies the new variables' values; saving makes the staged image the
-// booted one; cancelling drops it.
+// An online change runs at once, over the memory as it is and with the
+// states of the blocks it keeps; saving writes it into user flash, which
+// it then runs from at the next boot; cancelling runs the user flash's
+// program again, also over the memory as it is.
 quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
 {
-    if (command == cmdCancelOnline) {
-        FStaged.clear();
+    if (command == cmdRunOnline)
+        return RunOnline(p, n);
+    if (FOnlineImage.empty())
         return psDone;
-    }
     if (command == cmdSaveOnline) {
-        if (!FStaged.empty() && qint64(FStaged.size()) <= FMemory.UserFlashSize()) {
-            std::copy(FStaged.begin(), FStaged.end(), FMemory.WritableUserFlash());
-            FStaged.clear();
-            Boot();
-        }
+        if (qint64(FOnlineImage.size()) > FMemory.UserFlashSize())
+            return psFlashWriting;
+        std::copy(FOnlineImage.begin(), FOnlineImage.end(), FMemory.WritableUserFlash());
+        FOutput(QStringLiteral("Online change saved to user flash"));
         return psDone;
     }
+    FOnlineImage.clear();
+    ++FOnlineChanges;
+    TakeIdentity(FMemory.UserFlash());
+    FOutput(QStringLiteral("Online change cancelled: the program in user flash runs again"));
+    return psDone;
+}
+
+// The changed image (length, checksum, image) waits in the communication
+// buffer; the request carries its length and the new variables' values.
+quint8 TSimController::RunOnline(const quint8 *p, int n)
+{
     if (n < 12 || qint64(BigEndian32(p)) != n - 2)
         return psInvalidQuantity;
     const quint32 length = BigEndian32(p + 8);
     const quint8 *staged = FMemory.At(TSimMemory::kData, BigEndian32(p + 4), length);
-    if (!staged)
+    if (!staged || length < quint32(ImageFileHeaderSize))
         return psInvalidAddress;
-    FStaged.assign(staged, staged + length);
+    const quint32 imageLength = LittleEndian32(staged);
+    if (imageLength < quint32(MainTableSize) || quint64(imageLength) + ImageFileHeaderSize > length ||
+        BufferCRC32(staged + ImageFileHeaderSize, imageLength) != LittleEndian32(staged + 4))
+        return psInvalidQuantity;
+    FOnlineImage.assign(staged, staged + length);
+    TakeIdentity(FOnlineImage.data());
     const quint8 *stream = p + 12;
     const int streamLength = n - 12;
     if (streamLength >= 4)
         ApplyRecords(stream + 4, streamLength - 4, LittleEndian16(stream + 2), false);
+    ++FOnlineChanges;
+    FOutput(QStringLiteral("Online change running, checksum %1").arg(FChecksum, 8, 16, QLatin1Char('0')));
     return psDone;
 }
 

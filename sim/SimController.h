@@ -61,7 +61,11 @@ public:
     bool Forcing() const { return FForcing; }
     // Counts the boots: a new count means a new image to run.
     quint32 Boots() const { return FBoots; }
-    // The booted image in user flash, or nullptr when it is not sound.
+    // Counts the online changes run and cancelled: a new count means that
+    // the program changed while it runs, its memory and block states kept.
+    quint32 OnlineChanges() const { return FOnlineChanges; }
+    // The image that runs: an online change's, else the booted one in user
+    // flash; nullptr when that is not sound.
     const quint8 *Image(quint32 &length);
     // Bad code: the program stops in PROG with that line; the memory and
     // the protocol stay.
@@ -71,6 +75,7 @@ public:
 private:
     quint8 Write(quint8 command, const quint8 *payload, int length);
     quint8 Online(quint8 command, const quint8 *payload, int length);
+    quint8 RunOnline(const quint8 *payload, int length);
     quint8 Slave(const quint8 *payload, int length);
     // A module of the booted racks takes the configuration staged in the
     // communication buffer and keeps it.
@@ -80,6 +85,9 @@ private:
     bool CheckImage(quint32 &length);
     bool VerifyImage(quint32 &length) const;
     void ReadRack(const quint8 *image, quint32 length);
+    // The project name and checksum ReadInfo tells: those of the image
+    // file (header first) that runs.
+    void TakeIdentity(const quint8 *imageFile);
     void Reset();
     // The firmware the tools wrote, when its size and checksum words check
     // out, is the one the controller reports after a reset.
@@ -100,8 +108,11 @@ private:
     std::vector<quint8> FModuleIds; // the selection jumper of each booted module
     std::optional<std::array<quint16, 32>> FPluggedRacks;
     QString FModulesFolder;
-    qint64 FClockOffset = 0;     // seconds the controller clock is ahead
-    std::vector<quint8> FStaged; // an online change waiting to be saved
+    qint64 FClockOffset = 0; // seconds the controller clock is ahead
+    // The image an online change runs (header first); empty when the
+    // booted one runs.
+    std::vector<quint8> FOnlineImage;
+    quint32 FOnlineChanges = 0;
     // The last image check and the flash it was made on.
     quint64 FCheckedFlash = ~quint64(0);
     bool FImageSound = false;

@@ -36,6 +36,7 @@ TSimScan::~TSimScan() = default;
 bool TSimScan::Load()
 {
     FBoots = FController.Boots();
+    FOnlineChanges = FController.OnlineChanges();
     FLoaded = false;
     quint32 length = 0;
     const quint8 *image = FController.Image(length);
@@ -43,14 +44,23 @@ bool TSimScan::Load()
         return false;
     std::vector<quint8> &data = FController.Memory().DataMemory();
     FMemory = std::make_unique<TDataMemory>(data.data(), quint32(qMin<size_t>(data.size(), CodeDataSize)));
-    if (!FCode.Load(image, length)) {
-        FController.Stop(QString::fromStdString(FCode.Error()));
+    if (!FCode->Load(image, length)) {
+        FController.Stop(QString::fromStdString(FCode->Error()));
         return false;
     }
-    FInterpreter = std::make_unique<TInterpreter>(FCode, *FMemory);
+    FInterpreter = std::make_unique<TInterpreter>(*FCode, *FMemory);
     FInterpreter->SetBudget(WatchdogInstructions);
-    for (int i = 0; i < int(FCode.Programs().size()); ++i)
+    for (int i = 0; i < int(FCode->Programs().size()); ++i)
         FInterpreter->InitializeProgram(i);
+    ReadUsedBooleans(image, length);
+    FNextRun.assign(FCode->Programs().size(), -1);
+    FEventLast.assign(FCode->Programs().size(), false);
+    FLoaded = true;
+    return true;
+}
+
+void TSimScan::ReadUsedBooleans(const quint8 *image, quint32 length)
+{
     FForcible.clear();
     const quint32 used = LittleEndian32(image + ImageLayout::UsedBooleanAddress);
     if (used != ImageLayout::AbsentAddress && quint64(used) + 4 <= length) {
@@ -58,10 +68,28 @@ bool TSimScan::Load()
         for (int i = 0; i < count && quint64(used) + 6 + 2 * i <= length; ++i)
             FForcible.insert(LittleEndian16(image + used + 4 + 2 * i));
     }
-    FNextRun.assign(FCode.Programs().size(), -1);
-    FEventLast.assign(FCode.Programs().size(), false);
-    FLoaded = true;
-    return true;
+}
+
+void TSimScan::Change()
+{
+    FOnlineChanges = FController.OnlineChanges();
+    quint32 length = 0;
+    const quint8 *image = FController.Image(length);
+    if (!image)
+        return;
+    auto code = std::make_unique<TCodeImage>();
+    if (!code->Load(image, length)) {
+        FController.Stop(QString::fromStdString(code->Error()));
+        return;
+    }
+    auto interpreter = std::make_unique<TInterpreter>(*code, *FMemory, false);
+    interpreter->SetBudget(WatchdogInstructions);
+    interpreter->CarryOver(*FInterpreter);
+    FInterpreter = std::move(interpreter);
+    FCode = std::move(code);
+    ReadUsedBooleans(image, length);
+    FNextRun.resize(FCode->Programs().size(), -1);
+    FEventLast.resize(FCode->Programs().size(), false);
 }
 
 // Driven bytes of the I/O simulation area are the inputs; a forced BOOL
@@ -123,9 +151,9 @@ void TSimScan::KeepSystemVariables(qint64 now, qint64 scanTime)
 // called.
 bool TSimScan::RunTasks(qint64 now)
 {
-    std::vector<TPouCode> &programs = FCode.Programs();
-    const int timeFirst = FCode.NonPreemptive();
-    const int eventFirst = timeFirst + FCode.TimePreemptive();
+    std::vector<TPouCode> &programs = FCode->Programs();
+    const int timeFirst = FCode->NonPreemptive();
+    const int eventFirst = timeFirst + FCode->TimePreemptive();
     for (int i = 0; i < int(programs.size()); ++i) {
         const TPouCode &program = programs[size_t(i)];
         bool run = false;
@@ -167,6 +195,8 @@ void TSimScan::Step(qint64 now)
     FWasRunning = FController.Running();
     if (!FWasRunning || !FLoaded)
         return;
+    if (FOnlineChanges != FController.OnlineChanges())
+        Change();
     QElapsedTimer timer;
     timer.start();
     FMemory->SetForcing(FController.Forcing());

@@ -308,7 +308,12 @@ bool TCodeDecoder::DecodeLibrary(uint16_t opcode, TPouCode &pou)
             const auto key =
                 std::make_pair(int(entry->MaximumId < 0 ? 1000 + call.Behaviour : entry->MaximumId), call.Index);
             const auto found = FSlots.find(key);
-            call.Slot = found != FSlots.end() ? found->second : (FSlots[key] = pou.InstanceSlots++);
+            if (found != FSlots.end()) {
+                call.Slot = found->second;
+            } else {
+                call.Slot = FSlots[key] = pou.InstanceSlots++;
+                pou.InstanceKeys.push_back(key);
+            }
         }
     }
     pou.Calls.push_back(std::move(call));

@@ -10,9 +10,35 @@ enum TColumn { cOpened, cClosed, cRising, cFalling, cCoil, cNegated, cSet, cRese
 
 } // namespace
 
-TInterpreter::TInterpreter(TCodeImage &image, TDataMemory &memory) : FImage(image), FMemory(memory)
+TInterpreter::TInterpreter(TCodeImage &image, TDataMemory &memory, bool coldStart) : FImage(image), FMemory(memory)
 {
-    Reset();
+    if (coldStart)
+        Reset();
+    else
+        FreshStates();
+}
+
+void TInterpreter::CarryOver(const TInterpreter &previous)
+{
+    auto carry = [](std::vector<TPouCode> &code, std::vector<TPouState> &states, const std::vector<TPouCode> &oldCode,
+                    const std::vector<TPouState> &oldStates) {
+        for (size_t i = 0; i < states.size() && i < oldStates.size() && i < oldCode.size(); ++i) {
+            const TPouState &old = oldStates[i];
+            TPouState &state = states[i];
+            std::copy_n(old.Edges.begin(), std::min(old.Edges.size(), state.Edges.size()), state.Edges.begin());
+            const auto &oldKeys = oldCode[i].InstanceKeys;
+            const auto &keys = code[i].InstanceKeys;
+            for (size_t slot = 0; slot < keys.size() && slot < state.Blocks.size(); ++slot) {
+                const auto found = std::find(oldKeys.begin(), oldKeys.end(), keys[slot]);
+                const auto oldSlot = size_t(found - oldKeys.begin());
+                if (found != oldKeys.end() && oldSlot < old.Blocks.size())
+                    state.Blocks[slot] = old.Blocks[oldSlot];
+            }
+        }
+    };
+    carry(FImage.Programs(), FPrograms, previous.FImage.Programs(), previous.FPrograms);
+    carry(FImage.Functions(), FFunctions, previous.FImage.Functions(), previous.FFunctions);
+    carry(FImage.FunctionBlocks(), FFunctionBlocks, previous.FImage.FunctionBlocks(), previous.FFunctionBlocks);
 }
 
 TInterpreter::TPouState &TInterpreter::StateOf(TPouCode &pou)
@@ -25,6 +51,14 @@ TInterpreter::TPouState &TInterpreter::StateOf(TPouCode &pou)
 
 void TInterpreter::Reset()
 {
+    FreshStates();
+    // Records outside data memory are skipped, as at boot.
+    for (TPouCode &pou : FImage.FunctionBlocks())
+        ApplyRecords(pou);
+}
+
+void TInterpreter::FreshStates()
+{
     auto fresh = [](std::vector<TPouCode> &code, std::vector<TPouState> &states) {
         states.assign(code.size(), TPouState());
         for (size_t i = 0; i < code.size(); ++i) {
@@ -36,9 +70,6 @@ void TInterpreter::Reset()
     fresh(FImage.Functions(), FFunctions);
     fresh(FImage.FunctionBlocks(), FFunctionBlocks);
     FFault.clear();
-    // Records outside data memory are skipped, as at boot.
-    for (TPouCode &pou : FImage.FunctionBlocks())
-        ApplyRecords(pou);
 }
 
 void TInterpreter::ApplyRecords(const TPouCode &pou)

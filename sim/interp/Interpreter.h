@@ -15,11 +15,17 @@
 // memory keeps what was written before.
 class TInterpreter {
 public:
-    TInterpreter(TCodeImage &image, TDataMemory &memory);
+    // A cold start (Reset) unless `coldStart` is false: then memory is left
+    // as it is, as an online change leaves it.
+    TInterpreter(TCodeImage &image, TDataMemory &memory, bool coldStart = true);
 
     // Forgets edges and block states and writes the function-block
     // instances' initial values (a cold start of the program).
     void Reset();
+    // Takes over the edges and block states of the interpreter that ran
+    // the program before an online change: per POU in the same place, a
+    // block state by its group and instance, edges in their order.
+    void CarryOver(const TInterpreter &previous);
     // Writes the program's initial values of its locals.
     void InitializeProgram(int program);
     // Runs one program at simulated time `now` (ms); false on bad code.
@@ -59,6 +65,7 @@ private:
     void UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth);
     void LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRung &rung);
     void ApplyRecords(const TPouCode &pou);
+    void FreshStates();
     TPouState &StateOf(TPouCode &pou);
     bool Condition(TRung &rung) const { return rung.Closed || rung.Result; }
     void Charge(uint64_t bytes) { FWork += bytes / BytesPerInstruction; }

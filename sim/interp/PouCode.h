@@ -32,6 +32,8 @@ struct TPouCode {
     std::vector<uint8_t> Constants;
     uint32_t EdgeSlots = 0;
     uint32_t InstanceSlots = 0; // system function-block instances
+    // Each instance slot's block group and instance index, by slot.
+    std::vector<std::pair<int, uint16_t>> InstanceKeys;
     // Why the code cannot run (what and where); empty when it decoded.
     std::string Fault;
 

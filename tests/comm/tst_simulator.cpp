@@ -512,11 +512,16 @@ void TestSimulator::onlineChange()
     QByteArray value(2, 0);
     QVERIFY(P().ReadMem(mdRAM, U(value), 0x300, 2));
     QCOMPARE(value, QByteArray::fromHex("aabb"));
+    // The change runs at once: the controller tells its name and checksum.
     QVERIFY(P().ReadInfo());
-    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer"));
+    QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer v2"));
+    QCOMPARE(P().ProjectChecksum, BufferCRC32(image.constData(), image.size()));
     QVERIFY(P().SavePgmOnline());
     QVERIFY(P().ReadInfo());
     QCOMPARE(P().ProjectName, QStringLiteral("Line 4 packer v2"));
+    QByteArray flash(int(downloaded.size()), 0);
+    QVERIFY(P().ReadMem(mdUserFlash, U(flash), 0, flash.size()));
+    QCOMPARE(flash, downloaded);
 }
 
 void TestSimulator::shutdownKeepsDataMemory()

@@ -10,6 +10,7 @@
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/pou/DataBlockLayout.h"
+#include "model/pou/IECParameters.h"
 #include "platform/K7Exception.h"
 #include "support/TestPou.h"
 #include "support/TestSupport.h"
@@ -265,7 +266,13 @@ private slots:
         program->LocalVariables()->Add(d)->IsNew = true;
         placed.Add()->CopyDataFromPou(program, TDataBlockLayout(*program, 0x100));
 
+        // A function block's new local lies after its parameters, where the
+        // build puts it: the controller writes the value where it is told.
         TPOU *fb = Add(kinFunctionBlock, QStringLiteral("Block"));
+        TParameterDeclaration input;
+        input.Name = QStringLiteral("count");
+        input.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        fb->Parameters()->Add(input);
         d.Name = QStringLiteral("flag");
         d.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
         d.InitialValue = QStringLiteral("TRUE");
@@ -281,10 +288,10 @@ private slots:
                                                         "0201"
                                                         "0200"
                                                         "0201"
-                                                        "0002"
+                                                        "0202"
                                                         "0100"
                                                         "fe"
-                                                        "0003"
+                                                        "0203"
                                                         "0100"
                                                         "fe");
         QCOMPARE(FApp->BuildOnlineDifferences(blocks).toHex(), expected.toHex());

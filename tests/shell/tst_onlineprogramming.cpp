@@ -1,5 +1,6 @@
 #include "build/image/ImageFiles.h"
 #include "build/result/BuildResult.h"
+#include "build/result/PouInstanceInfo.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/HardwareComparison.h"
@@ -15,6 +16,7 @@
 #include "hardware/devices/Devices.h"
 #include "model/app/App.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/pou/DataBlockLayout.h"
 #include "model/pou/IECVariable.h"
 #include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
@@ -29,6 +31,7 @@
 #include "shell/commands/ControllerServices.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
+#include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
 #include "support/ModulesProject.h"
 #include "support/Simulator.h"
@@ -40,6 +43,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <csignal>
@@ -204,6 +208,8 @@ private slots:
     void onlineChange_data();
     void onlineChange();
     void refusals();
+    void savingAndClosingAskToEnd_data();
+    void savingAndClosingAskToEnd();
     void controllerConfigurationFromTheTree();
     void windowGoesWhileProgrammingOnline();
     void downloadFailures_data();
@@ -259,18 +265,32 @@ void TestOnlineProgramming::uploadReadsTheKeptProjectBack()
 void TestOnlineProgramming::onlineChange_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("cancelled") << false;
+    QTest::addColumn<QString>("pou");
+    QTest::newRow("confirmed") << true << QStringLiteral("Program0");
+    QTest::newRow("cancelled") << false << QStringLiteral("Program0");
+    // Each instance's copy of the local lies after the block's parameters.
+    QTest::newRow("function block") << true << QStringLiteral("Motor");
 }
 
-// A running program gets a new local online: its initial value lands in
-// data memory at once; Confirm makes the new image the one in user flash,
-// Cancel leaves the flash as it was and reads the project back.
+// A running program gets a new local online (in a program, or in a
+// function block and so in each of its instances): its initial value lands
+// in data memory at once where the build placed it; Confirm makes the new
+// image the one in user flash, Cancel leaves the flash as it was and reads
+// the project back.
 void TestOnlineProgramming::onlineChange()
 {
     QFETCH(bool, confirm);
+    QFETCH(QString, pou);
     TWorkbench w;
-    w.OpenGoodProject();
+    if (pou == QLatin1String("Motor")) {
+        const QString file = w.Documents.FilePath(QStringLiteral("calls/calls.qrj"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        WriteCallsProject(file);
+        w.Form->OpenArgument(file);
+        w.SelectController(w.Project()->Controllers()[0]);
+    } else {
+        w.OpenGoodProject();
+    }
     TController *c = w.Project()->Controllers()[0];
     TSimulatorProcess controller;
     QVERIFY2(controller.Start({}), controller.Output().constData());
@@ -291,7 +311,7 @@ void TestOnlineProgramming::onlineChange()
     QVERIFY(!w.Enabled("ActionConfirmOnline"));
 
     // A local declared while programming online, with its initial value.
-    TPOU *program = c->App()->Find(QStringLiteral("Program0"));
+    TPOU *program = c->App()->Find(pou);
     QVERIFY(program);
     TVariableDeclaration declaration;
     declaration.Name = QStringLiteral("added");
@@ -305,8 +325,12 @@ void TestOnlineProgramming::onlineChange()
     QVERIFY(c->DownloadedOnline());
     QVERIFY(!added->IsNew);
     QVERIFY(w.Enabled("ActionConfirmOnline"));
-    const quint32 address = LastPlacedDataBlock(c->LastBuild(), *program).AddressOf(*added);
-    QCOMPARE(Peek(controller.Port(), mdRAM, address, 2).toHex(), QByteArray("0201"));
+    const std::vector<uint32_t> blocks = c->LastBuild()->Instances().DataBlocksOf(program);
+    QVERIFY(!blocks.empty());
+    for (const uint32_t block : blocks) {
+        const quint32 address = TDataBlockLayout(*program, block).AddressOf(*added);
+        QCOMPARE(Peek(controller.Port(), mdRAM, address, 2).toHex(), QByteArray("0201"));
+    }
     const QByteArray changed = ReadFile(ImageFileName(*c, ::TImageFile::ImageWithHeader));
     QVERIFY(changed != downloaded);
 
@@ -320,9 +344,7 @@ void TestOnlineProgramming::onlineChange()
     const QByteArray &expected = confirm ? changed : downloaded;
     QCOMPARE(Peek(controller.Port(), mdUserFlash, 0, int(expected.size())), expected);
     // Cancelled, the project is read back as last saved: without the local.
-    QCOMPARE(after->App()->Find(QStringLiteral("Program0"))->LocalVariables()->FindVariable(QStringLiteral("added")) !=
-                 nullptr,
-             confirm);
+    QCOMPARE(after->App()->Find(pou)->LocalVariables()->FindVariable(QStringLiteral("added")) != nullptr, confirm);
 }
 
 // A controller that runs something else does not enter online programming;
@@ -332,9 +354,27 @@ void TestOnlineProgramming::refusals()
     TWorkbench w;
     w.OpenGoodProject();
     TController *c = w.Project()->Controllers()[0];
-    ConnectToLocalPort(*c, FreePort());
+    const int nobody = FreePort();
+    ConnectToLocalPort(*c, nobody);
     w.Trigger("ActionEnableOnlineProgramming");
-    QCOMPARE(w.Dialogs.Texts(), QStringList{"Connection to controller is not available"});
+    // The failure names the link and what it met.
+    QCOMPARE(w.Dialogs.Texts().size(), 1);
+    QVERIFY2(w.Dialogs.Texts()[0].startsWith(QStringLiteral("Connection to controller is not available\r\n"
+                                                            "Connecting to TCP/IP 127.0.0.1:%1: ")
+                                                 .arg(nobody)),
+             qPrintable(w.Dialogs.Texts()[0]));
+    // A peer that takes the connection and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    ConnectToLocalPort(*c, silent.serverPort());
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionEnableOnlineProgramming");
+    QCOMPARE(w.Dialogs.Texts().size(), 1);
+    QVERIFY2(w.Dialogs.Texts()[0].startsWith(QStringLiteral("Could not get online information from PLC\r\n"
+                                                            "The controller information request to TCP/IP "
+                                                            "127.0.0.1:%1: ")
+                                                 .arg(silent.serverPort())),
+             qPrintable(w.Dialogs.Texts()[0]));
     TSimulatorProcess controller;
     QVERIFY2(controller.Start({}), controller.Output().constData());
     ConnectToLocalPort(*c, controller.Port());
@@ -361,6 +401,82 @@ void TestOnlineProgramming::refusals()
     w.Trigger("ActionCancelOnline");
     QCOMPARE(w.Dialogs.Texts(), QStringList{});
     QVERIFY(!c->IsProgrammingOnline());
+}
+
+const QString CloseQuestion =
+    QStringLiteral("Controller is in online programming mode. To close it's necessary to save "
+                   "local project and confirm online project. Confirm?");
+const QString SaveQuestion = QStringLiteral(
+    "Controller is in online programming mode. To save local project, online project must be confirmed. Proceed?");
+
+void TestOnlineProgramming::savingAndClosingAskToEnd_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("open");   // the project is open afterwards
+    QTest::addColumn<bool>("online"); // still programming online
+    QTest::addColumn<bool>("saved");  // the file holds the change
+    const int yes = int(TModalResult::mrYes), no = int(TModalResult::mrNo), cancel = int(TModalResult::mrCancel);
+    QTest::newRow("close, cancel") << true << cancel << QStringList{CloseQuestion} << true << true << false;
+    QTest::newRow("close, confirm") << true << yes << QStringList{CloseQuestion, QStringLiteral("Saving OK")} << false
+                                    << false << true;
+    QTest::newRow("close, cancel the change")
+        << true << no << QStringList{CloseQuestion, QStringLiteral("Cancel OK")} << false << false << false;
+    QTest::newRow("save, confirm") << false << yes << QStringList{SaveQuestion, QStringLiteral("Saving OK")} << true
+                                   << false << true;
+    QTest::newRow("save, no") << false << no << QStringList{SaveQuestion} << true << true << false;
+}
+
+// Saving while a controller programs online confirms the change first;
+// closing asks whether to confirm it (and save), cancel it (without
+// saving), or stay.
+void TestOnlineProgramming::savingAndClosingAskToEnd()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, open);
+    QFETCH(bool, online);
+    QFETCH(bool, saved);
+    TWorkbench w;
+    const QString file = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    TSimulatorProcess controller;
+    QVERIFY2(controller.Start({}), controller.Output().constData());
+    ConnectToLocalPort(*c, controller.Port());
+    w.Trigger("ActionSaveAll");
+    QString status;
+    FillDownloadWindow(w.Dialogs, status);
+    w.Trigger("ActionDownload");
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+    w.Trigger("ActionEnableOnlineProgramming");
+    QVERIFY(c->IsProgrammingOnline());
+    TVariableDeclaration declaration;
+    declaration.Name = QStringLiteral("added");
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+    TPOU *program = c->App()->Find(QStringLiteral("Program0"));
+    program->LocalVariables()->Add(declaration)->IsNew = true;
+    program->SetModified(true);
+    FillDownloadWindow(w.Dialogs, status);
+    w.Trigger("ActionDownloadOnline");
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+
+    w.Dialogs.Shown.clear();
+    w.Dialogs.Answer(TModalResult(answer));
+    if (closing)
+        QCOMPARE(w.Form->Session().CloseProject(false), !open);
+    else
+        w.Trigger("ActionSaveAll");
+    QCOMPARE(w.Dialogs.Texts(), texts);
+    QCOMPARE(w.Project() != nullptr, open);
+    if (open)
+        QCOMPARE(w.Project()->Controllers()[0]->IsProgrammingOnline(), online);
+    TProject read;
+    read.FileName = file;
+    QVERIFY(TProjectFile(read).OpenProject());
+    const TPOU *stored = read.Controllers()[0]->App()->Find(QStringLiteral("Program0"));
+    QCOMPARE(stored->LocalVariables()->FindVariable(QStringLiteral("added")) != nullptr, saved);
 }
 
 // The Hardware folder's "Get Controller Configuration...": the racks k7sim

@@ -31,6 +31,12 @@
 #include <QThread>
 #include <memory>
 
+TCommInterface *ProgrammingInterface(const TController &controller)
+{
+    return controller.IsSimulating() && controller.CommInterfaceSimulation() ? controller.CommInterfaceSimulation()
+                                                                             : controller.CommInterface();
+}
+
 void ConfigureLog(TLnk05pp &protocol, const TController &controller)
 {
     protocol.EnableLog = Settings().debug.saveFrames;
@@ -93,7 +99,7 @@ public:
     bool Run()
     {
         try {
-            TCommJob job(*FController.CommInterface());
+            TCommJob job(*ProgrammingInterface(FController));
             TLnk05pp &protocol = job.Link().Protocol();
             ConfigureLog(protocol, FController);
             const TLoadedProtocol loaded(protocol);
@@ -404,7 +410,7 @@ bool TDownload::HasHardware1SlotWithBus()
 
 bool TDownload::WithProtocol(const std::function<void(TLnk05pp &)> &job, QString &error)
 {
-    TCommJob commJob(*FController.CommInterface());
+    TCommJob commJob(*ProgrammingInterface(FController));
     TLnk05pp &protocol = commJob.Link().Protocol();
     ConfigureLog(protocol, FController);
     const TLoadedProtocol loaded(protocol);
@@ -456,7 +462,7 @@ void TDownload::CancelOnlineProgram()
 
 bool TDownload::Execute(IDownloadHost *host)
 {
-    if (!FController.CommInterface())
+    if (!ProgrammingInterface(FController))
         return false;
     QObject relay;
     TWorker worker(FController, *this, relay, host);

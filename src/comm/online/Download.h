@@ -13,8 +13,13 @@ struct THardwareComparison;
 class TBuildResult;
 class TController;
 class TLnk05pp;
+class TCommInterface;
 
 enum TProgramDownloadType { pdtOffline, pdtOnline };
+
+// Where online programming reaches the controller: its simulator while it
+// simulates, else its configured interface.
+TCommInterface *ProgrammingInterface(const TController &controller);
 
 // The controller's frame log follows the configuration (`debug.saveFrames`),
 // into the project folder's logcomm.txt.
@@ -79,7 +84,7 @@ public:
     // path compiled, in port order.
     static std::vector<TSlaveConfiguration> NetworkSlaves(const TController &controller);
 
-    // The controller's state read over its configured interface; raises
+    // The controller's state read over its programming interface; raises
     // K7Exception "Connection to controller is not available" when the
     // link cannot connect.
     TPlcRunningStatus GetPlcRunningStatus();

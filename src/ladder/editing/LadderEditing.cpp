@@ -36,7 +36,9 @@ void TLadderEditing::EndOpenEditors()
 
 bool TLadderEditing::IsInSupervision() const
 {
-    if (!FPou.Controller() || !FPou.Controller()->IsOnline())
+    // Programming online, the user edits while the program runs (and, in
+    // the simulator, stays watched); the online-programming rules hold.
+    if (!FPou.Controller() || !FPou.Controller()->IsOnline() || FPou.Controller()->IsProgrammingOnline())
         return false;
     FPou.Log(_("Editing is not allowed while in supervision mode."));
     return true;

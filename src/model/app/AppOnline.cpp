@@ -50,15 +50,6 @@ void CheckNewVariablesCount(const TPOU &pou)
             Format(_("%s has more than %d new variables for one online change"), {pou.Name(), MaxNewVariablesPerPou}));
 }
 
-// Where a new local's initial value goes in one data block of the POU: a
-// program's where the block puts the local; a function block's at the
-// local's offset among the locals, counted from the start of the block.
-uint32_t NewVariableAddress(const TPOU &pou, const TDataBlockLayout &block, const TIECVariable &variable)
-{
-    const uint32_t address = block.AddressOf(variable);
-    return pou.Kind() == kinProgram ? address : address - block.LocalsAddress() + block.DataBlockAddress();
-}
-
 } // namespace
 
 QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t>(const TPOU &)> &dataBlocks) const
@@ -82,8 +73,11 @@ QByteArray TApp::BuildOnlineDifferences(const std::function<std::vector<uint32_t
                     blocks.emplace_back(*pou, block);
                 laidOut = true;
             }
+            // Each copy where the build puts it, after the block's
+            // parameters: the controller writes the value at the address
+            // it is given.
             for (const TDataBlockLayout &block : blocks) {
-                AppendEntry(entries, variable, value, NewVariableAddress(*pou, block, variable));
+                AppendEntry(entries, variable, value, block.AddressOf(variable));
                 ++count;
             }
         }

@@ -35,6 +35,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -207,6 +208,17 @@ void TControllerCommands::BuildTest(TController &controller)
     }
 }
 
+void TControllerCommands::RunInWorker(const std::function<void()> &work)
+{
+    TBusy busy(*this);
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
+
 void TControllerCommands::MakeDownload(TController &controller)
 {
     Download(controller, false);
@@ -220,7 +232,10 @@ void TControllerCommands::MakeDownloadOnline(TController &controller)
 void TControllerCommands::Download(TController &controller, bool online)
 {
     TBusy busy(*this);
-    GoOffline(&controller);
+    // Leaving supervision would shut the simulator down, and with it the
+    // program an online change goes into.
+    if (!(online && controller.IsSimulating()))
+        GoOffline(&controller);
     if (!Build(controller, false))
         return;
     const auto &download = ControllerServices().Download;

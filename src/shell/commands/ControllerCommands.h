@@ -52,6 +52,10 @@ public:
     // installs it. False when nothing was saved.
     std::function<bool(bool force)> SaveProject;
 
+    // Runs `work` on a worker thread and lets events other than the user's
+    // through until it ends, with the actions off meanwhile.
+    void RunInWorker(const std::function<void()> &work);
+
     // While a command that lets events through runs, its actions are off.
     bool Busy() const { return FBusy > 0; }
     const QProcess &SimulatorProcess() const { return FProcess; }

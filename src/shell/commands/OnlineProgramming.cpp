@@ -1,13 +1,87 @@
 #include "shell/commands/OnlineProgramming.h"
 
 #include "comm/interface/CommInterface.h"
+#include "comm/interface/CommInterfaceSection.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "project/project/Project.h"
 #include "shell/commands/ControllerCommands.h"
+
+#include <optional>
+
+namespace {
+
+// What the controller said when asked for its information, or why it
+// could not say it.
+struct TControllerAnswer {
+    bool Connected = false;
+    bool Answered = false;
+    quint32 ProjectChecksum = 0;
+    QString ProjectName;
+    QString Cause; // the link, the request and what came back
+};
+
+// Names the link, the request and what came back instead of the answer.
+QString FailureCause(const TCommInterface &target, TCommLink &link, const QString &request)
+{
+    QString answer = link.Port().StringError;
+    if (answer.isEmpty())
+        answer = Format(_("no valid reply within %d ms"), {link.Port().Timeout()});
+    return Format(_("%s to %s: %s"), {request, CommInterfaceSectionText(target).simplified(), answer});
+}
+
+// Runs on a worker thread: connects, reads the controller information
+// and disconnects.
+TControllerAnswer AskController(const TController &controller, const TCommInterface &target)
+{
+    TControllerAnswer result;
+    try {
+        TCommJob job(target);
+        TLnk05pp &protocol = job.Link().Protocol();
+        ConfigureLog(protocol, controller);
+        const TLoadedProtocol loaded(protocol);
+        result.Connected = loaded.Loaded();
+        if (!result.Connected) {
+            result.Cause = FailureCause(target, job.Link(), _("Connecting"));
+            return result;
+        }
+        result.Answered = protocol.ReadInfo();
+        if (!result.Answered) {
+            result.Cause = FailureCause(target, job.Link(), _("The controller information request"));
+            return result;
+        }
+        result.ProjectChecksum = protocol.ProjectChecksum;
+        result.ProjectName = protocol.ProjectName;
+    } catch (const K7Exception &error) {
+        result.Cause = error.Message();
+    }
+    return result;
+}
+
+// A request of the download's, on a worker thread; its failure is raised
+// here.
+void RunRequest(TControllerCommands &commands, const std::function<void()> &request)
+{
+    std::optional<QString> failure;
+    commands.RunInWorker([&request, &failure] {
+        try {
+            request();
+        } catch (const K7Exception &error) {
+            failure = error.Message();
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        }
+    });
+    if (failure)
+        throw K7Exception(*failure);
+}
+
+} // namespace
 
 void TOnlineProgramming::Enable(TController &controller)
 {
@@ -15,25 +89,24 @@ void TOnlineProgramming::Enable(TController &controller)
         Leave(controller);
         return;
     }
-    if (!controller.CommInterface())
+    const TCommInterface *target = ProgrammingInterface(controller);
+    if (!target)
         return;
-    TCommJob job(*controller.CommInterface());
-    TLnk05pp &protocol = job.Link().Protocol();
-    ConfigureLog(protocol, controller);
-    const TLoadedProtocol loaded(protocol);
-    if (!loaded.Loaded()) {
-        Dialogs().ShowMessage(_("Connection to controller is not available"));
+    TControllerAnswer answer;
+    FCommands.RunInWorker([&answer, &controller, target] { answer = AskController(controller, *target); });
+    if (!answer.Connected) {
+        Dialogs().ShowMessage(_("Connection to controller is not available") + QStringLiteral("\r\n") + answer.Cause);
         return;
     }
-    if (!protocol.ReadInfo()) {
-        Dialogs().ShowMessage(_("Could not get online information from PLC"));
+    if (!answer.Answered) {
+        Dialogs().ShowMessage(_("Could not get online information from PLC") + QStringLiteral("\r\n") + answer.Cause);
         return;
     }
     // The build sets the checksum of the image it made (none when it fails).
     FCommands.Build(controller, true);
     const TProject *project = controller.Project();
-    if (controller.ProjectCRC() != 0 && protocol.ProjectChecksum == controller.ProjectCRC() && project &&
-        protocol.ProjectName == project->Name) {
+    if (controller.ProjectCRC() != 0 && answer.ProjectChecksum == controller.ProjectCRC() && project &&
+        answer.ProjectName == project->Name) {
         controller.SetIsProgrammingOnline(true);
         emit FCommands.StateChanged();
     } else {
@@ -43,8 +116,8 @@ void TOnlineProgramming::Enable(TController &controller)
 
 void TOnlineProgramming::Confirm(TController &controller)
 {
-    FCommands.GoOffline(&controller);
-    TDownload(controller).SaveOnlineProgram();
+    OfflineUnlessSimulating(controller);
+    RunRequest(FCommands, [&controller] { TDownload(controller).SaveOnlineProgram(); });
     Dialogs().ShowMessage(_("Saving OK"));
     Leave(controller);
 }
@@ -55,11 +128,18 @@ bool TOnlineProgramming::Cancel(TController &controller)
         Leave(controller);
         return false;
     }
-    FCommands.GoOffline(&controller);
-    TDownload(controller).CancelOnlineProgram();
+    OfflineUnlessSimulating(controller);
+    RunRequest(FCommands, [&controller] { TDownload(controller).CancelOnlineProgram(); });
     Dialogs().ShowMessage(_("Cancel OK"));
     Leave(controller);
     return true;
+}
+
+void TOnlineProgramming::OfflineUnlessSimulating(TController &controller)
+{
+    // Leaving supervision would shut a simulator down: it stays.
+    if (!controller.IsSimulating())
+        FCommands.GoOffline(&controller);
 }
 
 void TOnlineProgramming::Leave(TController &controller)

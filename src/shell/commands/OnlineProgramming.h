@@ -3,8 +3,9 @@
 class TController;
 class TControllerCommands;
 
-// Online programming of a controller: entered when the controller runs the
-// project as it builds now, then the changed program is sent into it
+// Online programming of a controller (its simulator while it simulates):
+// entered when the controller runs the project as it builds now, then the
+// changed program is sent into it
 // (`TControllerCommands::MakeDownloadOnline`) and made permanent or
 // discarded. Failures of the controller raise K7Exception; the state stays
 // as it was then.
@@ -23,6 +24,9 @@ public:
     bool Cancel(TController &controller);
 
 private:
+    // Takes the controller offline before a request, except a simulating
+    // one: leaving supervision would shut its simulator down.
+    void OfflineUnlessSimulating(TController &controller);
     void Leave(TController &controller);
 
     TControllerCommands &FCommands;

@@ -107,10 +107,16 @@ bool TProjectSession::CloseProject(bool force)
     FWindows.ArrangePropertiesIssues();
     if (!FProject)
         return true;
-    TController *current = CurrentController();
-    if (current && current->IsProgrammingOnline()) {
-        Dialogs().ShowMessage(_("It's necessary to confirm/cancel online project."));
-        return false;
+    if (const TController *current = CurrentController(); current && current->IsProgrammingOnline()) {
+        SaveCommand(true);
+        // Cancelling reads the project back: the controllers are new ones.
+        if (const TController *after = CurrentController(); after && after->IsProgrammingOnline()) {
+            if (!FCanceledSaving)
+                Dialogs().ShowMessage(_("It's necessary to confirm/cancel online project."));
+            return false;
+        }
+        if (!FProject)
+            return true;
     }
     FProject->TurnCommunicationsOff(FCommunications);
     if (!force && (!FProject->Saved() || FProject->ChangedSecurity)) {
@@ -163,6 +169,45 @@ bool TProjectSession::Save(bool force)
     FFileIsGood = true;
     FReplaceOnSave = false;
     return true;
+}
+
+bool TProjectSession::SaveCommand(bool closing)
+{
+    FCanceledSaving = false;
+    if (!FProject)
+        return false;
+    if (TController *current = CurrentController(); current && current->IsProgrammingOnline())
+        if (!EndOnlineProgramming(*current, closing))
+            return false;
+    return Save();
+}
+
+bool TProjectSession::EndOnlineProgramming(TController &controller, bool closing)
+{
+    if (closing) {
+        const TModalResult answer = TranslatedMessageDlg(
+            _("Controller is in online programming mode. To close it's necessary to save local project and confirm "
+              "online project. Confirm?"),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == TModalResult::mrCancel) {
+            FCanceledSaving = true;
+            return false;
+        }
+        if (answer != TModalResult::mrYes) {
+            if (CancelOnline)
+                CancelOnline(controller);
+            return false;
+        }
+    } else if (TranslatedMessageDlg(_("Controller is in online programming mode. To save local project, online "
+                                      "project must be confirmed. Proceed?"),
+                                    TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes) {
+        return false;
+    }
+    if (ConfirmOnline)
+        ConfirmOnline(controller);
+    // Confirm raises when the controller refused; a controller still
+    // programming online was not confirmed.
+    return !controller.IsProgrammingOnline();
 }
 
 bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)

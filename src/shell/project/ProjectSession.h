@@ -3,6 +3,7 @@
 #include "shell/project/FileWorkThread.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ICommunicationsShell;
@@ -59,6 +60,14 @@ public:
     // Saves the open project (`force` writes every document); false when it
     // was not saved.
     bool Save(bool force = false);
+    // The Save command: while the current controller programs online, its
+    // change is confirmed first (when `closing`, the user may instead
+    // cancel it, which saves nothing); false when nothing was saved.
+    bool SaveCommand(bool closing = false);
+    // The main window's Confirm and Cancel of online programming, which the
+    // Save command runs; Cancel may read the project back from its file.
+    std::function<void(TController &)> ConfirmOnline;
+    std::function<void(TController &)> CancelOnline;
     // Saves under another name (".qrj" appended unless the name ends so,
     // ignoring case); asks before replacing another existing file (unless
     // the caller asked already), which is kept until the new one is written.
@@ -71,6 +80,9 @@ public:
 
 private:
     bool SaveReplacing(const QString &fileName);
+    // Ends the current controller's online programming as the Save command
+    // asks; false when the save must not go on.
+    bool EndOnlineProgramming(TController &controller, bool closing);
     void Forget();
 
     IProjectWindows &FWindows;
@@ -84,4 +96,6 @@ private:
     // A new project whose file name another file holds: its first save
     // replaces that file instead of writing into it.
     bool FReplaceOnSave = false;
+    // The user cancelled the Save command's online-programming question.
+    bool FCanceledSaving = false;
 };

@@ -521,7 +521,7 @@ TController *TMainForm::CommandController(bool requireController)
 void TMainForm::ConnectActions()
 {
     Connect("ActionOpen", [this] { OpenCommand(); });
-    Connect("ActionSaveAll", [this] { FSession->Save(); });
+    Connect("ActionSaveAll", [this] { FSession->SaveCommand(); });
     Connect("ActionSaveAs", [this] { SaveAsCommand(); });
     Connect("ActionClose", [this] { FSession->CloseProject(false); });
     Connect("ActionExit", [this] { close(); });
@@ -574,24 +574,39 @@ void TMainForm::ConnectOnlineProgrammingActions()
         if (TController *controller = CommandController(true))
             FCommands.MakeDownloadOnline(*controller);
     });
+    FSession->ConfirmOnline = [this](TController &controller) {
+        const TBusyCursor busy;
+        FOnlineProgramming.Confirm(controller);
+    };
+    FSession->CancelOnline = [this](TController &controller) { CancelOnlineProgramming(controller, false); };
     Connect("ActionConfirmOnline", [this] {
-        if (TController *controller = CommandController(true)) {
-            const TBusyCursor busy;
-            FOnlineProgramming.Confirm(*controller);
-        }
+        if (TController *controller = CommandController(true))
+            FSession->ConfirmOnline(*controller);
     });
     Connect("ActionCancelOnline", [this] {
-        TController *controller = CommandController(true);
-        if (!controller)
-            return;
-        const TBusyCursor busy;
-        // The project is read back as last saved: the change is gone.
-        if (FOnlineProgramming.Cancel(*controller)) {
-            const QString file = FSession->Project()->FileName;
-            FSession->CloseProject(true);
-            FSession->OpenProject(file);
-        }
+        if (TController *controller = CommandController(true))
+            CancelOnlineProgramming(*controller, true);
     });
+}
+
+void TMainForm::CancelOnlineProgramming(TController &controller, bool resume)
+{
+    const TBusyCursor busy;
+    const bool simulating = controller.IsSimulating();
+    const QString name = controller.Name();
+    // The project is read back as last saved: the change is gone.
+    if (!FOnlineProgramming.Cancel(controller))
+        return;
+    const QString file = FSession->Project()->FileName;
+    FSession->CloseProject(true);
+    if (!FSession->OpenProject(file) || !simulating || !resume)
+        return;
+    // Closing ended the simulation the change was cancelled in: it runs
+    // on with the program as it was.
+    if (TController *again = FSession->Project()->Controllers().Find(name)) {
+        SetCurrentController(again);
+        FCommands.MakeSimulate(*again);
+    }
 }
 
 void TMainForm::ConnectEditActions()

@@ -164,6 +164,10 @@ private:
     void PlcToolsCommand();
     void UploadCommand();
     void ConnectOnlineProgrammingActions();
+    // Discards the controller's online change; the project is then read
+    // back from its file and, when `resume`, a simulation the close ended
+    // starts again.
+    void CancelOnlineProgramming(TController &controller, bool resume);
     // The tree's "Get Controller Configuration...": the controller's racks
     // in the remote hardware window, which may take them into the project.
     void GetControllerConfiguration();

@@ -1,0 +1,270 @@
+// An online change of a running simulation, made as a user makes it: the
+// main window simulates the controller in k7sim, online programming is
+// enabled, a rung is edited with the ladder editor's keys, the change goes
+// into the running program and is confirmed or cancelled. k7sim's memory
+// shows the outputs following the rung and a counter running on.
+#include "comm/ui/FrmCommWindow.h"
+#include "ladder/editing/LadderEditing.h"
+#include "ladder/editor/LadderEditor.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
+#include "ladder/ui/FrmLadder.h"
+#include "model/app/App.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECReference.h"
+#include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
+#include "support/BuildFixtures.h"
+#include "support/LadderBuild.h"
+#include "support/ManualClock.h"
+#include "support/OnlinePeer.h"
+#include "support/SupervisionSupport.h"
+#include "support/Workbench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The rung the change edits (%MX40 drives %MX41) and a counter of the
+// 100 ms clock whose value lands in %MW30.
+void AddChangedRungs(TProject &project)
+{
+    TPOULadder &program = *LadderPou(project, QStringLiteral("Program0"));
+    AddInstance(program, QStringLiteral("CTU"), QStringLiteral("Ticks"), 1,
+                {{"CU", "CLOCK_100MS"}, {"R", "%MX50"}, {"PV", "30000"}}, {{"Q", "%MX51"}, {"CV", "%MW30"}});
+    TRung *follow = program.Rungs.Add();
+    LinkSeries(AddContact(follow->LadderBlocks, QStringLiteral("%MX40")),
+               AddCoil(follow->LadderBlocks, QStringLiteral("%MX41")));
+}
+
+// The rung as text: each element's kind and operand, sorted.
+QString Elements(const TRung &rung)
+{
+    QStringList elements;
+    for (const TLadderBlock *block : rung.LadderBlocks) {
+        if (const auto *contact = dynamic_cast<const TLadderContact *>(block))
+            elements << (contact->ContactStyle == csClosedContact ? QStringLiteral("/") : QString()) +
+                            contact->Variable;
+        else if (const auto *coil = dynamic_cast<const TLadderCoil *>(block))
+            elements << QStringLiteral("(") + coil->Variable + QStringLiteral(")");
+    }
+    elements.sort();
+    return elements.join(QLatin1Char(' '));
+}
+
+TRung &LastRung(TProject &project)
+{
+    TPOULadder &program = *LadderPou(project, QStringLiteral("Program0"));
+    return *program.Rungs.Items(program.Rungs.Count() - 1);
+}
+
+// Waits in the download window until the transfer is over; its last
+// status line.
+void FillDownloadWindow(TScriptedDialogs &dialogs, QString &status)
+{
+    dialogs.FillModal([&status](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        WaitFor(
+            [&window] {
+                return window.Status().contains(QStringLiteral("sucessfull")) ||
+                       window.Status().contains(QStringLiteral("fail"));
+            },
+            30000);
+        status = window.Status();
+        return int(QDialog::Accepted);
+    });
+}
+
+} // namespace
+
+class TestOnlineChange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void changeWhileRunning_data();
+    void changeWhileRunning();
+
+private:
+    quint32 Address(const char *name) const
+    {
+        return FWorkbench->Project()->Controllers()[0]->GlobalDB()->FindVariable(QLatin1String(name))->IOAddress();
+    }
+    QByteArray Bit(const char *name) { return FPeer.Peek(Address(name), 1).toHex(); }
+    bool Set(const char *name, bool value)
+    {
+        return FPeer.Poke(Address(name), QByteArray(1, char(value ? 0xFE : 0xFF)));
+    }
+    int Counter()
+    {
+        const QByteArray bytes = FPeer.Peek(Address("%MW30"), 2);
+        return bytes.size() == 2 ? quint8(bytes[0]) | quint8(bytes[1]) << 8 : -1;
+    }
+    // The inputs given, the output reaches the value at a next scan.
+    bool Follows(std::initializer_list<std::pair<const char *, bool>> inputs, const char *output, bool value)
+    {
+        for (const auto &[name, state] : inputs)
+            if (!Set(name, state))
+                return false;
+        return WaitFor([&] { return Bit(output) == (value ? "fe" : "ff"); }, 20000);
+    }
+    TFrmLadder *ShowProgram();
+    void Type(TFrmLadder &editor, int key, const QString &operand);
+
+    TManualClock FClock;
+    std::unique_ptr<TWorkbench> FWorkbench;
+    TSimulatorPeer FPeer;
+};
+
+void TestOnlineChange::init()
+{
+    Settings().supervision.sleepDelay = 5;
+    Settings().simulator.tcpPort = FreePort();
+    FWorkbench = std::make_unique<TWorkbench>();
+}
+
+void TestOnlineChange::cleanup()
+{
+    if (FWorkbench && FWorkbench->Project())
+        for (int i = 0; i < FWorkbench->Project()->Controllers().Count(); ++i)
+            if (FWorkbench->Project()->Controllers()[i]->IsSimulating())
+                FWorkbench->Trigger("ActionSimulate");
+    FPeer.Stop();
+    FWorkbench.reset();
+    Settings().supervision.sleepDelay = 50;
+    Settings().simulator.tcpPort = 9002;
+}
+
+TFrmLadder *TestOnlineChange::ShowProgram()
+{
+    TPOU *program = FWorkbench->Project()->Controllers()[0]->App()->Find(QStringLiteral("Program0"));
+    program->Show();
+    auto *editor = FWorkbench->Form->ActiveLadderForm();
+    if (!editor)
+        return nullptr;
+    QApplication::setActiveWindow(FWorkbench->Form.get());
+    editor->CodeArea()->setFocus();
+    return QTest::qWaitFor([&] { return editor->CodeArea()->hasFocus(); }) ? editor : nullptr;
+}
+
+// A key of the editor that opens the operand editor, then the operand typed
+// there and Return, into whatever widget has the focus.
+void TestOnlineChange::Type(TFrmLadder &editor, int key, const QString &operand)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY2(QTest::qWaitFor([&] { return editor.EditParam->isVisible(); }), "no operand editor");
+    FClock.Pass(200); // past the editor's opening guard
+    QLineEdit *edit = editor.EditParam->Edit();
+    edit->selectAll();
+    QTest::keyClicks(edit, operand);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!editor.EditParam->isVisible());
+}
+
+void TestOnlineChange::changeWhileRunning_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestOnlineChange::changeWhileRunning()
+{
+    QFETCH(bool, confirm);
+    TWorkbench &w = *FWorkbench;
+    const QString file = w.Documents.FilePath(QStringLiteral("line/line.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteGoodProject(file, AddChangedRungs);
+    w.Form->OpenArgument(file);
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+
+    w.Trigger("ActionSimulate");
+    QVERIFY2(c->IsSimulating() && c->IsOnline(), qPrintable(w.Dialogs.Texts().join(QLatin1Char('|'))));
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    QVERIFY(Follows({{"%MX40", true}}, "%MX41", true));
+    QVERIFY2(WaitFor([&] { return Counter() > 0; }, 20000), qPrintable(QString::number(Counter())));
+
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionEnableOnlineProgramming");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{});
+    QVERIFY(c->IsProgrammingOnline());
+    QVERIFY(c->IsSimulating());
+
+    // The rung's contact gets another operand, a closed contact goes in
+    // after it and a second coil after the first.
+    TFrmLadder *editor = ShowProgram();
+    QVERIFY(editor);
+    TRung &rung = LastRung(*w.Project());
+    TPOULadder &program = *LadderPou(*w.Project(), QStringLiteral("Program0"));
+    const auto find = [&rung](TLadderBlockStyle style) {
+        for (TLadderBlock *block : rung.LadderBlocks)
+            if (block->Style() == style)
+                return block;
+        return static_cast<TLadderBlock *>(nullptr);
+    };
+    program.Position(&rung, find(lbsContact));
+    Type(*editor, Qt::Key_Return, QStringLiteral("%MX44"));
+    Type(*editor, Qt::Key_F, QStringLiteral("%MX45"));
+    program.Position(&rung, find(lbsCoil));
+    Type(*editor, Qt::Key_K, QStringLiteral("%MX46"));
+    const QString changed = QStringLiteral("%MX44 (%MX41) (%MX46) /%MX45");
+    QCOMPARE(Elements(rung), changed);
+
+    QString status;
+    FillDownloadWindow(w.Dialogs, status);
+    w.Trigger("ActionDownloadOnline");
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+    QVERIFY(c->IsSimulating());
+    QVERIFY(c->DownloadedOnline());
+    // The new rung runs: %MX40 no longer matters, %MX44 and not %MX45 do,
+    // and the new coil follows; the counter runs on.
+    const int before = Counter();
+    QVERIFY(Follows({{"%MX44", false}, {"%MX45", false}}, "%MX41", false));
+    QVERIFY(Follows({{"%MX44", true}}, "%MX46", true));
+    QCOMPARE(Bit("%MX41"), QByteArray("fe"));
+    QVERIFY(Follows({{"%MX45", true}}, "%MX41", false));
+    QVERIFY2(WaitFor([&] { return Counter() > before + 2; }, 20000),
+             qPrintable(QStringLiteral("%1 then %2").arg(before).arg(Counter())));
+
+    w.Dialogs.Shown.clear();
+    if (confirm) {
+        w.Trigger("ActionConfirmOnline");
+        QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Saving OK")});
+        QVERIFY(!c->IsProgrammingOnline());
+        QVERIFY(c->IsSimulating());
+        QVERIFY(Follows({{"%MX45", false}}, "%MX41", true));
+        w.Trigger("ActionSaveAll");
+        // Opened again from its file, the project holds the change.
+        QVERIFY(w.Form->Session().CloseProject(false));
+        w.Form->OpenArgument(file);
+        QVERIFY(w.Project());
+        QCOMPARE(Elements(LastRung(*w.Project())), changed);
+        return;
+    }
+    w.Trigger("ActionCancelOnline");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Cancel OK")});
+    // Read back as last saved, the old rung runs in the simulator again.
+    QVERIFY(w.Project());
+    c = w.Project()->Controllers()[0];
+    QVERIFY(!c->IsProgrammingOnline());
+    QCOMPARE(Elements(LastRung(*w.Project())), QStringLiteral("%MX40 (%MX41)"));
+    QVERIFY2(c->IsSimulating(), qPrintable(w.Dialogs.Texts().join(QLatin1Char('|'))));
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    QVERIFY(Follows({{"%MX40", false}}, "%MX41", false));
+    QVERIFY(Follows({{"%MX40", true}}, "%MX41", true));
+}
+
+QTEST_MAIN(TestOnlineChange)
+#include "tst_onlinechange.moc"
