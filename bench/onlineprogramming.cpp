@@ -9,6 +9,7 @@
 //     bench_onlineprogramming
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
+#include "bench/support/LoopWatch.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/ui/FrmCommWindow.h"
@@ -36,44 +37,6 @@
 
 namespace {
 
-// The longest gap between two turns of the event loop while it runs.
-class TOnlineLoopWatch {
-public:
-    TOnlineLoopWatch()
-    {
-        FTick.setInterval(0);
-        QObject::connect(&FTick, &QTimer::timeout, [this] {
-            FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
-            FSince.restart();
-        });
-    }
-    void Start()
-    {
-        FLongest = 0;
-        FSince.start();
-        FTick.start();
-    }
-    double Stop()
-    {
-        FTick.stop();
-        return FLongest;
-    }
-
-private:
-    QTimer FTick;
-    QElapsedTimer FSince;
-    double FLongest = 0;
-};
-
-// Runs the event loop until the condition holds (or a minute passed).
-void RunUntilDone(const std::function<bool()> &done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 int FreeLoopbackPort()
 {
     QTcpServer probe;
@@ -84,7 +47,7 @@ int FreeLoopbackPort()
 // block of the loop meanwhile.
 void Measure(TMainForm &form, const char *action, const char *label)
 {
-    TOnlineLoopWatch watch;
+    TLoopWatch watch;
     QElapsedTimer timer;
     double commandMs = 0;
     bool done = false;
@@ -95,7 +58,7 @@ void Measure(TMainForm &form, const char *action, const char *label)
         done = true;
     });
     watch.Start();
-    RunUntilDone([&] { return done; });
+    RunUntil([&] { return done; });
     std::printf("%-28s %12.1f %24.1f\n", label, commandMs, watch.Stop());
 }
 
@@ -136,7 +99,7 @@ int main(int argc, char *argv[])
         // The download window is left once the transfer ended.
         dialogs.FillModal([](QObject &dialog) {
             auto &window = static_cast<TFrmCommWindow &>(dialog);
-            RunUntilDone([&window] { return window.Status().contains(QStringLiteral("sucessfull")); });
+            RunUntil([&window] { return window.Status().contains(QStringLiteral("sucessfull")); });
             return int(QDialog::Accepted);
         });
         std::printf("%-28s %12s %24s\n", "", "total (ms)", "longest block (ms)");

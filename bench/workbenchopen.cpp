@@ -10,6 +10,7 @@
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/LargeProject.h"
+#include "bench/support/LoopWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/startup/Globals.h"
@@ -30,44 +31,6 @@
 #include <functional>
 
 namespace {
-
-// The longest gap between two turns of the event loop while it runs.
-class TLoopWatch {
-public:
-    TLoopWatch()
-    {
-        FTick.setInterval(0);
-        QObject::connect(&FTick, &QTimer::timeout, [this] {
-            FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
-            FSince.restart();
-        });
-    }
-    void Start()
-    {
-        FLongest = 0;
-        FSince.start();
-        FTick.start();
-    }
-    double Stop()
-    {
-        FTick.stop();
-        return FLongest;
-    }
-
-private:
-    QTimer FTick;
-    QElapsedTimer FSince;
-    double FLongest = 0;
-};
-
-// Runs the event loop until the condition holds (or a minute passed).
-void RunUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The project written where the workbench will open it.
 TLargeProjectSize WriteProject(const QString &file, const TLargeProjectScale &scale)

@@ -1,0 +1,34 @@
+#include "bench/support/LoopWatch.h"
+
+#include <QApplication>
+#include <algorithm>
+
+TLoopWatch::TLoopWatch()
+{
+    FTick.setInterval(0);
+    QObject::connect(&FTick, &QTimer::timeout, [this] {
+        FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
+        FSince.restart();
+    });
+}
+
+void TLoopWatch::Start()
+{
+    FLongest = 0;
+    FSince.start();
+    FTick.start();
+}
+
+double TLoopWatch::Stop()
+{
+    FTick.stop();
+    return FLongest;
+}
+
+void RunUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
