@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -846,10 +847,20 @@ void TestPlcTools::uploadConfiguresThroughTheTools()
     TDialogsScope scope(dialogs);
     const QString config = FDir.filePath(QStringLiteral("config-upload.ini"));
     QVERIFY(WriteFile(config, "[comminterface]\ntype=0\n"));
-    dialogs.FillModal([](QObject &dialog) {
+    // The open project's controller neither lends the upload its settings
+    // nor takes the upload's.
+    TController controller;
+    controller.SetCommInterface(citTcp);
+    static_cast<TCommTcp *>(controller.CommInterface())->CommPort().HostIP = QStringLiteral("192.168.0.9");
+    controller.SetModified(false);
+    SetCurrentController(&controller);
+    const auto noController = qScopeGuard([] { SetCurrentController(nullptr); });
+    int shownType = -1;
+    dialogs.FillModal([&shownType](QObject &dialog) {
         auto *tools = qobject_cast<TFrmPlcTools *>(&dialog);
         if (!tools)
             return 0;
+        shownType = tools->Control<QComboBox>(QStringLiteral("Type"))->currentIndex();
         tools->Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
         tools->Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
         tools->Control<QLineEdit>(QStringLiteral("Port"))->setText(QStringLiteral("9100"));
@@ -860,6 +871,9 @@ void TestPlcTools::uploadConfiguresThroughTheTools()
     window.findChild<QPushButton *>(QStringLiteral("ConfigureCommInterface"))->click();
     QCOMPARE(dialogs.PendingAnswers(), 0);
     QCOMPARE(window.SettingsText(), QStringLiteral("TCP/IP  127.0.0.1:9100"));
+    QCOMPARE(shownType, 0);
+    QCOMPARE(static_cast<TCommTcp *>(controller.CommInterface())->CommPort().HostIP, QStringLiteral("192.168.0.9"));
+    QVERIFY(!controller.Modified());
 }
 
 void TestPlcTools::windowWritesFirmware_data()

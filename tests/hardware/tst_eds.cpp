@@ -597,6 +597,22 @@ private slots:
         QVERIFY(node->SDOSConfig()->GetItem(0)->HasDefaultValue);
     }
 
+    // A device is configured only through the objects its EDS declares:
+    // without 0x100D and 0x1016 neither is written.
+    void configurationObjectsTheEdsDeclares()
+    {
+        TEdsFile file({"[1005]", "ParameterName=COB-ID SYNC", "DataType=0x0007", "AccessType=rw", "DefaultValue=0x80",
+                       "[100C]", "ParameterName=Guard Time", "DataType=0x0006", "AccessType=rw", "DefaultValue=0",
+                       "[1017]", "ParameterName=Producer Heartbeat Time", "DataType=0x0006", "AccessType=rw",
+                       "DefaultValue=0"});
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, file.Path);
+        QStringList objects;
+        for (int i = 0; i < node->SDOSConfig()->Count(); ++i)
+            objects << QString::number(node->SDOSConfig()->GetItem(i)->Index, 16);
+        QCOMPARE(objects, (QStringList{"1005", "100c", "1017"}));
+    }
+
     // More consumers than the node has entries for: clamped, reported,
     // and never read past entry 20.
     void consumersBeyondTheEntries()

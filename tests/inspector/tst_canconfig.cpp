@@ -153,6 +153,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void missingEdsIsReadOnly();
     void sdoPageFollowsEdits();
+    void previewIsTheStoredList();
 
     void pdoConfigEnabling_data();
     void pdoConfigEnabling();
@@ -515,6 +516,23 @@ void TestCanConfig::sdoPageFollowsEdits()
     QCOMPARE(producer->DefaultValue, qint64(750));
     // Nothing of it reached the node.
     QVERIFY(f.Node->HeartbeatProducerTime != 750);
+}
+
+// What the SDO page shows before OK is what OK stores: a disabled
+// heartbeat consumer keeps its node id in both.
+void TestCanConfig::previewIsTheStoredList()
+{
+    TCanFixture f;
+    TNetRemoteCan *node =
+        f.Project->AddNetRemote(f.Controller, f.Port(), QStringLiteral(K7_FIXTURES "/canopen/quillon_io8.eds"));
+    TCanConfigEditor editor(*f.Controller, *node);
+    editor.Load();
+    QVERIFY(!editor.General().Consumers.empty());
+    editor.General().Consumers[0] = {false, 5, 100};
+    const QStringList preview = SdoTexts(*editor.ConfigSdos());
+    QVERIFY(editor.Save());
+    QCOMPARE(SdoTexts(*node->SDOSConfig()), preview);
+    QCOMPARE(node->SDOSConfig()->Find(0x1016, 1)->DefaultValue, qint64(0x50000));
 }
 
 void TestCanConfig::pdoConfigEnabling_data()

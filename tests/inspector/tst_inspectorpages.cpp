@@ -126,6 +126,8 @@ private slots:
     void taskSave_data();
     void taskSave();
     void taskTypeFindsAFreePreemptiveTrigger();
+    void taskShownIsTaskSaved_data();
+    void taskShownIsTaskSaved();
     void taskRename();
     void eventTaskInputByBuildConfiguration();
     void recipes_data();
@@ -396,7 +398,7 @@ void TestInspectorPages::taskSave_data()
     QTest::newRow("preemptive 5 to non-preemptive") << pre << 1 << "5"
                                                     << "type"
                                                     << "Non Preemptive" << true << ""
-                                                    << "1 1 11 0 50";
+                                                    << "1 1 20 0 50";
     QTest::newRow("non-preemptive 100 to preemptive") << non << 1 << "100"
                                                       << "type"
                                                       << "Preemptive" << true << ""
@@ -404,7 +406,7 @@ void TestInspectorPages::taskSave_data()
     QTest::newRow("non-preemptive to Time") << non << 0 << ""
                                             << "trigger"
                                             << "Time" << true << ""
-                                            << "1 1 11 0";
+                                            << "1 1 20 0";
     QTest::newRow("preemptive to Time") << pre << 2 << "%I0.2"
                                         << "trigger"
                                         << "Time" << true << ""
@@ -468,6 +470,60 @@ void TestInspectorPages::taskSave()
     // A type or trigger change rebuilds the page afterwards.
     f.Dispatch();
     QCOMPARE(f.Value("trigger"), TriggerTypeToText(t.TriggerType));
+}
+
+void TestInspectorPages::taskShownIsTaskSaved_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    const int pre = ttPreemptive, non = ttNonPreemptive;
+    QTest::newRow("to preemptive") << non << 1 << "100"
+                                   << "type"
+                                   << "Preemptive";
+    QTest::newRow("to non-preemptive") << pre << 1 << "5"
+                                       << "type"
+                                       << "Non Preemptive";
+    QTest::newRow("preemptive to Event") << pre << 1 << "3"
+                                         << "trigger"
+                                         << "Event";
+    QTest::newRow("non-preemptive to Time") << non << 0 << ""
+                                            << "trigger"
+                                            << "Time";
+}
+
+// After a type or trigger switch the page shows the task's values; saved
+// and read back they are the same, and the interval shown can be typed
+// again.
+void TestInspectorPages::taskShownIsTaskSaved()
+{
+    QFETCH(int, type);
+    QFETCH(int, trigger);
+    QFETCH(QString, value);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    TInspectorFixture f;
+    SetCurrentController(&f.Modular());
+    TTask &t = FirstTask(f.Modular());
+    SetTask(t, TTaskType(type), uint8_t(trigger), value);
+    f.Show(TInspectedKind::Task, &t);
+    QVERIFY(f.Commit(key, text));
+    f.Dispatch();
+    const QString priority = f.Value("priority");
+    const QString shownValue = f.Value("triggerValue");
+
+    TTasks read(&f.Modular());
+    read.SetFromXmlStream(f.Modular().Tasks()->GetAsXmlStream(), QStringLiteral("PLC"));
+    const TTask &back = *read.GetItem(0);
+    QCOMPARE(QString::number(back.Priority), priority);
+    QCOMPARE(back.TriggerValue(), shownValue);
+    if (back.TriggerType == TriggerTime) {
+        QStringList messages;
+        QVERIFY(f.Commit("triggerValue", shownValue, &messages));
+        QCOMPARE(messages, QStringList());
+    }
 }
 
 void TestInspectorPages::taskTypeFindsAFreePreemptiveTrigger()

@@ -242,7 +242,9 @@ private slots:
         QCOMPARE(read.GetAsXmlStream(), document);
         QVERIFY(read.Modified());
         const TTask *fast = read.GetItem(0);
-        QCOMPARE(fast->Priority, 50); // not stored
+        // Not stored: the priority of a preemptive time task.
+        QCOMPARE(fast->Priority, 1);
+        QCOMPARE(read.GetItem(1)->Priority, 50);
         QCOMPARE(fast->Enabled, true);
         QCOMPARE(fast->TimeOffset, 0);
         QCOMPARE(fast->Programs().front(), FApp->GetItem(1));

@@ -3,8 +3,10 @@
 // the library window, and the device pages edited in the Properties panel,
 // on a copy of the example project.
 #include "hardware/catalog/CatalogTreeModel.h"
+#include "hardware/catalog/DeviceProfile.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "hardware/catalog/Metadata.h"
+#include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmProperties.h"
@@ -122,6 +124,7 @@ private slots:
     void emptyWithoutProject();
     void doubleClickFillsTheFirstFreeSlot();
     void dragOntoAnEmptySlotPlacesIt();
+    void deviceNodesTradePlacesAndOpenTheCatalog();
     void channelEditRebuildsThePageAndRefusalsSayOnce();
     void libraryListsSystemLibrariesAndTheApplication();
 };
@@ -360,6 +363,53 @@ void TestHardwareCatalog::dragOntoAnEmptySlotPlacesIt()
     QVERIFY(placed && placed->Profile && placed->Profile->Code == profile->Code);
     QVERIFY(w.Form->HardwareCatalog().isVisible());
     QCOMPARE(w.Form->Manager()->SelectedNode(), w.Form->TreeModel().FindNode(placed));
+}
+
+// A module dragged in the project tree onto another module trades places
+// with it; double-clicking a device shows the catalog.
+void TestHardwareCatalog::deviceNodesTradePlacesAndOpenTheCatalog()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *controller = w.Project()->Controllers()[0];
+    w.SelectController(controller);
+    TDevices &devices = *controller->Devices();
+    TDevice *module = nullptr;
+    TDevice *power = nullptr;
+    for (int i = 0; i < devices.Count(); ++i)
+        if (devices[i]->DeviceClass() == 3)
+            module = module ? module : devices[i];
+        else if (devices[i]->DeviceClass() == DC_POWER)
+            power = devices[i];
+    QVERIFY(module && power);
+    const int moduleSlot = module->PhysicalSlot, powerSlot = power->PhysicalSlot;
+    QTreeView *tree = w.Form->Manager()->Tree();
+    tree->expandAll();
+
+    auto *dock = qobject_cast<QDockWidget *>(w.Form->HardwareCatalog().parentWidget());
+    QVERIFY(dock);
+    dock->hide();
+    const QModelIndex moduleAt = ViewIndex(w, w.Form->TreeModel().FindNode(module));
+    tree->setCurrentIndex(moduleAt);
+    emit tree->doubleClicked(moduleAt);
+    QVERIFY(!dock->isHidden());
+
+    std::unique_ptr<QMimeData> mime(
+        w.Form->TreeModel().mimeData({w.Form->TreeModel().IndexOf(w.Form->TreeModel().FindNode(module))}));
+    QVERIFY(mime);
+    const QModelIndex powerAt = ViewIndex(w, w.Form->TreeModel().FindNode(power));
+    tree->scrollTo(powerAt);
+    const QPoint point = tree->visualRect(powerAt).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    QCOMPARE(int(module->PhysicalSlot), powerSlot);
+    QCOMPARE(int(power->PhysicalSlot), moduleSlot);
+    QVERIFY(devices.Modified());
 }
 
 void TestHardwareCatalog::channelEditRebuildsThePageAndRefusalsSayOnce()

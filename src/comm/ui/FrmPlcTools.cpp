@@ -133,9 +133,9 @@ QString Hex(quint32 value, int digits)
 } // namespace
 
 TFrmPlcTools::TFrmPlcTools(const QString &configFile, const QString &settingsFolder, const QString &programFolder,
-                           QWidget *parent)
+                           QWidget *parent, TSettingsOwner owner)
     : QDialog(parent), FConfigFile(configFile), FSettingsFolder(settingsFolder), FProgramFolder(programFolder),
-      FWorker(*this, *this), FTools(FWorker, settingsFolder)
+      FOwner(owner), FWorker(*this, *this), FTools(FWorker, settingsFolder)
 {
     setObjectName(QStringLiteral("FrmPlcTools"));
     setWindowTitle(_("PLC Tools"));
@@ -464,7 +464,7 @@ QWidget *TFrmPlcTools::BuildSlaveFirmwarePage()
 void TFrmPlcTools::LoadCommSettings()
 {
     TPlcToolsSettings settings(FPortNames);
-    TController *controller = CurrentController();
+    TController *controller = FOwner == soCurrentController ? CurrentController() : nullptr;
     settings.Load(TIniFile(FConfigFile), controller ? controller->CommInterface() : nullptr);
     WriteControls(settings);
 }
@@ -476,7 +476,7 @@ void TFrmPlcTools::SaveCommSettings()
     settings.Save(ini);
     if (!ini.Save())
         ShowMessage(_("Cannot create file %1").arg(FConfigFile));
-    if (TController *controller = CurrentController())
+    if (TController *controller = FOwner == soCurrentController ? CurrentController() : nullptr)
         settings.CopyInto(*controller);
     if (Inspector())
         Inspector()->RefreshProperties();

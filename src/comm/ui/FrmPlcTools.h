@@ -31,11 +31,16 @@ class TFrmPlcTools : public QDialog, public IPlcToolsView {
     Q_OBJECT
 
 public:
+    // Whether the connection settings also come from and go to the current
+    // controller's interface, or belong to the window's caller alone (the
+    // upload, which reads a controller outside the open project).
+    enum TSettingsOwner { soCurrentController, soCallerOnly };
+
     // `configFile`: the config.ini whose [comminterface] the window reads
     // and writes; `settingsFolder`: where dumps and the frame log go;
     // `programFolder`: where the firmware folder lies.
     TFrmPlcTools(const QString &configFile, const QString &settingsFolder, const QString &programFolder,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, TSettingsOwner owner = soCurrentController);
     ~TFrmPlcTools() override;
 
     // The sheet shown: a page number of the tree (1 to 9).
@@ -101,6 +106,7 @@ private:
     const QString FConfigFile;
     const QString FSettingsFolder;
     const QString FProgramFolder;
+    const TSettingsOwner FOwner;
     QStringList FPortNames;
     TPlcToolsWorker FWorker;
     TPlcTools FTools;

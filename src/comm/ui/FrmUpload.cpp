@@ -121,7 +121,10 @@ void TFrmUpload::ReadSettings()
 
 void TFrmUpload::ConfigureClick()
 {
-    TFrmPlcTools tools(FConfigFile, Folders().SettingsFolder, Folders().ProgramFolder, this);
+    // The upload's connection is its own: the open project's controller
+    // neither lends its settings nor takes these.
+    TFrmPlcTools tools(FConfigFile, Folders().SettingsFolder, Folders().ProgramFolder, this,
+                       TFrmPlcTools::soCallerOnly);
     Dialogs().ExecModal(tools);
     FSimulation.reset();
     ReadSettings();

@@ -292,8 +292,9 @@ std::unique_ptr<TSDOCollection> TCanConfigEditor::ConfigSdos() const
     FNode.CreateConfigSdo1014(*list, FGeneral.Emergency, eds, FGeneral.EmergencyCobId);
     for (size_t n = 0; n < FGeneral.Consumers.size(); ++n) {
         const TCanConsumerRow &row = FGeneral.Consumers[n];
-        TNetRemoteCan::CreateConfigSdo1016(*list, int(n) + 1, eds, row.Enabled ? row.Time : 0,
-                                           row.Enabled ? row.NodeId : 0);
+        // The node id goes in whether the entry is enabled or not, as the
+        // stored list has it.
+        TNetRemoteCan::CreateConfigSdo1016(*list, int(n) + 1, eds, row.Enabled ? row.Time : 0, row.NodeId);
     }
     TNetRemoteCan::CreateConfigSdo1017(*list, FGeneral.HeartbeatGeneration, eds, NumberOrZero(FGeneral.ProducerTime));
     return list;

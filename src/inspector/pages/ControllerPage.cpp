@@ -17,6 +17,8 @@
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const char *const CommTypes[] = {"Serial", "TCP/IP"};
@@ -76,9 +78,28 @@ bool SaveTimeout(int &timeout, TPropertyEdit &edit)
     return true;
 }
 
+// Four numbers from 0 to 255 with dots between them, or a host name of
+// letters, digits and inner hyphens; a text of digits and dots alone must be
+// the four numbers.
+bool IsValidHostAddress(const QString &text)
+{
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.]+$"));
+    static const QRegularExpression quad(
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])){3}$"));
+    static const QRegularExpression host(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
+    if (numeric.match(text).hasMatch())
+        return quad.match(text).hasMatch();
+    return host.match(text).hasMatch();
+}
+
 bool SaveTcp(TTcpSettings &port, TPropertyEdit &edit)
 {
     if (edit.Is("ip")) {
+        if (!IsValidHostAddress(edit.Text())) {
+            edit.Refuse(_("Valid addresses are four numbers from 0 to 255 separated by dots, or a host name"));
+            return false;
+        }
         port.HostIP = edit.Text();
     } else if (edit.Is("tcpPort")) {
         const int value = TextToIntDef(edit.Text(), 9001);

@@ -22,11 +22,16 @@ const int OtherTypeLimit = 15;
 
 TFieldVariable VariableOf(const THMIWidget &widget)
 {
+    return VariableOf(widget, widget.Variable());
+}
+
+TFieldVariable VariableOf(const THMIWidget &widget, const QString &name)
+{
     TFieldVariable result;
     const TController *controller = widget.ParentScreen() ? ControllerOfScreen(*widget.ParentScreen()) : nullptr;
-    if (!controller || !controller->GlobalDB() || widget.Variable().isEmpty())
+    if (!controller || !controller->GlobalDB() || name.isEmpty())
         return result;
-    const TIECReference *variable = controller->GlobalDB()->FindVariable(widget.Variable().toUpper());
+    const TIECReference *variable = controller->GlobalDB()->FindVariable(name.toUpper());
     const TIECDataType *type = variable ? variable->DataType() : nullptr;
     if (!type || type->Kind != dtkElementary)
         return result;

@@ -16,6 +16,8 @@ struct TFieldVariable {
     int StringLength = 0;
 };
 TFieldVariable VariableOf(const THMIWidget &widget);
+// The same for a name the field's controller would resolve.
+TFieldVariable VariableOf(const THMIWidget &widget, const QString &name);
 
 // The widest a text field on a variable of that type shows a number: INT 6,
 // UINT 5, DINT 11, UDINT 10, REAL 14, BYTE 3; 0 for the other types.

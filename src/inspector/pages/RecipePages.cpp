@@ -7,6 +7,7 @@
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Format.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 
@@ -25,6 +26,25 @@ bool ResolveFrameVariable(TPropertyEdit &edit, QString &stored)
     const auto *global = dynamic_cast<const TIECGlobalVariable *>(found);
     stored = global ? global->IECName : edit.Text();
     return true;
+}
+
+// The frame with the new variable must still run from its initial variable
+// up to its final one in one area, as the build requires: refused at the
+// cell with the recipes' own words otherwise.
+bool FrameFits(const TRecipeFrame &frame, TPropertyEdit &edit, const QString &stored)
+{
+    const TController *controller = CurrentController();
+    QString init = edit.Is("initial") ? stored : frame.InitVar;
+    QString end = edit.Is("final") ? stored : frame.EndVar;
+    if (!controller || init.isEmpty() || end.isEmpty())
+        return true;
+    try {
+        controller->Recipes()->Validate(init, end);
+        return true;
+    } catch (const K7Exception &e) {
+        edit.Refuse(e.Message());
+        return false;
+    }
 }
 
 void RenameFrameNode(TRecipeFrame &frame)
@@ -72,7 +92,7 @@ void SaveRecipeFrameProperties(TRecipeFrame &frame, TPropertyEdit &edit)
 {
     if (edit.Is("initial") || edit.Is("final")) {
         QString stored;
-        if (!ResolveFrameVariable(edit, stored))
+        if (!ResolveFrameVariable(edit, stored) || !FrameFits(frame, edit, stored))
             return;
         (edit.Is("initial") ? frame.InitVar : frame.EndVar) = stored;
         if (TController *controller = CurrentController())

@@ -43,9 +43,20 @@ int Clamped(TPropertyEdit &edit, int byDefault, int low, int high)
     return n;
 }
 
+// A strings field picks its text by a UINT or a BOOL; an unknown variable
+// is left to the build's message.
+bool StringsTypeFits(const QString &type)
+{
+    return type.isEmpty() || type == QLatin1String("UINT") || type == QLatin1String("BOOL");
+}
+
 void SaveVariable(THMIWidget &widget, TPropertyEdit &edit)
 {
     const QString name = UpperWhenDirect(edit.Text()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (dynamic_cast<THMIWidgetStrings *>(&widget) && !StringsTypeFits(VariableOf(widget, name).Type)) {
+        edit.Refuse(_("Strings supports UINT/BOOLEAN data types"));
+        return;
+    }
     edit.SetText(name);
     widget.SetVariable(name);
     if (!dynamic_cast<THMIWidgetText *>(&widget))

@@ -8,6 +8,7 @@
 #include "model/services/EnumTexts.h"
 #include "model/services/InspectorHooks.h"
 #include "model/services/ProjectTree.h"
+#include "model/task/TaskPriority.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -16,7 +17,11 @@
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr int ShortestNonPreemptiveInterval = 20;
 
 QString FirstFreeInput(const TTask &task)
 {
@@ -91,7 +96,7 @@ void SaveTrigger(TTask &task, TPropertyEdit &edit)
     if (trigger == TriggerCyclic)
         task.SetTriggerValue(QString());
     else if (trigger == TriggerTime)
-        task.SetTriggerValue(preemptive ? QStringLiteral("1") : QStringLiteral("11"));
+        task.SetTriggerValue(QString::number(preemptive ? 1 : ShortestNonPreemptiveInterval));
     else if (const QString input = FirstFreeInput(task); !input.isEmpty())
         task.SetTriggerValue(input);
     RefreshTaskNodes(task);
@@ -103,7 +108,7 @@ void SaveTriggerValue(TTask &task, TPropertyEdit &edit)
     const bool preemptive = task.TaskType == ttPreemptive;
     if (task.TriggerType == TriggerTime) {
         const int interval = TextToIntDef(edit.Text(), -1);
-        if (!preemptive && (interval < 20 || interval > 65000)) {
+        if (!preemptive && (interval < ShortestNonPreemptiveInterval || interval > 65000)) {
             edit.Refuse(_("Interval for non-preemptive task must be between 20 and 65000 ms"));
             return;
         }
@@ -160,8 +165,10 @@ void NormaliseNonPreemptive(TTask &task)
         task.SetTriggerValue(QString());
         task.TimeOffset = 0;
     } else if (task.TriggerType == TriggerTime) {
+        // The shortest interval the page itself accepts, so that what it
+        // shows can be typed again.
         const int interval = TextToIntDef(task.TriggerValue(), 1);
-        task.SetTriggerValue(QString::number(interval >= 11 ? interval : 11));
+        task.SetTriggerValue(QString::number(std::max(interval, ShortestNonPreemptiveInterval)));
     }
 }
 
@@ -226,10 +233,7 @@ void RefreshTaskNodes(TTask &task)
         NormalisePreemptive(task);
     else
         NormaliseNonPreemptive(task);
-    if (task.TaskType == ttNonPreemptive)
-        task.Priority = 50;
-    else
-        task.Priority = task.TriggerType == TriggerEvent ? 0 : 1;
+    ApplyStandardPriority(task);
     if (IInspector *inspector = Inspector())
         inspector->RefreshProperties();
 }

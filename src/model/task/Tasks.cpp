@@ -7,6 +7,7 @@
 #include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
+#include "model/task/TaskPriority.h"
 #include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Format.h"
@@ -270,6 +271,7 @@ void TTasks::ReadTasks(const QByteArray &document, const QString &prefix)
             task->TriggerType = ReadTrigger(text);
         if (ChildText(item.Fields, QLatin1StringView("trigger_value"), text))
             task->SetTriggerValue(text);
+        ApplyStandardPriority(*task);
         for (const QString &pou : item.Pous)
             if (TPOU *found = app ? app->GetPOU(pou) : nullptr)
                 task->AddProgram(found);

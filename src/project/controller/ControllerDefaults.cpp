@@ -2,6 +2,7 @@
 #include "model/app/App.h"
 #include "model/pou/POU.h"
 #include "model/task/Task.h"
+#include "model/task/TaskPriority.h"
 #include "model/task/Tasks.h"
 #include "project/controller/Controller.h"
 #include "project/controller/TaskDialog.h"
@@ -32,10 +33,7 @@ TTask *TController::CreateTask(ITaskDialog &dialog)
         task->TriggerType = result.TriggerType;
         task->SetTriggerValue(result.TriggerValue);
         task->TimeOffset = result.TaskOffset;
-        if (result.TaskType == ttNonPreemptive)
-            task->Priority = 50;
-        else
-            task->Priority = result.TriggerType == TriggerEvent ? 0 : 1;
+        ApplyStandardPriority(*task);
         task->Enabled = true;
         if (OnTaskCreated)
             OnTaskCreated(task);

@@ -29,6 +29,7 @@
 #include "model/services/MessageDlg.h"
 #include "model/services/NewGuid.h"
 #include "model/services/ProjectTree.h"
+#include "model/task/TaskPriority.h"
 #include "model/task/Tasks.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
@@ -267,7 +268,7 @@ void TProject::AddProgramTask(TController *controller, TPOU *program, const TPro
         task->TriggerType = data.TriggerType;
         task->SetTriggerValue(data.TriggerValue);
         task->TimeOffset = data.TaskOffset;
-        task->Priority = data.TaskType == ttNonPreemptive ? 50 : data.TriggerType == TriggerEvent ? 0 : 1;
+        ApplyStandardPriority(*task);
         task->Enabled = true;
     } else if (data.TaskChoice == ptcExistingTask) {
         task = tasks.GetTask(data.TaskName);

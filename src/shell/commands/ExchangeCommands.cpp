@@ -39,8 +39,10 @@ void ImportPou(TProjectTreeModel &model, const TProjectTreeModel::TFolders &fold
     TPOU *pou = library.executePou();
     if (!pou)
         return;
-    model.AddItem(functionBlock ? folders.FunctionBlocks : folders.Functions,
-                  functionBlock ? pntFunctionBlockInstance : pntFunction, pou, &controller);
+    // A replace rebuilt the folder with the new POU already in it.
+    TTreeNode *folder = functionBlock ? folders.FunctionBlocks : folders.Functions;
+    if (!model.FindItem(folder, pou))
+        model.AddItem(folder, functionBlock ? pntFunctionBlockInstance : pntFunction, pou, &controller);
     for (TIECDataType *type : library.CreatedDataTypes())
         AddDataTypeNode(model, folders.DataTypes, *type, controller);
 }

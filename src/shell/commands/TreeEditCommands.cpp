@@ -5,9 +5,12 @@
 #include "hardware/panel/HMI.h"
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidget.h"
+#include "ladder/pou/PouUses.h"
+#include "model/app/App.h"
 #include "model/app/SimulatorScript.h"
 #include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
+#include "model/services/DeleteQuestion.h"
 #include "model/services/MessageDlg.h"
 #include "model/services/ProjectTree.h"
 #include "model/task/Task.h"
@@ -129,8 +132,12 @@ bool RunTreeEditCommand(TControllerCommands &commands, const TProjectTreeModel &
             RefreshTaskFolders(*controller);
             return true;
         }
-        if (deleting)
-            project->DeletePou(controller, node->DataAs<TPOU>());
+        if (deleting) {
+            TPOU *pou = node->DataAs<TPOU>();
+            const int calls = pou->Kind() == kinProgram ? 0 : CountCallsOf(*controller->App(), *pou);
+            if (calls == 0 || ConfirmDeleteUses(pou->Name(), calls))
+                project->DeletePou(controller, pou);
+        }
         return deleting;
     case pntTask:
         return RunTaskCommand(*project, *controller, node->DataAs<TTask>(), id);

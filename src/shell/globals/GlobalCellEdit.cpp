@@ -4,13 +4,30 @@
 #include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
+#include "model/iec/ValueEncoding.h"
 #include "model/services/EnumTexts.h"
 #include "platform/Dialogs.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 
 namespace {
+
+// A value that the variable's type cannot hold is refused at the cell with
+// what the type allows, rather than by the next build.
+bool InitialValueFits(const TPropertyData &data, const QString &text)
+{
+    if (data.VarType != ivtSingle || !data.DataType || data.DataType->Kind != dtkElementary)
+        return true;
+    try {
+        ValidateInitialValue(data.DataType, text);
+        return true;
+    } catch (const K7Exception &e) {
+        Dialogs().ShowMessage(e.Message());
+        return false;
+    }
+}
 
 bool IsArrayOrStructure(const TPropertyData &data)
 {
@@ -171,7 +188,7 @@ void TGlobalGridModel::EndEdit(TGlobalRow &row, int column, const QString &text)
         data.Description = text;
         break;
     case gcInitialValue:
-        if (text == data.InitialValue || data.Retentive)
+        if (text == data.InitialValue || data.Retentive || !InitialValueFits(data, text))
             break;
         data.Changed = true;
         data.InitialValue = text;

@@ -158,6 +158,12 @@ private:
     bool NameTaken(const QString &name, const TIECReference *own) const;
     void CreateVariable(TGlobalRow &row);
     void UpdateVariable(TGlobalRow &row);
+    // Asks whether the controller's other objects follow a renamed
+    // variable, and renames its uses there on Yes.
+    void OfferToReplaceUses(const QString &oldName, const QString &newName);
+    // Asks before deleting variables that the programs use; true when
+    // nothing is used or the user confirmed.
+    bool ConfirmDeleteUsed(const std::vector<const TIECReference *> &variables) const;
     void AfterDataBlockChange();
     void ClearNode(TGlobalRow &row);
     void MarkUnsaved() const;

@@ -1,9 +1,12 @@
 // The context menu of the global-variables grid: insert, delete, copy and
 // paste of rows.
+#include "ladder/pou/PouUses.h"
+#include "model/app/App.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ReferenceClipboard.h"
+#include "model/services/DeleteQuestion.h"
 #include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
 
@@ -70,6 +73,12 @@ void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
     TIECGlobalVariables *group = ShownGroup();
     if (FMemGroup != mgUser || !group)
         return;
+    std::vector<const TIECReference *> named;
+    for (int r : topRows)
+        if (r >= 0 && r < TopCount() && Top(r)->Data.Variable)
+            named.push_back(Top(r)->Data.Variable);
+    if (!ConfirmDeleteUsed(named))
+        return;
     group->SetModified();
     MarkUnsaved();
     if (group->IsFree) {
@@ -92,6 +101,18 @@ void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
             ClearNode(row);
         }
     Synchronized();
+}
+
+bool TGlobalGridModel::ConfirmDeleteUsed(const std::vector<const TIECReference *> &variables) const
+{
+    QStringList names;
+    int uses = 0;
+    for (const TIECReference *variable : variables)
+        if (const int count = FController ? CountGlobalVariableUses(*FController->App(), variable->Name()) : 0) {
+            names << variable->Name();
+            uses += count;
+        }
+    return uses == 0 || ConfirmDeleteUses(names.join(QStringLiteral(", ")), uses);
 }
 
 void TGlobalGridModel::ClearNode(TGlobalRow &row)

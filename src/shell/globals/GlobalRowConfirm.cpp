@@ -2,8 +2,10 @@
 // controller's global variables.
 #include "model/globals/DataBlockModbus.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/services/MessageDlg.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "shell/globals/GlobalGridModel.h"
@@ -110,7 +112,9 @@ void TGlobalGridModel::ConfirmRow(TGlobalRow &row)
             RowChanged(row);
             return;
         }
+        const QString oldName = data.Variable->Name();
         UpdateVariable(row);
+        OfferToReplaceUses(oldName, data.Variable->Name());
     } else {
         return;
     }
@@ -163,6 +167,18 @@ void TGlobalGridModel::UpdateVariable(TGlobalRow &row)
     if (group.IsFree && FMemGroup == mgUser)
         AfterDataBlockChange();
     data.Changed = false;
+}
+
+void TGlobalGridModel::OfferToReplaceUses(const QString &oldName, const QString &newName)
+{
+    // A name in other letters still names the variable everywhere.
+    if (!FController || oldName.isEmpty() || newName.isEmpty() || oldName.compare(newName, Qt::CaseInsensitive) == 0)
+        return;
+    if (TranslatedMessageDlg(Format(_("Replace every use of %s by %s?"), {oldName, newName}),
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
+        return;
+    FController->ReplaceVariable(oldName, true, rvsGlobal, TReplaceLog(), newName);
+    MarkUnsaved();
 }
 
 void TGlobalGridModel::AfterDataBlockChange()

@@ -164,7 +164,7 @@ Qt::ItemFlags TProjectTreeModel::flags(const QModelIndex &index) const
         flags |= Qt::ItemIsEditable;
     if (CanDragNode(*this, node))
         flags |= Qt::ItemIsDragEnabled;
-    if (node->Kind == pntTask || node->Kind == pntProgram)
+    if (node->Kind == pntTask || node->Kind == pntProgram || node->Kind == tnkDevice)
         flags |= Qt::ItemIsDropEnabled;
     return flags;
 }
@@ -214,8 +214,10 @@ bool TProjectTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction actio
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    const std::vector<TTask *> changed =
-        DropNode(*this, NodeAtPath(*this, data->data(QLatin1String(ProjectTreeMimeType))), DropTarget(row, parent));
+    const TTreeNode *dragged = NodeAtPath(*this, data->data(QLatin1String(ProjectTreeMimeType)));
+    if (dragged && dragged->Kind == tnkDevice)
+        return DropDevice(*this, dragged, DropTarget(row, parent));
+    const std::vector<TTask *> changed = DropNode(*this, dragged, DropTarget(row, parent));
     if (changed.empty())
         return false;
     emit TasksChanged(QList<const TTask *>(changed.begin(), changed.end()));

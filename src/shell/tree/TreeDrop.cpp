@@ -1,5 +1,8 @@
 #include "shell/tree/TreeDrop.h"
 
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "model/globals/GlobalDBEditor.h"
 #include "model/pou/POU.h"
 #include "model/services/ProjectTree.h"
 #include "model/task/Task.h"
@@ -76,6 +79,8 @@ bool AcceptsDrop(const TProjectTreeModel &model, const TTreeNode *dragged, const
     const TController *controller = model.GetControllerOfNode(target);
     if (!controller || controller != model.GetControllerOfNode(dragged) || controller->IsProgrammingOnline())
         return false;
+    if (dragged->Kind == tnkDevice)
+        return target != dragged && IsMovableDevice(target, true);
     const TPlace place = PlaceOf(target);
     if (!place.Task)
         return false;
@@ -85,9 +90,23 @@ bool AcceptsDrop(const TProjectTreeModel &model, const TTreeNode *dragged, const
     return !place.Task->HasProgram(PouOf(dragged));
 }
 
+bool DropDevice(TProjectTreeModel &model, const TTreeNode *dragged, const TTreeNode *target)
+{
+    if (!dragged || dragged->Kind != tnkDevice || !AcceptsDrop(model, dragged, target))
+        return false;
+    TController *controller = model.GetControllerOfNode(target);
+    controller->Devices()->Exchange(static_cast<TDevice *>(const_cast<void *>(dragged->Data)),
+                                    static_cast<TDevice *>(const_cast<void *>(target->Data)));
+    model.RefreshHardwareNode(*controller);
+    model.RefreshAccessPathNode(*controller);
+    if (IGlobalDBEditor *editor = GlobalDBEditor(); editor && editor->IsActivePage())
+        editor->RefreshInfo(nullptr);
+    return true;
+}
+
 std::vector<TTask *> DropNode(TProjectTreeModel &model, const TTreeNode *dragged, const TTreeNode *target)
 {
-    if (!AcceptsDrop(model, dragged, target))
+    if (!AcceptsDrop(model, dragged, target) || dragged->Kind != pntProgram)
         return {};
     TController *controller = model.GetControllerOfNode(target);
     TPOU *pou = PouOf(dragged);

@@ -25,4 +25,7 @@ bool AcceptsDrop(const TProjectTreeModel &model, const TTreeNode *dragged, const
 // another task before the target program, or at its end when dropped on
 // the task. The task nodes and the program folders are rebuilt. The tasks
 // that changed, for the view to expand; none when the drop is refused.
+// Swaps a dragged device with the device (or empty slot) it was dropped on;
+// the hardware and access-path subtrees are rebuilt. False when refused.
+bool DropDevice(TProjectTreeModel &model, const TTreeNode *dragged, const TTreeNode *target);
 std::vector<TTask *> DropNode(TProjectTreeModel &model, const TTreeNode *dragged, const TTreeNode *target);

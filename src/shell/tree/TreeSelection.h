@@ -10,6 +10,10 @@ class TTreeNode;
 bool AllowsMultiSelection(const TTreeNode *node);
 // Whether two nodes may be selected together.
 bool SelectableTogether(const TTreeNode *a, const TTreeNode *b);
+// A device node whose device is neither a chassis nor a panel (nor a CPU
+// with panel) and so may trade places with another; an empty slot counts
+// when asked.
+bool IsMovableDevice(const TTreeNode *node, bool emptySlot);
 // A program under a task, or one that no task runs, can be dragged onto
-// another task.
+// another task; a movable device onto another device's place.
 bool CanDragNode(const TProjectTreeModel &model, const TTreeNode *node);

@@ -482,6 +482,8 @@ void TMainForm::ConnectHardwareCatalog()
     drop->Dropped = select;
     connect(FManager, &TManagerForm::CurrentControllerChanged, FHardwareCatalog,
             [this] { Guarded([this] { FHardwareCatalog->RefreshIfVisible(); }); });
+    connect(FManager, &TManagerForm::DeviceOpened, this,
+            [this] { Guarded([this] { ShowDockWindow(FHardwareCatalog, sdsShow); }); });
 }
 
 QDockWidget *TMainForm::Dock(const QString &key) const

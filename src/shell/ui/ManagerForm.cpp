@@ -181,6 +181,9 @@ void TManagerForm::OpenSelectedNode()
         if (FHMIEditors)
             FHMIEditors->SelectWidget(node, true);
         break;
+    case tnkDevice:
+        emit DeviceOpened();
+        break;
     default:
         break;
     }

@@ -52,6 +52,8 @@ signals:
     void CurrentControllerChanged();
     // A node was selected (the current controller already follows it).
     void NodeSelected(const TTreeNode *node);
+    // A device node was opened: the hardware catalog shows.
+    void DeviceOpened();
 
 private:
     void SelectionChanged();

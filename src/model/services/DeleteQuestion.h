@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Asks "<what> is used <uses> times in the programs. Confirm to delete?"
+// (Yes, No) before something the programs use goes; true for Yes.
+bool ConfirmDeleteUses(const QString &what, int uses);

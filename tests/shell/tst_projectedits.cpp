@@ -1,0 +1,358 @@
+// Edits that reach across the example project: a renamed global variable
+// takes its uses along when the user says so, deleting what the programs
+// use asks first, values the variables or the controller cannot hold are
+// refused where they are typed, devices trade places in the tree, and a
+// replaced library block leaves one node.
+#include "comm/graphs/GraphData.h"
+#include "comm/graphs/Graphs.h"
+#include "comm/interface/CommInterface.h"
+#include "comm/interface/CommTcp.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "hardware/panel/HMIWidgetStrings.h"
+#include "inspector/Inspector.h"
+#include "ladder/elements/LadderComplexBlock.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
+#include "model/app/App.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/recipes/Recipes.h"
+#include "model/services/CurrentController.h"
+#include "model/services/ProjectTree.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
+#include "shell/commands/ControllerCommands.h"
+#include "shell/commands/TreeCommands.h"
+#include "shell/exchange/ExportLib.h"
+#include "shell/globals/GlobalGridModel.h"
+#include "shell/tree/ProjectTreeModel.h"
+#include "support/ExampleLadder.h"
+#include "support/IECTypes.h"
+#include "support/PageProbe.h"
+
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace K7Test;
+
+namespace {
+
+// The example project in the project tree, with the tree's commands and
+// the global-variables grid on the first controller's user area.
+struct TEditsFixture {
+    TExampleLadder Example;
+    TProjectTreeModel Model;
+    TControllerCommands Commands;
+    TGlobalGridModel Grid;
+
+    TEditsFixture()
+    {
+        Model.ShowProject(*Example.Project);
+        SetProjectTree(&Model);
+        Grid.SetController(&Controller());
+    }
+    ~TEditsFixture() { SetProjectTree(nullptr); }
+    TEditsFixture(const TEditsFixture &) = delete;
+    TEditsFixture &operator=(const TEditsFixture &) = delete;
+
+    TController &Controller() const { return *Example.Project->Controllers()[0]; }
+    TScriptedDialogs &Dialogs() { return Example.Dialogs; }
+
+    // Shows the user area's group of that prefix in the grid.
+    void ShowGroup(const char *prefix)
+    {
+        Grid.SetMemGroup(mgUser);
+        Grid.SelectEntry(GlobalEntryOf(Grid.Entries(), Group(prefix)));
+    }
+    TIECGlobalVariables *Group(const char *prefix) const
+    {
+        return Controller().GlobalDB()->UserArea.FindGlobalVariables(QLatin1String(prefix));
+    }
+    TGlobalRow &Row(const char *name)
+    {
+        const int row = Grid.FindTopRow(QLatin1String(name));
+        if (row < 0)
+            qFatal("no row %s", name);
+        return *Grid.Top(row);
+    }
+    TPOU *FunctionBlock() const
+    {
+        TApp &app = *Controller().App();
+        for (int i = 0; i < app.GetPOUCount(); ++i)
+            if (app.GetItem(i)->Kind() == kinFunctionBlock)
+                return app.GetItem(i);
+        return nullptr;
+    }
+    TTreeNode *Node(const void *data) const { return Model.FindNode(data); }
+    TDevice *DeviceOfClass(int deviceClass) const
+    {
+        for (int i = 0; i < Controller().Devices()->Count(); ++i)
+            if (Controller().Devices()->GetItem(i)->DeviceClass() == deviceClass)
+                return Controller().Devices()->GetItem(i);
+        return nullptr;
+    }
+};
+
+// Every operand of the program's rungs, as written.
+QStringList Operands(const TPOULadder &pou)
+{
+    QStringList operands;
+    for (int r = 0; r < pou.Rungs.Count(); ++r)
+        for (const TLadderBlock *element : pou.Rungs.Items(r)->LadderBlocks) {
+            if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(element))
+                operands << simple->Variable;
+            else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(element))
+                for (int c = 0; c < box->Connectors.Count(); ++c)
+                    operands << box->Connectors.Items(c)->FVarName;
+        }
+    return operands;
+}
+
+} // namespace
+
+class TestProjectEdits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void renamedGlobalTakesItsUsesAlong_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("replace every use") << true;
+        QTest::newRow("keep the uses") << false;
+    }
+    void renamedGlobalTakesItsUsesAlong()
+    {
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        // Running is used three times in the program's rungs; a device, a
+        // panel field and a graph pen name it too.
+        TDevice *device = f.DeviceOfClass(DC_CHASSIS);
+        device->Metadata << QStringLiteral("note=Running");
+        THMIWidget *field = c.HMI()->HMIScreens().GetItem(0)->AddWidget(QStringLiteral("THMIWidgetText"));
+        field->SetVariable(QStringLiteral("Running"));
+        TGraphItem *pen =
+            c.Graphs()->Item(0)->Items().Add(QStringLiteral("Pen2"), QStringLiteral("Running"), nullptr, 0xFF, true);
+        QCOMPARE(Operands(*f.Example.Program).count(QStringLiteral("Running")), 3);
+
+        f.ShowGroup("%MX");
+        TGlobalRow &row = f.Row("Running");
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        f.Grid.PrepareEdit(row, gcName);
+        f.Grid.EndEdit(row, gcName, QStringLiteral("MotorOn"));
+        f.Grid.ConfirmRow(row);
+
+        QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("%MX3"))->Name(), QStringLiteral("MotorOn"));
+        QCOMPARE(f.Dialogs().Texts(), QStringList{"Replace every use of Running by MotorOn?"});
+        const QString now = yes ? QStringLiteral("MotorOn") : QStringLiteral("Running");
+        QCOMPARE(Operands(*f.Example.Program).count(now), 3);
+        const QString upper = now.toUpper();
+        QVERIFY(device->Metadata.contains(QStringLiteral("note=") + (yes ? upper : now)));
+        QCOMPARE(field->Variable(), yes ? upper : now);
+        QCOMPARE(pen->VariableName(), yes ? upper : now);
+    }
+
+    void deletingWhatTheProgramsUseAsksFirst_data()
+    {
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("global, no") << false << false;
+        QTest::newRow("global, yes") << false << true;
+        QTest::newRow("function block, no") << true << false;
+        QTest::newRow("function block, yes") << true << true;
+    }
+    void deletingWhatTheProgramsUseAsksFirst()
+    {
+        QFETCH(bool, block);
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        bool gone = false;
+        if (block) {
+            TPOU *pou = f.FunctionBlock();
+            const QString name = pou->Name();
+            RunTreeMenuCommand(f.Commands, f.Model, f.Node(pou), "Delete");
+            QCOMPARE(f.Dialogs().Texts(), QStringList{name + " is used 1 times in the programs. Confirm to delete?"});
+            gone = !c.App()->Find(name, kinFunctionBlock);
+        } else {
+            f.ShowGroup("%MX");
+            f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Running"))});
+            QCOMPARE(f.Dialogs().Texts(), QStringList{"Running is used 3 times in the programs. Confirm to delete?"});
+            gone = !c.GlobalDB()->FindVariable(QStringLiteral("Running"));
+        }
+        QCOMPARE(gone, yes);
+    }
+
+    void unusedIsDeletedWithoutAQuestion()
+    {
+        TEditsFixture f;
+        f.ShowGroup("%MW");
+        f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Speed"))});
+        QVERIFY(f.Dialogs().Shown.empty());
+        QVERIFY(!f.Controller().GlobalDB()->FindVariable(QStringLiteral("Speed")));
+    }
+
+    void badValuesAreRefusedWhereTyped_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("controller IP") << "controller"
+                                       << "ip"
+                                       << "300.300.300.300"
+                                       << "Valid addresses are four numbers from 0 to 255 separated by dots, or a host "
+                                          "name";
+        QTest::newRow("controller IP, three numbers") << "controller"
+                                                      << "ip"
+                                                      << "10.0.1"
+                                                      << "Valid addresses are four numbers from 0 to 255 separated by "
+                                                         "dots, or a host name";
+        QTest::newRow("controller IP accepted") << "controller"
+                                                << "ip"
+                                                << "192.168.0.250"
+                                                << "";
+        QTest::newRow("BOOL initial value") << "grid"
+                                            << "Flag"
+                                            << "5"
+                                            << "Boolean variables can have TRUE or FALSE initial values only";
+        QTest::newRow("INT initial value") << "grid"
+                                           << "Level"
+                                           << "70000"
+                                           << "Limits for INT variable: -32768 to 32767";
+        QTest::newRow("INT initial value accepted") << "grid"
+                                                    << "Level"
+                                                    << "-32768"
+                                                    << "";
+        QTest::newRow("recipe final below initial") << "recipe"
+                                                    << "final"
+                                                    << "%MW2"
+                                                    << "Init Address must be lower than end address";
+        QTest::newRow("recipe final accepted") << "recipe"
+                                               << "final"
+                                               << "%MW12"
+                                               << "";
+        QTest::newRow("INT on a strings field") << "strings"
+                                                << "variable"
+                                                << "Level"
+                                                << "Strings supports UINT/BOOLEAN data types";
+        QTest::newRow("BOOL on a strings field") << "strings"
+                                                 << "variable"
+                                                 << "Running"
+                                                 << "";
+    }
+    void badValuesAreRefusedWhereTyped()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECGlobalVariables &block = *f.Group("%MA");
+        block.Add(GlobalDeclaration(block, QStringLiteral("Flag"), QStringLiteral("BOOL")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Level"), QStringLiteral("INT")), nullptr);
+        block.SetVariablesAddresses(block.InitialAddress);
+        const QStringList expected = message.isEmpty() ? QStringList() : QStringList{message};
+
+        if (place == QLatin1String("grid")) {
+            f.ShowGroup("%MA");
+            TGlobalRow &row = f.Row(qPrintable(key));
+            f.Grid.PrepareEdit(row, gcInitialValue);
+            f.Grid.EndEdit(row, gcInitialValue, typed);
+            f.Grid.ConfirmRow(row);
+            QCOMPARE(f.Dialogs().Texts(), expected);
+            QCOMPARE(row.Data.Variable->InitialValue(), message.isEmpty() ? typed : QString());
+            return;
+        }
+        TInspector inspector;
+        SetInspector(&inspector);
+        const auto unset = qScopeGuard([] { SetInspector(nullptr); });
+        SetCurrentController(&c);
+        TRecipeFrame *frame = c.Recipes()->GetItem(0);
+        THMIWidget *field = nullptr;
+        if (place == QLatin1String("controller")) {
+            c.SetCommInterface(citTcp);
+            inspector.SetCurrentProperty({TInspectedKind::Controller, &c});
+        } else if (place == QLatin1String("recipe")) {
+            inspector.SetCurrentProperty({TInspectedKind::RecipeFrame, frame});
+        } else {
+            field = c.HMI()->HMIScreens().GetItem(0)->AddWidget(QStringLiteral("THMIWidgetStrings"));
+            inspector.SetCurrentProperty({TInspectedKind::ScreenWidget, field});
+        }
+        const QString before = TPageProbe(inspector, f.Dialogs()).Value(key);
+        QStringList messages;
+        QCOMPARE(TPageProbe(inspector, f.Dialogs()).Commit(key, typed, &messages), message.isEmpty());
+        QCOMPARE(messages, expected);
+        QString stored;
+        if (place == QLatin1String("controller"))
+            stored = static_cast<TCommTcp &>(*c.CommInterface()).CommPort().HostIP;
+        else if (place == QLatin1String("recipe"))
+            stored = frame->EndVar;
+        else
+            stored = field->Variable();
+        QCOMPARE(stored, message.isEmpty() ? typed : before);
+    }
+
+    void deviceDroppedOnAnotherTradesPlaces()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TDevice *module = f.DeviceOfClass(3);
+        TDevice *power = f.DeviceOfClass(DC_POWER);
+        QVERIFY(module && power);
+        const int moduleSlot = module->PhysicalSlot, powerSlot = power->PhysicalSlot;
+        const QModelIndex dragged = f.Model.IndexOf(f.Node(module));
+        QVERIFY(f.Model.flags(dragged) & Qt::ItemIsDragEnabled);
+        std::unique_ptr<QMimeData> data(f.Model.mimeData({dragged}));
+        QVERIFY(data);
+        c.Devices()->SetModified(false);
+        QVERIFY(f.Model.dropMimeData(data.get(), Qt::CopyAction, -1, 0, f.Model.IndexOf(f.Node(power))));
+        QCOMPARE(int(module->PhysicalSlot), powerSlot);
+        QCOMPARE(int(power->PhysicalSlot), moduleSlot);
+        QVERIFY(c.Devices()->Modified());
+        // The tree shows them in their new places.
+        const TTreeNode *moduleNode = f.Node(module);
+        const TTreeNode *powerNode = f.Node(power);
+        QVERIFY(moduleNode && powerNode);
+        QCOMPARE(moduleNode->Parent, powerNode->Parent);
+        QVERIFY(moduleNode->Row() > powerNode->Row());
+
+        // Neither a chassis nor the panel moves.
+        for (int deviceClass : {int(DC_CHASSIS), int(DC_HMI)}) {
+            const QModelIndex fixed = f.Model.IndexOf(f.Node(f.DeviceOfClass(deviceClass)));
+            QVERIFY(!(f.Model.flags(fixed) & Qt::ItemIsDragEnabled));
+        }
+    }
+
+    void replacedLibraryBlockLeavesOneNode()
+    {
+        TEditsFixture f;
+        TPOU *pou = f.FunctionBlock();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("block.kfl"));
+        TExportLib(pou).WritePou(file);
+        const TTreeNode *folder = f.Model.Folders(&f.Controller())->FunctionBlocks;
+        const size_t before = folder->Children.size();
+        f.Dialogs().AnswerFile(file);
+        f.Dialogs().Answer(TModalResult::mrYes); // replace it
+        RunTreeMenuCommand(f.Commands, f.Model, folder, "Import...");
+        TPOU *imported = f.FunctionBlock();
+        QVERIFY(imported && imported != pou);
+        folder = f.Model.Folders(&f.Controller())->FunctionBlocks;
+        QCOMPARE(folder->Children.size(), before);
+        int nodes = 0;
+        for (const auto &child : folder->Children)
+            nodes += child->Data == imported ? 1 : 0;
+        QCOMPARE(nodes, 1);
+    }
+};
+
+QTEST_MAIN(TestProjectEdits)
+#include "tst_projectedits.moc"
