@@ -597,20 +597,36 @@ private slots:
         QVERIFY(node->SDOSConfig()->GetItem(0)->HasDefaultValue);
     }
 
-    // A device is configured only through the objects its EDS declares:
-    // without 0x100D and 0x1016 neither is written.
+    // A device is configured only through the objects its EDS declares: a
+    // hand-written EDS without 0x100D and 0x1016, or without 0x1005, gets
+    // no write to them.
+    void configurationObjectsTheEdsDeclares_data()
+    {
+        QTest::addColumn<QStringList>("declared");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no life time factor, no consumers") << QStringList{"1005", "100C", "1017"} << "1005 100c 1017";
+        QTest::newRow("no SYNC") << QStringList{"100C", "100D", "1017"} << "100c 100d 1017";
+        QTest::newRow("none of them") << QStringList{"1000"} << "";
+    }
     void configurationObjectsTheEdsDeclares()
     {
-        TEdsFile file({"[1005]", "ParameterName=COB-ID SYNC", "DataType=0x0007", "AccessType=rw", "DefaultValue=0x80",
-                       "[100C]", "ParameterName=Guard Time", "DataType=0x0006", "AccessType=rw", "DefaultValue=0",
-                       "[1017]", "ParameterName=Producer Heartbeat Time", "DataType=0x0006", "AccessType=rw",
-                       "DefaultValue=0"});
+        QFETCH(QStringList, declared);
+        QStringList lines{"[OptionalObjects]", QStringLiteral("SupportedObjects=%1").arg(declared.size())};
+        for (int i = 0; i < declared.size(); ++i)
+            lines << QStringLiteral("%1=0x%2").arg(i + 1).arg(declared[i]);
+        for (const QString &object : declared)
+            lines << QStringLiteral("[%1]").arg(object) << "ParameterName=Object"
+                  << "ObjectType=0x7"
+                  << "DataType=0x0007"
+                  << "AccessType=rw"
+                  << "DefaultValue=0";
+        TEdsFile file(lines);
         TNetwork network;
         TNetRemoteCan *node = AddFromEds(network, file.Path);
         QStringList objects;
         for (int i = 0; i < node->SDOSConfig()->Count(); ++i)
             objects << QString::number(node->SDOSConfig()->GetItem(i)->Index, 16);
-        QCOMPARE(objects, (QStringList{"1005", "100c", "1017"}));
+        QTEST(objects.join(QLatin1Char(' ')), "written");
     }
 
     // More consumers than the node has entries for: clamped, reported,

@@ -242,11 +242,14 @@ void TestInspectorPages::controllerSave_data()
     QTest::newRow("tcp timeout no number") << true << "timeout"
                                            << "?" << true << ""
                                            << "1000";
-    // The page stores the address as typed and nothing here connects to
-    // it; a loopback-looking text all the same.
+    // An address no controller can have is refused with what is allowed;
+    // nothing here connects to either address.
+    const char *address = "Valid addresses are four numbers from 0 to 255 separated by dots, or a host name";
+    QTest::newRow("ip beyond 255") << true << "ip"
+                                   << "127.0.0.300" << false << address << "192.168.1.10";
     QTest::newRow("ip as typed") << true << "ip"
-                                 << "127.0.0.300" << true << ""
-                                 << "127.0.0.300";
+                                 << "127.0.0.3" << true << ""
+                                 << "127.0.0.3";
 }
 
 void TestInspectorPages::controllerSave()

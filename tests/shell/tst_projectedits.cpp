@@ -25,6 +25,7 @@
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "shell/commands/ControllerCommands.h"
+#include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
 #include "shell/exchange/ExportLib.h"
 #include "shell/globals/GlobalGridModel.h"
@@ -342,7 +343,7 @@ private slots:
         const size_t before = folder->Children.size();
         f.Dialogs().AnswerFile(file);
         f.Dialogs().Answer(TModalResult::mrYes); // replace it
-        RunTreeMenuCommand(f.Commands, f.Model, folder, "Import...");
+        QVERIFY(RunExchangeCommand(f.Model, folder, "Import..."));
         TPOU *imported = f.FunctionBlock();
         QVERIFY(imported && imported != pou);
         folder = f.Model.Folders(&f.Controller())->FunctionBlocks;
