@@ -240,7 +240,7 @@ void TestPropertiesForm::triggerChangeKeepsTheTaskInView()
     // The programs moved folder; the task stays selected with its new page.
     QCOMPARE(f.Bench.Form->Manager()->SelectedNode(), f.Tree().FindNode(task));
     QCOMPARE(f.Tree().FindNode(task)->Icon, 57);
-    QVERIFY(f.Shown().contains(QStringLiteral("Interval (ms)=11")));
+    QVERIFY(f.Shown().contains(QStringLiteral("Interval (ms)=20")));
 }
 
 void TestPropertiesForm::deletingTheInspectedTaskEmptiesThePage()

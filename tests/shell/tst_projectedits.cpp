@@ -179,7 +179,7 @@ private slots:
             TPOU *pou = f.FunctionBlock();
             const QString name = pou->Name();
             RunTreeMenuCommand(f.Commands, f.Model, f.Node(pou), "Delete");
-            QCOMPARE(f.Dialogs().Texts(), QStringList{name + " is used 1 times in the programs. Confirm to delete?"});
+            QCOMPARE(f.Dialogs().Texts(), QStringList{name + " is used once in the programs. Confirm to delete?"});
             gone = !c.App()->Find(name, kinFunctionBlock);
         } else {
             f.ShowGroup("%MX");

@@ -6,6 +6,7 @@
 
 bool ConfirmDeleteUses(const QString &what, int uses)
 {
-    return TranslatedMessageDlg(Format(_("%s is used %d times in the programs. Confirm to delete?"), {what, uses}),
-                                TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
+    const QString text = uses == 1 ? Format(_("%s is used once in the programs. Confirm to delete?"), {what})
+                                   : Format(_("%s is used %d times in the programs. Confirm to delete?"), {what, uses});
+    return TranslatedMessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == TModalResult::mrYes;
 }
