@@ -30,23 +30,6 @@ using namespace K7Test;
 
 namespace {
 
-// A key as the keyboard sends it.
-void Type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus->window()->windowHandle(), Qt::Key(key), modifiers);
-}
-
-void TypeText(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QTest::keyClick(focus->window()->windowHandle(), c.toLatin1());
-    }
-}
-
 TPOULadder *Program0(const TWorkbench &w)
 {
     return static_cast<TPOULadder *>(w.Project()->Controllers()[0]->App()->Find(QStringLiteral("Program0")));

@@ -4,9 +4,6 @@
 // takes its rungs along when the user says so, a used variable is not
 // deleted without a question, and a value the type cannot hold is refused
 // where it is typed.
-#include "ladder/elements/LadderComplexBlock.h"
-#include "ladder/elements/LadderSimpleBlocks.h"
-#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "project/controller/Controller.h"
@@ -17,6 +14,7 @@
 #include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "support/RungOperands.h"
 #include "support/Workbench.h"
 
 #include <QAction>
@@ -29,42 +27,6 @@
 using namespace K7Test;
 
 namespace {
-
-// A key as the keyboard sends it: to the window of the focused widget.
-void Type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus->window()->windowHandle(), Qt::Key(key), modifiers);
-}
-
-void TypeText(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        QTest::keyClick(focus->window()->windowHandle(), c.toLatin1());
-    }
-}
-
-// The operands of every rung of the controller: contacts, coils and the
-// pins of boxes.
-QStringList Operands(const TController &controller)
-{
-    QStringList operands;
-    for (int i = 0; i < controller.App()->GetPOUCount(); ++i) {
-        const auto *pou = dynamic_cast<const TPOULadder *>(controller.App()->GetItem(i));
-        for (int r = 0; pou && r < pou->Rungs.Count(); ++r)
-            for (const TLadderBlock *block : pou->Rungs.Items(r)->LadderBlocks) {
-                if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block))
-                    operands << simple->Variable;
-                else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(block))
-                    for (int c = 0; c < box->Connectors.Count(); ++c)
-                        operands << box->Connectors.Items(c)->FVarName;
-            }
-    }
-    return operands;
-}
 
 // The sample open in the workbench, its first controller's user area shown
 // in the global-variables window by a double click on the area's node.
@@ -137,7 +99,7 @@ private slots:
     void renamedVariableTakesItsRungsAlong()
     {
         TRoad road;
-        const int uses = int(Operands(road.Controller()).count(QStringLiteral("Running")));
+        const int uses = int(RungOperands(*road.Controller().App()).count(QStringLiteral("Running")));
         QVERIFY(uses > 1);
         road.FocusCell("%MX", QStringLiteral("Running"), gcName);
         road.W.Dialogs.Answer(TModalResult::mrYes);
@@ -146,8 +108,8 @@ private slots:
         road.SaveAndReopen();
 
         QVERIFY(road.Controller().GlobalDB()->FindVariable(QStringLiteral("MotorOn")));
-        QCOMPARE(Operands(road.Controller()).count(QStringLiteral("MotorOn")), uses);
-        QCOMPARE(Operands(road.Controller()).count(QStringLiteral("Running")), 0);
+        QCOMPARE(RungOperands(*road.Controller().App()).count(QStringLiteral("MotorOn")), uses);
+        QCOMPARE(RungOperands(*road.Controller().App()).count(QStringLiteral("Running")), 0);
 
         road.W.Dialogs.Shown.clear();
         road.FocusCell("%MX", QStringLiteral("MotorOn"), gcName);

@@ -14,11 +14,9 @@
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidgetStrings.h"
 #include "inspector/Inspector.h"
-#include "ladder/elements/LadderComplexBlock.h"
-#include "ladder/elements/LadderSimpleBlocks.h"
-#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/pou/POU.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
@@ -33,6 +31,7 @@
 #include "support/ExampleLadder.h"
 #include "support/IECTypes.h"
 #include "support/PageProbe.h"
+#include "support/RungOperands.h"
 
 #include <QMimeData>
 #include <QScopeGuard>
@@ -99,21 +98,6 @@ struct TEditsFixture {
     }
 };
 
-// Every operand of the program's rungs, as written.
-QStringList Operands(const TPOULadder &pou)
-{
-    QStringList operands;
-    for (int r = 0; r < pou.Rungs.Count(); ++r)
-        for (const TLadderBlock *element : pou.Rungs.Items(r)->LadderBlocks) {
-            if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(element))
-                operands << simple->Variable;
-            else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(element))
-                for (int c = 0; c < box->Connectors.Count(); ++c)
-                    operands << box->Connectors.Items(c)->FVarName;
-        }
-    return operands;
-}
-
 } // namespace
 
 class TestProjectEdits : public QObject {
@@ -139,7 +123,7 @@ private slots:
         field->SetVariable(QStringLiteral("Running"));
         TGraphItem *pen =
             c.Graphs()->Item(0)->Items().Add(QStringLiteral("Pen2"), QStringLiteral("Running"), nullptr, 0xFF, true);
-        QCOMPARE(Operands(*f.Example.Program).count(QStringLiteral("Running")), 3);
+        QCOMPARE(RungOperands(*f.Controller().App()).count(QStringLiteral("Running")), 3);
 
         f.ShowGroup("%MX");
         TGlobalRow &row = f.Row("Running");
@@ -151,7 +135,7 @@ private slots:
         QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("%MX3"))->Name(), QStringLiteral("MotorOn"));
         QCOMPARE(f.Dialogs().Texts(), QStringList{"Replace every use of Running by MotorOn?"});
         const QString now = yes ? QStringLiteral("MotorOn") : QStringLiteral("Running");
-        QCOMPARE(Operands(*f.Example.Program).count(now), 3);
+        QCOMPARE(RungOperands(*f.Controller().App()).count(now), 3);
         const QString upper = now.toUpper();
         QVERIFY(device->Metadata.contains(QStringLiteral("note=") + (yes ? upper : now)));
         QCOMPARE(field->Variable(), yes ? upper : now);

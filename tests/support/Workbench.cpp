@@ -10,6 +10,7 @@
 #include "support/BuildFixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,22 @@ const TTreeNode *FirstNode(const TTreeNode *from, const std::function<bool(const
 const TTreeNode *FirstOfKind(const TTreeNode *from, int kind)
 {
     return FirstNode(from, [kind](const TTreeNode &node) { return node.Kind == kind; });
+}
+
+void Type(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus->window()->windowHandle(), Qt::Key(key), modifiers);
+}
+
+void TypeText(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus->window()->windowHandle(), c.toLatin1());
+    }
 }
 
 int FreePort()

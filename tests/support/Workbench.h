@@ -47,6 +47,12 @@ const TTreeNode *FirstNode(const TTreeNode *from, const std::function<bool(const
 // The first node of that kind below `from`, depth first; null when none.
 const TTreeNode *FirstOfKind(const TTreeNode *from, int kind);
 
+// A key as the keyboard sends it: to the window of the focused widget, whose
+// shortcuts see it first and whose focused widget then gets it.
+void Type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The text's characters, one key each.
+void TypeText(const QString &text);
+
 // A TCP port of the local machine that nothing listens on just now.
 int FreePort();
 

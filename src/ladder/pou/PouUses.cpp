@@ -18,13 +18,9 @@ int OperandUses(const TPOULadder &pou, const QString &name)
         return 0;
     int count = 0;
     for (int r = 0; r < pou.Rungs.Count(); ++r)
-        for (const TLadderBlock *element : pou.Rungs.Items(r)->LadderBlocks) {
-            if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(element))
-                count += SameName(simple->Variable, name) ? 1 : 0;
-            else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(element))
-                for (int c = 0; c < box->Connectors.Count(); ++c)
-                    count += SameName(box->Connectors.Items(c)->FVarName, name) ? 1 : 0;
-        }
+        for (const TLadderBlock *element : pou.Rungs.Items(r)->LadderBlocks)
+            for (const QString &operand : ElementOperands(*element))
+                count += SameName(operand, name) ? 1 : 0;
     return count;
 }
 
@@ -39,6 +35,17 @@ int BoxCalls(const TPOULadder &pou, const QString &blockName)
 }
 
 } // namespace
+
+QStringList ElementOperands(const TLadderBlock &element)
+{
+    QStringList operands;
+    if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(&element))
+        operands << simple->Variable;
+    else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(&element))
+        for (int c = 0; c < box->Connectors.Count(); ++c)
+            operands << box->Connectors.Items(c)->FVarName;
+    return operands;
+}
 
 int CountGlobalVariableUses(const TApp &app, const QString &name)
 {

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class TApp;
+class TLadderBlock;
 class TPOU;
+
+// The operands an element names: a contact's or coil's one, a box's pins'.
+QStringList ElementOperands(const TLadderBlock &element);
 
 // What a deletion would leave unresolved in an application's rungs.
 

@@ -9,6 +9,7 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/pou/PouUses.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalLookup.h"
 #include "model/globals/IECGlobalVariable.h"
@@ -26,18 +27,6 @@
 #include <set>
 
 namespace {
-
-// The operands of an element: a simple element's one, a box's connectors'.
-QStringList OperandsOf(const TLadderBlock *element)
-{
-    QStringList operands;
-    if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(element))
-        operands << simple->Variable;
-    else if (const auto *box = dynamic_cast<const TLadderComplexBlock *>(element))
-        for (int c = 0; c < box->Connectors.Count(); ++c)
-            operands << box->Connectors.Items(c)->FVarName;
-    return operands;
-}
 
 QString DataTypeName(const TIECReference &variable)
 {
@@ -113,7 +102,7 @@ private:
         const TProject *project = FController.Project();
         if (!project || !FindLadderPlace(*project, FFilter.ladderBlock, pou, rung, element))
             return;
-        for (const QString &operand : OperandsOf(element))
+        for (const QString &operand : ElementOperands(*element))
             if (!operand.isEmpty() && !pou->FindLocalVariable(operand))
                 if (TIECReference *found = FGlobals.Find(operand))
                     FElementVariables.insert(found->GetFirstParent());
@@ -249,5 +238,5 @@ bool FindLadderPlace(const TProject &project, const TLadderPlace &place, TPOULad
     if (place.Element < 0 || place.Element >= rung->LadderBlocks.Count())
         return false;
     element = rung->LadderBlocks.Items(place.Element);
-    return operand.isEmpty() || OperandsOf(element).contains(operand);
+    return operand.isEmpty() || ElementOperands(*element).contains(operand);
 }
