@@ -121,6 +121,20 @@ private:
     }
     TFrmLadder *ShowProgram();
     void Type(TFrmLadder &editor, int key, const QString &operand);
+    QString MessageLines()
+    {
+        QStringList lines;
+        TMessageLines &shown = FWorkbench->Form->Board().Lines(TMessageList::Messages);
+        for (int row = 0; row < shown.Count(); ++row)
+            lines << shown.Text(row);
+        return lines.join(QLatin1Char('|'));
+    }
+    // The operand typed into the open operand editor, then Return.
+    void Enter(TFrmLadder &editor, const QString &operand);
+    // A double click on the element's operand, as the window system
+    // delivers it (a click, then the double click); the modal dialog it
+    // opened (their classes), if any.
+    QString DoubleClick(TFrmLadder &editor, const TRung &rung, const TLadderBlock *block);
 
     TManualClock FClock;
     std::unique_ptr<TWorkbench> FWorkbench;
@@ -163,8 +177,14 @@ TFrmLadder *TestOnlineChange::ShowProgram()
 void TestOnlineChange::Type(TFrmLadder &editor, int key, const QString &operand)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QVERIFY2(QTest::qWaitFor([&] { return editor.EditParam->isVisible(); }), "no operand editor");
     FClock.Pass(200); // past the editor's opening guard
+    Enter(editor, operand);
+}
+
+void TestOnlineChange::Enter(TFrmLadder &editor, const QString &operand)
+{
+    QVERIFY2(QTest::qWaitFor([&] { return editor.EditParam->isVisible(); }),
+             qPrintable(QStringLiteral("no operand editor for %1; %2").arg(operand, MessageLines())));
     QLineEdit *edit = editor.EditParam->Edit();
     edit->selectAll();
     QTest::keyClicks(edit, operand);
@@ -172,16 +192,36 @@ void TestOnlineChange::Type(TFrmLadder &editor, int key, const QString &operand)
     QVERIFY(!editor.EditParam->isVisible());
 }
 
+QString TestOnlineChange::DoubleClick(TFrmLadder &editor, const TRung &rung, const TLadderBlock *block)
+{
+    FWorkbench->Dialogs.Shown.clear();
+    FClock.Pass(1000); // past the guard of an earlier edit
+    const QPoint at = editor.Editor().Geometry(&rung).OperandRect(block).center();
+    QTest::mouseClick(editor.CodeArea(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(editor.CodeArea(), Qt::LeftButton, {}, at);
+    FClock.Pass(200); // past the operand editor's opening guard
+    QStringList modals;
+    for (const TScriptedDialogs::TShown &shown : FWorkbench->Dialogs.Shown)
+        if (shown.kind == QLatin1String("modal"))
+            modals << shown.text;
+    return modals.join(QLatin1Char('|'));
+}
+
 void TestOnlineChange::changeWhileRunning_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("cancelled") << false;
+    // The operand changed by a double click, the coil added on a new
+    // branch; else by Enter, the coil after the first.
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("confirmed") << true << false;
+    QTest::newRow("cancelled") << false << false;
+    QTest::newRow("confirmed, by mouse, coil on a new branch") << true << true;
 }
 
 void TestOnlineChange::changeWhileRunning()
 {
     QFETCH(bool, confirm);
+    QFETCH(bool, mouse);
     TWorkbench &w = *FWorkbench;
     const QString file = w.Documents.FilePath(QStringLiteral("line/line.qrj"));
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -196,14 +236,6 @@ void TestOnlineChange::changeWhileRunning()
     QVERIFY(Follows({{"%MX40", true}}, "%MX41", true));
     QVERIFY2(WaitFor([&] { return Counter() > 0; }, 20000), qPrintable(QString::number(Counter())));
 
-    w.Dialogs.Shown.clear();
-    w.Trigger("ActionEnableOnlineProgramming");
-    QCOMPARE(w.Dialogs.Texts(), QStringList{});
-    QVERIFY(c->IsProgrammingOnline());
-    QVERIFY(c->IsSimulating());
-
-    // The rung's contact gets another operand, a closed contact goes in
-    // after it and a second coil after the first.
     TFrmLadder *editor = ShowProgram();
     QVERIFY(editor);
     TRung &rung = LastRung(*w.Project());
@@ -214,13 +246,58 @@ void TestOnlineChange::changeWhileRunning()
                 return block;
         return static_cast<TLadderBlock *>(nullptr);
     };
+    if (mouse) {
+        // Watching, a double click sets the operand's value.
+        QCOMPARE(DoubleClick(*editor, rung, find(lbsContact)), QStringLiteral("TFrmSetSupervisionValue"));
+        QVERIFY(!editor->EditParam->isVisible());
+    }
+
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionEnableOnlineProgramming");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{});
+    QVERIFY(c->IsProgrammingOnline());
+    QVERIFY(c->IsSimulating());
+
+    // The rung's contact gets another operand, a closed contact goes in
+    // after it and a second coil after the first, or on a new branch
+    // under it.
+    QVERIFY(ShowProgram() == editor);
     program.Position(&rung, find(lbsContact));
-    Type(*editor, Qt::Key_Return, QStringLiteral("%MX44"));
+    if (mouse) {
+        // Programming online, a double click edits the operand.
+        QCOMPARE(DoubleClick(*editor, rung, find(lbsContact)), QString());
+        Enter(*editor, QStringLiteral("%MX44"));
+    } else
+        Type(*editor, Qt::Key_Return, QStringLiteral("%MX44"));
     Type(*editor, Qt::Key_F, QStringLiteral("%MX45"));
-    program.Position(&rung, find(lbsCoil));
+    TLadderBlock *first = find(lbsCoil);
+    program.Position(&rung, first);
+    if (mouse)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_BracketLeft);
     Type(*editor, Qt::Key_K, QStringLiteral("%MX46"));
+    if (mouse) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_BracketRight);
+        // The new coil hangs under the first and joins at its right end.
+        const TLadderBlock *added = first->FLeftToBlock;
+        QVERIFY(added && added->Style() == lbsCoil);
+        QCOMPARE(first->FRightFromBlock, added);
+        QVERIFY(!rung.HasOpenParallel());
+    }
     const QString changed = QStringLiteral("%MX44 (%MX41) (%MX46) /%MX45");
     QCOMPARE(Elements(rung), changed);
+    // The edited and added elements are watched as the others: their
+    // values show.
+    for (const char *operand : {"%MX44", "%MX45", "%MX46"})
+        QVERIFY2(WaitFor(
+                     [&] {
+                         for (const TLadderBlock *block : rung.LadderBlocks)
+                             if (const auto *simple = dynamic_cast<const TLadderSimpleBlock *>(block);
+                                 simple && simple->Variable == QLatin1String(operand))
+                                 return simple->FTag != nullptr;
+                         return false;
+                     },
+                     10000),
+                 operand);
 
     QString status;
     FillDownloadWindow(w.Dialogs, status);

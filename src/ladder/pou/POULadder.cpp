@@ -354,6 +354,8 @@ void TPOULadder::RenameFBInstances(const QString &instanceGuid, const QString &n
 void TPOULadder::SetModified(bool value)
 {
     StoreModified(value);
+    if (value)
+        ++FChanges;
     if (value && Controller())
         Controller()->SetProjectUnsaved();
 }

@@ -138,6 +138,9 @@ public:
                            const QString &newName) override;
     void RenameFBInstances(const QString &instanceGuid, const QString &newName) override;
     void SetModified(bool value) override;
+    // Counts the changes marked on the POU: a view that shows the rungs
+    // with values read for their operands reads them again after a change.
+    int Changes() const { return FChanges; }
     int NextFreeInternalFunctionBlockInstance(const TAvailableBlock *block) override;
     void UpdateBlockInstance(const TIECFunctionBlockInstance *instance) override;
     void SetName(const QString &name) override;
@@ -211,6 +214,7 @@ private:
     TRung *FFoundRung = nullptr;
     TLadderBlock *FFoundBlock = nullptr;
     ILadderEditorView *FEditor = nullptr;
+    int FChanges = 0;
 };
 
 // Makes the applications' POUs ladder POUs.

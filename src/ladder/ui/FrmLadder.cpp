@@ -160,6 +160,7 @@ void TFrmLadder::PaintOnline()
     }
     FEditor.PaintOnline(paintLock);
     FArea->update();
+    RefreshOnlineView();
 }
 
 void TFrmLadder::Repaint()
@@ -181,8 +182,9 @@ void TFrmLadder::Repaint()
 
 void TFrmLadder::RefreshOnlineView()
 {
-    // Online, supervision follows the rungs in view when they change.
-    const TRungsInView inView{FLadder.ReferenceRung(), FLadder.RlPosition, FLadder.WindowHeight};
+    // Online, supervision follows the rungs in view when they move or are
+    // edited (programming online, an added element shows its value).
+    const TRungsInView inView{FLadder.ReferenceRung(), FLadder.RlPosition, FLadder.WindowHeight, FLadder.Changes()};
     if (inView == FRungsInView || !FEditor.Context.Online)
         return;
     FRungsInView = inView;
@@ -569,14 +571,14 @@ void TFrmLadder::MouseEvent(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint p = mouse->position().toPoint();
-    const bool online = FLadder.Controller() && FLadder.Controller()->IsOnline();
+    const bool watching = Watching();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         FArea->setFocus();
         if (mouse->button() == Qt::RightButton) {
             Run([&] { FEditing.SelectByPosition(p.x(), p.y()); });
             QMenu *menu = PreparePopup();
-            if (!online || menu == PopupMenu3)
+            if (!watching || menu == PopupMenu3)
                 menu->popup(FArea->mapToGlobal(p));
             return;
         }
@@ -601,7 +603,7 @@ void TFrmLadder::MouseEvent(QEvent *event)
         return;
     }
     case QEvent::MouseButtonDblClick:
-        if (online) {
+        if (watching) {
             Run([&] {
                 SetValueCommand();
                 FEditing.ResetSelection(FLadder.CurrentRung());
@@ -615,6 +617,12 @@ void TFrmLadder::MouseEvent(QEvent *event)
     default:
         return;
     }
+}
+
+bool TFrmLadder::Watching() const
+{
+    const IControllerHost *controller = FLadder.Controller();
+    return controller && controller->IsOnline() && !controller->IsProgrammingOnline();
 }
 
 void TFrmLadder::DoubleClick()

@@ -57,6 +57,10 @@ public:
     // The offline and online menus of the code area, prepared for a popup
     // at the cursor as a right click would (not shown).
     QMenu *PreparePopup();
+    // The controller is watched online and not programmed online: clicks
+    // read and set values (the online menu, "Set Value..." on a double
+    // click). Programming online, the user edits as offline.
+    bool Watching() const;
     // A menu item by its name ("Insert1", "Copy1", ...).
     QAction *MenuItem(const QString &name) const { return FItems.value(name); }
     // Writes the ladder edit mode into the third status panel.
@@ -142,6 +146,7 @@ private:
         const TRung *Reference = nullptr;
         int RlPosition = 0;
         int Height = 0;
+        int Changes = 0;
         bool operator==(const TRungsInView &) const = default;
     };
     TRungsInView FRungsInView;

@@ -189,7 +189,7 @@ void TFrmLadder::CreateMenus()
 
 QMenu *TFrmLadder::PreparePopup()
 {
-    if (FLadder.Controller() && FLadder.Controller()->IsOnline()) {
+    if (Watching()) {
         PrepareOnlinePopup();
         return PopupMenu3;
     }
