@@ -49,6 +49,7 @@
 #include "shell/ui/FrmSearch.h"
 #include "shell/ui/FrmStatistics.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/WidgetDialogs.h"
 #include "support/DialogAudit.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -56,6 +57,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QtTest>
 #include <functional>
@@ -86,6 +88,7 @@ private slots:
     void initTestCase();
     void everyDialogShowsItsTexts_data();
     void everyDialogShowsItsTexts();
+    void shortMessagesKeepTheirCaption();
 };
 
 void TestDialogsScreenshot::initTestCase()
@@ -191,6 +194,41 @@ void TestDialogsScreenshot::everyDialogShowsItsTexts()
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     FinalizeGlobals();
+}
+
+// "Saving OK" in a box as narrow as its text left the window manager no
+// room for the caption: the box keeps room for it and the title bar's
+// buttons.
+void TestDialogsScreenshot::shortMessagesKeepTheirCaption()
+{
+    TWidgetDialogs dialogs;
+    QString caption;
+    int width = 0;
+    int captionWidth = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    int ticks = 0;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        // Looked at once the window manager framed it (ten seconds at most).
+        const bool framed = box && box->isVisible() && box->frameGeometry() != box->geometry();
+        if (!box || (!framed && ++ticks < 500))
+            return;
+        watch.stop();
+        caption = box->windowTitle();
+        width = box->width();
+        captionWidth = box->fontMetrics().horizontalAdvance(caption);
+        SaveScreenshot(box->screen()->grabWindow(0).toImage().copy(box->frameGeometry().adjusted(-4, -4, 4, 4)),
+                       QStringLiteral("message-saving-ok.png"));
+        box->accept();
+    });
+    watch.start();
+    dialogs.ShowMessage(QStringLiteral("Saving OK"));
+    QVERIFY(!caption.isEmpty());
+    // The caption, the window's icon and three title-bar buttons of about
+    // 25 pixels each.
+    QVERIFY2(width >= captionWidth + 100,
+             qPrintable(QStringLiteral("%1 px for a caption of %2 px").arg(width).arg(captionWidth)));
 }
 
 QTEST_MAIN(TestDialogsScreenshot)

@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -49,6 +51,20 @@ QString WithDefaultExtension(const QString &fileName, const QString &defaultExt)
     return fileName + QLatin1Char('.') + defaultExt;
 }
 
+// A short message makes a narrow box, and the window manager then cuts its
+// caption to nothing: the box keeps room for the caption and the title
+// bar's buttons.
+void KeepCaptionReadable(QMessageBox &box)
+{
+    constexpr int TitleBarButtons = 120;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 TModalResult TWidgetDialogs::MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons)
@@ -58,12 +74,13 @@ TModalResult TWidgetDialogs::MessageDlg(const QString &message, TMsgDlgType type
     for (const TButtonKind &kind : ButtonKinds) {
         if (!(buttons & kind.Button))
             continue;
-        const QString caption = kind.PlatformCaption ? QString::fromLatin1(kind.PlatformCaption)
-                                                     : MessageDlgButtonCaption(kind.Button);
+        const QString caption =
+            kind.PlatformCaption ? QString::fromLatin1(kind.PlatformCaption) : MessageDlgButtonCaption(kind.Button);
         pressed.emplace_back(box.addButton(caption, kind.Role), kind.Result);
     }
     if (pressed.empty())
         pressed.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), TModalResult::mrOk);
+    KeepCaptionReadable(box);
     box.exec();
     for (const auto &[button, result] : pressed)
         if (box.clickedButton() == button)
@@ -74,6 +91,7 @@ TModalResult TWidgetDialogs::MessageDlg(const QString &message, TMsgDlgType type
 void TWidgetDialogs::ShowMessage(const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok, FParent);
+    KeepCaptionReadable(box);
     box.exec();
 }
 
