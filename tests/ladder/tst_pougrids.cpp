@@ -41,6 +41,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -870,6 +871,18 @@ private slots:
         QCOMPARE(added->GetDefinitionString(), type);
     }
 
+    // The user area's places, as the place box lists them, each read
+    // differently: the data block and the strings' block were both
+    // "DATA BLOCK".
+    void addVarUserPlacesAreDistinct()
+    {
+        TAddVarState state(F->Pou("Program0"), "Batch");
+        state.SetGlobal(true);
+        state.SetArea(TAddVarState::AreaUser);
+        const QStringList places = state.PlaceLines();
+        QVERIFY(places.contains("DATA BLOCK"));
+        QCOMPARE(QSet<QString>(places.begin(), places.end()).size(), places.size());
+    }
     void addVarDataBlockAfterADeletion()
     {
         TIECGlobalVariables &block = *F->Controller().GlobalDB()->UserArea.FindGlobalVariables("%MA");
