@@ -39,6 +39,14 @@ private slots:
         const std::vector<TAvailableBlock *> listed = dialog.Listed();
         QVERIFY(!listed.empty());
         dialog.SelectRow(0);
+        // The names and the types ("Function Block") read whole.
+        for (int column : {0, 1})
+            QVERIFY2(static_cast<QAbstractItemView *>(dialog.List())->sizeHintForColumn(column) <=
+                         dialog.List()->columnWidth(column),
+                     qPrintable(QStringLiteral("column %1: %2 px for %3 px of text")
+                                    .arg(column)
+                                    .arg(dialog.List()->columnWidth(column))
+                                    .arg(static_cast<QAbstractItemView *>(dialog.List())->sizeHintForColumn(column))));
         const QImage shot = dialog.grab().toImage();
         QCOMPARE(shot.size(), QSize(542, 365));
         QVERIFY(!SaveScreenshot(shot, QStringLiteral("block-chooser.png")).isEmpty());

@@ -113,6 +113,12 @@ void TestHardwareScreenshot::catalogPropertiesAndLibrary()
         QVERIFY(form.Library().Tree()->topLevelItemCount() == 2);
         form.Library().Tree()->expandToDepth(1);
         QVERIFY(catalog.InfoLabel()->text().startsWith(QStringLiteral("RS232")));
+        // Every opened caption reads whole (the panel scrolls sideways).
+        QVERIFY2(static_cast<QAbstractItemView *>(catalog.Tree())->sizeHintForColumn(0) <=
+                     catalog.Tree()->columnWidth(0),
+                 qPrintable(QStringLiteral("%1 px for %2 px of captions")
+                                .arg(catalog.Tree()->columnWidth(0))
+                                .arg(static_cast<QAbstractItemView *>(catalog.Tree())->sizeHintForColumn(0))));
         QTest::qWait(300);
 
         const QImage shot = form.grab().toImage();
