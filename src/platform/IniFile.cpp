@@ -66,6 +66,8 @@ void TIniFile::LoadFromText(const QString &text)
     // allocation a line, its value.
     FText = text;
     FWrittenKeys.clear();
+    FSectionIndex.clear();
+    FSectionsIndexed = false;
     const std::vector<QStringView> lines = SplitLines(FText);
     const std::vector<size_t> headers = SectionLines(lines);
     FSections.clear();
@@ -80,7 +82,7 @@ void TIniFile::LoadFromText(const QString &text)
         }
         ++next;
         const QStringView name = lines[i].trimmed();
-        FSections.push_back(TSection{name.sliced(1, name.size() - 2).trimmed().toString(), {}});
+        FSections.push_back(TSection{name.sliced(1, name.size() - 2).trimmed().toString(), {}, {}, false});
         FSections.back().lines.reserve(headers[next] - i - 1);
     }
 }
@@ -137,12 +139,34 @@ bool TIniFile::SaveAs(const QString &fileName) const
     return file.commit();
 }
 
+namespace {
+
+// A repeated name is found where it is first.
+void FirstPlace(QHash<QString, size_t> &places, const QString &name, size_t place)
+{
+    if (!places.contains(name))
+        places.insert(name, place);
+}
+
+} // namespace
+
+void TIniFile::IndexSections() const
+{
+    if (FSectionsIndexed)
+        return;
+    FSectionIndex.clear();
+    FSectionIndex.reserve(qsizetype(FSections.size()));
+    for (size_t i = 0; i < FSections.size(); ++i)
+        if (!FSections[i].name.isEmpty())
+            FirstPlace(FSectionIndex, Folded(FSections[i].name), i);
+    FSectionsIndexed = true;
+}
+
 const TIniFile::TSection *TIniFile::FindSection(const QString &name) const
 {
-    for (const TSection &s : FSections)
-        if (!s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    IndexSections();
+    const auto found = FSectionIndex.constFind(Folded(name));
+    return found == FSectionIndex.cend() ? nullptr : &FSections[*found];
 }
 
 TIniFile::TSection *TIniFile::FindSection(const QString &name)
@@ -150,15 +174,24 @@ TIniFile::TSection *TIniFile::FindSection(const QString &name)
     return const_cast<TSection *>(std::as_const(*this).FindSection(name));
 }
 
+const TIniFile::TLine *TIniFile::FindKey(const TSection &section, const QString &key)
+{
+    if (!section.indexed) {
+        section.keys.clear();
+        section.keys.reserve(qsizetype(section.lines.size()));
+        for (size_t i = 0; i < section.lines.size(); ++i)
+            if (!section.lines[i].key.isEmpty())
+                FirstPlace(section.keys, Folded(section.lines[i].key), i);
+        section.indexed = true;
+    }
+    const auto found = section.keys.constFind(Folded(key));
+    return found == section.keys.cend() ? nullptr : &section.lines[*found];
+}
+
 const TIniFile::TLine *TIniFile::FindLine(const QString &section, const QString &key) const
 {
     const TSection *s = FindSection(section);
-    if (!s)
-        return nullptr;
-    for (const TLine &line : s->lines)
-        if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &line;
-    return nullptr;
+    return s ? FindKey(*s, key) : nullptr;
 }
 
 bool TIniFile::SectionExists(const QString &section) const
@@ -241,20 +274,21 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
 {
     TSection *s = FindSection(section);
     if (!s) {
-        FSections.push_back(TSection{section, {}});
+        FSections.push_back(TSection{section, {}, {}, false});
+        FirstPlace(FSectionIndex, Folded(section), FSections.size() - 1);
         s = &FSections.back();
     }
-    for (TLine &line : s->lines)
-        if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0) {
-            line.value = value;
-            return;
-        }
+    if (const TLine *line = FindKey(*s, key)) {
+        const_cast<TLine *>(line)->value = value;
+        return;
+    }
     // New keys go after the section's last key, before trailing blank lines.
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty() && std::prev(pos)->raw.trimmed().isEmpty())
         --pos;
     FWrittenKeys.append(key);
     s->lines.insert(pos, TLine{FWrittenKeys.constLast(), value, {}});
+    s->indexed = false;
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -269,9 +303,11 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 
 void TIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    if (TSection *s = FindSection(section))
+    if (TSection *s = FindSection(section)) {
         std::erase_if(s->lines,
                       [&](const TLine &l) { return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0; });
+        s->indexed = false;
+    }
 }
 
 void TIniFile::EraseSection(const QString &section)
@@ -279,4 +315,5 @@ void TIniFile::EraseSection(const QString &section)
     std::erase_if(FSections, [&](const TSection &s) {
         return !s.name.isEmpty() && s.name.compare(section, Qt::CaseInsensitive) == 0;
     });
+    FSectionsIndexed = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,18 +57,30 @@ private:
         QString value;
         QStringView raw; // kept for the lines without a key only
     };
+    // Where each key (case-folded) is first, built when first asked and
+    // dropped when the section's lines move.
     struct TSection {
         QString name;
         std::vector<TLine> lines;
+        mutable QHash<QString, size_t> keys;
+        mutable bool indexed = false;
     };
 
     void AddLine(QStringView raw);
     const TSection *FindSection(const QString &name) const;
     TSection *FindSection(const QString &name);
     const TLine *FindLine(const QString &section, const QString &key) const;
+    // Finds sections and keys through hashes, so that reading every value
+    // of a large file takes time in proportion to its size.
+    void IndexSections() const;
+    static const TLine *FindKey(const TSection &section, const QString &key);
+    static QString Folded(QStringView name) { return name.toString().toCaseFolded(); }
 
     QString FFileName;
     QString FText;
     QStringList FWrittenKeys;
     std::vector<TSection> FSections; // the first holds lines before any [section]
+    // Where each section name (case-folded) is first; empty until needed.
+    mutable QHash<QString, size_t> FSectionIndex;
+    mutable bool FSectionsIndexed = false;
 };

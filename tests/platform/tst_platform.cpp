@@ -27,6 +27,7 @@ private Q_SLOTS:
     void iniLines();
     void iniForEachValue();
     void iniCopyOutlivesItsSource();
+    void iniLookupsFollowEdits();
     void moCatalogRejectsDamage();
     void translationSwitchesAtRunTime();
     void scriptedDialogs();
@@ -180,6 +181,28 @@ void TestPlatform::iniForEachValue()
     seen.clear();
     ini.ForEachValue(QStringLiteral("missing"), [&seen](QStringView key, const QString &) { seen << key.toString(); });
     QVERIFY(seen.isEmpty());
+}
+
+void TestPlatform::iniLookupsFollowEdits()
+{
+    // Sections and keys are found through an index: every edit that moves
+    // lines or sections keeps what reads find right.
+    TIniFile ini;
+    ini.LoadFromText(QStringLiteral("[a]\nk=1\nj=0\n[b]\nk=2\n[A]\nk=3\n"));
+    auto read = [&ini](const char *section, const char *key) {
+        return ini.ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("-"));
+    };
+    QCOMPARE(read("A", "K"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("4"));
+    QCOMPARE(read("a", "N") + read("a", "j") + read("a", "k"), QStringLiteral("401"));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("k"));
+    QCOMPARE(read("a", "k") + read("a", "j") + read("a", "n"), QStringLiteral("-04"));
+    ini.WriteString(QStringLiteral("c"), QStringLiteral("k"), QStringLiteral("5"));
+    ini.EraseSection(QStringLiteral("a"));
+    QCOMPARE(read("a", "n") + read("b", "k") + read("C", "k"), QStringLiteral("-25"));
+    ini.WriteString(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("6"));
+    QCOMPARE(read("a", "k") + read("b", "k") + read("c", "k"), QStringLiteral("625"));
+    QCOMPARE(ini.Sections(), QStringList({QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
 }
 
 void TestPlatform::iniCopyOutlivesItsSource()
