@@ -162,6 +162,7 @@ void TSimListener::Pause()
     for (TSocket &socket : FSockets)
         socket.Notifier->setEnabled(false);
     FRetry.start();
+    Q_EMIT Exhausted();
 }
 
 void TSimListener::Resume()
@@ -172,6 +173,7 @@ void TSimListener::Resume()
     if (!TakeReserve() || !Spare()) {
         GiveUpReserve();
         FRetry.start();
+        Q_EMIT Exhausted();
         return;
     }
     FPaused = false;

@@ -34,6 +34,9 @@ public:
 Q_SIGNALS:
     // A connection was accepted: the descriptor is the receiver's to keep.
     void Accepted(qintptr descriptor);
+    // Accepting is paused for want of descriptors (told at the pause and
+    // at each retry that finds none): a receiver may close a connection.
+    void Exhausted();
 
 private:
     struct TSocket {

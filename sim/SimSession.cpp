@@ -6,6 +6,7 @@ TSimSession::TSimSession(TSimTransport *transport, TSimController &controller, Q
     : QObject(parent), FTransport(transport), FResponder(controller)
 {
     transport->setParent(this);
+    FHeard.start();
     FStall.setSingleShot(true);
     FStall.setInterval(StallLimit);
     connect(&FStall, &QTimer::timeout, this, &TSimSession::Stalled);
@@ -56,6 +57,8 @@ void TSimSession::Take()
         return;
     FTakenAt = 0;
     FTakenLength = FTransport->Read(FTaken, sizeof FTaken);
+    if (FTakenLength > 0)
+        FHeard.restart();
 }
 
 // The replies are sent before returning to the event loop, so that a peer

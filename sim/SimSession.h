@@ -2,6 +2,7 @@
 
 #include "SimResponder.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -27,6 +28,9 @@ public:
 
     // Takes the transport as its child.
     TSimSession(TSimTransport *transport, TSimController &controller, QObject *parent);
+
+    // Milliseconds since the peer last sent a byte (or connected).
+    qint64 SilentFor() const { return FHeard.elapsed(); }
 
 Q_SIGNALS:
     // The shutdown command arrived (the memory file is written).
@@ -55,6 +59,7 @@ private:
     bool FServing = false;
     TSimResponder FResponder;
     QTimer FStall;
+    QElapsedTimer FHeard;
     char FTaken[ReadBufferSize];
     qint64 FTakenLength = 0;
     qint64 FTakenAt = 0;

@@ -14,6 +14,14 @@ TSimSocketTransport::TSimSocketTransport(int descriptor, QObject *parent)
     // the peer waits for it.
     const int on = 1;
     ::setsockopt(FDescriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A peer that vanished without closing (its machine or its link gone)
+    // is found by the kernel's probes: after KeepAliveIdle s without
+    // traffic, KeepAliveProbes probes KeepAliveInterval s apart.
+    const int idle = KeepAliveIdle, interval = KeepAliveInterval, probes = KeepAliveProbes;
+    ::setsockopt(FDescriptor, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(FDescriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(FDescriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(FDescriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     FReadNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Read, this);
     FWriteNotifier = new QSocketNotifier(FDescriptor, QSocketNotifier::Write, this);
     FWriteNotifier->setEnabled(false);

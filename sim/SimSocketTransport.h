@@ -15,6 +15,10 @@ class TSimSocketTransport : public TSimTransport {
     Q_OBJECT
 
 public:
+    // TCP keepalive of the connection: seconds of silence before the first
+    // probe, seconds between probes, probes unanswered before it fails.
+    static constexpr int KeepAliveIdle = 60, KeepAliveInterval = 10, KeepAliveProbes = 3;
+
     // Takes the descriptor (non-blocking) and closes it when done.
     TSimSocketTransport(int descriptor, QObject *parent);
     ~TSimSocketTransport() override;

@@ -3,6 +3,7 @@
 #include "SimFamily.h"
 #include "SimIdentity.h"
 #include "SimListener.h"
+#include "SimPeers.h"
 #include "SimScan.h"
 #include "SimSerialLine.h"
 #include "SimSession.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -50,6 +52,8 @@
 //   --clock <real|manual> manual: the simulated time moves only when a line
 //                 "step <ms>" arrives on standard input, one scan a step
 //                 (tests)
+//   --idle-limit <s> a TCP peer that sends nothing this long is closed
+//                 (600 by default)
 
 namespace {
 
@@ -67,6 +71,7 @@ struct TOptions {
     TSimSerialLine::THangUp SerialHangUp = TSimSerialLine::huWait;
     bool ManualClock = false;
     bool KeyInProg = false;
+    int IdleLimit = TSimPeers::DefaultIdleLimit;
     QString Error;
 };
 
@@ -106,8 +111,9 @@ TOptions ParseOptions(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const bool known =
-            QStringList{"-d",      "-p",    "-f",     "-P",        "-c",    "-s", "-w", "--serial", "--serial-hangup",
-                        "--clock", "--key", "--rack", "--modules", "--file"}
+            QStringList{
+                "-d",      "-p",    "-f",     "-P",        "-c",     "-s",          "-w", "--serial", "--serial-hangup",
+                "--clock", "--key", "--rack", "--modules", "--file", "--idle-limit"}
                 .contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
@@ -137,6 +143,9 @@ TOptions ParseOptions(const QStringList &arguments)
         } else if (option == QLatin1String("--key")) {
             options.KeyInProg = value == QLatin1String("prog");
             ok = options.KeyInProg || value == QLatin1String("run");
+        } else if (option == QLatin1String("--idle-limit")) {
+            options.IdleLimit = value.toInt(&ok);
+            ok = ok && options.IdleLimit > 0;
         } else if (option == QLatin1String("--clock")) {
             options.ManualClock = value == QLatin1String("manual");
             ok = options.ManualClock || value == QLatin1String("real");
@@ -194,6 +203,15 @@ int main(int argc, char *argv[])
     // The scripts run after each scan of the programs, on the scan's time.
     if (!options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0)
         scan.SetHook(&scripts);
+    // A script given up on may never return: the process ends without
+    // waiting for its thread (the memory file is written already).
+    auto end = [&scripts](int code) {
+        if (scripts.Stuck()) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        return code;
+    };
 
     auto shutDown = [&controller]() {
         controller.SaveSram();
@@ -201,8 +219,11 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     };
     TSimListener listener(Output);
+    TSimPeers peers(options.IdleLimit, Output);
+    QObject::connect(&listener, &TSimListener::Exhausted, &peers, &TSimPeers::MakeRoom);
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
         auto *session = new TSimSession(new TSimSocketTransport(int(descriptor), nullptr), controller, &app);
+        peers.Add(session);
         QObject::connect(session, &TSimSession::Closed, session, &QObject::deleteLater);
         // Accepting resumes once the session is gone, not from within its
         // destructor: taking descriptors back and re-arming the listener
@@ -218,7 +239,7 @@ int main(int argc, char *argv[])
     });
     if (!listener.Listen(quint16(options.Port))) {
         Output(listener.Error());
-        return 1;
+        return end(1);
     }
     Output(QStringLiteral("Listening on port %1").arg(listener.Port()));
 
@@ -227,7 +248,7 @@ int main(int argc, char *argv[])
     if (!options.Serial.isEmpty()) {
         if (!serial.Open()) {
             Output(QStringLiteral("Cannot open serial line %1: %2").arg(options.Serial, serial.OpenError()));
-            return 1;
+            return end(1);
         }
         Output(QStringLiteral("Serial line %1").arg(options.Serial));
     }
@@ -238,5 +259,5 @@ int main(int argc, char *argv[])
         auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, shutDown);
     }
-    return app.exec();
+    return end(app.exec());
 }

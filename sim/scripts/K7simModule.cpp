@@ -48,10 +48,23 @@ bool FromPython(PyObject *object, TSimValue &value)
     return false;
 }
 
+// The controller's memories are the script's only while the simulator
+// waits for it; once it gave the script up, they are no more.
+bool MemoryGone()
+{
+    if (!Runtime->Abandoned && Runtime->Working)
+        return false;
+    Fail(BudgetExceeded, QStringLiteral("the script ran past its budget and was given up"));
+    return true;
+}
+
 PyObject *Read(PyObject *, PyObject *address)
 {
     const char *text = PyUnicode_AsUTF8(address);
     if (!text)
+        return nullptr;
+    const std::lock_guard lock(Runtime->Lock);
+    if (MemoryGone())
         return nullptr;
     TSimValue value;
     QString error;
@@ -66,6 +79,9 @@ PyObject *Write(PyObject *, PyObject *args)
     PyObject *object = nullptr;
     TSimValue value;
     if (!PyArg_ParseTuple(args, "sO:write", &text, &object) || !FromPython(object, value))
+        return nullptr;
+    const std::lock_guard lock(Runtime->Lock);
+    if (MemoryGone())
         return nullptr;
     QString error;
     if (!Runtime->Variables.Write(QString::fromUtf8(text), value, error))

@@ -58,13 +58,20 @@ TScriptHost::TScriptHost(TSimVariables &variables, TOutput output)
 
 TScriptHost::~TScriptHost()
 {
-    if (!FRuntime->Started)
+    if (!FThread.joinable())
         return;
-    for (const std::unique_ptr<TScript> &script : FRuntime->Scripts)
-        for (const TScriptCallback &callback : script->Callbacks)
-            Py_DECREF(callback.Function);
-    Py_FinalizeEx();
-    K7simModule::Register(nullptr);
+    {
+        const std::lock_guard lock(FRuntime->Lock);
+        FRuntime->Quit = true;
+        FRuntime->Changed.notify_all();
+        if (FRuntime->Working) {
+            // Stuck: the thread keeps what it works on.
+            FThread.detach();
+            (void)FRuntime.release();
+            return;
+        }
+    }
+    FThread.join();
 }
 
 namespace {
@@ -95,11 +102,27 @@ bool StartPython(TScriptRuntime &runtime)
     return true;
 }
 
+// What the simulator waits for now: the script (empty: the host's own
+// work) and for how long.
+void WaitFor(TScriptRuntime &runtime, const QString &name, int milliseconds, int budget = 0)
+{
+    const std::lock_guard lock(runtime.Lock);
+    runtime.RunningName = name;
+    runtime.RunningBudget = budget;
+    runtime.WaitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    runtime.Changed.notify_all();
+}
+
+// The host's own work between scripts (starting Python, formatting a
+// traceback) is given this long.
+constexpr int HostWork = 10000;
+
 void BeginRun(TScriptRuntime &runtime, TScript &script, int budget)
 {
     runtime.Current = &script;
     runtime.Budget = budget;
     runtime.Deadline = QDeadlineTimer(budget);
+    WaitFor(runtime, script.Name, budget + TScriptHost::Grace, budget);
     PyEval_SetTrace(K7simModule::CheckBudget, nullptr);
 }
 
@@ -109,11 +132,36 @@ void EndRun(TScriptRuntime &runtime)
     runtime.Current = nullptr;
 }
 
+bool Abandoned(TScriptRuntime &runtime)
+{
+    const std::lock_guard lock(runtime.Lock);
+    return runtime.Abandoned;
+}
+
+// Nothing of the script runs again.
+void DropScript(TScript &script)
+{
+    for (const TScriptCallback &callback : script.Callbacks)
+        Py_DECREF(callback.Function);
+    script.Callbacks.clear();
+    script.Stopped = true;
+}
+
 // The script raised: its traceback goes out as simulator lines and nothing
 // of it runs again.
 void StopScript(TScriptRuntime &runtime, TScript &script)
 {
     EndRun(runtime);
+    // Given up on, it was named then: what it raised on its return is
+    // no news.
+    if (Abandoned(runtime)) {
+        PyErr_Clear();
+        DropScript(script);
+        return;
+    }
+    // Formatting the exception runs its code: the script is still waited
+    // for, within a grace.
+    WaitFor(runtime, script.Name, TScriptHost::Grace, runtime.Budget);
     if (!runtime.PendingLine.isEmpty()) {
         runtime.Output(runtime.PendingLine);
         runtime.PendingLine.clear();
@@ -121,10 +169,8 @@ void StopScript(TScriptRuntime &runtime, TScript &script)
     runtime.Output(QStringLiteral("Script %1 stopped:").arg(script.Name));
     for (const QString &line : PendingTraceback().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         runtime.Output(line);
-    for (const TScriptCallback &callback : script.Callbacks)
-        Py_DECREF(callback.Function);
-    script.Callbacks.clear();
-    script.Stopped = true;
+    DropScript(script);
+    WaitFor(runtime, QString(), HostWork);
 }
 
 // Runs the script's file once: its top level defines what runs later.
@@ -153,7 +199,10 @@ void RunFile(TScriptRuntime &runtime, const QString &path)
         Py_XDECREF(name);
         Py_XDECREF(file);
     }
-    if (result)
+    if (result && Abandoned(runtime)) {
+        EndRun(runtime);
+        DropScript(script);
+    } else if (result)
         EndRun(runtime);
     else
         StopScript(runtime, script);
@@ -180,6 +229,11 @@ bool RunDue(TScriptRuntime &runtime, TScript &script)
             return false;
         }
         Py_DECREF(result);
+        if (Abandoned(runtime)) {
+            EndRun(runtime);
+            DropScript(script);
+            return false;
+        }
     }
     EndRun(runtime);
     return true;
@@ -195,19 +249,95 @@ int TScriptHost::Load(const QString &folder)
         return 0;
     }
     const QStringList names = dir.entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name);
-    if (names.isEmpty() || !StartPython(*FRuntime))
+    if (names.isEmpty())
         return 0;
-    for (const QString &name : names)
-        RunFile(*FRuntime, dir.filePath(name));
+    FThread = std::thread([this] { Work(); });
+    TScriptRuntime &runtime = *FRuntime;
+    Run([&runtime, dir, names] {
+        WaitFor(runtime, QString(), HostWork);
+        if (!StartPython(runtime))
+            return;
+        for (const QString &name : names) {
+            RunFile(runtime, dir.filePath(name));
+            if (Abandoned(runtime))
+                return;
+        }
+    });
     return int(names.size());
 }
 
 void TScriptHost::AfterScan(qint64 now)
 {
-    if (!FRuntime->Started)
+    if (!FThread.joinable())
         return;
-    FRuntime->Now = now;
-    for (const std::unique_ptr<TScript> &script : FRuntime->Scripts)
-        if (!script->Stopped)
-            RunDue(*FRuntime, *script);
+    TScriptRuntime &runtime = *FRuntime;
+    Run([&runtime, now] {
+        if (!runtime.Started)
+            return;
+        runtime.Now = now;
+        for (const std::unique_ptr<TScript> &script : runtime.Scripts)
+            if (!script->Stopped && (!RunDue(runtime, *script) && Abandoned(runtime)))
+                return;
+    });
+}
+
+bool TScriptHost::Stuck() const
+{
+    const std::lock_guard lock(FRuntime->Lock);
+    return FRuntime->Working;
+}
+
+bool TScriptHost::Run(std::function<void()> job)
+{
+    TScriptRuntime &runtime = *FRuntime;
+    std::unique_lock lock(runtime.Lock);
+    // A script given up on has not returned: the scan goes on without them.
+    if (runtime.Working)
+        return false;
+    runtime.Abandoned = false;
+    runtime.Job = std::move(job);
+    runtime.Working = true;
+    runtime.RunningName.clear();
+    runtime.WaitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(HostWork);
+    runtime.Changed.notify_all();
+    while (runtime.Working) {
+        if (std::chrono::steady_clock::now() >= runtime.WaitUntil) {
+            runtime.Abandoned = true;
+            runtime.Output(runtime.RunningName.isEmpty()
+                               ? QStringLiteral("Scripts stopped: they did not return")
+                               : QStringLiteral("Script %1 stopped: it did not return within its budget of %2 ms")
+                                     .arg(runtime.RunningName)
+                                     .arg(runtime.RunningBudget));
+            return false;
+        }
+        runtime.Changed.wait_until(lock, runtime.WaitUntil);
+    }
+    return true;
+}
+
+// The scripts' thread: Python starts, runs and ends here.
+void TScriptHost::Work()
+{
+    TScriptRuntime &runtime = *FRuntime;
+    std::unique_lock lock(runtime.Lock);
+    for (;;) {
+        runtime.Changed.wait(lock, [&runtime] { return runtime.Job || runtime.Quit; });
+        if (!runtime.Job)
+            break;
+        const std::function<void()> job = std::move(runtime.Job);
+        runtime.Job = nullptr;
+        lock.unlock();
+        job();
+        lock.lock();
+        runtime.Working = false;
+        runtime.Changed.notify_all();
+    }
+    lock.unlock();
+    if (!runtime.Started)
+        return;
+    for (const std::unique_ptr<TScript> &script : runtime.Scripts)
+        for (const TScriptCallback &callback : script->Callbacks)
+            Py_DECREF(callback.Function);
+    Py_FinalizeEx();
+    K7simModule::Register(nullptr);
 }

@@ -9,8 +9,11 @@
 #pragma pop_macro("slots")
 #include <QDeadlineTimer>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TSimVariables;
@@ -30,7 +33,10 @@ struct TScript {
 };
 
 // What the k7sim module works on: the variables, the simulated time, and the
-// script whose code runs now with the deadline of its budget.
+// script whose code runs now with the deadline of its budget. Python runs on
+// the scripts' own thread; the simulator's thread hands it one job at a
+// time and waits only while the script running is within its budget and a
+// grace (`Lock` guards the members from `Job` on).
 struct TScriptRuntime {
     TScriptRuntime(TSimVariables &variables, std::function<void(const QString &)> output)
         : Variables(variables), Output(std::move(output))
@@ -46,6 +52,18 @@ struct TScriptRuntime {
     QDeadlineTimer Deadline;
     QString PendingLine; // printed text not yet ended by a newline
     bool Started = false;
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::function<void()> Job; // for the scripts' thread to run
+    bool Working = false;      // a job runs there
+    bool Quit = false;
+    // The simulator gave up waiting for the job: the memories are the
+    // simulator's again, and the script running is stopped once it returns.
+    bool Abandoned = false;
+    QString RunningName; // the script the simulator waits for; empty between scripts
+    int RunningBudget = 0;
+    std::chrono::steady_clock::time_point WaitUntil;
 };
 
 // The `k7sim` module of the scripts. One Python runs in the process, so one

@@ -247,6 +247,8 @@ private Q_SLOTS:
     void onlineChange();
     void shutdownKeepsDataMemory();
     void processScripts();
+    void stuckScript_data();
+    void stuckScript();
     void dataMemoryEnd();
     void keyInProg();
 
@@ -657,6 +659,57 @@ void TestSimulator::processScripts()
     QTRY_VERIFY_WITH_TIMEOUT(clock() >= 100 && clock() < 0x80000000u, 5000);
 }
 
+void TestSimulator::stuckScript_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("budget"); // the one the line names
+    QTest::newRow("select() in a scan function") << QByteArray("import k7sim, select\n\n\n@k7sim.every_scan\n"
+                                                               "def wait():\n    select.select([], [], [], 3600)\n")
+                                                 << 20;
+    QTest::newRow("huge integer power") << QByteArray("import k7sim\n\n\n@k7sim.every_scan\ndef grow():\n"
+                                                      "    base = 10\n    base ** base ** 8\n")
+                                        << 20;
+    QTest::newRow("select() at the top level")
+        << QByteArray("import select\nselect.select([], [], [], 3600)\n") << 1000;
+}
+
+// A script stuck where the budget's trace function cannot reach holds
+// neither the listener nor the scan: one line names it, the simulator
+// answers another client at once, and the script stays given up.
+void TestSimulator::stuckScript()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QFETCH(QByteArray, script);
+    QFETCH(int, budget);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("stuck.py")), script));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const QByteArray line =
+        QStringLiteral("Script stuck.py stopped: it did not return within its budget of %1 ms\n").arg(budget).toUtf8();
+    QVERIFY2(WaitFor([&] { return FSimulator->ReadOutput().contains(line); }, 20000), FSimulator->Output().constData());
+
+    TRawClient other;
+    QVERIFY(other.Connect(FSimulator->Port()));
+    QCOMPARE(other.SendSome(ReadInfoRequest()), ReadInfoRequest().size());
+    quint8 frame[FrameCodec::BufferSize * 2];
+    TFrameScanner scanner(frame, sizeof frame);
+    QDeadlineTimer second(1000);
+    bool answered = false;
+    while (!answered && !second.hasExpired())
+        for (const char byte : other.ReceiveSome(int(qMax<qint64>(second.remainingTime(), 1))))
+            answered = answered || scanner.Push(quint8(byte));
+    QVERIFY2(answered, FSimulator->ReadOutput().constData());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(FSimulator->ReadOutput().count(line), 1);
+    // It ends on request, its script still stuck; the next test gets a
+    // simulator of its own.
+    FSimulator->Stop();
+    QVERIFY(!FSimulator->Running());
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
 // The simulator against peers that misbehave: a client that never reads,
 // a serial line that hangs up, more connections than descriptors, a port
 // taken on one of the loopback addresses.
@@ -671,6 +724,8 @@ private Q_SLOTS:
     void serialHangUp_data();
     void serialHangUp();
     void outOfDescriptors();
+    void silentPeerIsClosed();
+    void longestSilentPeerMakesRoom();
     void portTakenOnOneAddress();
     void freePortServesBothAddresses();
 
@@ -807,6 +862,44 @@ void TestSimulatorPeers::outOfDescriptors()
     QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 10000),
              simulator.ReadOutput().right(600).constData());
     QCOMPARE(simulator.ReadOutput().count("Out of file descriptors"), 1);
+}
+
+// A peer that connects and sends nothing is closed after the idle limit
+// (one second here); one that talks is served on.
+void TestSimulatorPeers::silentPeerIsClosed()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath, QStringLiteral("--idle-limit"), QStringLiteral("1")}),
+             simulator.Output().constData());
+    TRawClient silent;
+    QVERIFY(silent.Connect(simulator.Port()));
+    // Within one and a half limits; the bound only catches a hang.
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: it sent nothing for 1 s"); }, 20000),
+             simulator.Output().constData());
+    QVERIFY(WaitFor([&] { return silent.Closed(); }));
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+}
+
+// Out of descriptors, the peer silent the longest is closed to let the
+// next one in: a client reaches the simulator while the silent ones keep
+// their connections open, and the first of them was closed.
+void TestSimulatorPeers::longestSilentPeerMakesRoom()
+{
+    TSimulatorProcess simulator;
+    simulator.SetFileLimit(64);
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    std::vector<std::unique_ptr<TRawClient>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<TRawClient>());
+        QVERIFY(idle.back()->Connect(simulator.Port()));
+    }
+    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Out of file descriptors"); }));
+    QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 20000),
+             simulator.ReadOutput().right(600).constData());
+    // The line is on its way through the pipe.
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: out of file descriptors"); }),
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY(WaitFor([&] { return idle.front()->Closed(); }));
 }
 
 void TestSimulatorPeers::portTakenOnOneAddress()
