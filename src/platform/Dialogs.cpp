@@ -53,7 +53,7 @@ void SetDialogs(IDialogs *dialogs)
 
 TModalResult TScriptedDialogs::MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    Shown.push_back({QStringLiteral("question"), MessageDlgCaption(type), message, buttons});
+    Shown.push_back({QStringLiteral("question"), MessageDlgCaption(type), message, buttons, {}, -1});
     if (FAnswers.empty())
         return DefaultAnswer;
     const TModalResult answer = FAnswers.front();
@@ -61,14 +61,24 @@ TModalResult TScriptedDialogs::MessageDlg(const QString &message, TMsgDlgType ty
     return answer;
 }
 
+int TScriptedDialogs::Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice)
+{
+    Shown.push_back({QStringLiteral("choice"), MessageDlgCaption(type), message, 0, choices, defaultChoice});
+    if (FChoices.empty())
+        return DefaultChoice;
+    const int index = FChoices.front();
+    FChoices.pop_front();
+    return index;
+}
+
 void TScriptedDialogs::ShowMessage(const QString &message)
 {
-    Shown.push_back({QStringLiteral("message"), QString(), message, mbOK});
+    Shown.push_back({QStringLiteral("message"), QString(), message, mbOK, {}, -1});
 }
 
 bool TScriptedDialogs::InputPassword(const QString &caption, const QString &prompt, QString &password)
 {
-    Shown.push_back({QStringLiteral("password"), caption, prompt, mbOK | mbCancel});
+    Shown.push_back({QStringLiteral("password"), caption, prompt, mbOK | mbCancel, {}, -1});
     if (FPasswords.empty())
         return false;
     const auto [given, text] = FPasswords.front();
@@ -80,7 +90,7 @@ bool TScriptedDialogs::InputPassword(const QString &caption, const QString &prom
 
 bool TScriptedDialogs::ChoosePath(const QString &kind, const QString &caption, QString &path)
 {
-    Shown.push_back({kind, caption, path, mbOK | mbCancel});
+    Shown.push_back({kind, caption, path, mbOK | mbCancel, {}, -1});
     if (FFiles.empty())
         return false;
     const auto [given, text] = FFiles.front();
@@ -107,7 +117,7 @@ bool TScriptedDialogs::ChooseFolder(const QString &caption, QString &folder)
 
 int TScriptedDialogs::ExecModal(QObject &dialog)
 {
-    Shown.push_back({QStringLiteral("modal"), dialog.objectName(), dialog.metaObject()->className(), mbOK});
+    Shown.push_back({QStringLiteral("modal"), dialog.objectName(), dialog.metaObject()->className(), mbOK, {}, -1});
     if (FFillers.empty())
         return 0;
     const TFiller filler = std::move(FFillers.front());

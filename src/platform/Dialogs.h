@@ -33,6 +33,10 @@ public:
     // The one question dialog: captioned "Confirm" for a confirmation and
     // "Atention" otherwise, with the chosen buttons.
     virtual TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    // A question of the same caption whose buttons carry the `choices`,
+    // Enter pressing the one at `defaultChoice` and Escape the last: the
+    // index of the one pressed, or -1 when the dialog was closed without one.
+    virtual int Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice) = 0;
     // A plain message box with an OK button.
     virtual void ShowMessage(const QString &message) = 0;
     // Asks for a password; false when the user cancelled.
@@ -73,11 +77,15 @@ public:
         QString caption;
         QString text;
         TMsgDlgButtons buttons = 0;
+        QStringList choices;    // the buttons of a "choice"
+        int defaultChoice = -1; // and the one Enter presses
     };
 
     // Queues answers; questions take them in order. Without one left, a
     // question answers `DefaultAnswer` and a password prompt is cancelled.
     void Answer(TModalResult result) { FAnswers.push_back(result); }
+    // Answers the next Choose with the index of a choice (-1: closed).
+    void AnswerChoice(int index) { FChoices.push_back(index); }
     void AnswerPassword(const QString &password) { FPasswords.push_back({true, password}); }
     void CancelPassword() { FPasswords.push_back({false, QString()}); }
     // Answers the next file or folder chooser with a path, or cancels it.
@@ -89,9 +97,12 @@ public:
     void FillModal(TFiller filler) { FFillers.push_back(std::move(filler)); }
 
     TModalResult DefaultAnswer = TModalResult::mrNo;
+    // What Choose answers without a queued choice: the dialog closed.
+    int DefaultChoice = -1;
     std::vector<TShown> Shown;
 
     TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    int Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice) override;
     void ShowMessage(const QString &message) override;
     bool InputPassword(const QString &caption, const QString &prompt, QString &password) override;
     bool OpenFileName(const QString &caption, const QString &filter, const QString &defaultExt,
@@ -104,13 +115,14 @@ public:
     QStringList Texts() const;
     int PendingAnswers() const
     {
-        return int(FAnswers.size() + FPasswords.size() + FFiles.size() + FFillers.size());
+        return int(FAnswers.size() + FChoices.size() + FPasswords.size() + FFiles.size() + FFillers.size());
     }
 
 private:
     bool ChoosePath(const QString &kind, const QString &caption, QString &path);
 
     std::deque<TModalResult> FAnswers;
+    std::deque<int> FChoices;
     std::deque<std::pair<bool, QString>> FPasswords;
     std::deque<std::pair<bool, QString>> FFiles;
     std::deque<TFiller> FFillers;

@@ -1001,6 +1001,8 @@ void TestMainForm::simulateRunsTheFamilySimulator()
                                         QStringLiteral("print('pumping')\n1 / 0\n"));
         file.CloseArchive();
     }
+    // The user lets the project's scripts run.
+    w.Dialogs.AnswerChoice(0);
     w.Trigger("ActionSimulate");
     QVERIFY(c->IsSimulating());
     QVERIFY(c->IsOnline());

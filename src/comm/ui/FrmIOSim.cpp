@@ -3,6 +3,7 @@
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/IOSimDelegate.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "shell/commands/CatchBoundary.h"
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMutexLocker>
 #include <QStandardItemModel>
@@ -44,6 +46,11 @@ TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmIOSim"));
     setWindowTitle(_("I/O Simulator"));
     setMinimumSize(260, 120);
+    FLeftOut = new QLabel(this);
+    FLeftOut->setObjectName(QStringLiteral("LeftOutScripts"));
+    FLeftOut->setWordWrap(true);
+    FLeftOut->setMargin(4);
+    FLeftOut->hide();
     FModel = new QStandardItemModel(this);
     FTree = new QTreeView(this);
     FTree->setObjectName(QStringLiteral("IOSimView"));
@@ -59,6 +66,7 @@ TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FLeftOut);
     layout->addWidget(FTree);
     connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { Guarded([&] { Clicked(index); }); });
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -102,10 +110,20 @@ void TFrmIOSim::RefreshIOSim(TController *controller)
     Rebuild();
 }
 
+void TFrmIOSim::SetLeftOutScripts(const QStringList &names)
+{
+    FLeftOutNames = names;
+    FLeftOut->setText(names.isEmpty() ? QString()
+                                      : Format(_("Simulator scripts left out of this simulation: %s"),
+                                               {names.join(QStringLiteral(", "))}));
+    FLeftOut->setVisible(!names.isEmpty());
+}
+
 void TFrmIOSim::StopController(TController *controller)
 {
     if (!controller || controller != FController)
         return;
+    SetLeftOutScripts({});
     FTmrSupervision.stop();
     ClearView();
     FController = nullptr;
@@ -258,6 +276,7 @@ void TFrmIOSim::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         setWindowTitle(_("I/O Simulator"));
         TranslateDevices();
+        SetLeftOutScripts(FLeftOutNames);
     }
     QWidget::changeEvent(event);
 }

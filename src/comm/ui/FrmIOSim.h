@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
@@ -33,6 +34,10 @@ public:
     void StopController(TController *controller);
     // Every category takes its device profile's name again.
     void TranslateDevices();
+    // Names the simulator scripts left out of this simulation above the
+    // points; none: the line is hidden.
+    void SetLeftOutScripts(const QStringList &names);
+    const QLabel *LeftOutNotice() const { return FLeftOut; }
     // Shows the outputs' current values.
     void PaintOnline();
     // A supervision pass delivered data: the outputs are shown shortly.
@@ -67,6 +72,8 @@ private:
     TSupervisory *FSupervisory = nullptr;
     TController *FController = nullptr;
     TDevicesSim FDevicesSim;
+    QLabel *FLeftOut;
+    QStringList FLeftOutNames;
     QTreeView *FTree;
     QStandardItemModel *FModel;
     TIOSimDelegate *FDelegate;

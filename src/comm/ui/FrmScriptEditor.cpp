@@ -37,8 +37,10 @@ TFrmScriptEditor::TFrmScriptEditor(TController *controller, TSimulatorScript *sc
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FMemo);
     connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
-        if (FScript && !FLoading)
+        if (FScript && !FLoading) {
             FScript->Modified = true;
+            FScript->WrittenHere = true;
+        }
     });
     script->Form = this;
     script->Visible = true;

@@ -2,6 +2,7 @@
 
 #include "model/app/ScriptArchive.h"
 #include "model/app/ScriptEditor.h"
+#include "model/app/ScriptTrust.h"
 
 namespace {
 
@@ -32,11 +33,14 @@ QString TSimulatorScript::EntryName(const QString &prefix, const QString &name)
     return prefix + QLatin1Char('.') + name + ScriptExtension;
 }
 
-bool TSimulatorScript::Save(const QString &prefix, IScriptArchive &archive)
+bool TSimulatorScript::Save(const QString &prefix, IScriptArchive &archive, const QString &projectKey)
 {
     if (!HasText())
         return false;
-    archive.SaveString(EntryName(prefix, Name), Text());
+    const QString text = Text();
+    archive.SaveString(EntryName(prefix, Name), text);
+    if (WrittenHere)
+        TScriptTrust::Remember(projectKey, EntryName(prefix, Name), text, TScriptTrust::taRun);
     FKeptText.reset();
     Modified = false;
     return true;

@@ -14,6 +14,7 @@
 #include "hardware/panel/PanelServices.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
+#include "model/app/ScriptTrust.h"
 #include "model/app/SimulatorScript.h"
 #include "model/archive/Archive.h"
 #include "model/globals/GlobalDBEditor.h"
@@ -517,7 +518,7 @@ void TProject::SaveSimulatorScript(TController *controller, TSimulatorScript *sc
     TProjectFile file(*this);
     try {
         TScriptArchive archive(file.CreateArchive());
-        script->Save(SavedPrefix(*controller), archive);
+        script->Save(SavedPrefix(*controller), archive, TScriptTrust::ProjectKey(FileName));
         file.CloseArchive();
     } catch (...) {
         file.CloseArchive();

@@ -2,6 +2,7 @@
 
 #include "model/app/App.h"
 #include "model/app/ScriptArchive.h"
+#include "model/app/ScriptTrust.h"
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
@@ -72,7 +73,7 @@ void SaveIndependentFiles(TProject &project, TArchive &archive)
         TSimulatorScripts &list = c->App()->SimulatorScripts();
         for (int s = 0; s < list.Count(); ++s)
             if (list.Item(s)->HasText() && list.Item(s)->Modified)
-                list.Item(s)->Save(c->Name(), scripts);
+                list.Item(s)->Save(c->Name(), scripts, TScriptTrust::ProjectKey(project.FileName));
     }
 }
 

@@ -6,10 +6,7 @@
 #include "comm/online/Download.h"
 #include "hardware/devices/Devices.h"
 #include "model/app/App.h"
-#include "model/app/SimulatorScript.h"
-#include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
-#include "model/iec/Identifier.h"
 #include "model/log/LogManager.h"
 #include "model/services/ChildProcesses.h"
 #include "model/services/CurrentController.h"
@@ -28,6 +25,7 @@
 #include "project/project/ProjectFile.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/commands/ScriptsToRun.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -338,8 +336,12 @@ void TControllerCommands::StartSimulation(TController &controller)
         Dialogs().ShowMessage(_("Compiled project file not found."));
         return;
     }
+    TScriptsToRun toRun;
+    if (!toRun.Choose(*CurrentProject(), controller))
+        return;
+    FLeftOutScripts = toRun.LeftOut();
     QString scripts;
-    if (!ExtractSimulatorScripts(controller, scripts))
+    if (!ExtractSimulatorScripts(toRun.Run(), scripts))
         scripts.clear();
     ExtractSimulatorMemory(controller);
     const int port = Settings().simulator.tcpPort;
@@ -407,11 +409,9 @@ void TControllerCommands::Wait(int milliseconds)
     loop.exec();
 }
 
-bool TControllerCommands::ExtractSimulatorScripts(TController &controller, QString &folder)
+bool TControllerCommands::ExtractSimulatorScripts(const std::vector<TScriptToRun> &scripts, QString &folder)
 {
-    TSimulatorScripts &scripts = controller.App()->SimulatorScripts();
-    TProject *project = CurrentProject();
-    if (scripts.Count() == 0 || !project)
+    if (scripts.empty())
         return false;
     QDir staging(ScriptsFolder());
     staging.removeRecursively();
@@ -420,20 +420,12 @@ bool TControllerCommands::ExtractSimulatorScripts(TController &controller, QStri
     // Each script as it stands now, the unsaved ones too; one that cannot
     // be staged costs only itself.
     int staged = 0;
-    for (int i = 0; i < scripts.Count(); ++i) {
-        const TSimulatorScript *script = scripts.Item(i);
-        // A script's name becomes a file name: only identifiers may.
-        if (!IsValidIdentifier(script->Name)) {
-            ShowMessageLine(Format(_("Simulator script %s has an invalid name and was not staged."), {script->Name}));
-            continue;
-        }
-        QString text;
-        QFile file(staging.filePath(script->Name + QStringLiteral(".py")));
-        if (project->ReadSimulatorScript(&controller, script, text) && file.open(QIODevice::WriteOnly) &&
-            file.write(ToCp1252(text)) >= 0 && file.flush())
+    for (const TScriptToRun &script : scripts) {
+        QFile file(staging.filePath(script.Name + QStringLiteral(".py")));
+        if (file.open(QIODevice::WriteOnly) && file.write(ToCp1252(script.Text)) >= 0 && file.flush())
             ++staged;
         else
-            ShowMessageLine(Format(_("Simulator script %s could not be staged."), {script->Name}));
+            ShowMessageLine(Format(_("Simulator script %s could not be staged."), {script.Name}));
     }
     if (staged > 0)
         folder = staging.path();

@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TController;
 class TPOU;
+struct TScriptToRun;
 
 // The per-controller commands of the main window and the project tree:
 // build, download, online/offline, simulate/stop. The simulator is the
@@ -60,6 +62,9 @@ public:
     bool Busy() const { return FBusy > 0; }
     const QProcess &SimulatorProcess() const { return FProcess; }
     TShellSupervision &Supervision() { return FSupervision; }
+    // The simulator scripts the user chose to leave out of the simulation
+    // started last.
+    const QStringList &LeftOutScripts() const { return FLeftOutScripts; }
 
     // The simulator program of the controller's family (the family folder
     // found ignoring case); the expected path when there is none.
@@ -95,7 +100,7 @@ signals:
 private:
     struct TBusy;
     void Download(TController &controller, bool online);
-    bool ExtractSimulatorScripts(TController &controller, QString &folder);
+    bool ExtractSimulatorScripts(const std::vector<TScriptToRun> &scripts, QString &folder);
     void ExtractSimulatorMemory(TController &controller);
     void StoreSimulatorMemory(TController &controller);
     void StopOwnProcess();
@@ -106,5 +111,6 @@ private:
     TShellSupervision FSupervision;
     QProcess FProcess;
     QByteArray FPartialLine;
+    QStringList FLeftOutScripts;
     int FBusy = 0;
 };

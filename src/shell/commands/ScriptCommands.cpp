@@ -43,6 +43,8 @@ bool ReadScriptFile(const QString &path, QString &text)
 void AddScript(TController &controller, const TTreeNode *folder, const QString &name, const QString &text)
 {
     TSimulatorScript *script = controller.App()->SimulatorScripts().Add(name);
+    // The user chose the template or the file: the script runs unasked.
+    script->WrittenHere = true;
     script->KeepText(text);
     if (IProjectTree *tree = ProjectTree())
         tree->AddItem(const_cast<TTreeNode *>(folder), pntSimulatorScript, script, &controller);

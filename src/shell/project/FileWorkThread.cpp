@@ -65,6 +65,10 @@ public:
     {
         return Answer([&] { return FWindow.MessageDlg(message, type, buttons); });
     }
+    int Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice) override
+    {
+        return Answer([&] { return FWindow.Choose(message, type, choices, defaultChoice); });
+    }
     void ShowMessage(const QString &message) override
     {
         PassOver([&] { FWindow.ShowMessage(message); });

@@ -1,17 +1,22 @@
 #include "shell/ui/FrmConfig.h"
 
+#include "model/app/ScriptTrust.h"
 #include "model/settings/ColorNames.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "shell/commands/CatchBoundary.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,6 +225,21 @@ void TFrmConfig::BuildSimulatorPage()
                         "port is already in use by another process."));
     layout->addLayout(row);
     layout->addWidget(note);
+    // The answers about projects' simulator scripts live beside config.ini:
+    // forgetting them makes every project ask again.
+    ForgetScripts = new QPushButton;
+    ForgetScripts->setObjectName(QStringLiteral("ForgetScriptTrust"));
+    Translated(ForgetScripts, N_("Forget Answers About Simulator Scripts"));
+    ForgetScripts->setEnabled(QFile::exists(TScriptTrust::FileName()));
+    connect(ForgetScripts, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!TScriptTrust::ForgetAll())
+                throw K7Exception(
+                    Format(_("Cannot delete the file %s"), {QDir::toNativeSeparators(TScriptTrust::FileName())}));
+            ForgetScripts->setEnabled(false);
+        });
+    });
+    layout->addWidget(ForgetScripts, 0, Qt::AlignLeft);
     layout->addStretch();
 }
 

@@ -38,6 +38,7 @@ public:
     QTreeWidget *Menu() const { return TreeView1; }
     QLineEdit *SleepDelayEdit() const { return Edit2; }
     QLineEdit *TcpPortEdit() const { return Edit3; }
+    QPushButton *ForgetScriptsButton() const { return ForgetScripts; }
     QComboBox *ColorElements() const { return ComboBox3; }
     QCheckBox *AutoSave() const { return CheckBox3; }
     QComboBox *AutoSaveInterval() const { return ComboBox2; }
@@ -73,6 +74,7 @@ private:
     std::vector<std::function<void()>> FTexts;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
     QPushButton *SpeedButton1 = nullptr;
+    QPushButton *ForgetScripts = nullptr;
     std::vector<QRadioButton *> RadioGroup1, RadioGroup2;
     QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr,
               *CheckBox5 = nullptr;

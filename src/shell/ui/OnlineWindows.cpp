@@ -96,6 +96,7 @@ void TOnlineWindows::WentOnline(TController *controller)
     if (FIOSim && controller->IsSimulating()) {
         FIOSim->SetSupervisory(supervisory);
         FIOSim->RefreshIOSim(controller);
+        FIOSim->SetLeftOutScripts(FCommands.LeftOutScripts());
         FShowPanel(FIOSim);
     }
     if (Settings().debug.viewForcedVars)

@@ -88,6 +88,24 @@ TModalResult TWidgetDialogs::MessageDlg(const QString &message, TMsgDlgType type
     return buttons & mbCancel ? TModalResult::mrCancel : TModalResult::mrNone;
 }
 
+int TWidgetDialogs::Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice)
+{
+    QMessageBox box(IconOf(type), MessageDlgCaption(type), message, QMessageBox::NoButton, FParent);
+    std::vector<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+    if (!buttons.empty()) {
+        box.setDefaultButton(
+            qobject_cast<QPushButton *>(buttons[size_t(qBound(0, defaultChoice, int(buttons.size()) - 1))]));
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return int(i);
+    return -1;
+}
+
 void TWidgetDialogs::ShowMessage(const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok, FParent);

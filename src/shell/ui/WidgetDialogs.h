@@ -12,6 +12,7 @@ public:
     void SetParentWindow(QWidget *parent) { FParent = parent; }
 
     TModalResult MessageDlg(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    int Choose(const QString &message, TMsgDlgType type, const QStringList &choices, int defaultChoice) override;
     void ShowMessage(const QString &message) override;
     bool InputPassword(const QString &caption, const QString &prompt, QString &password) override;
     bool OpenFileName(const QString &caption, const QString &filter, const QString &defaultExt,
