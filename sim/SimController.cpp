@@ -85,12 +85,34 @@ bool TSimController::LoadUserFlashFile(const QString &path, quint32 address)
 
 void TSimController::StartMemory()
 {
-    if (SimSram::Load(FSramPath, FMemory.DataMemory())) {
-        FOutput(QStringLiteral("Memory restored from %1").arg(FSramPath));
+    FCold = !SimSram::Load(FSramPath, FMemory.DataMemory());
+    if (FCold)
+        FillDefaults(0, qint64(FMemory.DataMemory().size()));
+    FOutput(FCold ? QStringLiteral("Cold start") : QStringLiteral("Memory restored from %1").arg(FSramPath));
+}
+
+// A type's default in this controller's encoding: zero for numbers, times,
+// dates and string lengths, but FALSE is 0xFF, so every BOOL byte the image
+// and the family know of gets that. The devices' and the system's areas keep
+// 0xFF: a digital point is FALSE there, whatever else lies beside it.
+void TSimController::FillDefaults(qint64 first, qint64 end)
+{
+    std::vector<quint8> &data = FMemory.DataMemory();
+    end = std::min<qint64>(end, qint64(data.size()));
+    if (first >= end)
         return;
-    }
-    std::fill(FMemory.DataMemory().begin(), FMemory.DataMemory().end(), quint8(0xFF));
-    FOutput(QStringLiteral("Cold start"));
+    TDataLayout layout;
+    layout.TypedFrom = qint64(data.size());
+    if (FLayout)
+        layout = FLayout();
+    for (qint64 i = first; i < end; ++i)
+        data[size_t(i)] = i < layout.TypedFrom ? 0xFF : 0x00;
+    for (const auto &[from, to] : layout.Booleans)
+        for (qint64 i = std::max(from, first); i < std::min(to, end); ++i)
+            data[size_t(i)] = 0xFF;
+    for (const quint16 address : FUsedBooleans)
+        if (address >= first && address < end)
+            data[address] = 0xFF;
 }
 
 bool TSimController::SaveSram()
@@ -159,10 +181,29 @@ void TSimController::Boot()
         PutLittleEndian32(pointer, AbsentAddress);
     }
 
+    // A cold start gives every variable its type's default; a warm one keeps
+    // what the memory file restored. Either way the inputs are the plant's,
+    // not memory: at the first boot they start at their defaults too. Then
+    // every variable the image initialises (all but the retained ones)
+    // takes its value.
+    ReadUsedBooleans(image, length);
+    const bool first = FBoots == 0;
+    if (FCold)
+        FillDefaults(0, qint64(FMemory.DataMemory().size()));
+    else if (first)
+        FillDefaults(FMemory.Inputs().First(), FMemory.Inputs().End());
+    FCold = false;
     Section(image, length, GlobalsInitializationAddress, GlobalsHeadSize, offset);
     ApplyRecords(image + offset + GlobalsHeadSize, qint64(length) - offset - GlobalsHeadSize,
                  LittleEndian16(image + offset + GlobalsCountField), true);
     ReadRack(image, length);
+    // A later boot (a reset, a download, an online change) keeps the
+    // plant's inputs as they are.
+    FMemory.Inputs().SetForcible(FUsedBooleans);
+    if (first)
+        FMemory.Inputs().Reset();
+    else
+        FMemory.Inputs().ToProgram();
     ++FBoots;
     FRunning = !FKeyInProg;
     FOutput(QStringLiteral("Booted \"%1\", checksum %2: %3")
@@ -255,6 +296,25 @@ void TSimController::ReadRack(const quint8 *image, quint32 length)
         FModuleIds.push_back(record[5]);
         rack += RackRecordSize;
     }
+}
+
+void TSimController::ReadUsedBooleans(const quint8 *image, quint32 length)
+{
+    FUsedBooleans.clear();
+    const quint32 used = LittleEndian32(image + UsedBooleanAddress);
+    if (used == AbsentAddress || quint64(used) + 4 > length)
+        return;
+    const int count = LittleEndian16(image + used + 2);
+    for (int i = 0; i < count && quint64(used) + 6 + 2 * quint64(i) <= length; ++i)
+        FUsedBooleans.insert(LittleEndian16(image + used + 4 + 2 * i));
+}
+
+void TSimController::ReadRunningBooleans()
+{
+    quint32 length = 0;
+    if (const quint8 *image = Image(length))
+        ReadUsedBooleans(image, length);
+    FMemory.Inputs().SetForcible(FUsedBooleans);
 }
 
 // Initial-value records: address and count (16 bits each), the bytes, and in
@@ -403,6 +463,7 @@ quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
     FOnlineImage.clear();
     ++FOnlineChanges;
     TakeIdentity(FMemory.UserFlash());
+    ReadRunningBooleans();
     FOutput(QStringLiteral("Online change cancelled: the program in user flash runs again"));
     return psDone;
 }
@@ -428,6 +489,7 @@ quint8 TSimController::RunOnline(const quint8 *p, int n)
     if (streamLength >= 4)
         ApplyRecords(stream + 4, streamLength - 4, LittleEndian16(stream + 2), false);
     ++FOnlineChanges;
+    ReadRunningBooleans();
     FOutput(QStringLiteral("Online change running, checksum %1").arg(FChecksum, 8, 16, QLatin1Char('0')));
     return psDone;
 }
@@ -515,6 +577,7 @@ TSimController::TOutcome TSimController::Handle(const quint8 *frame, int length,
     case cmdEnableForce:
         if (n == 4)
             FForcing = BigEndian32(p) == ForcingOn;
+        FMemory.Inputs().SetForcing(FForcing);
         reply.U8(psDone);
         return oReply;
     case cmdGetHardware:

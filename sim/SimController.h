@@ -3,10 +3,12 @@
 #include "SimMemory.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TPayloadWriter;
@@ -16,6 +18,15 @@ class TPayloadWriter;
 struct TSimIdentity {
     QString SpiId = QStringLiteral("00");
     QString Firmware; // 19 characters: name, release, blank, yyyymmdd
+};
+
+// Where data memory holds what, as far as a cold start needs it: below
+// TypedFrom lie the devices' and the system's areas (I/O, remote I/O,
+// system), whose variables only the hardware types, and above it the
+// variables the image types; Booleans are the BOOL groups among them.
+struct TDataLayout {
+    qint64 TypedFrom = 0;
+    std::vector<std::pair<qint64, qint64>> Booleans; // [first, end) offsets
 };
 
 // The simulated controller: its memories, its mode and the booted image. It
@@ -46,8 +57,12 @@ public:
     // Puts a controller file where a download leaves it: at that address
     // of user flash (the image's file table names it).
     bool LoadUserFlashFile(const QString &path, quint32 address);
-    // Reads the memory file, or starts cold (0xFF).
+    // Reads the memory file (a warm start), or starts cold: the next boot
+    // gives every variable its type's default.
     void StartMemory();
+    // Tells where the booted image's variables lie (without it, a cold
+    // start fills data memory with 0xFF).
+    void SetDataLayout(std::function<TDataLayout()> layout) { FLayout = std::move(layout); }
     // Starts the image in user flash: RUN when it is sound, else PROG.
     void Boot();
     // Answers one decoded, checked request; the reply payload (after net id
@@ -59,6 +74,8 @@ public:
     bool SecurityMode() const { return FSecurityMode; }
     // Whether forcing is on (the forced BOOL bytes keep their value).
     bool Forcing() const { return FForcing; }
+    // The BOOL bytes the booted image uses (those a force may hold).
+    const QSet<quint16> &UsedBooleans() const { return FUsedBooleans; }
     // Counts the boots: a new count means a new image to run.
     quint32 Boots() const { return FBoots; }
     // Counts the online changes run and cancelled: a new count means that
@@ -88,6 +105,11 @@ private:
     // The project name and checksum ReadInfo tells: those of the image
     // file (header first) that runs.
     void TakeIdentity(const quint8 *imageFile);
+    void ReadUsedBooleans(const quint8 *image, quint32 length);
+    // An online change or its cancel changes the image that runs, and with
+    // it the BOOL bytes a force may hold.
+    void ReadRunningBooleans();
+    void FillDefaults(qint64 first, qint64 end);
     void Reset();
     // The firmware the tools wrote, when its size and checksum words check
     // out, is the one the controller reports after a reset.
@@ -101,6 +123,9 @@ private:
     bool FKeyInProg = false;
     bool FSecurityMode = false;
     bool FForcing = false;
+    bool FCold = false; // the memory file gave nothing: the next boot starts cold
+    QSet<quint16> FUsedBooleans;
+    std::function<TDataLayout()> FLayout;
     quint32 FBoots = 0;
     QString FProjectName;
     quint32 FChecksum = 0;

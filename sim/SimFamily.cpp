@@ -126,3 +126,13 @@ QString TSimFamily::Property(const QString &key, const QString &fallback) const
 {
     return FMetadata.value(key.toLower(), fallback);
 }
+
+quint32 TSimFamily::InputsAddress() const
+{
+    return Property(QStringLiteral("inputs_initial_address"), QStringLiteral("0")).toUInt();
+}
+
+quint32 TSimFamily::OutputsAddress() const
+{
+    return Property(QStringLiteral("outputs_initial_address"), QStringLiteral("512")).toUInt();
+}

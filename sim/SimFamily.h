@@ -25,6 +25,9 @@ public:
     // The catalog metadata value of the key (any case), or the fallback.
     QString Property(const QString &key, const QString &fallback) const;
     const std::vector<TSimUserSet> &UserSets() const { return FUserSets; }
+    // Where the I/O devices' images begin: the inputs', then the outputs'.
+    quint32 InputsAddress() const;
+    quint32 OutputsAddress() const;
 
 private:
     QString FName;

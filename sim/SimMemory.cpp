@@ -33,7 +33,7 @@ constexpr quint32 SramVersion = 1;
 
 TSimMemory::TSimMemory()
     : FSystem(size_t(SystemSize), 0xFF), FData(size_t(DataSize), 0xFF), FSimIO(size_t(SimIOSize), 0xFF),
-      FDriven(size_t(SimIOSize), false), FFlash(size_t(1) << FlashSizeLog2, 0xFF)
+      FDriven(size_t(SimIOSize), false), FInputs(FSimIO, FData), FFlash(size_t(1) << FlashSizeLog2, 0xFF)
 {
 }
 
@@ -67,7 +67,8 @@ void TSimMemory::NoteWrite(quint32 address, qint64 length)
         return;
     const qint64 offset = qint64(address) - MemoryMap::SimulationIO;
     for (qint64 i = offset; i < offset + length && i < qint64(FDriven.size()); ++i)
-        FDriven[size_t(i)] = true;
+        FDriven[size_t(i)] = !FInputs.IsInput(i);
+    FInputs.Written(offset, length);
 }
 
 bool TSimMemory::Erase(quint32 address, quint32 count, quint32 unit)

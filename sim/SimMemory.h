@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimInputImage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -28,12 +30,14 @@ public:
 
     std::vector<quint8> &DataMemory() { return FData; }
     // The I/O simulation area: the workbench writes inputs into it and reads
-    // the outputs the scan copies there. Bytes a peer wrote are driven: the
-    // scan takes them as inputs and never overwrites them.
+    // the outputs the scan copies there. Its inputs belong to the input
+    // image; other bytes a peer wrote are driven: the scan takes them as
+    // inputs and never overwrites them.
     std::vector<quint8> &SimIO() { return FSimIO; }
     bool Driven(qint64 offset) const { return FDriven[size_t(offset)]; }
-    // Marks the bytes of a write at that absolute address when they lie in
-    // the I/O simulation area.
+    TSimInputImage &Inputs() { return FInputs; }
+    // Every write into the memories (a peer's or a script's) is told here:
+    // what lands in the I/O simulation area reaches the input image.
     void NoteWrite(quint32 address, qint64 length);
     std::vector<quint8> &System() { return FSystem; }
     // User flash from its base.
@@ -58,6 +62,7 @@ private:
     std::vector<quint8> FData;
     std::vector<quint8> FSimIO;
     std::vector<bool> FDriven;
+    TSimInputImage FInputs;
     std::vector<quint8> FFlash;
     quint64 FFlashChanges = 0;
 };

@@ -52,22 +52,10 @@ bool TSimScan::Load()
     FInterpreter->SetBudget(WatchdogInstructions);
     for (int i = 0; i < int(FCode->Programs().size()); ++i)
         FInterpreter->InitializeProgram(i);
-    ReadUsedBooleans(image, length);
     FNextRun.assign(FCode->Programs().size(), -1);
     FEventLast.assign(FCode->Programs().size(), false);
     FLoaded = true;
     return true;
-}
-
-void TSimScan::ReadUsedBooleans(const quint8 *image, quint32 length)
-{
-    FForcible.clear();
-    const quint32 used = LittleEndian32(image + ImageLayout::UsedBooleanAddress);
-    if (used != ImageLayout::AbsentAddress && quint64(used) + 4 <= length) {
-        const int count = LittleEndian16(image + used + 2);
-        for (int i = 0; i < count && quint64(used) + 6 + 2 * i <= length; ++i)
-            FForcible.insert(LittleEndian16(image + used + 4 + 2 * i));
-    }
 }
 
 void TSimScan::Change()
@@ -87,22 +75,24 @@ void TSimScan::Change()
     interpreter->CarryOver(*FInterpreter);
     FInterpreter = std::move(interpreter);
     FCode = std::move(code);
-    ReadUsedBooleans(image, length);
     FNextRun.resize(FCode->Programs().size(), -1);
     FEventLast.resize(FCode->Programs().size(), false);
 }
 
-// Driven bytes of the I/O simulation area are the inputs; a forced BOOL
-// keeps its forced value.
+// The input image, then the other bytes of the I/O simulation area a peer
+// drives; a forced BOOL keeps its forced value.
 void TSimScan::ReadInputs()
 {
-    std::vector<quint8> &io = FController.Memory().SimIO();
-    std::vector<quint8> &data = FController.Memory().DataMemory();
+    TSimMemory &memory = FController.Memory();
+    memory.Inputs().ToProgram();
+    std::vector<quint8> &io = memory.SimIO();
+    std::vector<quint8> &data = memory.DataMemory();
     const bool forcing = FController.Forcing();
+    const QSet<quint16> &forcible = FController.UsedBooleans();
     for (size_t i = 0; i < io.size() && i < data.size(); ++i) {
-        if (!FController.Memory().Driven(qint64(i)))
+        if (!memory.Driven(qint64(i)))
             continue;
-        if (forcing && FForcible.contains(quint16(i)) && !(data[i] & 0x40))
+        if (forcing && forcible.contains(quint16(i)) && !(data[i] & 0x40))
             continue;
         data[i] = io[i];
     }
@@ -112,8 +102,9 @@ void TSimScan::WriteOutputs()
 {
     std::vector<quint8> &io = FController.Memory().SimIO();
     const std::vector<quint8> &data = FController.Memory().DataMemory();
+    const TSimInputImage &inputs = FController.Memory().Inputs();
     for (size_t i = 0; i < io.size() && i < data.size(); ++i)
-        if (!FController.Memory().Driven(qint64(i)))
+        if (!FController.Memory().Driven(qint64(i)) && !inputs.IsInput(qint64(i)))
             io[i] = data[i];
 }
 

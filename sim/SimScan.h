@@ -38,7 +38,6 @@ private:
     // Runs the image of an online change from the next scan on: memory as
     // it is, the block states carried over.
     void Change();
-    void ReadUsedBooleans(const quint8 *image, quint32 length);
     void ReadInputs();
     void WriteOutputs();
     void KeepSystemVariables(qint64 now, qint64 scanTime);
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<TDataMemory> FMemory;
     std::unique_ptr<TCodeImage> FCode = std::make_unique<TCodeImage>();
     std::unique_ptr<TInterpreter> FInterpreter;
-    QSet<quint16> FForcible; // the used booleans of the image
     quint32 FBoots = 0;
     quint32 FOnlineChanges = 0;
     bool FLoaded = false;

@@ -9,6 +9,7 @@
 #include "SimSession.h"
 #include "SimSocketTransport.h"
 #include "scripts/ScriptHost.h"
+#include "scripts/SimAddresses.h"
 #include "scripts/SimVariables.h"
 
 #include <QCoreApplication>
@@ -179,7 +180,25 @@ int main(int argc, char *argv[])
         return 2;
     }
     const TSimFamily family = TSimFamily::OfFolder(QCoreApplication::applicationDirPath());
+    // The family decides the system variables, the inputs and the
+    // identity: without one the simulator would run a controller of none.
+    if (family.Name().isEmpty()) {
+        Output(QStringLiteral("k7sim serves one controller family and knows it from its folder: run it as "
+                              "simulator/<family>/simulator in the program folder"));
+        return 2;
+    }
+    Output(QStringLiteral("Simulating a controller of the family %1").arg(family.Name()));
     TSimController controller(IdentityOfFamily(family), options.Sram, Output);
+    controller.Memory().Inputs().SetRange(family.InputsAddress(), family.OutputsAddress());
+    const TSimAddresses addresses(family);
+    controller.SetDataLayout([&controller, &addresses]() {
+        // Without the image's user-area information, what follows the I/O
+        // simulation area is taken as typed.
+        TDataLayout layout;
+        layout.TypedFrom = qint64(controller.Memory().SimIO().size());
+        addresses.UserArea(controller.Memory(), layout.TypedFrom, layout.Booleans);
+        return layout;
+    });
     controller.SetKeyInProg(options.KeyInProg);
     if (options.Racks)
         controller.SetPluggedRacks(*options.Racks);

@@ -67,8 +67,7 @@ bool Fail(QString &error, const QString &text)
 
 TSimAddresses::TSimAddresses(const TSimFamily &family)
     : FFamily(family), FBuildConfig(family.Property(QStringLiteral("build_config"), QStringLiteral("1")).toInt()),
-      FInputs(family.Property(QStringLiteral("inputs_initial_address"), QStringLiteral("0")).toUInt()),
-      FOutputs(family.Property(QStringLiteral("outputs_initial_address"), QStringLiteral("512")).toUInt())
+      FInputs(family.InputsAddress()), FOutputs(family.OutputsAddress())
 {
 }
 
@@ -83,6 +82,22 @@ bool TSimAddresses::Resolve(const QString &iec, TSimMemory &memory, TSimVariable
         return ResolvePoint(match.captured(1), match.captured(2), variable, error);
     return Fail(error,
                 QStringLiteral("%1 is not a memory variable (%MX, %MW, %MD...) nor a digital I/O point").arg(iec));
+}
+
+bool TSimAddresses::UserArea(TSimMemory &memory, qint64 &first, std::vector<std::pair<qint64, qint64>> &booleans) const
+{
+    const quint8 *info = UserAreaInfo(memory);
+    if (!info)
+        return false;
+    first = LittleEndian16(info + 8);
+    qint64 address = first;
+    for (const TSimUserSet &set : FFamily.UserSets()) {
+        const qint64 length = GroupLength(set, info);
+        if (KindOf(set) == svkBool)
+            booleans.emplace_back(address, address + length);
+        address += length;
+    }
+    return true;
 }
 
 bool TSimAddresses::ResolveUser(const QString &prefix, const QString &number, TSimMemory &memory,

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <utility>
+#include <vector>
 
 class TSimFamily;
 class TSimMemory;
@@ -31,6 +33,9 @@ public:
 
     // False with the reason when the text names no variable of the memories.
     bool Resolve(const QString &iec, TSimMemory &memory, TSimVariable &variable, QString &error) const;
+    // Where the booted image's user area begins in data memory (and its
+    // BOOL groups lie); false without the image's user-area information.
+    bool UserArea(TSimMemory &memory, qint64 &first, std::vector<std::pair<qint64, qint64>> &booleans) const;
 
 private:
     bool ResolveUser(const QString &prefix, const QString &number, TSimMemory &memory, TSimVariable &variable,

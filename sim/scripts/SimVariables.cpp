@@ -96,6 +96,7 @@ bool TSimVariables::Write(const QString &iec, const TSimValue &value, QString &e
         quint32 bits = 0;
         std::memcpy(&bits, &single, sizeof bits);
         PutLittleEndian32(p, bits);
+        FMemory.NoteWrite(variable.Address, 4);
         return true;
     }
     const int bits = 8 * SizeOf(variable.Kind);
@@ -105,13 +106,15 @@ bool TSimVariables::Write(const QString &iec, const TSimValue &value, QString &e
     }
     if (variable.Kind == svkBool) {
         p[0] = quint8((p[0] & 0xFE) | (integer ? 0 : 1));
-        return true;
-    }
-    if (!FitsBits(integer, bits)) {
+    } else if (!FitsBits(integer, bits)) {
         error = QStringLiteral("%1 does not fit %2").arg(integer).arg(iec);
         return false;
+    } else {
+        for (int i = 0; i < bits / 8; ++i)
+            p[i] = quint8(quint64(integer) >> (8 * i));
     }
-    for (int i = 0; i < bits / 8; ++i)
-        p[i] = quint8(quint64(integer) >> (8 * i));
+    // An input goes to the plant like the panel's writes: the program sees
+    // it from its next scan.
+    FMemory.NoteWrite(variable.Address, bits / 8);
     return true;
 }

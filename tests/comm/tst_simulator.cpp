@@ -551,7 +551,7 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(WriteFile(FSramPath, QByteArray("not a memory file")));
     QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
-    QCOMPARE(back, QByteArray(16, char(0xFF)));
+    QCOMPARE(back, QByteArray(16, 0)); // no BOOL of the image lies there
     QVERIFY(FSimulator->Output().contains("Cold start"));
 }
 

@@ -1,10 +1,18 @@
 // Runs under Xvfb with a window manager (label xvfb): the I/O simulator
 // while k7sim runs the sample's program (an input on, the output it drives
 // lit, an analog input's slider moved) and a simulator script's page, saved
-// as io-simulator.png and script-editor.png into the build folder.
+// as io-simulator.png and script-editor.png into the build folder; then the
+// input forced from the ladder while the panel has it off: the panel and
+// the rung mark the force (io-simulator-forced.png, ladder-forced.png).
 #include "comm/online/DevicesSim.h"
+#include "comm/online/Supervisory.h"
 #include "comm/ui/FrmIOSim.h"
 #include "comm/ui/FrmScriptEditor.h"
+#include "comm/ui/IOSimDelegate.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/pou/VisibleVariables.h"
+#include "ladder/ui/FrmLadder.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -76,6 +84,33 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
         sim.Tree()->scrollTo(sim.ValueIndex(*input));
         QTest::qWait(300);
         QVERIFY(!SaveScreenshot(dock->grab().toImage(), QStringLiteral("io-simulator.png")).isEmpty());
+
+        TPOULadder *program = FirstProgram(*controller);
+        QVERIFY(program);
+        TLadderSimpleBlock *contact = ContactOn(*program, QStringLiteral("%I0.5"));
+        QVERIFY(contact);
+        program->Show();
+        auto *ladder = qobject_cast<TFrmLadder *>(workbench.Form->Pages().ActiveForm());
+        QVERIFY(ladder && SelectInPage(*ladder, *program, contact));
+        sim.SetInput(*input, 0);
+        ladder->CodeArea()->setFocus();
+        QVERIFY(ladder->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
+        QVERIFY(WaitFor([&] { return sim.ValueIndex(*input).data(TIOSimDelegate::ForcedRole).toBool(); }, 20000));
+        TSupervisory *supervisory = workbench.Form->Commands().Supervision().Supervisory();
+        QVERIFY(supervisory);
+        QVERIFY(WaitFor(
+            [&] {
+                QMutexLocker lock(supervisory->GetSemaphore(controller));
+                QString text;
+                return TOperandTagValues().ValueText(*contact, text) && text == QLatin1String("TRUE(f)");
+            },
+            20000));
+        QVERIFY(WaitFor([&] { return sim.ValueIndex(*output).data(TIOSimDelegate::ValueRole).toInt() == 1; }, 20000));
+        QTest::qWait(300);
+        QVERIFY(!SaveScreenshot(dock->grab().toImage(), QStringLiteral("io-simulator-forced.png")).isEmpty());
+        QVERIFY(!SaveScreenshot(ladder->grab().toImage(), QStringLiteral("ladder-forced.png")).isEmpty());
+        QVERIFY(ladder->FormKeyDown(Qt::Key_F4, Qt::AltModifier));
+        QVERIFY(WaitFor([&] { return sim.ValueIndex(*output).data(TIOSimDelegate::ValueRole).toInt() == 0; }, 20000));
         workbench.Trigger("ActionSimulate");
         QVERIFY(!controller->IsSimulating());
     }

@@ -1,7 +1,10 @@
 #include "support/IOSimSupport.h"
 
 #include "comm/online/DevicesSim.h"
+#include "ladder/editing/LadderEditing.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/FrmLadder.h"
 #include "model/app/App.h"
 #include "project/controller/Controller.h"
 #include "support/LadderBuild.h"
@@ -18,16 +21,43 @@ TSimPoint *FindSimPoint(const TDevicesSim &devices, const QString &iecName)
     return nullptr;
 }
 
-bool AddFollowRung(TController &controller, const QString &input, const QString &output)
+TPOULadder *FirstProgram(TController &controller)
 {
     for (int i = 0; i < controller.App()->GetPOUCount(); ++i)
         if (auto *program = dynamic_cast<TPOULadder *>(controller.App()->GetItem(i));
-            program && program->Kind() == kinProgram) {
-            TRung *follow = program->Rungs.Add();
-            LinkSeries(AddContact(follow->LadderBlocks, input), AddCoil(follow->LadderBlocks, output));
-            return true;
+            program && program->Kind() == kinProgram)
+            return program;
+    return nullptr;
+}
+
+bool AddFollowRung(TController &controller, const QString &input, const QString &output)
+{
+    TPOULadder *program = FirstProgram(controller);
+    if (!program)
+        return false;
+    TRung *follow = program->Rungs.Add();
+    LinkSeries(AddContact(follow->LadderBlocks, input), AddCoil(follow->LadderBlocks, output));
+    return true;
+}
+
+TLadderSimpleBlock *ContactOn(TPOULadder &program, const QString &variable)
+{
+    for (int r = 0; r < program.Rungs.Count(); ++r)
+        for (TLadderBlock *block : program.Rungs.Items(r)->LadderBlocks)
+            if (auto *contact = dynamic_cast<TLadderContact *>(block); contact && contact->Variable == variable)
+                return contact;
+    return nullptr;
+}
+
+bool SelectInPage(TFrmLadder &page, TPOULadder &program, const TLadderSimpleBlock *block)
+{
+    for (int r = 0; r < program.Rungs.Count(); ++r)
+        if (TRung *rung = program.Rungs.Items(r); rung->LadderBlocks.IndexOf(block) >= 0) {
+            page.Editing().PutCursorAtRungBeggining(rung);
+            for (int step = 0; step < rung->LadderBlocks.Count() && program.Cursor.FLadderBlock != block; ++step)
+                page.Editing().MoveRight();
         }
-    return false;
+    return program.Cursor.FLadderBlock == block;
 }
 
 } // namespace K7Test

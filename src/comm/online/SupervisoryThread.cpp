@@ -43,6 +43,18 @@ bool IsLocalHost(const TCommInterface &commInterface)
     return host == QLatin1String("127.0.0.1") || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+// Where a write of the program's memory lands. In the simulator the inputs
+// belong to the simulated plant: a value set on one goes where the I/O
+// simulator's switches write, so that the next scans see it and the panel
+// shows it, instead of the scan putting the plant's value back over it.
+TMemoryDevice TargetOf(const TOnlineSession &session, TMemoryDevice device, quint32 address)
+{
+    const TController &controller = session.Controller();
+    const bool input = address >= quint32(controller.MemoryInitialInputDevicesAddress) &&
+                       address < quint32(controller.MemoryInitialOutputDevicesAddress);
+    return device == mdRAM && session.Simulating() && input ? mdSimulationIO : device;
+}
+
 } // namespace
 
 TSupervisoryThread::TSupervisoryThread(TSupervisoryCommInterface &link) : FLink(link)
@@ -269,7 +281,8 @@ void TSupervisoryThread::WriteValues(TOnlineSession &session)
         TVariableToWrite *entry = values->Item(i);
         if (IsConstant(entry->Reference))
             continue;
-        if (!FProtocol->WriteMem(mdRAM, entry->Buffer.data(), entry->Address, entry->BufferSize))
+        if (!FProtocol->WriteMem(TargetOf(session, mdRAM, entry->Address), entry->Buffer.data(), entry->Address,
+                                 entry->BufferSize))
             Failure(controller);
     }
     values->Clear();
@@ -351,8 +364,9 @@ void TSupervisoryThread::WriteTags(TSupervisoryController &supervised)
             } else {
                 const qint64 offset = qint64(tag->ToWriteIndex) * size;
                 const bool fits = offset >= 0 && offset + size <= TTag::ToWriteCapacity;
-                if (fits && FProtocol->WriteMem(tag->MemDevice, tag->ToWriteValue() + offset,
-                                                quint32(tag->Address + offset), size)) {
+                const quint32 address = quint32(tag->Address + offset);
+                if (fits && FProtocol->WriteMem(TargetOf(supervised.Session, tag->MemDevice, address),
+                                                tag->ToWriteValue() + offset, address, size)) {
                     tag->ResetToWriteSize();
                 } else {
                     Failure(supervised.Controller);

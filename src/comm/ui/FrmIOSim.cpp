@@ -4,6 +4,7 @@
 #include "comm/supervision/Tag.h"
 #include "comm/ui/IOSimDelegate.h"
 #include "platform/Format.h"
+#include "model/log/LogManager.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "shell/commands/CatchBoundary.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMutexLocker>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -131,6 +133,7 @@ void TFrmIOSim::StopController(TController *controller)
 
 void TFrmIOSim::ClearView()
 {
+    FWrittenAt.clear();
     FModel->clear();
     FDevicesSim.Clear();
 }
@@ -196,21 +199,46 @@ void TFrmIOSim::PaintOnline()
         const TDeviceSim &device = FDevicesSim.Item(d);
         for (int p = 0; p < device.Count(); ++p) {
             const TSimPoint &point = device.Item(p);
-            if (point.IsInput())
-                continue;
-            const int value = point.Tag() ? point.Tag()->ToInt(0) : 0;
+            const TTag *tag = point.Tag();
             QStandardItem *item = FModel->item(d)->child(p, 1);
+            if (!tag || (point.IsInput() && (Awaiting(point) || SliderHeld(item->index()))))
+                continue;
+            const int value = tag->ToInt(0);
+            const bool forced = point.Style() == spsDigital && !tag->Failed && !(tag->FirstByte() & 0x40);
             if (item->data(TIOSimDelegate::ValueRole).toInt() != value)
                 item->setData(value, TIOSimDelegate::ValueRole);
+            if (item->data(TIOSimDelegate::ForcedRole).toBool() != forced)
+                item->setData(forced, TIOSimDelegate::ForcedRole);
         }
     }
+}
+
+bool TFrmIOSim::Awaiting(const TSimPoint &point)
+{
+    const auto written = FWrittenAt.find(&point);
+    if (written == FWrittenAt.end())
+        return false;
+    if (FDeliveries < written->second + 2)
+        return true;
+    FWrittenAt.erase(written);
+    return false;
+}
+
+bool TFrmIOSim::SliderHeld(const QModelIndex &index) const
+{
+    const QWidget *editor = FTree->indexWidget(index);
+    const auto *slider = editor ? editor->findChild<QSlider *>() : nullptr;
+    return slider && slider->isSliderDown();
 }
 
 void TFrmIOSim::DataDelivered(TController *controller)
 {
     // Started once per burst, never restarted: a controller that answers
     // faster than the timer would otherwise keep the lamps from ever painting.
-    if (controller && controller == FController && !FTmrSupervision.isActive())
+    if (!controller || controller != FController)
+        return;
+    ++FDeliveries;
+    if (!FTmrSupervision.isActive())
         FTmrSupervision.start();
 }
 
@@ -225,10 +253,11 @@ void TFrmIOSim::SetInput(TSimPoint &point, int raw)
 
 void TFrmIOSim::WriteInput(TSimPoint &point, int raw)
 {
-    // Nothing reaches a controller that left supervision; a refused write
-    // of a switch is of no consequence (the user switches again).
-    if (FSupervisory && FController && FController->IsOnline())
-        FSupervisory->MarkTagToWrite(FController, point.Tag(), point.InputBytes(raw));
+    // Queued for the controller's link even while it still connects; one
+    // that left supervision takes nothing, and the user is told.
+    FWrittenAt[&point] = FDeliveries;
+    if (!FSupervisory || !FController || !FSupervisory->MarkTagToWrite(FController, point.Tag(), point.InputBytes(raw)))
+        ShowMessageLine(_("The input was not set: the simulator is not connected."));
 }
 
 void TFrmIOSim::ToggleCurrent()

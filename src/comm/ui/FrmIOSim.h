@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <map>
 
 class QLabel;
 class QMenu;
@@ -17,7 +18,9 @@ class TSupervisory;
 // "I/O Simulator": while a controller runs in the simulator, its devices'
 // points in the simulator's I/O memory, one category per device. Inputs
 // are switched and dragged by the user and written through supervision;
-// outputs are shown after every supervision pass that read data.
+// after every supervision pass that read data, every point shows what the
+// program sees: the outputs, the inputs as the scripts, set values and the
+// panel left them, and a force mark where a force holds a point.
 class TFrmIOSim : public QWidget {
     Q_OBJECT
 
@@ -38,7 +41,7 @@ public:
     // points; none: the line is hidden.
     void SetLeftOutScripts(const QStringList &names);
     const QLabel *LeftOutNotice() const { return FLeftOut; }
-    // Shows the outputs' current values.
+    // Shows the points' current values.
     void PaintOnline();
     // A supervision pass delivered data: the outputs are shown shortly.
     void DataDelivered(TController *controller);
@@ -68,6 +71,8 @@ private:
     void ToggleCurrent();
     void Clicked(const QModelIndex &index);
     void ShowPopup(const QPoint &position);
+    bool Awaiting(const TSimPoint &point);
+    bool SliderHeld(const QModelIndex &index) const;
 
     TSupervisory *FSupervisory = nullptr;
     TController *FController = nullptr;
@@ -78,4 +83,9 @@ private:
     QStandardItemModel *FModel;
     TIOSimDelegate *FDelegate;
     QTimer FTmrSupervision;
+    // Passes that delivered data, and the count when each input was last
+    // written: a pass already under way may read the old value, so a point
+    // shows reads again from the second pass after its write.
+    quint64 FDeliveries = 0;
+    std::map<const TSimPoint *, quint64> FWrittenAt;
 };

@@ -44,6 +44,16 @@ QRect Centered(const QRect &cell, int width, int height)
     return QRect(cell.left() + 4, cell.top() + (cell.height() - height) / 2, width, height);
 }
 
+// A forced point is outlined in red and says so after its state, as the
+// watch and the ladder do.
+const QColor ForcedColor(0xD0, 0x10, 0x10);
+
+QString StateText(bool on, bool forced)
+{
+    const QString state = on ? _("On") : _("Off");
+    return forced ? state + QStringLiteral(" (f)") : state;
+}
+
 } // namespace
 
 TIOSimDelegate::TIOSimDelegate(TWrite write, QObject *parent) : QStyledItemDelegate(parent), FWrite(std::move(write))
@@ -75,42 +85,41 @@ void TIOSimDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     plain.text.clear();
     QStyledItemDelegate::paint(painter, plain, QModelIndex());
     const int raw = index.data(ValueRole).toInt();
+    const bool forced = index.data(ForcedRole).toBool();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (point->Style() == spsDigital && point->IsInput())
-        PaintSwitch(painter, option.rect, raw != 0);
+        PaintSwitch(painter, option.rect, raw != 0, forced);
     else if (point->Style() == spsDigital)
-        PaintLamp(painter, option.rect, raw == 1);
+        PaintLamp(painter, option.rect, raw == 1, forced);
     else
         painter->drawText(option.rect.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, AnalogText(*point, raw));
     painter->restore();
 }
 
-void TIOSimDelegate::PaintSwitch(QPainter *painter, const QRect &cell, bool on) const
+void TIOSimDelegate::PaintSwitch(QPainter *painter, const QRect &cell, bool on, bool forced) const
 {
     const QRect track = Centered(cell, 44, qMin(cell.height() - 4, 16));
-    painter->setPen(QColor(0x60, 0x60, 0x60));
+    painter->setPen(forced ? QPen(ForcedColor, 2) : QPen(QColor(0x60, 0x60, 0x60)));
     painter->setBrush(on ? QColor(0x3C, 0xA0, 0x3C) : QColor(0xC8, 0xC8, 0xC8));
     painter->drawRoundedRect(track, track.height() / 2.0, track.height() / 2.0);
     const int knob = track.height() - 4;
     const QRect thumb(on ? track.right() - knob - 1 : track.left() + 2, track.top() + 2, knob, knob);
     painter->setBrush(Qt::white);
     painter->drawEllipse(thumb);
-    painter->setPen(Qt::black);
-    painter->drawText(QRect(track.right() + 6, cell.top(), 60, cell.height()), Qt::AlignVCenter,
-                      on ? _("On") : _("Off"));
+    painter->setPen(forced ? ForcedColor : QColor(Qt::black));
+    painter->drawText(QRect(track.right() + 6, cell.top(), 80, cell.height()), Qt::AlignVCenter, StateText(on, forced));
 }
 
-void TIOSimDelegate::PaintLamp(QPainter *painter, const QRect &cell, bool on) const
+void TIOSimDelegate::PaintLamp(QPainter *painter, const QRect &cell, bool on, bool forced) const
 {
     const int size = qMin(cell.height() - 4, 14);
     const QRect lamp = Centered(cell, size, size);
-    painter->setPen(QColor(0x40, 0x40, 0x40));
+    painter->setPen(forced ? QPen(ForcedColor, 2) : QPen(QColor(0x40, 0x40, 0x40)));
     painter->setBrush(on ? QColor(0xF0, 0x30, 0x20) : QColor(0x70, 0x20, 0x20));
     painter->drawEllipse(lamp);
-    painter->setPen(Qt::black);
-    painter->drawText(QRect(lamp.right() + 6, cell.top(), 60, cell.height()), Qt::AlignVCenter,
-                      on ? _("On") : _("Off"));
+    painter->setPen(forced ? ForcedColor : QColor(Qt::black));
+    painter->drawText(QRect(lamp.right() + 6, cell.top(), 80, cell.height()), Qt::AlignVCenter, StateText(on, forced));
 }
 
 QSize TIOSimDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

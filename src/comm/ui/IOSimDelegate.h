@@ -13,8 +13,9 @@ class TIOSimDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // Roles of the value column's items.
-    enum { PointRole = Qt::UserRole + 1, ValueRole };
+    // Roles of the value column's items: the point, its raw value, and
+    // whether a force holds it (the program sees the forced value).
+    enum { PointRole = Qt::UserRole + 1, ValueRole, ForcedRole };
 
     // Writes an input's new raw value (the slider's position).
     using TWrite = std::function<void(TSimPoint &point, int raw)>;
@@ -34,8 +35,8 @@ public:
                               const QModelIndex &index) const override;
 
 private:
-    void PaintSwitch(QPainter *painter, const QRect &cell, bool on) const;
-    void PaintLamp(QPainter *painter, const QRect &cell, bool on) const;
+    void PaintSwitch(QPainter *painter, const QRect &cell, bool on, bool forced) const;
+    void PaintLamp(QPainter *painter, const QRect &cell, bool on, bool forced) const;
 
     TWrite FWrite;
 };

@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -83,11 +84,26 @@ struct TControllerCommands::TBusy {
     }
 };
 
+namespace {
+
+// While the workbench itself ends the simulator, its end is no news.
+struct TStopping {
+    int &Count;
+    explicit TStopping(int &count) : Count(count) { ++Count; }
+    ~TStopping() { --Count; }
+    TStopping(const TStopping &) = delete;
+    TStopping &operator=(const TStopping &) = delete;
+};
+
+} // namespace
+
 TControllerCommands::TControllerCommands(QObject *parent) : QObject(parent)
 {
     FProcess.setObjectName(QStringLiteral("dosCmd"));
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TControllerCommands::ReadSimulatorOutput);
+    connect(&FProcess, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) { Guarded([&] { SimulatorEnded(exitCode, status); }); });
     RegisterChildProcess(&FProcess);
     // The supervision asks for a controller to go offline: that controller,
     // whichever is current.
@@ -350,19 +366,26 @@ void TControllerCommands::StartSimulation(TController &controller)
 
     StopOwnProcess();
     FPartialLine.clear();
+    FListening = false;
     FProcess.setWorkingDirectory(CurrentProject()->Folder);
     FProcess.start(simulator, SimulatorArguments(controller, port, scripts, QString()));
-    Wait(700);
-    if (FProcess.state() != QProcess::Running) {
+    // The simulator says when it listens: connecting before that fails on
+    // a busy machine, where starting it can take seconds. One that ended
+    // meanwhile failed.
+    QElapsedTimer starting;
+    starting.start();
+    while (!FListening && FProcess.state() != QProcess::NotRunning && starting.elapsed() < ListenLimit)
+        Wait(20);
+    if (FProcess.state() == QProcess::NotRunning) {
         Dialogs().ShowMessage(_("Failed to start simulator."));
         return;
     }
-    Wait(1000);
     FSupervision.SetSimulating(controller, true);
     emit StateChanged();
     if (!GoOnline(controller) && !controller.IsSimulating()) {
         // Supervision gave the simulation up: the simulator we started
         // ends with it, keeping its memory file.
+        TStopping stopping(FStopping);
         FProcess.terminate();
         if (!WaitForOwnProcess(8000))
             StopOwnProcess();
@@ -374,6 +397,7 @@ void TControllerCommands::StartSimulation(TController &controller)
 void TControllerCommands::StopSimulation(TController &controller)
 {
     TBusy busy(*this);
+    TStopping stopping(FStopping);
     struct TClear {
         TControllerCommands &Commands;
         TController &Controller;
@@ -469,6 +493,7 @@ void TControllerCommands::StopOwnProcess()
 {
     if (FProcess.state() == QProcess::NotRunning)
         return;
+    TStopping stopping(FStopping);
     FProcess.kill();
     FProcess.waitForFinished(3000);
 }
@@ -481,6 +506,30 @@ void TControllerCommands::ReadSimulatorOutput()
         FPartialLine.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
+        FListening = FListening || line.startsWith("Listening on port");
         ShowMessageLine(QString::fromLocal8Bit(line));
     }
+}
+
+TController *TControllerCommands::SimulatingController() const
+{
+    if (const TProject *project = CurrentProject())
+        for (int i = 0; i < project->Controllers().Count(); ++i)
+            if (TController *controller = project->Controllers()[i]; controller->IsSimulating())
+                return controller;
+    return nullptr;
+}
+
+void TControllerCommands::SimulatorEnded(int exitCode, QProcess::ExitStatus status)
+{
+    TController *controller = FStopping > 0 ? nullptr : SimulatingController();
+    if (!controller)
+        return;
+    ReadSimulatorOutput(); // its last words come first
+    const QString reason = status == QProcess::CrashExit
+                               ? _("it crashed")
+                               : Format(_("it ended with exit code %s"), {QString::number(exitCode)});
+    ShowMessageLine(
+        Format(_("The simulator stopped unexpectedly (%s): the simulation of %s ends."), {reason, controller->Name()}));
+    StopSimulation(*controller);
 }

@@ -107,10 +107,18 @@ private:
     // Waits a bounded time for the simulator we started to end by itself.
     bool WaitForOwnProcess(int milliseconds);
     void ReadSimulatorOutput();
+    // The simulator ended while a controller simulated on it: the user is
+    // told once, with the reason, and the simulation ends (no more polls
+    // of a peer that is gone).
+    void SimulatorEnded(int exitCode, QProcess::ExitStatus status);
+    TController *SimulatingController() const;
 
     TShellSupervision FSupervision;
     QProcess FProcess;
     QByteArray FPartialLine;
     QStringList FLeftOutScripts;
     int FBusy = 0;
+    int FStopping = 0;       // the workbench itself ends the simulator
+    bool FListening = false; // the simulator said it listens
+    static constexpr int ListenLimit = 60000;
 };
