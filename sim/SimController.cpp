@@ -360,6 +360,7 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
         quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
         if (!target)
             return psInvalidAddress;
+        FMemory.BeforeWrite(BigEndian32(p), length);
         std::copy(p + 6, p + 6 + length, target);
         FMemory.NoteWrite(BigEndian32(p), length);
         return psDone;
@@ -402,6 +403,7 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
         quint8 *target = FMemory.At(TSimMemory::kData, BigEndian32(p), length);
         if (!target)
             return psInvalidAddress;
+        FMemory.BeforeWrite(BigEndian32(p), length);
         std::fill(target, target + length, p[8]);
         FMemory.NoteWrite(BigEndian32(p), length);
         return psDone;

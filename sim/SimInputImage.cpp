@@ -42,6 +42,25 @@ void TSimInputImage::Written(qint64 offset, qint64 length)
     }
 }
 
+void TSimInputImage::BeforeDataWrite(qint64 offset, qint64 length)
+{
+    FWasForced.clear();
+    for (qint64 i = std::max(offset, FFirst); i < offset + length && i < FEnd; ++i)
+        if (!(FData[size_t(i)] & 0x40))
+            FWasForced.insert(i);
+}
+
+void TSimInputImage::DataWritten(qint64 offset, qint64 length)
+{
+    for (qint64 i = std::max(offset, FFirst); i < offset + length && i < FEnd; ++i) {
+        if (FWasForced.contains(i) || !(FData[size_t(i)] & 0x40))
+            continue;
+        FPlant[size_t(i)] = FData[size_t(i)];
+        FArea[size_t(i)] = FData[size_t(i)];
+    }
+    FWasForced.clear();
+}
+
 void TSimInputImage::Reset()
 {
     for (qint64 i = FFirst; i < FEnd; ++i) {

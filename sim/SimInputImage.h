@@ -36,6 +36,11 @@ public:
     // Bytes of the area were written (by a peer or a script): those that
     // are inputs become the plant's values at once.
     void Written(qint64 offset, qint64 length);
+    // A peer writes data memory there: the inputs it sets become the
+    // plant's values too (a value set on an input), except a force's own
+    // traffic (the byte was forced, or the write forces it).
+    void BeforeDataWrite(qint64 offset, qint64 length);
+    void DataWritten(qint64 offset, qint64 length);
     // After a boot: every input takes the value data memory now holds
     // (the image's initial values), in the plant and in the area.
     void Reset();
@@ -52,6 +57,7 @@ private:
     std::vector<quint8> FPlant;
     qint64 FFirst = 0;
     qint64 FEnd = 0;
+    QSet<qint64> FWasForced; // of the data write under way
     QSet<quint16> FForcible;
     bool FForcing = false;
 };

@@ -61,9 +61,21 @@ const quint8 *TSimMemory::At(TKind kind, quint32 address, qint64 length) const
     return Inside(FSimIO, MemoryMap::SimulationIO, address, length);
 }
 
+void TSimMemory::BeforeWrite(quint32 address, qint64 length)
+{
+    if (address >= MemoryMap::SRAM && address < MemoryMap::SimulationIO)
+        FInputs.BeforeDataWrite(qint64(address) - MemoryMap::SRAM, length);
+}
+
 void TSimMemory::NoteWrite(quint32 address, qint64 length)
 {
-    if (address < MemoryMap::SimulationIO || length <= 0)
+    if (length <= 0)
+        return;
+    if (address >= MemoryMap::SRAM && address < MemoryMap::SimulationIO) {
+        FInputs.DataWritten(qint64(address) - MemoryMap::SRAM, length);
+        return;
+    }
+    if (address < MemoryMap::SimulationIO)
         return;
     const qint64 offset = qint64(address) - MemoryMap::SimulationIO;
     for (qint64 i = offset; i < offset + length && i < qint64(FDriven.size()); ++i)

@@ -39,6 +39,8 @@ public:
     // Every write into the memories (a peer's or a script's) is told here:
     // what lands in the I/O simulation area reaches the input image.
     void NoteWrite(quint32 address, qint64 length);
+    // Called before a peer's write, so that a force's traffic is told apart.
+    void BeforeWrite(quint32 address, qint64 length);
     std::vector<quint8> &System() { return FSystem; }
     // User flash from its base.
     const quint8 *UserFlash() const { return FFlash.data() + UserFlashOffset; }
