@@ -91,6 +91,10 @@ private Q_SLOTS:
     void ticksLeaveTheFullRepaintsPicture_data();
     void ticksLeaveTheFullRepaintsPicture();
     void equalLimitsDrawNoLine();
+    void flagRowsKeepFlagsApart_data();
+    void flagRowsKeepFlagsApart();
+    void flagsOfEqualValuesBothShow();
+    void longFlagShowsWhole();
     void settingsDrawOnceAndOnlyWhenChanged();
 };
 
@@ -490,6 +494,81 @@ void TestTrendChart::equalLimitsDrawNoLine()
     // Frame and grid are there.
     const TGraphGeometry geometry = f.Chart.Geometry();
     QCOMPARE(f.Pixel(geometry.Left(), geometry.Top() + 5), ToQColor(0x808080).rgb());
+}
+
+void TestTrendChart::flagRowsKeepFlagsApart_data()
+{
+    // The 800 x 400 chart: flag middles from row 20 to 379; flags of half
+    // height 7 need 15 rows between middles.
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("apart") << QList<int>{100, 200} << QList<int>{100, 200};
+    QTest::newRow("touching") << QList<int>{100, 110} << QList<int>{100, 115};
+    QTest::newRow("three at one value") << QList<int>{60, 60, 60} << QList<int>{60, 75, 90};
+    QTest::newRow("in the order of their rows") << QList<int>{200, 190} << QList<int>{205, 190};
+    QTest::newRow("at the bottom") << QList<int>{379, 379} << QList<int>{364, 379};
+    QTest::newRow("none") << QList<int>{} << QList<int>{};
+}
+
+void TestTrendChart::flagRowsKeepFlagsApart()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, expected);
+    TChartFixture f;
+    const std::vector<int> middles = f.Chart.Geometry().FlagRows(std::vector<int>(rows.begin(), rows.end()), 7);
+    QCOMPARE(QList<int>(middles.begin(), middles.end()), expected);
+}
+
+// Two switches both on: each flag shows its own colour and caption, none
+// hides under the other.
+void TestTrendChart::flagsOfEqualValuesBothShow()
+{
+    TChartFixture f;
+    Push(*f.Pen(dtBool, Red), 1);
+    Push(*f.Pen(dtBool, Green), 1);
+    f.Chart.Repaint();
+    const TGraphGeometry geometry = f.Chart.Geometry();
+    const QFontMetrics metrics(f.Chart.Font());
+    const int h = (metrics.height() + 2) / 2;
+    // The rows of the flags' bodies (right of their tips) where each
+    // colour shows: a body's height but its outlines.
+    const int w = metrics.horizontalAdvance(f.Chart.Pen(0)->FlagText());
+    int red = 0, green = 0;
+    for (int y = 0; y < f.Chart.Image().height(); ++y) {
+        bool hasRed = false, hasGreen = false;
+        for (int x = geometry.Right() + h; x <= geometry.Right() + h + w; ++x) {
+            hasRed = hasRed || f.Pixel(x, y) == ToQColor(Red).rgb();
+            hasGreen = hasGreen || f.Pixel(x, y) == ToQColor(Green).rgb();
+        }
+        red += hasRed ? 1 : 0;
+        green += hasGreen ? 1 : 0;
+    }
+    QVERIFY2(red >= 2 * h - 1 && green >= 2 * h - 1, qPrintable(QStringLiteral("%1 %2").arg(red).arg(green)));
+}
+
+// A flag wider than the usual room on the right (a timer's elapsed time
+// with its program's name) shows whole, from the first picture on and when
+// a tick brings a wider value.
+void TestTrendChart::longFlagShowsWhole()
+{
+    TChartFixture f;
+    TPenGraph *pen = f.Pen(dtDInt, Red);
+    pen->SetVariable(QStringLiteral("Program0.Elapsed"));
+    Push(*pen, 5000);
+    f.Chart.Repaint();
+    const QFontMetrics metrics(f.Chart.Font());
+    const int h = (metrics.height() + 2) / 2;
+    auto flagEnd = [&] { return f.Chart.Geometry().Right() - 1 + h + metrics.horizontalAdvance(pen->FlagText()) + 2; };
+    QVERIFY2(flagEnd() < f.Chart.Image().width() - 1, qPrintable(QString::number(flagEnd())));
+    QCOMPARE(f.Pixel(flagEnd() - 1, *f.Chart.Geometry().ScaleY(5000)), ToQColor(Red).rgb());
+
+    f.Chart.OnGetNewValues = [&](TGraph &) { Push(*pen, -12345678); };
+    f.Chart.Tick();
+    QVERIFY2(flagEnd() < f.Chart.Image().width() - 1, qPrintable(QString::number(flagEnd())));
+    QCOMPARE(f.Pixel(flagEnd() - 1, *f.Chart.Geometry().ScaleY(-12345678)), ToQColor(Red).rgb());
+    const QImage ticked = f.Chart.Image().copy();
+    f.Chart.Repaint();
+    QCOMPARE(ticked, f.Chart.Image());
 }
 
 void TestTrendChart::settingsDrawOnceAndOnlyWhenChanged()

@@ -137,8 +137,19 @@ void TGraph::Repaint()
     }
     if (m_Bitmap.isNull())
         return;
+    m_FlagRoom = FlagRoom();
     TGraphPainter(*this, m_Bitmap, m_Lines).Paint();
     Painted();
+}
+
+int TGraph::FlagRoom() const
+{
+    const QFontMetrics metrics(m_Font);
+    int room = TGraphGeometry::InsetRight;
+    for (const auto &pen : m_List)
+        if (pen->Enabled())
+            room = std::max(room, TGraphPainter::FlagRoom(metrics, pen->FlagText()));
+    return room;
 }
 
 void TGraph::ReleaseRepaint()
@@ -163,6 +174,10 @@ void TGraph::Tick()
     }
     if (OnGetNewValues)
         OnGetNewValues(*this);
+    if (FlagRoom() > m_FlagRoom) {
+        Repaint();
+        return;
+    }
     TGraphPainter(*this, m_Bitmap, m_Lines).DrawChange();
     Painted();
 }

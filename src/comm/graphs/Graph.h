@@ -63,7 +63,9 @@ public:
     // while it is empty.
     void SetSize(QSize size);
     const QImage &Image() const { return m_Bitmap; }
-    TGraphGeometry Geometry() const { return TGraphGeometry(m_Bitmap.size(), m_Scale); }
+    // The plot area leaves room on the right for the widest value flag as
+    // last drawn in full (at least the usual 120 pixels).
+    TGraphGeometry Geometry() const { return TGraphGeometry(m_Bitmap.size(), m_Scale, m_FlagRoom); }
     const QFont &Font() const { return m_Font; }
     void SetFont(const QFont &font);
     // The clock of the time scale; the wall clock by default.
@@ -76,7 +78,8 @@ public:
     void ReleaseRepaint();
     // One sampling step: the lines and flags drawn last are erased by
     // drawing them in the background colour, the owner appends samples,
-    // and the lines, flags, time scale and frame are drawn again.
+    // and the lines, flags, time scale and frame are drawn again; all of
+    // it when a new flag is wider than the room on the right.
     void Tick();
 
     // Raised once a tick, before the new lines are drawn.
@@ -90,6 +93,8 @@ private:
     // Stores a changed setting and draws again.
     template <typename T> void Change(T &field, T value);
     void RecomputeIndBuff();
+    // The room the enabled pens' flags need now.
+    int FlagRoom() const;
     void Painted() const;
     void TimerChanged() const;
 
@@ -106,6 +111,7 @@ private:
     TColor m_GridColor = 0x808080;
     bool m_EnabledGrid = true;
     bool m_Enabled = true;
+    int m_FlagRoom = TGraphGeometry::InsetRight;
     int m_Holds = 0;
     bool m_RepaintHeld = false;
 };

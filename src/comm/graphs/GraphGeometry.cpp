@@ -35,8 +35,9 @@ TValueAxis::TValueAxis(double low, double high, double lowHeight, double highHei
     FOffset = lowHeight - FK * low;
 }
 
-TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale)
-    : FSize(size), FScale(scale), FValueAxis(scale.MinY, scale.MaxY, 0, Height(), Height()),
+TGraphGeometry::TGraphGeometry(QSize size, const TGraphScale &scale, int insetRight)
+    : FSize(size), FInsetRight(std::max(insetRight, InsetRight)), FScale(scale),
+      FValueAxis(scale.MinY, scale.MaxY, 0, Height(), Height()),
       FBoolAxis(0, 1, Height() * 0.1, Height() * 0.9, Height())
 {
 }
@@ -76,4 +77,24 @@ QString TGraphGeometry::TimeText(int i, const QTime &now) const
 {
     const int back = Round(double(i) * FScale.Interval / std::max(FScale.GridX, 1));
     return now.addSecs(-back).toString(QStringLiteral("hh:mm:ss"));
+}
+
+std::vector<int> TGraphGeometry::FlagRows(const std::vector<int> &rows, int halfHeight) const
+{
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return rows[a] < rows[b]; });
+    // Flags whose middles lie this far apart do not touch.
+    const int spacing = 2 * halfHeight + 1;
+    std::vector<int> middles(rows);
+    for (size_t k = 1; k < order.size(); ++k)
+        middles[order[k]] = std::max(middles[order[k]], middles[order[k - 1]] + spacing);
+    // Flags pushed below the plot area come back up, pushing those above.
+    int lowest = Bottom() - 1;
+    for (size_t k = order.size(); k-- > 0;) {
+        middles[order[k]] = std::min(middles[order[k]], lowest);
+        lowest = middles[order[k]] - spacing;
+    }
+    return middles;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 // What a chart shows, apart from its pens and colours.
 struct TGraphScale {
@@ -44,8 +45,9 @@ private:
 
 // Where a chart of a given size puts its parts: the plot area inset 50
 // pixels on the left, 20 at the top, 120 on the right (room for the value
-// flags) and 20 at the bottom, with its edges as a rectangle's (Right and
-// Bottom just outside). Pure arithmetic, rounding halves to even.
+// flags; more when the widest flag needs it) and 20 at the bottom, with its
+// edges as a rectangle's (Right and Bottom just outside). Pure arithmetic,
+// rounding halves to even.
 //
 // A BOOL pen does not use the value scale: it is drawn on a 0-1 scale of
 // its own, FALSE a tenth of the plot area above its bottom and TRUE a tenth
@@ -56,12 +58,12 @@ public:
     static constexpr int InsetLeft = 50, InsetTop = 20, InsetRight = 120, InsetBottom = 20;
     static constexpr int TickLength = 5;
 
-    TGraphGeometry(QSize size, const TGraphScale &scale);
+    TGraphGeometry(QSize size, const TGraphScale &scale, int insetRight = InsetRight);
 
     QRect External() const { return QRect(QPoint(0, 0), FSize); }
     int Left() const { return InsetLeft; }
     int Top() const { return InsetTop; }
-    int Right() const { return FSize.width() - InsetRight; }
+    int Right() const { return FSize.width() - FInsetRight; }
     int Bottom() const { return FSize.height() - InsetBottom; }
     int Width() const { return Right() - Left(); }
     int Height() const { return Bottom() - Top(); }
@@ -88,6 +90,12 @@ public:
     QString ScaleText(int i) const;
     // The time of day written under vertical position GridX - i.
     QString TimeText(int i, const QTime &now) const;
+    // The rows of the value flags' middles, for flags reaching `halfHeight`
+    // pixels above and below their middle whose tips lie on `rows`: a flag
+    // stays on its row unless it would cover another one (two pens at one
+    // value); then the flags move apart, in the order of their rows, just
+    // far enough and inside the plot area's rows while there is room.
+    std::vector<int> FlagRows(const std::vector<int> &rows, int halfHeight) const;
 
 private:
     std::optional<int> Row(const TValueAxis &axis, qint64 value) const
@@ -98,6 +106,7 @@ private:
     }
 
     QSize FSize;
+    int FInsetRight = InsetRight;
     TGraphScale FScale;
     TValueAxis FValueAxis;
     TValueAxis FBoolAxis;

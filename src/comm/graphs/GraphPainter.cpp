@@ -81,34 +81,40 @@ void TGraphPainter::DrawPens(bool erasing)
     if (!FGeometry.HasPlotArea())
         return;
     FLines.resize(size_t(FGraph.Count()));
-    for (int i = 0; i < FGraph.Count(); ++i)
-        if (const TPenGraph *pen = FGraph.Pen(i); pen->Enabled())
-            DrawPen(*pen, FLines[size_t(i)], erasing);
-        else if (!erasing)
+    // The pens drawn, the rows of their newest values and of their flags
+    // (moved apart where two would cover each other).
+    std::vector<int> drawn, rows;
+    for (int i = 0; i < FGraph.Count(); ++i) {
+        const TPenGraph *pen = FGraph.Pen(i);
+        const std::optional<int> row =
+            pen->Enabled() ? FGeometry.ScaleY(pen->Queue().Get(0), pen->Queue().DataType()) : std::nullopt;
+        if (row) {
+            drawn.push_back(i);
+            rows.push_back(*row);
+        } else if (!erasing || pen->Enabled()) {
             FLines[size_t(i)].Clear();
+        }
+    }
+    const std::vector<int> flags = FGeometry.FlagRows(rows, FlagHalfHeight(FMetrics));
+    for (size_t k = 0; k < drawn.size(); ++k)
+        DrawPen(*FGraph.Pen(drawn[k]), FLines[size_t(drawn[k])], QPoint(FGeometry.Right() - 1, rows[k]), flags[k],
+                erasing);
 }
 
-void TGraphPainter::DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasing)
+void TGraphPainter::DrawPen(const TPenGraph &pen, TColumnRuns &line, QPoint start, int flagRow, bool erasing)
 {
     const TQueueScroll &queue = pen.Queue();
-    const TGraphDataType type = queue.DataType();
-    const std::optional<int> row = FGeometry.ScaleY(queue.Get(0), type);
-    if (!row) {
-        line.Clear();
-        return;
-    }
-    const QPoint start(FGeometry.Right() - 1, *row);
     if (erasing) {
-        DrawValueFlag(start, pen.FlagText(), FBackColor, true);
+        DrawValueFlag(start, flagRow, pen.FlagText(), FBackColor, true);
         line.Fill(FImage, FBackColor.rgb());
         return;
     }
     const QColor color = ToQColor(pen.Color());
-    DrawValueFlag(start, pen.FlagText(), color, false);
+    DrawValueFlag(start, flagRow, pen.FlagText(), color, false);
     line.Start(start);
     const std::vector<int> &columns = Columns();
     for (size_t age = 1; age < columns.size(); ++age)
-        line.Add(QPoint(columns[age], *FGeometry.ScaleY(queue.Get(int(age)), type)));
+        line.Add(QPoint(columns[age], *FGeometry.ScaleY(queue.Get(int(age)), queue.DataType())));
     line.Fill(FImage, color.rgb());
 }
 
@@ -122,13 +128,27 @@ const std::vector<int> &TGraphPainter::Columns()
     return FColumns;
 }
 
-void TGraphPainter::DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing)
+int TGraphPainter::FlagHalfHeight(const QFontMetrics &metrics)
 {
-    const int h = (FMetrics.height() + 2) / 2;
+    return (metrics.height() + 2) / 2;
+}
+
+int TGraphPainter::FlagRoom(const QFontMetrics &metrics, const QString &text)
+{
+    // The flag ends h + w + 2 columns right of its tip, which lies on the
+    // plot area's last column; then a gap and the picture's frame.
+    return FlagHalfHeight(metrics) + metrics.horizontalAdvance(text) + 4;
+}
+
+// The tip points at the newest value; the body with the text lies on its
+// own row, the same unless another flag took that one.
+void TGraphPainter::DrawValueFlag(QPoint at, int row, const QString &text, const QColor &color, bool erasing)
+{
+    const int h = FlagHalfHeight(FMetrics);
     const int w = FMetrics.horizontalAdvance(text);
-    const int x = at.x(), y = at.y();
-    const QPolygon flag({QPoint(x, y), QPoint(x + h, y - h), QPoint(x + h + w + 2, y - h), QPoint(x + h + w + 2, y + h),
-                         QPoint(x + h, y + h)});
+    const int x = at.x(), y = row;
+    const QPolygon flag(
+        {at, QPoint(x + h, y - h), QPoint(x + h + w + 2, y - h), QPoint(x + h + w + 2, y + h), QPoint(x + h, y + h)});
     const QPoint textTopLeft(x + h + 1, y - h + 1);
     if (erasing) {
         // Glyphs may reach past their advance: the whole flag and its text

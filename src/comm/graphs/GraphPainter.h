@@ -30,16 +30,22 @@ public:
     // new samples came.
     void DrawChange();
 
+    // How far a value flag reaches above and below its row.
+    static int FlagHalfHeight(const QFontMetrics &metrics);
+    // The columns right of the plot area a flag with that text needs to
+    // show whole inside the picture's frame.
+    static int FlagRoom(const QFontMetrics &metrics, const QString &text);
+
 private:
     void FillBackground();
     void DrawScaleTexts();
     void DrawGrid();
     void DrawPens(bool erasing);
-    void DrawPen(const TPenGraph &pen, TColumnRuns &line, bool erasing);
+    void DrawPen(const TPenGraph &pen, TColumnRuns &line, QPoint start, int flagRow, bool erasing);
     // The column of each sample age across the window, the same for
     // every pen: computed once a drawing.
     const std::vector<int> &Columns();
-    void DrawValueFlag(QPoint at, const QString &text, const QColor &color, bool erasing);
+    void DrawValueFlag(QPoint at, int row, const QString &text, const QColor &color, bool erasing);
     // The band of the time texts is filled first (text does not erase);
     // the value texts reaching into it are written again.
     void DrawTimeScale();
