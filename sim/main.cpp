@@ -232,8 +232,9 @@ int main(int argc, char *argv[])
         return code;
     };
 
-    auto shutDown = [&controller]() {
-        controller.SaveSram();
+    // The shutdown command saved the memory before it answered; a signal
+    // saves it on the way out.
+    auto shutDown = []() {
         Output(QStringLiteral("Shut down"));
         QCoreApplication::exit(0);
     };
@@ -276,7 +277,10 @@ int main(int argc, char *argv[])
         std::signal(SIGTERM, OnSignal);
         std::signal(SIGINT, OnSignal);
         auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, shutDown);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&controller, shutDown]() {
+            controller.SaveSram();
+            shutDown();
+        });
     }
     return end(app.exec());
 }

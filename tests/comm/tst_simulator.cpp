@@ -534,6 +534,7 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(FSimulator->WaitForExit());
     QCOMPARE(FSimulator->ExitCode(), 0);
     QVERIFY(QFile::exists(FSramPath));
+    QCOMPARE(FSimulator->Output().count("Memory saved"), 1);
     QVERIFY(P().ForceShutDown()); // the peer is gone: still true
 
     QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),

@@ -200,7 +200,7 @@ void TestSimulatedPlant::forceWinsUntilReleased()
     QVERIFY2(WaitFor([&] { return Program("%Q0.4") == "fe"; }, 20000), Program("%I0.5").constData());
     QCOMPARE(Program("%I0.5"), QByteArray("be"));
     QVERIFY(WaitFor([&] { return Shown("%I0.5") == 1 && ShownForced("%I0.5"); }, 20000));
-    QVERIFY(WaitFor([&] { return ContactText() == QLatin1String("TRUE(f)"); }, 20000));
+    QVERIFY2(WaitFor([&] { return ContactText() == QLatin1String("TRUE(f)"); }, 20000), qPrintable(ContactText()));
 
     // The panel switches the input on and off again: the force holds.
     IOSim().SetInput(*Point("%I0.5"), 1);
@@ -241,10 +241,9 @@ void TestSimulatedPlant::restartStartsInputsAsThePanelShows()
 
 void TestSimulatedPlant::inputSetRightAfterSimulate()
 {
-    // Starts, each with the input switched on the moment Simulate returns:
-    // every one reaches the program. (Each start builds and starts k7sim:
-    // five fit the test's time on a busy machine.)
-    for (int run = 0; run < 5; ++run) {
+    // Twenty starts in a row, each with the input switched on the moment
+    // Simulate returns: every one reaches the program.
+    for (int run = 0; run < 20; ++run) {
         StopSimulation();
         Simulate();
         IOSim().SetInput(*Point("%I0.5"), 1);

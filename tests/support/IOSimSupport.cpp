@@ -49,15 +49,14 @@ TLadderSimpleBlock *ContactOn(TPOULadder &program, const QString &variable)
     return nullptr;
 }
 
-bool SelectInPage(TFrmLadder &page, TPOULadder &program, const TLadderSimpleBlock *block)
+bool SelectInPage(TFrmLadder &page, TPOULadder &program, TLadderSimpleBlock *block)
 {
+    // As a search result's Go To does: the rung comes into view (online,
+    // its operands are supervised from then on) and the cursor on the block.
     for (int r = 0; r < program.Rungs.Count(); ++r)
-        if (TRung *rung = program.Rungs.Items(r); rung->LadderBlocks.IndexOf(block) >= 0) {
-            page.Editing().PutCursorAtRungBeggining(rung);
-            for (int step = 0; step < rung->LadderBlocks.Count() && program.Cursor.FLadderBlock != block; ++step)
-                page.Editing().MoveRight();
-        }
-    return program.Cursor.FLadderBlock == block;
+        if (TRung *rung = program.Rungs.Items(r); rung->LadderBlocks.IndexOf(block) >= 0)
+            program.Position(rung, block);
+    return program.Cursor.FLadderBlock == block && page.isVisible();
 }
 
 } // namespace K7Test

@@ -22,8 +22,8 @@ bool AddFollowRung(TController &controller, const QString &input, const QString 
 TPOULadder *FirstProgram(TController &controller);
 // The contact of the program's rungs on that variable, or nullptr.
 TLadderSimpleBlock *ContactOn(TPOULadder &program, const QString &variable);
-// Puts the editor's cursor on the element, as the arrow keys would; false
-// when it cannot get there.
-bool SelectInPage(TFrmLadder &page, TPOULadder &program, const TLadderSimpleBlock *block);
+// Brings the element's rung into view with the cursor on the element, as a
+// search result's Go To does; false when it cannot get there.
+bool SelectInPage(TFrmLadder &page, TPOULadder &program, TLadderSimpleBlock *block);
 
 } // namespace K7Test
