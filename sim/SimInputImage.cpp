@@ -53,7 +53,10 @@ void TSimInputImage::BeforeDataWrite(qint64 offset, qint64 length)
 void TSimInputImage::DataWritten(qint64 offset, qint64 length)
 {
     for (qint64 i = std::max(offset, FFirst); i < offset + length && i < FEnd; ++i) {
-        if (FWasForced.contains(i) || !(FData[size_t(i)] & 0x40))
+        // With forcing off every byte is a value (a memory dump sent back
+        // holds any byte); with it on, a byte forced before or after the
+        // write is the force's.
+        if (FForcing && (FWasForced.contains(i) || !(FData[size_t(i)] & 0x40)))
             continue;
         FPlant[size_t(i)] = FData[size_t(i)];
         FArea[size_t(i)] = FData[size_t(i)];

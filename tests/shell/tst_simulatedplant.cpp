@@ -124,6 +124,8 @@ void TestSimulatedPlant::cleanupTestCase()
         StopSimulation();
     FPeer.Stop();
     FWorkbench.reset();
+    // The pages the closing project let go are deleted later: now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Settings().supervision.sleepDelay = 50;
     Settings().simulator.tcpPort = 9002;
 }
