@@ -221,6 +221,18 @@ bool ReadsInfoOnTheLine()
     return link.Protocol().Load() && link.Protocol().ReadInfo();
 }
 
+// Connects a hundred peers that say nothing, more than a simulator held
+// to 64 descriptors can take; true once it says it ran out.
+bool FillWithSilentPeers(TSimulatorProcess &simulator, std::vector<std::unique_ptr<TRawClient>> &idle)
+{
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<TRawClient>());
+        if (!idle.back()->Connect(simulator.Port()))
+            return false;
+    }
+    return WaitFor([&] { return simulator.ReadOutput().contains("Out of file descriptors"); });
+}
+
 } // namespace
 
 // The protocol against the simulator as a real process, over TCP or over a
@@ -854,11 +866,7 @@ void TestSimulatorPeers::outOfDescriptors()
     simulator.SetFileLimit(64);
     QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
     std::vector<std::unique_ptr<TRawClient>> idle;
-    for (int i = 0; i < 100; ++i) {
-        idle.push_back(std::make_unique<TRawClient>());
-        QVERIFY(idle.back()->Connect(simulator.Port()));
-    }
-    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Out of file descriptors"); }));
+    QVERIFY(FillWithSilentPeers(simulator, idle));
     idle.erase(idle.begin(), idle.begin() + 50);
     QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 10000),
              simulator.ReadOutput().right(600).constData());
@@ -890,11 +898,7 @@ void TestSimulatorPeers::longestSilentPeerMakesRoom()
     simulator.SetFileLimit(64);
     QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
     std::vector<std::unique_ptr<TRawClient>> idle;
-    for (int i = 0; i < 100; ++i) {
-        idle.push_back(std::make_unique<TRawClient>());
-        QVERIFY(idle.back()->Connect(simulator.Port()));
-    }
-    QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Out of file descriptors"); }));
+    QVERIFY(FillWithSilentPeers(simulator, idle));
     QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 20000),
              simulator.ReadOutput().right(600).constData());
     // The line is on its way through the pipe.
