@@ -174,7 +174,10 @@ void TestGraphViewScreenshot::switchAndTimerElapsedTimeOfTheProgram()
     // The timer runs out: the elapsed time stops at 5 s, %MX4 switches on.
     QVERIFY2(QTest::qWaitFor([&] { return done->FlagText() == QLatin1String("%MX4 [1]"); }, 30000),
              qPrintable(done->FlagText() + QLatin1Char(' ') + elapsed->FlagText()));
-    QCOMPARE(elapsed->FlagText(), QStringLiteral("Program0.Elapsed [5000]"));
+    // The pens take their samples one after another: the elapsed time's
+    // last one may still be from just before the timer ran out.
+    QVERIFY2(QTest::qWaitFor([&] { return elapsed->FlagText() == QLatin1String("Program0.Elapsed [5000]"); }, 20000),
+             qPrintable(elapsed->FlagText()));
     QVERIFY(QTest::qWaitFor([&] { return done->Queue().Get(20) != 0; }, 20000));
     QCOMPARE(view->RunButton()->text(), QStringLiteral("Stop"));
     QVERIFY(!SaveScreenshot(view->grab().toImage(), QStringLiteral("graph-switch-and-timer.png")).isEmpty());
