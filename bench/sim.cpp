@@ -1,7 +1,8 @@
 // The simulator's interpreter on the goal-scale controller (1,000 programs
 // of 20 rungs, each a contact driving a coil): scans per second and code
 // words per second, beside a plain C++ loop doing the same boolean work
-// over the same bytes. Prints figures; asserts nothing about time.
+// over the same bytes, in paired runs (min / median / max). Prints
+// figures; asserts nothing about time.
 #include "bench/support/BenchRun.h"
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
@@ -17,58 +18,89 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr int kPous = 1000;
 constexpr int kRungsPerPou = 20;
-constexpr double kSeconds = 2.0;
+constexpr int kDefaultRuns = 5;
+// A run takes turns: the interpreter, then the loop, each for a slice,
+// so that both meet the same load.
+constexpr int kSlices = 10;
+constexpr int kSliceMs = 100;
 
-// The interpreter: every program of the image once a scan.
-double InterpretedScans(TCodeImage &code, std::vector<uint8_t> &data, uint64_t &words)
+// Scans done and the time they took.
+struct TTally {
+    uint64_t Scans = 0;
+    int64_t Ns = 0;
+    double PerSecond() const { return Ns > 0 ? double(Scans) / (double(Ns) / 1e9) : 0; }
+};
+
+// The interpreter for a slice: every program of the image once a scan;
+// false on a fault.
+bool Interpret(TInterpreter &interpreter, int programs, std::vector<uint8_t> &data, TTally &tally)
 {
-    TDataMemory memory(data.data(), uint32_t(data.size()));
-    TInterpreter interpreter(code, memory);
     QElapsedTimer timer;
     timer.start();
-    uint64_t scans = 0;
-    while (timer.elapsed() < kSeconds * 1000) {
-        for (int p = 0; p < int(code.Programs().size()); ++p)
-            if (!interpreter.RunProgram(p, scans)) {
+    while (timer.elapsed() < kSliceMs) {
+        for (int p = 0; p < programs; ++p)
+            if (!interpreter.RunProgram(p, tally.Scans)) {
                 std::fprintf(stderr, "fault: %s\n", interpreter.Fault().c_str());
-                return 0;
+                return false;
             }
-        ++scans;
+        ++tally.Scans;
         data[4096] ^= 1; // the first input toggles, so the coils change
     }
-    // A rung is four code words: the contact and the coil with their addresses.
-    words = scans * uint64_t(kPous) * kRungsPerPou * 4;
-    return double(scans) / (double(timer.nsecsElapsed()) / 1e9);
+    tally.Ns += timer.nsecsElapsed();
+    return true;
 }
 
-// The same work by hand: each coil byte follows its contact byte.
-double PlainScans(std::vector<uint8_t> &data, const std::vector<std::pair<uint16_t, uint16_t>> &rungs)
+// The same work by hand for a slice: each coil byte follows its contact
+// byte.
+void RunPlain(std::vector<uint8_t> &data, const std::vector<std::pair<uint16_t, uint16_t>> &rungs, TTally &tally)
 {
     QElapsedTimer timer;
     timer.start();
-    uint64_t scans = 0;
-    while (timer.elapsed() < kSeconds * 1000) {
+    while (timer.elapsed() < kSliceMs) {
         for (int p = 0; p < kPous; ++p)
             for (const auto &[contact, coil] : rungs)
                 data[coil] = (data[contact] & 1) ? 0xFF : 0xFE;
-        ++scans;
+        ++tally.Scans;
         data[4096] ^= 1;
     }
-    return double(scans) / (double(timer.nsecsElapsed()) / 1e9);
+    tally.Ns += timer.nsecsElapsed();
+}
+
+// Each program's rungs: the contact's and the coil's addresses.
+std::vector<std::pair<uint16_t, uint16_t>> RungAddresses(TController *controller)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> rungs;
+    TGlobalDataBlock *globals = controller->GlobalDB();
+    for (int r = 0; r < kRungsPerPou; ++r)
+        rungs.emplace_back(uint16_t(globals->FindVariable(QStringLiteral("%MX%1").arg(r + 1))->IOAddress()),
+                           uint16_t(globals->FindVariable(QStringLiteral("%MX%1").arg(r + 100))->IOAddress()));
+    return rungs;
+}
+
+void PrintSpread(const char *what, const std::vector<double> &samples, const char *unit)
+{
+    const TSpread spread = SpreadOf(samples);
+    std::printf("%-36s %10.2f %10.2f %10.2f %s\n", what, spread.Min, spread.Median, spread.Max, unit);
 }
 
 } // namespace
 
+// Usage: bench_sim [runs]. Each run pairs the interpreter and the plain
+// loop in turns, so a ratio compares two rates taken under the same load;
+// the spread of the ratios is the figure to read.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : kDefaultRuns);
     try {
         TGoalProject goal(kPous, kRungsPerPou);
         TController *controller = goal.Controller();
@@ -88,24 +120,39 @@ int main(int argc, char *argv[])
         }
         const double decodeMs = double(timer.nsecsElapsed()) / 1e6;
         std::vector<uint8_t> data(0x10000, 0xFF);
-        uint64_t words = 0;
-        const double interpreted = InterpretedScans(code, data, words);
-        const double wordsPerSecond = interpreted * kPous * kRungsPerPou * 4;
+        TDataMemory memory(data.data(), uint32_t(data.size()));
+        TInterpreter interpreter(code, memory);
+        const std::vector<std::pair<uint16_t, uint16_t>> rungs = RungAddresses(controller);
+        std::vector<double> interpreted, plain, ratios, interpretedNs, plainNs;
+        constexpr double rungsPerScan = double(kPous) * kRungsPerPou;
+        for (int run = 0; run < runs; ++run) {
+            TTally byInterpreter, byHand;
+            for (int slice = 0; slice < kSlices; ++slice) {
+                if (!Interpret(interpreter, int(code.Programs().size()), data, byInterpreter))
+                    return 1;
+                RunPlain(data, rungs, byHand);
+            }
+            interpreted.push_back(byInterpreter.PerSecond());
+            plain.push_back(byHand.PerSecond());
+            ratios.push_back(plain.back() / interpreted.back());
+            interpretedNs.push_back(1e9 / interpreted.back() / rungsPerScan);
+            plainNs.push_back(1e9 / plain.back() / rungsPerScan);
+        }
 
-        std::vector<std::pair<uint16_t, uint16_t>> rungs;
-        TGlobalDataBlock *globals = controller->GlobalDB();
-        for (int r = 0; r < kRungsPerPou; ++r)
-            rungs.emplace_back(uint16_t(globals->FindVariable(QStringLiteral("%MX%1").arg(r + 1))->IOAddress()),
-                               uint16_t(globals->FindVariable(QStringLiteral("%MX%1").arg(r + 100))->IOAddress()));
-        const double plain = PlainScans(data, rungs);
-
-        std::printf("decode of %llu code words (%d programs): %.1f ms\n", (unsigned long long)code.CodeWords(),
-                    int(code.Programs().size()), decodeMs);
-        std::printf("interpreter: %.1f scans/s of %d rungs, %.3g code words/s\n", interpreted, kPous * kRungsPerPou,
-                    wordsPerSecond);
-        std::printf("plain C++ loop, same boolean work: %.1f scans/s\n", plain);
-        std::printf("interpreter / plain loop: %.3f (plain is %.1f x faster)\n", interpreted / plain,
-                    plain / (interpreted > 0 ? interpreted : 1));
+        std::printf("decode of %llu code words (%d programs of %d rungs): %.1f ms; %d paired runs\n",
+                    (unsigned long long)code.CodeWords(), int(code.Programs().size()), kRungsPerPou, decodeMs, runs);
+        std::printf("%-36s %10s %10s %10s\n", "", "min", "median", "max");
+        PrintSpread("interpreter", interpreted, "scans/s");
+        PrintSpread("plain C++ loop, same boolean work", plain, "scans/s");
+        PrintSpread("interpreter, a rung", interpretedNs, "ns");
+        PrintSpread("plain C++ loop, a rung", plainNs, "ns");
+        // A rung is four code words: the contact and the coil with their
+        // addresses.
+        std::vector<double> words;
+        for (const double rate : interpreted)
+            words.push_back(rate * rungsPerScan * 4 / 1e6);
+        PrintSpread("interpreter, code words", words, "M/s");
+        PrintSpread("interpreter / plain loop (time)", ratios, "x");
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -22,46 +22,6 @@ bool IsTransition(int row, int column)
     return column == 8 || column == 9 || column == 10;
 }
 
-// The step the scan runs the instruction as; stGeneral for those that
-// jump or call.
-TStep StepOf(const TInstruction &instruction)
-{
-    constexpr int LoadRow = 0, AndRow = 1, OutLoadRow = 3, OutEndRow = 6;
-    constexpr int Opened = 0, Closed = 1, Coil = 4, Negated = 5;
-    switch (instruction.Kind) {
-    case ikContact:
-        if (instruction.Column != Opened && instruction.Column != Closed)
-            return stContact;
-        return instruction.Row == LoadRow ? stLoad : instruction.Row == AndRow ? stAnd : stOr;
-    case ikCoil:
-        if (instruction.Column != Coil && instruction.Column != Negated)
-            return stOutput;
-        return instruction.Row == OutLoadRow ? stCoilLoad : instruction.Row == OutEndRow ? stCoilEnd : stCoil;
-    case ikAndLoad:
-        return stAndLoad;
-    case ikOrLoad:
-        return stOrLoad;
-    case ikEndLine:
-        return stEndLine;
-    default:
-        return stGeneral;
-    }
-}
-
-// Each instruction's step, and the length of the stretch of steps it
-// starts, counted from the end.
-void MarkStraightRuns(TPouCode &pou)
-{
-    uint32_t straight = 0;
-    for (auto instruction = pou.Code.rbegin(); instruction != pou.Code.rend(); ++instruction) {
-        instruction->Step = StepOf(*instruction);
-        // Opened contacts and negated coils flip bit 0 of what they read.
-        instruction->Flip = uint8_t(instruction->Column == 0 || instruction->Column == 5);
-        straight = instruction->Step == stGeneral ? 0 : straight + 1;
-        instruction->Straight = straight;
-    }
-}
-
 } // namespace
 
 bool TCodeDecoder::Fault(TPouCode &pou, const char *what)
@@ -107,7 +67,7 @@ uint64_t TCodeDecoder::Decode(TPouCode &pou)
     end.CodeOffset = FInstructionStart - FBegin;
     pou.Code.push_back(end);
     ResolveTargets(pou);
-    MarkStraightRuns(pou);
+    pou.Steps.Build(pou.Code);
     return FWords;
 }
 

@@ -51,38 +51,16 @@ struct TBlockCall {
     int EnableOut = -1;  // operand index of ENO, -1 when none
 };
 
-// How the scan runs an instruction that can neither jump nor call: the
-// kind, row and column folded into one step, so that a stretch of such
-// instructions runs in one tight loop with the watchdog charged once.
-enum TStep : uint8_t {
-    stGeneral, // a jump, a call, a return or the end: one at a time
-    stLoad,    // contacts without an edge: LD, AND, OR of the bit
-    stAnd,
-    stOr,
-    stContact,  // a transition contact
-    stCoil,     // a coil or a negated coil: OUT_AND, OUT_OR, OUT_OR_END
-    stCoilLoad, // the same as OUT_LD
-    stCoilEnd,  // the same as OUT_END
-    stOutput,   // any other coil
-    stAndLoad,
-    stOrLoad,
-    stEndLine
-};
-
 struct TInstruction {
     TInstructionKind Kind = ikEnd;
     uint8_t Row = 0;
     uint8_t Column = 0;
-    TStep Step = stGeneral;
     uint16_t Address = 0; // contact or coil variable
-    // Contacts: XORed into the variable's byte, bit 0 is then the value
-    // (an opened contact is on when bit 0 is clear). Coils: XORed into the
-    // power, bit 0 set writes the byte of TRUE.
-    uint8_t Flip = 0;
-    uint32_t Target = 0; // jump, call or block call index
-    uint32_t Slot = 0;   // edge memory of a transition contact or coil
+    uint32_t Target = 0;  // jump, call or block call index
+    uint32_t Slot = 0;    // edge memory of a transition contact or coil
     uint32_t CodeOffset = 0;
-    // How many instructions from this one on run as steps (0 for
-    // stGeneral): a jump into the middle of a stretch runs its rest.
+    // How many instructions from this one on run as steps (TStraightCode;
+    // 0 for one that jumps or calls): a jump into the middle of a stretch
+    // runs its rest.
     uint32_t Straight = 0;
 };

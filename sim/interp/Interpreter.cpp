@@ -109,7 +109,7 @@ bool TInterpreter::RunProgram(int program, uint64_t now)
     return true;
 }
 
-void TInterpreter::Contact(const TInstruction &instruction, TPouState &state, TRung &rung)
+void TInterpreter::Contact(const TInstruction &instruction, TPouState &state, TRungState &rung)
 {
     const bool input = FMemory.ReadBool(instruction.Address);
     bool value = input;
@@ -146,7 +146,7 @@ void TInterpreter::Contact(const TInstruction &instruction, TPouState &state, TR
     }
 }
 
-void TInterpreter::Coil(const TInstruction &instruction, TPouState &state, TRung &rung)
+void TInterpreter::Coil(const TInstruction &instruction, TPouState &state, TRungState &rung)
 {
     if (instruction.Row == OutLoadRow) {
         if (!rung.Closed) {
@@ -200,7 +200,7 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
         throw TCodeFault{pou.Fault};
     if (depth > CallDepth)
         throw TCodeFault{"calls nested deeper than " + std::to_string(CallDepth) + " in " + pou.Name()};
-    TRung rung;
+    TRungState rung;
     const std::vector<TInstruction> &code = pou.Code;
     size_t pc = 0;
     while (pc < code.size()) {
@@ -210,7 +210,7 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
         const uint32_t straight = instruction.Straight;
         if (straight && (!FBudget || FWork + straight <= FBudget)) {
             FWork += straight;
-            RunStraight(pou, state, rung, pc, pc + straight);
+            RunStretch(pou, state, rung, pc, pc + straight);
             pc += straight;
             continue;
         }
@@ -218,23 +218,9 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
             throw TCodeFault{"the scan ran past its watchdog in " + pou.Name()};
         try {
             switch (instruction.Kind) {
-            case ikContact:
-                Contact(instruction, state, rung);
-                break;
-            case ikCoil:
-                Coil(instruction, state, rung);
-                break;
-            case ikAndLoad:
-            case ikOrLoad: {
-                if (rung.Depth == 0)
-                    throw TCodeFault{"result stack underflow"};
-                const bool below = rung.Stack[--rung.Depth];
-                rung.Result = instruction.Kind == ikAndLoad ? below && rung.Result : below || rung.Result;
-                break;
-            }
             case ikJump: {
                 const bool taken = Condition(rung);
-                rung = TRung();
+                rung = TRungState();
                 if (taken) {
                     if (instruction.Target >= code.size())
                         throw TCodeFault{"a jump outside the code"};
@@ -257,11 +243,7 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
             case ikReturn:
                 if (Condition(rung))
                     return;
-                rung = TRung();
-                break;
-            case ikEndLine:
-                rung.Closed = true;
-                rung.Depth = 0;
+                rung = TRungState();
                 break;
             case ikUserCall:
                 UserCall(pou, pou.Calls[instruction.Target], rung, depth);
@@ -271,6 +253,9 @@ void TInterpreter::Run(TPouCode &pou, TPouState &state, int depth)
                 break;
             case ikEnd:
                 return;
+            default:
+                Logic(instruction, state, rung);
+                break;
             }
         } catch (TCodeFault &fault) {
             Locate(fault, pou, instruction);
@@ -286,107 +271,51 @@ void TInterpreter::Locate(TCodeFault &fault, const TPouCode &pou, const TInstruc
         fault.What += " at code offset " + std::to_string(instruction.CodeOffset) + " of " + pou.Name();
 }
 
-// The same as Contact and Coil on plain contacts and coils, with the rung
-// in registers; the rest of the steps go to them.
-void TInterpreter::RunStraight(const TPouCode &pou, TPouState &state, TRung &rung, size_t pc, size_t end)
+// The steps run straight; one they leave runs here, where its fault
+// (with its place) is raised as an instruction at a time raises it.
+void TInterpreter::RunStretch(const TPouCode &pou, TPouState &state, TRungState &rung, size_t pc, size_t end)
 {
-    const TInstruction *code = pou.Code.data();
     uint8_t *const data = FMemory.Bytes();
     const uint32_t size = FMemory.Size();
     const bool forcing = FMemory.Forcing();
-    bool result = rung.Result, closed = rung.Closed;
-    int depth = rung.Depth;
-    auto push = [&] {
-        if (depth >= StackDepth)
-            throw TCodeFault{"result stack overflow"};
-        rung.Stack[depth++] = result;
-    };
-    auto byte = [&](uint32_t address) -> uint8_t & {
-        if (address >= size)
-            FMemory.At(address, 1); // throws
-        return data[address];
-    };
-    try {
-        for (; pc < end; ++pc) {
-            const TInstruction &instruction = code[pc];
-            switch (instruction.Step) {
-            case stLoad: {
-                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
-                if (!closed)
-                    push();
-                else
-                    depth = 0;
-                closed = false;
-                result = value;
-                break;
-            }
-            case stAnd: {
-                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
-                result = (closed || result) && value;
-                closed = false;
-                break;
-            }
-            case stOr: {
-                const bool value = (byte(instruction.Address) ^ instruction.Flip) & 1;
-                result = (!closed && result) || value;
-                closed = false;
-                break;
-            }
-            case stCoilLoad:
-            case stCoil:
-            case stCoilEnd: {
-                if (instruction.Step == stCoilLoad) {
-                    if (!closed)
-                        push();
-                    result = true;
-                    closed = false;
-                }
-                const bool power = closed || result;
-                uint8_t &target = byte(instruction.Address);
-                if (!(forcing && !(target & 0x40)))
-                    target = uint8_t(0xFF - ((power ^ instruction.Flip) & 1));
-                if (instruction.Step == stCoilEnd) {
-                    result = power;
-                    closed = true;
-                }
-                break;
-            }
-            case stAndLoad:
-            case stOrLoad: {
-                if (depth == 0)
-                    throw TCodeFault{"result stack underflow"};
-                const bool below = rung.Stack[--depth];
-                result = instruction.Step == stAndLoad ? below && result : below || result;
-                break;
-            }
-            case stEndLine:
-                closed = true;
-                depth = 0;
-                break;
-            default: // stContact, stOutput
-                rung.Result = result;
-                rung.Closed = closed;
-                rung.Depth = depth;
-                if (instruction.Step == stContact)
-                    Contact(instruction, state, rung);
-                else
-                    Coil(instruction, state, rung);
-                result = rung.Result;
-                closed = rung.Closed;
-                depth = rung.Depth;
-                break;
-            }
+    while ((pc = pou.Steps.Run(pc, end, data, size, forcing, rung)) < end) {
+        const TInstruction &instruction = pou.Code[pc++];
+        try {
+            Logic(instruction, state, rung);
+        } catch (TCodeFault &fault) {
+            Locate(fault, pou, instruction);
+            throw;
         }
-    } catch (TCodeFault &fault) {
-        Locate(fault, pou, code[pc]);
-        throw;
     }
-    rung.Result = result;
-    rung.Closed = closed;
-    rung.Depth = depth;
 }
 
-void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth)
+void TInterpreter::Logic(const TInstruction &instruction, TPouState &state, TRungState &rung)
+{
+    switch (instruction.Kind) {
+    case ikContact:
+        Contact(instruction, state, rung);
+        break;
+    case ikCoil:
+        Coil(instruction, state, rung);
+        break;
+    case ikAndLoad:
+    case ikOrLoad: {
+        if (rung.Depth == 0)
+            throw TCodeFault{"result stack underflow"};
+        const bool below = rung.Stack[--rung.Depth];
+        rung.Result = instruction.Kind == ikAndLoad ? below && rung.Result : below || rung.Result;
+        break;
+    }
+    case ikEndLine:
+        rung.Closed = true;
+        rung.Depth = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRungState &rung, int depth)
 {
     const bool enabled = Condition(rung);
     rung.Result = enabled;
@@ -424,7 +353,7 @@ void TInterpreter::UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, 
     }
 }
 
-void TInterpreter::LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRung &rung)
+void TInterpreter::LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRungState &rung)
 {
     TBlockOperands operands(FMemory, call, pou.Constants);
     bool enabled = Condition(rung);

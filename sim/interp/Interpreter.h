@@ -3,6 +3,7 @@
 #include "CodeImage.h"
 #include "DataMemory.h"
 #include "LibraryBlocks.h"
+#include "RungState.h"
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ public:
 
     static constexpr uint32_t BytesPerInstruction = 64;
 
-    static constexpr int StackDepth = 32;
+    static constexpr int StackDepth = TRungState::StackDepth;
     static constexpr int CallDepth = 16;
 
 private:
@@ -48,26 +49,22 @@ private:
         std::vector<uint8_t> Edges;
         std::vector<TBlockState> Blocks;
     };
-    struct TRung {
-        bool Result = true;
-        bool Closed = true; // no load open: the next one starts at the left rail
-        int Depth = 0;
-        bool Stack[StackDepth];
-    };
 
     void Run(TPouCode &pou, TPouState &state, int depth);
-    // Runs code [pc, end), a stretch of steps (TStep) the watchdog was
-    // charged for.
-    void RunStraight(const TPouCode &pou, TPouState &state, TRung &rung, size_t pc, size_t end);
+    // Runs code [pc, end), a stretch of steps (TStraightCode) the
+    // watchdog was charged for.
+    void RunStretch(const TPouCode &pou, TPouState &state, TRungState &rung, size_t pc, size_t end);
+    // A contact, a coil, an AND or OR of loads, or a line's end.
+    void Logic(const TInstruction &instruction, TPouState &state, TRungState &rung);
     static void Locate(TCodeFault &fault, const TPouCode &pou, const TInstruction &instruction);
-    void Contact(const TInstruction &instruction, TPouState &state, TRung &rung);
-    void Coil(const TInstruction &instruction, TPouState &state, TRung &rung);
-    void UserCall(TPouCode &pou, const TBlockCall &call, TRung &rung, int depth);
-    void LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRung &rung);
+    void Contact(const TInstruction &instruction, TPouState &state, TRungState &rung);
+    void Coil(const TInstruction &instruction, TPouState &state, TRungState &rung);
+    void UserCall(TPouCode &pou, const TBlockCall &call, TRungState &rung, int depth);
+    void LibraryCall(TPouCode &pou, TPouState &state, const TBlockCall &call, TRungState &rung);
     void ApplyRecords(const TPouCode &pou);
     void FreshStates();
     TPouState &StateOf(TPouCode &pou);
-    bool Condition(TRung &rung) const { return rung.Closed || rung.Result; }
+    bool Condition(TRungState &rung) const { return rung.Closed || rung.Result; }
     void Charge(uint64_t bytes) { FWork += bytes / BytesPerInstruction; }
 
     TCodeImage &FImage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Instruction.h"
+#include "StraightCode.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ struct TPouCode {
     std::vector<std::pair<uint16_t, uint16_t>> Inputs, Outputs;
 
     std::vector<TInstruction> Code;
+    TStraightCode Steps; // the contacts and coils of Code as the scan runs them
     std::vector<TBlockCall> Calls;
     std::vector<uint8_t> Constants;
     uint32_t EdgeSlots = 0;

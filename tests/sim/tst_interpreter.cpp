@@ -337,6 +337,85 @@ private slots:
             QCOMPARE(p.Data[size_t(0x2000 + i)], uint8_t(i < written ? 0xFE : 0xFF));
     }
 
+    // A rung of one contact and one coil runs as one step from the left
+    // rail; after an open load, with the stack full or the coil outside
+    // memory it runs as its two instructions would.
+    void rungOfOneContactAndOneCoil_data()
+    {
+        QTest::addColumn<QList<int>>("words");
+        QTest::addColumn<quint32>("memory");
+        QTest::addColumn<int>("coil");      // the byte at 0x2000 after the scan
+        QTest::addColumn<QString>("fault"); // how it starts; empty for none
+        QTest::addColumn<int>("offset");    // of the fault's place
+        // Over 0x1000 TRUE and 0x1002 FALSE.
+        QTest::newRow("from the left rail")
+            << QList<int>{0x0000, 0x1000, 0x0012, 0x2000} << quint32(0x10000) << 0xFE << QString() << -1;
+        QTest::newRow("negated") << QList<int>{0x0003, 0x1002, 0x0018, 0x2000} << quint32(0x10000) << 0xFF << QString()
+                                 << -1;
+        QTest::newRow("after an open load") << QList<int>{0x0000, 0x1000, 0x0000, 0x1002, 0x0012, 0x2000}
+                                            << quint32(0x10000) << 0xFF << QString() << -1;
+        QTest::newRow("coil outside memory") << QList<int>{0x0000, 0x1000, 0x0012, 0x2000} << quint32(0x2000) << 0xFF
+                                             << QStringLiteral("a variable outside data memory (address 8192)") << 4;
+        QList<int> full;
+        for (int i = 0; i < 34; ++i)
+            full << 0x0000 << 0x1000;
+        QTest::newRow("stack full") << (full << 0x0012 << 0x2000) << quint32(0x10000) << 0xFF
+                                    << QStringLiteral("result stack overflow") << 132;
+    }
+
+    void rungOfOneContactAndOneCoil()
+    {
+        QFETCH(QList<int>, words);
+        QFETCH(quint32, memory);
+        QFETCH(int, coil);
+        QFETCH(QString, fault);
+        QFETCH(int, offset);
+        TRunningProject p;
+        p.Rewrite(std::vector<uint16_t>(words.begin(), words.end()));
+        p.Data[0x1000] = 0xFE;
+        p.Data[0x1002] = 0xFF;
+        TDataMemory smaller(p.Data.data(), memory);
+        TInterpreter interpreter(p.Code, smaller);
+        QCOMPARE(interpreter.RunProgram(0, 0), fault.isEmpty());
+        const QString what = QString::fromStdString(interpreter.Fault());
+        QVERIFY2(what.startsWith(fault), qPrintable(what));
+        if (offset >= 0)
+            QVERIFY2(what.contains(QStringLiteral(" at code offset %1 of ").arg(offset)), qPrintable(what));
+        QCOMPARE(int(p.Data[0x2000]), coil);
+    }
+
+    // The same image loaded again with other code (a download, an online
+    // change) runs the new code, not the steps decoded from the old.
+    void reloadedCodeRunsItsNewSteps_data()
+    {
+        QTest::addColumn<QList<int>>("words");
+        QTest::addColumn<int>("first");  // the byte at 0x2000 after the scan
+        QTest::addColumn<int>("second"); // at 0x2002
+        QTest::newRow("closed contact") << QList<int>{0x0003, 0x1000, 0x0012, 0x2000} << 0xFF << 0xFF;
+        QTest::newRow("another contact") << QList<int>{0x0000, 0x1002, 0x0012, 0x2000} << 0xFF << 0xFF;
+        QTest::newRow("negated coil") << QList<int>{0x0000, 0x1000, 0x0018, 0x2000} << 0xFF << 0xFF;
+        QTest::newRow("another coil") << QList<int>{0x0000, 0x1000, 0x0012, 0x2002} << 0xFF << 0xFE;
+        QTest::newRow("no rung") << QList<int>{} << 0xFF << 0xFF;
+    }
+
+    void reloadedCodeRunsItsNewSteps()
+    {
+        QFETCH(QList<int>, words);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        TRunningProject p;
+        p.Rewrite({0x0000, 0x1000, 0x0012, 0x2000});
+        p.Data[0x1000] = 0xFE;
+        p.Data[0x1002] = 0xFF;
+        QVERIFY(p.Scan(0));
+        QCOMPARE(int(p.Data[0x2000]), 0xFE);
+        p.Data[0x2000] = 0xFF;
+        p.Rewrite(std::vector<uint16_t>(words.begin(), words.end()));
+        QVERIFY2(p.Scan(1), p.Interpreter->Fault().c_str());
+        QCOMPARE(int(p.Data[0x2000]), first);
+        QCOMPARE(int(p.Data[0x2002]), second);
+    }
+
     // The watchdog weighs a block call by the bytes its operands span: a
     // loop of 32,000-byte moves stops after about as much data as the
     // budget in instructions times 64 bytes, a loop of additions after the
