@@ -29,6 +29,7 @@ private Q_SLOTS:
     void fileInSettingsFolder();
     void savePadsToSix();
     void savedInTheMenusBytes();
+    void sameListIsNotWrittenAgain();
     void reopeningMovesToTop();
     void seventhDropsOldest();
     void loading_data();
@@ -110,6 +111,31 @@ void TestRecent::savedInTheMenusBytes()
                              "    <SOURCE>/p/a&amp;b &lt;c>.qrj</SOURCE>\n  </PROJECT>\n" +
                                  padding.repeated(5) + "</MAIN>\n");
     QCOMPARE(TRecent(Menu()).Items(0).Name, QStringLiteral("a&b <c>.qrj"));
+}
+
+// Reopening the first project gives the bytes the menu holds: the file is
+// left as it is (its time shows whether it was written), and a change is
+// written.
+void TestRecent::sameListIsNotWrittenAgain()
+{
+    TRecent recent(Menu());
+    recent.Insert(QStringLiteral("a.qrj"), QStringLiteral("/p/a.qrj"), TRecentPosition::First,
+                  QStringLiteral("01/02/2024 10:20"));
+    recent.Save();
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    const auto setTime = [this](const QDateTime &time) {
+        QFile file(Menu());
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(setTime(past));
+    TRecent same(Menu());
+    same.Save();
+    QCOMPARE(QFileInfo(Menu()).lastModified(), past);
+    same.Insert(QStringLiteral("b.qrj"), QStringLiteral("/p/b.qrj"), TRecentPosition::First,
+                QStringLiteral("01/02/2024 10:21"));
+    same.Save();
+    QVERIFY(QFileInfo(Menu()).lastModified() > past);
+    QCOMPARE(Files(TRecent(Menu())), (QStringList{"/p/b.qrj", "/p/a.qrj"}));
 }
 
 void TestRecent::reopeningMovesToTop()

@@ -349,6 +349,18 @@ void TestDesktopRules::layouts()
     QVERIFY(layouts.Delete(3));
     QVERIFY(!QFileInfo::exists(dir.filePath("layouts/zeta.dock")));
     QCOMPARE(layouts.Names(), QStringList({"<None>", "Default", "alpha", "beta"}));
+    // The user's default already copied is not copied again at the next
+    // start (its time shows whether it was written).
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    QFile copied(dir.filePath("default.dock"));
+    QVERIFY(copied.open(QIODevice::ReadWrite));
+    QVERIFY(copied.setFileTime(past, QFileDevice::FileModificationTime));
+    copied.close();
+    TLayouts().Build(list);
+    QCOMPARE(QFileInfo(copied).lastModified(), past);
+    QVERIFY(WriteFile(dir.filePath("layouts/default.dock"), "changed"));
+    TLayouts().Build(list);
+    QCOMPARE(ReadFile(dir.filePath("default.dock")), QByteArray("changed"));
 }
 
 void TestDesktopRules::layoutNames_data()

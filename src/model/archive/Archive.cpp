@@ -101,6 +101,10 @@ TArchive::~TArchive() = default;
 
 void TArchive::RemoveLitter(const QString &fileName)
 {
+    // Taking the lock creates and syncs a lock file: not for nothing at
+    // every open.
+    if (!MayHaveStaleTemporaries(fileName))
+        return;
     try {
         if (std::unique_ptr<QLockFile> lock = LockFile(fileName))
             RemoveStaleTemporaries(fileName);

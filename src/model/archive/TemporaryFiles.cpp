@@ -66,6 +66,11 @@ void RemoveStaleTemporaries(const QString &file)
     QFile::remove(mark.filePath());
 }
 
+bool MayHaveStaleTemporaries(const QString &file)
+{
+    return QFileInfo::exists(PartName(file)) || QFileInfo::exists(MarkName(file));
+}
+
 bool CopyReplacing(const QString &source, const QString &target)
 {
     const QString part = PartName(target);

@@ -23,6 +23,10 @@ void UnmarkWriting(const QString &file);
 // the mark. Run only while no other process writes the file.
 void RemoveStaleTemporaries(const QString &file);
 
+// Whether a killed write of the file may have left something: its ".part"
+// copy or its mark. Without either there is nothing to remove.
+bool MayHaveStaleTemporaries(const QString &file);
+
 // Copies the file over the target in one step: the target is either the old
 // file or the complete copy, never a partial file or none; the copy is
 // writable whatever the source's permissions. False on any failure, with

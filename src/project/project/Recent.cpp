@@ -4,6 +4,7 @@
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlWriter.h"
 #include "platform/Cp1252.h"
+#include "platform/FileContents.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -107,6 +108,9 @@ QByteArray TRecent::GetAsXmlStream() const
 void TRecent::Save() const
 {
     const QByteArray bytes = GetAsXmlStream();
+    // Reopening the first project of the list changes nothing in it.
+    if (FileHolds(FFileName, bytes))
+        return;
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

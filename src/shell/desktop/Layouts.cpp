@@ -1,5 +1,6 @@
 #include "shell/desktop/Layouts.h"
 
+#include "platform/FileContents.h"
 #include "platform/Translate.h"
 
 #include <QDir>
@@ -20,8 +21,11 @@ void TLayouts::Build(const QStringList &list)
     FPaths.clear();
     for (int i = 0; i < list.size(); ++i) {
         if (i >= 2 && BaseName(list[i]) == QStringLiteral("default")) {
-            QFile::remove(list[1]);
-            QFile::copy(list[i], list[1]);
+            // Copied at every start: only when it differs.
+            if (!FilesHoldSameBytes(list[i], list[1])) {
+                QFile::remove(list[1]);
+                QFile::copy(list[i], list[1]);
+            }
             continue;
         }
         FPaths << list[i];
