@@ -2,13 +2,15 @@
 // and 10,000 named global variables) beside zip/unzip with a password on
 // the same documents, with the ratios and the peak memory of each phase,
 // pinned to one core (the bench and the tools alike) and on every core.
-// Prints figures; asserts nothing about time.
+// Prints the least, median and greatest figure of paired runs (each run,
+// in a process of its own, times the program and the tool one after the
+// other); asserts nothing about time.
 //
-//     bench_projectfile [POUs [rungs [globals]]]
-//     bench_projectfile --scales
+//     bench_projectfile [--runs N] [POUs [rungs [globals]]]
+//     bench_projectfile [--runs N] --scales
 //
-// Rungs default to 20 and globals to 10 per POU; --scales measures 250,
-// 500, 1,000, 4,000 and 10,000 POUs one after the other.
+// Runs default to 5, rungs to 20 and globals to 10 per POU; --scales
+// measures 250, 500, 1,000, 4,000 and 10,000 POUs one after the other.
 #include "project/project/ProjectFile.h"
 
 #include "app/CoreWiring.h"
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -72,7 +76,7 @@ struct TFigures {
     TLargeProjectSize Size;
     qsizetype Entries = 0;
     qint64 Bytes = 0;
-    double SaveMs = 0, SaveMiB = 0, OpenMs = 0, OpenMiB = 0, ZipMs = 0, UnzipMs = 0;
+    double SaveMs = 0, SaveCpuMs = 0, SaveMiB = 0, OpenMs = 0, OpenCpuMs = 0, OpenMiB = 0, ZipMs = 0, UnzipMs = 0;
 };
 
 TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
@@ -89,8 +93,10 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
         ResetPeakMemory();
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ProcessCpuMs();
         TProjectFile(project).SaveProject(true);
         figures.SaveMs = timer.nsecsElapsed() / 1e6;
+        figures.SaveCpuMs = ProcessCpuMs() - cpu;
         figures.SaveMiB = PeakMemoryMiB();
     }
     {
@@ -99,8 +105,10 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
         project.FileName = file;
         QElapsedTimer timer;
         timer.start();
+        const double cpu = ProcessCpuMs();
         TProjectFile(project).OpenProject();
         figures.OpenMs = timer.nsecsElapsed() / 1e6;
+        figures.OpenCpuMs = ProcessCpuMs() - cpu;
         figures.OpenMiB = PeakMemoryMiB();
     }
     const QString plain = dir.filePath(QStringLiteral("plain"));
@@ -123,44 +131,163 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
     return figures;
 }
 
-void PrintRows(const char *cores, const TFigures &f)
+// One run in a process of its own ("--child one|all POUs rungs globals"):
+// every run is the first open of its process, as a user's is. Its
+// figures come back as one line.
+QString FiguresLine(const TFigures &f)
 {
-    std::printf("%-6s %-8s %10.1f %10.1f %8.2f %14.1f   (tool: zip -P -1)\n", "save", cores, f.SaveMs, f.ZipMs,
-                f.SaveMs / f.ZipMs, f.SaveMiB);
-    std::printf("%-6s %-8s %10.1f %10.1f %8.2f %14.1f   (tool: unzip -P)\n", "open", cores, f.OpenMs, f.UnzipMs,
-                f.OpenMs / f.UnzipMs, f.OpenMiB);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13")
+        .arg(f.Size.Pous)
+        .arg(f.Size.Rungs)
+        .arg(f.Size.Globals)
+        .arg(f.Entries)
+        .arg(f.Bytes)
+        .arg(f.SaveMs)
+        .arg(f.SaveMiB)
+        .arg(f.OpenMs)
+        .arg(f.OpenMiB)
+        .arg(f.ZipMs)
+        .arg(f.UnzipMs)
+        .arg(f.SaveCpuMs)
+        .arg(f.OpenCpuMs);
 }
 
-// Pinned to one core, the bench and the tools alike, then on every core
-// this process may use.
-void PrintOneScale(TGlobalHardware &catalog, const TLargeProjectScale &scale)
+bool FromLine(const QByteArray &line, TFigures &f)
 {
-    TFigures one;
+    const QList<QByteArray> v = line.trimmed().split(' ');
+    if (v.size() != 13)
+        return false;
+    f.Size = {v[0].toInt(), v[1].toInt(), v[2].toInt()};
+    f.Entries = v[3].toLongLong();
+    f.Bytes = v[4].toLongLong();
+    f.SaveMs = v[5].toDouble();
+    f.SaveMiB = v[6].toDouble();
+    f.OpenMs = v[7].toDouble();
+    f.OpenMiB = v[8].toDouble();
+    f.ZipMs = v[9].toDouble();
+    f.UnzipMs = v[10].toDouble();
+    f.SaveCpuMs = v[11].toDouble();
+    f.OpenCpuMs = v[12].toDouble();
+    return true;
+}
+
+int RunChild(TGlobalHardware &catalog, const QStringList &arguments)
+{
+    const bool pinned = arguments.value(2) == QLatin1String("one");
+    const TLargeProjectScale scale = ScaleFrom(arguments.mid(2));
+    std::optional<TOneCore> one;
+    if (pinned)
+        one.emplace();
+    std::printf("%s\n", qPrintable(FiguresLine(Measure(catalog, scale))));
+    return 0;
+}
+
+TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QLatin1String(cores), QString::number(scale.Pous),
+                 QString::number(scale.Rungs), QString::number(scale.Globals)});
+    TFigures figures;
+    if (!child.waitForFinished(-1) || child.exitCode() != 0 || !FromLine(child.readAllStandardOutput(), figures))
+        throw K7Exception(QStringLiteral("a measuring run failed"));
+    return figures;
+}
+
+// The same phase of several paired runs: the program's time and the
+// processor time of all its threads, the tool's time in the same run, and
+// the program's peak memory.
+struct TPhase {
+    std::vector<double> Ms, CpuMs, ToolMs, Ratios, MiB;
+    void Add(double ms, double cpuMs, double toolMs, double mib)
     {
-        const TOneCore pinned;
-        one = Measure(catalog, scale);
+        Ms.push_back(ms);
+        CpuMs.push_back(cpuMs);
+        ToolMs.push_back(toolMs);
+        Ratios.push_back(ms / toolMs);
+        MiB.push_back(mib);
     }
-    const TFigures all = Measure(catalog, scale);
-    std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes\n", all.Size.Pous,
-                all.Size.Rungs, all.Size.Globals, qlonglong(all.Entries), qlonglong(all.Bytes));
-    std::printf("%-6s %-8s %10s %10s %8s %14s\n", "", "cores", "k7 (ms)", "tool (ms)", "ratio", "k7 peak (MiB)");
-    PrintRows("1", one);
-    PrintRows(qPrintable(QString::number(AllowedCores())), all);
+};
+
+// Save and open of paired runs at one scale.
+struct TRuns {
+    TFigures Last;
+    TPhase Save, Open;
+    void Add(const TFigures &f)
+    {
+        Last = f;
+        Save.Add(f.SaveMs, f.SaveCpuMs, f.ZipMs, f.SaveMiB);
+        Open.Add(f.OpenMs, f.OpenCpuMs, f.UnzipMs, f.OpenMiB);
+    }
+};
+
+void PrintPhase(const char *phase, const char *cores, const TPhase &p, const char *tool)
+{
+    const TSpread ms = SpreadOf(p.Ms), cpu = SpreadOf(p.CpuMs), anchor = SpreadOf(p.ToolMs), ratio = SpreadOf(p.Ratios),
+                  mib = SpreadOf(p.MiB);
+    std::printf("%-4s %-3s k7 %7.1f %7.1f %7.1f ms (cpu %7.1f %7.1f %7.1f) | %-9s %7.1f %7.1f %7.1f ms | ratio %5.2f "
+                "%5.2f %5.2f | peak %6.1f %6.1f %6.1f MiB\n",
+                phase, cores, ms.Min, ms.Median, ms.Max, cpu.Min, cpu.Median, cpu.Max, tool, anchor.Min, anchor.Median,
+                anchor.Max, ratio.Min, ratio.Median, ratio.Max, mib.Min, mib.Median, mib.Max);
+}
+
+void PrintRuns(const char *cores, const TRuns &runs)
+{
+    PrintPhase("save", cores, runs.Save, "zip -P -1");
+    PrintPhase("open", cores, runs.Open, "unzip -P");
+}
+
+void PrintHeading(const TFigures &f, int runs)
+{
+    std::printf("project: %d POUs, %d rungs, %d named globals, %lld entries, %lld bytes; %d paired runs, each figure "
+                "min median max\n",
+                f.Size.Pous, f.Size.Rungs, f.Size.Globals, qlonglong(f.Entries), qlonglong(f.Bytes), runs);
+}
+
+// Each run pinned to one core, the bench and the tools alike, then on
+// every core this process may use; the runs alternate so that both see
+// the same machine.
+void PrintOneScale(const TLargeProjectScale &scale, int count)
+{
+    TRuns one, all;
+    for (int run = 0; run < count; ++run) {
+        one.Add(MeasureInChild("one", scale));
+        all.Add(MeasureInChild("all", scale));
+    }
+    PrintHeading(all.Last, count);
+    PrintRuns("1", one);
+    PrintRuns(qPrintable(QString::number(AllowedCores())), all);
 }
 
 // The growth with the size of the project: 250 to 10,000 POUs (rungs and
-// globals in proportion), with the time and memory per POU that stay flat
-// when the growth is linear.
-void PrintScales(TGlobalHardware &catalog)
+// globals in proportion), with the medians' time and memory per POU that
+// stay flat when the growth is linear.
+void PrintScales(int count)
 {
-    std::printf("%6s %9s %9s %9s %9s %9s %9s %11s %11s %9s %9s %11s\n", "POUs", "save ms", "zip ms", "ratio", "open ms",
-                "unzip ms", "ratio", "save us/POU", "open us/POU", "save MiB", "open MiB", "KiB/POU");
     for (const int pous : {250, 500, 1000, 4000, 10000}) {
-        const TFigures f = Measure(catalog, ScaleFrom({QString(), QString::number(pous)}));
-        std::printf("%6d %9.1f %9.1f %9.2f %9.1f %9.1f %9.2f %11.0f %11.0f %9.1f %9.1f %11.1f\n", f.Size.Pous, f.SaveMs,
-                    f.ZipMs, f.SaveMs / f.ZipMs, f.OpenMs, f.UnzipMs, f.OpenMs / f.UnzipMs, f.SaveMs * 1000 / pous,
-                    f.OpenMs * 1000 / pous, f.SaveMiB, f.OpenMiB, std::max(f.SaveMiB, f.OpenMiB) * 1024 / pous);
+        TRuns runs;
+        for (int run = 0; run < count; ++run)
+            runs.Add(MeasureInChild("all", ScaleFrom({QString(), QString::number(pous)})));
+        PrintHeading(runs.Last, count);
+        PrintRuns("all", runs);
+        const double save = SpreadOf(runs.Save.Ms).Median, open = SpreadOf(runs.Open.Ms).Median;
+        const double mib = std::max(SpreadOf(runs.Save.MiB).Median, SpreadOf(runs.Open.MiB).Median);
+        std::printf("per POU: save %.0f us, open %.0f us, %.1f KiB\n\n", save * 1000 / pous, open * 1000 / pous,
+                    mib * 1024 / pous);
     }
+}
+
+// "--runs N" anywhere on the line: the paired runs wanted (5 unless
+// given); taken out of the arguments.
+int TakeRuns(QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--runs"));
+    if (at < 0)
+        return 5;
+    const int runs = arguments.value(at + 1).toInt();
+    arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
+    return std::max(runs, 1);
 }
 
 } // namespace
@@ -169,14 +296,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     WireCore();
-    const bool scales = app.arguments().value(1) == QLatin1String("--scales");
+    QStringList arguments = app.arguments();
+    const int runs = TakeRuns(arguments);
     try {
-        std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
-        if (scales)
-            PrintScales(*catalog);
+        if (arguments.value(1) == QLatin1String("--child")) {
+            std::unique_ptr<TGlobalHardware> catalog = ProgramCatalog();
+            const int status = RunChild(*catalog, arguments);
+            SetGlobalHardware(nullptr);
+            return status;
+        }
+        if (arguments.value(1) == QLatin1String("--scales"))
+            PrintScales(runs);
         else
-            PrintOneScale(*catalog, ScaleFrom(app.arguments()));
-        SetGlobalHardware(nullptr);
+            PrintOneScale(ScaleFrom(arguments), runs);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <ctime>
 #include <malloc.h>
 
 void FindProgramFolder()
@@ -78,6 +79,13 @@ TSpread SpreadOf(std::vector<double> samples)
         spread.Mean += sample;
     spread.Mean /= double(samples.size());
     return spread;
+}
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 void ResetPeakMemory()

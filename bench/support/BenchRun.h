@@ -54,6 +54,9 @@ struct TSpread {
 // The spread of a sample that is not empty.
 TSpread SpreadOf(std::vector<double> samples);
 
+// The processor time of every thread of this process so far, in ms.
+double ProcessCpuMs();
+
 // The peak resident memory since the last reset, in MiB (Linux).
 void ResetPeakMemory();
 double PeakMemoryMiB();
