@@ -36,6 +36,14 @@ QString RungCommentText(const QStringList &lines)
 // Lines end with CR LF, LF or CR.
 QStringList CommentLines(QString text)
 {
+    // Most comments are one line and its line end: the text itself, not a
+    // copy of each line.
+    const qsizetype end = text.endsWith(QStringLiteral("\r\n")) ? 2 : text.endsWith(QLatin1Char('\n')) ? 1 : 0;
+    const QStringView line = QStringView(text).chopped(end);
+    if (end > 0 && !line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r'))) {
+        text.chop(end);
+        return QStringList{std::move(text)};
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -83,9 +91,9 @@ void TRung::GetAsXmlStream(TXmlWriter &writer) const
 void TRung::SetFromXmlStream(const TRungRecord &rung, TSaveState &context)
 {
     FMustRefreshBlocksWidth = true;
-    const QString comment = ChildElementValue(rung.Fields, QLatin1StringView("comment"));
+    QString comment = ChildElementValue(rung.Fields, QLatin1StringView("comment"));
     if (!comment.isEmpty())
-        FComment = CommentLines(comment);
+        FComment = CommentLines(std::move(comment));
     ReadText(rung.Fields, "label", FLabelName);
     ReadInt(rung.Fields, "height", Height);
     Height = std::clamp(Height, 1, MaxBlockRows);

@@ -3,6 +3,7 @@
 #include "ladder/elements/BlockRecord.h"
 #include "model/xml/DocumentRecords.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -13,10 +14,16 @@ struct TRungRecord {
     std::vector<TBlockRecord> Blocks;
 };
 
+// Rung records in a list that grows without moving them: a document does
+// not say how many rungs it holds, and a growing vector would move every
+// record read so far into blocks too large for the allocator's quick
+// caches, once for each doubling.
+using TRungRecords = std::deque<TRungRecord>;
+
 // A code document: every child of the root `rungs` is a rung.
 class TRungsRecord : public TDocumentRecord {
 public:
-    std::vector<TRungRecord> Rungs;
+    TRungRecords Rungs;
 };
 
 // Reads the rung the parser has entered, to its end.

@@ -89,6 +89,7 @@ void TRungs::SetFromXmlStream(const QByteArray &document, const QString &entryNa
         return;
     }
     FFileName = entryName;
+    FItems.reserve(FItems.size() + record->Rungs.size());
     for (const TRungRecord &rung : record->Rungs)
         Add()->SetFromXmlStream(rung, context);
 }

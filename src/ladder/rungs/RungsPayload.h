@@ -21,7 +21,7 @@ void WriteRungsPayload(
 // A ladder payload as read: every `rung` child of its data element, and
 // whether the first child is one (the rung of copied elements).
 struct TRungsPayload {
-    std::vector<TRungRecord> Rungs;
+    TRungRecords Rungs;
     bool StartsWithRung = false;
 };
 

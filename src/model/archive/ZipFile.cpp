@@ -387,6 +387,7 @@ qint64 TZipFile::Locate(const QString &name) const
         return -1;
     if (!FNamesBuilt) {
         FNames.clear();
+        FNames.reserve(Count());
         for (qint64 i = 0, n = Count(); i < n; ++i)
             if (const QString entry = Name(i); !entry.isEmpty())
                 FNames[Key(entry)].append(i);

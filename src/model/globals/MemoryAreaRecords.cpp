@@ -83,7 +83,11 @@ TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml)
     if (!parser.ReadRoot())
         return TMemoryAreaRecords();
     TMemoryAreaRecords area = ReadMemoryAreaRecords(parser);
-    return area.Read && parser.Finish() ? area : TMemoryAreaRecords();
+    // Returned by name, not through a conditional: that would copy every
+    // record.
+    if (!area.Read || !parser.Finish())
+        return TMemoryAreaRecords();
+    return area;
 }
 
 TGroupRecord ReadGroupRecord(const QByteArray &xml)
@@ -92,7 +96,9 @@ TGroupRecord ReadGroupRecord(const QByteArray &xml)
     if (!parser.ReadRoot())
         return TGroupRecord();
     TGroupRecord group = ReadGroup(parser);
-    return parser.Finish() ? group : TGroupRecord();
+    if (!parser.Finish())
+        return TGroupRecord();
+    return group;
 }
 
 TMemoryAreasAhead::TMemoryAreasAhead(const QList<QByteArray> &texts)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <vector>
 
 class TXmlStreamParser;
@@ -18,8 +19,9 @@ struct TGroupRecord {
     TXmlRecord Fields;
     // The texts of the first `data_types` element's children.
     std::vector<QString> DataTypes;
-    // The children of the first `variables` element.
-    std::vector<TVariableRecord> Variables;
+    // The children of the first `variables` element, in a list that grows
+    // without moving them (a group holds thousands).
+    std::deque<TVariableRecord> Variables;
 };
 
 struct TMemoryAreaRecords {

@@ -1,11 +1,15 @@
 #include "model/xml/XmlRecord.h"
 
+#include <algorithm>
 #include <limits>
 
 void TXmlRecord::Start(TNames names)
 {
     FNames = names;
     FTexts.clear();
+    // Room for short texts from the start: grown from nothing, a record's
+    // string would be allocated three times or more, and records are many.
+    FTexts.reserve(std::max<qsizetype>(16, 2 * qsizetype(names.size())));
     FFields.clear();
     FFields.resize(qsizetype(names.size()));
 }
