@@ -4,11 +4,9 @@ namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five undefined bytes, which
 // map to the C1 control of the same value as Windows itself does.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int Encode(char16_t c)
 {
@@ -26,11 +24,12 @@ int Encode(char16_t c)
 
 QByteArray ToCp1252(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte a character, written in place.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *next = out.data();
     for (QChar ch : text) {
         const int b = Encode(ch.unicode());
-        out.append(char(b < 0 ? '?' : b));
+        *next++ = char(b < 0 ? '?' : b);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "build/compiler/CodeWords.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -49,17 +50,30 @@ const char *const Operands[] = {"OPENED_CONTACT",
                                 "NEGATIVE_TRANSITION_COIL",
                                 "SET_RESET_COIL"};
 
+// The index of the keyword the token reads as once upper-cased; -1 when
+// none. An ASCII token, what the rung translator writes, is compared as
+// it stands.
+template <typename TKeywordOf> int KeywordIndex(const QString &token, int count, TKeywordOf keywordOf)
+{
+    const bool ascii = std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? QString() : token.toUpper();
+    for (int i = 0; i < count; ++i) {
+        const QLatin1StringView keyword(keywordOf(i));
+        if (ascii ? token.compare(keyword, Qt::CaseInsensitive) == 0 : upper == keyword)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool LoadOperator(const QString &token, TILOperator &op)
 {
-    const QString upper = token.toUpper();
-    for (int i = 0; i < int(std::size(Operators)); ++i)
-        if (upper == QLatin1String(Operators[i].Keyword)) {
-            op = TILOperator(i);
-            return true;
-        }
-    return false;
+    const int i = KeywordIndex(token, int(std::size(Operators)), [](int i) { return Operators[i].Keyword; });
+    if (i < 0)
+        return false;
+    op = TILOperator(i);
+    return true;
 }
 
 bool IsContactOperator(TILOperator op)
@@ -74,16 +88,14 @@ bool IsOutputOperator(TILOperator op)
 
 bool LoadOperand(const QString &token, TILOperator op, TILOperand &operand)
 {
-    const QString upper = token.toUpper();
-    for (int i = 0; i < int(std::size(Operands)); ++i)
-        if (upper == QLatin1String(Operands[i])) {
-            const bool contact = i <= ildNegativeTransitionContact;
-            if ((contact && !IsContactOperator(op)) || (!contact && !IsOutputOperator(op)))
-                return false;
-            operand = TILOperand(i);
-            return true;
-        }
-    return false;
+    const int i = KeywordIndex(token, int(std::size(Operands)), [](int i) { return Operands[i]; });
+    if (i < 0)
+        return false;
+    const bool contact = i <= ildNegativeTransitionContact;
+    if ((contact && !IsContactOperator(op)) || (!contact && !IsOutputOperator(op)))
+        return false;
+    operand = TILOperand(i);
+    return true;
 }
 
 uint16_t OperatorWord(TILOperator op)

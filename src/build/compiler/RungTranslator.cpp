@@ -9,7 +9,11 @@
 #include "platform/Translate.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <charconv>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -188,32 +192,38 @@ void Relink(TLadderBlock *neighbour, TLadderBlock *from, TLadderBlock *to, TLadd
         neighbour->*second = to;
 }
 
-// The compound copy of a rung and its reductions.
+// The compound copy of a rung and its reductions. The copies live as long
+// as the reduction: a merge only takes the pair it merged out of the list.
 class TReduction {
 public:
     explicit TReduction(const TRung &rung)
     {
-        std::unordered_map<const TLadderBlock *, TLadderBlock *> wrap;
+        // Each element and its copy, by element, for the links.
+        std::vector<std::pair<const TLadderBlock *, TCompound *>> wrap;
+        wrap.reserve(size_t(rung.LadderBlocks.Count()));
         for (TLadderBlock *element : rung.LadderBlocks) {
-            auto *compound = AsCompound(FBlocks.Add(lbsCompound));
+            TCompound *compound = Add();
             compound->FSimpleBlock = element;
-            wrap[element] = compound;
+            wrap.emplace_back(element, compound);
         }
-        auto map = [&](TLadderBlock *element) -> TLadderBlock * {
-            auto it = wrap.find(element);
-            return it == wrap.end() ? nullptr : it->second;
+        const auto byElement = [](const auto &a, const TLadderBlock *b) { return std::less<>()(a.first, b); };
+        std::sort(wrap.begin(), wrap.end(),
+                  [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
+        auto map = [&](const TLadderBlock *element) -> TLadderBlock * {
+            const auto it = std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
+            return it != wrap.end() && it->first == element ? it->second : nullptr;
         };
-        for (TLadderBlock *element : rung.LadderBlocks) {
-            TLadderBlock *c = wrap[element];
-            c->FLeftFromBlock = map(element->FLeftFromBlock);
-            c->FLeftToBlock = map(element->FLeftToBlock);
-            c->FRightFromBlock = map(element->FRightFromBlock);
-            c->FRightToBlock = map(element->FRightToBlock);
+        for (TLadderBlock *block : FBlocks) {
+            const TLadderBlock *element = AsCompound(block)->FSimpleBlock;
+            block->FLeftFromBlock = map(element->FLeftFromBlock);
+            block->FLeftToBlock = map(element->FLeftToBlock);
+            block->FRightFromBlock = map(element->FRightFromBlock);
+            block->FRightToBlock = map(element->FRightToBlock);
         }
     }
 
-    int Count() const { return FBlocks.Count(); }
-    TCompound *Only() const { return AsCompound(FBlocks.Items(0)); }
+    int Count() const { return int(FBlocks.size()); }
+    TCompound *Only() const { return AsCompound(FBlocks.front()); }
 
     bool SolveSimpleSeries()
     {
@@ -237,21 +247,30 @@ private:
     {
         for (TLadderBlock *block : FBlocks)
             AsCompound(block)->FComputed = false;
-        for (int i = 0; i < FBlocks.Count(); ++i)
-            if ((this->*from)(FBlocks.Items(i)))
+        for (size_t i = 0; i < FBlocks.size(); ++i)
+            if ((this->*from)(FBlocks[i]))
                 return true;
         return false;
     }
 
-    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom, TLadderBlock *rightTo,
-                           const QString &definition)
+    // A new copy at the end of the list.
+    TCompound *Add()
     {
-        auto *n = AsCompound(FBlocks.Add(lbsCompound));
+        FBlocks.push_back(&FStore.emplace_back());
+        return AsCompound(FBlocks.back());
+    }
+
+    void Take(TLadderBlock *block) { FBlocks.erase(std::find(FBlocks.begin(), FBlocks.end(), block)); }
+
+    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom, TLadderBlock *rightTo,
+                           QString definition)
+    {
+        TCompound *n = Add();
         n->FLeftFromBlock = leftFrom;
         n->FLeftToBlock = leftTo;
         n->FRightFromBlock = rightFrom;
         n->FRightToBlock = rightTo;
-        n->FDefinition = definition;
+        n->FDefinition = std::move(definition);
         return n;
     }
 
@@ -269,16 +288,16 @@ private:
             const TCompound *rc = AsCompound(r);
             if (rc->FSimpleBlock && rc->FSimpleBlock->Style() != lbsContact && c->FLeftFromBlock)
                 break;
-            const QString text = Merged(AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight);
-            TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock, text);
+            TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock,
+                                       Merged(AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight));
             Relink(c->FLeftFromBlock, c, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (c->FLeftToBlock)
                 c->FLeftToBlock->FLeftFromBlock = n;
             if (r->FRightFromBlock)
                 r->FRightFromBlock->FRightToBlock = n;
             Relink(r->FRightToBlock, r, n, &TLadderBlock::FLeftFromBlock, &TLadderBlock::FRightFromBlock);
-            FBlocks.DeleteBlock(c);
-            FBlocks.DeleteBlock(r);
+            Take(c);
+            Take(r);
             c = n;
             merged = true;
         }
@@ -294,23 +313,24 @@ private:
         TLadderBlock *t = s;
         while (t->FLeftToBlock && t->FLeftToBlock == t->FRightFromBlock) {
             TLadderBlock *b = t->FLeftToBlock;
-            const QString text = Merged(AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom);
-            TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock, text);
+            TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock,
+                                       Merged(AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom));
             Relink(t->FLeftFromBlock, t, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (b->FLeftToBlock)
                 b->FLeftToBlock->FLeftFromBlock = n;
             if (b->FRightFromBlock)
                 b->FRightFromBlock->FRightToBlock = n;
             Relink(t->FRightToBlock, t, n, &TLadderBlock::FLeftFromBlock, &TLadderBlock::FRightFromBlock);
-            FBlocks.DeleteBlock(t);
-            FBlocks.DeleteBlock(b);
+            Take(t);
+            Take(b);
             t = n;
             merged = true;
         }
         return merged;
     }
 
-    TLadderBlocks FBlocks;
+    std::deque<TCompound> FStore;
+    std::vector<TLadderBlock *> FBlocks;
 };
 
 // The text of a rung made of one element.
@@ -329,6 +349,23 @@ QString SingleElementText(const TLadderBlock &element, QString &error)
     default:
         return element.ToString();
     }
+}
+
+// The comment heading a rung's lines: its number with at least four
+// digits, as "%4.4d" writes them.
+QString LineHeading(int number)
+{
+    char digits[16];
+    const char *end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const qsizetype count = end - digits;
+    QString heading;
+    heading.reserve(16);
+    heading += QLatin1StringView("(* line ");
+    for (qsizetype padding = count; padding < 4; ++padding)
+        heading += QLatin1Char('0');
+    heading += QLatin1StringView(digits, count);
+    heading += QLatin1StringView(" *)");
+    return heading;
 }
 
 } // namespace
@@ -405,8 +442,7 @@ bool TRungTranslator::Translate(const TRung &rung, int number, QStringList &out,
     const QString text = RungText(rung, error);
     if (!error.isEmpty())
         return false;
-    // At least four digits, as "%4.4d" writes them.
-    out << QStringLiteral("(* line %1 *)").arg(number, 4, 10, QLatin1Char('0'));
+    out << LineHeading(number);
     // The piece after the last "@" is dropped (the text always ends in "@").
     qsizetype start = 0;
     for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), start)) {

@@ -21,9 +21,22 @@ const char *const CoilTexts[] = {"coil",
                                  "reset_retentive_coil",
                                  "set_reset_coil"};
 
-template <size_t N> QString StyleText(const char *const (&texts)[N], int style, const char *unknown)
+// The element's style word, a blank and its operand, built in one piece
+// (the compiler asks it of every contact and coil).
+template <size_t N>
+QString StyledOperand(const char *const (&texts)[N], int style, const char *unknown, const QString &operand)
 {
-    return QLatin1String(style >= 0 && style < int(N) ? texts[style] : unknown);
+    const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
+    const QLatin1StringView empty(EmptyOperand);
+    QString text;
+    text.reserve(word.size() + 1 + (operand.isEmpty() ? empty.size() : operand.size()));
+    text += word;
+    text += QLatin1Char(' ');
+    if (operand.isEmpty())
+        text += empty;
+    else
+        text += operand;
+    return text;
 }
 
 // A jump or call that ends its row is written with the "_end" form.
@@ -44,7 +57,7 @@ QString OperandText(const QString &operand)
 
 QString TLadderContact::ToString() const
 {
-    return StyleText(ContactTexts, ContactStyle, "unknown_contact") + ' ' + OperandText(Variable);
+    return StyledOperand(ContactTexts, ContactStyle, "unknown_contact", Variable);
 }
 
 void TLadderContact::Clone(const TLadderBlock &source)
@@ -68,7 +81,7 @@ void TLadderContact::ReadContent(const TBlockRecord &block, TSaveState &)
 
 QString TLadderCoil::ToString() const
 {
-    return StyleText(CoilTexts, CoilStyle, "unknown_coil") + ' ' + OperandText(Variable);
+    return StyledOperand(CoilTexts, CoilStyle, "unknown_coil", Variable);
 }
 
 void TLadderCoil::Clone(const TLadderBlock &source)

@@ -490,6 +490,11 @@ bool TryStrToReal(const QString &text, double &value)
     if (text.contains(QLatin1Char(',')))
         return false;
     const QString normalized = NormalizeRealText(text);
+    // Most texts asked (names, direct addresses) fail at their first
+    // character: they skip the expression.
+    const QChar first = normalized.isEmpty() ? QChar() : normalized.front();
+    if (first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('.') && !first.isDigit())
+        return false;
     if (!number.match(normalized).hasMatch())
         return false;
     bool ok = false;
