@@ -265,6 +265,34 @@ private slots:
         QCOMPARE(fromEdited.GetAsXmlStream(), fromPlain.GetAsXmlStream());
     }
 
+    // A comment's lines end with CR LF, LF or CR, the last line end
+    // optional; one line with its line end is the common case.
+    void commentLinesReadWithEveryLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one line, CR LF") << QByteArray("Start&#13;\n") << QStringList{"Start"};
+        QTest::newRow("one line, LF") << QByteArray("Start\n") << QStringList{"Start"};
+        QTest::newRow("one line, no end") << QByteArray("Start") << QStringList{"Start"};
+        QTest::newRow("one line, CR") << QByteArray("Start&#13;") << QStringList{"Start"};
+        QTest::newRow("line end alone") << QByteArray("&#13;\n") << QStringList{};
+        QTest::newRow("two lines") << QByteArray("a&#13;\nb&#13;\n") << QStringList{"a", "b"};
+        QTest::newRow("mixed ends") << QByteArray("a\nb&#13;c") << QStringList{"a", "b", "c"};
+        QTest::newRow("CR inside") << QByteArray("a&#13;b\n") << QStringList{"a", "b"};
+        QTest::newRow("blank line between") << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
+    }
+
+    void commentLinesReadWithEveryLineEnd()
+    {
+        QFETCH(QByteArray, comment);
+        QFETCH(QStringList, lines);
+        TRungs rungs;
+        rungs.SetFromXmlStream("<rungs><rung><comment>" + comment + "</comment><blocks/></rung></rungs>", "e", "p",
+                               FRead);
+        QCOMPARE(rungs.Count(), 1);
+        QCOMPARE(rungs.Items(0)->FComment, lines);
+    }
+
     void damagedBlocksAreDropped()
     {
         const QByteArray document = R"(<rungs><rung><blocks>
