@@ -1,6 +1,7 @@
 // Starting the workbench with the example project the way a user does: a
 // new process runs the workbench's start with the project on its command
 // line. Prints the time from the exec until the project tree is drawn,
+// the processor time and the page faults of the started process until then,
 // warm (one unmeasured start before), with the splash's pause given as 0
 // and once with the real pause. Runs offscreen unless QT_QPA_PLATFORM
 // names another platform; asserts nothing about time.
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -42,9 +44,21 @@ double ProcessCpuMs()
     return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
+// The page faults this process took so far. Each fault costs far more on a
+// virtual machine than on bare metal, and a large part of a start's
+// processor time goes to them; unlike the times, their count hardly depends
+// on the load.
+long PageFaults()
+{
+    rusage used = {};
+    getrusage(RUSAGE_SELF, &used);
+    return used.ru_minflt + used.ru_majflt;
+}
+
 // In the started process: once the project tree paints with the project in
-// it, the line KDrawn goes out and the workbench ends. It watches the whole
-// application: the main window does not exist before the start runs.
+// it, the line KDrawn goes out with the processor time and the page faults
+// so far, and the workbench ends. It watches the whole application: the
+// main window does not exist before the start runs.
 class TDrawnWatch : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -53,7 +67,7 @@ protected:
             FSeen = true;
             // Posted: it runs once this paint is done.
             QTimer::singleShot(0, [] {
-                std::printf("%s %.1f\n", KDrawn.constData(), ProcessCpuMs());
+                std::printf("%s %.1f %ld\n", KDrawn.constData(), ProcessCpuMs(), PageFaults());
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });
@@ -97,6 +111,7 @@ int RunChild(int argc, char *argv[])
 struct TStart {
     double WallMs = 0;
     double CpuMs = 0;
+    double Faults = 0;
 };
 
 // One start in a new process, or nothing when it never drew the tree.
@@ -115,9 +130,11 @@ std::optional<TStart> TimeStart(const QString &project, int tempo)
         output += process.readAllStandardOutput();
         const qsizetype at = output.indexOf(KDrawn);
         const qsizetype end = output.indexOf('\n', at);
-        if (at >= 0 && end > at)
-            drawn =
-                TStart{timer.nsecsElapsed() / 1e6, output.mid(at + KDrawn.size(), end - at - KDrawn.size()).toDouble()};
+        if (at >= 0 && end > at) {
+            const QList<QByteArray> figures =
+                output.mid(at + KDrawn.size(), end - at - KDrawn.size()).simplified().split(' ');
+            drawn = TStart{timer.nsecsElapsed() / 1e6, figures.value(0).toDouble(), figures.value(1).toDouble()};
+        }
     }
     if (!process.waitForFinished(10000)) {
         process.kill();
@@ -158,11 +175,12 @@ int RunBench(int argc, char *argv[])
         return *drawn;
     };
     start(0); // warm: the first start is not counted
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, faults;
     for (int i = 0; i < starts; ++i) {
         const TStart one = start(0);
         wall.push_back(one.WallMs);
         cpu.push_back(one.CpuMs);
+        faults.push_back(one.Faults);
     }
     const TStart real = start(KSplashTempo);
     std::printf("example project, %s platform, %d cores, %d starts after one not counted\n",
@@ -170,6 +188,7 @@ int RunBench(int argc, char *argv[])
     std::printf("%-28s %10s %10s %10s\n", "until the tree is drawn (ms)", "min", "median", "max");
     PrintRow("pause 0: exec to drawn", wall, "(goal: < 400 ms)");
     PrintRow("pause 0: processor time", cpu, "(every thread of the started process)");
+    PrintRow("pause 0: page faults", faults, "(the started process's, until drawn)");
     std::printf("%-28s %10.1f %21s   (pause %d ms; without it %.1f ms, processor time %.1f ms)\n",
                 "real pause: exec to drawn", real.WallMs, "", KSplashTempo, real.WallMs - KSplashTempo, real.CpuMs);
     return 0;
