@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -378,6 +379,24 @@ void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
     TSimPoint *analog = Point(QStringLiteral("%ID0.0"));
     QVERIFY(input && output && spare && analog);
     QCOMPARE(analog->Style(), spsAnalog);
+
+    // Every device's caption reads whole in the panel as it opens: laid
+    // out in the width its row shows, it takes no more than its row.
+    const int margin = sim.Tree()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sim.Tree()) + 1;
+    for (int d = 0; d < sim.DevicesSim().Count(); ++d) {
+        const QModelIndex caption = sim.Tree()->model()->index(d, 0);
+        const QRect shown = sim.Tree()->visualRect(caption).intersected(sim.Tree()->viewport()->rect());
+        const QString text = caption.data().toString();
+        const QRect needed = QFontMetrics(caption.data(Qt::FontRole).value<QFont>())
+                                 .boundingRect(QRect(0, 0, shown.width() - 2 * margin, 1000), Qt::TextWordWrap, text);
+        QVERIFY2(needed.width() <= shown.width() - 2 * margin && needed.height() <= shown.height(),
+                 qPrintable(QStringLiteral("%1: %2x%3 px shown, %4x%5 px needed")
+                                .arg(text)
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(needed.width())
+                                .arg(needed.height())));
+    }
 
     // A letter on a switch changes nothing; Space switches it on: FE at its
     // address in the I/O simulation area, and the program's output lights.

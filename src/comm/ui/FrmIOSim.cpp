@@ -3,8 +3,8 @@
 #include "comm/online/Supervisory.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/IOSimDelegate.h"
-#include "platform/Format.h"
 #include "model/log/LogManager.h"
+#include "platform/Format.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "shell/commands/CatchBoundary.h"
@@ -173,6 +173,10 @@ void TFrmIOSim::FitColumns()
     const int room = FTree->viewport()->width() - ValueColumnRoom;
     FTree->resizeColumnToContents(0);
     FTree->setColumnWidth(0, std::max(MinCaptionWidth, std::min(FTree->columnWidth(0), room)));
+    // The devices' captions wrap to the new width: their rows take their
+    // new heights now, not after the next pass of the event loop.
+    if (FModel->rowCount() > 0)
+        FTree->doItemsLayout();
 }
 
 void TFrmIOSim::TranslateDevices()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
+#include <QTreeView>
 
 namespace {
 
@@ -52,6 +53,12 @@ QString StateText(bool on, bool forced)
 {
     const QString state = on ? _("On") : _("Off");
     return forced ? state + QStringLiteral(" (f)") : state;
+}
+
+// A device's caption: a top-level row, whose first column spans it.
+bool IsDeviceCaption(const QModelIndex &index)
+{
+    return index.isValid() && !index.parent().isValid() && index.column() == 0;
 }
 
 } // namespace
@@ -122,9 +129,22 @@ void TIOSimDelegate::PaintLamp(QPainter *painter, const QRect &cell, bool on, bo
     painter->drawText(QRect(lamp.right() + 6, cell.top(), 80, cell.height()), Qt::AlignVCenter, StateText(on, forced));
 }
 
+void TIOSimDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (IsDeviceCaption(index))
+        option->features |= QStyleOptionViewItem::WrapText;
+}
+
 QSize TIOSimDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem wrapped = option;
+    // The view asks for a row's height without a width; a caption wraps
+    // to the width its row takes in the view.
+    if (const auto *view = qobject_cast<const QTreeView *>(option.widget); view && IsDeviceCaption(index))
+        wrapped.rect = QRect(0, 0, view->viewport()->width() - (view->rootIsDecorated() ? view->indentation() : 0),
+                             QWIDGETSIZE_MAX);
+    QSize size = QStyledItemDelegate::sizeHint(wrapped, index);
     size.setHeight(qMax(size.height(), 22));
     return size;
 }

@@ -8,7 +8,8 @@ class TSimPoint;
 // The I/O simulator's value column: a switch for a digital input, a lamp
 // for a digital output, a slider with its scaled value and suffix for an
 // analog input (a persistent editor), the value as text for an analog
-// output.
+// output. A device's caption, which spans its row, wraps to the view's
+// width, so that a narrow panel shows it whole.
 class TIOSimDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -33,6 +34,9 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     void PaintSwitch(QPainter *painter, const QRect &cell, bool on, bool forced) const;
