@@ -143,9 +143,10 @@ private:
 
 void TestOnlineChange::init()
 {
+    FWorkbench = std::make_unique<TWorkbench>();
+    // After the workbench, whose start reads the settings anew.
     Settings().supervision.sleepDelay = 5;
     Settings().simulator.tcpPort = FreePort();
-    FWorkbench = std::make_unique<TWorkbench>();
 }
 
 void TestOnlineChange::cleanup()

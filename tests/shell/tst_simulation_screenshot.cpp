@@ -44,10 +44,13 @@ private slots:
 void TestSimulationScreenshot::ioSimulatorAndScriptPage()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Settings().supervision.sleepDelay = 5;
-    Settings().simulator.tcpPort = FreePort();
     {
         TWorkbench workbench;
+        // After the workbench, whose start reads the settings anew: set
+        // before, the port was config.ini's 9002, and the simulator of any
+        // other test on that port made Simulate fail.
+        Settings().supervision.sleepDelay = 5;
+        Settings().simulator.tcpPort = FreePort();
         workbench.Form->setGeometry(0, 0, 1280, 900);
         QVERIFY(QTest::qWaitForWindowExposed(workbench.Form.get()));
         workbench.Form->OpenArgument(workbench.File);
@@ -65,7 +68,7 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
 
         workbench.SelectController(controller);
         workbench.Trigger("ActionSimulate");
-        QVERIFY(controller->IsSimulating());
+        QVERIFY2(controller->IsSimulating(), qPrintable(workbench.Said()));
         TFrmIOSim &sim = workbench.Form->IOSim();
         auto *dock = qobject_cast<QDockWidget *>(sim.parentWidget());
         QVERIFY(dock && !dock->isHidden());
@@ -80,7 +83,8 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
         auto *slider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();
         QVERIFY(slider);
         slider->setValue(analog->Divisions() * 3 / 4);
-        QVERIFY(WaitFor([&] { return sim.ValueIndex(*output).data(Qt::UserRole + 2).toInt() == 1; }, 20000));
+        QVERIFY2(WaitFor([&] { return sim.ValueIndex(*output).data(Qt::UserRole + 2).toInt() == 1; }, 20000),
+                 qPrintable(workbench.Said()));
         sim.Tree()->scrollTo(sim.ValueIndex(*input));
         QTest::qWait(300);
         QVERIFY(!SaveScreenshot(dock->grab().toImage(), QStringLiteral("io-simulator.png")).isEmpty());
@@ -95,7 +99,8 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
         sim.SetInput(*input, 0);
         ladder->CodeArea()->setFocus();
         QVERIFY(ladder->FormKeyDown(Qt::Key_F2, Qt::AltModifier));
-        QVERIFY(WaitFor([&] { return sim.ValueIndex(*input).data(TIOSimDelegate::ForcedRole).toBool(); }, 20000));
+        QVERIFY2(WaitFor([&] { return sim.ValueIndex(*input).data(TIOSimDelegate::ForcedRole).toBool(); }, 20000),
+                 qPrintable(workbench.Said()));
         TSupervisory *supervisory = workbench.Form->Commands().Supervision().Supervisory();
         QVERIFY(supervisory);
         QVERIFY(WaitFor(
@@ -105,7 +110,8 @@ void TestSimulationScreenshot::ioSimulatorAndScriptPage()
                 return TOperandTagValues().ValueText(*contact, text) && text == QLatin1String("TRUE(f)");
             },
             20000));
-        QVERIFY(WaitFor([&] { return sim.ValueIndex(*output).data(TIOSimDelegate::ValueRole).toInt() == 1; }, 20000));
+        QVERIFY2(WaitFor([&] { return sim.ValueIndex(*output).data(TIOSimDelegate::ValueRole).toInt() == 1; }, 20000),
+                 qPrintable(workbench.Said()));
         QTest::qWait(300);
         QVERIFY(!SaveScreenshot(dock->grab().toImage(), QStringLiteral("io-simulator-forced.png")).isEmpty());
         QVERIFY(!SaveScreenshot(ladder->grab().toImage(), QStringLiteral("ladder-forced.png")).isEmpty());

@@ -5,6 +5,7 @@
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
+#include "shell/messages/MessageLines.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/ManagerForm.h"
 #include "support/BuildFixtures.h"
@@ -100,6 +101,17 @@ void TWorkbench::Change() const
     Project()->Controllers()[0]->Guid = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
     Project()->Modified = true;
     Project()->SetSaved(false);
+}
+
+QString TWorkbench::Said() const
+{
+    QStringList said;
+    for (const QString &text : Dialogs.Texts())
+        said << QStringLiteral("box: ") + text;
+    const TMessageLines &lines = Form->Board().Lines(TMessageList::Messages);
+    for (int i = 0; i < lines.Count(); ++i)
+        said << QStringLiteral("messages: ") + lines.Text(i);
+    return said.join(QLatin1Char('\n'));
 }
 
 const TTreeNode *FirstNode(const TTreeNode *from, const std::function<bool(const TTreeNode &)> &predicate)

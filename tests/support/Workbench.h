@@ -16,6 +16,8 @@ namespace K7Test {
 
 // The workbench's main window, shown offscreen, in a temporary documents
 // folder with scripted dialogs and a copy of the sample project (File).
+// Its start reads the settings from config.ini: a test sets the simulator's
+// port and the supervision's pauses after creating it.
 struct TWorkbench {
     TDocumentsFolder Documents;
     TScriptedDialogs Dialogs;
@@ -39,6 +41,10 @@ struct TWorkbench {
     void Popup(const char *menuName, const char *entry) const;
     // Marks a change that the next save must write.
     void Change() const;
+    // What the user was told: the message boxes shown, then the lines of
+    // the Messages list (the simulator's output among them), for a test's
+    // failure report.
+    QString Said() const;
 };
 
 // The first node below `from`, depth first, that the predicate takes;

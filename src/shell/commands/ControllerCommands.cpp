@@ -377,6 +377,7 @@ void TControllerCommands::StartSimulation(TController &controller)
     while (!FListening && FProcess.state() != QProcess::NotRunning && starting.elapsed() < ListenLimit)
         Wait(20);
     if (FProcess.state() == QProcess::NotRunning) {
+        ReadSimulatorOutput(); // why, in its own words
         Dialogs().ShowMessage(_("Failed to start simulator."));
         return;
     }
