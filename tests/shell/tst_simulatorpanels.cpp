@@ -397,6 +397,12 @@ void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
                                 .arg(needed.width())
                                 .arg(needed.height())));
     }
+    // And an analog input's slider keeps the room it asks for, beside its value.
+    auto *shownSlider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();
+    QVERIFY(shownSlider);
+    QVERIFY2(shownSlider->width() >= shownSlider->sizeHint().width(),
+             qPrintable(
+                 QStringLiteral("slider %1 px of %2").arg(shownSlider->width()).arg(shownSlider->sizeHint().width())));
 
     // A letter on a switch changes nothing; Space switches it on: FE at its
     // address in the I/O simulation area, and the program's output lights.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMutexLocker>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -166,11 +167,32 @@ void TFrmIOSim::Rebuild()
             if (FDevicesSim.Item(d).Item(p).Style() == spsAnalog && FDevicesSim.Item(d).Item(p).IsInput())
                 FTree->openPersistentEditor(FModel->item(d)->child(p, 1)->index());
     FitColumns();
+    updateGeometry();
+}
+
+int TFrmIOSim::ValueRoom() const
+{
+    int room = ValueColumnRoom;
+    for (int d = 0; d < FModel->rowCount(); ++d)
+        for (int p = 0; p < FModel->item(d)->rowCount(); ++p)
+            if (const QWidget *editor = FTree->indexWidget(FModel->item(d)->child(p, 1)->index()))
+                room = std::max(room, editor->sizeHint().width());
+    return room;
+}
+
+QSize TFrmIOSim::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    if (FModel->rowCount() == 0)
+        return hint;
+    const int frame = 2 * FTree->frameWidth() + FTree->verticalScrollBar()->sizeHint().width();
+    const int captions = static_cast<const QAbstractItemView *>(FTree)->sizeHintForColumn(0) + FTree->indentation();
+    return QSize(std::max(hint.width(), captions + ValueRoom() + frame), hint.height());
 }
 
 void TFrmIOSim::FitColumns()
 {
-    const int room = FTree->viewport()->width() - ValueColumnRoom;
+    const int room = FTree->viewport()->width() - ValueRoom();
     FTree->resizeColumnToContents(0);
     FTree->setColumnWidth(0, std::max(MinCaptionWidth, std::min(FTree->columnWidth(0), room)));
     // The devices' captions wrap to the new width: their rows take their

@@ -56,6 +56,10 @@ public:
     // one to the raw position.
     void SetInput(TSimPoint &point, int raw);
 
+    // Wide enough for the points' captions beside their switches and
+    // sliders, so that the panel opens showing them whole.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -66,6 +70,9 @@ private:
     // leaves the values' column room for a switch and its state: the
     // switches stay in view at any width of the panel.
     void FitColumns();
+    // What the values' column needs: a switch with its state, or the
+    // widest slider with its value.
+    int ValueRoom() const;
     void ClearView();
     void WriteInput(TSimPoint &point, int raw);
     void ToggleCurrent();
