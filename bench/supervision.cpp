@@ -9,11 +9,15 @@
 // reading F = 1, 10, 100, 1000 frames per pass from k7sim, each in slices
 // taking turns with the plain peer's: frames/s, the share of the plain
 // peer's rate in those turns and how a pass splits between its fixed sleep
-// and the exchanges.
+// and the exchanges. "[runs] [--one-core]" repeats all of it (the servers
+// kept) and pins the bench, its servers and k7sim to one core, as
+// `taskset -c N` would; the end prints each share's min / median / max
+// over the runs with its goal, and the load average beside.
 // Everything talks to 127.0.0.1 on ports chosen by the servers; every loop
 // is bounded in count and time.
 
 #include "app/CoreWiring.h"
+#include "bench/support/BenchRun.h"
 #include "comm/frame/FrameCodec.h"
 #include "comm/interface/CommTcp.h"
 #include "comm/link/CommLink.h"
@@ -23,18 +27,20 @@
 #include "comm/online/SupervisoryThread.h"
 #include "comm/protocol/MemoryDevice.h"
 #include "comm/supervision/Tags.h"
-#include "project/controller/Controller.h"
 #include "model/settings/Settings.h"
+#include "project/controller/Controller.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -45,6 +51,7 @@
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -307,8 +314,7 @@ TSlice Exchanging(const TExchange &exchange)
     return [exchange](TTally &tally) {
         QElapsedTimer timer;
         timer.start();
-        for (int done = 0; !tally.Failed && timer.elapsed() < Window / Slices && done < MaxExchanges / Slices;
-             ++done) {
+        for (int done = 0; !tally.Failed && timer.elapsed() < Window / Slices && done < MaxExchanges / Slices; ++done) {
             tally.Failed = !exchange();
             tally.Done += tally.Failed ? 0 : 1;
         }
@@ -466,42 +472,62 @@ int StartSimulator(QProcess &process, const QString &folder)
                        QStringLiteral("Listening on port (\\d+)"));
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The first three fields of /proc/loadavg.
+QString LoadAverage()
 {
-    if (argc == 2 && std::strcmp(argv[1], PlainPeerOption) == 0)
-        return RunPlainPeer();
-    QCoreApplication app(argc, argv);
-    WireCore();
-    QTemporaryDir folder;
-    Settings().supervision.sleepDelay = 0;
-    Settings().debug.saveFrames = false;
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
+}
 
-    const QByteArray request = ReadRequest(MemoryMap::SRAM + ValueAddress);
-    QProcess plain;
-    const int plainPort = StartServer(plain, QCoreApplication::applicationFilePath(), {QLatin1String(PlainPeerOption)},
-                                      QStringLiteral("Plain peer on port (\\d+)"));
-    TPlainPeer plainThread(ReadReply(MemoryMap::SRAM + ValueAddress));
-    const int plainThreadPort = plainThread.Start();
-    QProcess simulator;
-    const int simulatorPort = StartSimulator(simulator, folder.path());
-    if (!plainPort || !plainThreadPort || !simulatorPort) {
-        std::fprintf(stderr, "could not start the servers (k7sim: %s)\n", qPrintable(SimulatorPath()));
-        return 1;
+// The shares of the plain peer's rate that one run measured, row by row,
+// for the spread over the runs.
+struct TShareRow {
+    QString Label, Goal;
+    std::vector<double> Shares;
+};
+
+class TShares {
+public:
+    void Add(const QString &label, const QString &goal, double share)
+    {
+        auto row = std::find_if(FRows.begin(), FRows.end(), [&](const TShareRow &r) { return r.Label == label; });
+        if (row == FRows.end())
+            row = FRows.insert(FRows.end(), TShareRow{label, goal, {}});
+        row->Shares.push_back(share);
+    }
+    void Print(int runs) const
+    {
+        std::printf("Over %d run(s), share of the plain peer's rate (min / median / max), goal beside:\n", runs);
+        for (const TShareRow &row : FRows) {
+            const TSpread spread = SpreadOf(row.Shares);
+            std::printf("  %-40s %6.1f / %6.1f / %6.1f %%  %s\n", qPrintable(row.Label), spread.Min, spread.Median,
+                        spread.Max, qPrintable(row.Goal));
+        }
     }
 
+private:
+    std::vector<TShareRow> FRows;
+};
+
+struct TServers {
+    int Plain = 0, PlainThread = 0, Simulator = 0;
+};
+
+void MeasureExchanges(const TServers &ports, const QByteArray &request, TShares &shares)
+{
     std::vector<double> rates;
     {
-        TPlainClient toPlain(plainPort, request), toThread(plainThreadPort, request),
-            toSimulator(simulatorPort, request);
+        TPlainClient toPlain(ports.Plain, request), toThread(ports.PlainThread, request),
+            toSimulator(ports.Simulator, request);
         rates = RatesInTurns({[&toPlain] { return toPlain.Exchange(); }, [&toThread] { return toThread.Exchange(); },
                               [&toSimulator] { return toSimulator.Exchange(); }});
     }
     const double reference = rates[0], plainThreadRate = rates[1], plainSimulator = rates[2];
     {
         // The plain peer serves one client at a time: the plain client has left.
-        TProtocolClient toPlain(plainPort), toSimulator(simulatorPort);
+        TProtocolClient toPlain(ports.Plain), toSimulator(ports.Simulator);
         rates = RatesInTurns(
             {[&toPlain] { return toPlain.Exchange(); }, [&toSimulator] { return toSimulator.Exchange(); }});
     }
@@ -523,7 +549,13 @@ int main(int argc, char *argv[])
                 share(protocolPlain));
     std::printf("  ReadMem      -> k7sim       %9.0f exchanges/s %6.1f %% of the plain peer\n", protocolSimulator,
                 share(protocolSimulator));
+    shares.Add(QStringLiteral("plain client -> k7sim"), QStringLiteral("goal >= 80 %"), share(plainSimulator));
+    shares.Add(QStringLiteral("ReadMem -> plain peer"), QString(), share(protocolPlain));
+    shares.Add(QStringLiteral("ReadMem -> k7sim"), QString(), share(protocolSimulator));
+}
 
+void MeasureSupervision(const TServers &ports, const QByteArray &request, const QString &folder, TShares &shares)
+{
     std::printf("Supervision of k7sim, sleepDelay 0, one frame a tag, each row in slices taking turns with\n"
                 "the plain peer's (its rate in those turns is the row's reference):\n");
     // With the fixed sleep a pass can at best reach the plain peer's rate
@@ -532,22 +564,91 @@ int main(int argc, char *argv[])
     std::printf("  %5s %12s %12s %14s %10s %10s %12s %12s %8s\n", "F", "frames/s", "plain peer/s", "of plain peer",
                 "at best", "pass ms", "fixed sleep", "exchanges", "goal");
     for (const int frames : {1, 10, 100, 1000}) {
-        TPlainClient toPlain(plainPort, request);
+        TPlainClient toPlain(ports.Plain, request);
         const std::vector<TTally> tallies =
-            InTurns({Exchanging([&toPlain] { return toPlain.Exchange(); }), [&](TTally &tally) {
-                         SuperviseSlice(simulatorPort, frames, folder.path(), tally);
-                     }});
+            InTurns({Exchanging([&toPlain] { return toPlain.Exchange(); }),
+                     [&](TTally &tally) { SuperviseSlice(ports.Simulator, frames, folder, tally); }});
         const double rowReference = tallies[0].Rate(), framesPerSecond = tallies[1].Rate();
         const double passMs = framesPerSecond > 0 ? 1000.0 * frames / framesPerSecond : 0.0;
         const double exchangesMs = qMax(0.0, passMs - PassSleep);
         const double peerMs = rowReference > 0 ? 1000.0 * frames / rowReference : 0.0;
         const char *goal = frames == 1000 ? ">= 70 %" : frames == 100 ? ">= 40 %" : "";
+        const double share = rowReference > 0 ? 100.0 * framesPerSecond / rowReference : 0.0;
+        const double atBest = peerMs > 0 ? 100.0 * peerMs / (PassSleep + peerMs) : 0.0;
         std::printf("  %5d %12.0f %12.0f %13.1f%% %9.1f%% %10.2f %11.1f%% %11.1f%% %8s\n", frames, framesPerSecond,
-                    rowReference, rowReference > 0 ? 100.0 * framesPerSecond / rowReference : 0.0,
-                    peerMs > 0 ? 100.0 * peerMs / (PassSleep + peerMs) : 0.0, passMs,
+                    rowReference, share, atBest, passMs,
                     passMs > 0 ? 100.0 * qMin<double>(PassSleep, passMs) / passMs : 0.0,
                     passMs > 0 ? 100.0 * exchangesMs / passMs : 0.0, goal);
+        shares.Add(QStringLiteral("supervision, %1 frames a pass").arg(frames),
+                   *goal ? QStringLiteral("goal %1").arg(QLatin1String(goal)) : QString(), share);
+        shares.Add(QStringLiteral("  at best beside the 5 ms sleep (%1)").arg(frames), QString(), atBest);
     }
+}
+
+// "[runs] [--one-core]": how many runs (1 to 20, 1 by default), and
+// whether the bench, its servers and k7sim share one core.
+struct TBenchOptions {
+    int Runs = 1;
+    bool OneCore = false;
+};
+
+TBenchOptions OptionsFrom(const QStringList &arguments)
+{
+    TBenchOptions options;
+    for (const QString &argument : arguments.mid(1)) {
+        bool number = false;
+        const int runs = argument.toInt(&number);
+        if (number)
+            options.Runs = qBound(1, runs, 20);
+        else if (argument == QLatin1String("--one-core"))
+            options.OneCore = true;
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], PlainPeerOption) == 0)
+        return RunPlainPeer();
+    QCoreApplication app(argc, argv);
+    const TBenchOptions options = OptionsFrom(app.arguments());
+    // Before any server starts: they inherit the core.
+    std::optional<TOneCore> pinned;
+    if (options.OneCore)
+        pinned.emplace();
+    std::printf("%s, %d run(s); load average at start: %s\n",
+                options.OneCore ? "Pinned to one core with its servers and k7sim" : "On the cores it may use",
+                options.Runs, qPrintable(LoadAverage()));
+    WireCore();
+    QTemporaryDir folder;
+    Settings().supervision.sleepDelay = 0;
+    Settings().debug.saveFrames = false;
+
+    const QByteArray request = ReadRequest(MemoryMap::SRAM + ValueAddress);
+    QProcess plain;
+    TServers ports;
+    ports.Plain = StartServer(plain, QCoreApplication::applicationFilePath(), {QLatin1String(PlainPeerOption)},
+                              QStringLiteral("Plain peer on port (\\d+)"));
+    TPlainPeer plainThread(ReadReply(MemoryMap::SRAM + ValueAddress));
+    ports.PlainThread = plainThread.Start();
+    QProcess simulator;
+    ports.Simulator = StartSimulator(simulator, folder.path());
+    if (!ports.Plain || !ports.PlainThread || !ports.Simulator) {
+        std::fprintf(stderr, "could not start the servers (k7sim: %s)\n", qPrintable(SimulatorPath()));
+        return 1;
+    }
+
+    TShares shares;
+    for (int run = 1; run <= options.Runs; ++run) {
+        if (options.Runs > 1)
+            std::printf("Run %d of %d (load average %s)\n", run, options.Runs, qPrintable(LoadAverage()));
+        MeasureExchanges(ports, request, shares);
+        MeasureSupervision(ports, request, folder.path(), shares);
+    }
+    shares.Print(options.Runs);
+    std::printf("Load average at the end: %s\n", qPrintable(LoadAverage()));
 
     StopServer(simulator);
     StopServer(plain);

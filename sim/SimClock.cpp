@@ -11,8 +11,8 @@ constexpr int MaxLine = 64;
 
 } // namespace
 
-TSimClock::TSimClock(TSimScan &scan, bool manual, std::function<void(const QString &)> output)
-    : FScan(scan), FOutput(std::move(output))
+TSimClock::TSimClock(TSimScan &scan, std::mutex &lock, bool manual, std::function<void(const QString &)> output)
+    : FScan(scan), FLock(lock), FOutput(std::move(output))
 {
     if (manual) {
         FOutput(QStringLiteral("Manual clock: \"step <ms>\" on standard input runs one scan"));
@@ -22,7 +22,7 @@ TSimClock::TSimClock(TSimScan &scan, bool manual, std::function<void(const QStri
     }
     FElapsed.start();
     FTimer.setInterval(Interval);
-    QObject::connect(&FTimer, &QTimer::timeout, [this]() { FScan.Step(FElapsed.elapsed()); });
+    QObject::connect(&FTimer, &QTimer::timeout, [this]() { Scan(FElapsed.elapsed()); });
     FTimer.start();
 }
 
@@ -45,9 +45,15 @@ void TSimClock::ReadSteps()
             continue;
         }
         FNow += ms;
-        FScan.Step(FNow);
+        Scan(FNow);
         FOutput(QStringLiteral("Scan %1 at %2 ms").arg(FScan.Scans()).arg(FNow));
     }
     if (FPending.size() > MaxLine)
         FPending.clear();
+}
+
+void TSimClock::Scan(qint64 now)
+{
+    const std::lock_guard lock(FLock);
+    FScan.Step(now);
 }

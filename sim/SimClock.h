@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TSimScan;
 
@@ -18,12 +19,15 @@ class TSimClock {
 public:
     static constexpr int Interval = 10;
 
-    TSimClock(TSimScan &scan, bool manual, std::function<void(const QString &)> output);
+    // Each scan runs under `lock`, the one the peers answer under.
+    TSimClock(TSimScan &scan, std::mutex &lock, bool manual, std::function<void(const QString &)> output);
 
 private:
     void ReadSteps();
+    void Scan(qint64 now);
 
     TSimScan &FScan;
+    std::mutex &FLock;
     std::function<void(const QString &)> FOutput;
     QTimer FTimer;
     QElapsedTimer FElapsed;

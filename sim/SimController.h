@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,6 +89,10 @@ public:
     // the protocol stay.
     void Stop(const QString &reason);
     TSimMemory &Memory() { return FMemory; }
+    // Held by whoever works with the controller while the process serves:
+    // the scan and each peer's requests (TCP peers are served on threads of
+    // their own), so that they come one after the other.
+    std::mutex &Lock() { return FLock; }
 
 private:
     quint8 Write(quint8 command, const quint8 *payload, int length);
@@ -142,4 +147,5 @@ private:
     quint64 FCheckedFlash = ~quint64(0);
     bool FImageSound = false;
     quint32 FImageLength = 0;
+    std::mutex FLock;
 };

@@ -1,6 +1,6 @@
 #include "SimPeers.h"
 
-#include "SimSession.h"
+#include "SimConnection.h"
 
 #include <algorithm>
 
@@ -13,38 +13,46 @@ TSimPeers::TSimPeers(int idleLimitSeconds, TOutput output, QObject *parent)
     connect(&FCheck, &QTimer::timeout, this, &TSimPeers::CloseIdle);
 }
 
-void TSimPeers::Add(TSimSession *session)
+TSimPeers::~TSimPeers()
 {
-    FSessions.push_back(session);
-    connect(session, &QObject::destroyed, this, [this, session] { std::erase(FSessions, session); });
+    // A copy: each one leaves the list as it goes.
+    const std::vector<TSimConnection *> connections = FConnections;
+    for (TSimConnection *connection : connections)
+        delete connection;
+}
+
+void TSimPeers::Add(TSimConnection *connection)
+{
+    FConnections.push_back(connection);
+    connect(connection, &QObject::destroyed, this, [this, connection] { std::erase(FConnections, connection); });
     if (!FCheck.isActive())
         FCheck.start();
 }
 
-void TSimPeers::Close(TSimSession *session, const QString &why)
+void TSimPeers::Close(TSimConnection *connection, const QString &why)
 {
-    std::erase(FSessions, session);
-    if (FSessions.empty())
+    std::erase(FConnections, connection);
+    if (FConnections.empty())
         FCheck.stop();
     FOutput(QStringLiteral("Client closed: %1").arg(why));
-    session->deleteLater();
+    connection->deleteLater();
 }
 
 void TSimPeers::CloseIdle()
 {
     // A copy: closing changes the list.
-    const std::vector<TSimSession *> sessions = FSessions;
-    for (TSimSession *session : sessions)
-        if (session->SilentFor() >= FIdleLimit)
-            Close(session, QStringLiteral("it sent nothing for %1 s").arg(FIdleLimit / 1000));
+    const std::vector<TSimConnection *> connections = FConnections;
+    for (TSimConnection *connection : connections)
+        if (connection->SilentFor() >= FIdleLimit)
+            Close(connection, QStringLiteral("it sent nothing for %1 s").arg(FIdleLimit / 1000));
 }
 
 bool TSimPeers::MakeRoom()
 {
-    const auto longest = std::max_element(FSessions.begin(), FSessions.end(), [](TSimSession *a, TSimSession *b) {
-        return a->SilentFor() < b->SilentFor();
-    });
-    if (longest == FSessions.end() || (*longest)->SilentFor() < MinSilence)
+    const auto longest =
+        std::max_element(FConnections.begin(), FConnections.end(),
+                         [](TSimConnection *a, TSimConnection *b) { return a->SilentFor() < b->SilentFor(); });
+    if (longest == FConnections.end() || (*longest)->SilentFor() < MinSilence)
         return false;
     Close(*longest, QStringLiteral("out of file descriptors, the peer silent the longest makes room"));
     return true;

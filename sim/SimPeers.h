@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class TSimSession;
+class TSimConnection;
 
 // The simulator's TCP peers, watched for silence: a peer that has sent
 // nothing for the idle limit is closed, and when descriptors run out the
@@ -23,19 +23,22 @@ public:
     static constexpr int MinSilence = 1000;      // ms
 
     TSimPeers(int idleLimitSeconds, TOutput output, QObject *parent = nullptr);
+    // Ends the connections still open, waiting for their threads: they
+    // work with the controller, which goes after the peers.
+    ~TSimPeers() override;
 
-    // Watches the session until it is destroyed.
-    void Add(TSimSession *session);
+    // Watches the connection until it is destroyed.
+    void Add(TSimConnection *connection);
     // Closes the peer silent the longest; false when none has been silent
     // for MinSilence.
     bool MakeRoom();
 
 private:
     void CloseIdle();
-    void Close(TSimSession *session, const QString &why);
+    void Close(TSimConnection *connection, const QString &why);
 
     TOutput FOutput;
     qint64 FIdleLimit; // ms
-    std::vector<TSimSession *> FSessions;
+    std::vector<TSimConnection *> FConnections;
     QTimer FCheck;
 };

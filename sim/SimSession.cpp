@@ -1,9 +1,10 @@
 #include "SimSession.h"
 
+#include "SimController.h"
 #include "SimTransport.h"
 
 TSimSession::TSimSession(TSimTransport *transport, TSimController &controller, QObject *parent)
-    : QObject(parent), FTransport(transport), FResponder(controller)
+    : QObject(parent), FTransport(transport), FController(controller), FResponder(controller)
 {
     transport->setParent(this);
     FHeard.start();
@@ -78,6 +79,7 @@ bool TSimSession::Answer(bool &sent)
 
 bool TSimSession::AnswerTaken()
 {
+    const std::lock_guard lock(FController.Lock());
     while (FTakenAt < FTakenLength && !Full()) {
         switch (FResponder.Push(quint8(FTaken[FTakenAt++]))) {
         case TSimResponder::rNone:

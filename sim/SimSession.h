@@ -9,12 +9,14 @@
 class TSimController;
 class TSimTransport;
 
-// One peer of the simulator (a TCP client or the serial line): answers the
-// requests in its bytes and writes the replies back. Each peer is served
-// fairly and in bounded memory: at most ReadBufferSize of its bytes are
-// taken at a time, while more than MaxUnsent bytes of its replies wait to
-// be sent no more of its requests are read (they wait in the kernel), and
-// when that lasts StallLimit without a byte sent, Stalled is emitted.
+// A peer of the simulator served from the event loop (the serial line):
+// answers the requests in its bytes, under the controller's lock, and
+// writes the replies back. It is served fairly and in bounded memory: at
+// most ReadBufferSize of its bytes are taken at a time, while more than
+// MaxUnsent bytes of its replies wait to be sent no more of its requests
+// are read (they wait in the kernel), and when that lasts StallLimit
+// without a byte sent, Stalled is emitted. TCP peers are TSimConnections,
+// with the same bounds.
 class TSimSession : public QObject {
     Q_OBJECT
 
@@ -55,6 +57,7 @@ private:
     bool Full() const;
 
     TSimTransport *FTransport;
+    TSimController &FController;
     // Within Serve: the bytes a send reports are handled there.
     bool FServing = false;
     TSimResponder FResponder;

@@ -1,4 +1,5 @@
 #include "SimClock.h"
+#include "SimConnection.h"
 #include "SimController.h"
 #include "SimFamily.h"
 #include "SimIdentity.h"
@@ -7,7 +8,6 @@
 #include "SimScan.h"
 #include "SimSerialLine.h"
 #include "SimSession.h"
-#include "SimSocketTransport.h"
 #include "scripts/ScriptHost.h"
 #include "scripts/SimAddresses.h"
 #include "scripts/SimVariables.h"
@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -216,7 +217,7 @@ int main(int argc, char *argv[])
     system.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/../../lib/system/families/") +
                 QFileInfo(QCoreApplication::applicationDirPath()).fileName());
     scan.SetSystemVariables(system);
-    TSimClock clock(scan, options.ManualClock, Output);
+    TSimClock clock(scan, controller.Lock(), options.ManualClock, Output);
     TSimVariables variables(controller.Memory(), family);
     TScriptHost scripts(variables, Output);
     // The scripts run after each scan of the programs, on the scan's time.
@@ -242,20 +243,21 @@ int main(int argc, char *argv[])
     TSimPeers peers(options.IdleLimit, Output);
     QObject::connect(&listener, &TSimListener::Exhausted, &peers, &TSimPeers::MakeRoom);
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
-        auto *session = new TSimSession(new TSimSocketTransport(int(descriptor), nullptr), controller, &app);
+        auto *session = new TSimConnection(int(descriptor), controller, &app);
         peers.Add(session);
-        QObject::connect(session, &TSimSession::Closed, session, &QObject::deleteLater);
+        QObject::connect(session, &TSimConnection::Closed, session, &QObject::deleteLater);
         // Accepting resumes once the session is gone, not from within its
         // destructor: taking descriptors back and re-arming the listener
         // there left the destruction working on a freed session.
         QObject::connect(session, &QObject::destroyed, &listener, &TSimListener::Resume, Qt::QueuedConnection);
         Output(QStringLiteral("Client connected"));
-        QObject::connect(session, &TSimSession::ShutDown, &app, shutDown, Qt::QueuedConnection);
-        QObject::connect(session, &TSimSession::Stalled, session, [session] {
+        QObject::connect(session, &TSimConnection::ShutDown, &app, shutDown, Qt::QueuedConnection);
+        QObject::connect(session, &TSimConnection::Stalled, session, [session] {
             Output(
                 QStringLiteral("Client closed: its replies went unread for %1 s").arg(TSimSession::StallLimit / 1000));
             session->deleteLater();
         });
+        session->Start();
     });
     if (!listener.Listen(quint16(options.Port))) {
         Output(listener.Error());
@@ -278,6 +280,7 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, OnSignal);
         auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [&controller, shutDown]() {
+            const std::lock_guard lock(controller.Lock());
             controller.SaveSram();
             shutDown();
         });

@@ -176,14 +176,32 @@ private:
     int FDescriptor = -1;
 };
 
-// A ReadInfo request as it goes on the wire.
-QByteArray ReadInfoRequest()
+// A request without payload as it goes on the wire.
+QByteArray BareRequest(quint8 command)
 {
     quint8 frame[FrameCodec::BufferSize];
     quint8 wire[FrameCodec::BufferSize * 2];
-    const int length = FrameCodec::Build(frame, sizeof frame, 1, cmdReadInfo, nullptr, 0);
+    const int length = FrameCodec::Build(frame, sizeof frame, 1, command, nullptr, 0);
     const int escaped = FrameCodec::Escape(frame, length, wire, sizeof wire);
     return QByteArray(reinterpret_cast<const char *>(wire), escaped);
+}
+
+QByteArray ReadInfoRequest()
+{
+    return BareRequest(cmdReadInfo);
+}
+
+// The reply frames that arrive until `expected` have (or a few seconds
+// without them passed).
+int RepliesReceived(TRawClient &client, int expected)
+{
+    quint8 frame[FrameCodec::BufferSize * 2];
+    TFrameScanner scanner(frame, sizeof frame);
+    int replies = 0;
+    for (int wait = 0; wait < 100 && replies < expected; ++wait)
+        for (const char byte : client.ReceiveSome(50))
+            replies += scanner.Push(quint8(byte)) ? 1 : 0;
+    return replies;
 }
 
 // Whether a protocol object at that host and port reads the controller's
@@ -733,6 +751,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void requestsAcrossSegments();
+    void requestsAsTheyArrive_data();
+    void requestsAsTheyArrive();
     void clientThatNeverReads();
     void serialHangUp_data();
     void serialHangUp();
@@ -781,6 +801,61 @@ void TestSimulatorPeers::requestsAcrossSegments()
             replies += scanner.Push(quint8(byte)) ? 1 : 0;
     QCOMPARE(replies, 4);
     QVERIFY(client.ReceiveSome(100).isEmpty());
+}
+
+void TestSimulatorPeers::requestsAsTheyArrive_data()
+{
+    const QByteArray request = ReadInfoRequest();
+    const qsizetype half = request.size() / 2;
+    QTest::addColumn<QList<QByteArray>>("pieces"); // each sent on its own
+    QTest::addColumn<int>("replies");
+    QTest::addColumn<QString>("then"); // "", "close" or "ends"
+    QTest::newRow("two requests in one segment") << QList<QByteArray>{request + request} << 2 << QString();
+    QTest::newRow("half a request, then the rest")
+        << QList<QByteArray>{request.left(half), request.mid(half)} << 1 << QString();
+    QTest::newRow("a request and half the next, then the rest")
+        << QList<QByteArray>{request + request.left(half), request.mid(half)} << 2 << QString();
+    // The half frame dies with its connection: the next peer's first
+    // request gets its reply alone.
+    QTest::newRow("a request and half the next, then the peer closes")
+        << QList<QByteArray>{request + request.left(half)} << 1 << QStringLiteral("close");
+    // The replies of the requests before the shutdown command go out
+    // before the simulator ends.
+    QTest::newRow("two requests and the shutdown command in one segment")
+        << QList<QByteArray>{request + request + BareRequest(cmdShutDown)} << 2 << QStringLiteral("ends");
+}
+
+// Each request is answered once, in order, however the peer's writes cut
+// the frames.
+void TestSimulatorPeers::requestsAsTheyArrive()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(int, replies);
+    QFETCH(QString, then);
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    TRawClient client;
+    QVERIFY(client.Connect(simulator.Port()));
+    for (const QByteArray &piece : pieces) {
+        QCOMPARE(client.SendSome(piece), piece.size());
+        // Most often the simulator has the piece before the next one goes;
+        // the replies are the same when it has not.
+        QThread::msleep(5);
+    }
+    QCOMPARE(RepliesReceived(client, replies), replies);
+    if (then == QLatin1String("ends")) {
+        QVERIFY(simulator.WaitForExit());
+        QCOMPARE(simulator.ExitCode(), 0);
+        return;
+    }
+    if (then == QLatin1String("close")) {
+        client.Close();
+        QVERIFY(client.Connect(simulator.Port()));
+        QCOMPARE(client.SendSome(ReadInfoRequest()), ReadInfoRequest().size());
+        QCOMPARE(RepliesReceived(client, 1), 1);
+    }
+    QVERIFY(client.ReceiveSome(100).isEmpty());
+    QVERIFY(simulator.Running());
 }
 
 // Its requests stop being read while its replies wait; the others are

@@ -1,0 +1,147 @@
+#include "SimConnection.h"
+
+#include "SimController.h"
+#include "SimSession.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetConnectionOptions(int descriptor)
+{
+    // A reply goes at once, not held back to be joined with the next one:
+    // the peer waits for it.
+    const int on = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A peer that vanished without closing (its machine or its link gone)
+    // is found by the kernel's probes: after KeepAliveIdle s without
+    // traffic, KeepAliveProbes probes KeepAliveInterval s apart.
+    const int idle = TSimConnection::KeepAliveIdle, interval = TSimConnection::KeepAliveInterval,
+              probes = TSimConnection::KeepAliveProbes;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    // The thread waits in its receives and sends; a send that takes no
+    // byte for the stall limit gives up.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    const timeval stall{TSimSession::StallLimit / 1000, (TSimSession::StallLimit % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+}
+
+} // namespace
+
+TSimConnection::TSimConnection(int descriptor, TSimController &controller, QObject *parent)
+    : QObject(parent), FDescriptor(descriptor), FController(controller), FResponder(controller), FHeardAt(SteadyMs())
+{
+    SetConnectionOptions(FDescriptor);
+}
+
+TSimConnection::~TSimConnection()
+{
+    // The thread's receive or send returns at once; it tells nothing more.
+    FStopping = true;
+    ::shutdown(FDescriptor, SHUT_RDWR);
+    if (FThread.joinable())
+        FThread.join();
+    ::close(FDescriptor);
+}
+
+void TSimConnection::Start()
+{
+    if (!FThread.joinable())
+        FThread = std::thread([this] { Serve(); });
+}
+
+qint64 TSimConnection::SilentFor() const
+{
+    return SteadyMs() - FHeardAt;
+}
+
+void TSimConnection::Serve()
+{
+    char taken[TSimSession::ReadBufferSize];
+    for (;;) {
+        const ssize_t got = ::recv(FDescriptor, taken, sizeof taken, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // The end of the peer's stream, or an error: either way it is
+            // gone.
+            if (!FStopping)
+                Q_EMIT Closed();
+            return;
+        }
+        FHeardAt = SteadyMs();
+        if (!Answer(taken, got))
+            return;
+    }
+}
+
+// One request at a time, each completed frame answered before the next
+// byte is looked at; the replies go before the next bytes are read.
+bool TSimConnection::Answer(const char *bytes, qint64 size)
+{
+    for (qint64 at = 0; at < size;) {
+        bool shutDown = false;
+        {
+            const std::lock_guard lock(FController.Lock());
+            for (; at < size && !shutDown && qint64(FReplies.size()) < TSimSession::MaxUnsent; ++at) {
+                switch (FResponder.Push(quint8(bytes[at]))) {
+                case TSimResponder::rNone:
+                    break;
+                case TSimResponder::rReply:
+                    FReplies.insert(FReplies.end(), FResponder.Reply(), FResponder.Reply() + FResponder.ReplyLength());
+                    break;
+                case TSimResponder::rShutDown:
+                    shutDown = true;
+                    break;
+                }
+            }
+        }
+        if (!SendReplies())
+            return false;
+        if (shutDown) {
+            Q_EMIT ShutDown();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSimConnection::SendReplies()
+{
+    size_t sent = 0;
+    while (sent < FReplies.size()) {
+        const ssize_t now = ::send(FDescriptor, FReplies.data() + sent, FReplies.size() - sent, MSG_NOSIGNAL);
+        if (now > 0) {
+            sent += size_t(now);
+            continue;
+        }
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (!FStopping) {
+            // No byte went for the stall limit, or the connection failed.
+            if (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                Q_EMIT Stalled();
+            else
+                Q_EMIT Closed();
+        }
+        return false;
+    }
+    FReplies.clear();
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "SimResponder.h"
+
+#include <QObject>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// One TCP peer of the simulator, served on a thread of its own that waits
+// in a blocking receive: a request costs one receive and its reply one
+// send, with no readiness poll between exchanges. What the thread does
+// with the controller it does under the controller's lock, as the scan
+// does, so that requests and scans still come one after the other.
+//
+// The peer is served in bounded memory: at most ReadBufferSize of its
+// bytes are taken at a time, and their replies (sent whenever MaxUnsent of
+// them wait) are all sent before its next bytes are read, so that a peer
+// that does not read stops being read (its requests wait in the kernel).
+// When a send takes no byte for StallLimit, Stalled is emitted.
+//
+// The signals come from the connection's thread: receivers in the main
+// thread get them queued.
+class TSimConnection : public QObject {
+    Q_OBJECT
+
+public:
+    // TCP keepalive of the connection: seconds of silence before the first
+    // probe, seconds between probes, probes unanswered before it fails.
+    static constexpr int KeepAliveIdle = 60, KeepAliveInterval = 10, KeepAliveProbes = 3;
+
+    // Takes the descriptor (an accepted TCP connection) and closes it when
+    // destroyed. Nothing is read before Start.
+    TSimConnection(int descriptor, TSimController &controller, QObject *parent);
+    // Ends the connection and waits for its thread.
+    ~TSimConnection() override;
+
+    // Starts serving, once the signals are connected.
+    void Start();
+    // Milliseconds since the peer last sent a byte (or connected).
+    qint64 SilentFor() const;
+
+Q_SIGNALS:
+    // The shutdown command arrived (the memory file is written).
+    void ShutDown();
+    // The peer has left its replies unread for StallLimit.
+    void Stalled();
+    // The peer left (the connection closed or failed).
+    void Closed();
+
+private:
+    void Serve();
+    // Answers `size` bytes of the peer's; false when the connection ends
+    // (the shutdown command came, or a send failed or stalled).
+    bool Answer(const char *bytes, qint64 size);
+    // Sends the replies that wait; false when the connection ended.
+    bool SendReplies();
+
+    int FDescriptor;
+    TSimController &FController;
+    TSimResponder FResponder;
+    std::thread FThread;
+    std::atomic<bool> FStopping{false};
+    std::atomic<qint64> FHeardAt; // steady clock, ms
+    // Kept between batches, so that an exchange allocates nothing.
+    std::vector<char> FReplies;
+};
