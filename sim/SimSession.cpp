@@ -7,13 +7,11 @@ TSimSession::TSimSession(TSimTransport *transport, TSimController &controller, Q
     : QObject(parent), FTransport(transport), FController(controller), FResponder(controller)
 {
     transport->setParent(this);
-    FHeard.start();
     FStall.setSingleShot(true);
     FStall.setInterval(StallLimit);
     connect(&FStall, &QTimer::timeout, this, &TSimSession::Stalled);
     connect(transport, &TSimTransport::Readable, this, &TSimSession::Serve);
     connect(transport, &TSimTransport::Written, this, &TSimSession::OnWritten);
-    connect(transport, &TSimTransport::Closed, this, &TSimSession::Closed);
 }
 
 bool TSimSession::Full() const
@@ -58,8 +56,6 @@ void TSimSession::Take()
         return;
     FTakenAt = 0;
     FTakenLength = FTransport->Read(FTaken, sizeof FTaken);
-    if (FTakenLength > 0)
-        FHeard.restart();
 }
 
 // The replies are sent before returning to the event loop, so that a peer

@@ -2,7 +2,6 @@
 
 #include "SimResponder.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -31,16 +30,11 @@ public:
     // Takes the transport as its child.
     TSimSession(TSimTransport *transport, TSimController &controller, QObject *parent);
 
-    // Milliseconds since the peer last sent a byte (or connected).
-    qint64 SilentFor() const { return FHeard.elapsed(); }
-
 Q_SIGNALS:
     // The shutdown command arrived (the memory file is written).
     void ShutDown();
     // The peer has left its replies unread for StallLimit.
     void Stalled();
-    // The peer left (a TCP connection closed or failed).
-    void Closed();
 
 private:
     void Serve();
@@ -62,7 +56,6 @@ private:
     bool FServing = false;
     TSimResponder FResponder;
     QTimer FStall;
-    QElapsedTimer FHeard;
     char FTaken[ReadBufferSize];
     qint64 FTakenLength = 0;
     qint64 FTakenAt = 0;

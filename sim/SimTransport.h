@@ -2,8 +2,7 @@
 
 #include <QObject>
 
-// How a session's bytes come and go: a TCP connection served from its
-// descriptor, or a device such as the serial line. Replies are queued by
+// How a session's bytes come and go: a device such as the serial line. Replies are queued by
 // Write and handed to the peer by Flush (a device may send them on its
 // own); reading can be paused, so that a peer's unread requests wait in the
 // kernel while its replies wait to be read.
@@ -28,6 +27,4 @@ Q_SIGNALS:
     void Readable();
     // Queued bytes went out on their own, not from within Flush.
     void Written();
-    // The peer left or the connection failed: nothing more comes or goes.
-    void Closed();
 };
