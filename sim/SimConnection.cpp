@@ -44,8 +44,9 @@ void SetConnectionOptions(int descriptor)
 
 } // namespace
 
-TSimConnection::TSimConnection(int descriptor, TSimController &controller, QObject *parent)
-    : QObject(parent), FDescriptor(descriptor), FController(controller), FResponder(controller), FHeardAt(SteadyMs())
+TSimConnection::TSimConnection(int descriptor, TSimController &controller, TEndNotice ended, QObject *parent)
+    : QObject(parent), FDescriptor(descriptor), FController(controller), FResponder(controller),
+      FEnded(std::move(ended)), FHeardAt(SteadyMs())
 {
     SetConnectionOptions(FDescriptor);
 }
@@ -81,8 +82,7 @@ void TSimConnection::Serve()
         if (got <= 0) {
             // The end of the peer's stream, or an error: either way it is
             // gone.
-            if (!FStopping)
-                Q_EMIT Closed();
+            End(eClosed);
             return;
         }
         FHeardAt = SteadyMs();
@@ -115,7 +115,7 @@ bool TSimConnection::Answer(const char *bytes, qint64 size)
         if (!SendReplies())
             return false;
         if (shutDown) {
-            Q_EMIT ShutDown();
+            End(eShutDown);
             return false;
         }
     }
@@ -133,15 +133,38 @@ bool TSimConnection::SendReplies()
         }
         if (now < 0 && errno == EINTR)
             continue;
-        if (!FStopping) {
-            // No byte went for the stall limit, or the connection failed.
-            if (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                Q_EMIT Stalled();
-            else
-                Q_EMIT Closed();
-        }
+        // No byte went for the stall limit, or the connection failed.
+        End(now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? eStalled : eClosed);
         return false;
     }
     FReplies.clear();
     return true;
+}
+
+void TSimConnection::End(TEnd why)
+{
+    if (FStopping)
+        return;
+    FEnd = why;
+    FEnded();
+}
+
+void TSimConnection::TellEnd()
+{
+    TEnd why = FEnd;
+    if (why == eServing || why == eTold || !FEnd.compare_exchange_strong(why, eTold))
+        return;
+    switch (why) {
+    case eClosed:
+        Q_EMIT Closed();
+        break;
+    case eStalled:
+        Q_EMIT Stalled();
+        break;
+    case eShutDown:
+        Q_EMIT ShutDown();
+        break;
+    default:
+        break;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -19,8 +20,9 @@
 // that does not read stops being read (its requests wait in the kernel).
 // When a send takes no byte for StallLimit, Stalled is emitted.
 //
-// The signals come from the connection's thread: receivers in the main
-// thread get them queued.
+// The thread touches no Qt object: when it ends it records why and calls
+// the end notice (which wakes the main thread), and the main thread's
+// TellEnd emits the signal that says why.
 class TSimConnection : public QObject {
     Q_OBJECT
 
@@ -29,9 +31,12 @@ public:
     // probe, seconds between probes, probes unanswered before it fails.
     static constexpr int KeepAliveIdle = 60, KeepAliveInterval = 10, KeepAliveProbes = 3;
 
+    using TEndNotice = std::function<void()>;
+
     // Takes the descriptor (an accepted TCP connection) and closes it when
-    // destroyed. Nothing is read before Start.
-    TSimConnection(int descriptor, TSimController &controller, QObject *parent);
+    // destroyed. Nothing is read before Start. `ended` is called on the
+    // connection's thread when it stops serving.
+    TSimConnection(int descriptor, TSimController &controller, TEndNotice ended, QObject *parent);
     // Ends the connection and waits for its thread.
     ~TSimConnection() override;
 
@@ -39,6 +44,9 @@ public:
     void Start();
     // Milliseconds since the peer last sent a byte (or connected).
     qint64 SilentFor() const;
+    // In the main thread, after an end notice: emits the signal that says
+    // why the connection stopped serving, once; nothing while it serves.
+    void TellEnd();
 
 Q_SIGNALS:
     // The shutdown command arrived (the memory file is written).
@@ -49,7 +57,11 @@ Q_SIGNALS:
     void Closed();
 
 private:
+    enum TEnd { eServing, eClosed, eStalled, eShutDown, eTold };
+
     void Serve();
+    // Records why the thread stops and gives the end notice.
+    void End(TEnd why);
     // Answers `size` bytes of the peer's; false when the connection ends
     // (the shutdown command came, or a send failed or stalled).
     bool Answer(const char *bytes, qint64 size);
@@ -60,7 +72,9 @@ private:
     TSimController &FController;
     TSimResponder FResponder;
     std::thread FThread;
+    TEndNotice FEnded;
     std::atomic<bool> FStopping{false};
+    std::atomic<TEnd> FEnd{eServing};
     std::atomic<qint64> FHeardAt; // steady clock, ms
     // Kept between batches, so that an exchange allocates nothing.
     std::vector<char> FReplies;

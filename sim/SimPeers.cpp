@@ -2,7 +2,10 @@
 
 #include "SimConnection.h"
 
+#include <QSocketNotifier>
 #include <algorithm>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 TSimPeers::TSimPeers(int idleLimitSeconds, TOutput output, QObject *parent)
     : QObject(parent), FOutput(std::move(output)), FIdleLimit(qint64(idleLimitSeconds) * 1000)
@@ -11,6 +14,11 @@ TSimPeers::TSimPeers(int idleLimitSeconds, TOutput output, QObject *parent)
     // one and a half of it at most.
     FCheck.setInterval(int(std::clamp<qint64>(FIdleLimit / 2, 100, 10000)));
     connect(&FCheck, &QTimer::timeout, this, &TSimPeers::CloseIdle);
+    FEndSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (FEndSignal >= 0) {
+        FEndNotifier = new QSocketNotifier(FEndSignal, QSocketNotifier::Read, this);
+        connect(FEndNotifier, &QSocketNotifier::activated, this, &TSimPeers::TellEnds);
+    }
 }
 
 TSimPeers::~TSimPeers()
@@ -19,6 +27,27 @@ TSimPeers::~TSimPeers()
     const std::vector<TSimConnection *> connections = FConnections;
     for (TSimConnection *connection : connections)
         delete connection;
+    delete FEndNotifier;
+    if (FEndSignal >= 0)
+        ::close(FEndSignal);
+}
+
+std::function<void()> TSimPeers::EndNotice() const
+{
+    return [signal = FEndSignal] {
+        if (signal >= 0)
+            ::eventfd_write(signal, 1);
+    };
+}
+
+void TSimPeers::TellEnds()
+{
+    eventfd_t count = 0;
+    ::eventfd_read(FEndSignal, &count);
+    // A copy: telling may close.
+    const std::vector<TSimConnection *> connections = FConnections;
+    for (TSimConnection *connection : connections)
+        connection->TellEnd();
 }
 
 void TSimPeers::Add(TSimConnection *connection)

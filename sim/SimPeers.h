@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QSocketNotifier;
 class TSimConnection;
 
 // The simulator's TCP peers, watched for silence: a peer that has sent
@@ -12,6 +13,10 @@ class TSimConnection;
 // peer silent the longest makes room for a new one (one that has been
 // silent for MinSilence at least, so that a peer just accepted, whose
 // request is on its way, stays). Each closing is told in one line.
+//
+// A connection's thread that stops serving gives the end notice: it wakes
+// the main thread, where every connection that stopped then says why. One
+// descriptor serves all the connections.
 class TSimPeers : public QObject {
     Q_OBJECT
 
@@ -27,6 +32,8 @@ public:
     // work with the controller, which goes after the peers.
     ~TSimPeers() override;
 
+    // What a connection's thread calls when it stops serving.
+    std::function<void()> EndNotice() const;
     // Watches the connection until it is destroyed.
     void Add(TSimConnection *connection);
     // Closes the peer silent the longest; false when none has been silent
@@ -35,10 +42,13 @@ public:
 
 private:
     void CloseIdle();
+    void TellEnds();
     void Close(TSimConnection *connection, const QString &why);
 
     TOutput FOutput;
     qint64 FIdleLimit; // ms
     std::vector<TSimConnection *> FConnections;
     QTimer FCheck;
+    int FEndSignal = -1; // an eventfd
+    QSocketNotifier *FEndNotifier = nullptr;
 };

@@ -243,7 +243,7 @@ int main(int argc, char *argv[])
     TSimPeers peers(options.IdleLimit, Output);
     QObject::connect(&listener, &TSimListener::Exhausted, &peers, &TSimPeers::MakeRoom);
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
-        auto *session = new TSimConnection(int(descriptor), controller, &app);
+        auto *session = new TSimConnection(int(descriptor), controller, peers.EndNotice(), &app);
         peers.Add(session);
         QObject::connect(session, &TSimConnection::Closed, session, &QObject::deleteLater);
         // Accepting resumes once the session is gone, not from within its
