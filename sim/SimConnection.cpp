@@ -56,15 +56,22 @@ TSimConnection::~TSimConnection()
     // The thread's receive or send returns at once; it tells nothing more.
     FStopping = true;
     ::shutdown(FDescriptor, SHUT_RDWR);
-    if (FThread.joinable())
-        FThread.join();
+    if (FStarted)
+        ::pthread_join(FThread, nullptr);
     ::close(FDescriptor);
 }
 
 void TSimConnection::Start()
 {
-    if (!FThread.joinable())
-        FThread = std::thread([this] { Serve(); });
+    if (FStarted)
+        return;
+    auto serve = [](void *connection) -> void * {
+        static_cast<TSimConnection *>(connection)->Serve();
+        return nullptr;
+    };
+    FStarted = ::pthread_create(&FThread, nullptr, serve, this) == 0;
+    if (!FStarted)
+        End(eClosed);
 }
 
 qint64 TSimConnection::SilentFor() const

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <atomic>
 #include <functional>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 // One TCP peer of the simulator, served on a thread of its own that waits
@@ -40,7 +40,8 @@ public:
     // Ends the connection and waits for its thread.
     ~TSimConnection() override;
 
-    // Starts serving, once the signals are connected.
+    // Starts serving, once the signals are connected. When no thread can be
+    // started the connection ends at once (Closed).
     void Start();
     // Milliseconds since the peer last sent a byte (or connected).
     qint64 SilentFor() const;
@@ -71,7 +72,11 @@ private:
     int FDescriptor;
     TSimController &FController;
     TSimResponder FResponder;
-    std::thread FThread;
+    // A plain thread: its start can fail without an exception, and nothing
+    // virtual is called on it (out of descriptors, the sanitizers' type
+    // checks cannot open the pipe they probe memory with).
+    pthread_t FThread{};
+    bool FStarted = false;
     TEndNotice FEnded;
     std::atomic<bool> FStopping{false};
     std::atomic<TEnd> FEnd{eServing};
