@@ -152,6 +152,73 @@ private slots:
         QCOMPARE(ReadFile(b), QByteArray("back"));
     }
 
+    // Written as they are made, on this thread or on the writer's own: the
+    // folder's old files go first, the disk ends as WriteAll would leave
+    // it, and the first file that cannot be written stops the rest and is
+    // reported when the outputs are waited for.
+    void outputsWrittenAsMade_data()
+    {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("on this thread") << false;
+        QTest::newRow("on a thread of their own") << true;
+    }
+    void outputsWrittenAsMade()
+    {
+        QFETCH(bool, threaded);
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const auto path = [&](const char *name) { return bin + QLatin1Char('/') + QLatin1String(name); };
+        QVERIFY(QDir().mkpath(path("blocked.bin")));
+        QVERIFY(WriteFile(path("old.bin"), "old"));
+        QVERIFY(WriteFile(path(".kept"), "kept"));
+        TBuildOutputs outputs;
+        outputs.Put(path("early.bin"), "early");
+        outputs.WriteAsMade(bin, threaded);
+        outputs.Put(path("a.bin"), "first");
+        outputs.Put(path("b.bin"), "gone");
+        outputs.PutLines(path("a.bin"), {QStringLiteral("x"), QStringLiteral("\u00e9")});
+        outputs.Remove(path("b.bin"));
+        outputs.Put(path("c.bin"), "same");
+        outputs.Put(path("c.bin"), "same");
+        outputs.Remove(path("c.bin"));
+        outputs.Put(path("c.bin"), "back");
+        outputs.WaitWritten();
+        QCOMPARE(QDir(bin).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({".kept", "a.bin", "c.bin", "early.bin"}));
+        outputs.WriteAll();
+        QCOMPARE(ReadFile(path("a.bin")), QByteArray("x\r\n\xe9\r\n"));
+        QCOMPARE(ReadFile(path("c.bin")), QByteArray("back"));
+        QCOMPARE(ReadFile(path("early.bin")), QByteArray("early"));
+
+        outputs.WriteAsMade(bin, threaded);
+        outputs.Put(path("d.bin"), "d");
+        outputs.Put(path("blocked.bin"), "refused");
+        outputs.Put(path("e.bin"), "after the failure");
+        QVERIFY_THROWS_EXCEPTION(K7Exception, outputs.WriteAll());
+        QCOMPARE(QDir(bin).entryList(QDir::Files, QDir::Name), QStringList({"d.bin"}));
+        try {
+            outputs.WriteAsMade(bin, threaded);
+            outputs.Put(path("blocked.bin"), "refused again");
+            outputs.WriteAll();
+            QFAIL("a file that cannot be written passed");
+        } catch (const K7Exception &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Can't write to ") + QDir::toNativeSeparators(path("blocked.bin")));
+        }
+    }
+
+    // A whole build whose output cannot be written fails and says which.
+    void anUnwritableOutputFailsTheBuild()
+    {
+        TBuiltProject p;
+        const QString blocked = p.Bin(p.Controller->Name() + QStringLiteral(".Sub.bil"));
+        QVERIFY(QDir().mkpath(blocked));
+        QVERIFY(!p.Builder.Build(p.Controller));
+        QVERIFY2(p.Messages.Sink.Build.contains(QStringLiteral("[Controller1][ Error ]  Can't write to ") +
+                                                QDir::toNativeSeparators(blocked)),
+                 qPrintable(p.Log()));
+        QVERIFY(p.Messages.Sink.Build.last().endsWith(QStringLiteral("Controller1 has errors")));
+    }
+
     void fileSystemTableListsTheKeptFiles()
     {
         TBuiltProject p;

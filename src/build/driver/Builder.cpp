@@ -18,10 +18,12 @@
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/FileHelpers.h"
+#include "model/settings/Settings.h"
 #include "model/task/Tasks.h"
 #include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/SpareCores.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "project/project/Project.h"
@@ -170,7 +172,12 @@ bool TBuilder::RunBuild()
     if (!Guarded([&] {
             if (!QDir().mkpath(binFolder))
                 throw K7Exception(Format(_("Can't write to %s"), {Native(binFolder)}));
-            DeleteFolderFiles(binFolder);
+            // The old files go and the new ones are written while the
+            // programs compile; the initialization log, written straight
+            // into the folder, waits for the old ones to go.
+            FResult->Outputs().WriteAsMade(binFolder, SpareCores() > 0);
+            if (Settings().debug.saveInitialization)
+                FResult->Outputs().WaitWritten();
             c->OpenInitializationLog();
         }))
         return false;

@@ -1,5 +1,6 @@
 #include "build/result/BuildResult.h"
 
+#include "build/driver/BackgroundWriter.h"
 #include "build/driver/BinWriter.h"
 #include "model/pou/IECFunctionBlockInstance.h"
 #include "platform/Format.h"
@@ -27,18 +28,50 @@ void TCompiledPou::StartCompile()
     FLinks.clear();
 }
 
+TBuildOutputs::TBuildOutputs() = default;
+
+TBuildOutputs::~TBuildOutputs() = default;
+
+void TBuildOutputs::WriteAsMade(const QString &clearedFolder, bool threaded)
+{
+    FWriter = std::make_unique<TBackgroundWriter>(threaded);
+    FWriter->Clear(clearedFolder);
+    for (TFile &file : FFiles)
+        if (!file.Written && !file.Removed) {
+            FWriter->Write(file.Name, file.Bytes);
+            file.Written = true;
+        }
+}
+
+void TBuildOutputs::WaitWritten()
+{
+    if (FWriter)
+        FWriter->Wait();
+}
+
 void TBuildOutputs::Put(const QString &fileName, QByteArray bytes)
 {
     const auto it = FIndex.constFind(fileName);
     if (it == FIndex.constEnd()) {
         FIndex.insert(fileName, FFiles.size());
         FFiles.push_back({fileName, std::move(bytes)});
+        if (FWriter) {
+            FWriter->Write(fileName, FFiles.back().Bytes);
+            FFiles.back().Written = true;
+        }
         return;
     }
     TFile &file = FFiles[*it];
+    // The disk holds these bytes already.
+    if (FWriter && file.Written && !file.Removed && file.Bytes == bytes)
+        return;
     file.Bytes = std::move(bytes);
     file.Written = false;
     file.Removed = false;
+    if (FWriter) {
+        FWriter->Write(fileName, file.Bytes);
+        file.Written = true;
+    }
 }
 
 void TBuildOutputs::PutLines(const QString &fileName, const QStringList &lines)
@@ -49,10 +82,14 @@ void TBuildOutputs::PutLines(const QString &fileName, const QStringList &lines)
 void TBuildOutputs::Remove(const QString &fileName)
 {
     const auto it = FIndex.constFind(fileName);
-    if (it != FIndex.constEnd()) {
-        FFiles[*it].Removed = true;
-        FFiles[*it].Bytes.clear();
-    }
+    if (it == FIndex.constEnd())
+        return;
+    TFile &file = FFiles[*it];
+    // Written as it was made: the disk loses it again.
+    if (FWriter && file.Written && !file.Removed)
+        FWriter->Remove(fileName);
+    file.Removed = true;
+    file.Bytes.clear();
 }
 
 const QByteArray *TBuildOutputs::Find(const QString &fileName) const
@@ -63,6 +100,13 @@ const QByteArray *TBuildOutputs::Find(const QString &fileName) const
 
 void TBuildOutputs::WriteAll()
 {
+    if (FWriter) {
+        QString failure;
+        const bool written = FWriter->Finish(failure);
+        FWriter.reset();
+        if (!written)
+            throw K7Exception(failure);
+    }
     QString madeFolder;
     for (TFile &file : FFiles)
         if (!file.Written && !file.Removed) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class TBackgroundWriter;
 class TIECFunctionBlockInstance;
 class TIECReference;
 class TPOU;
@@ -96,9 +97,23 @@ private:
 };
 
 // The files a build names, in the order they were made: a file made again
-// replaces its bytes, and each is written once, when the build ends.
+// replaces its bytes, and each is written once, when the build ends, or as
+// it is made once WriteAsMade was asked.
 class TBuildOutputs {
 public:
+    TBuildOutputs();
+    ~TBuildOutputs();
+    TBuildOutputs(const TBuildOutputs &) = delete;
+    TBuildOutputs &operator=(const TBuildOutputs &) = delete;
+
+    // From now on the disk follows the outputs while the build goes on, on
+    // a thread of its own when `threaded`: first the old files of
+    // `clearedFolder` go, then each file goes as it is made (again only
+    // when its bytes changed) or taken back. WriteAll waits for it.
+    void WriteAsMade(const QString &clearedFolder, bool threaded);
+    // Returns once the disk holds what was asked so far.
+    void WaitWritten();
+
     void Put(const QString &fileName, QByteArray bytes);
     // Text outputs: Windows-1252, CR LF after every line.
     void PutLines(const QString &fileName, const QStringList &lines);
@@ -119,6 +134,7 @@ private:
 
     std::vector<TFile> FFiles;
     QHash<QString, size_t> FIndex;
+    std::unique_ptr<TBackgroundWriter> FWriter;
 };
 
 // What a build computes about a controller and its POUs: each POU's last

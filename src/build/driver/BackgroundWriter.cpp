@@ -1,0 +1,114 @@
+#include "build/driver/BackgroundWriter.h"
+
+#include "build/driver/BinWriter.h"
+#include "model/services/FileHelpers.h"
+#include "platform/K7Exception.h"
+
+#include <QFile>
+#include <exception>
+
+TBackgroundWriter::TBackgroundWriter(bool threaded)
+{
+    if (threaded)
+        FThread = std::thread([this] { Run(); });
+}
+
+TBackgroundWriter::~TBackgroundWriter()
+{
+    QString failure;
+    Finish(failure);
+}
+
+void TBackgroundWriter::Clear(const QString &folder)
+{
+    Ask({TKind::Clear, folder, QByteArray()});
+}
+
+void TBackgroundWriter::Write(const QString &fileName, const QByteArray &bytes)
+{
+    Ask({TKind::Write, fileName, bytes});
+}
+
+void TBackgroundWriter::Remove(const QString &fileName)
+{
+    Ask({TKind::Remove, fileName, QByteArray()});
+}
+
+void TBackgroundWriter::Ask(TStep step)
+{
+    if (!FThread.joinable()) {
+        RunStep(step);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        FSteps.push_back(std::move(step));
+    }
+    FChanged.notify_all();
+}
+
+void TBackgroundWriter::Wait()
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return FSteps.empty() && !FRunning; });
+}
+
+bool TBackgroundWriter::Finish(QString &failure)
+{
+    if (FThread.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            FStopping = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    failure = FFailure;
+    return !FFailed;
+}
+
+void TBackgroundWriter::Run()
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+        FChanged.wait(lock, [this] { return !FSteps.empty() || FStopping; });
+        if (FSteps.empty())
+            return;
+        const TStep step = std::move(FSteps.front());
+        FSteps.pop_front();
+        FRunning = true;
+        lock.unlock();
+        RunStep(step);
+        lock.lock();
+        FRunning = false;
+        if (FSteps.empty())
+            FChanged.notify_all();
+    }
+}
+
+void TBackgroundWriter::RunStep(const TStep &step)
+{
+    // After a failure nothing more reaches the disk, as a writer that
+    // stops at its first error leaves it.
+    if (FFailed)
+        return;
+    try {
+        switch (step.Kind) {
+        case TKind::Clear:
+            DeleteFolderFiles(step.FileName);
+            break;
+        case TKind::Write:
+            WriteBinFile(step.FileName, step.Bytes, &FMadeFolder);
+            break;
+        case TKind::Remove:
+            QFile::remove(step.FileName);
+            break;
+        }
+        return;
+    } catch (const K7Exception &e) {
+        FFailure = e.Message();
+    } catch (const std::exception &e) {
+        FFailure = QString::fromLocal8Bit(e.what());
+    }
+    FFailed = true;
+}
