@@ -219,6 +219,45 @@ private slots:
         QVERIFY(p.Messages.Sink.Build.last().endsWith(QStringLiteral("Controller1 has errors")));
     }
 
+    // A disk that takes no more bytes (/dev/full answers every write with
+    // "no space left") fails the write and names the file, however the file
+    // is written: not only a file that cannot be opened.
+    void aFullDiskFailsTheWrite_data()
+    {
+        QTest::addColumn<bool>("outputs");
+        QTest::addColumn<bool>("asMade");
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("one file") << false << false << false;
+        QTest::newRow("outputs at the end") << true << false << false;
+        QTest::newRow("outputs as made") << true << true << false;
+        QTest::newRow("outputs as made on a thread of their own") << true << true << true;
+    }
+    void aFullDiskFailsTheWrite()
+    {
+        QFETCH(bool, outputs);
+        QFETCH(bool, asMade);
+        QFETCH(bool, threaded);
+        const QString full = QStringLiteral("/dev/full");
+        if (!QFileInfo(full).exists())
+            QSKIP("this system has no /dev/full");
+        QTemporaryDir dir;
+        const QByteArray bytes(100, 'x');
+        try {
+            if (!outputs) {
+                WriteBinFile(full, bytes);
+            } else {
+                TBuildOutputs made;
+                if (asMade)
+                    made.WriteAsMade(dir.path(), threaded);
+                made.Put(full, bytes);
+                made.WriteAll();
+            }
+            QFAIL("a full disk took the bytes");
+        } catch (const K7Exception &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Can't write to ") + QDir::toNativeSeparators(full));
+        }
+    }
+
     void fileSystemTableListsTheKeptFiles()
     {
         TBuiltProject p;

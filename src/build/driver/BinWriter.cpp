@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 void TBinWriter::PutW16(int offset, uint32_t value)
 {
@@ -24,14 +27,41 @@ void TBinWriter::PutW32(int offset, uint32_t value)
 
 void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
+    WriteAndClose(OpenBinFile(fileName, madeFolder), bytes, fileName);
+}
+
+int OpenBinFile(const QString &fileName, QString *madeFolder)
+{
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!madeFolder || *madeFolder != folder) {
         QDir().mkpath(folder);
         if (madeFolder)
             *madeFolder = folder;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    return ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+bool WriteWhole(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName)
+{
+    // Straight to the descriptor, every error seen: a buffered file that
+    // flushes on close would drop a full disk's error and report the file
+    // as written.
+    bool written = fd >= 0 && WriteWhole(fd, bytes);
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        written = false;
+    if (!written)
         throw K7Exception(Format(_("Can't write to %s"), {QDir::toNativeSeparators(fileName)}));
 }
 

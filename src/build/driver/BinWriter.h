@@ -36,6 +36,15 @@ private:
 // files keeps the last folder made in `madeFolder`: a file in that same
 // folder goes without making it again.
 void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder = nullptr);
+// Makes the file's folder (as WriteBinFile) and opens the file for writing,
+// created or emptied; the descriptor, or -1 when it cannot be opened.
+int OpenBinFile(const QString &fileName, QString *madeFolder = nullptr);
+// Writes all the bytes at the descriptor's place; false at the first error.
+bool WriteWhole(int fd, const QByteArray &bytes);
+// Writes the bytes to the open descriptor `fd` and closes it; raises
+// K7Exception naming `fileName` when a step fails (also when `fd` is -1,
+// an open that failed).
+void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName);
 // Text outputs of the build: Windows-1252, CR LF after every line.
 QByteArray TextLinesBytes(const QStringList &lines);
 // Reads a little-endian word of a byte array (0 past its end).
