@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace K7Test;
 
@@ -203,6 +204,69 @@ private slots:
             QFAIL("a file that cannot be written passed");
         } catch (const K7Exception &e) {
             QCOMPARE(e.Message(), QStringLiteral("Can't write to ") + QDir::toNativeSeparators(path("blocked.bin")));
+        }
+    }
+
+    // The folder's old files end as if they had all gone before the new
+    // ones were made, also where a new file takes an old one's place: the
+    // new bytes only, a new file's owner and permissions, a plain file in
+    // place of a link, the other names of the old file keeping its bytes.
+    void oldFilesEndAsIfRemovedFirst_data()
+    {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("longer") << "longer"
+                                << "bin/a.bin";
+        QTest::newRow("shorter") << "shorter"
+                                 << "bin/a.bin";
+        QTest::newRow("other permissions") << "private"
+                                           << "bin/a.bin";
+        QTest::newRow("hard link") << "hard link"
+                                   << "bin/a.bin";
+        QTest::newRow("symbolic link") << "symbolic link"
+                                       << "bin/a.bin";
+        QTest::newRow("written through a linked folder") << "longer"
+                                                         << "linked/a.bin";
+        QTest::newRow("not written again") << "longer"
+                                           << "";
+    }
+    void oldFilesEndAsIfRemovedFirst()
+    {
+        QFETCH(QString, old);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString a = bin + QStringLiteral("/a.bin"), fresh = bin + QStringLiteral("/fresh.bin");
+        const QString other = dir.filePath(QStringLiteral("other.bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QFile::link(bin, dir.filePath(QStringLiteral("linked"))));
+        QVERIFY(WriteFile(other, "the other name's bytes"));
+        if (old == QLatin1String("hard link"))
+            QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(a).constData()) == 0);
+        else if (old == QLatin1String("symbolic link"))
+            QVERIFY(QFile::link(other, a));
+        else
+            QVERIFY(WriteFile(a, old == QLatin1String("shorter") ? "x" : "an old file longer than the new"));
+        if (old == QLatin1String("private"))
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        for (const bool threaded : {false, true}) {
+            TBuildOutputs outputs;
+            outputs.WriteAsMade(bin, threaded);
+            if (!written.isEmpty())
+                outputs.Put(dir.filePath(written), "new bytes");
+            outputs.Put(fresh, "a new file");
+            outputs.WriteAll();
+            QCOMPARE(ReadFile(other), QByteArray("the other name's bytes"));
+            if (written.isEmpty()) {
+                QVERIFY(!QFileInfo::exists(a));
+                continue;
+            }
+            const QFileInfo made(a), madeNew(fresh);
+            QVERIFY(!made.isSymLink());
+            QCOMPARE(ReadFile(a), QByteArray("new bytes"));
+            QCOMPARE(made.permissions(), madeNew.permissions());
+            QCOMPARE(made.ownerId(), madeNew.ownerId());
+            QCOMPARE(made.groupId(), madeNew.groupId());
         }
     }
 

@@ -1,10 +1,7 @@
 #include "build/driver/BackgroundWriter.h"
 
-#include "build/driver/BinWriter.h"
-#include "model/services/FileHelpers.h"
 #include "platform/K7Exception.h"
 
-#include <QFile>
 #include <exception>
 
 TBackgroundWriter::TBackgroundWriter(bool threaded)
@@ -49,12 +46,14 @@ void TBackgroundWriter::Ask(TStep step)
 
 void TBackgroundWriter::Wait()
 {
+    Ask({TKind::Settle, QString(), QByteArray()});
     std::unique_lock<std::mutex> lock(FLock);
     FChanged.wait(lock, [this] { return FSteps.empty() && !FRunning; });
 }
 
 bool TBackgroundWriter::Finish(QString &failure)
 {
+    Ask({TKind::Settle, QString(), QByteArray()});
     if (FThread.joinable()) {
         {
             const std::lock_guard<std::mutex> lock(FLock);
@@ -89,19 +88,23 @@ void TBackgroundWriter::Run()
 void TBackgroundWriter::RunStep(const TStep &step)
 {
     // After a failure nothing more reaches the disk, as a writer that
-    // stops at its first error leaves it.
-    if (FFailed)
+    // stops at its first error leaves it; the old files still go, as they
+    // would have before the first write.
+    if (FFailed && step.Kind != TKind::Settle)
         return;
     try {
         switch (step.Kind) {
         case TKind::Clear:
-            DeleteFolderFiles(step.FileName);
+            FOld.Take(step.FileName);
             break;
         case TKind::Write:
-            WriteBinFile(step.FileName, step.Bytes, &FMadeFolder);
+            FOld.Write(step.FileName, step.Bytes, &FMadeFolder);
             break;
         case TKind::Remove:
-            QFile::remove(step.FileName);
+            FOld.Remove(step.FileName);
+            break;
+        case TKind::Settle:
+            FOld.RemoveRest();
             break;
         }
         return;

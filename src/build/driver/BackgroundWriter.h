@@ -1,5 +1,7 @@
 #pragma once
 
+#include "build/driver/OldBinFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
@@ -21,20 +23,24 @@ public:
     TBackgroundWriter(const TBackgroundWriter &) = delete;
     TBackgroundWriter &operator=(const TBackgroundWriter &) = delete;
 
-    // Removes the build's old files of the folder (DeleteFolderFiles).
+    // Clears the build's old files of the folder (DeleteFolderFiles): the
+    // ones written again are overwritten, the others go by the next Wait
+    // or Finish.
     void Clear(const QString &folder);
     // Writes the whole file, as WriteBinFile does.
     void Write(const QString &fileName, const QByteArray &bytes);
     void Remove(const QString &fileName);
 
-    // Returns once every step asked so far has run.
+    // Returns once every step asked so far has run and the old files that
+    // were not written again are gone.
     void Wait();
     // Waits and ends the thread; false with the message of the step that
     // failed in `failure` when one did. Nothing can be asked after.
     bool Finish(QString &failure);
 
 private:
-    enum class TKind { Clear, Write, Remove };
+    // Settle removes the old files not written again.
+    enum class TKind { Clear, Write, Remove, Settle };
     struct TStep {
         TKind Kind;
         QString FileName;
@@ -55,5 +61,6 @@ private:
     bool FFailed = false;
     QString FFailure;
     QString FMadeFolder;
+    TOldBinFiles FOld;
     std::thread FThread;
 };

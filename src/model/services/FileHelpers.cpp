@@ -21,17 +21,22 @@ std::int64_t FileSizeOf(const QString &path)
     return info.isFile() ? info.size() : 0;
 }
 
-void DeleteFolderFiles(const QString &folder)
+QFileInfoList DeletableFolderFiles(const QString &folder)
 {
     const QDir dir(folder);
     if (!dir.exists())
-        return;
+        return {};
     // Hidden (dot) files and files the owner may not write are the user's,
     // not the build's: they stay.
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
-    for (const QFileInfo &file : files)
-        if (OwnerMayWrite(file))
-            QFile::remove(file.filePath());
+    QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
+    files.removeIf([](const QFileInfo &file) { return !OwnerMayWrite(file); });
+    return files;
+}
+
+void DeleteFolderFiles(const QString &folder)
+{
+    for (const QFileInfo &file : DeletableFolderFiles(folder))
+        QFile::remove(file.filePath());
 }
 
 void ForceFileFolder(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfoList>
 #include <QString>
 #include <cstdint>
 
@@ -8,6 +9,9 @@
 
 // The size in bytes of the file, 0 when it does not exist.
 std::int64_t FileSizeOf(const QString &path);
+// The plain files directly in the folder that DeleteFolderFiles deletes,
+// by name.
+QFileInfoList DeletableFolderFiles(const QString &folder);
 // Deletes the plain files directly in the folder: hidden files, files the
 // owner may not write and subfolders stay.
 void DeleteFolderFiles(const QString &folder);
