@@ -11,6 +11,7 @@
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "platform/K7Exception.h"
+#include "platform/StartHeap.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
@@ -91,6 +92,7 @@ private:
 // the project and the splash's pause given.
 int RunChild(int argc, char *argv[])
 {
+    PrepareStartHeap(); // first, as in main()
     QApplication app(argc, argv);
     SetApplicationIdentity();
     const QStringList arguments = app.arguments();

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/StartHeap.h"
 #include "platform/Translate.h"
 #include "shell/ui/WorkbenchStart.h"
 
@@ -39,6 +40,7 @@ int NeedsADisplay(const QString &argument)
 
 int main(int argc, char *argv[])
 {
+    PrepareStartHeap();
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
     QApplication app(argc, argv);
