@@ -12,6 +12,12 @@ set_property(GLOBAL PROPERTY K7_UI_LIBS "")
 set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Network Qt6::SerialPort Qt6::Sql PkgConfig::LIBZIP ZLIB::ZLIB)
 set(K7_UI_QT Qt6::Widgets Qt6::PrintSupport)
 
+# The workbench's program records only the shared libraries its code calls:
+# each library it names is loaded, relocated and initialised at every start,
+# and the core's libraries name more than the program uses (Qt Network: the
+# connection to a controller is a plain socket).
+set(K7_PROGRAM_LINK_OPTIONS "LINKER:--as-needed")
+
 # Every source of the workbench parses much the same Qt and standard
 # headers, which cost most of its compile time: they are precompiled once
 # for the core libraries and once for the ui libraries, by a library of

@@ -120,6 +120,8 @@ private slots:
     void onlyLoopbackIsReached_data();
     void onlyLoopbackIsReached();
     void aRefusedHostSaysWhy();
+    void aPortNobodyListensOnSaysWhy_data();
+    void aPortNobodyListensOnSaysWhy();
     void loadSettings_data();
     void loadSettings();
     void setAllDefaults();
@@ -245,6 +247,7 @@ void TestPlcTools::onlyLoopbackIsReached_data()
     QTest::newRow("another network") << "10.0.0.1" << false;
     QTest::newRow("a name") << "controller.example" << false;
     QTest::newRow("loopback") << "127.0.0.1" << true;
+    QTest::newRow("loopback beyond 127.0.0.1") << "127.1.2.3" << true;
     QTest::newRow("loopback by name") << "localhost" << true;
     QTest::newRow("IPv6 loopback") << "::1" << true;
 }
@@ -256,9 +259,10 @@ void TestPlcTools::onlyLoopbackIsReached()
     QCOMPARE(TTcpMaster::MayConnectTo(host), allowed);
     if (!allowed)
         return;
+    // A name listens on IPv4's loopback, an address on itself.
+    const QHostAddress address(host);
     QTcpServer server;
-    QVERIFY(server.listen(
-        QHostAddress(host == QLatin1String("::1") ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost), 0));
+    QVERIFY(server.listen(address.isNull() ? QHostAddress(QHostAddress::LocalHost) : address, 0));
     TTcpMaster port;
     port.HostIP = host;
     port.SetHostPort(server.serverPort());
@@ -274,6 +278,33 @@ void TestPlcTools::aRefusedHostSaysWhy()
     QVERIFY(!TTcpMaster::MayConnectTo(port.HostIP));
     QVERIFY(!port.Open());
     QVERIFY(port.StringError.contains(QLatin1String("loopback")));
+}
+
+// Every address the host stands for is tried; the user reads why none
+// answered in the words the workbench has always used.
+void TestPlcTools::aPortNobodyListensOnSaysWhy_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("IPv4") << "127.0.0.1";
+    QTest::newRow("by name") << "localhost";
+    QTest::newRow("IPv6") << "::1";
+}
+
+void TestPlcTools::aPortNobodyListensOnSaysWhy()
+{
+    QFETCH(QString, host);
+    quint16 closed = 0;
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        closed = server.serverPort();
+    }
+    TTcpMaster port;
+    port.HostIP = host;
+    port.SetHostPort(closed);
+    QVERIFY(!port.Open());
+    QCOMPARE(port.StringError, QStringLiteral("Connection refused"));
+    QVERIFY(!port.IsActive());
 }
 
 void TestPlcTools::loadSettings_data()

@@ -4,16 +4,19 @@
 #include "comm/interface/TcpSettings.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QTcpSocket>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,9 +26,20 @@ std::atomic_bool LoopbackOnly{false};
 // call outlives a short time-out by much.
 constexpr qint64 LongestWait = 1000;
 
+// "localhost", an IPv4 address in 127.0.0.0/8, "::1" or an IPv4 loopback
+// address mapped into IPv6.
 bool IsLoopbackHost(const QString &host)
 {
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray text = host.trimmed().toLatin1();
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 int WaitSlice(const QDeadlineTimer &deadline)
@@ -44,6 +58,95 @@ QString ErrorText(int error)
     if (error == 0 || error == EPIPE || error == ECONNRESET)
         return QStringLiteral("The remote host closed the connection");
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why a connection could not be made, in the words users have always read
+// for it.
+QString ConnectErrorText(int error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+    case EINVAL:
+        return QStringLiteral("Connection refused");
+    case ETIMEDOUT:
+        return QStringLiteral("Connection timed out");
+    case EHOSTUNREACH:
+        return QStringLiteral("Host unreachable");
+    case ENETUNREACH:
+        return QStringLiteral("Network unreachable");
+    case EADDRINUSE:
+        return QStringLiteral("The bound address is already in use");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied");
+    default:
+        return ErrorText(error);
+    }
+}
+
+// The addresses `host` stands for, in the resolver's order; empty when it
+// stands for none.
+std::vector<sockaddr_storage> AddressesOf(const QString &host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    std::vector<sockaddr_storage> addresses;
+    if (::getaddrinfo(host.trimmed().toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return addresses;
+    for (const addrinfo *one = found; one; one = one->ai_next) {
+        sockaddr_storage address{};
+        std::memcpy(&address, one->ai_addr, qMin<size_t>(one->ai_addrlen, sizeof address));
+        addresses.push_back(address);
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+// The reason told when a connection was not made within its time.
+constexpr int TimedOut = -1;
+
+// Waits until a connection in progress is made or refused: 0 once made,
+// the reason otherwise.
+int AwaitConnection(int descriptor, const QDeadlineTimer &deadline)
+{
+    pollfd writable{descriptor, POLLOUT, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&writable, 1, WaitSlice(deadline));
+    while ((ready == 0 && !deadline.hasExpired()) || (ready < 0 && errno == EINTR));
+    if (ready <= 0)
+        return ready == 0 ? TimedOut : errno;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
+}
+
+// One connection attempt to `address` until `deadline`: a blocking,
+// close-on-exec descriptor that sends without delay, or -1 with the reason
+// in `error`.
+int ConnectTo(const sockaddr_storage &address, const QDeadlineTimer &deadline, int &error)
+{
+    const socklen_t length = address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    const int descriptor = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
+    error = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), length) == 0 ? 0 : errno;
+    if (error == EINPROGRESS)
+        error = AwaitConnection(descriptor, deadline);
+    const int on = 1;
+    if (error == 0 && (::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
+                       ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0))
+        error = errno;
+    if (error == 0)
+        return descriptor;
+    ::close(descriptor);
+    return -1;
 }
 
 } // namespace
@@ -95,24 +198,24 @@ bool TTcpMaster::Connect()
             QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);
         return false;
     }
-    // The socket class resolves the host and connects within the time
-    // limit; the connection then lives on in a descriptor of its own.
-    QTcpSocket socket;
-    socket.connectToHost(HostIP, quint16(FHostPort));
-    if (!socket.waitForConnected(ConnectionTimeout)) {
-        StringError = socket.errorString();
+    // Each address the host stands for is tried in turn within the time
+    // limit; the last one's reason is the one told.
+    const QDeadlineTimer deadline(ConnectionTimeout);
+    const std::vector<sockaddr_storage> addresses = AddressesOf(HostIP, FHostPort);
+    if (addresses.empty()) {
+        StringError = QStringLiteral("Host not found");
         return false;
     }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    FDescriptor = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    const bool blocking =
-        FDescriptor >= 0 && ::fcntl(FDescriptor, F_SETFL, ::fcntl(FDescriptor, F_GETFL) & ~O_NONBLOCK) == 0;
-    const int error = errno;
-    socket.abort();
+    int error = TimedOut;
+    for (const sockaddr_storage &address : addresses) {
+        FDescriptor = ConnectTo(address, deadline, error);
+        if (FDescriptor >= 0 || deadline.hasExpired())
+            break;
+    }
     FWaitSet = 0;
-    if (!blocking)
-        Fail(error);
-    return blocking;
+    if (FDescriptor < 0)
+        StringError = error == TimedOut ? QStringLiteral("Socket operation timed out") : ConnectErrorText(error);
+    return FDescriptor >= 0;
 }
 
 void TTcpMaster::Drop()
