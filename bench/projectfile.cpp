@@ -4,7 +4,8 @@
 // pinned to one core (the bench and the tools alike) and on every core.
 // Prints the least, median and greatest figure of paired runs (each run,
 // in a process of its own, times the program and the tool one after the
-// other); asserts nothing about time.
+// other), with the page faults each phase took; asserts nothing about
+// time.
 //
 //     bench_projectfile [--runs N] [POUs [rungs [globals]]]
 //     bench_projectfile [--runs N] --scales
@@ -77,6 +78,7 @@ struct TFigures {
     qsizetype Entries = 0;
     qint64 Bytes = 0;
     double SaveMs = 0, SaveCpuMs = 0, SaveMiB = 0, OpenMs = 0, OpenCpuMs = 0, OpenMiB = 0, ZipMs = 0, UnzipMs = 0;
+    double SaveFaults = 0, OpenFaults = 0;
 };
 
 TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
@@ -94,9 +96,11 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
         QElapsedTimer timer;
         timer.start();
         const double cpu = ProcessCpuMs();
+        const long faults = ProcessPageFaults();
         TProjectFile(project).SaveProject(true);
         figures.SaveMs = timer.nsecsElapsed() / 1e6;
         figures.SaveCpuMs = ProcessCpuMs() - cpu;
+        figures.SaveFaults = double(ProcessPageFaults() - faults);
         figures.SaveMiB = PeakMemoryMiB();
     }
     {
@@ -106,9 +110,11 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
         QElapsedTimer timer;
         timer.start();
         const double cpu = ProcessCpuMs();
+        const long faults = ProcessPageFaults();
         TProjectFile(project).OpenProject();
         figures.OpenMs = timer.nsecsElapsed() / 1e6;
         figures.OpenCpuMs = ProcessCpuMs() - cpu;
+        figures.OpenFaults = double(ProcessPageFaults() - faults);
         figures.OpenMiB = PeakMemoryMiB();
     }
     const QString plain = dir.filePath(QStringLiteral("plain"));
@@ -136,7 +142,7 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
 // figures come back as one line.
 QString FiguresLine(const TFigures &f)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15")
         .arg(f.Size.Pous)
         .arg(f.Size.Rungs)
         .arg(f.Size.Globals)
@@ -149,13 +155,15 @@ QString FiguresLine(const TFigures &f)
         .arg(f.ZipMs)
         .arg(f.UnzipMs)
         .arg(f.SaveCpuMs)
-        .arg(f.OpenCpuMs);
+        .arg(f.OpenCpuMs)
+        .arg(f.SaveFaults)
+        .arg(f.OpenFaults);
 }
 
 bool FromLine(const QByteArray &line, TFigures &f)
 {
     const QList<QByteArray> v = line.trimmed().split(' ');
-    if (v.size() != 13)
+    if (v.size() != 15)
         return false;
     f.Size = {v[0].toInt(), v[1].toInt(), v[2].toInt()};
     f.Entries = v[3].toLongLong();
@@ -168,6 +176,8 @@ bool FromLine(const QByteArray &line, TFigures &f)
     f.UnzipMs = v[10].toDouble();
     f.SaveCpuMs = v[11].toDouble();
     f.OpenCpuMs = v[12].toDouble();
+    f.SaveFaults = v[13].toDouble();
+    f.OpenFaults = v[14].toDouble();
     return true;
 }
 
@@ -196,12 +206,13 @@ TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
 }
 
 // The same phase of several paired runs: the program's time and the
-// processor time of all its threads, the tool's time in the same run, and
-// the program's peak memory.
+// processor time of all its threads, the tool's time in the same run, the
+// program's peak memory and its page faults.
 struct TPhase {
-    std::vector<double> Ms, CpuMs, ToolMs, Ratios, MiB;
-    void Add(double ms, double cpuMs, double toolMs, double mib)
+    std::vector<double> Ms, CpuMs, ToolMs, Ratios, MiB, Faults;
+    void Add(double ms, double cpuMs, double toolMs, double mib, double faults)
     {
+        Faults.push_back(faults);
         Ms.push_back(ms);
         CpuMs.push_back(cpuMs);
         ToolMs.push_back(toolMs);
@@ -217,19 +228,20 @@ struct TRuns {
     void Add(const TFigures &f)
     {
         Last = f;
-        Save.Add(f.SaveMs, f.SaveCpuMs, f.ZipMs, f.SaveMiB);
-        Open.Add(f.OpenMs, f.OpenCpuMs, f.UnzipMs, f.OpenMiB);
+        Save.Add(f.SaveMs, f.SaveCpuMs, f.ZipMs, f.SaveMiB, f.SaveFaults);
+        Open.Add(f.OpenMs, f.OpenCpuMs, f.UnzipMs, f.OpenMiB, f.OpenFaults);
     }
 };
 
 void PrintPhase(const char *phase, const char *cores, const TPhase &p, const char *tool)
 {
     const TSpread ms = SpreadOf(p.Ms), cpu = SpreadOf(p.CpuMs), anchor = SpreadOf(p.ToolMs), ratio = SpreadOf(p.Ratios),
-                  mib = SpreadOf(p.MiB);
+                  mib = SpreadOf(p.MiB), faults = SpreadOf(p.Faults);
     std::printf("%-4s %-3s k7 %7.1f %7.1f %7.1f ms (cpu %7.1f %7.1f %7.1f) | %-9s %7.1f %7.1f %7.1f ms | ratio %5.2f "
-                "%5.2f %5.2f | peak %6.1f %6.1f %6.1f MiB\n",
+                "%5.2f %5.2f | peak %6.1f %6.1f %6.1f MiB | faults %.0f %.0f %.0f\n",
                 phase, cores, ms.Min, ms.Median, ms.Max, cpu.Min, cpu.Median, cpu.Max, tool, anchor.Min, anchor.Median,
-                anchor.Max, ratio.Min, ratio.Median, ratio.Max, mib.Min, mib.Median, mib.Max);
+                anchor.Max, ratio.Min, ratio.Median, ratio.Max, mib.Min, mib.Median, mib.Max, faults.Min, faults.Median,
+                faults.Max);
 }
 
 void PrintRuns(const char *cores, const TRuns &runs)

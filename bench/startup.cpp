@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -45,17 +44,6 @@ double ProcessCpuMs()
     return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
-// The page faults this process took so far. Each fault costs far more on a
-// virtual machine than on bare metal, and a large part of a start's
-// processor time goes to them; unlike the times, their count hardly depends
-// on the load.
-long PageFaults()
-{
-    rusage used = {};
-    getrusage(RUSAGE_SELF, &used);
-    return used.ru_minflt + used.ru_majflt;
-}
-
 // In the started process: once the project tree paints with the project in
 // it, the line KDrawn goes out with the processor time and the page faults
 // so far, and the workbench ends. It watches the whole application: the
@@ -68,7 +56,7 @@ protected:
             FSeen = true;
             // Posted: it runs once this paint is done.
             QTimer::singleShot(0, [] {
-                std::printf("%s %.1f %ld\n", KDrawn.constData(), ProcessCpuMs(), PageFaults());
+                std::printf("%s %.1f %ld\n", KDrawn.constData(), ProcessCpuMs(), ProcessPageFaults());
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });

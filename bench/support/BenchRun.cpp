@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 
 void FindProgramFolder()
 {
@@ -86,6 +87,13 @@ double ProcessCpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+long ProcessPageFaults()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return used.ru_minflt + used.ru_majflt;
 }
 
 void ResetPeakMemory()

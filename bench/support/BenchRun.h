@@ -57,6 +57,12 @@ TSpread SpreadOf(std::vector<double> samples);
 // The processor time of every thread of this process so far, in ms.
 double ProcessCpuMs();
 
+// The page faults this process took so far. Each fault costs far more on a
+// virtual machine than on bare metal, and a large part of an open's or a
+// start's processor time goes to them; unlike the times, their count hardly
+// depends on the load.
+long ProcessPageFaults();
+
 // The peak resident memory since the last reset, in MiB (Linux).
 void ResetPeakMemory();
 double PeakMemoryMiB();
