@@ -21,7 +21,7 @@ class TXmlWriter;
 // A relation holds only when both sides agree. Links never leave the rung.
 class TLadderBlock {
 public:
-    explicit TLadderBlock(TLadderBlockStyle style) : FStyle(style) {}
+    explicit TLadderBlock(TLadderBlockStyle style) : FStyle(quint8(style)) {}
     virtual ~TLadderBlock() = default;
     TLadderBlock(const TLadderBlock &) = delete;
     TLadderBlock &operator=(const TLadderBlock &) = delete;
@@ -37,8 +37,8 @@ public:
     int Number = 0; // the element's id inside its rung
     bool FSelected = false;
 
-    TLadderBlockStyle Style() const { return FStyle; }
-    void SetStyle(TLadderBlockStyle style) { FStyle = style; }
+    TLadderBlockStyle Style() const { return TLadderBlockStyle(FStyle); }
+    void SetStyle(TLadderBlockStyle style) { FStyle = quint8(style); }
     void ClearLinks();
 
     // The text the ladder compiler reads for this element.
@@ -71,5 +71,8 @@ public:
     }
 
 private:
-    TLadderBlockStyle FStyle;
+    // One byte beside FSelected: a contact or a coil then fits the
+    // allocator's next smaller block, and a large project holds hundreds
+    // of thousands of them.
+    quint8 FStyle;
 };

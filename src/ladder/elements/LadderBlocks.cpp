@@ -60,6 +60,12 @@ TLadderBlock *TLadderBlocks::Add(TLadderBlockStyle style)
     return FItems.back();
 }
 
+void TLadderBlocks::Reserve(int count)
+{
+    FItems.reserve(size_t(std::max(count, 0)));
+    FOwned.reserve(size_t(std::max(count, 0)));
+}
+
 void TLadderBlocks::Clear()
 {
     FItems.clear();

@@ -18,6 +18,9 @@ public:
     // A new element of the style's class with no links and no position,
     // numbered with the list's new count; nullptr for a style without class.
     TLadderBlock *Add(TLadderBlockStyle style);
+    // Room for that many elements in all: a rung read from a document
+    // knows its count, and growing one at a time allocates twice as often.
+    void Reserve(int count);
     void Clear();
     // Frees the element without touching any link.
     void DeleteBlock(TLadderBlock *block);

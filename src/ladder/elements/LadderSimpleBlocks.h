@@ -5,6 +5,14 @@
 // The supervision tag of an operand while online; owned by the supervision.
 class TTag;
 
+// EmptyOperand's text in a string that shares static data: every new
+// element starts with it, and reading a document replaces it at once, so
+// it must cost no allocation.
+inline QString EmptyOperandText()
+{
+    return QStringLiteral("????");
+}
+
 // An element with one operand.
 class TLadderSimpleBlock : public TLadderBlock {
 public:
@@ -16,7 +24,7 @@ public:
 
 class TLadderContact : public TLadderSimpleBlock {
 public:
-    TLadderContact() : TLadderSimpleBlock(lbsContact) { Variable = EmptyOperand; }
+    TLadderContact() : TLadderSimpleBlock(lbsContact) { Variable = EmptyOperandText(); }
     TIECContactStyle ContactStyle = csOpenContact;
 
     QString ToString() const override;
@@ -27,7 +35,7 @@ public:
 
 class TLadderCoil : public TLadderSimpleBlock {
 public:
-    TLadderCoil() : TLadderSimpleBlock(lbsCoil) { Variable = EmptyOperand; }
+    TLadderCoil() : TLadderSimpleBlock(lbsCoil) { Variable = EmptyOperandText(); }
     TIECCoilStyle CoilStyle = csCoil;
 
     QString ToString() const override;
@@ -47,7 +55,7 @@ public:
 class TLadderJump : public TLadderSimpleBlock {
 public:
     TLadderJump() : TLadderSimpleBlock(lbsJump) {}
-    QString FLabelName = EmptyOperand;
+    QString FLabelName = EmptyOperandText();
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;
@@ -58,7 +66,7 @@ public:
 class TLadderCall : public TLadderSimpleBlock {
 public:
     TLadderCall() : TLadderSimpleBlock(lbsCall) {}
-    QString FPouName = EmptyOperand;
+    QString FPouName = EmptyOperandText();
 
     QString ToString() const override;
     void Clone(const TLadderBlock &source) override;

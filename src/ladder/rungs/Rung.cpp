@@ -97,6 +97,7 @@ void TRung::SetFromXmlStream(const TRungRecord &rung, TSaveState &context)
     ReadText(rung.Fields, "label", FLabelName);
     ReadInt(rung.Fields, "height", Height);
     Height = std::clamp(Height, 1, MaxBlockRows);
+    LadderBlocks.Reserve(LadderBlocks.Count() + int(rung.Blocks.size()));
     for (const TBlockRecord &child : rung.Blocks) {
         const TXmlRecord &fields = child.Fields;
         const int style = StyleOf(fields);

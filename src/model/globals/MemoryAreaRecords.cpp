@@ -56,7 +56,7 @@ TGroupRecord ReadGroup(TXmlStreamParser &parser)
     return group;
 }
 
-void ReadGroups(TXmlStreamParser &parser, std::vector<TGroupRecord> &groups)
+void ReadGroups(TXmlStreamParser &parser, std::deque<TGroupRecord> &groups)
 {
     const int depth = parser.Depth();
     while (parser.NextChild(depth) && parser.IsNamed(L("global_variables")))

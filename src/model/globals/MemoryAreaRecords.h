@@ -29,8 +29,10 @@ struct TMemoryAreaRecords {
     bool Read = false;
     TXmlRecord Fields;
     // The `global_variables` elements that open the first list, up to the
-    // first element of another name.
-    std::vector<TGroupRecord> Groups;
+    // first element of another name, in a list that grows without moving
+    // them: a group's list of variables cannot move without throwing, so a
+    // growing vector would copy every variable read so far.
+    std::deque<TGroupRecord> Groups;
 };
 
 TMemoryAreaRecords ReadMemoryAreaRecords(const QByteArray &xml);
