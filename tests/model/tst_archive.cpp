@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -168,6 +169,7 @@ private Q_SLOTS:
     void fileExistsWithMasks();
     void lookupsFollowEveryChangeOfNames();
     void entryCountLeavesDeletedSlotsOut();
+    void expandedSizeAddsUpTheEntriesKept();
     void writesReplaceAndStayFlat();
     void renameFileReplacesTarget();
     void loadingMissingEntryRaises();
@@ -790,6 +792,27 @@ void TestArchive::entryCountLeavesDeletedSlotsOut()
     archive.OpenArchive();
     QCOMPARE(archive.EntryCount(), 2);
     archive.CloseArchive();
+}
+
+// The open sizes what it reads by this sum: the entries' expanded sizes,
+// not their deflated ones, and none of a deleted or replaced entry.
+void TestArchive::expandedSizeAddsUpTheEntriesKept()
+{
+    const QString file = Path(QStringLiteral("sizes.qrj"));
+    TArchive archive;
+    archive.SetFileName(file);
+    QVERIFY_THROWS_EXCEPTION(K7Exception, archive.ExpandedSize());
+    archive.CreateArchive();
+    archive.SaveString(QStringLiteral("a.txt"), QString(5000, QLatin1Char('a')));
+    archive.SaveString(QStringLiteral("b.txt"), QStringLiteral("bbb"));
+    archive.SaveString(QStringLiteral("c.txt"), QString(700, QLatin1Char('c')));
+    archive.SaveString(QStringLiteral("c.txt"), QStringLiteral("cc"));
+    archive.DeleteFile(QStringLiteral("b.txt"));
+    archive.CloseArchive();
+    archive.OpenArchive();
+    QCOMPARE(archive.ExpandedSize(), qint64(5002));
+    archive.CloseArchive();
+    QVERIFY(QFileInfo(file).size() < 5002);
 }
 
 void TestArchive::writesReplaceAndStayFlat()

@@ -273,6 +273,12 @@ int TArchive::EntryCount() const
     return count;
 }
 
+qint64 TArchive::ExpandedSize() const
+{
+    RequireOpen();
+    return FZip.ExpandedSize();
+}
+
 bool TArchive::TryLoad(const QString &entryName, const QStringList &passwords, QByteArray &data)
 {
     const qint64 index = FindEntry(entryName);

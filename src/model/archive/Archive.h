@@ -100,6 +100,9 @@ public:
     QStringList EntryNames();
     // How many names EntryNames lists.
     int EntryCount() const;
+    // The entries' sizes once expanded, all added up, as the archive's
+    // directory gives them (what a damaged directory claims included).
+    qint64 ExpandedSize() const;
     // Whether LoadXml or LoadToString handed the entry out since the
     // archive was opened.
     bool WasLoaded(const QString &entryName) const { return FLoaded.contains(FoldedName(entryName)); }

@@ -371,6 +371,20 @@ qint64 TZipFile::Count() const
     return FZip ? zip_get_num_entries(FZip, 0) : 0;
 }
 
+qint64 TZipFile::ExpandedSize() const
+{
+    qint64 total = 0;
+    for (qint64 i = 0, n = Count(); i < n; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(FZip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            total += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxEntrySize)));
+    }
+    if (FZip)
+        zip_error_clear(FZip);
+    return total;
+}
+
 QString TZipFile::Name(qint64 index) const
 {
     const char *name = zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);

@@ -49,6 +49,9 @@ public:
     // Entry slots, deleted ones included; a deleted slot has an empty name.
     qint64 Count() const;
     QString Name(qint64 index) const;
+    // The expanded sizes of the entries the directory gives one for, added
+    // up.
+    qint64 ExpandedSize() const;
     // The entry of that name, letter case ignored; -1 when there is none.
     qint64 Locate(const QString &name) const;
 

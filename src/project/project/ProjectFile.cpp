@@ -21,6 +21,7 @@
 #include "model/settings/LogDebug.h"
 #include "model/settings/Settings.h"
 #include "platform/Format.h"
+#include "platform/HeapReserve.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -554,6 +555,10 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
     archive->SetPassword(FSecurity.Password);
     try {
         RunFileWork([&] {
+            // The model read takes about as much memory as the documents
+            // expanded: its pages are mapped at once, on the thread that
+            // reads it.
+            const THeapReserve reserve(archive->ExpandedSize());
             // The count is this work's own: the open above counted into
             // another one.
             if (TEntryProgress *progress = EntryProgress())

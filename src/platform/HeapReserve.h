@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Memory for the allocations this thread is about to make, its pages
+// mapped in one go. Reading a large project builds a model of hundreds of
+// thousands of small objects, page after fresh page, and on a virtual
+// machine the first touch of each page costs tens of microseconds, about a
+// third of an open; mapping the pages of a whole range at once costs a
+// fraction of that. While the object lives, free memory stays with the
+// allocator (the reserve is free memory until the model takes it); once it
+// ends, free memory beyond a few megabytes goes back to the system again,
+// as it would have. Only where the allocator and the system allow it
+// (glibc's, not the sanitizers', on Linux 5.14 or later); elsewhere it does
+// nothing.
+class THeapReserve {
+public:
+    // About `bytes`: nothing below a few megabytes, at most a gigabyte or a
+    // quarter of the memory free.
+    explicit THeapReserve(qint64 bytes);
+    ~THeapReserve();
+    THeapReserve(const THeapReserve &) = delete;
+    THeapReserve &operator=(const THeapReserve &) = delete;
+
+private:
+    bool FHeld = false;
+};
