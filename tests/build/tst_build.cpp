@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace K7Test;
@@ -215,20 +216,16 @@ private slots:
     {
         QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("written");
-        QTest::newRow("longer") << "longer"
-                                << "bin/a.bin";
-        QTest::newRow("shorter") << "shorter"
-                                 << "bin/a.bin";
-        QTest::newRow("other permissions") << "private"
-                                           << "bin/a.bin";
-        QTest::newRow("hard link") << "hard link"
-                                   << "bin/a.bin";
-        QTest::newRow("symbolic link") << "symbolic link"
-                                       << "bin/a.bin";
-        QTest::newRow("written through a linked folder") << "longer"
-                                                         << "linked/a.bin";
-        QTest::newRow("not written again") << "longer"
-                                           << "";
+        QTest::newRow("longer") << QStringLiteral("longer") << QStringLiteral("bin/a.bin");
+        QTest::newRow("shorter") << QStringLiteral("shorter") << QStringLiteral("bin/a.bin");
+        QTest::newRow("other permissions") << QStringLiteral("private") << QStringLiteral("bin/a.bin");
+        QTest::newRow("hard link") << QStringLiteral("hard link") << QStringLiteral("bin/a.bin");
+        QTest::newRow("symbolic link") << QStringLiteral("symbolic link") << QStringLiteral("bin/a.bin");
+        QTest::newRow("written through a linked folder") << QStringLiteral("longer") << QStringLiteral("linked/a.bin");
+        QTest::newRow("not written again") << QStringLiteral("longer") << QString();
+        QTest::newRow("symbolic link, not written again") << QStringLiteral("symbolic link") << QString();
+        QTest::newRow("pipe, not written again") << QStringLiteral("pipe") << QString();
+        QTest::newRow("read-only, not written again") << QStringLiteral("read-only") << QString();
     }
     void oldFilesEndAsIfRemovedFirst()
     {
@@ -245,10 +242,15 @@ private slots:
             QVERIFY(::link(QFile::encodeName(other).constData(), QFile::encodeName(a).constData()) == 0);
         else if (old == QLatin1String("symbolic link"))
             QVERIFY(QFile::link(other, a));
+        else if (old == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(a).constData(), 0666) == 0);
         else
             QVERIFY(WriteFile(a, old == QLatin1String("shorter") ? "x" : "an old file longer than the new"));
         if (old == QLatin1String("private"))
             QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        // The owner may not write it: the user's, kept.
+        if (old == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner));
         for (const bool threaded : {false, true}) {
             TBuildOutputs outputs;
             outputs.WriteAsMade(bin, threaded);
@@ -258,7 +260,7 @@ private slots:
             outputs.WriteAll();
             QCOMPARE(ReadFile(other), QByteArray("the other name's bytes"));
             if (written.isEmpty()) {
-                QVERIFY(!QFileInfo::exists(a));
+                QCOMPARE(QFileInfo(a).exists() || QFileInfo(a).isSymLink(), old == QLatin1String("read-only"));
                 continue;
             }
             const QFileInfo made(a), madeNew(fresh);

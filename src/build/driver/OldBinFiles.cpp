@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,25 +43,54 @@ int ProcessUmask()
 void TOldBinFiles::Take(const QString &folder)
 {
     RemoveRest();
-    const QFileInfoList files = DeletableFolderFiles(folder);
-    const int mask = files.isEmpty() ? -1 : ProcessUmask();
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const int mask = ProcessUmask();
     struct stat folderStatus {};
-    const bool known = mask >= 0 && ::stat(QFile::encodeName(folder).constData(), &folderStatus) == 0;
+    const bool known = mask >= 0 && ::fstat(::dirfd(dir), &folderStatus) == 0;
     // What a file created now would get: the folder's group when it passes
     // its group on.
     FOwner = ::geteuid();
     FGroup = known && (folderStatus.st_mode & S_ISGID) ? folderStatus.st_gid : ::getegid();
     FMode = mode_t(0666 & ~mask);
-    for (const QFileInfo &file : files) {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    // Plain files are sorted out here, with one look at each; anything
+    // else (links, devices) is left to DeletableFolderFiles' own rules.
+    bool others = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        // Hidden files stay, as do the folder's own entries.
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+            others = others || entry->d_type != DT_DIR;
+            continue;
+        }
+        // A file its owner may not write is the user's.
+        if (!(status.st_mode & S_IWUSR))
+            continue;
+        if (known && Overwritable(status)) {
+            const QString path = prefix + QFile::decodeName(entry->d_name);
+            const TIdentity identity{status.st_dev, status.st_ino};
+            FByPath.insert(CleanPath(path), identity);
+            FByIdentity.insert(IdentityKey(identity.Device, identity.Inode), path);
+        } else {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+    if (others)
+        RemoveOthers(folder);
+}
+
+void TOldBinFiles::RemoveOthers(const QString &folder)
+{
+    for (const QFileInfo &file : DeletableFolderFiles(folder)) {
         const QByteArray path = QFile::encodeName(file.filePath());
         struct stat status {};
-        if (known && ::lstat(path.constData(), &status) == 0 && Overwritable(status)) {
-            const TIdentity identity{status.st_dev, status.st_ino};
-            FByPath.insert(CleanPath(file.filePath()), identity);
-            FByIdentity.insert(IdentityKey(identity.Device, identity.Inode), file.filePath());
-        } else {
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
             ::unlink(path.constData());
-        }
     }
 }
 

@@ -35,6 +35,9 @@ private:
         ino_t Inode;
     };
 
+    // Removes what DeletableFolderFiles lists in `folder` that is not a
+    // plain file.
+    void RemoveOthers(const QString &folder);
     // Whether a plain file of its own with a new file's owner and
     // permissions.
     bool Overwritable(const struct stat &status) const;
