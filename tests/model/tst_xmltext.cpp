@@ -3,6 +3,7 @@
 // texts as the DOM does.
 #include "model/xml/ElementSources.h"
 #include "model/xml/PlainXmlReader.h"
+#include "model/xml/SharedText.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlText.h"
@@ -467,6 +468,30 @@ private slots:
         writer.Verbatim(sources[0]);
         writer.Text(u"z", u"2");
         QCOMPARE(writer.Finish(), "<r>\n  " + kept + "\n  <z>2</z>\n</r>\n");
+    }
+
+    // Equal operands share one string; each still reads as its own text,
+    // also once changed, and after enough others to take every kept place.
+    void sharedText()
+    {
+        const QString source = QStringLiteral("%MX1 %MX1 %IX0.1");
+        const QString first = SharedText(QStringView(source).mid(0, 4));
+        QString second = SharedText(QStringView(source).mid(5, 4));
+        QCOMPARE(second, QStringLiteral("%MX1"));
+        QCOMPARE(second.constData(), first.constData());
+        second.append(QLatin1Char('0'));
+        QCOMPARE(first, QStringLiteral("%MX1"));
+        QCOMPARE(SharedText(QStringView(source).mid(10)), QStringLiteral("%IX0.1"));
+
+        QStringList made;
+        for (int i = 0; i < 20000; ++i)
+            made << SharedText(QStringLiteral("G%1").arg(i));
+        for (int i = 0; i < 20000; ++i)
+            QCOMPARE(made[i], QStringLiteral("G%1").arg(i));
+        QCOMPARE(first, QStringLiteral("%MX1"));
+        QVERIFY(SharedText(QStringView()).isEmpty());
+        const QString longText(500, QLatin1Char('x'));
+        QCOMPARE(SharedText(longText), longText);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/library/DocumentHelpers.h"
+#include "model/xml/SharedText.h"
 
 // Readers of the code document's values: an element that is missing or
 // empty, or that does not read, leaves the field as it is.
@@ -12,6 +13,16 @@ template <class TParent> void ReadText(const TParent &parent, const char *name, 
     const QString text = ChildElementValue(parent, QLatin1String(name));
     if (!text.isEmpty())
         value = text;
+}
+
+// The same for a name that elements repeat (an operand, a block's name):
+// equal names share one string (SharedText).
+template <class TParent> void ReadName(const TParent &parent, const char *name, QString &value)
+{
+    const QLatin1StringView field(name);
+    if (parent.Has(field))
+        if (const QStringView text = parent.Text(field); !text.isEmpty())
+            value = SharedText(text);
 }
 
 template <class TParent> void ReadInt(const TParent &parent, const char *name, int &value)

@@ -118,8 +118,8 @@ TLadderConnector *AddBoundConnector(TLadderConnectors &connectors, const TXmlRec
     TIECDirection direction = dirNone;
     ReadOrdinal(element, "param_direction", direction, 3);
     TLadderConnector *connector =
-        connectors.Add(ChildElementValue(element, QLatin1StringView("param_name")), QString(), direction);
-    ReadText(element, "var_name", connector->FVarName);
+        connectors.Add(SharedText(element.Text(QLatin1StringView("param_name"))), QString(), direction);
+    ReadName(element, "var_name", connector->FVarName);
     return connector;
 }
 
@@ -267,7 +267,7 @@ void TLadderComplexBlock::WriteContent(TXmlWriter &writer) const
 
 void TLadderComplexBlock::ReadHead(const TXmlRecord &block)
 {
-    ReadText(block, "block_name", Name);
+    ReadName(block, "block_name", Name);
     ReadOrdinal(block, "scope", Scope, 2);
     ReadText(block, "location", LocationName);
 }
@@ -291,10 +291,10 @@ void TLadderComplexBlock::ReadUnboundConnectors(const std::vector<TXmlRecord> &c
     ForEachConnector(connectors, [&](const TXmlRecord &element) {
         QString name = QString::fromLatin1(EmptyOperand);
         TIECDirection direction = dirIn;
-        ReadText(element, "param_name", name);
+        ReadName(element, "param_name", name);
         ReadOrdinal(element, "param_direction", direction, 3);
         TLadderConnector *connector = Connectors.Add(name, QString(), direction);
-        ReadText(element, "var_name", connector->FVarName);
+        ReadName(element, "var_name", connector->FVarName);
         ReadSystemObject(element, *connector);
         // Kept although no prototype can check them, so that saving a
         // project whose library is missing loses nothing.

@@ -76,7 +76,7 @@ void TLadderContact::WriteContent(TXmlWriter &writer) const
 void TLadderContact::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadOrdinal(block.Fields, "contact_style", ContactStyle, int(std::size(ContactTexts)));
-    ReadText(block.Fields, "variable", Variable);
+    ReadName(block.Fields, "variable", Variable);
 }
 
 QString TLadderCoil::ToString() const
@@ -100,7 +100,7 @@ void TLadderCoil::WriteContent(TXmlWriter &writer) const
 void TLadderCoil::ReadContent(const TBlockRecord &block, TSaveState &)
 {
     ReadOrdinal(block.Fields, "coil_style", CoilStyle, int(std::size(CoilTexts)));
-    ReadText(block.Fields, "variable", Variable);
+    ReadName(block.Fields, "variable", Variable);
 }
 
 QString TLadderJump::ToString() const
@@ -140,5 +140,5 @@ void TLadderCall::WriteContent(TXmlWriter &writer) const
 
 void TLadderCall::ReadContent(const TBlockRecord &block, TSaveState &)
 {
-    ReadText(block.Fields, "pou_name", FPouName);
+    ReadName(block.Fields, "pou_name", FPouName);
 }
