@@ -5,6 +5,11 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
+#include "model/library/AvailableBlock.h"
+#include "model/library/AvailableBlocks.h"
+#include "model/library/InterfaceParameters.h"
+#include "model/library/ParameterDefinition.h"
+#include "model/library/SystemLibraries.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -25,6 +30,26 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+
+namespace {
+
+// The blocks the open project offers, each with its library and the
+// descriptions of its parameters.
+QStringList OfferedBlocks()
+{
+    QStringList blocks;
+    const TAvailableBlocks *available = AvailableBlocks();
+    for (int i = 0; available && i < available->Count(); ++i) {
+        const TAvailableBlock *block = available->Items(i);
+        QString line = block->Name + QLatin1Char('@') + block->LocationName + QLatin1Char(':') + block->Description;
+        for (int p = 0; p < block->Params->DefinitionCount(); ++p)
+            line += QLatin1Char('|') + block->Params->Definition(p)->FDescription;
+        blocks.append(line);
+    }
+    return blocks;
+}
+
+} // namespace
 
 class TestCoreWiring : public QObject {
     Q_OBJECT
@@ -88,6 +113,8 @@ private slots:
 
     // The start as the program runs it: once the loop turns, the project
     // of the command line is open in the main window and the splash is gone.
+    // The libraries it reads while the window is built give the project
+    // the blocks a plain open of it gives.
     void workbenchStartOpensTheNamedProject()
     {
         K7Test::TDocumentsFolder documents;
@@ -95,6 +122,7 @@ private slots:
         const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
         QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
         int controllers = -1;
+        QStringList started;
         bool splashShown = false;
         QTimer poll;
         QElapsedTimer limit;
@@ -107,6 +135,7 @@ private slots:
                 // the reading thread builds it).
                 if (form && !form->TreeModel().Root()->Children.empty()) {
                     controllers = form->Session().Project() ? form->Session().Project()->Controllers().Count() : 0;
+                    started = OfferedBlocks();
                     splashShown = std::any_of(windows.begin(), windows.end(),
                                               [](QWidget *w) { return qobject_cast<TFormSplash *>(w) != nullptr; });
                 }
@@ -118,6 +147,13 @@ private slots:
         QCOMPARE(RunWorkbench({QStringLiteral("k7soft"), file}, 0), 0);
         QCOMPARE(controllers, 2);
         QVERIFY(!splashShown);
+        QVERIFY(started.size() > 10);
+        SetGlobalHardware(&K7Test::ShippedCatalog());
+        TProject project;
+        project.FileName = file;
+        QVERIFY(TProjectFile(project).OpenProject());
+        QCOMPARE(started, OfferedBlocks());
+        SetGlobalHardware(nullptr);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "model/library/FunctionGroups.h"
 #include "model/library/LibFormat.h"
 #include "model/library/Libraries.h"
+#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <future>
 #include <map>
 
 namespace {
@@ -421,6 +423,70 @@ private slots:
         QTemporaryDir dir;
         WriteFile(dir.filePath("commons/IEC61131/functions/bad.xml"), "<interfaces><interface>");
         QVERIFY_THROWS_EXCEPTION(K7Exception, LoadSystemLibraries(QStringLiteral("FAM"), dir.path()));
+    }
+
+    // The start reads the shared libraries on a thread while it builds its
+    // window: the load that follows gets what it would have read itself.
+    void readAheadLoadsTheSame()
+    {
+        const QStringList blocks = BlockNames();
+        const QStringList libraries = LibraryNames();
+        ReadSharedLibrariesAhead(Tree());
+        LoadSystemLibraries(QStringLiteral("FAM"), Tree());
+        TLibraryReader::EndReadAhead();
+        QCOMPARE(BlockNames(), blocks);
+        QCOMPARE(LibraryNames(), libraries);
+        QCOMPARE(FunctionGroups()->Count(), 3);
+    }
+
+    // A document read ahead serves the first read of it alone: a later
+    // load reads the file again, and so does every load once the read-ahead
+    // ended.
+    void readAheadServesOneRead()
+    {
+        QTemporaryDir dir;
+        CopyTree(Tree(), dir.path());
+        const QString extra = dir.filePath("commons/EXTRA/functions/extra.xml");
+        std::promise<void> read;
+        TLibraryReader::StartReadAhead([&] {
+            TLibraryReader::ReadDocuments(dir.filePath("commons/EXTRA"));
+            read.set_value();
+        });
+        read.get_future().wait();
+        WriteFile(extra, Interfaces("CHANGED_FN"));
+        LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+        QVERIFY(Block("EXTRA_FN"));
+        QVERIFY(!AvailableBlocks()->Find(QStringLiteral("CHANGED_FN")));
+        LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+        QVERIFY(Block("CHANGED_FN"));
+        TLibraryReader::EndReadAhead();
+        WriteFile(extra, Interfaces("AGAIN_FN"));
+        LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+        QVERIFY(Block("AGAIN_FN"));
+    }
+
+    // A damaged document read ahead is reported by the load as without it.
+    void readAheadLeavesAFailureToTheLoad()
+    {
+        QTemporaryDir dir;
+        CopyTree(Tree(), dir.path());
+        WriteFile(dir.filePath("commons/IEC61131/functions/bad.xml"), "<interfaces><interface>");
+        QString without;
+        try {
+            LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+        } catch (const K7Exception &error) {
+            without = error.Message();
+        }
+        QVERIFY(without.contains(QStringLiteral("bad")));
+        ReadSharedLibrariesAhead(dir.path());
+        QString with;
+        try {
+            LoadSystemLibraries(QStringLiteral("FAM"), dir.path());
+        } catch (const K7Exception &error) {
+            with = error.Message();
+        }
+        TLibraryReader::EndReadAhead();
+        QCOMPARE(with, without);
     }
 
     // A document that does not parse stops the loading with its path and

@@ -14,7 +14,9 @@
 #include "platform/Translate.h"
 
 #include <QDir>
+#include <future>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -131,17 +133,57 @@ void TLibraryReader::KeepDocuments(bool keep)
     Kept().Records.clear();
 }
 
-TLibraryReader::TAnyRecord TLibraryReader::ReadAnyDocument(const QString &path, std::type_index kind,
-                                                           const std::function<TAnyRecord(TXmlStreamParser &)> &read)
+namespace {
+
+using TDocumentKey = std::pair<QString, std::type_index>;
+
+// The documents read ahead: filled by the read-ahead thread alone, then
+// taken by the reads that follow once it is done.
+struct TDocumentsAhead {
+    std::mutex Lock;
+    std::shared_future<void> Done;
+    std::map<TDocumentKey, std::shared_ptr<const void>> Records;
+};
+
+TDocumentsAhead &DocumentsAhead()
 {
-    TKeptDocuments &kept = Kept();
-    const auto key = std::make_pair(path, kind);
-    if (kept.Keep) {
-        const auto found = kept.Records.find(key);
-        if (found != kept.Records.end())
-            return found->second;
+    static TDocumentsAhead ahead;
+    return ahead;
+}
+
+// Whether this thread is the read-ahead's.
+thread_local bool ReadingAhead = false;
+
+// The record read ahead for the document, once, after the read-ahead ended;
+// false when it has none.
+bool TakeReadAhead(const TDocumentKey &key, std::shared_ptr<const void> &record)
+{
+    TDocumentsAhead &ahead = DocumentsAhead();
+    std::shared_future<void> done;
+    {
+        const std::lock_guard<std::mutex> lock(ahead.Lock);
+        done = ahead.Done;
     }
-    TAnyRecord record;
+    if (!done.valid())
+        return false;
+    done.wait();
+    const std::lock_guard<std::mutex> lock(ahead.Lock);
+    const auto found = ahead.Records.find(key);
+    if (found == ahead.Records.end())
+        return false;
+    record = std::move(found->second);
+    ahead.Records.erase(found);
+    return true;
+}
+
+using TAnyDocument = std::shared_ptr<const void>;
+using TDocumentRead = std::function<TAnyDocument(TXmlStreamParser &)>;
+
+// The document at the path (without extension) as `read` makes it; null
+// when there is none.
+TAnyDocument ParseDocument(const QString &path, const TDocumentRead &read)
+{
+    TAnyDocument record;
     if (const std::optional<QByteArray> data = TLibFormat::GetLibStream(path)) {
         TXmlStreamParser parser(*data);
         if (parser.ReadRoot())
@@ -153,19 +195,119 @@ TLibraryReader::TAnyRecord TLibraryReader::ReadAnyDocument(const QString &path, 
             throw K7Exception(Format(_("Error reading the library document %s (line %d, column %d): %s"),
                                      {QDir::toNativeSeparators(path), line, column, message}));
     }
+    return record;
+}
+
+// On the read-ahead's thread: the document is read and kept for the load;
+// one that fails is left to the load.
+TAnyDocument ReadDocumentAhead(const TDocumentKey &key, const TDocumentRead &read)
+{
+    TAnyDocument record;
+    try {
+        record = ParseDocument(key.first, read);
+    } catch (...) {
+        return nullptr;
+    }
+    TDocumentsAhead &ahead = DocumentsAhead();
+    const std::lock_guard<std::mutex> lock(ahead.Lock);
+    ahead.Records[key] = record;
+    return record;
+}
+
+} // namespace
+
+void TLibraryReader::StartReadAhead(const std::function<void()> &reads)
+{
+    EndReadAhead();
+    TDocumentsAhead &ahead = DocumentsAhead();
+    const std::lock_guard<std::mutex> lock(ahead.Lock);
+    ahead.Done = std::async(std::launch::async, [reads] {
+                     ReadingAhead = true;
+                     try {
+                         reads();
+                     } catch (...) {
+                         // What failed is read again by the load, which
+                         // reports it.
+                     }
+                 }).share();
+}
+
+void TLibraryReader::EndReadAhead()
+{
+    TDocumentsAhead &ahead = DocumentsAhead();
+    std::shared_future<void> done;
+    {
+        const std::lock_guard<std::mutex> lock(ahead.Lock);
+        done = std::move(ahead.Done);
+        ahead.Done = {};
+    }
+    if (done.valid())
+        done.wait();
+    const std::lock_guard<std::mutex> lock(ahead.Lock);
+    ahead.Records.clear();
+}
+
+TLibraryReader::TAnyRecord TLibraryReader::ReadAnyDocument(const QString &path, std::type_index kind,
+                                                           const std::function<TAnyRecord(TXmlStreamParser &)> &read)
+{
+    const auto key = std::make_pair(path, kind);
+    if (ReadingAhead)
+        return ReadDocumentAhead(key, read);
+    TKeptDocuments &kept = Kept();
+    if (kept.Keep) {
+        const auto found = kept.Records.find(key);
+        if (found != kept.Records.end())
+            return found->second;
+    }
+    TAnyRecord record;
+    if (!TakeReadAhead(key, record))
+        record = ParseDocument(path, read);
     if (kept.Keep)
         kept.Records[key] = record;
     return record;
 }
 
+namespace {
+
+QString GroupsDocument(const QString &libraryPath)
+{
+    return libraryPath + QStringLiteral("/groups");
+}
+
+QString TypesDocument(const QString &libraryPath)
+{
+    return libraryPath + QStringLiteral("/dataTypes");
+}
+
+// The folders of the functions and of the function blocks.
+std::pair<QString, QString> BlockFolders(const QString &libraryPath)
+{
+    return {TLibFormat::FindEntry(libraryPath, QStringLiteral("functions")),
+            TLibFormat::FindEntry(libraryPath, QStringLiteral("functionblocks"))};
+}
+
+} // namespace
+
 void TLibraryReader::Load(const TLibrary &library)
 {
-    if (const auto groups = ReadDocument(library.Path + QStringLiteral("/groups"), ReadGroupRecords))
+    if (const auto groups = ReadDocument(GroupsDocument(library.Path), ReadGroupRecords))
         LoadGroups(*groups);
-    if (const auto types = ReadDocument(library.Path + QStringLiteral("/dataTypes"), ReadTypeRecords))
+    if (const auto types = ReadDocument(TypesDocument(library.Path), ReadTypeRecords))
         LoadDataTypes(*types, library.Name);
-    LoadBlocksOf(TLibFormat::FindEntry(library.Path, QStringLiteral("functions")), bkFunction, library);
-    LoadBlocksOf(TLibFormat::FindEntry(library.Path, QStringLiteral("functionblocks")), bkFunctionBlock, library);
+    const auto [functions, functionBlocks] = BlockFolders(library.Path);
+    LoadBlocksOf(functions, bkFunction, library);
+    LoadBlocksOf(functionBlocks, bkFunctionBlock, library);
+}
+
+void TLibraryReader::ReadDocuments(const QString &libraryPath)
+{
+    ReadDocument(GroupsDocument(libraryPath), ReadGroupRecords);
+    ReadDocument(TypesDocument(libraryPath), ReadTypeRecords);
+    const auto [functions, functionBlocks] = BlockFolders(libraryPath);
+    for (const QString &folder : {functions, functionBlocks})
+        if (!folder.isEmpty())
+            for (const QString &path : TLibFormat::GetLibsFileName(folder))
+                ReadDocument(path, ReadInterfaceRecords);
 }
 
 void TLibraryReader::LoadGroups(const TGroupRecords &records)

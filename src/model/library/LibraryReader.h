@@ -27,6 +27,8 @@ public:
     // Groups, data types, then the blocks of `functions` and
     // `functionblocks`. A document that does not parse raises K7Exception.
     void Load(const TLibrary &library);
+    // Reads the documents Load reads of the library folder, loading nothing.
+    static void ReadDocuments(const QString &libraryPath);
 
     // What `read` makes of the library document at the path (without
     // extension), called with the parser on its root element; null when
@@ -46,6 +48,14 @@ public:
     // libraries again and again (each opening frees them) and whose
     // library folders do not change.
     static void KeepDocuments(bool keep);
+    // The documents the given reads ask for are read on a thread of their
+    // own from now on, for a load soon to come: the reads of this process
+    // wait for that thread, and each document it read serves the first read
+    // of it once (later ones read the file again). A document it could not
+    // read is read again by the load, which reports it.
+    static void StartReadAhead(const std::function<void()> &reads);
+    // Waits for the read-ahead and drops what it read and nobody used.
+    static void EndReadAhead();
 
 private:
     using TAnyRecord = std::shared_ptr<const void>;

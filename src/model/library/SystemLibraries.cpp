@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -93,19 +94,30 @@ bool DropProjectAdditions()
     return true;
 }
 
-// The base library first, then every other folder whose spec marks it
-// mandatory, in name order.
-void LoadLibrariesOf(const QString &folder, const QString &family, bool shared)
+// The libraries a folder gives, by name and path: the base library first,
+// then every other folder whose spec marks it mandatory, in name order.
+void ForEachLibraryOf(const QString &folder, const std::function<void(const QString &, const QString &)> &library)
 {
     if (!IsFolder(folder))
         return;
     const QString base = TLibFormat::FindEntry(folder, BaseLibrary);
     if (IsFolder(base))
-        LoadLibrary(BaseLibrary, base, family, shared);
+        library(BaseLibrary, base);
     for (const QString &name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (name.compare(BaseLibrary, Qt::CaseInsensitive) != 0 &&
             IsMandatoryLibraryFolder(folder + QLatin1Char('/') + name))
-            LoadLibrary(name, folder + QLatin1Char('/') + name, family, shared);
+            library(name, folder + QLatin1Char('/') + name);
+}
+
+void LoadLibrariesOf(const QString &folder, const QString &family, bool shared)
+{
+    ForEachLibraryOf(folder,
+                     [&](const QString &name, const QString &path) { LoadLibrary(name, path, family, shared); });
+}
+
+QString SharedLibrariesFolder(const QString &libraryFolder)
+{
+    return TLibFormat::FindEntry(libraryFolder, QStringLiteral("commons"));
 }
 
 // What a library folder's spec says of it.
@@ -184,7 +196,7 @@ void LoadSystemLibraries(const QString &family, const QString &libraryFolder)
 void ScanSystemLibraries(const QString &family, const QString &libraryFolder)
 {
     Libraries()->Clear();
-    LoadLibrariesOf(TLibFormat::FindEntry(libraryFolder, QStringLiteral("commons")), family, true);
+    LoadLibrariesOf(SharedLibrariesFolder(libraryFolder), family, true);
     LoadFamilyFolder(family, libraryFolder);
 }
 
@@ -198,4 +210,12 @@ void AddSystemLibraries(const QString &family, const QString &libraryFolder)
         if (Libraries()->Items(i)->FamilyName == family && !Libraries()->Items(i)->Shared)
             return;
     LoadFamilyFolder(family, libraryFolder);
+}
+
+void ReadSharedLibrariesAhead(const QString &libraryFolder)
+{
+    TLibraryReader::StartReadAhead([libraryFolder] {
+        ForEachLibraryOf(SharedLibrariesFolder(libraryFolder),
+                         [](const QString &, const QString &path) { TLibraryReader::ReadDocuments(path); });
+    });
 }

@@ -30,3 +30,8 @@ void FreeSystemLibraries();
 void ScanSystemLibraries(const QString &family, const QString &libraryFolder = SystemLibraryFolder());
 // Whether the folder's spec document has a `mandatory` element.
 bool IsMandatoryLibraryFolder(const QString &folder);
+// Reads the documents of the libraries every family shares on a thread of
+// their own (see TLibraryReader::StartReadAhead), for a load soon to come:
+// the start reads them while it builds the window, before the project on
+// its command line needs them. TLibraryReader::EndReadAhead ends it.
+void ReadSharedLibrariesAhead(const QString &libraryFolder = SystemLibraryFolder());

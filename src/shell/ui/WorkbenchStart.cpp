@@ -1,5 +1,7 @@
 #include "shell/ui/WorkbenchStart.h"
 
+#include "model/library/LibraryReader.h"
+#include "model/library/SystemLibraries.h"
 #include "model/startup/Globals.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
@@ -12,8 +14,30 @@
 #include <QTimer>
 #include <memory>
 
+namespace {
+
+// The project of the command line needs the libraries every family shares:
+// they are read while the window is built, and what the start's open did
+// not use is dropped once it is done.
+class TStartReadAhead {
+public:
+    explicit TStartReadAhead(bool projectGiven)
+    {
+        if (projectGiven)
+            ReadSharedLibrariesAhead();
+    }
+    ~TStartReadAhead() { End(); }
+    TStartReadAhead(const TStartReadAhead &) = delete;
+    TStartReadAhead &operator=(const TStartReadAhead &) = delete;
+
+    static void End() { TLibraryReader::EndReadAhead(); }
+};
+
+} // namespace
+
 int RunWorkbench(const QStringList &arguments, int splashTempo)
 {
+    const TStartReadAhead readAhead(arguments.size() > 1);
     TWidgetDialogs dialogs;
     TDialogsScope dialogsScope(dialogs);
     std::unique_ptr<TMainForm> form;
@@ -30,7 +54,10 @@ int RunWorkbench(const QStringList &arguments, int splashTempo)
     OnTerminationSignals([] { QCoreApplication::quit(); });
     form->show();
     if (arguments.size() > 1)
-        QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] { form->OpenArgument(argument); });
+        QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] {
+            form->OpenArgument(argument);
+            TStartReadAhead::End();
+        });
     const int result = QApplication::exec();
     form.reset();
     FinalizeGlobals();
