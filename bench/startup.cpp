@@ -11,6 +11,7 @@
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "platform/K7Exception.h"
+#include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
@@ -36,11 +37,13 @@ const char *const KChild = "--start";
 const QByteArray KDrawn = "k7-startup: tree drawn";
 constexpr int KLimitMs = 60000;
 
-// The processor time this process used so far, on every thread.
-double ProcessCpuMs()
+// The processor time used so far by this process, on every thread
+// (CLOCK_PROCESS_CPUTIME_ID), or by the calling thread alone
+// (CLOCK_THREAD_CPUTIME_ID).
+double CpuMs(clockid_t clock)
 {
     timespec used = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    clock_gettime(clock, &used);
     return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
@@ -56,7 +59,8 @@ protected:
             FSeen = true;
             // Posted: it runs once this paint is done.
             QTimer::singleShot(0, [] {
-                std::printf("%s %.1f %ld\n", KDrawn.constData(), ProcessCpuMs(), ProcessPageFaults());
+                std::printf("%s %.1f %ld %.1f\n", KDrawn.constData(), CpuMs(CLOCK_PROCESS_CPUTIME_ID),
+                            ProcessPageFaults(), CpuMs(CLOCK_THREAD_CPUTIME_ID));
                 std::fflush(stdout);
                 QCoreApplication::quit();
             });
@@ -82,6 +86,7 @@ int RunChild(int argc, char *argv[])
 {
     PrepareStartHeap(); // first, as in main()
     QApplication app(argc, argv);
+    const TPluginPreload preload; // as in main()
     SetApplicationIdentity();
     const QStringList arguments = app.arguments();
     TDrawnWatch watch;
@@ -102,6 +107,7 @@ struct TStart {
     double WallMs = 0;
     double CpuMs = 0;
     double Faults = 0;
+    double MainCpuMs = 0; // the main thread's share of CpuMs
 };
 
 // One start in a new process, or nothing when it never drew the tree.
@@ -123,7 +129,8 @@ std::optional<TStart> TimeStart(const QString &project, int tempo)
         if (at >= 0 && end > at) {
             const QList<QByteArray> figures =
                 output.mid(at + KDrawn.size(), end - at - KDrawn.size()).simplified().split(' ');
-            drawn = TStart{timer.nsecsElapsed() / 1e6, figures.value(0).toDouble(), figures.value(1).toDouble()};
+            drawn = TStart{timer.nsecsElapsed() / 1e6, figures.value(0).toDouble(), figures.value(1).toDouble(),
+                           figures.value(2).toDouble()};
         }
     }
     if (!process.waitForFinished(10000)) {
@@ -165,11 +172,12 @@ int RunBench(int argc, char *argv[])
         return *drawn;
     };
     start(0); // warm: the first start is not counted
-    std::vector<double> wall, cpu, faults;
+    std::vector<double> wall, cpu, mainCpu, faults;
     for (int i = 0; i < starts; ++i) {
         const TStart one = start(0);
         wall.push_back(one.WallMs);
         cpu.push_back(one.CpuMs);
+        mainCpu.push_back(one.MainCpuMs);
         faults.push_back(one.Faults);
     }
     const TStart real = start(KSplashTempo);
@@ -178,6 +186,7 @@ int RunBench(int argc, char *argv[])
     std::printf("%-28s %10s %10s %10s\n", "until the tree is drawn (ms)", "min", "median", "max");
     PrintRow("pause 0: exec to drawn", wall, "(goal: < 400 ms)");
     PrintRow("pause 0: processor time", cpu, "(every thread of the started process)");
+    PrintRow("pause 0: main thread's time", mainCpu, "(of it, the main thread's: the start's critical path)");
     PrintRow("pause 0: page faults", faults, "(the started process's, until drawn)");
     std::printf("%-28s %10.1f %21s   (pause %d ms; without it %.1f ms, processor time %.1f ms)\n",
                 "real pause: exec to drawn", real.WallMs, "", KSplashTempo, real.WallMs - KSplashTempo, real.CpuMs);

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "platform/Translate.h"
 #include "shell/ui/WorkbenchStart.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -44,17 +46,22 @@ int main(int argc, char *argv[])
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
     QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    // A folder named on the command line is built headless, its lines on
+    // standard output. Without a display there is no window to open
+    // anything else in: any other argument ends with exit code 2.
+    const QString platform = QGuiApplication::platformName();
+    const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    const bool folder = arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir();
+    const bool noDisplay = arguments.size() > 1 && headless && !folder;
+    // Only the window needs the plug-ins; they load beside its start.
+    std::optional<TPluginPreload> preload;
+    if (!folder && !noDisplay)
+        preload.emplace();
     SetApplicationIdentity();
     try {
         WireCore();
-        const QStringList arguments = QApplication::arguments();
-        // A folder named on the command line is built headless, its lines
-        // on standard output. Without a display there is no window to open
-        // anything else in: any other argument ends with exit code 2.
-        const QString platform = QGuiApplication::platformName();
-        const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-        const bool folder = arguments.size() > 1 && QFileInfo(arguments.at(1)).isDir();
-        if (arguments.size() > 1 && headless && !folder)
+        if (noDisplay)
             return NeedsADisplay(arguments.at(1));
         if (folder) {
             InitializeGlobals();

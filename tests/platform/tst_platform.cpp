@@ -4,11 +4,17 @@
 #include "platform/IniFile.h"
 #include "platform/K7Exception.h"
 #include "platform/MoCatalog.h"
+#include "platform/PluginPreload.h"
 #include "platform/SpareCores.h"
 #include "platform/Translate.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 #include <optional>
 #include <sched.h>
@@ -32,6 +38,7 @@ private Q_SLOTS:
     void translationSwitchesAtRunTime();
     void scriptedDialogs();
     void spareCoresFollowThePinning();
+    void pluginPreloadBesideTheStart();
 };
 
 void TestPlatform::format_data()
@@ -303,6 +310,35 @@ void TestPlatform::spareCoresFollowThePinning()
     // Those the machine leaves idle are some of them, whatever its load.
     const int idle = IdleSpareCores();
     QVERIFY2(idle >= 0 && idle <= SpareCores(), qPrintable(QString::number(idle)));
+}
+
+// The start reads the catalog and its pictures on the main thread while the
+// plug-ins load beside it: both work as without the preload, and the
+// preload leaves no connection of its own behind.
+void TestPlatform::pluginPreloadBesideTheStart()
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&png, "PNG"));
+    const QString connection = QStringLiteral("catalog-beside-preload");
+    {
+        const TPluginPreload preload;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("select 6 * 7")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 42);
+        png.close();
+        png.open(QIODevice::ReadOnly);
+        QImageReader reader(&png);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.read().pixel(3, 3), picture.pixel(3, 3));
+    }
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList{connection});
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -1,0 +1,48 @@
+#include "platform/PluginPreload.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace {
+
+// A connection of its own: the catalog's connection is made by the main
+// thread when it reads the catalog.
+const char *const KPreloadConnection = "k7-plugin-preload";
+
+void LoadSqlDriver()
+{
+    const QString name = QString::fromLatin1(KPreloadConnection);
+    {
+        // Making the connection makes the driver, which loads its plug-in;
+        // the connection is never opened.
+        const QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void LoadImageFormats()
+{
+    // A reader told to read a PNG asks every image-format plug-in first:
+    // each is loaded, as the main thread's first PNG picture would load it.
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadOnly);
+    QImageReader reader(&nothing, QByteArrayLiteral("png"));
+    reader.canRead();
+}
+
+} // namespace
+
+TPluginPreload::TPluginPreload()
+    : FThread([] {
+          LoadSqlDriver();
+          LoadImageFormats();
+      })
+{
+}
+
+TPluginPreload::~TPluginPreload()
+{
+    FThread.join();
+}

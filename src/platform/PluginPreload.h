@@ -1,0 +1,25 @@
+#pragma once
+
+#include <thread>
+
+// Loads, on a thread of its own, the Qt plug-ins the workbench's start
+// would otherwise load on the main thread while it builds the window: the
+// SQL driver the hardware catalog is read with, and every image-format
+// plug-in (Qt asks each of them whether it reads a PNG before it uses its
+// own reader, and the style's PNG pictures of the menu bar, tool bars and
+// docked windows are read at start). Loading a plug-in maps, relocates and
+// faults in a shared library; done here, it runs beside the main thread's
+// own set-up instead of in its way. What is loaded and how it is used stay
+// as they were: Qt's plug-in loader serialises the loads, and the main
+// thread uses the plug-ins this thread loaded. Make one right after the
+// application object; it waits for its thread when it goes.
+class TPluginPreload {
+public:
+    TPluginPreload();
+    ~TPluginPreload();
+    TPluginPreload(const TPluginPreload &) = delete;
+    TPluginPreload &operator=(const TPluginPreload &) = delete;
+
+private:
+    std::thread FThread;
+};
