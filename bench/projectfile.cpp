@@ -21,6 +21,7 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "model/archive/Archive.h"
 #include "platform/K7Exception.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/Paths.h"
 #include "project/project/Project.h"
 
@@ -306,6 +307,7 @@ int TakeRuns(QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    KeepLocalTimeZone(); // first, as in main()
     QCoreApplication app(argc, argv);
     WireCore();
     QStringList arguments = app.arguments();

@@ -11,6 +11,7 @@
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "platform/K7Exception.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -84,7 +85,8 @@ private:
 // the project and the splash's pause given.
 int RunChild(int argc, char *argv[])
 {
-    PrepareStartHeap(); // first, as in main()
+    KeepLocalTimeZone(); // first, as in main()
+    PrepareStartHeap();
     QApplication app(argc, argv);
     const TPluginPreload preload; // as in main()
     SetApplicationIdentity();

@@ -16,6 +16,7 @@
 #include "model/startup/Globals.h"
 #include "platform/Dialogs.h"
 #include "platform/K7Exception.h"
+#include "platform/LocalTimeZone.h"
 #include "project/project/Project.h"
 #include "project/project/ProjectFile.h"
 #include "shell/ui/MainForm.h"
@@ -56,6 +57,7 @@ int Nodes(const TTreeNode &node)
 
 int main(int argc, char *argv[])
 {
+    KeepLocalTimeZone(); // first, as in main()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The workbench's folders and settings go to a folder of its own.

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "platform/Translate.h"
@@ -42,6 +43,7 @@ int NeedsADisplay(const QString &argument)
 
 int main(int argc, char *argv[])
 {
+    KeepLocalTimeZone();
     PrepareStartHeap();
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
