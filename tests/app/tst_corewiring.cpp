@@ -3,7 +3,9 @@
 #include "app/CoreWiring.h"
 #include "comm/ports/TcpMaster.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
+#include "ladder/layout/LadderTextMetrics.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/render/LadderFonts.h"
 #include "model/app/App.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
@@ -15,19 +17,26 @@
 #include "project/project/Project.h"
 #include "project/project/ProjectFile.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/FrmGlobalDB.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ManagerForm.h"
+#include "shell/ui/PageArea.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WorkbenchStart.h"
 #include "support/SampleProject.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 
@@ -154,6 +163,65 @@ private slots:
         QVERIFY(TProjectFile(project).OpenProject());
         QCOMPARE(started, OfferedBlocks());
         SetGlobalHardware(nullptr);
+    }
+
+    // The start leaves the global-variables window to its first use; the
+    // user who double-clicks the System area in the tree of the project
+    // opened at start gets the page with its lists, that area shown and the
+    // grid in the ladder's comment face.
+    void globalVariablesOpenFromTheTreeAfterTheStart()
+    {
+        K7Test::TDocumentsFolder documents;
+        WireCore();
+        const QString file = documents.FilePath(QStringLiteral("sample.qrj"));
+        QVERIFY(QFile::copy(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"), file));
+        bool builtAtStart = true;
+        TFrmGlobalDB *shown = nullptr;
+        QString tab, area, gridFamily;
+        QStringList areas;
+        QTimer poll;
+        QElapsedTimer limit;
+        limit.start();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<TMainForm *>(widget);
+                if (!form || form->TreeModel().Root()->Children.empty() || !form->Session().Project() ||
+                    form->Session().FileWork().Running())
+                    continue;
+                builtAtStart = form->findChild<TFrmGlobalDB *>() != nullptr;
+                QTreeView *tree = form->Manager()->Tree();
+                tree->expandAll();
+                const auto *proxy = static_cast<const QIdentityProxyModel *>(tree->model());
+                const TController *controller = form->Session().Project()->Controllers()[0];
+                const QModelIndex node =
+                    proxy->mapFromSource(form->TreeModel().IndexOf(form->TreeModel().Folders(controller)->SystemArea));
+                tree->setCurrentIndex(node);
+                Q_EMIT tree->doubleClicked(node);
+                shown = qobject_cast<TFrmGlobalDB *>(form->Pages().ActiveForm());
+                if (shown) {
+                    tab = form->Pages().tabText(form->Pages().indexOf(shown));
+                    area = shown->AreaList()->currentText();
+                    for (int i = 0; i < shown->AreaList()->count(); ++i)
+                        areas.append(shown->AreaList()->itemText(i));
+                    gridFamily = QFontInfo(shown->Grid()->font()).family();
+                }
+                QCoreApplication::quit();
+                return;
+            }
+            if (limit.elapsed() > 30000)
+                QCoreApplication::quit();
+        });
+        poll.start(10);
+        QCOMPARE(RunWorkbench({QStringLiteral("k7soft"), file}, 0), 0);
+        QVERIFY(!builtAtStart);
+        QVERIFY(shown);
+        QCOMPARE(tab, QStringLiteral("Global Variables"));
+        QCOMPARE(areas, QStringList({QStringLiteral("I/O"), QStringLiteral("REMOTE I/O"), QStringLiteral("SYSTEM"),
+                                     QStringLiteral("USER")}));
+        QCOMPARE(area, QStringLiteral("SYSTEM"));
+        QCOMPARE(gridFamily, QFontInfo(LadderQFont({TLadderFont::Comment, 8, false})).family());
+        if (RegisterLadderFonts())
+            QCOMPARE(gridFamily, QStringLiteral("Liberation Mono"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "hardware/catalog/CatalogTreeModel.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "hardware/catalog/GlobalHardwareRead.h"
 #include "hardware/catalog/Metadata.h"
 #include "platform/Dialogs.h"
 #include "support/TestSupport.h"
@@ -259,6 +260,43 @@ private slots:
         hw.BuildCatalogTree(model, nullptr);
         QCOMPARE(Captions(model), before);
         QVERIFY(!QFile::exists(file) || !content.isEmpty()); // never created
+    }
+
+    // The catalog read on a thread of its own: the same families, profiles
+    // and temperatures as one read here, its later queries (the catalog
+    // tree, a compatible device) answered on this thread, and a catalog
+    // that cannot be opened told once, when it is taken.
+    void readAsideAnswersOnTheWindowsThread()
+    {
+        TGlobalHardwareRead read(FFixture);
+        std::unique_ptr<TGlobalHardware> aside = read.Take();
+        QVERIFY(aside->Active());
+        TCatalogTreeModel model;
+        aside->BuildCatalogTree(model, aside->Families.Find(1));
+        QCOMPARE(Captions(model), QStringList({"Digital modules", "Racks"}));
+        const TDeviceProfile *r4 = aside->DevicesProfiles.FindProfile(2);
+        QCOMPARE(aside->GetCompatibleDevice(aside->Families.Find(1), aside->Families.Find(3), r4)->Code, 5);
+        const int families = aside->Families.Count();
+        const int profiles = aside->DevicesProfiles.Count();
+        const size_t temperatures = aside->Temperatures.size();
+        aside.reset(); // one connection of that name at a time
+        auto here = Load(FFixture);
+        QCOMPARE(families, here->Families.Count());
+        QCOMPARE(profiles, here->DevicesProfiles.Count());
+        QCOMPARE(temperatures, here->Temperatures.size());
+        here.reset();
+
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        const QString missing = FDir.filePath(QStringLiteral("missing.abs"));
+        TGlobalHardwareRead failing(missing);
+        QCOMPARE(int(dialogs.Shown.size()), 0);
+        const std::unique_ptr<TGlobalHardware> none = failing.Take();
+        QVERIFY(!none->Active());
+        QCOMPARE(none->Families.Count(), 0);
+        QCOMPARE(int(dialogs.Shown.size()), 1);
+        QCOMPARE(dialogs.Shown[0].text, none->ErrorMsg());
+        QVERIFY(none->ErrorMsg().contains(QDir::toNativeSeparators(missing)));
     }
 
     void shippedFamilies()

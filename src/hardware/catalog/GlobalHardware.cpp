@@ -78,6 +78,14 @@ TGlobalHardware::~TGlobalHardware()
 
 bool TGlobalHardware::Open()
 {
+    if (OpenQuietly())
+        return true;
+    Dialogs().ShowMessage(FErrorMsg);
+    return false;
+}
+
+bool TGlobalHardware::OpenQuietly()
+{
     if (FActive)
         return true;
     QString error;
@@ -106,26 +114,46 @@ bool TGlobalHardware::Open()
         FErrorMsg = Format(_("The hardware catalog %s could not be opened: %s"),
                            {QDir::toNativeSeparators(FFileName), error.trimmed()});
         QSqlDatabase::removeDatabase(DatabaseName);
-        Dialogs().ShowMessage(FErrorMsg);
         return false;
     }
     FErrorMsg.clear();
     FActive = true;
+    FReleased = false;
     return true;
 }
 
 bool TGlobalHardware::Close()
 {
     if (FActive) {
-        QSqlDatabase::database(DatabaseName, false).close();
-        QSqlDatabase::removeDatabase(DatabaseName);
+        if (!FReleased)
+            Disconnect();
         FActive = false;
+        FReleased = false;
     }
     return true;
 }
 
-QSqlQuery TGlobalHardware::Run(const QString &statement) const
+void TGlobalHardware::Release()
 {
+    if (FActive && !FReleased) {
+        Disconnect();
+        FReleased = true;
+    }
+}
+
+void TGlobalHardware::Disconnect()
+{
+    QSqlDatabase::database(DatabaseName, false).close();
+    QSqlDatabase::removeDatabase(DatabaseName);
+}
+
+QSqlQuery TGlobalHardware::Run(const QString &statement)
+{
+    if (FReleased) {
+        FActive = false;
+        if (!OpenQuietly())
+            throw K7Exception(FErrorMsg);
+    }
     QSqlQuery q(QSqlDatabase::database(DatabaseName, false));
     q.setForwardOnly(true);
     if (!q.exec(statement))

@@ -37,7 +37,13 @@ public:
     // Connects the database; true when it is (or already was) connected.
     // A failure is kept in ErrorMsg and shown once in a message box.
     bool Open();
+    // Open without the message box, for a thread that is not the window's.
+    bool OpenQuietly();
     bool Close();
+    // A connection belongs to the thread that opened it: a catalog read on
+    // a thread of its own lets go of it there and stays active; its next
+    // query connects again on the thread that asks.
+    void Release();
 
     void BuildControllerFamilies();
     void BuildDevicesProfiles();
@@ -61,11 +67,13 @@ public:
 
 private:
     bool PassesClientFilter(const QStringList &metadata) const;
-    QSqlQuery Run(const QString &statement) const;
+    QSqlQuery Run(const QString &statement);
+    void Disconnect();
     const TTemperatureConfig *FindTemperature(const QString &sensorType, const QString &thermocoupleType) const;
     void AddTreeDevices(QSqlQuery &query, class TCatalogNode *parent);
 
     QString FFileName;
     bool FActive = false;
+    bool FReleased = false; // active, with no connection on any thread
     QString FErrorMsg;
 };

@@ -9,6 +9,7 @@
 #include "comm/ui/FrmWatch.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "hardware/catalog/GlobalHardwareRead.h"
 #include "inspector/Inspector.h"
 #include "inspector/ui/FrmAddPou.h"
 #include "inspector/ui/FrmMemConfig.h"
@@ -66,6 +67,7 @@
 #include "shell/ui/FrmLibrary.h"
 #include "shell/ui/FrmPrint.h"
 #include "shell/ui/FrmStatistics.h"
+#include "shell/ui/GlobalDBOnDemand.h"
 #include "shell/ui/GraphPages.h"
 #include "shell/ui/HMIEditorPages.h"
 #include "shell/ui/LadderPages.h"
@@ -170,8 +172,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     SetProjectTree(&FTree);
     FInspector = std::make_unique<TInspector>();
     SetInspector(FInspector.get());
-    FCatalog = CreateGlobalHardware(Folders().CatalogFile);
-    SetGlobalHardware(FCatalog.get());
+    // The catalog is read on a thread of its own while the window is built.
+    TGlobalHardwareRead catalog(Folders().CatalogFile);
     if (QScreen *screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
@@ -179,7 +181,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateLadderActions();
     CreateMenus();
     CreateToolBars();
-    CreateDockedWindows();
+    CreateDockedWindows(catalog.Catalog());
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
     FGraphPages = std::make_unique<TGraphPages>(*FPages, FCommands.Supervision());
     FLadderPages->OnEditStateChanged = [this] { UpdateActions(); };
@@ -238,6 +240,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     });
     if (TAutoSaveTimer *timer = AutoSaveTimer())
         timer->OnAutoSave = [this] { Guarded([this] { FSession->AutoSave(); }); };
+    FCatalog = catalog.Take();
+    SetGlobalHardware(FCatalog.get());
     SetCaption(_("Brun K7 Soft"));
     UpdateActions();
 }
@@ -268,6 +272,8 @@ TMainForm::~TMainForm()
     if (AutoSaveTimer())
         AutoSaveTimer()->OnAutoSave = nullptr;
     SetGlobalHardware(nullptr);
+    if (GlobalDBEditor() == FGlobalDB.get())
+        SetGlobalDBEditor(nullptr);
     MemoryConfigRunner() = nullptr;
     ScreenEditorOpener() = nullptr;
     ImportGlobalsRunner() = nullptr;
@@ -391,7 +397,7 @@ QToolBar *TMainForm::ToolBar(const QString &name) const
     return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
 }
 
-void TMainForm::CreateDockedWindows()
+void TMainForm::CreateDockedWindows(TGlobalHardware &catalog)
 {
     FManager = new TManagerForm(FTree);
     FManager->SetCommands(&FCommands, [this](const QString &name) { return Action(name); });
@@ -414,7 +420,7 @@ void TMainForm::CreateDockedWindows()
         FMessageForm,
         FIOSim = new TFrmIOSim,
         FWatch,
-        FHardwareCatalog = new TFrmHardwareCatalog(*FCatalog, FTree),
+        FHardwareCatalog = new TFrmHardwareCatalog(catalog, FTree),
         FPages,
         FLibrary = new TFrmLibrary,
         FSearch->CrossReferenceWindow(),
@@ -747,9 +753,12 @@ void TMainForm::ShowProject(TProject &project)
 
 void TMainForm::CreateGlobalVariablesWindow()
 {
-    FGlobalDB = new TFrmGlobalDB(*FPages, this);
-    FGlobalDB->hide();
-    SetGlobalDBEditor(FGlobalDB);
+    FGlobalDB = std::make_unique<TGlobalDBOnDemand>([this] {
+        auto *form = new TFrmGlobalDB(*FPages, this);
+        form->hide();
+        return form;
+    });
+    SetGlobalDBEditor(FGlobalDB.get());
     MemoryConfigRunner() = [this](TController &controller) {
         TFrmMemConfig dialog(controller, this);
         Dialogs().ExecModal(dialog);
@@ -760,10 +769,16 @@ void TMainForm::CreateGlobalVariablesWindow()
     };
 }
 
+TFrmGlobalDB &TMainForm::GlobalVariables() const
+{
+    return FGlobalDB->Form();
+}
+
 void TMainForm::CloseProjectWindows()
 {
     FPages->CloseProjectTabs(&TWebPages::IsWebPage);
-    FGlobalDB->ForgetController();
+    if (TFrmGlobalDB *globals = FGlobalDB->Built())
+        globals->ForgetController();
     FInspector->BuildNoProperties();
     FTree.CloseTree();
     FWatch->SetProject(nullptr);

@@ -22,6 +22,7 @@ class TFrmForce;
 class TFrmIOSim;
 class TScriptPages;
 class TFrmGlobalDB;
+class TGlobalDBOnDemand;
 class TFrmHardwareCatalog;
 class TFrmLibrary;
 class TFrmProperties;
@@ -83,7 +84,8 @@ public:
     TProjectSession &Session() { return *FSession; }
     TControllerCommands &Commands() { return FCommands; }
     TOnlineWindows &Online() const { return *FOnline; }
-    TFrmGlobalDB &GlobalVariables() const { return *FGlobalDB; }
+    // The global-variables window, built on its first use.
+    TFrmGlobalDB &GlobalVariables() const;
     TFrmHardwareCatalog &HardwareCatalog() const { return *FHardwareCatalog; }
     TFrmLibrary &Library() const { return *FLibrary; }
     TWebPages &WebPages() const { return *FWebPages; }
@@ -149,7 +151,7 @@ private:
     void CreateLadderActions();
     void AddLadderDropDowns(QToolBar *bar);
     void ConnectEditActions();
-    void CreateDockedWindows();
+    void CreateDockedWindows(TGlobalHardware &catalog);
     void CreateGlobalVariablesWindow();
     // The catalog places devices into the project tree, by double click
     // or by drag; the placed device is selected.
@@ -196,7 +198,7 @@ private:
     TFrmWatch *FWatch = nullptr;
     TFrmForce *FForce = nullptr;
     TFrmIOSim *FIOSim = nullptr;
-    TFrmGlobalDB *FGlobalDB = nullptr; // a page kept for the window's life
+    std::unique_ptr<TGlobalDBOnDemand> FGlobalDB; // a page kept for the window's life once built
     TFrmHardwareCatalog *FHardwareCatalog = nullptr;
     TFrmLibrary *FLibrary = nullptr;
     QHash<QString, QAction *> FActions;

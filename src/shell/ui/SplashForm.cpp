@@ -47,14 +47,23 @@ TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Q
 
 void TFormSplash::Slide(int tempo)
 {
+    const int pause = tempo / 100;
     repaint();
+    // Without a pause the steps follow each other faster than a screen
+    // shows them: the gauge and its figure paint their last step only,
+    // with the splash's closing paint below.
+    FGauge->setUpdatesEnabled(pause > 0);
+    FPercent->setUpdatesEnabled(pause > 0);
     for (int step = 0; step <= 100; ++step) {
         FGauge->setValue(step);
         FPercent->setText(QString::number(step) + QLatin1Char('%'));
-        FPercent->repaint();
-        FGauge->repaint();
-        if (tempo / 100 > 0)
-            QThread::msleep(static_cast<unsigned long>(tempo / 100));
+        if (pause > 0) {
+            FPercent->repaint();
+            FGauge->repaint();
+            QThread::msleep(static_cast<unsigned long>(pause));
+        }
     }
+    FGauge->setUpdatesEnabled(true);
+    FPercent->setUpdatesEnabled(true);
     repaint();
 }

@@ -14,7 +14,8 @@ public:
     explicit TFormSplash(QWidget *parent = nullptr);
 
     // Runs the gauge over about `tempo` milliseconds in 101 steps, painting
-    // after each; no events are processed meanwhile.
+    // after each (with no pause, after the last); no events are processed
+    // meanwhile.
     void Slide(int tempo);
 
     QProgressBar *Gauge() const { return FGauge; }

@@ -53,8 +53,10 @@ int RunWorkbench(const QStringList &arguments, int splashTempo)
     // without asking: the simulator it started stops too.
     OnTerminationSignals([] { QCoreApplication::quit(); });
     form->show();
+    // The open starts at the loop's first turn, before the window's first
+    // paint: the window then paints while the project is read aside.
     if (arguments.size() > 1)
-        QTimer::singleShot(1, form.get(), [&form, argument = arguments.at(1)] {
+        QTimer::singleShot(0, form.get(), [&form, argument = arguments.at(1)] {
             form->OpenArgument(argument);
             TStartReadAhead::End();
         });
