@@ -1,7 +1,8 @@
 # Library conventions of the workbench.
 #
 # Every src/ folder is one static library. Core libraries link Qt Core, Gui,
-# Network, SerialPort, Sql and libzip, never Widgets; ui/ subfolders build a
+# Network, SerialPort, Sql and libzip's header (libzip itself is loaded when
+# needed), never Widgets; ui/ subfolders build a
 # second library on top. Documents are read and written with the streaming
 # classes of Qt Core: nothing links Qt's DOM but the tests and the simulator. Sources are collected by glob so that a new
 # file needs no CMake edit.
@@ -9,7 +10,7 @@
 set_property(GLOBAL PROPERTY K7_CORE_LIBS "")
 set_property(GLOBAL PROPERTY K7_UI_LIBS "")
 
-set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Network Qt6::SerialPort Qt6::Sql PkgConfig::LIBZIP ZLIB::ZLIB)
+set(K7_CORE_QT Qt6::Core Qt6::Gui Qt6::Network Qt6::SerialPort Qt6::Sql k7zipheaders ${CMAKE_DL_LIBS} ZLIB::ZLIB)
 set(K7_UI_QT Qt6::Widgets Qt6::PrintSupport)
 
 # The workbench's program records only the shared libraries its code calls:

@@ -1,5 +1,8 @@
 #include "platform/PluginPreload.h"
 
+#include "platform/K7Exception.h"
+#include "platform/ZipLibrary.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QSqlDatabase>
@@ -32,12 +35,24 @@ void LoadImageFormats()
     reader.canRead();
 }
 
+// The project the start opens loads the ZIP library: loaded here, it is
+// mapped and relocated beside the window's construction. One that does not
+// load is reported by the open, as ever.
+void LoadZipLibrary()
+{
+    try {
+        TZipLibrary::Get();
+    } catch (const K7Exception &) {
+    }
+}
+
 } // namespace
 
 TPluginPreload::TPluginPreload()
     : FThread([] {
           LoadSqlDriver();
           LoadImageFormats();
+          LoadZipLibrary();
       })
 {
 }

@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "platform/ZipLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,13 @@
 #include <zip.h>
 
 namespace {
+
+// libzip's functions, the library loaded by the first archive opened (a
+// library that cannot be loaded raises there, before any archive exists).
+const TZipLibrary &ZipApi()
+{
+    return TZipLibrary::Get();
+}
 
 // No project entry comes near this (the largest real ones are a few MB); a
 // larger one is taken as damage rather than read into memory.
@@ -70,9 +78,9 @@ void WriteEmptyArchive(const QString &path)
 void WriteArchive(zip_source_t *written, const QString &path)
 {
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(written, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        FailFile(path, QString::fromUtf8(zip_error_strerror(zip_source_error(written))));
+    ZipApi().zip_stat_init(&stat);
+    if (ZipApi().zip_source_stat(written, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written))));
     if (stat.size == 0) {
         WriteEmptyArchive(path);
         return;
@@ -80,17 +88,18 @@ void WriteArchive(zip_source_t *written, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         FailFile(path, file.errorString());
-    if (zip_source_open(written) != 0)
-        FailFile(path, QString::fromUtf8(zip_error_strerror(zip_source_error(written))));
+    if (ZipApi().zip_source_open(written) != 0)
+        FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written))));
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     zip_int64_t got = 0;
-    while ((got = zip_source_read(written, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
+    while ((got = ZipApi().zip_source_read(written, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
         if (file.write(chunk.constData(), got) != got)
             break;
-    zip_source_close(written);
+    ZipApi().zip_source_close(written);
     if (got != 0) {
         file.cancelWriting();
-        FailFile(path, got < 0 ? QString::fromUtf8(zip_error_strerror(zip_source_error(written))) : file.errorString());
+        FailFile(path, got < 0 ? QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written)))
+                               : file.errorString());
     }
     if (!file.commit())
         FailFile(path, file.errorString());
@@ -117,9 +126,9 @@ public:
     TDeflatedSource(TDeflater &deflater, std::shared_future<TDeflated> deflated, int level)
         : FDeflater(deflater), FDeflated(std::move(deflated)), FLevel(level), FTime(std::time(nullptr))
     {
-        zip_error_init(&FError);
+        ZipApi().zip_error_init(&FError);
     }
-    ~TDeflatedSource() { zip_error_fini(&FError); }
+    ~TDeflatedSource() { ZipApi().zip_error_fini(&FError); }
 
     static zip_int64_t Call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
@@ -143,7 +152,7 @@ const TDeflated *TDeflatedSource::Ready()
     const TDeflated &deflated = FDeflater.Get(FDeflated);
     if (!deflated.Failed)
         return &deflated;
-    zip_error_set(&FError, ZIP_ER_MEMORY, 0);
+    ZipApi().zip_error_set(&FError, ZIP_ER_MEMORY, 0);
     return nullptr;
 }
 
@@ -181,7 +190,7 @@ zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_
     }
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
         if (length < sizeof(zip_file_attributes_t)) {
-            zip_error_set(&FError, ZIP_ER_INVAL, 0);
+            ZipApi().zip_error_set(&FError, ZIP_ER_INVAL, 0);
             return -1;
         }
         auto *attributes = static_cast<zip_file_attributes_t *>(data);
@@ -192,15 +201,16 @@ zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_
         return sizeof(zip_file_attributes_t);
     }
     case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&FError, data, length);
+        return ZipApi().zip_error_to_data(&FError, data, length);
     case ZIP_SOURCE_FREE:
         delete this;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        return ZipApi().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                       ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                       ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     default:
-        zip_error_set(&FError, ZIP_ER_OPNOTSUPP, 0);
+        ZipApi().zip_error_set(&FError, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
 }
@@ -218,10 +228,10 @@ void TZipFile::OpenWith(const QString &path, int flags)
 {
     Discard();
     int code = 0;
-    zip *handle = zip_open(QFile::encodeName(path).constData(), flags, &code);
+    zip *handle = ZipApi().zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!handle) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
+        ZipApi().zip_error_init_with_code(&error, code);
         FailOpen(path, error);
     }
     FZip = handle;
@@ -231,8 +241,8 @@ void TZipFile::OpenWith(const QString &path, int flags)
 
 void TZipFile::FailOpen(const QString &path, zip_error_t &error)
 {
-    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    const QString detail = QString::fromUtf8(ZipApi().zip_error_strerror(&error));
+    ZipApi().zip_error_fini(&error);
     FailFile(path, detail);
 }
 
@@ -240,16 +250,16 @@ void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
 {
     Discard();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    ZipApi().zip_error_init(&error);
+    zip_source_t *source = ZipApi().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source)
         FailOpen(path, error);
-    zip *handle = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip *handle = ZipApi().zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!handle) {
-        zip_source_free(source);
+        ZipApi().zip_source_free(source);
         FailOpen(path, error);
     }
-    zip_error_fini(&error);
+    ZipApi().zip_error_fini(&error);
     FZip = handle;
     FPath = path;
     ForgetNames();
@@ -266,18 +276,18 @@ void TZipFile::Create(const QString &path)
 {
     Discard();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    ZipApi().zip_error_init(&error);
+    zip_source_t *target = ZipApi().zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target)
         FailOpen(path, error);
-    zip *handle = zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip *handle = ZipApi().zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!handle) {
-        zip_source_free(target);
+        ZipApi().zip_source_free(target);
         FailOpen(path, error);
     }
-    zip_error_fini(&error);
+    ZipApi().zip_error_fini(&error);
     // Kept past Close, which frees the archive's hold on it.
-    zip_source_keep(target);
+    ZipApi().zip_source_keep(target);
     FTarget = target;
     FZip = handle;
     FPath = path;
@@ -298,8 +308,8 @@ void TZipFile::Close()
     const bool changed = FChanged;
     if (changed)
         MarkWriting(FPath);
-    if (zip_close(FZip) != 0) {
-        const QString detail = QString::fromUtf8(zip_strerror(FZip));
+    if (ZipApi().zip_close(FZip) != 0) {
+        const QString detail = QString::fromUtf8(ZipApi().zip_strerror(FZip));
         Discard();
         UnmarkWriting(FPath);
         Fail(QString(), detail);
@@ -327,10 +337,10 @@ void TZipFile::Close()
 void TZipFile::Discard()
 {
     if (FZip)
-        zip_discard(FZip);
+        ZipApi().zip_discard(FZip);
     FZip = nullptr;
     if (FTarget)
-        zip_source_free(FTarget);
+        ZipApi().zip_source_free(FTarget);
     FTarget = nullptr;
     FChanged = false;
     FWritten.clear();
@@ -368,7 +378,7 @@ void TZipFile::UnindexName(qint64 index, const QString &name)
 
 qint64 TZipFile::Count() const
 {
-    return FZip ? zip_get_num_entries(FZip, 0) : 0;
+    return FZip ? ZipApi().zip_get_num_entries(FZip, 0) : 0;
 }
 
 qint64 TZipFile::ExpandedSize() const
@@ -376,20 +386,20 @@ qint64 TZipFile::ExpandedSize() const
     qint64 total = 0;
     for (qint64 i = 0, n = Count(); i < n; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(FZip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        ZipApi().zip_stat_init(&stat);
+        if (ZipApi().zip_stat_index(FZip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
             total += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxEntrySize)));
     }
     if (FZip)
-        zip_error_clear(FZip);
+        ZipApi().zip_error_clear(FZip);
     return total;
 }
 
 QString TZipFile::Name(qint64 index) const
 {
-    const char *name = zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
     if (!name) {
-        zip_error_clear(FZip);
+        ZipApi().zip_error_clear(FZip);
         return QString();
     }
     return QString::fromUtf8(name);
@@ -436,9 +446,9 @@ void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &da
     // Only a deflating that ran out of memory leaves nothing to inflate:
     // the message the archive library gives for it at Close.
     zip_error_t error;
-    zip_error_init_with_code(&error, ZIP_ER_MEMORY);
-    const QString detail = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    ZipApi().zip_error_init_with_code(&error, ZIP_ER_MEMORY);
+    const QString detail = QString::fromUtf8(ZipApi().zip_error_strerror(&error));
+    ZipApi().zip_error_fini(&error);
     Fail(Name(index), detail);
 }
 
@@ -446,8 +456,8 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
 {
     const QString name = Name(index);
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
+    ZipApi().zip_stat_init(&stat);
+    if (ZipApi().zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
         FailZip(name);
     const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     // Projects know the traditional scheme only; libzip also loses memory
@@ -462,11 +472,11 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
         FImage->Read(index, {stat.crc, stat.size, stat.comp_size}, encrypted ? password : QByteArray(), data))
         return TRead::Read;
     zip_file_t *file =
-        zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
+        ZipApi().zip_fopen_index_encrypted(FZip, zip_uint64_t(index), 0, encrypted ? password.constData() : nullptr);
     if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(FZip));
+        const int code = ZipApi().zip_error_code_zip(ZipApi().zip_get_error(FZip));
         if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
-            zip_error_clear(FZip);
+            ZipApi().zip_error_clear(FZip);
             return PasswordFailure(code);
         }
         FailZip(name);
@@ -478,11 +488,11 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
         data.reserve(qsizetype(stat.size));
     char chunk[16384];
     for (;;) {
-        const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        const zip_int64_t got = ZipApi().zip_fread(file, chunk, sizeof chunk);
         if (got < 0) {
-            const int code = zip_error_code_zip(zip_file_get_error(file));
-            const QString detail = QString::fromUtf8(zip_file_strerror(file));
-            zip_fclose(file);
+            const int code = ZipApi().zip_error_code_zip(ZipApi().zip_file_get_error(file));
+            const QString detail = QString::fromUtf8(ZipApi().zip_file_strerror(file));
+            ZipApi().zip_fclose(file);
             data.clear();
             if (encrypted && (IsWrongPassword(code) || IsBadData(code)))
                 return PasswordFailure(code);
@@ -491,12 +501,12 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
         if (got == 0)
             break;
         if (data.size() + got > kMaxEntrySize) {
-            zip_fclose(file);
+            ZipApi().zip_fclose(file);
             Fail(name, TooLargeText());
         }
         data.append(chunk, qsizetype(got));
     }
-    zip_fclose(file);
+    ZipApi().zip_fclose(file);
     if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(data.size()) != stat.size)
         Fail(name, _("the entry is shorter than its header says"));
     return TRead::Read;
@@ -517,16 +527,16 @@ std::unique_ptr<TEntriesAhead> TZipFile::StartReadAhead(const QList<qint64> &ind
     std::vector<TEntriesAhead::TEntry> entries(size_t(indexes.size()));
     for (qsizetype i = 0; FZip && i < indexes.size(); ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
+        ZipApi().zip_stat_init(&stat);
         const zip_uint64_t wanted = ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_ENCRYPTION_METHOD;
-        if (FWritten.count(indexes[i]) || zip_stat_index(FZip, zip_uint64_t(indexes[i]), 0, &stat) != 0 ||
+        if (FWritten.count(indexes[i]) || ZipApi().zip_stat_index(FZip, zip_uint64_t(indexes[i]), 0, &stat) != 0 ||
             (stat.valid & wanted) != wanted || stat.size > zip_uint64_t(kMaxEntrySize) ||
             (stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE))
             continue;
         entries[size_t(i)] = {indexes[i], {stat.crc, stat.size, stat.comp_size}};
     }
     if (FZip)
-        zip_error_clear(FZip);
+        ZipApi().zip_error_clear(FZip);
     return std::make_unique<TEntriesAhead>(FImage, std::move(entries), password,
                                            ReadAheadWorkers::For(kReadingWorkers, indexes.size()));
 }
@@ -575,37 +585,37 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
     const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level);
     held.clear();
     auto *deflated = new TDeflatedSource(*FDeflater, stream, level);
-    zip_source_t *source = zip_source_function(FZip, &TDeflatedSource::Call, deflated);
+    zip_source_t *source = ZipApi().zip_source_function(FZip, &TDeflatedSource::Call, deflated);
     if (!source) {
         delete deflated;
         FailZip(name);
     }
     qint64 index = Locate(name);
     if (index >= 0) {
-        if (zip_file_replace(FZip, zip_uint64_t(index), source, 0) != 0) {
-            zip_source_free(source);
+        if (ZipApi().zip_file_replace(FZip, zip_uint64_t(index), source, 0) != 0) {
+            ZipApi().zip_source_free(source);
             FailZip(name);
         }
         Rename(index, name);
     } else {
-        index = zip_file_add(FZip, name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS);
+        index = ZipApi().zip_file_add(FZip, name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
-            zip_source_free(source);
+            ZipApi().zip_source_free(source);
             FailZip(name);
         }
         IndexName(index, Name(index));
     }
     FWritten[index] = {stream, password};
-    if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
+    if (ZipApi().zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
     FChanged = true;
     // Dropping the encryption first frees a password given by an earlier
     // write of this entry, which libzip would otherwise lose track of.
-    if (zip_file_set_encryption(FZip, zip_uint64_t(index), ZIP_EM_NONE, nullptr) != 0)
+    if (ZipApi().zip_file_set_encryption(FZip, zip_uint64_t(index), ZIP_EM_NONE, nullptr) != 0)
         FailZip(name);
     const bool encrypt = !password.isEmpty();
-    if (zip_file_set_encryption(FZip, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
-                                encrypt ? password.constData() : nullptr) != 0)
+    if (ZipApi().zip_file_set_encryption(FZip, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
+                                         encrypt ? password.constData() : nullptr) != 0)
         FailZip(name);
 }
 
@@ -617,7 +627,7 @@ void TZipFile::Rename(qint64 index, const QString &name)
     const qint64 other = Locate(name);
     if (other >= 0 && other != index)
         Delete(other);
-    if (zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
+    if (ZipApi().zip_file_rename(FZip, zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_GUESS) != 0)
         FailZip(current);
     UnindexName(index, current);
     IndexName(index, Name(index));
@@ -627,7 +637,7 @@ void TZipFile::Rename(qint64 index, const QString &name)
 void TZipFile::Delete(qint64 index)
 {
     const QString name = Name(index);
-    if (zip_delete(FZip, zip_uint64_t(index)) != 0)
+    if (ZipApi().zip_delete(FZip, zip_uint64_t(index)) != 0)
         FailZip(name);
     UnindexName(index, name);
     FChanged = true;
@@ -643,7 +653,7 @@ void TZipFile::Fail(const QString &entry, const QString &detail) const
 
 void TZipFile::FailZip(const QString &entry) const
 {
-    const QString detail = QString::fromUtf8(zip_strerror(FZip));
-    zip_error_clear(FZip);
+    const QString detail = QString::fromUtf8(ZipApi().zip_strerror(FZip));
+    ZipApi().zip_error_clear(FZip);
     Fail(entry, detail);
 }

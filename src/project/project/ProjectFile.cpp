@@ -24,6 +24,7 @@
 #include "platform/HeapReserve.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
+#include "platform/ZipLibrary.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/KeptEntries.h"
@@ -539,6 +540,8 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
     try {
         RunFileWork([&] { open(*archive); });
     } catch (const TArchiveInUse &) {
+        throw;
+    } catch (const TZipLibraryMissing &) {
         throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
