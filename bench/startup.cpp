@@ -14,6 +14,7 @@
 #include "platform/LocalTimeZone.h"
 #include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
+#include "platform/ui/FontConfigPreload.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
@@ -87,6 +88,7 @@ int RunChild(int argc, char *argv[])
 {
     KeepLocalTimeZone(); // first, as in main()
     PrepareStartHeap();
+    TFontConfigPreload fonts; // as in main()
     QApplication app(argc, argv);
     const TPluginPreload preload; // as in main()
     SetApplicationIdentity();
@@ -95,6 +97,7 @@ int RunChild(int argc, char *argv[])
     app.installEventFilter(&watch);
     try {
         WireCore();
+        fonts.Wait();
         return RunWorkbench({arguments.at(0), arguments.at(3)}, arguments.at(2).toInt());
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -10,6 +10,7 @@
 #include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "platform/Translate.h"
+#include "platform/ui/FontConfigPreload.h"
 #include "shell/ui/WorkbenchStart.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
     PrepareStartHeap();
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
+    // Read while the application object is made; the window waits for it.
+    TFontConfigPreload fonts;
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     // A folder named on the command line is built headless, its lines on
@@ -71,6 +74,7 @@ int main(int argc, char *argv[])
             FinalizeGlobals();
             return code;
         }
+        fonts.Wait();
         return RunWorkbench(arguments);
     } catch (const K7Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
