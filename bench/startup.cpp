@@ -97,8 +97,7 @@ int RunChild(int argc, char *argv[])
     app.installEventFilter(&watch);
     try {
         WireCore();
-        fonts.Wait();
-        return RunWorkbench({arguments.at(0), arguments.at(3)}, arguments.at(2).toInt());
+        return RunWorkbench({arguments.at(0), arguments.at(3)}, arguments.at(2).toInt(), &fonts);
     } catch (const K7Exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
     }

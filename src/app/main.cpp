@@ -48,7 +48,8 @@ int main(int argc, char *argv[])
     PrepareStartHeap();
     InstallCrashHandler();
     ChoosePlatformWithoutDisplay();
-    // Read while the application object is made; the window waits for it.
+    // Read while the application object and the splash are made; the
+    // splash waits for it before it shows.
     TFontConfigPreload fonts;
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
@@ -74,8 +75,7 @@ int main(int argc, char *argv[])
             FinalizeGlobals();
             return code;
         }
-        fonts.Wait();
-        return RunWorkbench(arguments);
+        return RunWorkbench(arguments, KSplashTempo, &fonts);
     } catch (const K7Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         Dialogs().ShowMessage(e.Message());

@@ -6,6 +6,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
+#include "platform/ui/FontConfigPreload.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WidgetDialogs.h"
@@ -35,7 +36,7 @@ public:
 
 } // namespace
 
-int RunWorkbench(const QStringList &arguments, int splashTempo)
+int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPreload *fonts)
 {
     const TStartReadAhead readAhead(arguments.size() > 1);
     TWidgetDialogs dialogs;
@@ -43,6 +44,8 @@ int RunWorkbench(const QStringList &arguments, int splashTempo)
     std::unique_ptr<TMainForm> form;
     {
         TFormSplash splash;
+        if (fonts)
+            fonts->Wait();
         splash.show();
         const TBusyCursor busy;
         splash.Slide(splashTempo);

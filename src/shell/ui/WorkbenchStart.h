@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class TFontConfigPreload;
+
 // How long the splash's gauge runs at a start of the workbench, in ms.
 inline constexpr int KSplashTempo = 2000;
 
@@ -10,5 +12,7 @@ inline constexpr int KSplashTempo = 2000;
 // the main window is created and shown, the project file or folder that
 // `arguments` (the program's command line) names is opened once the event
 // loop runs, and the loop runs until the window closes. Returns the loop's
-// exit code. Raises what creating the main window raises.
-int RunWorkbench(const QStringList &arguments, int splashTempo = KSplashTempo);
+// exit code. Raises what creating the main window raises. The font
+// configuration `fonts` reads aside, if any, is waited for before the
+// splash, the first window, shows.
+int RunWorkbench(const QStringList &arguments, int splashTempo = KSplashTempo, TFontConfigPreload *fonts = nullptr);
