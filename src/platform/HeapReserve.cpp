@@ -27,6 +27,72 @@ constexpr qint64 kMostReserve = qint64(1) << 30;
 // allocations are mapped apart, the allocator's own rule.
 constexpr int kKeptFree = 2 * kSeparateMapping;
 
+#if defined(K7_GLIBC_RESERVE) && defined(MADV_POPULATE_WRITE)
+// The size of the pages the system maps a whole aligned range of at once
+// where it is asked to (x86-64 and most others).
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+// Gathers the pages of a range into large pages at once (Linux 6.1);
+// older C library headers do not name it.
+#ifdef MADV_COLLAPSE
+constexpr int kCollapseAdvice = MADV_COLLAPSE;
+#else
+constexpr int kCollapseAdvice = 25;
+#endif
+
+// An address range of the heap, bounds aligned to `unit`.
+struct TReservedSpan {
+    uintptr_t First;
+    uintptr_t End;
+};
+
+TReservedSpan InnerSpan(uintptr_t first, uintptr_t end, uintptr_t unit)
+{
+    return {(first + unit - 1) & ~(unit - 1), end & ~(unit - 1)};
+}
+
+// The blocks as the ranges of the heap they cover: blocks taken one after
+// the other lie one after the other, split by the allocator's few bytes of
+// bookkeeping, and join into one range.
+std::vector<TReservedSpan> JoinedSpans(std::vector<void *> blocks, uintptr_t page)
+{
+    std::sort(blocks.begin(), blocks.end());
+    std::vector<TReservedSpan> spans;
+    for (void *block : blocks) {
+        const auto first = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t end = first + uintptr_t(kReserveBlock);
+        if (!spans.empty() && first - spans.back().End < page)
+            spans.back().End = end;
+        else
+            spans.push_back({first, end});
+    }
+    return spans;
+}
+
+// Maps the pages of the blocks in one go. Where the system cannot (too
+// old, or short of memory) the pages come one by one as they are touched,
+// as without a reserve. On a virtual machine the first touch
+// of each small page costs microseconds even once it is mapped, about as
+// much as a large page whole, so the aligned stretches of each range are
+// asked for in large pages: a few hundred in place of fifty thousand small
+// ones for a large project. Heap that held memory before keeps the
+// tables of its small pages, which rule large ones out until collapsed.
+void MapReservedBlocks(const std::vector<void *> &blocks, uintptr_t page)
+{
+    for (const TReservedSpan &span : JoinedSpans(blocks, page)) {
+        const TReservedSpan large = InnerSpan(span.First, span.End, kLargePage);
+        // Either refused where large pages are off or the system is older:
+        // small pages then, as before.
+        if (large.First < large.End &&
+            madvise(reinterpret_cast<void *>(large.First), large.End - large.First, MADV_HUGEPAGE) == 0)
+            madvise(reinterpret_cast<void *>(large.First), large.End - large.First, kCollapseAdvice);
+        const TReservedSpan pages = InnerSpan(span.First, span.End, page);
+        if (pages.First < pages.End &&
+            madvise(reinterpret_cast<void *>(pages.First), pages.End - pages.First, MADV_POPULATE_WRITE) != 0)
+            return;
+    }
+}
+#endif
+
 } // namespace
 
 THeapReserve::THeapReserve(qint64 bytes)
@@ -50,13 +116,8 @@ THeapReserve::THeapReserve(qint64 bytes)
         if (!block)
             break;
         blocks.push_back(block);
-        const uintptr_t first = (uintptr_t(block) + page - 1) & ~(page - 1);
-        const uintptr_t end = (uintptr_t(block) + uintptr_t(kReserveBlock)) & ~(page - 1);
-        // A system that cannot map them (too old, or short of memory) has
-        // the pages mapped one by one as before.
-        if (madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE) != 0)
-            break;
     }
+    MapReservedBlocks(blocks, page);
     // The last taken first: each joins the free memory above it.
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
         std::free(*block);
