@@ -68,28 +68,32 @@ std::vector<TReservedSpan> JoinedSpans(std::vector<void *> blocks, uintptr_t pag
     return spans;
 }
 
-// Maps the pages of the blocks in one go. Where the system cannot (too
-// old, or short of memory) the pages come one by one as they are touched,
-// as without a reserve. On a virtual machine the first touch
-// of each small page costs microseconds even once it is mapped, about as
-// much as a large page whole, so the aligned stretches of each range are
-// asked for in large pages: a few hundred in place of fifty thousand small
-// ones for a large project. Heap that held memory before keeps the
-// tables of its small pages, which rule large ones out until collapsed.
+// Maps the pages of the range in one go; false when the system cannot (too
+// old, or short of memory): the pages then come one by one as they are
+// touched, as without a reserve. On a virtual machine the first touch of
+// each small page costs microseconds even once it is mapped, about as much
+// as a large page whole, so the aligned stretch of the range is asked for
+// in large pages: a few hundred in place of fifty thousand small ones for
+// a large project. Heap that held memory before keeps the tables of its
+// small pages, which rule large ones out until collapsed.
+bool MapReservedSpan(const TReservedSpan &span, uintptr_t page)
+{
+    const TReservedSpan large = InnerSpan(span.First, span.End, kLargePage);
+    // Either refused where large pages are off or the system is older:
+    // small pages then, as before.
+    if (large.First < large.End &&
+        madvise(reinterpret_cast<void *>(large.First), large.End - large.First, MADV_HUGEPAGE) == 0)
+        madvise(reinterpret_cast<void *>(large.First), large.End - large.First, kCollapseAdvice);
+    const TReservedSpan pages = InnerSpan(span.First, span.End, page);
+    return pages.First >= pages.End ||
+           madvise(reinterpret_cast<void *>(pages.First), pages.End - pages.First, MADV_POPULATE_WRITE) == 0;
+}
+
 void MapReservedBlocks(const std::vector<void *> &blocks, uintptr_t page)
 {
-    for (const TReservedSpan &span : JoinedSpans(blocks, page)) {
-        const TReservedSpan large = InnerSpan(span.First, span.End, kLargePage);
-        // Either refused where large pages are off or the system is older:
-        // small pages then, as before.
-        if (large.First < large.End &&
-            madvise(reinterpret_cast<void *>(large.First), large.End - large.First, MADV_HUGEPAGE) == 0)
-            madvise(reinterpret_cast<void *>(large.First), large.End - large.First, kCollapseAdvice);
-        const TReservedSpan pages = InnerSpan(span.First, span.End, page);
-        if (pages.First < pages.End &&
-            madvise(reinterpret_cast<void *>(pages.First), pages.End - pages.First, MADV_POPULATE_WRITE) != 0)
+    for (const TReservedSpan &span : JoinedSpans(blocks, page))
+        if (!MapReservedSpan(span, page))
             return;
-    }
 }
 #endif
 
@@ -122,6 +126,19 @@ THeapReserve::THeapReserve(qint64 bytes)
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
         std::free(*block);
 #else
+    Q_UNUSED(bytes);
+#endif
+}
+
+void MapPagesAtOnce(char *data, qint64 bytes)
+{
+#if defined(K7_GLIBC_RESERVE) && defined(MADV_POPULATE_WRITE)
+    if (bytes < kLeastReserve)
+        return;
+    const auto first = reinterpret_cast<uintptr_t>(data);
+    MapReservedSpan({first, first + uintptr_t(bytes)}, uintptr_t(sysconf(_SC_PAGESIZE)));
+#else
+    Q_UNUSED(data);
     Q_UNUSED(bytes);
 #endif
 }

@@ -25,3 +25,8 @@ public:
 private:
     bool FHeld = false;
 };
+
+// Maps the pages of a block of its own that is about to be filled whole
+// (a large file read into memory) in one go, as the reserve maps its own:
+// `bytes` from `data`. Blocks below a few megabytes are left as they are.
+void MapPagesAtOnce(char *data, qint64 bytes);

@@ -4,6 +4,7 @@
 #include "model/archive/TemporaryFiles.h"
 #include "model/xml/ReadAhead.h"
 #include "platform/Format.h"
+#include "platform/HeapReserve.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "platform/ZipLibrary.h"
@@ -35,6 +36,34 @@ constexpr int kReadingWorkers = 3;
 QString TooLargeText()
 {
     return Format(_("the entry is larger than %d MB"), {kMaxEntryMegabytes});
+}
+
+// Archives read into a block of their own with its pages mapped at once:
+// beyond this, as Qt reads them.
+constexpr qint64 kMostArchiveMapped = qint64(1) << 30;
+
+// The bytes of the opened file, as readAll gives them, into a block whose
+// pages are mapped at once: a large project's archive is megabytes, page
+// after fresh page.
+QByteArray ReadWholeArchive(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size > kMostArchiveMapped)
+        return file.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    MapPagesAtOnce(bytes.data(), size);
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 read = file.read(bytes.data() + total, size - total);
+        if (read <= 0)
+            break;
+        total += read;
+    }
+    bytes.truncate(total);
+    // A file that grew since it was measured is read to its end.
+    if (const QByteArray rest = total == size ? file.readAll() : QByteArray(); !rest.isEmpty())
+        bytes += rest;
+    return bytes;
 }
 
 // The failure with which libzip answers a password whose check byte does
@@ -569,7 +598,7 @@ void TZipFile::LoadImage() const
     // A file that does not read gives an image that reads nothing: the
     // archive library reads and reports as before.
     QFile file(FPath);
-    FImage = std::make_shared<const TZipImage>(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    FImage = std::make_shared<const TZipImage>(file.open(QIODevice::ReadOnly) ? ReadWholeArchive(file) : QByteArray());
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)

@@ -524,21 +524,26 @@ bool TProjectFile::OpenProject()
     const QString file = FProject.FileName;
     RemoveLitter();
     ChooseFileToOpen(file);
-    return ReadArchive([](TArchive &archive) { archive.OpenArchive(); });
+    return ReadArchive([](TArchive &archive) { archive.OpenArchive(); }, QFileInfo(FProject.FileName).size());
 }
 
 bool TProjectFile::OpenProjectFromBytes(const QByteArray &bytes)
 {
     PrepareOpening();
-    return ReadArchive([&bytes](TArchive &archive) { archive.OpenArchiveFromBytes(bytes); });
+    return ReadArchive([&bytes](TArchive &archive) { archive.OpenArchiveFromBytes(bytes); }, bytes.size());
 }
 
-bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open)
+bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open, qint64 archiveBytes)
 {
     std::unique_ptr<TArchive> archive = NewArchive(FProject.FileName);
     archive->SetPassword(FProject.LastUsedPassword);
     try {
-        RunFileWork([&] { open(*archive); });
+        RunFileWork([&] {
+            // The archive's directory takes memory in proportion to the
+            // file: its pages are mapped at once too.
+            const THeapReserve reserve(archiveBytes);
+            open(*archive);
+        });
     } catch (const TArchiveInUse &) {
         throw;
     } catch (const TZipLibraryMissing &) {

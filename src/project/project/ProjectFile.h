@@ -73,9 +73,9 @@ private:
     bool CheckFolder(const QString &folder, bool tell) const;
     void ChooseFileToOpen(const QString &fileName);
     void PrepareOpening();
-    // Opens the archive with `open`, checks the password and reads the
-    // project; the common part of both openings.
-    bool ReadArchive(const std::function<void(TArchive &)> &open);
+    // Opens the archive of `archiveBytes` bytes with `open`, checks the
+    // password and reads the project; the common part of both openings.
+    bool ReadArchive(const std::function<void(TArchive &)> &open, qint64 archiveBytes);
     void ReadProject(TArchive &archive);
     void SetOpenedState(const QString &fileVersion);
     void Marker(const QString &text, bool restart = false) const;
