@@ -3,11 +3,14 @@
 #include "platform/Translate.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -45,9 +48,52 @@ TFormSplash::TFormSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Q
         move(screen->geometry().center() - rect().center());
 }
 
+namespace {
+
+// How long the splash waits at most for the window system to show it.
+constexpr int KShowWaitMs = 1000;
+
+// Ends a wait once its window is exposed.
+class TExposeWatch : public QObject {
+public:
+    explicit TExposeWatch(QEventLoop &loop) : FLoop(loop) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            QTimer::singleShot(0, &FLoop, &QEventLoop::quit);
+        return false;
+    }
+
+private:
+    QEventLoop &FLoop;
+};
+
+} // namespace
+
+// A window system with a window manager shows a new window some time after
+// it is asked to, and only then keeps what is painted on it: painted
+// before, with no events processed during the gauge, the splash would stay
+// blank for its whole pause. Only the window system's answer is awaited
+// (the user cannot act on the splash), and not for long.
+void TFormSplash::WaitUntilShown()
+{
+    QWindow *window = windowHandle();
+    if (!window || window->isExposed())
+        return;
+    QEventLoop loop;
+    TExposeWatch watch(loop);
+    window->installEventFilter(&watch);
+    QTimer::singleShot(KShowWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    window->removeEventFilter(&watch);
+}
+
 void TFormSplash::Slide(int tempo)
 {
     const int pause = tempo / 100;
+    WaitUntilShown();
     repaint();
     // Without a pause the steps follow each other faster than a screen
     // shows them: the gauge and its figure paint their last step only,

@@ -15,13 +15,15 @@ public:
 
     // Runs the gauge over about `tempo` milliseconds in 101 steps, painting
     // after each (with no pause, after the last); no events are processed
-    // meanwhile.
+    // meanwhile, once the window system shows the splash.
     void Slide(int tempo);
 
     QProgressBar *Gauge() const { return FGauge; }
     QLabel *Percent() const { return FPercent; }
 
 private:
+    void WaitUntilShown();
+
     QProgressBar *FGauge = nullptr;
     QLabel *FPercent = nullptr;
 };
