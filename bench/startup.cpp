@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -90,6 +91,7 @@ int RunChild(int argc, char *argv[])
     PrepareStartHeap();
     TFontConfigPreload fonts; // as in main()
     QApplication app(argc, argv);
+    const auto fontsRead = qScopeGuard([&fonts] { fonts.Wait(); });
     const TPluginPreload preload; // as in main()
     SetApplicationIdentity();
     const QStringList arguments = app.arguments();

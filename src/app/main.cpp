@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 #include <optional>
 
@@ -52,6 +53,9 @@ int main(int argc, char *argv[])
     // splash waits for it before it shows.
     TFontConfigPreload fonts;
     QApplication app(argc, argv);
+    // Qt frees the font configuration with the application object: the
+    // reading aside ends before that, however main() ends.
+    const auto fontsRead = qScopeGuard([&fonts] { fonts.Wait(); });
     const QStringList arguments = QApplication::arguments();
     // A folder named on the command line is built headless, its lines on
     // standard output. Without a display there is no window to open

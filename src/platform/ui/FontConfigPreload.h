@@ -8,9 +8,11 @@
 // the main thread, in the middle of the start; with it read, Qt's font
 // database finds the configuration loaded and only lists the fonts.
 // Fontconfig keeps one configuration for the process and makes it once,
-// so nothing changes for the fonts the workbench uses. Make one first
-// thing in main(), and Wait() before the first window shows: two threads
-// reading the configuration at once would each read it whole.
+// so nothing changes for the fonts the workbench uses. Make one just
+// before the application object, Wait() before the first window shows (two
+// threads reading the configuration at once would each read it whole),
+// and in any case before the application object goes: Qt frees the
+// configuration with it.
 class TFontConfigPreload {
 public:
     TFontConfigPreload();
