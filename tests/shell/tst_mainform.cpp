@@ -48,6 +48,7 @@
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/SearchWindows.h"
+#include "shell/ui/WidgetDialogs.h"
 #include "support/BuildFixtures.h"
 #include "support/Simulator.h"
 #include "support/TestSupport.h"
@@ -64,9 +65,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
@@ -185,6 +188,7 @@ private slots:
     void fileWorkLeavesTheWindowTurningAndShowsTheEntries();
     void fileWorkPassesQuestionsAndLinesToTheWindow();
     void fileWorkFailureAndRefusedCommands();
+    void protectedProjectAsksItsPasswordDuringTheRead();
 };
 
 void TestMainForm::ninePanelsWithTheirKeys()
@@ -1608,6 +1612,75 @@ void TestMainForm::fileWorkFailureAndRefusedCommands()
     QVERIFY(!reopened);
     QVERIFY(w.Project());
     QVERIFY(w.Form->Session().Save(true));
+}
+
+// A protected project opened from the window, as its command line opens it:
+// the read aside asks for the password in the window's own prompt, where
+// the user types it; a wrong one is asked again, and Escape leaves nothing
+// open and nothing to read.
+void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    const int controllers = w.Project()->Controllers().Count();
+    w.Project()->Password = QStringLiteral("s3cret");
+    w.Project()->SecurityEnabled = true;
+    w.Change();
+    QVERIFY(w.Form->Session().Save(true));
+    QVERIFY(w.Form->Session().CloseProject(true));
+    QVERIFY(!w.Project());
+
+    TWidgetDialogs windowDialogs;
+    windowDialogs.SetParentWindow(w.Form.get());
+    const TDialogsScope scope(windowDialogs);
+    // The user answers each prompt once it shows; a message box is noted
+    // and closed.
+    QStringList answers;
+    int prompts = 0;
+    QStringList messages;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+            return;
+        modal->setProperty("answered", true);
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            messages << box->text();
+            Type(Qt::Key_Return);
+            return;
+        }
+        QVERIFY(qobject_cast<QInputDialog *>(modal));
+        ++prompts;
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(field && field->echoMode() == QLineEdit::Password);
+        if (answers.isEmpty()) {
+            Type(Qt::Key_Escape);
+            return;
+        }
+        TypeText(answers.takeFirst());
+        Type(Qt::Key_Return);
+    });
+    user.start();
+
+    answers = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
+    w.Form->OpenArgument(w.File);
+    QCOMPARE(prompts, 2);
+    QCOMPARE(messages, QStringList());
+    QVERIFY(w.Project());
+    QCOMPARE(w.Project()->Controllers().Count(), controllers);
+    QVERIFY(w.Project()->SecurityEnabled);
+    QCOMPARE(w.Project()->Password, QStringLiteral("s3cret"));
+    QVERIFY(!w.Form->TreeModel().Root()->Children.empty());
+
+    QVERIFY(w.Form->Session().CloseProject(true));
+    prompts = 0;
+    w.Form->OpenArgument(w.File);
+    QCOMPARE(prompts, 1);
+    QCOMPARE(messages, QStringList());
+    QVERIFY(!w.Project());
+    QVERIFY(w.Form->TreeModel().Root()->Children.empty());
 }
 
 QTEST_MAIN(TestMainForm)

@@ -6,7 +6,6 @@
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
-#include "model/archive/EntryProgress.h"
 #include "model/archive/SaveState.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/library/SystemLibraries.h"
@@ -537,13 +536,55 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open, qint
 {
     std::unique_ptr<TArchive> archive = NewArchive(FProject.FileName);
     archive->SetPassword(FProject.LastUsedPassword);
+    // From the file to the model in one work aside: the window paints its
+    // first frame meanwhile, and the read does not wait for that paint
+    // between the archive's opening and the documents. A password is asked
+    // from the work as for any entry.
+    bool unlocked = false;
+    bool reading = false;
     try {
         RunFileWork([&] {
-            // The archive's directory takes memory in proportion to the
-            // file: its pages are mapped at once too.
-            const THeapReserve reserve(archiveBytes);
-            open(*archive);
+            OpenArchive(*archive, open, archiveBytes);
+            unlocked = archive->OpenSecurity();
+            FProject.Password = FSecurity.Password;
+            FProject.LastUsedPassword = FSecurity.LastUsedPassword;
+            FProject.SecurityEnabled = FSecurity.SecurityEnabled;
+            if (!unlocked)
+                return;
+            reading = true;
+            archive->SetPassword(FSecurity.Password);
+            // The model read takes about as much memory as the documents
+            // expanded: its pages are mapped at once, on the thread that
+            // reads it.
+            const THeapReserve reserve(archive->ExpandedSize());
+            ReadProject(*archive);
+            archive->CloseArchive();
         });
+    } catch (...) {
+        archive.reset();
+        if (reading)
+            SetOpenedState(FProject.IdeVersion());
+        throw;
+    }
+    if (!unlocked) {
+        archive.reset();
+        SetOpenedState(QString());
+        return false;
+    }
+    // The windows hear of the project once it is whole, on their thread.
+    RefreshRecent(FProject);
+    RefreshLibraryWindow(FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr, true);
+    SetOpenedState(FProject.IdeVersion());
+    return true;
+}
+
+void TProjectFile::OpenArchive(TArchive &archive, const std::function<void(TArchive &)> &open, qint64 archiveBytes)
+{
+    try {
+        // The archive's directory takes memory in proportion to the file:
+        // its pages are mapped at once too.
+        const THeapReserve reserve(archiveBytes);
+        open(archive);
     } catch (const TArchiveInUse &) {
         throw;
     } catch (const TZipLibraryMissing &) {
@@ -551,39 +592,6 @@ bool TProjectFile::ReadArchive(const std::function<void(TArchive &)> &open, qint
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }
-    const bool unlocked = archive->OpenSecurity();
-    FProject.Password = FSecurity.Password;
-    FProject.LastUsedPassword = FSecurity.LastUsedPassword;
-    FProject.SecurityEnabled = FSecurity.SecurityEnabled;
-    if (!unlocked) {
-        archive.reset();
-        SetOpenedState(QString());
-        return false;
-    }
-    archive->SetPassword(FSecurity.Password);
-    try {
-        RunFileWork([&] {
-            // The model read takes about as much memory as the documents
-            // expanded: its pages are mapped at once, on the thread that
-            // reads it.
-            const THeapReserve reserve(archive->ExpandedSize());
-            // The count is this work's own: the open above counted into
-            // another one.
-            if (TEntryProgress *progress = EntryProgress())
-                progress->SetTotal(archive->EntryCount());
-            ReadProject(*archive);
-            archive->CloseArchive();
-        });
-    } catch (...) {
-        archive.reset();
-        SetOpenedState(FProject.IdeVersion());
-        throw;
-    }
-    // The windows hear of the project once it is whole, on their thread.
-    RefreshRecent(FProject);
-    RefreshLibraryWindow(FProject.Controllers().Count() > 0 ? FProject.Controllers()[0] : nullptr, true);
-    SetOpenedState(FProject.IdeVersion());
-    return true;
 }
 
 void TProjectFile::ReadProject(TArchive &archive)

@@ -76,6 +76,9 @@ private:
     // Opens the archive of `archiveBytes` bytes with `open`, checks the
     // password and reads the project; the common part of both openings.
     bool ReadArchive(const std::function<void(TArchive &)> &open, qint64 archiveBytes);
+    // Opens the archive with `open`; what fails there is a damaged project,
+    // but for a file in use or a missing ZIP library.
+    static void OpenArchive(TArchive &archive, const std::function<void(TArchive &)> &open, qint64 archiveBytes);
     void ReadProject(TArchive &archive);
     void SetOpenedState(const QString &fileVersion);
     void Marker(const QString &text, bool restart = false) const;
