@@ -1642,8 +1642,10 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
+        // A window has the keyboard once shown and focused.
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+        QWidget *focus = QApplication::focusWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool() || !focus || focus->window() != modal)
             return;
         modal->setProperty("answered", true);
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -1653,7 +1655,7 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
         }
         QVERIFY(qobject_cast<QInputDialog *>(modal));
         ++prompts;
-        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        auto *field = qobject_cast<QLineEdit *>(focus);
         QVERIFY(field && field->echoMode() == QLineEdit::Password);
         if (answers.isEmpty()) {
             Type(Qt::Key_Escape);

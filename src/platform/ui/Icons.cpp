@@ -1,6 +1,7 @@
 #include "platform/ui/Icons.h"
 
 #include "platform/Paths.h"
+#include "platform/ui/IconsAhead.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QSvgRenderer>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -59,7 +61,7 @@ public:
         return FShared->Icon.availableSizes(mode, state);
     }
     // Whether the file reads as a picture needs no drawing.
-    bool isNull() override { return !FShared->Renderer(); }
+    bool isNull() override { return !FShared->IsPicture(); }
     QString key() const override { return QStringLiteral("K7SvgFile"); }
     QIconEngine *clone() const override { return new TSvgFileEngine(*this); }
 
@@ -72,7 +74,7 @@ private:
         {
             if (!Read) {
                 Read = true;
-                if (QFileInfo(File).isFile()) {
+                if (!NoDrawing && QFileInfo(File).isFile()) {
                     auto renderer = std::make_unique<QSvgRenderer>(File);
                     if (renderer->isValid())
                         Svg = std::move(renderer);
@@ -81,8 +83,36 @@ private:
             return Svg.get();
         }
 
+        // The picture the start drew ahead, taken once.
+        void TakeDrawnAhead()
+        {
+            if (AheadTaken)
+                return;
+            AheadTaken = true;
+            const std::optional<QImage> picture = TIconsAhead::Take(File, KSizes[0]);
+            if (!picture)
+                return;
+            NoDrawing = picture->isNull();
+            if (!NoDrawing)
+                AddPicture(KSizes[0], *picture);
+        }
+
+        bool IsPicture()
+        {
+            TakeDrawnAhead();
+            return !DrawnSizes.isEmpty() || Renderer();
+        }
+
+        void AddPicture(int size, const QImage &picture)
+        {
+            DrawnSizes.append(size);
+            Icon.addPixmap(QPixmap::fromImage(picture));
+        }
+
         QString File;
         bool Read = false;
+        bool AheadTaken = false;
+        bool NoDrawing = false; // known from the start's drawing ahead
         std::unique_ptr<QSvgRenderer> Svg;
         QIcon Icon;            // the sizes drawn so far
         QList<int> DrawnSizes; // of KSizes
@@ -92,16 +122,10 @@ private:
     const QIcon &Drawn(const QSize &asked)
     {
         TShared &shared = *FShared;
+        shared.TakeDrawnAhead();
         const int size = DrawnSizeFor(asked);
-        if (!shared.DrawnSizes.contains(size) && shared.Renderer()) {
-            shared.DrawnSizes.append(size);
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            shared.Svg->render(&painter, QRectF(0, 0, size, size));
-            painter.end();
-            shared.Icon.addPixmap(pixmap);
-        }
+        if (!shared.DrawnSizes.contains(size) && shared.Renderer())
+            shared.AddPicture(size, DrawPicture(*shared.Svg, size));
         return shared.Icon;
     }
 
@@ -135,6 +159,16 @@ QString Icons::ActionFile(const QString &actionName)
 QIcon Icons::OfAction(const QString &actionName)
 {
     return Load(ActionFile(actionName));
+}
+
+QStringList Icons::Folders()
+{
+    return {Folder(), Folder() + QStringLiteral("tree/")};
+}
+
+int Icons::GridSize()
+{
+    return KSizes[0];
 }
 
 QIcon Icons::OfTreeIndex(int index)

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 // The workbench's pictures: our own drawings on a 16-pixel grid, SVG files
 // in the program folder's icons folder, named after what they stand for.
@@ -13,5 +14,9 @@ QIcon OfAction(const QString &actionName);
 QIcon OfTreeIndex(int index);
 // The file an action's picture is read from.
 QString ActionFile(const QString &actionName);
+// The folders of the picture files: the actions', then the project tree's.
+QStringList Folders();
+// The size of the grid the pictures are drawn on, in pixels.
+int GridSize();
 
 } // namespace Icons
