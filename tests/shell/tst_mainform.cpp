@@ -1639,6 +1639,8 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
     QStringList answers;
     int prompts = 0;
     QStringList messages;
+    QElapsedTimer reading;
+    bool progressOverPrompt = false;
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -1647,13 +1649,24 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
         QWidget *focus = QApplication::focusWidget();
         if (!modal || !modal->isVisible() || modal->property("answered").toBool() || !focus || focus->window() != modal)
             return;
-        modal->setProperty("answered", true);
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            modal->setProperty("answered", true);
             messages << box->text();
             Type(Qt::Key_Return);
             return;
         }
         QVERIFY(qobject_cast<QInputDialog *>(modal));
+        // The user takes longer to type than the read waits before it shows
+        // its progress: none shows over the question, whose answer the read
+        // waits for.
+        if (!reading.isValid())
+            reading.start();
+        if (reading.elapsed() < TFileWorkThread::ProgressDelayMs + 250)
+            return;
+        reading.invalidate();
+        progressOverPrompt =
+            progressOverPrompt || w.Form->findChild<QProgressBar *>(QStringLiteral("FileProgress"))->isVisible();
+        modal->setProperty("answered", true);
         ++prompts;
         auto *field = qobject_cast<QLineEdit *>(focus);
         QVERIFY(field && field->echoMode() == QLineEdit::Password);
@@ -1669,6 +1682,7 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
     answers = {QStringLiteral("wrong"), QStringLiteral("s3cret")};
     w.Form->OpenArgument(w.File);
     QCOMPARE(prompts, 2);
+    QVERIFY(!progressOverPrompt);
     QCOMPARE(messages, QStringList());
     QVERIFY(w.Project());
     QCOMPARE(w.Project()->Controllers().Count(), controllers);
@@ -1680,6 +1694,7 @@ void TestMainForm::protectedProjectAsksItsPasswordDuringTheRead()
     prompts = 0;
     w.Form->OpenArgument(w.File);
     QCOMPARE(prompts, 1);
+    QVERIFY(!progressOverPrompt);
     QCOMPARE(messages, QStringList());
     QVERIFY(!w.Project());
     QVERIFY(w.Form->TreeModel().Root()->Children.empty());

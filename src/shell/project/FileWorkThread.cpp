@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <exception>
@@ -22,6 +23,11 @@ bool OnWindowThread()
 {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
+
+// How many of the work's questions the window thread is answering now: a
+// user typing a password or reading a message is not kept waiting by the
+// work, so its progress does not show over the question.
+int GAnswering = 0;
 
 // Calls `call` on the window thread and waits for it.
 template <class TCall> void PassOver(TCall call)
@@ -36,6 +42,8 @@ template <class TCall> void PassOver(TCall call)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&] {
+            ++GAnswering;
+            const auto answered = qScopeGuard([] { --GAnswering; });
             try {
                 call();
             } catch (...) {
@@ -204,6 +212,9 @@ void TFileWorkThread::RunAside(const std::function<void()> &work)
         QTimer tick;
         tick.setInterval(100);
         QObject::connect(&tick, &QTimer::timeout, [&] {
+            // The delay starts again once the user has answered.
+            if (GAnswering > 0)
+                since.restart();
             if (since.elapsed() < ProgressDelayMs || !OnProgress)
                 return;
             shown = true;
