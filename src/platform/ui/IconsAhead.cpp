@@ -1,7 +1,6 @@
 #include "platform/ui/IconsAhead.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -22,11 +21,9 @@ QImage DrawPicture(QSvgRenderer &drawing, int size)
 
 namespace {
 
-// The file's picture, or a null image when the file is no drawing.
+// The listed file's picture, or a null image when the file is no drawing.
 QImage DrawFile(const QString &file, int size)
 {
-    if (!QFileInfo(file).isFile())
-        return {};
     QSvgRenderer drawing(file);
     return drawing.isValid() ? DrawPicture(drawing, size) : QImage();
 }
