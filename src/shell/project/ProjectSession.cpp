@@ -118,7 +118,8 @@ bool TProjectSession::CloseProject(bool force)
         if (!FProject)
             return true;
     }
-    FProject->TurnCommunicationsOff(FCommunications);
+    // Asked before the simulation or the supervision ends: a Cancel, or a
+    // save that failed, leaves the controllers as they were.
     if (!force && (!FProject->Saved() || FProject->ChangedSecurity)) {
         const TModalResult answer = TranslatedMessageDlg(_("Current project is not saved. Save it now ?"),
                                                          TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
@@ -128,6 +129,7 @@ bool TProjectSession::CloseProject(bool force)
         if (answer == TModalResult::mrYes && !Save())
             return false;
     }
+    FProject->TurnCommunicationsOff(FCommunications);
     if (FFileIsGood)
         QFile::remove(FProject->FileName + QStringLiteral(".tmp"));
     struct TClear {
