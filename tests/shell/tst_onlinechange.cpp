@@ -3,6 +3,7 @@
 // enabled, a rung is edited with the ladder editor's keys, the change goes
 // into the running program and is confirmed or cancelled. k7sim's memory
 // shows the outputs following the rung and a counter running on.
+#include "comm/graphs/Graphs.h"
 #include "comm/ui/FrmCommWindow.h"
 #include "ladder/editing/LadderEditing.h"
 #include "ladder/editor/LadderEditor.h"
@@ -95,8 +96,18 @@ private slots:
     void cleanup();
     void changeWhileRunning_data();
     void changeWhileRunning();
+    void aCancelKeepsTheConfirmedChange_data();
+    void aCancelKeepsTheConfirmedChange();
+    void closingAsksBeforeTheSimulationStops_data();
+    void closingAsksBeforeTheSimulationStops();
 
 private:
+    // The project with the changed rungs opened from its file and
+    // simulated, the test's peer attached to the simulator; its controller.
+    TController *OpenAndSimulate(const QString &file);
+    // Enables online programming, gives the last rung's contact that
+    // operand with the editor's keys and downloads the change.
+    void ChangeContact(TFrmLadder &editor, const QString &operand);
     quint32 Address(const char *name) const
     {
         return FWorkbench->Project()->Controllers()[0]->GlobalDB()->FindVariable(QLatin1String(name))->IOAddress();
@@ -342,6 +353,142 @@ void TestOnlineChange::changeWhileRunning()
     QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
     QVERIFY(Follows({{"%MX40", false}}, "%MX41", false));
     QVERIFY(Follows({{"%MX40", true}}, "%MX41", true));
+}
+
+TController *TestOnlineChange::OpenAndSimulate(const QString &file)
+{
+    TWorkbench &w = *FWorkbench;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteGoodProject(file, AddChangedRungs);
+    w.Form->OpenArgument(file);
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    w.Trigger("ActionSimulate");
+    if (!c->IsSimulating() || !FPeer.Attach(Settings().simulator.tcpPort) || !Follows({{"%MX40", true}}, "%MX41", true))
+        return nullptr;
+    return c;
+}
+
+void TestOnlineChange::ChangeContact(TFrmLadder &editor, const QString &operand)
+{
+    TWorkbench &w = *FWorkbench;
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionEnableOnlineProgramming");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{});
+    QVERIFY(w.Project()->Controllers()[0]->IsProgrammingOnline());
+    QVERIFY(ShowProgram() == &editor);
+    TRung &rung = LastRung(*w.Project());
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (block->Style() == lbsContact)
+            LadderPou(*w.Project(), QStringLiteral("Program0"))->Position(&rung, block);
+    Type(editor, Qt::Key_Return, operand);
+    QCOMPARE(Elements(rung), operand + QStringLiteral(" (%MX41)"));
+    QString status;
+    FillDownloadWindow(w.Dialogs, status);
+    w.Trigger("ActionDownloadOnline");
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+}
+
+void TestOnlineChange::aCancelKeepsTheConfirmedChange_data()
+{
+    // The answer to the question whether the graph made after the
+    // confirmed change may go with the cancelled one.
+    QTest::addColumn<bool>("giveUpTheGraph");
+    QTest::newRow("the graph given up") << true;
+    QTest::newRow("the graph kept") << false;
+}
+
+// Confirm makes a change part of the project: the controller and the file
+// agree, and a later Cancel reads the file back with the change in it.
+// Work not saved when the cancelled change began is not lost unasked.
+void TestOnlineChange::aCancelKeepsTheConfirmedChange()
+{
+    QFETCH(bool, giveUpTheGraph);
+    TWorkbench &w = *FWorkbench;
+    TController *c = OpenAndSimulate(w.Documents.FilePath(QStringLiteral("line/line.qrj")));
+    QVERIFY2(c, qPrintable(w.Said()));
+    TFrmLadder *editor = ShowProgram();
+    QVERIFY(editor);
+
+    ChangeContact(*editor, QStringLiteral("%MX44"));
+    if (QTest::currentTestFailed())
+        return;
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionConfirmOnline");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Saving OK")});
+    QVERIFY(w.Project()->Saved());
+    QVERIFY(Follows({{"%MX40", false}, {"%MX44", true}}, "%MX41", true));
+
+    // A graph, not saved, then a second change.
+    w.Select(w.Form->TreeModel().Folders(c)->Graphs);
+    w.Popup("PmGraphs", "New Graph");
+    QCOMPARE(c->Graphs()->Count(), 1);
+    QVERIFY(!w.Project()->Saved());
+    ChangeContact(*editor, QStringLiteral("%MX47"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(Follows({{"%MX47", false}}, "%MX41", false));
+
+    const QString question = QStringLiteral("The project is read back as last saved: changes not saved before online "
+                                            "programming began are lost too. Proceed?");
+    w.Dialogs.Shown.clear();
+    w.Dialogs.Answer(giveUpTheGraph ? TModalResult::mrYes : TModalResult::mrNo);
+    w.Trigger("ActionCancelOnline");
+    if (!giveUpTheGraph) {
+        // Nothing changed: the change runs on, to be confirmed or
+        // cancelled, and the graph is there.
+        QCOMPARE(w.Dialogs.Texts(), QStringList{question});
+        QVERIFY(c->IsProgrammingOnline());
+        QCOMPARE(Elements(LastRung(*w.Project())), QStringLiteral("%MX47 (%MX41)"));
+        QCOMPARE(c->Graphs()->Count(), 1);
+        QVERIFY(Follows({{"%MX47", true}}, "%MX41", true));
+        // Confirmed, the change and the graph are saved together.
+        w.Dialogs.Shown.clear();
+        w.Trigger("ActionConfirmOnline");
+        QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Saving OK")});
+        QVERIFY(w.Project()->Saved());
+        return;
+    }
+    QCOMPARE(w.Dialogs.Texts(), (QStringList{question, QStringLiteral("Cancel OK")}));
+    // Read back from the file: the confirmed change is in the editor and
+    // runs in the simulator again.
+    c = w.Project()->Controllers()[0];
+    QVERIFY(!c->IsProgrammingOnline());
+    QCOMPARE(Elements(LastRung(*w.Project())), QStringLiteral("%MX44 (%MX41)"));
+    QCOMPARE(c->Graphs()->Count(), 0);
+    QVERIFY2(c->IsSimulating(), qPrintable(w.Said()));
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    QVERIFY(Follows({{"%MX44", false}, {"%MX47", true}}, "%MX41", false));
+    QVERIFY(Follows({{"%MX44", true}}, "%MX41", true));
+}
+
+void TestOnlineChange::closingAsksBeforeTheSimulationStops_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("new project") << QStringLiteral("ActionNew");
+    QTest::newRow("open another") << QStringLiteral("ActionOpen");
+}
+
+// The project must close for another: the save question comes first, and
+// its Cancel leaves the simulation running.
+void TestOnlineChange::closingAsksBeforeTheSimulationStops()
+{
+    QFETCH(QString, action);
+    TWorkbench &w = *FWorkbench;
+    const QString file = w.Documents.FilePath(QStringLiteral("line/line.qrj"));
+    TController *c = OpenAndSimulate(file);
+    QVERIFY2(c, qPrintable(w.Said()));
+    w.Change();
+    w.Dialogs.Shown.clear();
+    w.Dialogs.AnswerFile(w.File);
+    w.Dialogs.Answer(TModalResult::mrCancel);
+    w.Trigger(qPrintable(action));
+    QCOMPARE(w.Dialogs.Texts().filter(QStringLiteral("not saved")),
+             QStringList{QStringLiteral("Current project is not saved. Save it now ?")});
+    QCOMPARE(w.Project()->FileName, QFileInfo(file).absoluteFilePath());
+    QVERIFY(c->IsSimulating());
+    QVERIFY(c->IsOnline());
+    QVERIFY(Follows({{"%MX40", false}}, "%MX41", false));
 }
 
 QTEST_MAIN(TestOnlineChange)

@@ -4,6 +4,7 @@
 #include "comm/interface/CommInterfaceSection.h"
 #include "comm/link/CommLink.h"
 #include "comm/online/Download.h"
+#include "model/services/MessageDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -102,11 +103,13 @@ void TOnlineProgramming::Enable(TController &controller)
         Dialogs().ShowMessage(_("Could not get online information from PLC") + QStringLiteral("\r\n") + answer.Cause);
         return;
     }
+    const TProject *project = controller.Project();
+    const bool unsaved = project && !project->Saved();
     // The build sets the checksum of the image it made (none when it fails).
     FCommands.Build(controller, true);
-    const TProject *project = controller.Project();
     if (controller.ProjectCRC() != 0 && answer.ProjectChecksum == controller.ProjectCRC() && project &&
         answer.ProjectName == project->Name) {
+        FUnsavedAtEnable = unsaved;
         controller.SetIsProgrammingOnline(true);
         emit FCommands.StateChanged();
     } else {
@@ -114,12 +117,18 @@ void TOnlineProgramming::Enable(TController &controller)
     }
 }
 
-void TOnlineProgramming::Confirm(TController &controller)
+void TOnlineProgramming::Confirm(TController &controller, const std::function<bool()> &saveProject)
 {
     OfflineUnlessSimulating(controller);
     RunRequest(FCommands, [&controller] { TDownload(controller).SaveOnlineProgram(); });
-    Dialogs().ShowMessage(_("Saving OK"));
     Leave(controller);
+    // The confirmed change is part of the project: a later Cancel reads
+    // the file back with it, and the file holds what the controller runs.
+    if (saveProject && !saveProject()) {
+        Dialogs().ShowMessage(_("The controller keeps the confirmed change, but the project file was not saved."));
+        return;
+    }
+    Dialogs().ShowMessage(_("Saving OK"));
 }
 
 bool TOnlineProgramming::Cancel(TController &controller)
@@ -128,6 +137,11 @@ bool TOnlineProgramming::Cancel(TController &controller)
         Leave(controller);
         return false;
     }
+    if (FUnsavedAtEnable &&
+        TranslatedMessageDlg(_("The project is read back as last saved: changes not saved before online "
+                               "programming began are lost too. Proceed?"),
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
+        return false;
     OfflineUnlessSimulating(controller);
     RunRequest(FCommands, [&controller] { TDownload(controller).CancelOnlineProgram(); });
     Dialogs().ShowMessage(_("Cancel OK"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class TController;
 class TControllerCommands;
 
@@ -17,10 +19,15 @@ public:
     // controller's project checksum and name are those of the project
     // built now, else says "PLC project differs from actual project.".
     void Enable(TController &controller);
-    // Makes the online change permanent ("Saving OK") and leaves.
-    void Confirm(TController &controller);
+    // Makes the online change permanent in the controller and, with
+    // `saveProject`, in the project file ("Saving OK"), and leaves: the
+    // controller and the file agree. A save that failed said why; the
+    // controller keeps the change.
+    void Confirm(TController &controller, const std::function<bool()> &saveProject);
     // Discards an online change ("Cancel OK") and leaves; true when the
-    // project must then be read back from its file.
+    // project must then be read back from its file. When the project held
+    // work not saved as online programming began, the read would lose it
+    // too: the user is asked first, and a No changes nothing.
     bool Cancel(TController &controller);
 
 private:
@@ -30,4 +37,7 @@ private:
     void Leave(TController &controller);
 
     TControllerCommands &FCommands;
+    // The project was not saved as the controller entered online
+    // programming: reading it back from its file loses more than the change.
+    bool FUnsavedAtEnable = false;
 };

@@ -584,7 +584,7 @@ void TMainForm::ConnectOnlineProgrammingActions()
     });
     FSession->ConfirmOnline = [this](TController &controller) {
         const TBusyCursor busy;
-        FOnlineProgramming.Confirm(controller);
+        FOnlineProgramming.Confirm(controller, [this] { return FSession->Save(); });
     };
     FSession->CancelOnline = [this](TController &controller) { CancelOnlineProgramming(controller, false); };
     Connect("ActionConfirmOnline", [this] {
