@@ -83,6 +83,60 @@ bool TSimController::LoadUserFlashFile(const QString &path, quint32 address)
     return true;
 }
 
+bool TSimController::LoadProjectSource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FOutput(QStringLiteral("Cannot read the project source %1").arg(path));
+        return false;
+    }
+    FProjectSource = file.read(FMemory.UserFlashSize());
+    return true;
+}
+
+void TSimController::ServeProjectSource(quint32 imageLength)
+{
+    if (FProjectSource.isEmpty())
+        return;
+    std::vector<quint8> &system = FMemory.System();
+    quint8 *pointer = system.data() + MemoryMap::FileTablePointer;
+    quint8 *table = system.data() + FileTableCopy;
+    if (LittleEndian32(pointer) != FileTableCopy) {
+        // The image lists no file at all: a table of none.
+        std::fill_n(table, FileSystemTableHeadSize, quint8(0));
+        PutLittleEndian16(table + 4, 122);
+        PutLittleEndian16(table + 6, 1);
+        PutLittleEndian16(table + 10, 0xFFFF);
+        PutLittleEndian32(pointer, FileTableCopy);
+    }
+    const int count = LittleEndian16(table + FileSystemCountField);
+    // Past the image and every file it lists, at a 4096-byte boundary.
+    qint64 end = qint64(ImageFileHeaderSize) + imageLength;
+    for (int i = 0; i < count; ++i) {
+        const quint8 *entry = table + FileSystemTableHeadSize + FileSystemEntrySize * i;
+        if (LittleEndian16(entry) == 0) // the image's own source
+            return;
+        end = std::max(end, qint64(LittleEndian32(entry + 4)) + LittleEndian32(entry + 8));
+    }
+    const qint64 address = (end + 4095) / 4096 * 4096;
+    const qint64 tableEnd = qint64(FileTableCopy) + FileSystemTableHeadSize + FileSystemEntrySize * (count + 1);
+    // The controller protocol reads four files of a table.
+    if (count >= 4 || tableEnd > qint64(system.size()) || address + FProjectSource.size() > FMemory.UserFlashSize()) {
+        FOutput(QStringLiteral("No room for the project source beside the image"));
+        return;
+    }
+    std::copy(FProjectSource.begin(), FProjectSource.end(), FMemory.WritableUserFlash() + address);
+    quint8 *entry = table + FileSystemTableHeadSize + FileSystemEntrySize * count;
+    PutLittleEndian16(entry, 0);
+    PutLittleEndian16(entry + 2, 0xFFFF);
+    PutLittleEndian32(entry + 4, quint32(address));
+    PutLittleEndian32(entry + 8, quint32(FProjectSource.size()));
+    PutLittleEndian32(entry + 12, 0xFFFFFFFF);
+    PutLittleEndian16(entry + 16, 0);
+    PutLittleEndian16(entry + 18, 0xFFFF);
+    PutLittleEndian16(table + FileSystemCountField, quint16(count + 1));
+}
+
 void TSimController::StartMemory()
 {
     FCold = !SimSram::Load(FSramPath, FMemory.DataMemory());
@@ -180,6 +234,7 @@ void TSimController::Boot()
     } else {
         PutLittleEndian32(pointer, AbsentAddress);
     }
+    ServeProjectSource(length);
 
     // A cold start gives every variable its type's default; a warm one keeps
     // what the memory file restored. Either way the inputs are the plant's,
@@ -196,7 +251,7 @@ void TSimController::Boot()
     Section(image, length, GlobalsInitializationAddress, GlobalsHeadSize, offset);
     ApplyRecords(image + offset + GlobalsHeadSize, qint64(length) - offset - GlobalsHeadSize,
                  LittleEndian16(image + offset + GlobalsCountField), true);
-    ReadRack(image, length);
+    ReadRack(image, length, FSlots, FModuleIds);
     // A later boot (a reset, a download, an online change) keeps the
     // plant's inputs as they are.
     FMemory.Inputs().SetForcible(FUsedBooleans);
@@ -281,7 +336,8 @@ const quint8 *TSimController::Image(quint32 &length)
     return FMemory.UserFlash() + ImageFileHeaderSize;
 }
 
-void TSimController::ReadRack(const quint8 *image, quint32 length)
+void TSimController::ReadRack(const quint8 *image, quint32 length, std::array<quint16, 32> &slotWords,
+                              std::vector<quint8> &moduleIds)
 {
     const quint32 hardware = LittleEndian32(image + HardwareTableAddress);
     quint32 rack = LittleEndian32(image + hardware + HardwareRackSectionField);
@@ -292,10 +348,32 @@ void TSimController::ReadRack(const quint8 *image, quint32 length)
         const int chassis = record[2];
         const int slot = record[3];
         if (chassis >= 1 && chassis <= 2 && slot <= 15)
-            FSlots[size_t((chassis - 1) * 16 + slot)] = quint16(record[0] | record[1] << 8);
-        FModuleIds.push_back(record[5]);
+            slotWords[size_t((chassis - 1) * 16 + slot)] = quint16(record[0] | record[1] << 8);
+        moduleIds.push_back(record[5]);
         rack += RackRecordSize;
     }
+}
+
+bool TSimController::HasModule(quint8 id)
+{
+    if (FAbsentModules.contains(id))
+        return false;
+    if (std::find(FModuleIds.begin(), FModuleIds.end(), id) != FModuleIds.end())
+        return true;
+    // A download sends the modules their configurations before its image
+    // boots: the racks of the image user flash holds now are the
+    // controller's too, even on a first download.
+    quint32 length = 0;
+    quint32 offset = 0;
+    if (!CheckImage(length))
+        return false;
+    const quint8 *image = FMemory.UserFlash() + ImageFileHeaderSize;
+    if (!Section(image, length, HardwareTableAddress, HardwareRackSectionField + 4, offset))
+        return false;
+    std::array<quint16, 32> slotWords{};
+    std::vector<quint8> ids;
+    ReadRack(image, length, slotWords, ids);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 void TSimController::ReadUsedBooleans(const quint8 *image, quint32 length)
@@ -415,7 +493,7 @@ quint8 TSimController::Write(quint8 command, const quint8 *p, int n)
 quint8 TSimController::ConfigureModule(const quint8 *p)
 {
     const quint8 id = p[4];
-    if (std::find(FModuleIds.begin(), FModuleIds.end(), id) == FModuleIds.end())
+    if (!HasModule(id))
         return psSlaveNotFound;
     const quint32 length = quint32(p[6]) * 128;
     const quint8 *staged = FMemory.At(TSimMemory::kData, BigEndian32(p), length);

@@ -2,6 +2,7 @@
 
 #include "SimMemory.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -50,6 +51,13 @@ public:
     // The folder where each module keeps the configuration it took
     // (`module<id>.bin`); none by default.
     void SetModulesFolder(const QString &folder) { FModulesFolder = folder; }
+    // Modules of the image's racks that are not plugged: they take no
+    // configuration.
+    void SetAbsentModules(const QSet<quint8> &ids) { FAbsentModules = ids; }
+    // The project's source: each boot serves it as the controller file of
+    // the project source when the booted image lists no such file; false
+    // when it cannot be read.
+    bool LoadProjectSource(const QString &path);
 
     // Puts an image file where a download would (header at user flash 0).
     bool LoadImageFile(const QString &path);
@@ -99,14 +107,21 @@ private:
     quint8 Online(quint8 command, const quint8 *payload, int length);
     quint8 RunOnline(const quint8 *payload, int length);
     quint8 Slave(const quint8 *payload, int length);
-    // A module of the booted racks takes the configuration staged in the
+    // A module of the racks takes the configuration staged in the
     // communication buffer and keeps it.
     quint8 ConfigureModule(const quint8 *payload);
+    // A module of that selection jumper sits in the booted racks or in
+    // those of the image user flash holds now.
+    bool HasModule(quint8 id);
+    // Places the project's source after the booted image's files and lists
+    // it in the file table the controller reports.
+    void ServeProjectSource(quint32 imageLength);
     void ReadInfo(TPayloadWriter &reply) const;
     void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
     bool CheckImage(quint32 &length);
     bool VerifyImage(quint32 &length) const;
-    void ReadRack(const quint8 *image, quint32 length);
+    static void ReadRack(const quint8 *image, quint32 length, std::array<quint16, 32> &slotWords,
+                         std::vector<quint8> &moduleIds);
     // The project name and checksum ReadInfo tells: those of the image
     // file (header first) that runs.
     void TakeIdentity(const quint8 *imageFile);
@@ -138,6 +153,8 @@ private:
     std::vector<quint8> FModuleIds; // the selection jumper of each booted module
     std::optional<std::array<quint16, 32>> FPluggedRacks;
     QString FModulesFolder;
+    QByteArray FProjectSource;
+    QSet<quint8> FAbsentModules;
     qint64 FClockOffset = 0; // seconds the controller clock is ahead
     // The image an online change runs (header first); empty when the
     // booted one runs.

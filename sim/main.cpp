@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSocketNotifier>
 #include <array>
 #include <csignal>
@@ -51,6 +52,12 @@
 //                 each file)
 //   --modules <folder> each module writes the configuration it takes there
 //                 as module<id>.bin
+//   --absent <ids> the modules of these selection jumpers (decimal,
+//                 separated by commas) are missing from the racks: they
+//                 take no configuration (tests)
+//   --source <path> the project's source: a controller file of the booted
+//                 image when that image lists none, so that an upload from
+//                 the simulation finds it whatever was downloaded before
 //   --clock <real|manual> manual: the simulated time moves only when a line
 //                 "step <ms>" arrives on standard input, one scan a step
 //                 (tests)
@@ -67,9 +74,10 @@ void Output(const QString &line)
 
 struct TOptions {
     int Port = 9002;
-    QString Image, Sram, Scripts, Serial, Modules;
+    QString Image, Sram, Scripts, Serial, Modules, Source;
     std::optional<std::array<quint16, 32>> Racks;
     QList<std::pair<QString, quint32>> Files;
+    QSet<quint8> AbsentModules;
     TSimSerialLine::THangUp SerialHangUp = TSimSerialLine::huWait;
     bool ManualClock = false;
     bool KeyInProg = false;
@@ -107,16 +115,31 @@ bool ParseFile(const QString &text, QList<std::pair<QString, quint32>> &files)
     return ok;
 }
 
+// Decimal selection jumpers separated by commas.
+bool ParseModuleIds(const QString &text, QSet<quint8> &ids)
+{
+    for (const QString &word : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const uint id = word.trimmed().toUInt(&ok);
+        if (!ok || id > 0xFF)
+            return false;
+        ids.insert(quint8(id));
+    }
+    return true;
+}
+
 TOptions ParseOptions(const QStringList &arguments)
 {
     TOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
-        const bool known =
-            QStringList{
-                "-d",      "-p",    "-f",     "-P",        "-c",     "-s",          "-w", "--serial", "--serial-hangup",
-                "--clock", "--key", "--rack", "--modules", "--file", "--idle-limit"}
-                .contains(option);
+        const bool known = QStringList{"-d",        "-p",       "-f",
+                                       "-P",        "-c",       "-s",
+                                       "-w",        "--serial", "--serial-hangup",
+                                       "--clock",   "--key",    "--rack",
+                                       "--modules", "--file",   "--idle-limit",
+                                       "--source",  "--absent"}
+                               .contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
             return options;
@@ -135,6 +158,10 @@ TOptions ParseOptions(const QStringList &arguments)
             options.Serial = value;
         else if (option == QLatin1String("--modules"))
             options.Modules = value;
+        else if (option == QLatin1String("--source"))
+            options.Source = value;
+        else if (option == QLatin1String("--absent"))
+            ok = ParseModuleIds(value, options.AbsentModules);
         else if (option == QLatin1String("--file"))
             ok = ParseFile(value, options.Files);
         else if (option == QLatin1String("--rack"))
@@ -204,6 +231,7 @@ int main(int argc, char *argv[])
     if (options.Racks)
         controller.SetPluggedRacks(*options.Racks);
     controller.SetModulesFolder(options.Modules);
+    controller.SetAbsentModules(options.AbsentModules);
     controller.StartMemory();
     if (options.Image.isEmpty())
         Output(QStringLiteral("No image given"));
@@ -211,6 +239,8 @@ int main(int argc, char *argv[])
         controller.LoadImageFile(options.Image);
     for (const auto &[path, address] : options.Files)
         controller.LoadUserFlashFile(path, address);
+    if (!options.Source.isEmpty())
+        controller.LoadProjectSource(options.Source);
     controller.Boot();
     TSimScan scan(controller);
     TSimSystemVariables system;

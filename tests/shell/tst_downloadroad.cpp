@@ -14,6 +14,7 @@
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmHardwareDiff.h"
 #include "comm/ui/FrmUpload.h"
+#include "hardware/canopen/NetLocalCan.h"
 #include "hardware/catalog/ControllerFamily.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
@@ -29,6 +30,7 @@
 #include "shell/ui/MainForm.h"
 #include "support/AccessPathProject.h"
 #include "support/BuildFixtures.h"
+#include "support/CanopenProject.h"
 #include "support/ModulesProject.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
@@ -69,6 +71,33 @@ void WriteOneSlotModulesProject(const QString &file)
     }
     AddBigEndianGlobal(c, "DpStatus", "UINT", 0, 0)->SetIsMotorola(false);
     ConfigureModulePorts(c);
+    QVERIFY(TProjectFile(*project).SaveProject(true));
+}
+
+// The communication modules of a K7M controller, each at the selection
+// jumper of its place in the list plus one.
+const QList<int> EveryModule = {SerialModule, ProfibusModule, Lnk05Module, ModbusModule, CanopenMasterModule};
+
+int JumperOf(int code)
+{
+    return int(EveryModule.indexOf(code)) + 1;
+}
+
+// A K7M controller with every communication module above, their ports
+// with frames and a CANopen node.
+void WriteEveryModuleProject(const QString &file)
+{
+    QList<TPlacement> placements{{CountingCpu, {}}};
+    for (const int code : EveryModule)
+        placements.append(TPlacement{code, {}});
+    placements.append(TPlacement{901, {}});
+    auto project = MakeComposedProject(file, QStringLiteral("K7M"), 203, placements);
+    TController &c = *project->Controllers()[0];
+    for (const int code : EveryModule)
+        DeviceOfCode(c, code)->SelJumper = uint8_t(JumperOf(code));
+    AddBigEndianGlobal(c, "DpStatus", "UINT", 0, 0)->SetIsMotorola(false);
+    ConfigureModulePorts(c);
+    QVERIFY(project->AddNetRemote(&c, CanPort(c), FixtureEds()));
     QVERIFY(TProjectFile(*project).SaveProject(true));
 }
 
@@ -128,7 +157,15 @@ class TestDownloadRoad : public QObject {
 
 private slots:
     void everyListedFileReachesTheController();
+    void aFirstDownloadConfiguresEveryModule_data();
+    void aFirstDownloadConfiguresEveryModule();
     void uploadFromTheSimulationGivesTheProjectBack();
+    void downloadWithSourceWhileSimulatingGoesToTheSimulator();
+
+private:
+    // "Upload From PLC" into that file; what its window showed of the
+    // connection.
+    QString Upload(TWorkbench &w, const QString &target);
 };
 
 void TestDownloadRoad::everyListedFileReachesTheController()
@@ -218,23 +255,77 @@ void TestDownloadRoad::everyListedFileReachesTheController()
     }
 }
 
-// A controller that keeps its project (as a download with source leaves
-// it) is simulated; "Upload From PLC" reads that simulation and gives the
-// project file back byte for byte.
-void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
+void TestDownloadRoad::aFirstDownloadConfiguresEveryModule_data()
 {
+    // The catalog code of a module pulled out of the controller's rack.
+    QTest::addColumn<int>("absent");
+    QTest::newRow("every module plugged") << 0;
+    QTest::newRow("the CANopen module pulled out") << int(CanopenMasterModule);
+}
+
+// The download into a controller that never ran an image configures its
+// modules: they are those of the image it receives. A module that is not
+// there makes the download end with a warning that names it.
+void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
+{
+    QFETCH(int, absent);
     TWorkbench w;
-    const QString project = w.OpenGoodProject();
+    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteEveryModuleProject(file);
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
     TController *c = w.Project()->Controllers()[0];
     w.SelectController(c);
-    c->SetKeepPrjInDevice(true);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
-    const QByteArray source = ReadFile(project);
-    QVERIFY(!source.isEmpty());
 
-    const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
+    QTemporaryDir modules;
+    QStringList options{QStringLiteral("--modules"), modules.path()};
+    if (absent)
+        options << QStringLiteral("--absent") << QString::number(JumperOf(absent));
+    TSimulatorProcess controller;
+    QVERIFY2(controller.Start(options), controller.Output().constData());
+    ConnectToLocalPort(*c, controller.Port());
+
+    QString status;
+    w.Dialogs.FillModal([&status](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        WaitFor(
+            [&window] {
+                const QString now = window.Status();
+                return now.startsWith(QStringLiteral("Download ")) || now.contains(QStringLiteral("fail")) ||
+                       now.contains(QStringLiteral("not connected")) || now.contains(QStringLiteral("not available"));
+            },
+            60000);
+        status = window.Status();
+        return int(QDialog::Accepted);
+    });
+    w.Trigger("ActionDownload");
+    const TDevice *pulled = absent ? DeviceOfCode(*c, absent) : nullptr;
+    QCOMPARE(status,
+             pulled ? QStringLiteral("Download finished with warnings: Slave %1 not found!").arg(pulled->Profile->Model)
+                    : QStringLiteral("Download sucessfull"));
+
+    // What each module took, read back from the simulator's modules: the
+    // file the build made for it.
+    const TBuildResult &build = *c->LastBuild();
+    for (const int code : EveryModule) {
+        const TDevice *module = DeviceOfCode(*c, code);
+        const QString model = module->Profile->Model;
+        const QString kept = modules.filePath(QStringLiteral("module%1.bin").arg(JumperOf(code)));
+        if (code == absent) {
+            QVERIFY2(!QFileInfo::exists(kept), qPrintable(model));
+            continue;
+        }
+        const QByteArray built = ReadFile(code == CanopenMasterModule ? CanPort(*c).CompiledFileName
+                                                                      : build.ModuleConfiguration(module->Id));
+        QVERIFY2(!built.isEmpty(), qPrintable(model));
+        QVERIFY2(QFileInfo::exists(kept), qPrintable(model + QLatin1Char('|') + w.Said()));
+        QCOMPARE(ReadFile(kept).left(built.size()), built);
+    }
+}
+
+QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
+{
     QString settings;
     w.Dialogs.Shown.clear();
     w.Dialogs.FillModal([&target, &settings](QObject &dialog) {
@@ -246,10 +337,64 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
         return int(QDialog::Rejected);
     });
     w.Trigger("ActionUploadFromPLC");
+    return settings;
+}
+
+// A project is simulated, nothing downloaded before: "Upload From PLC"
+// reads that simulation and gives the project file back byte for byte.
+void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
+{
+    TWorkbench w;
+    const QString project = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->IsSimulating());
+    QVERIFY(!c->KeepPrjInDevice());
+    const QByteArray source = ReadFile(project);
+    QVERIFY(!source.isEmpty());
+
+    const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
+    const QString settings = Upload(w, target);
     QVERIFY2(settings.startsWith(QStringLiteral("Simulator: ")), qPrintable(settings));
     QVERIFY2(settings.contains(QString::number(Settings().simulator.tcpPort)), qPrintable(settings));
     QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
     QCOMPARE(ReadFile(target), source);
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->IsSimulating());
+}
+
+// While the controller simulates, "Download With Source" goes to the
+// simulator: the simulation runs on, now on an image that carries the
+// project saved for it, which an upload gives back.
+void TestDownloadRoad::downloadWithSourceWhileSimulatingGoesToTheSimulator()
+{
+    TWorkbench w;
+    const QString project = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->IsSimulating());
+
+    w.Change();
+    w.Dialogs.Shown.clear();
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.SelectController(c);
+    w.Popup("PmController", "Download With Source");
+    QVERIFY2(c->IsSimulating() && c->IsOnline(), qPrintable(w.Said()));
+    QVERIFY(c->KeepPrjInDevice());
+    QVERIFY(w.Project()->Saved());
+    QVERIFY2(!w.Said().contains(QStringLiteral("not connected")), qPrintable(w.Said()));
+    // The image the simulator booted lists the project's source itself.
+    QVERIFY(!TFileSystemBuilder::ReadTable(*c).empty());
+
+    const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
+    const QString settings = Upload(w, target);
+    QVERIFY2(settings.startsWith(QStringLiteral("Simulator: ")), qPrintable(settings));
+    QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
+    QCOMPARE(ReadFile(target), ReadFile(project));
     w.Trigger("ActionSimulate");
     QVERIFY(!c->IsSimulating());
 }

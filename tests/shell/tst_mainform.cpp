@@ -1024,7 +1024,9 @@ void TestMainForm::simulateRunsTheFamilySimulator()
                                   folder + QLatin1Char('/') + c->Name() + QLatin1Char('.') + c->FamilyName() +
                                       QStringLiteral(".simulator.sram"),
                                   QStringLiteral("-s"),
-                                  TControllerCommands::ScriptsFolder()};
+                                  TControllerCommands::ScriptsFolder(),
+                                  QStringLiteral("--source"),
+                                  w.Project()->FileName};
     QCOMPARE(QString::fromUtf8(ReadFile(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     QCOMPARE(memory, expected[9]);
     const QStringList staged = QDir(TControllerCommands::ScriptsFolder()).entryList(QDir::Files);

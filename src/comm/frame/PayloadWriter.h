@@ -62,6 +62,11 @@ inline quint32 LittleEndian32(const quint8 *p)
 {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
+inline void PutLittleEndian16(quint8 *p, quint16 value)
+{
+    p[0] = quint8(value);
+    p[1] = quint8(value >> 8);
+}
 inline void PutLittleEndian32(quint8 *p, quint32 value)
 {
     for (int i = 0; i < 4; ++i)

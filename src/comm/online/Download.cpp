@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <memory>
 
@@ -125,6 +126,8 @@ public:
     // The checksum of the image the one-slot patches changed; 0 when
     // nothing was patched.
     uint32_t PatchedChecksum() const { return FPatchedChecksum; }
+    // The modules that did not take their configuration.
+    const QStringList &MissingSlaves() const { return FMissingSlaves; }
 
 private:
     bool Transfer(TLnk05pp &protocol)
@@ -200,6 +203,13 @@ private:
             FController.App()->ResetOnlineDifferences();
             FController.SetDownloadedOnline();
         }
+        // The controller runs the new image, but a module without its
+        // configuration is no success.
+        if (!FMissingSlaves.isEmpty()) {
+            Status(Format(_("Download finished with warnings: Slave %s not found!"),
+                          {FMissingSlaves.join(QStringLiteral(", "))}));
+            return true;
+        }
         Status(_("Download sucessfull"));
         return true;
     }
@@ -261,6 +271,7 @@ private:
                                      slave.VarType, FProgress)) {
                 CheckCancelled();
                 Status(Format(_("Slave %s not found!"), {slave.Model}));
+                FMissingSlaves << slave.Model;
                 QThread::msleep(1000);
             }
         }
@@ -350,6 +361,7 @@ private:
     quint32 FSent = 0;
     bool FHardware1SlotWithBus = false;
     uint32_t FPatchedChecksum = 0;
+    QStringList FMissingSlaves;
 };
 
 TDownload::TDownload(TController &controller) : FController(controller)
@@ -474,7 +486,7 @@ bool TDownload::Execute(IDownloadHost *host)
     QObject::connect(thread.get(), &QThread::finished, &relay, [&] {
         ended = true;
         if (host)
-            host->Finished(success);
+            host->Finished(success && worker.MissingSlaves().isEmpty());
         loop.quit();
     });
     thread->start();

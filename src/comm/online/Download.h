@@ -54,7 +54,8 @@ public:
     // Shows the host's window while the transfer runs and returns when it
     // closed; returns at once when there is none.
     virtual void Run() {}
-    // The transfer ended.
+    // The transfer ended; `success` only when all of it succeeded (a module
+    // that did not take its configuration leaves a warning to read).
     virtual void Finished(bool success) { Q_UNUSED(success) }
 };
 

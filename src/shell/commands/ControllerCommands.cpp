@@ -162,6 +162,11 @@ QStringList TControllerCommands::SimulatorArguments(const TController &controlle
         if (QFileInfo(file.fileName).isFile())
             arguments << QStringLiteral("--file")
                       << file.fileName + QLatin1Char('@') + QString::number(file.dataAddress, 16);
+    // A simulation holds the project it was started from, so that an
+    // upload from it gives that project back whatever was downloaded
+    // before; an image that carries its source keeps its own.
+    if (const TProject *project = controller.Project(); project && QFileInfo(project->FileName).isFile())
+        arguments << QStringLiteral("--source") << project->FileName;
     return arguments;
 }
 
@@ -245,6 +250,13 @@ void TControllerCommands::MakeDownloadOnline(TController &controller)
 
 void TControllerCommands::Download(TController &controller, bool online)
 {
+    // The controller simulates: its download goes to the simulator, which
+    // starts again on the image built now, as a controller boots a
+    // downloaded one.
+    if (!online && controller.IsSimulating()) {
+        RestartSimulation(controller);
+        return;
+    }
     TBusy busy(*this);
     // Leaving supervision would shut the simulator down, and with it the
     // program an online change goes into.
@@ -333,6 +345,16 @@ void TControllerCommands::MakeSimulate(TController &controller)
     }
     GoOffline(&controller);
     if (!Build(controller, false))
+        return;
+    BringMessagesToFront();
+    StartSimulation(controller);
+}
+
+void TControllerCommands::RestartSimulation(TController &controller)
+{
+    TBusy busy(*this);
+    StopSimulation(controller);
+    if (controller.IsSimulating() || !Build(controller, false))
         return;
     BringMessagesToFront();
     StartSimulation(controller);

@@ -34,6 +34,8 @@ public:
     void BuildTest(TController &controller);
     // The copy Build Test leaves beside the project.
     static QString BuildTestPath();
+    // Builds and transfers to the controller; while it simulates, to its
+    // simulator, which starts again on the new image.
     void MakeDownload(TController &controller);
     // Builds and sends the changed program into the running controller
     // (online programming).
@@ -100,6 +102,8 @@ signals:
 private:
     struct TBusy;
     void Download(TController &controller, bool online);
+    // The simulation starts again on a new build of the controller.
+    void RestartSimulation(TController &controller);
     bool ExtractSimulatorScripts(const std::vector<TScriptToRun> &scripts, QString &folder);
     void ExtractSimulatorMemory(TController &controller);
     void StoreSimulatorMemory(TController &controller);
