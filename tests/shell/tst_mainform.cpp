@@ -410,7 +410,8 @@ void TestMainForm::autosaveTickWritesTheCopy()
 }
 
 // "PLC" opens the controller tools; closing them keeps their connection
-// in config.ini and gives it to the current controller.
+// in config.ini and gives it to the current controller, whose downloads
+// now go elsewhere: the user is told, and only then.
 void TestMainForm::plcToolsSetTheCurrentControllersInterface()
 {
     TWorkbench w;
@@ -419,19 +420,29 @@ void TestMainForm::plcToolsSetTheCurrentControllersInterface()
     QVERIFY(c);
     c->SetCommInterface(citSerial);
     QVERIFY(w.Enabled("ActionPLC"));
-    bool opened = false;
-    w.Dialogs.FillModal([&opened](QObject &dialog) {
-        auto *tools = qobject_cast<TFrmPlcTools *>(&dialog);
-        opened = tools != nullptr;
-        if (!tools)
-            return 0;
-        tools->Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
-        tools->Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
-        tools->accept();
-        return int(QDialog::Accepted);
-    });
-    w.Trigger("ActionPLC");
-    QVERIFY(opened);
+    for (int round = 0; round < 2; ++round) {
+        bool opened = false;
+        w.Dialogs.Shown.clear();
+        w.Dialogs.FillModal([&opened](QObject &dialog) {
+            auto *tools = qobject_cast<TFrmPlcTools *>(&dialog);
+            opened = tools != nullptr;
+            if (!tools)
+                return 0;
+            tools->Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
+            tools->Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
+            tools->accept();
+            return int(QDialog::Accepted);
+        });
+        w.Trigger("ActionPLC");
+        QVERIFY(opened);
+        const QStringList told = w.Dialogs.Texts().mid(1);
+        if (round == 0)
+            QCOMPARE(told, QStringList{QStringLiteral("The communication interface of controller %1 is now TCP/IP "
+                                                      "127.0.0.1:9001: its downloads and its online sessions go there.")
+                                           .arg(c->Name())});
+        else
+            QCOMPARE(told, QStringList{}); // nothing changed
+    }
     QCOMPARE(c->CommInterface()->GetType(), citTcp);
     QCOMPARE(static_cast<TCommTcp *>(c->CommInterface())->CommPort().HostIP, QStringLiteral("127.0.0.1"));
     const TIniFile config(Folders().ConfigFile);

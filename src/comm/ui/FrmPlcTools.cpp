@@ -1,6 +1,7 @@
 #include "comm/ui/FrmPlcTools.h"
 
 #include "comm/firmware/FirmwareName.h"
+#include "comm/interface/CommInterfaceSection.h"
 #include "comm/ui/FrmSelectFirmware.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
@@ -11,6 +12,7 @@
 #include "model/services/SerialPorts.h"
 #include "platform/CrashHandler.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -477,9 +479,25 @@ void TFrmPlcTools::SaveCommSettings()
     if (!ini.Save())
         ShowMessage(_("Cannot create file %1").arg(FConfigFile));
     if (TController *controller = FOwner == soCurrentController ? CurrentController() : nullptr)
-        settings.CopyInto(*controller);
+        CopyIntoController(settings, *controller);
     if (Inspector())
         Inspector()->RefreshProperties();
+}
+
+// The controller's downloads follow the window's connection from now on:
+// the user is told when that moves them elsewhere.
+void TFrmPlcTools::CopyIntoController(const TPlcToolsSettings &settings, TController &controller)
+{
+    const auto destination = [&controller] {
+        return controller.CommInterface() ? CommInterfaceSectionText(*controller.CommInterface()) : QString();
+    };
+    const QString before = destination();
+    settings.CopyInto(controller);
+    const QString after = destination();
+    if (after != before)
+        ShowMessage(Format(_("The communication interface of controller %s is now %s: its downloads and its "
+                             "online sessions go there."),
+                           {controller.Name(), after.simplified()}));
 }
 
 TPlcToolsSettings TFrmPlcTools::ReadControls() const

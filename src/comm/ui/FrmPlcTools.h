@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TController;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -76,6 +78,7 @@ private:
 
     void LoadCommSettings();
     void SaveCommSettings();
+    void CopyIntoController(const TPlcToolsSettings &settings, TController &controller);
     TPlcToolsSettings ReadControls() const;
     void WriteControls(const TPlcToolsSettings &settings);
     void RefreshStatusLine();
