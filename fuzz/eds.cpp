@@ -6,6 +6,7 @@
 #include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "platform/IniFile.h"
+#include "platform/K7Exception.h"
 #include "support/FuzzContext.h"
 
 #include <cstdio>
@@ -46,7 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TIniFile ini;
     ini.LoadFromText(K7Fuzz::Text(data, size));
     TEdsParser parser;
-    const std::unique_ptr<TEdsMap> map = parser.parse(path, ini);
+    std::unique_ptr<TEdsMap> map;
+    try {
+        map = parser.parse(path, ini);
+    } catch (const K7Exception &) {
+        // A value the parser cannot read is refused, naming its line.
+        context.Reset();
+        return 0;
+    }
     CheckPdos(*map->PDOCollection());
     TEdsParser::parseInfo(path, ini);
     TNetRemoteCan node;

@@ -238,6 +238,20 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
     return line ? line->value : def;
 }
 
+int TIniFile::LineOf(const QString &section, const QString &key) const
+{
+    const TLine *line = FindLine(section, key);
+    if (!line)
+        return 0;
+    // A key written since lies in another buffer: compared as addresses.
+    const quintptr at = quintptr(line->key.data());
+    const quintptr text = quintptr(FText.constData());
+    if (at < text || at >= text + quintptr(FText.size()) * sizeof(QChar))
+        return 0;
+    const qsizetype offset = qsizetype((at - text) / sizeof(QChar));
+    return int(QStringView(FText).first(offset).count(u'\n')) + 1;
+}
+
 bool TIniFile::ParseInteger(const QString &text, int &value)
 {
     const QString t = text.trimmed();

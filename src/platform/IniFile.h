@@ -35,6 +35,9 @@ public:
                       const std::function<void(QStringView key, const QString &value)> &visit) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // The line of the file (from 1) that holds the key; 0 when the key is
+    // missing or was written since the file was read.
+    int LineOf(const QString &section, const QString &key) const;
     // Decimal, or hexadecimal written "0x1F" or "$1F"; the default when the
     // key is missing or its text is not a number.
     int ReadInteger(const QString &section, const QString &key, int def) const;

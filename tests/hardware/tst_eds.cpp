@@ -11,6 +11,7 @@
 #include "model/settings/Folders.h"
 #include "model/xml/XmlText.h"
 #include "platform/IniFile.h"
+#include "platform/K7Exception.h"
 #include "platform/Paths.h"
 #include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -115,6 +117,41 @@ TPDO *AddTwoMappings(TPDO *pdo)
     pdo->AddPdoMapping(QStringLiteral("Out1"), 0x6200, 8, 1)->DataType = edtByte;
     pdo->AddPdoMapping(QStringLiteral("Out2"), 0x6200, 8, 2)->DataType = edtByte;
     return pdo;
+}
+
+// What a parse of a file gives, as the short text a table row compares:
+// "consumers", "guard", "rx"/"tx" (the PDOs' reference lines), "object
+// <index>" (its entries in the object list), "mapped <index>" (the names of
+// that PDO's mappings), "mappable", "product" and "pdos".
+QString Fact(const QString &path, const QString &key)
+{
+    TEdsParser parser;
+    const auto map = parser.parse(path);
+    const QStringList lines = ReferenceLines(*map);
+    const QString word = key.section(QLatin1Char(' '), 0, 0);
+    const int index = key.section(QLatin1Char(' '), 1).toInt(nullptr, 16);
+    QStringList texts;
+    if (word == QLatin1String("consumers"))
+        return QString::number(map->HeartbeatConsumerQty);
+    if (word == QLatin1String("guard"))
+        return QStringLiteral("%1/%2").arg(map->GuardTimeDefault).arg(map->LifeTimeFactorDefault);
+    if (word == QLatin1String("rx") || word == QLatin1String("tx"))
+        return lines.filter(QRegularExpression(QLatin1Char('^') + word)).join(QLatin1Char(';'));
+    if (word == QLatin1String("pdos"))
+        return QStringLiteral("%1/%2").arg(map->PDOCollection()->CountReceive()).arg(map->PDOCollection()->CountSend());
+    if (word == QLatin1String("product"))
+        return TEdsParser::parseInfo(path)->Name;
+    for (int i = 0; word == QLatin1String("object") && i < map->SDOCollection()->Count(); ++i)
+        if (const TSDO &sdo = *map->SDOCollection()->GetItem(i); sdo.Index == index)
+            texts << QStringLiteral("%1:%2").arg(sdo.SubIndex).arg(sdo.Name);
+    for (const TPDO *pdo : {map->PDOCollection()->FindReceivePDO(index), map->PDOCollection()->FindSendPDO(index)})
+        for (int k = 0; pdo && word == QLatin1String("mapped") && k < pdo->GetCount(); ++k)
+            texts << pdo->GetItem(k)->Name;
+    for (int k = 0; word == QLatin1String("mappable") && k < map->EnabledPDO()->GetCount(); ++k)
+        texts << QStringLiteral("%1/%2")
+                     .arg(map->EnabledPDO()->GetItem(k)->Index, 0, 16)
+                     .arg(map->EnabledPDO()->GetItem(k)->SubIndex);
+    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -217,23 +254,21 @@ private slots:
             QCOMPARE(map->SDOCollection()->Count() + map->PDOCollection()->CountReceive(), 0);
     }
 
-    // Mapping values: only "0x" and exactly eight hexadecimal digits name
-    // an object; anything else maps index 0, sub-index 0, 0 bits, and the
-    // parse goes on.
+    // Mapping values: a 32-bit number IIIISSLL in any base an EDS writes.
     void mappingValues_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("mapped");
         QTest::newRow("object") << "0x62000108"
                                 << "6200/1/8";
-        QTest::newRow("nine characters") << "0x6200010"
-                                         << "0/0/0";
+        QTest::newRow("leading zero left out") << "0x6200010"
+                                               << "620/0/16";
         QTest::newRow("upper-case prefix") << "0X62000108"
-                                           << "0/0/0";
-        QTest::newRow("not hexadecimal") << "0x6200G108"
-                                         << "0/0/0";
-        QTest::newRow("blank inside") << "0x6200 108"
-                                      << "0/0/0";
+                                           << "6200/1/8";
+        QTest::newRow("decimal") << "1644167432"
+                                 << "6200/1/8";
+        QTest::newRow("octal") << "014200000410"
+                               << "6200/1/8";
     }
     void mappingValues()
     {
@@ -251,25 +286,27 @@ private slots:
         QCOMPARE(pdo.GetItem(1)->SubIndex, 2);
     }
 
-    // Communication and mapping objects pair by their place in the list;
-    // PDOs beyond the listed objects are empty and disabled.
+    // Communication and mapping objects pair by their place in the list; a
+    // PDO the file counts without a communication object is left out, and
+    // reported.
     void pdoPairing()
     {
+        TRecordedMessages messages;
         TEdsFile file({"[DeviceInfo]", "NrOfRXPDO=3", "NrOfTXPDO=0", "[OptionalObjects]", "SupportedObjects=4",
                        "1=0x1401", "2=0x1600", "3=0x1400", "4=0x1601", "[1400]", "ParameterName=Second", "[1401]",
                        "ParameterName=First", "[1600sub0]", "DefaultValue=0", "[1601sub0]", "DefaultValue=1",
                        "[1601sub1]", "DefaultValue=0x62000108"});
         const auto map = file.Parse();
         const TPDOCollection &pdos = *map->PDOCollection();
-        QCOMPARE(pdos.CountReceive(), 3);
+        QCOMPARE(pdos.CountReceive(), 2);
         QCOMPARE(pdos.GetReceivePDO(0)->Name, QStringLiteral("First"));
         QVERIFY(!pdos.GetReceivePDO(0)->Enabled);
         QCOMPARE(pdos.GetReceivePDO(0)->GetCount(), 0);
         QCOMPARE(pdos.GetReceivePDO(1)->Index, 0x1400);
         QVERIFY(pdos.GetReceivePDO(1)->Enabled);
-        QCOMPARE(pdos.GetReceivePDO(2)->Index, 0);
-        QCOMPARE(pdos.GetReceivePDO(2)->Name, QString());
-        QVERIFY(!pdos.GetReceivePDO(2)->Enabled);
+        QCOMPARE(messages.Sink.Messages.size(), 1);
+        QVERIFY2(messages.Sink.Messages.first().contains(QLatin1String("NrOfRXPDO is 3, but the object lists hold 2")),
+                 qPrintable(messages.Sink.Messages.first()));
     }
 
     // An object list's entries count in number order, up to the list's
@@ -281,9 +318,9 @@ private slots:
                        "1=0x1402", "01=0x1403", "4=0x1404", "2=0x1600"});
         const auto map = file.Parse();
         const TPDOCollection &pdos = *map->PDOCollection();
+        QCOMPARE(pdos.CountReceive(), 2);
         QCOMPARE(pdos.GetReceivePDO(0)->Index, 0x1400);
         QCOMPARE(pdos.GetReceivePDO(1)->Index, 0x1401);
-        QCOMPARE(pdos.GetReceivePDO(2)->Index, 0);
     }
 
     // The text read ahead and the document given: nothing is read from the
@@ -300,9 +337,11 @@ private slots:
         TRecordedMessages messages;
         TEdsParser parser;
         const auto map = parser.parse(path, ini);
-        QCOMPARE(map->PDOCollection()->CountReceive(), 64);
-        QCOMPARE(messages.Sink.Messages.size(), 1);
-        QVERIFY2(messages.Sink.Messages.first().startsWith(path), qPrintable(messages.Sink.Messages.first()));
+        // 64 counted, two listed.
+        QCOMPARE(map->PDOCollection()->CountReceive(), 2);
+        QCOMPARE(messages.Sink.Messages.size(), 2);
+        for (const QString &message : messages.Sink.Messages)
+            QVERIFY2(message.startsWith(path), qPrintable(message));
         QCOMPARE(TEdsParser::parseInfo(path, ini)->Name, TEdsParser::parseInfo(FixtureEds())->Name);
         TNetwork network;
         TNetRemoteCan *node = network.AddNode(QStringLiteral("Node"));
@@ -323,10 +362,11 @@ private slots:
         TEdsFile file(lines, QStringLiteral("big.eds"));
         const auto map = file.Parse();
         QCOMPARE(map->PDOCollection()->CountReceive(), 64);
-        QCOMPARE(map->PDOCollection()->CountSend(), 64);
+        QCOMPARE(map->PDOCollection()->CountSend(), 0);
         QCOMPARE(map->PDOCollection()->GetReceivePDO(63)->Index, 0x143F);
-        QCOMPARE(map->PDOCollection()->GetSendPDO(0)->Index, 0);
-        QCOMPARE(messages.Sink.Messages.size(), 3);
+        // The two counts, the list, the transmit PDOs without objects and
+        // the receive PDOs without mapping objects.
+        QCOMPARE(messages.Sink.Messages.size(), 5);
         for (const QString &message : messages.Sink.Messages)
             QVERIFY2(message.contains(QLatin1String("big.eds")), qPrintable(message));
     }
@@ -366,12 +406,161 @@ private slots:
         QTest::newRow("upper-case prefix") << "0X10" << 16;
         QTest::newRow("not a number") << "abc" << 0;
         QTest::newRow("bad hexadecimal") << "0xZZ" << 0;
+        QTest::newRow("octal") << "010" << 8;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << -5;
+        QTest::newRow("node-relative decimal") << "$NODEID+512" << 512;
+        QTest::newRow("bad octal") << "09" << 0;
     }
     void edsNumbers()
     {
         QFETCH(QString, text);
         QFETCH(int, value);
         QCOMPARE(EdsStrToInt(text), value);
+    }
+
+    // Files as device vendors' tools write them: arrays in compact form,
+    // numbers in decimal and octal, texts in Latin-1, PDOs the file counts
+    // without listing their objects.
+    void vendorForms_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QString gripper = QStringLiteral("stroma_gm2.eds");
+        QTest::newRow("compact consumers") << gripper << "consumers"
+                                           << "3";
+        QTest::newRow("compact entries") << gripper << "object 1016"
+                                         << "0:Consumer heartbeat time|0:NrOfObjects|1:Überwachung Steuerung|"
+                                            "2:Consumer heartbeat time2|3:Consumer heartbeat time3";
+        QTest::newRow("compact value section") << gripper << "object 6200"
+                                               << "0:Ventile|0:NrOfObjects|1:Ventil öffnen|2:Ventil schließen";
+        QTest::newRow("decimal mapping values") << gripper << "rx"
+                                                << "rx 1400 1 62000108 62000208";
+        QTest::newRow("octal mapping value") << gripper << "tx"
+                                             << "tx 1800 1 60000108";
+        QTest::newRow("octal and decimal defaults") << gripper << "guard"
+                                                    << "100/3";
+        QTest::newRow("compact objects mapped") << gripper << "mapped 1400"
+                                                << "Ventil öffnen|Ventil schließen";
+        QTest::newRow("compact objects mappable") << gripper << "mappable"
+                                                  << "1001/-1|6000/-2|6000/1|6200/-2|6200/1|6200/2";
+        QTest::newRow("Latin-1 text") << gripper << "product"
+                                      << "Greifmodul GM-2 (Backenführung)";
+        QTest::newRow("unlisted PDOs left out") << "lenta_vt8.eds"
+                                                << "pdos"
+                                                << "0/0";
+        QTest::newRow("UTF-8 text") << "quillon_io8.eds"
+                                    << "product"
+                                    << "QA IO8 Terminal";
+    }
+    void vendorForms()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        TRecordedMessages messages;
+        QCOMPARE(Fact(Fixture(QStringLiteral("canopen/") + file), key), expected);
+        // Only the PDOs the file counts without their objects are reported.
+        QCOMPARE(messages.Sink.Messages.size(), file == QLatin1String("lenta_vt8.eds") ? 2 : 0);
+        for (const QString &message : messages.Sink.Messages)
+            QVERIFY2(message.contains(file) && message.contains(QLatin1String("are left out")), qPrintable(message));
+    }
+
+    // What a node of such a file writes at start-up: the consumers of the
+    // compact object, and no entry the file does not declare (0x1800's
+    // inhibit and event times, the objects of PDOs it does not list).
+    void vendorFormsWritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("comm");
+        QTest::newRow("gripper") << "stroma_gm2.eds"
+                                 << "1005.0=0 100c.0=0 100d.0=0 1016.1=7f012c 1016.2=7f0000 1016.3=7f0000 1017.0=c8"
+                                 << "1400.1=80000201 1400.2=ff 1600.0=0 1600.1=62000108 1600.2=62000208 1600.0=2 "
+                                    "1400.1=201 1800.1=80000181 1800.2=ff 1a00.0=0 1a00.1=60000108 1a00.0=1 1800.1=181";
+        QTest::newRow("valve terminal") << "lenta_vt8.eds"
+                                        << "1005.0=0 1017.0=c8"
+                                        << "";
+    }
+    void vendorFormsWritten()
+    {
+        QFETCH(QString, file);
+        TRecordedMessages messages;
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, Fixture(QStringLiteral("canopen/") + file));
+        QTEST(RowsOf(*node->SDOSConfig()), "config");
+        QTEST(RowsOf(*node->SDOSComm()), "comm");
+    }
+
+    // A value the parser needs and cannot read is refused with the file,
+    // section and line that hold it.
+    void refusedValues_data()
+    {
+        const QStringList pdo = {"[DeviceInfo]", "NrOfRXPDO=1", "[OptionalObjects]", "SupportedObjects=2", "1=0x1400",
+                                 "2=0x1600",     "[1400]",      "[1600sub0]"};
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mapping not a number")
+            << pdo + QStringList{"DefaultValue=1", "[1600sub1]", "DefaultValue=0x6200G108"}
+            << "section [1600sub1], line 11: DefaultValue=0x6200G108 is not a PDO mapping (0xIIIISSLL: index, "
+               "sub-index, bit length).";
+        QTest::newRow("blank inside a mapping")
+            << pdo + QStringList{"DefaultValue=1", "[1600sub1]", "DefaultValue=0x6200 108"}
+            << "section [1600sub1], line 11: DefaultValue=0x6200 108 is not a PDO "
+               "mapping (0xIIIISSLL: index, sub-index, bit length).";
+        QTest::newRow("mapping of no object") << pdo + QStringList{"DefaultValue=1", "[1600sub1]", "DefaultValue=0"}
+                                              << "section [1600sub1], line 11: DefaultValue=0 is not a PDO mapping "
+                                                 "(0xIIIISSLL: index, sub-index, bit length).";
+        QTest::newRow("mapping entry missing")
+            << pdo + QStringList{"DefaultValue=2", "[1600sub1]", "DefaultValue=0x62000108"}
+            << "section [1600sub0], line 9: the mapping object 1600 maps 2 objects, but its entry 2 gives no mapping.";
+        QTest::newRow("mapping count") << pdo + QStringList{"DefaultValue=two"}
+                                       << "section [1600sub0], line 9: DefaultValue=two is not a number.";
+        QTest::newRow("PDO count") << QStringList{"[DeviceInfo]", "VendorName=V", "NrOfRXPDO=0x"}
+                                   << "section [DeviceInfo], line 3: NrOfRXPDO=0x is not a number.";
+        QTest::newRow("object list entry") << QStringList{"[OptionalObjects]", "SupportedObjects=1", "1=0x14O0"}
+                                           << "section [OptionalObjects], line 3: 1=0x14O0 is not a number.";
+        QTest::newRow("data type")
+            << QStringList{"[MandatoryObjects]",        "SupportedObjects=1", "1=0x1000", "[1000]",
+                           "ParameterName=Device type", "DataType=UNSIGNED32"}
+            << "section [1000], line 6: DataType=UNSIGNED32 is not a number.";
+        QTest::newRow("compact array too long")
+            << QStringList{"[OptionalObjects]", "SupportedObjects=1", "1=0x1016", "[1016]", "CompactSubObj=300"}
+            << "section [1016], line 5: an array holds 0 to 254 entries.";
+    }
+    void refusedValues()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        TEdsFile file(lines);
+        try {
+            file.Parse();
+            QFAIL("the file was read");
+        } catch (const K7Exception &refusal) {
+            QCOMPARE(refusal.Message(), file.Path + QStringLiteral(", ") + message);
+        }
+    }
+
+    // A file whose PDO objects follow from CompactPDO: the objects it does
+    // not describe are declared with the entries its bits name.
+    void compactPdo()
+    {
+        TEdsFile file({"[DeviceInfo]", "CompactPDO=0x13", "NrOfRXPDO=2", "NrOfTXPDO=1"});
+        TNetwork network;
+        TNetRemoteCan *node = AddFromEds(network, file.Path);
+        const TPDOCollection &pdos = *node->PDOCollection();
+        QCOMPARE(pdos.CountReceive(), 2);
+        QCOMPARE(pdos.GetReceivePDO(1)->Index, 0x1401);
+        QVERIFY(!pdos.GetReceivePDO(0)->Enabled && !pdos.GetSendPDO(0)->Enabled);
+        TPDO *transmit = AddTwoMappings(node->PDOCollection()->GetSendPDO(0));
+        transmit->Enabled = true;
+        node->CreateCommSdos(*TEdsParser().parse(file.Path)->SDOCollection(), 3);
+        // Bits 0, 1 and 4: COB-ID, transmission type and event time; no
+        // inhibit time.
+        QCOMPARE(RowsOf(*node->SDOSComm()), QStringLiteral("1400.1=80000203 1401.1=80000303 1800.1=80000183 1800.2=ff "
+                                                           "1800.5=0 1a00.0=0 1a00.1=62000108 1a00.2=62000208 1a00.0=2 "
+                                                           "1800.1=183"));
     }
 
     // --- The catalog ---
@@ -792,8 +981,9 @@ private slots:
         TNetRemoteCan *node = AddFromEds(network, copy.Eds);
         QCOMPARE(node->HeartbeatConsumerQty(), 20);
         QCOMPARE(node->GetHeartbeatConsumerNodeId(20), 20);
-        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 20)->DefaultValue, qint64(0x14012C));
-        QVERIFY(!FindSdo(*node->SDOSConfig(), 0x1016, 21));
+        // The EDS declares three consumer entries: only they are written.
+        QCOMPARE(FindSdo(*node->SDOSConfig(), 0x1016, 3)->DefaultValue, qint64(0x3012C));
+        QVERIFY(!FindSdo(*node->SDOSConfig(), 0x1016, 4));
         QCOMPARE(messages.Sink.Messages.size(), 1);
     }
 

@@ -14,12 +14,16 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <type_traits>
 
 using namespace K7Test;
 
@@ -30,6 +34,21 @@ struct TShotFixture : TCanopenFixture {
     TShotFixture() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
 };
 
+// The dialog's check box of that caption, or its grid of that first column.
+template <typename T> T *Captioned(const QWidget &dialog, const QString &caption)
+{
+    for (T *widget : dialog.findChildren<T *>()) {
+        QString text;
+        if constexpr (std::is_same_v<T, QTableWidget>)
+            text = widget->horizontalHeaderItem(0) ? widget->horizontalHeaderItem(0)->text() : QString();
+        else
+            text = widget->text();
+        if (text == caption)
+            return widget;
+    }
+    qFatal("no such control");
+}
+
 } // namespace
 
 class TestCanConfigScreenshot : public QObject {
@@ -38,6 +57,7 @@ class TestCanConfigScreenshot : public QObject {
 private Q_SLOTS:
     void pdoMappingPage();
     void otherPagesAndDeviceChooser();
+    void featuresTheDeviceLacks();
 };
 
 void TestCanConfigScreenshot::pdoMappingPage()
@@ -88,6 +108,50 @@ void TestCanConfigScreenshot::otherPagesAndDeviceChooser()
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
     QVERIFY(!chooser.InfoField(0)->text().isEmpty());
     QVERIFY(!SaveScreenshot(chooser.grab().toImage(), QStringLiteral("eds-select.png")).isEmpty());
+}
+
+// A valve terminal whose EDS has neither the emergency object nor
+// heartbeat consumers: both show off and cannot be switched on, and its
+// SDO lists write neither. A node id another node of the port has is
+// warned about as it is typed.
+void TestCanConfigScreenshot::featuresTheDeviceLacks()
+{
+    TShotFixture f;
+    TNetLocalCan &port = CanPort(*f.Controller);
+    const TNetRemoteCan &other = *static_cast<TNetRemoteCan *>(port.GetItem(0));
+    TNetRemoteCan *node = f.Project->AddNetRemote(f.Controller, port, Fixture(QStringLiteral("canopen/lenta_vt8.eds")));
+
+    TFrmCanConfig dialog(*f.Controller, *node);
+    dialog.setGeometry(40, 40, 860, 680);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCheckBox *emergency = Captioned<QCheckBox>(dialog, QStringLiteral("Enable Emergency"));
+    QVERIFY(!emergency->isChecked());
+    QVERIFY(!emergency->isEnabled());
+    QVERIFY(!Captioned<QTableWidget>(dialog, QStringLiteral("Enable heartbeat consumer"))->isEnabled());
+    QVERIFY(Captioned<QCheckBox>(dialog, QStringLiteral("Enable Heartbeat Generation"))->isEnabled());
+    const auto *warning = dialog.findChild<QLabel *>(QStringLiteral("NodeIdWarning"));
+    QVERIFY(warning && warning->isHidden());
+
+    QSpinBox *nodeId = dialog.NodeIdEdit();
+    QTest::mouseClick(nodeId->findChild<QLineEdit *>(), Qt::LeftButton);
+    QTRY_VERIFY(nodeId->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QString::number(other.NodeId));
+    QTRY_VERIFY(warning->isVisible());
+    QCOMPARE(warning->text(),
+             QStringLiteral("Node ID %1 is already used by %2 on this network.").arg(other.NodeId).arg(other.Name));
+    QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-lacking.png")).isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99"));
+    QTRY_VERIFY(warning->isHidden());
+
+    dialog.Pages()->setCurrentIndex(2);
+    QStringList written;
+    for (int grid = 0; grid < 2; ++grid)
+        for (int row = 0; row < dialog.SdoGrid(grid)->rowCount(); ++row)
+            written << dialog.SdoGrid(grid)->item(row, 1)->text();
+    QCOMPARE(written, QStringList({"16#1005:16#00", "16#1017:16#00"}));
 }
 
 QTEST_MAIN(TestCanConfigScreenshot)

@@ -1,7 +1,8 @@
 #include "hardware/canopen/EdsNumbers.h"
 
 #include "hardware/canopen/PDOMapping.h"
-#include "platform/IniFile.h"
+
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,38 @@ bool Eds::ParseDigits(const QString &digits, int base, quint32 &value)
     return true;
 }
 
+bool Eds::ParseNumber(const QString &text, qint64 &value)
+{
+    static const QString NodeId = QStringLiteral("$NODEID+");
+    QString t = text.trimmed();
+    if (t.startsWith(NodeId, Qt::CaseInsensitive))
+        t = t.mid(NodeId.size()).trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    int base = 10;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    } else if (t.size() > 1 && t.startsWith(QLatin1Char('0'))) {
+        base = 8;
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return false;
+    quint64 result = 0;
+    for (const QChar c : t) {
+        const int digit = DigitValue(c, base);
+        if (digit < 0 || result > (std::numeric_limits<quint64>::max() - quint64(digit)) / quint64(base))
+            return false;
+        result = result * quint64(base) + quint64(digit);
+    }
+    if (result > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    value = negative ? -qint64(result) : qint64(result);
+    return true;
+}
+
 QString Eds::SectionName(quint32 index)
 {
     return QString::number(index, 16).toUpper().rightJustified(4, QLatin1Char('0'));
@@ -47,13 +80,8 @@ QString Eds::SubSectionName(quint32 index, quint32 subIndex)
 
 int EdsStrToInt(const QString &text)
 {
-    const qsizetype prefix = text.indexOf(QLatin1String("0x"));
-    if (prefix >= 0) {
-        quint32 value = 0;
-        return Eds::ParseDigits(text.mid(prefix + 2).trimmed(), 16, value) ? int(value) : 0;
-    }
-    int value = 0;
-    return TIniFile::ParseInteger(text, value) ? value : 0;
+    qint64 value = 0;
+    return Eds::ParseNumber(text, value) ? int(quint32(quint64(value))) : 0;
 }
 
 TElementaryDataType EdsDataTypeToElementary(int code)
@@ -97,15 +125,14 @@ int ElementaryBitLength(TElementaryDataType type)
     }
 }
 
-void ParseMappingValue(const QString &text, TPDOMapping &mapping)
+bool ParseMappingValue(const QString &text, TPDOMapping &mapping)
 {
-    quint32 index = 0;
-    quint32 subIndex = 0;
-    quint32 bitLength = 0;
-    const bool valid = text.size() == 10 && text.startsWith(QLatin1String("0x")) &&
-                       Eds::ParseDigits(text.mid(2, 4), 16, index) && Eds::ParseDigits(text.mid(6, 2), 16, subIndex) &&
-                       Eds::ParseDigits(text.mid(8, 2), 16, bitLength);
-    mapping.Index = valid ? int(index) : 0;
-    mapping.SubIndex = valid ? int(subIndex) : 0;
-    mapping.BitLength = valid ? int(bitLength) : 0;
+    qint64 value = 0;
+    const bool valid = Eds::ParseNumber(text, value) && value >= 0 && value <= 0xFFFFFFFFll;
+    if (!valid)
+        value = 0;
+    mapping.Index = int(value >> 16);
+    mapping.SubIndex = int((value >> 8) & 0xFF);
+    mapping.BitLength = int(value & 0xFF);
+    return valid;
 }

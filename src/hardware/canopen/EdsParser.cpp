@@ -4,13 +4,16 @@
 #include "hardware/canopen/EdsInfo.h"
 #include "hardware/canopen/EdsMap.h"
 #include "hardware/canopen/EdsNumbers.h"
+#include "hardware/canopen/EdsObjects.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "model/log/LogManager.h"
+#include "platform/Cp1252.h"
 #include "platform/Format.h"
-#include "platform/IniFile.h"
 #include "platform/Translate.h"
 
-#include <QMap>
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,69 +22,60 @@ namespace {
 // mapping objects) and each mapping object holds this many entries.
 constexpr int MaxPdos = 64;
 constexpr int MaxMappings = 64;
+// The entries an implicit mapping object declares: a PDO of 64 bits maps
+// at most eight objects of the types it offers.
+constexpr int ImplicitMappings = 8;
 
 const QString DeviceInfo = QStringLiteral("DeviceInfo");
 const QString ObjectLists[] = {QStringLiteral("MandatoryObjects"), QStringLiteral("OptionalObjects"),
                                QStringLiteral("ManufacturerObjects")};
-const QString SupportedObjects = QStringLiteral("SupportedObjects");
-const QString ParameterName = QStringLiteral("ParameterName");
-const QString AccessType = QStringLiteral("AccessType");
-const QString DataType = QStringLiteral("DataType");
-const QString DefaultValue = QStringLiteral("DefaultValue");
 
-// The values of the entries 1 .. count of an object list, in number order;
-// an entry the section lacks is left out (it names no object), and a
-// repeated entry counts where it is first.
-QStringList ListEntries(const TIniFile &ini, const QString &section, int count)
+// Name, access type, data type and default value of an entry, into a
+// mapping or an SDO.
+template <typename T> void ReadObject(const TEdsEntry &entry, T &object)
 {
-    QMap<int, QString> byNumber;
-    ini.ForEachValue(section, [&](QStringView key, const QString &value) {
-        bool ok = false;
-        const int number = key.toInt(&ok);
-        if (ok && number >= 1 && number <= count && !byNumber.contains(number) && QString::number(number) == key)
-            byNumber.insert(number, value);
-    });
-    return byNumber.values();
-}
-
-// Name, access type, data type and default value of an object's section,
-// into a mapping or an SDO.
-template <typename T> void ReadObject(const TIniFile &ini, const QString &section, T &object)
-{
-    object.Name = ini.ReadString(section, ParameterName, QString());
-    object.AccessType = ini.ReadString(section, AccessType, QString()).toUpper();
-    object.DataType = EdsDataTypeToElementary(EdsStrToInt(ini.ReadString(section, DataType, QStringLiteral("0"))));
-    object.HasDefaultValue = ini.ValueExists(section, DefaultValue);
+    object.Name = entry.Name;
+    object.AccessType = entry.AccessType;
+    object.DataType = EdsDataTypeToElementary(entry.DataType);
+    object.HasDefaultValue = entry.HasDefault;
     if (object.HasDefaultValue)
-        object.DefaultValue = EdsStrToInt(ini.ReadString(section, DefaultValue, QString()));
+        object.DefaultValue = EdsStrToInt(entry.Default);
 }
 
-// Whether a section is an object a PDO may map.
-bool IsMappable(const TIniFile &ini, const QString &section)
+QString AccessOrReadOnly(const TEdsEntry &entry)
+{
+    return entry.AccessType.isEmpty() ? QStringLiteral("RO") : entry.AccessType;
+}
+
+// Whether an entry is an object a PDO may map.
+bool IsMappable(const TEdsEntry &entry)
 {
     static const QStringList accesses = {QStringLiteral("RW"), QStringLiteral("RWW"), QStringLiteral("RWR"),
                                          QStringLiteral("RO"), QStringLiteral("WO")};
-    return ini.ReadBool(section, QStringLiteral("PDOMapping"), false) &&
-           accesses.contains(ini.ReadString(section, AccessType, QStringLiteral("RO")).toUpper());
+    return entry.PdoMapping && accesses.contains(AccessOrReadOnly(entry));
 }
 
-// The communication and mapping objects of the receive and transmit PDOs,
-// in the order the optional objects list them.
+// The communication and mapping objects of one direction's PDOs, in the
+// order the optional objects list them.
 struct TPdoObjects {
-    std::vector<int> ReceiveComm, ReceiveMapping, TransmitComm, TransmitMapping;
+    std::vector<int> Comm, Mapping;
+};
+
+struct TPdoLists {
+    TPdoObjects Receive, Transmit;
     bool Overflow = false;
 
     void Add(int index)
     {
         std::vector<int> *list = nullptr;
         if (index >= 0x1400 && index <= 0x14FF)
-            list = &ReceiveComm;
+            list = &Receive.Comm;
         else if (index >= 0x1600 && index <= 0x16FF)
-            list = &ReceiveMapping;
+            list = &Receive.Mapping;
         else if (index >= 0x1800 && index <= 0x18FF)
-            list = &TransmitComm;
+            list = &Transmit.Comm;
         else if (index >= 0x1A00 && index <= 0x1AFF)
-            list = &TransmitMapping;
+            list = &Transmit.Mapping;
         if (!list)
             return;
         if (int(list->size()) < MaxPdos)
@@ -96,25 +90,87 @@ int At(const std::vector<int> &list, int k)
     return k < int(list.size()) ? list[size_t(k)] : 0;
 }
 
+// The first index from `base` on that the list does not hold yet.
+int FirstFree(const std::vector<int> &list, int base)
+{
+    int index = base;
+    while (std::find(list.begin(), list.end(), index) != list.end())
+        ++index;
+    return index;
+}
+
+TSDO *AddEntry(TSDOCollection &sdos, int index, int subIndex, const QString &name, TElementaryDataType type,
+               const char *access)
+{
+    TSDO *sdo = sdos.Add();
+    sdo->Index = index;
+    sdo->SubIndex = subIndex;
+    sdo->Name = name;
+    sdo->DataType = type;
+    sdo->AccessType = QLatin1String(access);
+    return sdo;
+}
+
+// The objects a CompactPDO file declares without describing them: the
+// communication object with the sub-entries its bits name (bit n for
+// sub-index n + 1) and a mapping object.
+void DeclareImplicitPdo(TSDOCollection &sdos, int comm, int mapping, int compactPdo)
+{
+    AddEntry(sdos, comm, 0, QStringLiteral("Highest sub-index supported"), edtByte, "CONST");
+    static const TElementaryDataType types[] = {edtUDInt, edtByte, edtUint, edtByte, edtUint, edtByte};
+    static const char *const names[] = {"COB-ID",   "Transmission type", "Inhibit time",
+                                        "Reserved", "Event timer",       "SYNC start value"};
+    for (int bit = 0; bit < 6; ++bit)
+        if (compactPdo & (1 << bit))
+            AddEntry(sdos, comm, bit + 1, QLatin1String(names[bit]), types[bit], "RW");
+    AddEntry(sdos, mapping, 0, QStringLiteral("Number of mapped objects"), edtByte, "RW");
+    for (int k = 1; k <= ImplicitMappings; ++k)
+        AddEntry(sdos, mapping, k, QStringLiteral("Mapped object %1").arg(k), edtUDInt, "RW");
+}
+
+// Every object of the three object lists, by index.
+std::vector<TListedObject> SortedObjects(const TEdsObjects &objects)
+{
+    std::vector<TListedObject> all;
+    for (const QString &list : ObjectLists)
+        for (const TListedObject &object : objects.Listed(list))
+            all.push_back(object);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TListedObject &a, const TListedObject &b) { return a.Index < b.Index; });
+    return all;
+}
+
 } // namespace
+
+TIniFile TEdsParser::ReadFile(const QString &fileName)
+{
+    TIniFile ini;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ini.LoadFromText(QString());
+        return ini;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    ini.LoadFromText(utf8.hasError() ? FromCp1252(bytes) : text);
+    return ini;
+}
 
 std::unique_ptr<TEdsMap> TEdsParser::parse(const QString &fileName)
 {
-    return parse(fileName, TIniFile(fileName));
+    return parse(fileName, ReadFile(fileName));
 }
 
 std::unique_ptr<TEdsMap> TEdsParser::parse(const QString &fileName, const TIniFile &ini)
 {
     FFileName = fileName;
     auto map = std::make_unique<TEdsMap>();
-    FSections = ini.Sections();
-    FSectionPlaces.clear();
-    for (int i = 0; i < FSections.size(); ++i)
-        FSectionPlaces.insert(FSections.at(i).toUpper(), i);
-    parseGeneral(ini, *map);
-    parsePdo(ini, *map);
-    parseSdo(ini, *map);
-    parseEnabledPDOs(ini, *map);
+    const TEdsObjects objects(fileName, ini);
+    parseGeneral(objects, *map);
+    parsePdo(objects, *map);
+    parseSdo(objects, *map);
+    parseEnabledPDOs(objects, *map);
     return map;
 }
 
@@ -123,97 +179,124 @@ void TEdsParser::Warn(const QString &text) const
     ShowMessageLine(FFileName + QStringLiteral(": ") + text);
 }
 
-void TEdsParser::parseGeneral(const TIniFile &ini, TEdsMap &map) const
+void TEdsParser::parseGeneral(const TEdsObjects &objects, TEdsMap &map) const
 {
-    const QString guard = QStringLiteral("100C");
-    const QString lifeTime = QStringLiteral("100D");
+    const TIniFile &ini = objects.Ini();
+    const QString defaultValue = QStringLiteral("DefaultValue");
     const QString emergency = QStringLiteral("1014");
     const QString consumers = QStringLiteral("1016sub0");
+    auto number = [&](const QString &section) {
+        return ini.SectionExists(section) ? int(std::clamp<qint64>(objects.Number(section, defaultValue, 0), 0, 0xFFFF))
+                                          : 0;
+    };
     map.EnableSyncProducer = ini.SectionExists(QStringLiteral("1006"));
-    map.GuardTimeDefault = ini.SectionExists(guard) ? ini.ReadInteger(guard, DefaultValue, 0) : 0;
-    map.LifeTimeFactorDefault = ini.SectionExists(lifeTime) ? ini.ReadInteger(lifeTime, DefaultValue, 0) : 0;
+    map.GuardTimeDefault = number(QStringLiteral("100C"));
+    map.LifeTimeFactorDefault = number(QStringLiteral("100D"));
     map.EnableNodeGuarding = map.GuardTimeDefault != 0 || map.LifeTimeFactorDefault != 0;
     map.EnableEmergencyCobId = false;
     map.EmergencyCobId = QStringLiteral("$NODEID+16#80");
     if (ini.SectionExists(emergency)) {
-        map.EnableEmergencyCobId = ini.ReadString(emergency, AccessType, QStringLiteral("RO")).toUpper() == "RW";
-        QString text = ini.ReadString(emergency, DefaultValue, QStringLiteral("$NODEID+0x80")).toUpper();
+        map.EnableEmergencyCobId =
+            ini.ReadString(emergency, QStringLiteral("AccessType"), QStringLiteral("RO")).toUpper() == "RW";
+        QString text = ini.ReadString(emergency, defaultValue, QStringLiteral("$NODEID+0x80")).toUpper();
         const qsizetype hex = text.indexOf(QLatin1String("0X"));
         if (hex >= 0)
             text.replace(hex, 2, QStringLiteral("16#"));
         map.EmergencyCobId = text;
     }
-    map.HeartbeatConsumerQty = ini.SectionExists(consumers) ? ini.ReadInteger(consumers, DefaultValue, 1) : 1;
+    // The count of consumer entries: "1016sub0", or what the compact form
+    // of 0x1016 declares.
+    qint64 quantity = 1;
+    if (ini.SectionExists(consumers))
+        quantity = objects.Number(consumers, defaultValue, 1);
+    else if (const std::vector<TEdsEntry> entries = objects.SubEntries(0x1016);
+             !entries.empty() && entries.front().SubIndex == 0)
+        quantity = objects.DefaultNumber(entries.front(), 1);
+    map.HeartbeatConsumerQty = int(std::clamp<qint64>(quantity, 0, 0xFE));
 }
 
-void TEdsParser::parsePdo(const TIniFile &ini, TEdsMap &map) const
+void TEdsParser::parsePdo(const TEdsObjects &objects, TEdsMap &map) const
 {
     auto pdoCount = [&](const char *key) {
-        const int count = ini.ReadInteger(DeviceInfo, QLatin1String(key), 0);
+        const qint64 count = objects.Number(DeviceInfo, QLatin1String(key), 0);
         if (count > MaxPdos)
             Warn(Format(_("%s is %d; a device has at most %d, the others are ignored."), {key, count, MaxPdos}));
-        return std::clamp(count, 0, MaxPdos);
+        return int(std::clamp<qint64>(count, 0, MaxPdos));
     };
-    const int receiveCount = pdoCount("NrOfRXPDO");
-    const int transmitCount = pdoCount("NrOfTXPDO");
-    const QString optional = ObjectLists[1];
-    TPdoObjects objects;
-    const QStringList entries = ListEntries(ini, optional, ini.ReadInteger(optional, SupportedObjects, 0));
-    for (const QString &entry : entries)
-        objects.Add(EdsStrToInt(entry));
-    if (objects.Overflow)
+    const int compactPdo = int(objects.Number(DeviceInfo, QStringLiteral("CompactPDO"), 0) & 0xFF);
+    TPdoLists lists;
+    for (const TListedObject &object : objects.Listed(ObjectLists[1]))
+        lists.Add(object.Index);
+    if (lists.Overflow)
         Warn(Format(_("more than %d PDO objects of one kind are listed; the others are ignored."), {MaxPdos}));
 
-    auto name = [&](int index) {
-        return index ? ini.ReadString(Eds::SectionName(quint32(index)), ParameterName, QString()) : QString();
-    };
     TPDOCollection &pdos = *map.PDOCollection();
-    for (int k = 0; k < receiveCount; ++k)
-        pdos.AddPdoRec(name(At(objects.ReceiveComm, k)), At(objects.ReceiveComm, k));
-    for (int k = 0; k < transmitCount; ++k)
-        pdos.AddPdoSend(name(At(objects.TransmitComm, k)), At(objects.TransmitComm, k));
-    for (int k = 0; k < receiveCount; ++k)
-        ReadDefaultMappings(ini, At(objects.ReceiveMapping, k), *pdos.GetReceivePDO(k));
-    for (int k = 0; k < transmitCount; ++k)
-        ReadDefaultMappings(ini, At(objects.TransmitMapping, k), *pdos.GetSendPDO(k));
+    auto add = [&](bool receive, int count, TPdoObjects &list) {
+        const int base = receive ? 0x1400 : 0x1800;
+        if (count > int(list.Comm.size()) && compactPdo != 0)
+            while (int(list.Comm.size()) < count) {
+                const int comm = FirstFree(list.Comm, base);
+                const int mapping = FirstFree(list.Mapping, base + 0x200);
+                list.Comm.push_back(comm);
+                list.Mapping.push_back(mapping);
+                DeclareImplicitPdo(*map.SDOCollection(), comm, mapping, compactPdo);
+            }
+        if (count > int(list.Comm.size())) {
+            Warn(Format(receive ? _("NrOfRXPDO is %d, but the object lists hold %d receive PDO communication objects "
+                                    "and CompactPDO is not set; the receive PDOs without one are left out.")
+                                : _("NrOfTXPDO is %d, but the object lists hold %d transmit PDO communication objects "
+                                    "and CompactPDO is not set; the transmit PDOs without one are left out."),
+                        {count, int(list.Comm.size())}));
+            count = int(list.Comm.size());
+        }
+        QStringList unmapped;
+        for (int k = 0; k < count; ++k) {
+            const int comm = list.Comm[size_t(k)];
+            const QString name = objects.Exists(comm) ? objects.Object(comm).Name
+                                                      : QStringLiteral("%1 PDO %2 parameter")
+                                                            .arg(QLatin1String(receive ? "Receive" : "Transmit"))
+                                                            .arg(k + 1);
+            TPDO *pdo = receive ? pdos.AddPdoRec(name, comm) : pdos.AddPdoSend(name, comm);
+            const int mapping = At(list.Mapping, k);
+            if (mapping == 0)
+                unmapped << Eds::SectionName(quint32(comm));
+            ReadDefaultMappings(objects, mapping, *pdo);
+        }
+        if (!unmapped.isEmpty())
+            Warn(Format(_("the PDOs of the objects %s have no mapping object listed; they cannot be mapped."),
+                        {unmapped.join(QStringLiteral(", "))}));
+    };
+    add(true, pdoCount("NrOfRXPDO"), lists.Receive);
+    add(false, pdoCount("NrOfTXPDO"), lists.Transmit);
 }
 
-void TEdsParser::ReadDefaultMappings(const TIniFile &ini, int mappingIndex, TPDO &pdo) const
+void TEdsParser::ReadDefaultMappings(const TEdsObjects &objects, int mappingIndex, TPDO &pdo) const
 {
-    const quint32 object = quint32(mappingIndex);
-    int count = EdsStrToInt(ini.ReadString(Eds::SubSectionName(object, 0), DefaultValue, QStringLiteral("0")));
+    pdo.Enabled = false;
+    const std::optional<TEdsEntry> countEntry = mappingIndex ? objects.Find(mappingIndex, 0) : std::nullopt;
+    if (!countEntry)
+        return;
+    qint64 count = objects.DefaultNumber(*countEntry, 0);
     pdo.Enabled = count > 0;
+    const QString object = Eds::SectionName(quint32(mappingIndex));
     if (count > MaxMappings) {
-        Warn(Format(_("the mapping object %s maps %d objects; a PDO maps at most %d."),
-                    {Eds::SectionName(object), count, MaxMappings}));
+        Warn(Format(_("the mapping object %s maps %d objects; a PDO maps at most %d."), {object, count, MaxMappings}));
         count = MaxMappings;
     }
     for (int i = 1; i <= count; ++i) {
+        const std::optional<TEdsEntry> entry = objects.Find(mappingIndex, i);
+        if (!entry || !entry->HasDefault)
+            objects.Refuse(countEntry->DefaultSection, countEntry->DefaultKey,
+                           Format(_("the mapping object %s maps %d objects, but its entry %d gives no mapping."),
+                                  {object, count, i}));
         TPDOMapping *mapping = pdo.AddPdoMapping(QString(), 0, 0, 0);
-        ParseMappingValue(ini.ReadString(Eds::SubSectionName(object, quint32(i)), DefaultValue, QStringLiteral("0")),
-                          *mapping);
-        const quint32 mapped = quint32(mapping->Index);
-        ReadObject(ini,
-                   mapping->SubIndex > 0 ? Eds::SubSectionName(mapped, quint32(mapping->SubIndex))
-                                         : Eds::SectionName(mapped),
-                   *mapping);
+        if (!ParseMappingValue(entry->Default, *mapping) || mapping->Index == 0)
+            objects.Refuse(entry->DefaultSection, entry->DefaultKey,
+                           Format(_("%s=%s is not a PDO mapping (0xIIIISSLL: index, sub-index, bit length)."),
+                                  {entry->DefaultKey, entry->Default}));
+        if (const std::optional<TEdsEntry> mapped = objects.Find(mapping->Index, mapping->SubIndex))
+            ReadObject(*mapped, *mapping);
     }
-}
-
-QStringList TEdsParser::SubSections(const QString &objectSection) const
-{
-    QStringList subSections;
-    const QString object = objectSection.toUpper();
-    const auto place = FSectionPlaces.constFind(object);
-    if (place == FSectionPlaces.constEnd())
-        return subSections;
-    for (int i = *place + 1; i < FSections.size(); ++i) {
-        const QString next = FSections.at(i).toUpper();
-        if (!next.contains(object))
-            break;
-        subSections << next;
-    }
-    return subSections;
 }
 
 int TEdsParser::GetSubIndex(const QString &section)
@@ -223,84 +306,60 @@ int TEdsParser::GetSubIndex(const QString &section)
     return sub >= 0 && Eds::ParseDigits(section.mid(sub + 3), 16, value) ? int(value) : 0;
 }
 
-namespace {
-
-// Every object of the three object lists, sorted as text.
-QStringList SortedObjects(const TIniFile &ini, bool countsAsEdsNumbers)
+void TEdsParser::parseSdo(const TEdsObjects &objects, TEdsMap &map) const
 {
-    QStringList entries;
-    for (const QString &list : ObjectLists) {
-        const int count = countsAsEdsNumbers ? EdsStrToInt(ini.ReadString(list, SupportedObjects, QStringLiteral("0")))
-                                             : ini.ReadInteger(list, SupportedObjects, 0);
-        for (const QString &entry : ListEntries(ini, list, count))
-            if (!entry.isEmpty())
-                entries << entry.toLower();
-    }
-    entries.sort();
-    return entries;
-}
-
-} // namespace
-
-void TEdsParser::parseSdo(const TIniFile &ini, TEdsMap &map) const
-{
-    auto add = [&](int index, const QString &section, int subIndex) {
+    auto add = [&](int index, const TEdsEntry &entry) {
         TSDO *sdo = map.SDOCollection()->Add();
         sdo->AbortIfError = false;
         sdo->Index = index;
-        sdo->SubIndex = subIndex;
-        ReadObject(ini, section, *sdo);
+        sdo->SubIndex = entry.SubIndex;
+        ReadObject(entry, *sdo);
     };
-    for (const QString &entry : SortedObjects(ini, false)) {
-        const int index = EdsStrToInt(entry);
-        const QString section = Eds::SectionName(quint32(index));
-        if (!ini.SectionExists(section))
+    for (const TListedObject &listed : SortedObjects(objects)) {
+        if (!objects.Exists(listed.Index))
             continue;
-        add(index, section, 0);
-        if (ini.ReadInteger(section, QStringLiteral("SubNumber"), 0) > 0)
-            for (const QString &sub : SubSections(section))
-                add(index, sub, GetSubIndex(sub));
+        add(listed.Index, objects.Object(listed.Index));
+        for (const TEdsEntry &entry : objects.SubEntries(listed.Index))
+            add(listed.Index, entry);
     }
 }
 
-void TEdsParser::parseEnabledPDOs(const TIniFile &ini, TEdsMap &map) const
+void TEdsParser::parseEnabledPDOs(const TEdsObjects &objects, TEdsMap &map) const
 {
     TPDO &mappable = *map.EnabledPDO();
     mappable.Clear();
-    auto add = [&](int index, const QString &section, int subIndex) {
-        TPDOMapping *mapping =
-            mappable.AddPdoMapping(ini.ReadString(section, ParameterName, QString()), index, 0, subIndex);
-        mapping->DataType =
-            EdsDataTypeToElementary(EdsStrToInt(ini.ReadString(section, DataType, QStringLiteral("0"))));
+    auto add = [&](int index, const TEdsEntry &entry, int subIndex) {
+        TPDOMapping *mapping = mappable.AddPdoMapping(entry.Name, index, 0, subIndex);
+        mapping->DataType = EdsDataTypeToElementary(entry.DataType);
         mapping->BitLength = ElementaryBitLength(mapping->DataType);
-        mapping->AccessType = ini.ReadString(section, AccessType, QStringLiteral("RO")).toUpper();
-        mapping->DefaultValue = EdsStrToInt(ini.ReadString(section, DefaultValue, QStringLiteral("0")));
+        mapping->AccessType = AccessOrReadOnly(entry);
+        mapping->DefaultValue = EdsStrToInt(entry.Default);
     };
-    for (const QString &entry : SortedObjects(ini, true)) {
-        const int index = EdsStrToInt(entry);
-        const QString section = Eds::SectionName(quint32(index));
-        if (!ini.SectionExists(section))
+    for (const TListedObject &listed : SortedObjects(objects)) {
+        if (!objects.Exists(listed.Index))
             continue;
-        if (EdsStrToInt(ini.ReadString(section, QStringLiteral("SubNumber"), QStringLiteral("0"))) == 0) {
-            if (IsMappable(ini, section))
-                add(index, section, -1);
+        const TEdsEntry object = objects.Object(listed.Index);
+        const std::vector<TEdsEntry> entries = objects.SubEntries(listed.Index);
+        if (entries.empty()) {
+            if (IsMappable(object))
+                add(listed.Index, object, -1);
             continue;
         }
         bool heading = false;
-        for (const QString &sub : SubSections(section)) {
-            if (!IsMappable(ini, sub))
+        for (const TEdsEntry &entry : entries) {
+            if (!IsMappable(entry))
                 continue;
             if (!heading)
-                mappable.AddPdoMapping(ini.ReadString(section, ParameterName, QString()), index, 0, -2);
+                mappable.AddPdoMapping(object.Name, listed.Index, 0, -2);
             heading = true;
-            add(index, sub, GetSubIndex(sub));
+            add(listed.Index, entry, entry.SubIndex);
         }
     }
 }
 
 std::unique_ptr<TEdsInfo> TEdsParser::parseInfo(const QString &fileName)
 {
-    return parseInfo(fileName, TIniFile(fileName));
+    return parseInfo(fileName, ReadFile(fileName));
 }
 
 std::unique_ptr<TEdsInfo> TEdsParser::parseInfo(const QString &fileName, const TIniFile &ini)

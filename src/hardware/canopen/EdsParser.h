@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,7 +11,7 @@
 struct TEdsInfo;
 class TEdsInfoCollection;
 class TEdsMap;
-class TIniFile;
+class TEdsObjects;
 class TNetRemoteCan;
 class TPDO;
 
@@ -23,20 +24,23 @@ public:
     // lies beside it.
     const QString &FileName() const { return FFileName; }
 
-    // A missing file parses as an empty one.
+    // An EDS file's text: UTF-8 when its bytes are, else Windows-1252 (a
+    // superset of Latin-1, which device vendors' tools write); a missing
+    // file is an empty one.
+    static TIniFile ReadFile(const QString &fileName);
+
+    // A missing file parses as an empty one. A value the parser needs and
+    // cannot read throws, naming the file, section and line; a file that
+    // leaves its PDOs without objects is reported and read without them.
     std::unique_ptr<TEdsMap> parse(const QString &fileName);
     // The file's text already read into `ini`: `fileName` names the file in
     // messages and leads to its device specification document.
     std::unique_ptr<TEdsMap> parse(const QString &fileName, const TIniFile &ini);
-    void parseGeneral(const TIniFile &ini, TEdsMap &map) const;
-    void parsePdo(const TIniFile &ini, TEdsMap &map) const;
-    void parseSdo(const TIniFile &ini, TEdsMap &map) const;
-    void parseEnabledPDOs(const TIniFile &ini, TEdsMap &map) const;
+    void parseGeneral(const TEdsObjects &objects, TEdsMap &map) const;
+    void parsePdo(const TEdsObjects &objects, TEdsMap &map) const;
+    void parseSdo(const TEdsObjects &objects, TEdsMap &map) const;
+    void parseEnabledPDOs(const TEdsObjects &objects, TEdsMap &map) const;
 
-    // The sub-sections of an object: the sections right after the object's
-    // own (its first place in the file) whose names contain the object's
-    // section name, up to the first that does not.
-    QStringList SubSections(const QString &objectSection) const;
     // The hexadecimal number after "SUB"; 0 without one.
     static int GetSubIndex(const QString &section);
 
@@ -62,12 +66,8 @@ private:
     // The text of the document beside the EDS parsed last; none without one.
     std::optional<QByteArray> ReadXmlSpecs() const;
     // A mapping object's default mappings into the PDO, which they enable.
-    void ReadDefaultMappings(const TIniFile &ini, int mappingIndex, TPDO &pdo) const;
+    void ReadDefaultMappings(const TEdsObjects &objects, int mappingIndex, TPDO &pdo) const;
     void Warn(const QString &text) const;
 
     QString FFileName;
-    // The file's sections in order, and where each name (upper-cased) is
-    // first.
-    QStringList FSections;
-    QHash<QString, int> FSectionPlaces;
 };

@@ -111,9 +111,16 @@ public:
     // the PDO has no mapping or the group has no such variable.
     int GetVariablesAddress(const TPDO *pdo) const;
 
-    // The SDO lists the master writes when the network starts. Each entry
-    // takes its access type from the EDS's object list (`eds`), else from a
-    // fixed fallback. Direction 0 is a receive PDO, 1 a transmit PDO.
+    // Whether the EDS's object list (`eds`) declares that entry: a device
+    // refuses a write to an entry it does not have. An empty list (no EDS
+    // known) declares every entry.
+    static bool EdsDeclares(const TSDOCollection &eds, int index, int subIndex);
+
+    // The SDO lists the master writes when the network starts. Both write
+    // only the entries the EDS declares; a builder returns null for a write
+    // left out. Each entry takes its access type from the EDS's object,
+    // else from a fixed fallback. Direction 0 is a receive PDO, 1 a
+    // transmit PDO.
     void CreateConfigSdos(const TSDOCollection &eds);
     TSDO *CreateConfigSdo1005(TSDOCollection &list, bool syncProducer, const TSDOCollection &eds) const;
     static TSDO *CreateConfigSdo100C(TSDOCollection &list, bool guarding, const TSDOCollection &eds, int guardTime);

@@ -19,11 +19,13 @@ qint64 Signed32(quint32 value)
     return qint64(qint32(value));
 }
 
-// Appends one write; its access type is the EDS object's when the EDS has
-// that object, else the fallback.
+// Appends one write of an entry the EDS declares; its access type is the
+// EDS object's when the EDS has that object, else the fallback.
 TSDO *Append(TSDOCollection &list, const QString &name, int index, int subIndex, TElementaryDataType type, qint64 value,
              const TSDOCollection &eds, const char *fallback = "RW")
 {
+    if (!TNetRemoteCan::EdsDeclares(eds, index, subIndex))
+        return nullptr;
     TSDO *sdo = list.Add();
     sdo->Name = name;
     sdo->Index = index;
@@ -37,14 +39,6 @@ TSDO *Append(TSDOCollection &list, const QString &name, int index, int subIndex,
     return sdo;
 }
 
-// A configuration object is written only to a device whose EDS declares
-// it: the device would refuse a write to an object it does not have. An
-// empty list (no EDS known) writes them all.
-bool Declares(const TSDOCollection &eds, int index)
-{
-    return eds.Count() == 0 || eds.Find(index, 0);
-}
-
 const TNetLocalCan *PortOf(const TNetRemoteCan &node)
 {
     return dynamic_cast<const TNetLocalCan *>(node.NetLocal);
@@ -52,10 +46,13 @@ const TNetLocalCan *PortOf(const TNetRemoteCan &node)
 
 } // namespace
 
+bool TNetRemoteCan::EdsDeclares(const TSDOCollection &eds, int index, int subIndex)
+{
+    return eds.Count() == 0 || eds.Find(index, subIndex);
+}
+
 TSDO *TNetRemoteCan::CreateConfigSdo1005(TSDOCollection &list, bool syncProducer, const TSDOCollection &eds) const
 {
-    if (!Declares(eds, 0x1005))
-        return nullptr;
     const TNetLocalCan *port = PortOf(*this);
     quint32 value = port && port->EnableSyncGeneration ? quint32(port->SyncCobId) : 0;
     if (syncProducer)
@@ -65,23 +62,19 @@ TSDO *TNetRemoteCan::CreateConfigSdo1005(TSDOCollection &list, bool syncProducer
 
 TSDO *TNetRemoteCan::CreateConfigSdo100C(TSDOCollection &list, bool guarding, const TSDOCollection &eds, int guardTime)
 {
-    if (!Declares(eds, 0x100C))
-        return nullptr;
     return Append(list, QStringLiteral("Guard Time"), 0x100C, 0, edtUint, guarding ? guardTime : 0, eds);
 }
 
 TSDO *TNetRemoteCan::CreateConfigSdo100D(TSDOCollection &list, bool guarding, const TSDOCollection &eds,
                                          int lifeTimeFactor)
 {
-    if (!Declares(eds, 0x100D))
-        return nullptr;
     return Append(list, QStringLiteral("Life Time Factor"), 0x100D, 0, edtByte, guarding ? lifeTimeFactor : 0, eds);
 }
 
 TSDO *TNetRemoteCan::CreateConfigSdo1014(TSDOCollection &list, bool emergency, const TSDOCollection &eds,
                                          const QString &cobId) const
 {
-    if (!HasEmergency || !Declares(eds, 0x1014))
+    if (!HasEmergency)
         return nullptr;
     const qint64 parsed = emergency ? ParseCobId(cobId) : InvalidCobId;
     const qint64 value = parsed >= 0 ? Signed32(quint32(parsed)) : qint64(DisabledBit);
@@ -91,8 +84,6 @@ TSDO *TNetRemoteCan::CreateConfigSdo1014(TSDOCollection &list, bool emergency, c
 TSDO *TNetRemoteCan::CreateConfigSdo1016(TSDOCollection &list, int subIndex, const TSDOCollection &eds, int time,
                                          int nodeId)
 {
-    if (!Declares(eds, 0x1016))
-        return nullptr;
     const quint32 value = quint32(nodeId) * 0x10000u + quint32(time);
     return Append(list, QStringLiteral("Consumer Heartbeat Time"), 0x1016, subIndex, edtUDInt, Signed32(value), eds);
 }
@@ -100,8 +91,6 @@ TSDO *TNetRemoteCan::CreateConfigSdo1016(TSDOCollection &list, int subIndex, con
 TSDO *TNetRemoteCan::CreateConfigSdo1017(TSDOCollection &list, bool heartbeat, const TSDOCollection &eds,
                                          int producerTime)
 {
-    if (!Declares(eds, 0x1017))
-        return nullptr;
     return Append(list, QStringLiteral("Producer Heartbeat Time"), 0x1017, 0, edtUint, heartbeat ? producerTime : 0,
                   eds);
 }

@@ -112,8 +112,16 @@ void TCanConfigEditor::Load()
                                        "shown read-only."),
                                      {path, FNode.Name}));
     else {
-        FEds = TEdsParser().parse(path);
-        FNode.HasEmergency = FEds->EnableEmergencyCobId;
+        try {
+            FEds = TEdsParser().parse(path);
+            FNode.HasEmergency = FEds->EnableEmergencyCobId;
+        } catch (const K7Exception &refusal) {
+            FReadOnly = true;
+            FEds = std::make_unique<TEdsMap>();
+            Dialogs().ShowMessage(Format(_("The EDS file of remote device %s is refused: %s Its settings are shown "
+                                           "read-only."),
+                                         {FNode.Name, refusal.Message()}));
+        }
     }
     LoadGeneral();
     FPdos = FNode.PDOCollection()->Clone();
@@ -137,11 +145,17 @@ void TCanConfigEditor::LoadGeneral()
     FGeneral.SyncProducer =
         (FNode.CtrlGenSyncProducer != ctsNone || FEds->EnableSyncProducer) && FNode.EnableSyncProducer;
     LoadNodeGuard();
-    FGeneral.Emergency = FNode.EnableEmergency;
+    const bool emergency = DeviceHas(0x1014);
+    FGeneral.Emergency = emergency && FNode.EnableEmergency;
     FGeneral.EmergencyCobId = FNode.EmergencyCobId;
-    FEnabling.Emergency = ApplyCtrlSpec(FNode.CtrlEmEnable, FEds->EnableEmergencyCobId);
-    FEnabling.EmergencyCobId = ApplyCtrlSpec(FNode.CtrlEmCobId, FEds->EnableEmergencyCobId);
+    FEnabling.Emergency = emergency && ApplyCtrlSpec(FNode.CtrlEmEnable, FEds->EnableEmergencyCobId);
+    FEnabling.EmergencyCobId = emergency && ApplyCtrlSpec(FNode.CtrlEmCobId, FEds->EnableEmergencyCobId);
     LoadHeartbeat();
+}
+
+bool TCanConfigEditor::DeviceHas(int index) const
+{
+    return TNetRemoteCan::EdsDeclares(*FEds->SDOCollection(), index, 0);
 }
 
 void TCanConfigEditor::LoadNodeGuard()
@@ -159,15 +173,25 @@ void TCanConfigEditor::LoadNodeGuard()
 
 void TCanConfigEditor::LoadHeartbeat()
 {
-    FGeneral.HeartbeatGeneration = FNode.EnableHeartbeatGeneration;
-    FEnabling.HeartbeatGeneration = ApplyCtrlSpec(FNode.CtrlHBEnable, true);
+    const bool producer = DeviceHas(0x1017);
+    FGeneral.HeartbeatGeneration = producer && FNode.EnableHeartbeatGeneration;
+    FEnabling.HeartbeatGeneration = producer && ApplyCtrlSpec(FNode.CtrlHBEnable, true);
     if (FGeneral.HeartbeatGeneration) {
         FGeneral.ProducerTime = QString::number(FNode.HeartbeatProducerTime);
         FEnabling.ProducerTime = ApplyCtrlSpec(FNode.CtrlHBProducerTime, true);
     }
+    FEnabling.Consumers = DeviceHas(0x1016);
     for (int n = 1; n <= FNode.HeartbeatConsumerQty(); ++n)
-        FGeneral.Consumers.push_back({FNode.GetHeartbeatConsumerEnabled(n), FNode.GetHeartbeatConsumerNodeId(n),
-                                      FNode.GetHeartbeatConsumerTime(n)});
+        FGeneral.Consumers.push_back({FEnabling.Consumers && FNode.GetHeartbeatConsumerEnabled(n),
+                                      FNode.GetHeartbeatConsumerNodeId(n), FNode.GetHeartbeatConsumerTime(n)});
+}
+
+QString TCanConfigEditor::NodeIdWarning(int nodeId) const
+{
+    for (const TNetRemoteCan *other : OtherNodes(FNode))
+        if (other->NodeId == nodeId)
+            return Format(_("Node ID %d is already used by %s on this network."), {nodeId, other->Name});
+    return QString();
 }
 
 QString TCanConfigEditor::LeaveNodeId(const QString &text) const

@@ -52,6 +52,7 @@ struct TCanGeneralEnabling {
     bool EmergencyCobId = false;
     bool HeartbeatGeneration = true;
     bool ProducerTime = false;
+    bool Consumers = true;
 };
 
 // A row of the user SDO grid: the object and the text of its value.
@@ -87,6 +88,9 @@ public:
     QString LeaveNodeId(const QString &text) const;
     // Unticking disables the producer time and sets it to "0".
     void SetHeartbeatGeneration(bool on);
+    // Which other node of the port already has that node id, as a warning;
+    // empty when none has.
+    QString NodeIdWarning(int nodeId) const;
 
     // The PDO trees; direction 0 is the receive tree, 1 the transmit tree.
     int PdoCount(int direction) const;
@@ -135,6 +139,9 @@ private:
     void LoadGeneral();
     void LoadNodeGuard();
     void LoadHeartbeat();
+    // Whether the EDS declares the object: a feature the device lacks is
+    // shown off and cannot be switched on.
+    bool DeviceHas(int index) const;
     QString Check() const;
     QString CheckPdoCounts() const;
     bool ReplacePDOs();

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -145,13 +146,26 @@ QGroupBox *TFrmCanConfig::GeneralGroup(QWidget *parent)
     auto *group = new QGroupBox(_("General"), parent);
     FNodeId = SpinBox(group, 127);
     FNodeId->setObjectName(QStringLiteral("NodeId"));
+    FNodeIdWarning = new QLabel(group);
+    FNodeIdWarning->setObjectName(QStringLiteral("NodeIdWarning"));
+    FNodeIdWarning->setWordWrap(true);
+    FNodeIdWarning->hide();
     FSyncProducer = new QCheckBox(_("Enable Sync Producer"), group);
     FOptional = new QCheckBox(_("This device is optional inside the network"), group);
     auto *form = new QFormLayout(group);
     form->addRow(_("Node ID:"), FNodeId);
+    form->addRow(FNodeIdWarning);
     form->addRow(FSyncProducer);
     form->addRow(FOptional);
+    connect(FNodeId, &QSpinBox::valueChanged, this, [this] { ShowNodeIdWarning(); });
     return group;
+}
+
+void TFrmCanConfig::ShowNodeIdWarning()
+{
+    const QString warning = FEditor->NodeIdWarning(FNodeId->value());
+    FNodeIdWarning->setText(warning);
+    FNodeIdWarning->setVisible(!warning.isEmpty());
 }
 
 QGroupBox *TFrmCanConfig::NodeGuardGroup(QWidget *parent)
@@ -237,6 +251,8 @@ void TFrmCanConfig::LoadGeneralPage()
     FProducerTime->setValue(page.ProducerTime.toInt());
     FProducerTime->setEnabled(enabling.ProducerTime);
     FillConsumers();
+    FConsumers->setEnabled(enabling.Consumers);
+    ShowNodeIdWarning();
     FFilling = false;
 }
 

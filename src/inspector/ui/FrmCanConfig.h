@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -62,6 +63,7 @@ private:
     QWidget *SdoPage();
     void LoadGeneralPage();
     void ReadGeneralPage();
+    void ShowNodeIdWarning();
     void FillConsumers();
     void BuildPdoTree(int direction);
     void PdoTicked(int direction, QTreeWidgetItem *item);
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<TCanConfigEditor> FEditor;
     QTabWidget *FPages = nullptr;
     QSpinBox *FNodeId = nullptr;
+    QLabel *FNodeIdWarning = nullptr;
     QCheckBox *FSyncProducer = nullptr;
     QCheckBox *FOptional = nullptr;
     QGroupBox *FNodeGuard = nullptr;

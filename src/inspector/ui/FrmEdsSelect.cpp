@@ -8,6 +8,7 @@
 #include "shell/commands/CatchBoundary.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,9 +34,11 @@ TFrmEdsSelect::TFrmEdsSelect(QWidget *parent) : QDialog(parent), FChooser(std::m
     FDevices = new QTreeWidget(this);
     FDevices->setObjectName(QStringLiteral("Devices"));
     FDevices->setRootIsDecorated(false);
-    FDevices->setHeaderLabels({_("Name"), _("Vendor"), _("Version")});
+    // The file tells apart two descriptions of the same product.
+    FDevices->setHeaderLabels({_("Name"), _("File"), _("Vendor"), _("Version")});
     FDevices->header()->resizeSection(0, 200);
-    FDevices->header()->resizeSection(1, 180);
+    FDevices->header()->resizeSection(1, 150);
+    FDevices->header()->resizeSection(2, 150);
     auto *import = new QPushButton(_("Import..."), this);
 
     auto *device = new QGroupBox(_("Device"), this);
@@ -89,7 +92,8 @@ void TFrmEdsSelect::ListDevices()
 {
     FDevices->clear();
     for (const TEdsInfo *info : FChooser->Devices(FVendor->currentText())) {
-        auto *item = new QTreeWidgetItem(FDevices, {info->Name, info->Vendor, info->Version});
+        auto *item =
+            new QTreeWidgetItem(FDevices, {info->Name, QFileInfo(info->Path).fileName(), info->Vendor, info->Version});
         item->setData(0, InfoRole, QVariant::fromValue(static_cast<const void *>(info)));
     }
     ShowInfo();

@@ -459,7 +459,7 @@ TNetRemoteCan *TProject::AddNetRemote(TController *controller, TNetLocalCan &por
     auto created = std::make_unique<TNetRemoteCan>();
     created->NodeId = port.GetFreeNodeId();
     created->SetEDSPath(edsPath);
-    const TIniFile eds(edsPath);
+    const TIniFile eds = TEdsParser::ReadFile(edsPath);
     created->DeviceType = TEdsParser::parseInfo(edsPath, eds)->Name;
     created->Name = path.GetNextFreeNetRemoteName(created->DeviceType);
     auto *node = static_cast<TNetRemoteCan *>(port.Add(std::move(created)));
