@@ -130,6 +130,8 @@ void TestGraphView::initTestCase()
     QVERIFY(program);
     QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Total"), QStringLiteral("DINT")));
     QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Elapsed"), QStringLiteral("TIME")));
+    // One that no pen names before the case that names it alone.
+    QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Count"), QStringLiteral("DINT")));
     QCOMPARE(FController->Graphs()->Count(), 1);
     FGraph = FController->Graphs()->Item(0);
     QCOMPARE(FGraph->Name, QStringLiteral("Graph 1"));
@@ -311,23 +313,23 @@ void TestGraphView::aNewPenShowsAndNamesAProgramsVariableAlone()
     TypeProperty("variable", QStringLiteral("Lamp"));
     FWorkbench->Select(Node(graph));
     FWorkbench->Popup("PmGraph", "Add Pen");
-    TGraphItem *total = graph->Items().Item(1);
-    QCOMPARE(manager->SelectedNode(), Node(total));
-    QVERIFY(lamp->PenColor() != total->PenColor());
-    QVERIFY(lamp->PenColor() != int(clSilver) && total->PenColor() != int(clSilver));
+    TGraphItem *count = graph->Items().Item(1);
+    QCOMPARE(manager->SelectedNode(), Node(count));
+    QVERIFY(lamp->PenColor() != count->PenColor());
+    QVERIFY(lamp->PenColor() != int(clSilver) && count->PenColor() != int(clSilver));
 
     FWorkbench->Dialogs.Shown.clear();
     TypeProperty("variable", QStringLiteral("Nowhere"));
     QCOMPARE(Messages().size(), 1);
     QVERIFY2(Messages().front().contains(QLatin1String("<program>.<variable>")), qPrintable(Messages().front()));
-    TypeProperty("variable", QStringLiteral("total"));
+    TypeProperty("variable", QStringLiteral("count"));
     QCOMPARE(Messages().size(), 1);
-    QCOMPARE(total->VariableName(), QStringLiteral("Program0.Total"));
-    QCOMPARE(inspector.Page().Find(QStringLiteral("variable"))->Value(), QStringLiteral("Program0.Total"));
+    QCOMPARE(count->VariableName(), QStringLiteral("Program0.Count"));
+    QCOMPARE(inspector.Page().Find(QStringLiteral("variable"))->Value(), QStringLiteral("Program0.Count"));
 
     TPOU *program = FController->App()->Find(QStringLiteral("Program0"));
     const TDataBlockLayout block = LastPlacedDataBlock(FController->LastBuild(), *program);
-    QVERIFY(FPeer.Poke(block.AddressOf(*program->FindVariable(QStringLiteral("Total"))), Little(4242, 4)));
+    QVERIFY(FPeer.Poke(block.AddressOf(*program->FindVariable(QStringLiteral("Count"))), Little(4242, 4)));
     FWorkbench->Select(Node(graph));
     FWorkbench->Popup("PmGraph", "Run");
     QVERIFY(graph->Running());
@@ -335,8 +337,8 @@ void TestGraphView::aNewPenShowsAndNamesAProgramsVariableAlone()
     QVERIFY(view);
     // A tick before the supervision's first answer plots nothing.
     view->TimerTick();
-    QVERIFY(WaitFor([&] { return total->PenGraph()->FlagText() == QLatin1String("Program0.Total [4242]"); }));
-    const TQueueScroll &samples = total->PenGraph()->Queue();
+    QVERIFY(WaitFor([&] { return count->PenGraph()->FlagText() == QLatin1String("Program0.Count [4242]"); }));
+    const TQueueScroll &samples = count->PenGraph()->Queue();
     for (int age = 0; age <= samples.Last(); ++age)
         QCOMPARE(samples.Get(age), 4242);
 
