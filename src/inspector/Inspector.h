@@ -42,6 +42,9 @@ public:
     // Rebuilds the page now, as the posted refresh does: nothing without an
     // inspected object; a failure leaves the page empty and is logged.
     void WMRefreshProperties();
+    // Builds the page again, whatever its kind, after a language switch:
+    // its captions and listed values are the new language's.
+    void Retranslate() { Build(); }
 
     // IInspector.
     void ClearProperties() override;

@@ -1,5 +1,6 @@
 #include "comm/graphs/Graphs.h"
 #include "model/log/LogManager.h"
+#include "model/settings/Color.h"
 #include "platform/Dialogs.h"
 
 #include <QtTest>
@@ -81,12 +82,16 @@ void TestGraphs::newGraphsAndPensTakeTheirDefaults()
     TGraphItem *b = first->Add();
     QCOMPARE(a->Name, QStringLiteral("Item1"));
     QCOMPARE(b->Name, QStringLiteral("Item2"));
-    QCOMPARE(a->PenColor(), 0xC0C0C0);
+    // Each new pen draws in a colour no other pen of the graph has.
+    QCOMPARE(TColor(a->PenColor()), clBlue);
+    QCOMPARE(TColor(b->PenColor()), clRed);
     QVERIFY(a->Enabled());
     QVERIFY(a->VariableName().isEmpty());
     QCOMPARE(a->GraphData(), first);
     first->Items().Delete(a);
-    QCOMPARE(first->Add()->Name, QStringLiteral("Item1")); // first free number
+    TGraphItem *again = first->Add();
+    QCOMPARE(again->Name, QStringLiteral("Item1")); // first free number
+    QCOMPARE(TColor(again->PenColor()), clBlue);    // first free colour
     QCOMPARE(first->Add()->Name, QStringLiteral("Item3"));
 }
 

@@ -755,7 +755,10 @@ void TestInspectorPages::graphPen()
     QCOMPARE(f.Value("variable"), QStringLiteral("%MW5"));
     // A variable that is not there: a warning, and stored all the same.
     QVERIFY(f.Commit("variable", "Nowhere", &messages));
-    QCOMPARE(messages, QStringList{"Invalid variable"});
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.front().startsWith(QLatin1String("Invalid variable\r\n")) &&
+                 messages.front().contains(QLatin1String("<program>.<variable>")),
+             qPrintable(messages.front()));
     QCOMPARE(pen.VariableName(), QStringLiteral("Nowhere"));
     QVERIFY(f.Commit("color", ""));
     QCOMPARE(pen.PenColor(), int(clWhite));

@@ -6,6 +6,9 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "inspector/ui/FrmAddPou.h"
+#include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/PropertyGrid.h"
+#include "inspector/ui/PropertyGridModel.h"
 #include "inspector/ui/TaskControls.h"
 #include "ladder/editing/LadderHelp.h"
 #include "ladder/editing/OperandEditing.h"
@@ -35,6 +38,9 @@
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/FrmChangeFamily.h"
 #include "shell/ui/FrmConfig.h"
+#include "shell/ui/FrmCrossReference.h"
+#include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/FrmHardwareCatalog.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/FrmHome.h"
 #include "shell/ui/FrmNewController.h"
@@ -46,6 +52,7 @@
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/SearchWindows.h"
 #include "shell/ui/WebBrowser.h"
 #include "shell/ui/WebPages.h"
 #include "support/BuildFixtures.h"
@@ -92,6 +99,35 @@ QStringList MenuTitles(const TMainForm &form)
     return titles;
 }
 
+// The texts a window shows in its labels, buttons and choosers, and the
+// caption of its page's tab.
+QStringList Captions(const TMainForm &form, const QWidget &window)
+{
+    QStringList texts{form.Pages().tabText(form.Pages().indexOf(const_cast<QWidget *>(&window)))};
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        texts << label->text();
+    for (const QPushButton *button : window.findChildren<QPushButton *>())
+        texts << button->text();
+    for (const QComboBox *box : window.findChildren<QComboBox *>())
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    return texts;
+}
+
+// The captions of the Properties page: its categories and their items.
+QStringList PropertyCaptions(const TMainForm &form)
+{
+    const QAbstractItemModel &grid = form.Properties()->View()->GridModel();
+    QStringList texts;
+    for (int c = 0; c < grid.rowCount(); ++c) {
+        const QModelIndex category = grid.index(c, 0);
+        texts << category.data().toString();
+        for (int i = 0; i < grid.rowCount(category); ++i)
+            texts << grid.index(i, 0, category).data().toString();
+    }
+    return texts;
+}
+
 QString HomeText(TMainForm &form)
 {
     TFrmHome *home = form.WebPages().GetWebBrowser(false, false);
@@ -112,6 +148,7 @@ private slots:
     void changeFamilyOpensTheConvertedProject();
     void securityPasswords();
     void portugueseRetranslatesTheWorkbench();
+    void aSwitchReachesEveryOpenWindow();
     void layoutsSurviveARestart();
     void helpOfTheTimerBox();
     void codeAreaKeysComeBeforeShortcuts();
@@ -314,6 +351,51 @@ void TestDesktop::portugueseRetranslatesTheWorkbench()
     w.Trigger("ActionEnglish");
     QCOMPARE(MenuTitles(*w.Form).value(0), QStringLiteral("&File"));
     QVERIFY(HomeText(*w.Form).contains(QStringLiteral("Recent projects")));
+}
+
+// A switch reaches every window open at the time, not only those opened
+// after it: the Global Variables page and its tab, the catalog, the
+// Properties page of the selected node, and the help commands of the
+// pages the language has; and back.
+void TestDesktop::aSwitchReachesEveryOpenWindow()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *controller = w.Project()->Controllers()[0];
+    w.Select(FirstOfKind(w.Form->TreeModel().Root(), pntGlobalDataBlock));
+    w.Popup("PmGlobalVariables", "Show Manager");
+    auto *globals = qobject_cast<TFrmGlobalDB *>(w.Form->Pages().ActiveForm());
+    QVERIFY(globals);
+    TFrmHardwareCatalog &catalog = w.Form->HardwareCatalog();
+    w.Form->ShowDockWindow(&catalog, sdsShow);
+    w.Form->ShowDockWindow(w.Form->SearchWindows().CrossReferenceWindow(), sdsShow);
+    w.SelectController(controller);
+    QVERIFY(Captions(*w.Form, *globals).contains(QStringLiteral("Global Variables")));
+    QVERIFY(Captions(*w.Form, *globals).contains(QStringLiteral("Group")));
+    QVERIFY(PropertyCaptions(*w.Form).contains(QStringLiteral("Name")));
+    QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
+
+    w.Trigger("ActionPortuguese");
+    QStringList shown = Captions(*w.Form, *globals);
+    QVERIFY2(shown.contains(QStringLiteral("Variáveis globais")) && shown.contains(QStringLiteral("Grupo")) &&
+                 shown.contains(QStringLiteral("USUÁRIO")) && !shown.contains(QStringLiteral("Group")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    shown = Captions(*w.Form, catalog);
+    QVERIFY2(shown.contains(QStringLiteral("Família")), qPrintable(shown.join(QLatin1Char('|'))));
+    shown = Captions(*w.Form, *w.Form->SearchWindows().CrossReferenceWindow());
+    QVERIFY2(shown.contains(QStringLiteral("Tipo de filtro")), qPrintable(shown.join(QLatin1Char('|'))));
+    shown = PropertyCaptions(*w.Form);
+    QVERIFY2(shown.contains(QStringLiteral("Nome")) && !shown.contains(QStringLiteral("Name")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    // The pages of these two commands are Portuguese ones.
+    QVERIFY(w.Enabled("ActionInstructionsHelp") && w.Enabled("ActionHardwareCatalog"));
+
+    w.Trigger("ActionEnglish");
+    shown = Captions(*w.Form, *globals) + Captions(*w.Form, catalog) + PropertyCaptions(*w.Form);
+    QVERIFY2(shown.contains(QStringLiteral("Global Variables")) && shown.contains(QStringLiteral("Group")) &&
+                 shown.contains(QStringLiteral("Family")) && shown.contains(QStringLiteral("Name")),
+             qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
 }
 
 void TestDesktop::layoutsSurviveARestart()

@@ -4,6 +4,9 @@
 #include "comm/graphs/Graphs.h"
 #include "comm/supervision/Tag.h"
 #include "comm/ui/FrmGraphView.h"
+#include "inspector/Inspector.h"
+#include "inspector/ui/FrmProperties.h"
+#include "inspector/ui/PropertyGrid.h"
 #include "model/app/App.h"
 #include "model/archive/ArchiveSecurity.h"
 #include "model/globals/GlobalDataBlock.h"
@@ -12,6 +15,7 @@
 #include "model/iec/IECReference.h"
 #include "model/pou/DataBlockLayout.h"
 #include "model/pou/POU.h"
+#include "model/settings/Color.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -25,6 +29,7 @@
 #include "support/Workbench.h"
 
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -74,6 +79,7 @@ private Q_SLOTS:
     void doubleClickOpensThePageAndRunNeedsAnOnlineController();
     void runPlotsTheVariablesOfThePens();
     void aProgramsOwnVariablesPlot();
+    void aNewPenShowsAndNamesAProgramsVariableAlone();
     void stopKeepsTheTagsAndClosingReleasesThem();
     void goingOfflineStopsAtTheNextTick();
     void deletingARunningGraph();
@@ -94,6 +100,8 @@ private:
     TGraphItem *AddPen(const char *variable) { return AddPen(FGraph, variable); }
     TGraphItem *AddPen(TGraphData *graph, const char *variable);
     QStringList Messages() const { return FWorkbench->Dialogs.Texts(); }
+    // Types the text into the Properties page's item and presses Enter.
+    void TypeProperty(const char *key, const QString &text);
 
     std::unique_ptr<TWorkbench> FWorkbench;
     TController *FController = nullptr;
@@ -122,6 +130,8 @@ void TestGraphView::initTestCase()
     QVERIFY(program);
     QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Total"), QStringLiteral("DINT")));
     QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Elapsed"), QStringLiteral("TIME")));
+    // One that no pen names before the case that names it alone.
+    QVERIFY(Declare(*program->LocalVariables(), QStringLiteral("Count"), QStringLiteral("DINT")));
     QCOMPARE(FController->Graphs()->Count(), 1);
     FGraph = FController->Graphs()->Item(0);
     QCOMPARE(FGraph->Name, QStringLiteral("Graph 1"));
@@ -162,6 +172,21 @@ TGraphItem *TestGraphView::AddPen(TGraphData *graph, const char *variable)
     TGraphItem *pen = graph->Items().Item(before);
     pen->SetVariableName(QLatin1String(variable));
     return Node(pen) ? pen : nullptr;
+}
+
+void TestGraphView::TypeProperty(const char *key, const QString &text)
+{
+    TPropertyGrid &grid = *FWorkbench->Form->Properties()->View();
+    const TPropertyItem *item = FWorkbench->Form->Inspector().Page().Find(QLatin1String(key));
+    QVERIFY(item);
+    grid.EditItem(item);
+    auto *line = qobject_cast<QLineEdit *>(grid.ActiveEditor());
+    QVERIFY(line);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 void TestGraphView::doubleClickOpensThePageAndRunNeedsAnOnlineController()
@@ -259,6 +284,63 @@ void TestGraphView::aProgramsOwnVariablesPlot()
     QVERIFY(poke("Elapsed", Little(2500, 4)));
     QVERIFY(WaitFor([&] { return total->PenGraph()->FlagText() == QLatin1String("Program0.Total [70000]"); }));
     QVERIFY(WaitFor([&] { return elapsed->PenGraph()->FlagText() == QLatin1String("program0.ELAPSED [2500]"); }));
+
+    FWorkbench->Select(Node(graph));
+    FWorkbench->Popup("PmGraph", "Delete Graph");
+    QVERIFY(!Node(graph));
+}
+
+// New Graph and Add Pen select what they made, so that its properties show
+// at once. Each new pen draws in a colour of its own, and takes a program's
+// variable by its name alone, keeping it with the program's name in front;
+// a name it cannot plot is answered with the form it wants. A value that
+// was there before the graph started plots from its first sample on, not
+// from a zero read before the first answer.
+void TestGraphView::aNewPenShowsAndNamesAProgramsVariableAlone()
+{
+    TManagerForm *manager = FWorkbench->Form->Manager();
+    TInspector &inspector = FWorkbench->Form->Inspector();
+    FWorkbench->Select(FWorkbench->Form->TreeModel().Folders(FController)->Graphs);
+    FWorkbench->Popup("PmGraphs", "New Graph");
+    TGraphData *graph = FController->Graphs()->Item(FController->Graphs()->Count() - 1);
+    QCOMPARE(manager->SelectedNode(), Node(graph));
+    QCOMPARE(inspector.Component().Object, static_cast<void *>(graph));
+    FWorkbench->Popup("PmGraph", "Add Pen");
+    QCOMPARE(graph->Items().Count(), 1);
+    TGraphItem *lamp = graph->Items().Item(0);
+    QCOMPARE(manager->SelectedNode(), Node(lamp));
+    QCOMPARE(inspector.Component().Object, static_cast<void *>(lamp));
+    TypeProperty("variable", QStringLiteral("Lamp"));
+    FWorkbench->Select(Node(graph));
+    FWorkbench->Popup("PmGraph", "Add Pen");
+    TGraphItem *count = graph->Items().Item(1);
+    QCOMPARE(manager->SelectedNode(), Node(count));
+    QVERIFY(lamp->PenColor() != count->PenColor());
+    QVERIFY(lamp->PenColor() != int(clSilver) && count->PenColor() != int(clSilver));
+
+    FWorkbench->Dialogs.Shown.clear();
+    TypeProperty("variable", QStringLiteral("Nowhere"));
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().front().contains(QLatin1String("<program>.<variable>")), qPrintable(Messages().front()));
+    TypeProperty("variable", QStringLiteral("count"));
+    QCOMPARE(Messages().size(), 1);
+    QCOMPARE(count->VariableName(), QStringLiteral("Program0.Count"));
+    QCOMPARE(inspector.Page().Find(QStringLiteral("variable"))->Value(), QStringLiteral("Program0.Count"));
+
+    TPOU *program = FController->App()->Find(QStringLiteral("Program0"));
+    const TDataBlockLayout block = LastPlacedDataBlock(FController->LastBuild(), *program);
+    QVERIFY(FPeer.Poke(block.AddressOf(*program->FindVariable(QStringLiteral("Count"))), Little(4242, 4)));
+    FWorkbench->Select(Node(graph));
+    FWorkbench->Popup("PmGraph", "Run");
+    QVERIFY(graph->Running());
+    auto *view = dynamic_cast<TFrmGraphView *>(graph->Form());
+    QVERIFY(view);
+    // A tick before the supervision's first answer plots nothing.
+    view->TimerTick();
+    QVERIFY(WaitFor([&] { return count->PenGraph()->FlagText() == QLatin1String("Program0.Count [4242]"); }));
+    const TQueueScroll &samples = count->PenGraph()->Queue();
+    for (int age = 0; age <= samples.Last(); ++age)
+        QCOMPARE(samples.Get(age), 4242);
 
     FWorkbench->Select(Node(graph));
     FWorkbench->Popup("PmGraph", "Delete Graph");

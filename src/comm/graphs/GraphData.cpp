@@ -8,6 +8,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
 #include "model/pou/ControllerHost.h"
+#include "model/settings/Color.h"
 #include "model/xml/DocumentRecords.h"
 #include "model/xml/XmlFields.h"
 #include "platform/Dialogs.h"
@@ -15,6 +16,7 @@
 
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <iterator>
 
 using namespace XmlValues;
 
@@ -70,12 +72,15 @@ IWatchTags *SupervisionTags()
 
 // A BOOL is on while bit 0 of its byte is clear; the chart plots it as
 // IEC 61131-3 reads it, 1 for TRUE and 0 for FALSE (on a 0-1 scale of its
-// own), so its flag says "Lamp [1]".
-QByteArray Sample(const TTag &tag, TGraphDataType type)
+// own), so its flag says "Lamp [1]". None while the tag holds no value read
+// from the controller: a new tag's zeros are no sample, and plotting them
+// drew a retained value starting from 0.
+std::optional<QByteArray> Sample(const TTag &tag, TGraphDataType type)
 {
-    if (type == dtBool)
-        return QByteArray(1, (tag.FirstByte() & 1) ? char(0) : char(1));
-    return tag.Value();
+    std::optional<QByteArray> value = tag.ReadValue();
+    if (value && type == dtBool)
+        return QByteArray(1, (!value->isEmpty() && (value->front() & 1)) ? char(0) : char(1));
+    return value;
 }
 
 } // namespace
@@ -96,7 +101,7 @@ IControllerHost *TGraphData::Controller() const
 
 TGraphItem *TGraphData::Add()
 {
-    TGraphItem *item = FItems.Add(NextFreeItemName(), QString(), nullptr, TGraphItem::DefaultPenColor, true);
+    TGraphItem *item = FItems.Add(NextFreeItemName(), QString(), nullptr, NextFreePenColor(), true);
     if (!item)
         return nullptr;
     item->SetModified(true);
@@ -276,8 +281,10 @@ void TGraphData::GetItemValues()
         const TGraphItem &pen = *FItems.Item(i);
         TPenGraph *chartPen = pen.PenGraph();
         const TGraphDataType type = chartPen ? chartPen->Queue().DataType() : dtNone;
-        if (pen.Tag() && pen.Reference && type != dtNone)
-            chartPen->Queue().Add(Sample(*pen.Tag(), type));
+        if (!pen.Tag() || !pen.Reference || type == dtNone)
+            continue;
+        if (const std::optional<QByteArray> sample = Sample(*pen.Tag(), type))
+            chartPen->Queue().Add(*sample);
     }
 }
 
@@ -312,6 +319,20 @@ QString TGraphData::NextFreeItemName() const
         if (!FItems.Find(name))
             return name;
     }
+}
+
+int TGraphData::NextFreePenColor() const
+{
+    static constexpr TColor Colors[] = {clBlue, clRed,   clGreen,  clFuchsia, clNavy, clMaroon,
+                                        clTeal, clOlive, clPurple, clBlack,   clGray};
+    for (const TColor color : Colors) {
+        bool used = false;
+        for (int i = 0; i < FItems.Count() && !used; ++i)
+            used = FItems.Item(i)->PenColor() == int(color);
+        if (!used)
+            return int(color);
+    }
+    return int(Colors[size_t(FItems.Count()) % std::size(Colors)]);
 }
 
 void TGraphData::SetModified(bool value)

@@ -50,12 +50,17 @@ public:
     TGraphs *Owner() const { return FOwner; }
     IControllerHost *Controller() const;
 
-    // A new pen with the next free name, no variable, silver, enabled;
+    // A new pen with the next free name, no variable, the next free
+    // colour, enabled;
     // nullptr (after the message) when the graph has all its pens. An
     // active graph gives it its tag and chart pen.
     TGraphItem *Add();
     // "Item" followed by the first number from 1 that no pen is named with.
     QString NextFreeItemName() const;
+    // The first colour of a fixed set of strong ones, each clear on white
+    // and told apart from the others, that no pen draws in; when every one
+    // is taken, the set again from its start by the number of pens.
+    int NextFreePenColor() const;
     // Releases the pen's tag and chart pen and frees it; the graph becomes
     // modified.
     void DeletePen(TGraphItem *pen);

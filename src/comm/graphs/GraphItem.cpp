@@ -31,6 +31,25 @@ TIECReference *ProgramVariable(const IControllerHost &controller, const QString 
     return found;
 }
 
+// The one program that declares a variable of that name; none when no
+// program or several do, since the name alone would not say which one.
+const TPOU *ProgramDeclaring(const IControllerHost &controller, const QString &name)
+{
+    const TApp *app = controller.App();
+    if (!app || name.isEmpty() || name.contains(QLatin1Char('.')))
+        return nullptr;
+    const TPOU *declaring = nullptr;
+    for (int i = 0; i < app->GetPOUCount(); ++i) {
+        const TPOU *pou = app->GetItem(i);
+        if (pou->Kind() != kinProgram || !pou->FindVariable(name))
+            continue;
+        if (declaring)
+            return nullptr;
+        declaring = pou;
+    }
+    return declaring;
+}
+
 } // namespace
 
 TGraphItem::TGraphItem(TGraphData *graphData, const QString &name, const QString &variableName,
@@ -103,18 +122,28 @@ const TIECReference *TGraphItem::PlottableVariable(const QString &name, const TP
 {
     if (pou)
         *pou = nullptr;
-    const TGraphs *graphs = FGraphData->Owner();
-    const IControllerHost *controller = graphs ? graphs->Controller : nullptr;
+    const IControllerHost *controller = FGraphData->Controller();
     if (!controller)
         return nullptr;
     const TIECReference *found = controller->GlobalDB()->FindVariable(name);
     if (!found)
         found = ProgramVariable(*controller, name, pou);
+    if (!found)
+        found = ProgramVariable(*controller, StoredName(name), pou);
     if (IsPlottable(found))
         return found;
     if (pou)
         *pou = nullptr;
     return nullptr;
+}
+
+QString TGraphItem::StoredName(const QString &name) const
+{
+    const IControllerHost *controller = FGraphData->Controller();
+    if (!controller || controller->GlobalDB()->FindVariable(name))
+        return name;
+    const TPOU *program = ProgramDeclaring(*controller, name);
+    return program ? program->Name() + QLatin1Char('.') + program->FindVariable(name)->Name() : name;
 }
 
 bool TGraphItem::ValidateVariable(const QString &name) const

@@ -11,13 +11,12 @@ class TPenGraph;
 class TTag;
 
 // A pen of a graph: a variable of the controller drawn in a colour: a
-// global one, or a program's own one named "<program>.<variable>".
+// global one, or a program's own one named "<program>.<variable>" (or by
+// its name alone while only one program declares it).
 // While its graph's page is open it has a chart pen, and while the graph
 // samples, the supervision's tag of its variable.
 class TGraphItem {
 public:
-    static constexpr int DefaultPenColor = 0xC0C0C0; // silver
-
     TGraphItem(TGraphData *graphData, const QString &name, const QString &variableName, const TIECReference *reference,
                int color, bool enabled);
 
@@ -50,6 +49,11 @@ public:
     // That variable (nullptr when there is none) and, for a program's own
     // one, the program. A global of that name comes first.
     const TIECReference *PlottableVariable(const QString &name, const TPOU **pou = nullptr) const;
+    // The name as the pen keeps it: a program's variable named alone, while
+    // it is no global and only one program declares it, is written
+    // "<program>.<variable>" as declared, so that a program declaring the
+    // same name later changes nothing.
+    QString StoredName(const QString &name) const;
 
     TGraphData *GraphData() const { return FGraphData; }
     // Marks the owning graph modified.
@@ -59,7 +63,7 @@ public:
 private:
     TGraphData *FGraphData;
     QString FVariableName;
-    int FPenColor = DefaultPenColor;
+    int FPenColor = 0;
     bool FEnabled = true;
     TTag *FTag = nullptr;
     TPenGraph *FPenGraph = nullptr;

@@ -116,6 +116,14 @@ QByteArray TTag::Value() const
     return QByteArray(reinterpret_cast<const char *>(FValue.data()), qsizetype(FValue.size()));
 }
 
+std::optional<QByteArray> TTag::ReadValue() const
+{
+    QMutexLocker lock(&FOwner.ValueLock());
+    if (Failed)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char *>(FValue.data()), qsizetype(FValue.size()));
+}
+
 QString TTag::ToString() const
 {
     QMutexLocker lock(&FOwner.ValueLock());

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 class TIECDataType;
@@ -61,6 +62,9 @@ public:
     quint8 FirstByte() const;
     // A copy of the value bytes, taken under the value lock.
     QByteArray Value() const;
+    // The same while the last read was good; none before the first good
+    // read of the tag and after a failed one.
+    std::optional<QByteArray> ReadValue() const;
 
 private:
     QString ValueText() const;

@@ -50,7 +50,7 @@ TFrmGraphView::TFrmGraphView(TGraphData &graph, QWidget *parent) : QWidget(paren
     setObjectName(QStringLiteral("FrmGraphView"));
     setWindowTitle(graph.Name);
     FPaintBox = new TGraphPaintBox(this);
-    FRunButton = new QPushButton(_("Run"), this);
+    FRunButton = new QPushButton(this);
     FRunButton->setObjectName(QStringLiteral("ButtonRun"));
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 4, 0);
@@ -69,6 +69,7 @@ TFrmGraphView::TFrmGraphView(TGraphData &graph, QWidget *parent) : QWidget(paren
     });
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TFrmGraphView::TimerTick);
+    ShowRunning(false);
 }
 
 TFrmGraphView::~TFrmGraphView()
@@ -104,7 +105,15 @@ void TFrmGraphView::SetChart(TGraph *chart)
 
 void TFrmGraphView::ShowRunning(bool running)
 {
+    FRunning = running;
     FRunButton->setText(running ? _("Stop") : _("Run"));
+}
+
+void TFrmGraphView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ShowRunning(FRunning);
+    QWidget::changeEvent(event);
 }
 
 void TFrmGraphView::GetItemValues()

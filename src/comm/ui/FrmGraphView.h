@@ -37,11 +37,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The timer follows the chart's switch and update time.
     void SyncTimer();
     void Close();
+
+    bool FRunning = false;
 
     TGraphData *FGraphData;
     TGraph *FChart = nullptr;

@@ -106,9 +106,12 @@ void SaveGraphItemProperties(TGraphItem &pen, TPropertyEdit &edit)
     } else if (edit.Is("variable")) {
         if (edit.Text().startsWith(QLatin1Char('%')))
             edit.SetText(edit.Text().toUpper());
+        edit.SetText(pen.StoredName(edit.Text()));
         // Only a warning: the pen keeps the name and plots nothing.
         if (!pen.ValidateVariable(edit.Text()))
-            Dialogs().ShowMessage(_("Invalid variable"));
+            Dialogs().ShowMessage(_("Invalid variable") + QStringLiteral("\r\n") +
+                                  _("A pen plots a global variable, or a program's own variable named "
+                                    "<program>.<variable>."));
         pen.SetVariableName(edit.Text());
     } else if (edit.Is("color")) {
         int color = pen.PenColor();

@@ -21,6 +21,15 @@ TFrmProperties::TFrmProperties(TInspector &inspector, QWidget *parent) : QWidget
 
 TFrmProperties::~TFrmProperties() = default;
 
+void TFrmProperties::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(_("Properties"));
+        FInspector.Retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
 void TFrmProperties::hideEvent(QHideEvent *event)
 {
     // An item being edited is left as it was.

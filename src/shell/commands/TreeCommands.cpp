@@ -99,19 +99,20 @@ void DeletePen(TController &controller, TGraphItem *pen)
     pen->GraphData()->DeletePen(pen);
 }
 
-bool RunGraphCommand(TController &controller, const TTreeNode *node, const char *id)
+// A new graph or pen shows at once: its node is selected, which opens its
+// properties, where its pens are added or its variable is named.
+bool RunGraphCommand(TProjectTreeModel &model, TController &controller, const TTreeNode *node, const char *id)
 {
-    IProjectTree *tree = ProjectTree();
     auto *father = const_cast<TTreeNode *>(node);
     if (Is(id, "New Graph") && node->Kind == tnkFolder) {
         TGraphData *graph = controller.Graphs()->Add(1000, -1000, 60, TGraphData::DefaultBackgroundColor,
                                                      TGraphData::DefaultGridColor, true);
-        if (graph && tree)
-            tree->AddItem(father, pntGraph, graph, &controller);
+        if (graph)
+            model.Select(model.AddItem(father, pntGraph, graph, &controller));
     } else if (Is(id, "Add Pen") && node->Kind == pntGraph) {
         TGraphItem *pen = node->DataAs<TGraphData>()->Add();
-        if (pen && tree)
-            tree->AddItem(father, pntGraphItem, pen, &controller);
+        if (pen)
+            model.Select(model.AddItem(father, pntGraphItem, pen, &controller));
     } else if (Is(id, "Delete Graph") && node->Kind == pntGraph) {
         DeleteGraph(controller, node->DataAs<TGraphData>());
     } else if (Is(id, "Run") && node->Kind == pntGraph) {
@@ -171,7 +172,8 @@ QString NotAvailableText(const QString &caption)
 
 namespace {
 
-bool RunObjectCommand(TControllerCommands &commands, TController &controller, const TTreeNode *node, const char *id)
+bool RunObjectCommand(TControllerCommands &commands, TProjectTreeModel &model, TController &controller,
+                      const TTreeNode *node, const char *id)
 {
     switch (node->Kind) {
     case pntControllerInstance:
@@ -183,7 +185,7 @@ bool RunObjectCommand(TControllerCommands &commands, TController &controller, co
     case pntGlobalDataBlock:
         return RunGlobalsCommand(controller, id);
     default:
-        return RunGraphCommand(controller, node, id);
+        return RunGraphCommand(model, controller, node, id);
     }
 }
 
@@ -195,7 +197,7 @@ void RunTreeMenuCommand(TControllerCommands &commands, TProjectTreeModel &model,
     TController *controller = node ? model.GetControllerOfNode(node) : nullptr;
     const bool done =
         RunTreeEditCommand(commands, model, node, id) ||
-        (controller && RunObjectCommand(commands, *controller, node, id)) ||
+        (controller && RunObjectCommand(commands, model, *controller, node, id)) ||
         (controller && RunScriptCommand(*controller, node, id)) ||
         (controller && RunTreeObjectCommand({model, *controller, const_cast<TTreeNode *>(node), selection, id}));
     if (!done)

@@ -739,6 +739,12 @@ void TProjectTreeModel::Expand(const TTreeNode *node)
         emit ExpandRequested(node);
 }
 
+void TProjectTreeModel::Select(const TTreeNode *node)
+{
+    if (node)
+        emit SelectRequested(node);
+}
+
 void TProjectTreeModel::RefreshHardwareNode(TController &controller)
 {
     TTreeNode *folder = EmptiedFolder(controller, &TFolders::Hardware);

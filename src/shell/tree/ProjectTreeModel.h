@@ -124,12 +124,17 @@ public:
     void RefreshScreens(TTreeNode *father, TController &controller);
     // Asks the view to expand the node (ExpandRequested).
     void Expand(const TTreeNode *node);
+    // Asks the view to show the node and make it the selected one
+    // (SelectRequested); nothing for none.
+    void Select(const TTreeNode *node);
 
 signals:
     // A drop moved programs between tasks: the tasks' nodes are new.
     void TasksChanged(const QList<const TTask *> &tasks);
     // A command wants the node shown expanded.
     void ExpandRequested(const TTreeNode *node);
+    // A command wants the node shown (its folders expanded) and selected.
+    void SelectRequested(const TTreeNode *node);
 
 private:
     // The node a drop at (row, parent) lands on.

@@ -57,21 +57,21 @@ QList<QStandardItem *> Row(const QStringList &texts)
 TFrmCrossReference::TFrmCrossReference(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmCrossReference"));
-    setWindowTitle(_("Global Variables Cross Reference"));
     ComboBox1 = new QComboBox(this);
-    ComboBox1->addItems({_("None"), _("Name"), _("Address"), _("Data Type")});
+    ComboBox1->addItems({QString(), QString(), QString(), QString()});
     ComboBox2 = new QComboBox(this);
-    Button1 = new QPushButton(_("Refresh"), this);
+    Button1 = new QPushButton(this);
+    Label1 = new QLabel(this);
+    Label2 = new QLabel(this);
     auto *panel = new QHBoxLayout;
-    panel->addWidget(new QLabel(_("Filter Type"), this));
+    panel->addWidget(Label1);
     panel->addWidget(ComboBox1);
-    panel->addWidget(new QLabel(_("Filter Value"), this));
+    panel->addWidget(Label2);
     panel->addWidget(ComboBox2, 1);
     panel->addWidget(Button1);
 
     FModel = new QStandardItemModel(0, 7, this);
-    FModel->setHorizontalHeaderLabels({_("IEC Address"), _("Name"), _("Data Type"), _("Component"), _("Position 1"),
-                                       _("Position 2"), _("Position 3")});
+    Retranslate();
     FSorted = new TCrossRefSorting(this);
     FSorted->setSourceModel(FModel);
     FSorted->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -100,6 +100,26 @@ TFrmCrossReference::TFrmCrossReference(QWidget *parent) : QWidget(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { refreshTree(true); }); });
     connect(FTree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) { JumpTo(index); });
     FilterTypeChanged(crfsNone);
+}
+
+void TFrmCrossReference::Retranslate()
+{
+    setWindowTitle(_("Global Variables Cross Reference"));
+    const char *const filters[] = {N_("None"), N_("Name"), N_("Address"), N_("Data Type")};
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        ComboBox1->setItemText(i, _(filters[i]));
+    Button1->setText(_("Refresh"));
+    Label1->setText(_("Filter Type"));
+    Label2->setText(_("Filter Value"));
+    FModel->setHorizontalHeaderLabels({_("IEC Address"), _("Name"), _("Data Type"), _("Component"), _("Position 1"),
+                                       _("Position 2"), _("Position 3")});
+}
+
+void TFrmCrossReference::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 TFrmCrossReference::~TFrmCrossReference() = default;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -46,13 +47,19 @@ public:
     // The controller listed; empty when the list is empty.
     const QString &ListedController() const { return FController; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void Retranslate();
     void FilterTypeChanged(int index);
     void Fill(const std::vector<TCrossRefVariable> &rows);
 
     QComboBox *ComboBox1 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QPushButton *Button1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
     QTreeView *FTree = nullptr;
     QStandardItemModel *FModel = nullptr;
     QSortFilterProxyModel *FSorted = nullptr;

@@ -43,21 +43,21 @@ bool Focusable(int column)
 TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent), FPages(pages)
 {
     setObjectName(QStringLiteral("FrmGlobalDB"));
-    setWindowTitle(_("Global Variables"));
     FModel = new TGlobalGridModel(this);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({_("I/O"), _("REMOTE I/O"), _("SYSTEM"), _("USER")});
+    ComboBox1->addItems({QString(), QString(), QString(), QString()});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setMinimumWidth(140);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setMinimumWidth(360);
     ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Label2 = new QLabel(_("Data Type Area"), this);
+    Label1 = new QLabel(this);
+    Label2 = new QLabel(this);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(_("Group"), this));
+    top->addWidget(Label1);
     top->addWidget(ComboBox1);
     top->addSpacing(12);
     top->addWidget(Label2);
@@ -94,6 +94,7 @@ TFrmGlobalDB::TFrmGlobalDB(TPageArea &pages, QWidget *parent) : QWidget(parent),
     layout->addLayout(top);
     layout->addWidget(VTGlobal, 1);
     CreateMenu();
+    Retranslate();
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox2Change(); }); });
@@ -132,16 +133,16 @@ void TFrmGlobalDB::CreateMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    DeleteVariable1 = PopupMenu1->addAction(_("Delete Variable (s)"));
+    DeleteVariable1 = PopupMenu1->addAction(QString());
     DeleteVariable1->setObjectName(QStringLiteral("DeleteVariable1"));
-    InsertVariable1 = PopupMenu1->addAction(_("Insert Variable"));
+    InsertVariable1 = PopupMenu1->addAction(QString());
     InsertVariable1->setObjectName(QStringLiteral("InsertVariable1"));
     PopupMenu1->addSeparator();
-    ActionCopyVariables = PopupMenu1->addAction(_("Copy Variables"));
+    ActionCopyVariables = PopupMenu1->addAction(QString());
     ActionCopyVariables->setObjectName(QStringLiteral("ActionCopyVariables"));
-    ActionPasteDescriptions = PopupMenu1->addAction(_("Paste Descriptions"));
+    ActionPasteDescriptions = PopupMenu1->addAction(QString());
     ActionPasteDescriptions->setObjectName(QStringLiteral("ActionPasteDescriptions"));
-    ActionPasteVariables = PopupMenu1->addAction(_("Paste Variables"));
+    ActionPasteVariables = PopupMenu1->addAction(QString());
     ActionPasteVariables->setObjectName(QStringLiteral("ActionPasteVariables"));
     const auto on = [this](QAction *action, void (TFrmGlobalDB::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
@@ -156,6 +157,33 @@ void TFrmGlobalDB::CreateMenu()
     on(ActionCopyVariables, &TFrmGlobalDB::CopyVariables);
     on(ActionPasteDescriptions, &TFrmGlobalDB::PasteDescriptions);
     on(ActionPasteVariables, &TFrmGlobalDB::PasteVariables);
+}
+
+void TFrmGlobalDB::Retranslate()
+{
+    setWindowTitle(_("Global Variables"));
+    Label1->setText(_("Group"));
+    const char *const areas[] = {N_("I/O"), N_("REMOTE I/O"), N_("SYSTEM"), N_("USER")};
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        ComboBox1->setItemText(i, _(areas[i]));
+    const int area = ComboBox1->currentIndex();
+    Label2->setText(GlobalEntriesCaption(area < 0 ? mgUser : TGlobalMemGroup(area)));
+    DeleteVariable1->setText(_("Delete Variable (s)"));
+    InsertVariable1->setText(_("Insert Variable"));
+    ActionCopyVariables->setText(_("Copy Variables"));
+    ActionPasteDescriptions->setText(_("Paste Descriptions"));
+    ActionPasteVariables->setText(_("Paste Variables"));
+    emit FModel->headerDataChanged(Qt::Horizontal, 0, GlobalGridColumnCount - 1);
+    // The entries' captions and the System area's descriptions.
+    if (Controller())
+        ChooseEntryAgain();
+}
+
+void TFrmGlobalDB::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Guarded([this] { Retranslate(); });
+    QWidget::changeEvent(event);
 }
 
 TController *TFrmGlobalDB::Controller() const
@@ -192,13 +220,18 @@ bool TFrmGlobalDB::RowsCurrent()
         return false;
     }
     // The entries may have gone with the rows: choose again.
+    ChooseEntryAgain();
+    return false;
+}
+
+void TFrmGlobalDB::ChooseEntryAgain()
+{
     const int entry = ComboBox2->currentIndex();
     ComboBox1Change();
     if (entry >= 0 && entry < ComboBox2->count()) {
         ComboBox2->setCurrentIndex(entry);
         ComboBox2Change();
     }
-    return false;
 }
 
 void TFrmGlobalDB::ComboBox1Change()

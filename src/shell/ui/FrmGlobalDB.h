@@ -64,9 +64,15 @@ public:
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateMenu();
+    // Every caption in the current language; the chosen area and entry
+    // stay chosen.
+    void Retranslate();
+    // The entries of the chosen area anew, the chosen one chosen again.
+    void ChooseEntryAgain();
     void ApplyColumns();
     void CancelEdit();
     // Redraws stale rows before one is used; false when it had to.
@@ -88,6 +94,7 @@ private:
     TGridCellDelegate *FDelegate = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QComboBox *ComboBox2 = nullptr;
+    QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QTreeView *VTGlobal = nullptr;
     QMenu *PopupMenu1 = nullptr;

@@ -75,15 +75,14 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
     : QWidget(parent), FCatalog(catalog), FProjectTree(projectTree), FModel(new TCatalogTreeModel(this))
 {
     setObjectName(QStringLiteral("FrmHardwareCatalog"));
-    setWindowTitle(_("Hardware Catalog"));
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    auto *family = new QLabel(_("Family"), panel);
+    FFamilyLabel = new QLabel(panel);
     FFamilies = new QComboBox(panel);
     FFamilies->setObjectName(QStringLiteral("ComboBox1"));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(family);
+    row->addWidget(FFamilyLabel);
     row->addWidget(FFamilies, 1);
     FTree = new QTreeView(this);
     FTree->setObjectName(QStringLiteral("TreeView1"));
@@ -103,7 +102,7 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     FTree->setFont(fixed);
-    FInfo = new QLabel(_("Device Info."), this);
+    FInfo = new QLabel(this);
     FInfo->setObjectName(QStringLiteral("Label2"));
     FInfo->setWordWrap(true);
     FInfo->setMinimumHeight(48);
@@ -114,6 +113,7 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
     layout->addWidget(FTree, 1);
     layout->addWidget(FInfo);
     setMinimumSize(260, 200);
+    Retranslate();
     connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { ShowInformation(index); });
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) { ShowInformation(index); });
@@ -122,6 +122,24 @@ TFrmHardwareCatalog::TFrmHardwareCatalog(TGlobalHardware &catalog, TProjectTreeM
 }
 
 TFrmHardwareCatalog::~TFrmHardwareCatalog() = default;
+
+void TFrmHardwareCatalog::Retranslate()
+{
+    setWindowTitle(_("Hardware Catalog"));
+    FFamilyLabel->setText(_("Family"));
+    FInfo->setText(_("Device Info."));
+}
+
+void TFrmHardwareCatalog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Guarded([this] {
+            Retranslate();
+            if (FShownFamily)
+                RebuildTree();
+        });
+    QWidget::changeEvent(event);
+}
 
 const TControllerFamily *TFrmHardwareCatalog::CurrentFamily()
 {

@@ -45,8 +45,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A language switch: the captions, and the devices' translated names in
+    // a tree built anew.
+    void changeEvent(QEvent *event) override;
 
 private:
+    void Retranslate();
     static const TControllerFamily *CurrentFamily();
     void ShowInformation(const QModelIndex &index);
     TDeviceProfile *ProfileAt(const QModelIndex &index) const;
@@ -54,6 +58,7 @@ private:
     TGlobalHardware &FCatalog;
     TProjectTreeModel &FProjectTree;
     TCatalogTreeModel *FModel;
+    QLabel *FFamilyLabel;
     QComboBox *FFamilies;
     QTreeView *FTree;
     QLabel *FInfo;

@@ -951,6 +951,9 @@ void TMainForm::SetLanguage(const QString &code)
     ::SetLanguage(CatalogOfLanguage(code));
     Settings().ide.language = code;
     TickLanguage(code);
+    // The help pages of the new language enable their commands now, not at
+    // the next start.
+    VerifyHelpMenus();
     if (TGlobalHardware *catalog = GlobalHardware())
         catalog->TranslateDevicesProfiles();
     if (TProject *project = FSession->Project()) {

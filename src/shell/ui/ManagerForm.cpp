@@ -77,6 +77,8 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
             [this](const QList<const TTask *> &tasks) { ExpandTasks(tasks); });
     connect(&FModel, &TProjectTreeModel::ExpandRequested, this,
             [this](const TTreeNode *node) { FTree->expand(ViewIndex(node)); });
+    connect(&FModel, &TProjectTreeModel::SelectRequested, this,
+            [this](const TTreeNode *node) { Guarded([&] { SelectNode(node); }); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
@@ -209,6 +211,17 @@ QModelIndex TManagerForm::ViewIndex(const TTreeNode *node) const
 {
     const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
     return proxy->mapFromSource(FModel.IndexOf(node));
+}
+
+void TManagerForm::SelectNode(const TTreeNode *node)
+{
+    const QModelIndex index = ViewIndex(node);
+    if (!index.isValid())
+        return;
+    for (QModelIndex folder = index.parent(); folder.isValid(); folder = folder.parent())
+        FTree->expand(folder);
+    FTree->setCurrentIndex(index);
+    FTree->scrollTo(index);
 }
 
 void TManagerForm::RenameSelectedNode()

@@ -30,6 +30,8 @@ public:
     // Expands the root and each controller's first folders.
     void ExpandInitialNodes();
     TTreeNode *SelectedNode() const;
+    // Shows the node, its folders expanded, and makes it the selected one.
+    void SelectNode(const TTreeNode *node);
     // Every selected node (several only among sibling screens or frames).
     std::vector<TTreeNode *> SelectedNodes() const;
     // Starts editing the selected node's caption in place, where allowed.
