@@ -145,11 +145,11 @@ void TestFirmware::conversion_data()
         << Record(0, 0, four) + Record(2, 0, QByteArray::fromHex("1000")) + Record(0, 0xFFFE, four) + EndRecord
         << "Invalid File. The record's data run past the end of segment 0x1000. (line 3)" << 4
         << QByteArray("01020304");
-    QTest::newRow("linear addresses run on") << Record(0, 0xFFFE, four) + EndRecord << QString() << 0x10002
-                                             << QByteArray("01020304");
-    QTest::newRow("unknown record type")
-        << Record(0, 0, four) + Record(6, 0, four) + EndRecord
-        << "Invalid File. The record type 06 is not an Intel HEX record type. (line 2)" << 4 << QByteArray("01020304");
+    QTest::newRow("linear addresses run on")
+        << Record(0, 0xFFFE, four) + EndRecord << QString() << 0x10002 << QByteArray("01020304");
+    QTest::newRow("unknown record type") << Record(0, 0, four) + Record(6, 0, four) + EndRecord
+                                         << "Invalid File. The record type 06 is not an Intel HEX record type. (line 2)"
+                                         << 4 << QByteArray("01020304");
     QTest::newRow("segment record of three bytes")
         << Record(2, 0, QByteArray::fromHex("123400")) + Record(0, 0, four) + EndRecord
         << "Invalid File. A record of type 02 must hold 2 data bytes. (line 1)" << 0 << QByteArray();

@@ -717,14 +717,18 @@ void TestPlcTools::cpuFirmware_data()
     QTest::addColumn<int>("start");
     const QStringList prog{QStringLiteral("--key"), QStringLiteral("prog")};
     QTest::newRow("key in PROG: security mode, then written")
-        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK" << "records" << 0;
+        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK"
+        << "records" << 0;
     QTest::newRow("segment addresses: the image python3-intelhex makes")
-        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK" << "segment" << 0xFFA0;
-    QTest::newRow("an older file, confirmed")
-        << prog << "BF013R1.0020000101.ldr" << true << "Firmware recorded OK" << "records" << 0;
-    QTest::newRow("an older file, declined") << prog << "BF013R1.0020000101.ldr" << false << "" << "records" << 0;
+        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK"
+        << "segment" << 0xFFA0;
+    QTest::newRow("an older file, confirmed") << prog << "BF013R1.0020000101.ldr" << true << "Firmware recorded OK"
+                                              << "records" << 0;
+    QTest::newRow("an older file, declined") << prog << "BF013R1.0020000101.ldr" << false << ""
+                                             << "records" << 0;
     QTest::newRow("running") << QStringList() << "BF013R1.0029991231.ldr" << true
-                             << "Manually set RUN/PROG key to PROG position" << "records" << 0;
+                             << "Manually set RUN/PROG key to PROG position"
+                             << "records" << 0;
     QTest::newRow("another CPU") << prog << "BF023R1.0029991231.ldr" << true
                                  << "Informed file is a firmware for a different CPU than that connected. It's "
                                     "not possible to continue."

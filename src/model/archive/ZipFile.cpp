@@ -90,11 +90,21 @@ TZipFile::TRead PasswordFailure(int code)
 QString CompressionName(int method)
 {
     static const std::map<int, const char *> names = {
-        {ZIP_CM_STORE, "Stored"},     {ZIP_CM_SHRINK, "Shrink"},   {ZIP_CM_IMPLODE, "Implode"},
-        {ZIP_CM_DEFLATE, "Deflate"},  {ZIP_CM_DEFLATE64, "Deflate64"}, {ZIP_CM_PKWARE_IMPLODE, "PKWARE Implode"},
-        {ZIP_CM_BZIP2, "BZIP2"},      {ZIP_CM_LZMA, "LZMA"},       {ZIP_CM_TERSE, "IBM TERSE"},
-        {ZIP_CM_LZ77, "IBM LZ77"},    {ZIP_CM_XZ, "XZ"},           {ZIP_CM_JPEG, "JPEG"},
-        {ZIP_CM_WAVPACK, "WavPack"},  {ZIP_CM_PPMD, "PPMd"},       {93, "Zstandard"},
+        {ZIP_CM_STORE, "Stored"},
+        {ZIP_CM_SHRINK, "Shrink"},
+        {ZIP_CM_IMPLODE, "Implode"},
+        {ZIP_CM_DEFLATE, "Deflate"},
+        {ZIP_CM_DEFLATE64, "Deflate64"},
+        {ZIP_CM_PKWARE_IMPLODE, "PKWARE Implode"},
+        {ZIP_CM_BZIP2, "BZIP2"},
+        {ZIP_CM_LZMA, "LZMA"},
+        {ZIP_CM_TERSE, "IBM TERSE"},
+        {ZIP_CM_LZ77, "IBM LZ77"},
+        {ZIP_CM_XZ, "XZ"},
+        {ZIP_CM_JPEG, "JPEG"},
+        {ZIP_CM_WAVPACK, "WavPack"},
+        {ZIP_CM_PPMD, "PPMd"},
+        {93, "Zstandard"},
     };
     if (method >= ZIP_CM_REDUCE_1 && method <= ZIP_CM_REDUCE_4)
         return QStringLiteral("Reduce");
