@@ -80,7 +80,10 @@ private slots:
 // The fixtures' images were made by srec_cat from the .hex files
 // (records.bin with "-fill 0xFF 0 0x120", crossing.bin with
 // "-offset -0xFA00": its image starts at 0xFA00). records.hex has CR LF
-// line ends, crossing.hex (written by srec_cat) LF.
+// line ends, crossing.hex (written by srec_cat) LF. segment.hex was written
+// by srec_cat with "-address-length=3" (extended segment address records,
+// a start segment address record at its end), and segment.bin by
+// python3-intelhex's tobinfile from it: its image starts at 0xFFA0.
 void TestFirmware::againstSrecCat_data()
 {
     QTest::addColumn<QString>("hex");
@@ -93,6 +96,8 @@ void TestFirmware::againstSrecCat_data()
                                           << "records.bin" << 0 << true;
     QTest::newRow("across a 64 KiB boundary") << "crossing.hex"
                                               << "crossing.bin" << 0xFA00 << false;
+    QTest::newRow("segment addresses") << "segment.hex"
+                                       << "segment.bin" << 0xFFA0 << true;
 }
 
 void TestFirmware::againstSrecCat()
@@ -125,10 +130,32 @@ void TestFirmware::conversion_data()
     QTest::newRow("extended linear address")
         << Record(4, 0, QByteArray::fromHex("0001")) + Record(0, 0x10, four) + EndRecord << QString() << 0x10014
         << QByteArray("ffffffff01020304");
-    QTest::newRow("types 02, 03 and 05 change nothing")
-        << Record(2, 0, QByteArray::fromHex("1234")) + Record(3, 0, QByteArray::fromHex("00001234")) +
-               Record(5, 0, QByteArray::fromHex("00010000")) + Record(0, 2, four) + EndRecord
+    QTest::newRow("extended segment address: segment times 16")
+        << Record(2, 0, QByteArray::fromHex("1234")) + Record(0, 0x10, four) + EndRecord << QString() << 0x12354
+        << QByteArray("ffff01020304");
+    QTest::newRow("segment, then linear, then segment again")
+        << Record(2, 0, QByteArray::fromHex("0100")) + Record(0, 0, four) + Record(4, 0, QByteArray::fromHex("0001")) +
+               Record(0, 0, four) + Record(2, 0, QByteArray::fromHex("0000")) + Record(0, 0, four) + EndRecord
+        << QString() << 0x10004 << QByteArray("01020304");
+    QTest::newRow("start addresses change nothing")
+        << Record(3, 0, QByteArray::fromHex("00001234")) + Record(5, 0, QByteArray::fromHex("00010000")) +
+               Record(0, 2, four) + EndRecord
         << QString() << 6 << QByteArray("ffff01020304");
+    QTest::newRow("data that wrap within their segment")
+        << Record(0, 0, four) + Record(2, 0, QByteArray::fromHex("1000")) + Record(0, 0xFFFE, four) + EndRecord
+        << "Invalid File. The record's data run past the end of segment 0x1000. (line 3)" << 4
+        << QByteArray("01020304");
+    QTest::newRow("linear addresses run on")
+        << Record(0, 0xFFFE, four) + EndRecord << QString() << 0x10002 << QByteArray("01020304");
+    QTest::newRow("unknown record type") << Record(0, 0, four) + Record(6, 0, four) + EndRecord
+                                         << "Invalid File. The record type 06 is not an Intel HEX record type. (line 2)"
+                                         << 4 << QByteArray("01020304");
+    QTest::newRow("segment record of three bytes")
+        << Record(2, 0, QByteArray::fromHex("123400")) + Record(0, 0, four) + EndRecord
+        << "Invalid File. A record of type 02 must hold 2 data bytes. (line 1)" << 0 << QByteArray();
+    QTest::newRow("start address of two bytes")
+        << Record(0, 0, four) + Record(3, 0, QByteArray::fromHex("1234")) + EndRecord
+        << "Invalid File. A record of type 03 must hold 4 data bytes. (line 2)" << 4 << QByteArray("01020304");
     QTest::newRow("a later record overwrites")
         << Record(0, 0, four) + Record(0, 1, QByteArray::fromHex("AA")) + EndRecord << QString() << 4
         << QByteArray("01aa0304");
@@ -143,7 +170,11 @@ void TestFirmware::conversion_data()
     QTest::newRow("wrong checksum") << QByteArray(":0400000001020304F1\n") + EndRecord
                                     << "Invalid File. The record's checksum is wrong. (line 1)" << 0 << QByteArray();
     QTest::newRow("not hexadecimal") << QByteArray(":0G0000000000\n") + EndRecord
-                                     << "'$0G' is not a valid integer value" << 0 << QByteArray();
+                                     << "Invalid File. '$0G' is not a valid integer value (line 1)" << 0
+                                     << QByteArray();
+    QTest::newRow("not hexadecimal in the data, CR LF")
+        << Record(0, 0, four).replace("\n", "\r\n") + QByteArray(":01000000G8FF\r\n") + EndRecord
+        << "Invalid File. '$G8' is not a valid integer value (line 2)" << 4 << QByteArray("01020304");
     QTest::newRow("data beyond the program flash")
         << Record(0, 0, four) + Record(4, 0, QByteArray::fromHex("FFFF")) + Record(0, 0xFFF0, four) + EndRecord
         << "Invalid File. Data at 0xFFFFFFF0 lies beyond the program flash. (line 3)" << 4 << QByteArray("01020304");

@@ -711,19 +711,32 @@ void TestPlcTools::cpuFirmware_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("message");
+    // The firmware file and its image as the fixtures hold them, the image
+    // starting at `start` (see tst_firmware for how they were made).
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("start");
     const QStringList prog{QStringLiteral("--key"), QStringLiteral("prog")};
     QTest::newRow("key in PROG: security mode, then written")
-        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK";
-    QTest::newRow("an older file, confirmed") << prog << "BF013R1.0020000101.ldr" << true << "Firmware recorded OK";
-    QTest::newRow("an older file, declined") << prog << "BF013R1.0020000101.ldr" << false << "";
+        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK"
+        << "records" << 0;
+    QTest::newRow("segment addresses: the image python3-intelhex makes")
+        << prog << "BF013R1.0029991231.ldr" << true << "Firmware recorded OK"
+        << "segment" << 0xFFA0;
+    QTest::newRow("an older file, confirmed") << prog << "BF013R1.0020000101.ldr" << true << "Firmware recorded OK"
+                                              << "records" << 0;
+    QTest::newRow("an older file, declined") << prog << "BF013R1.0020000101.ldr" << false << ""
+                                             << "records" << 0;
     QTest::newRow("running") << QStringList() << "BF013R1.0029991231.ldr" << true
-                             << "Manually set RUN/PROG key to PROG position";
+                             << "Manually set RUN/PROG key to PROG position"
+                             << "records" << 0;
     QTest::newRow("another CPU") << prog << "BF023R1.0029991231.ldr" << true
                                  << "Informed file is a firmware for a different CPU than that connected. It's "
-                                    "not possible to continue.";
+                                    "not possible to continue."
+                                 << "records" << 0;
     QTest::newRow("a name without BF reads as CPU 00")
         << prog << "firmware-01-20991231.ldr" << true
-        << "Informed file is a firmware for a different CPU than that connected. It's not possible to continue.";
+        << "Informed file is a firmware for a different CPU than that connected. It's not possible to continue."
+        << "records" << 0;
 }
 
 void TestPlcTools::cpuFirmware()
@@ -732,11 +745,17 @@ void TestPlcTools::cpuFirmware()
     QFETCH(QString, name);
     QFETCH(bool, answer);
     QFETCH(QString, message);
+    QFETCH(QString, fixture);
+    QFETCH(int, start);
     QVERIFY2(StartController(options + QStringList{QStringLiteral("-f"), FBuiltImage}),
              FController->Output().constData());
-    const QString fileName = FDir.filePath(name);
-    QVERIFY(QFile::copy(QStringLiteral(K7_FIXTURES "/firmware/records.hex"), fileName) || QFile::exists(fileName));
-    const QByteArray expected = ReadFile(QStringLiteral(K7_FIXTURES "/firmware/records.bin"));
+    const QString fileName = FDir.filePath(fixture + QLatin1Char('/') + name);
+    QVERIFY(QDir().mkpath(QFileInfo(fileName).path()));
+    QVERIFY(QFile::copy(QStringLiteral(K7_FIXTURES "/firmware/") + fixture + QStringLiteral(".hex"), fileName) ||
+            QFile::exists(fileName));
+    const QByteArray expected =
+        QByteArray(start, char(0xFF)) + ReadFile(QStringLiteral(K7_FIXTURES "/firmware/") + fixture + ".bin");
+    QVERIFY(expected.size() > start);
     const QByteArray before = Peek(mdFlash, 0, int(expected.size()));
     FHost.Answer = answer;
     TFirmwareImage image;
@@ -767,6 +786,12 @@ void TestPlcTools::cpuFirmwareFileRefused_data()
     QTest::newRow("into the size and checksum words")
         << QByteArray(":02000004000FEB\n:04FFFA001122334459\n:00000001FF\n")
         << "The firmware does not fit the PLC program flash.";
+    QTest::newRow("data that wrap within their segment")
+        << QByteArray(":020000021000EC\n:04FFFE001122334455\n:00000001FF\n")
+        << "Invalid File. The record's data run past the end of segment 0x1000. (line 2)";
+    QTest::newRow("an unknown record type")
+        << QByteArray(":040000001122334452\n:04000006112233444C\n:00000001FF\n")
+        << "Invalid File. The record type 06 is not an Intel HEX record type. (line 2)";
 }
 
 // A file that does not convert, or whose image would overwrite the words

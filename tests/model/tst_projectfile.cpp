@@ -577,6 +577,35 @@ private slots:
         }
     }
 
+    // Archives that other ZIP programs wrote with a method the archive
+    // library lacks (the fixtures were made by 7z: "-mem=AES256 -p..." and
+    // "-mm=Deflate64") are whole: the open names the method, never damage.
+    void unsupportedMethodIsNotCorrupted_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("7z AES-256") << "aes256.qrj"
+                                    << "is encrypted with AES-256, a method that is not supported.";
+        QTest::newRow("7z Deflate64") << "deflate64.qrj"
+                                      << "is compressed with Deflate64, a method that is not supported.";
+    }
+    void unsupportedMethodIsNotCorrupted()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, method);
+        TProjectFixture f;
+        const QString file = f.Path(fixture);
+        QVERIFY(QFile::copy(QStringLiteral(K7_FIXTURES "/projectfile/") + fixture, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        try {
+            f.Open(file);
+            QFAIL("an archive of an unsupported method opened");
+        } catch (const K7Exception &error) {
+            QCOMPARE(error.Message(),
+                     QStringLiteral("The entry project.xml of ") + QDir::toNativeSeparators(file) + ' ' + method);
+        }
+    }
+
     // A process killed while it wrote leaves a lock file without holder and
     // temporary files: the next open, save and autosave take the locks over
     // and remove what the dead writes left, and nothing else.

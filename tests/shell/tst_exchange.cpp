@@ -82,6 +82,8 @@ TIECGlobalVariable *Name(TIECGlobalVariables &group, int offset, const QString &
     return group.Add(properties, nullptr);
 }
 
+const QByteArray SpreadsheetNamespace = "urn:schemas-microsoft-com:office:spreadsheet";
+
 // A worksheet row as the export writes one: eight string cells.
 QString Row(const QStringList &cells)
 {
@@ -310,6 +312,111 @@ private slots:
         QVERIFY(bytes.contains("ss:ExpandedRowCount=\"9\""));
         for (const char *text : {">STRING[20]<", ">ARRAY [1..3] OF INT<", ">ARRAY [0..1] OF STRING[8]<"})
             QVERIFY2(bytes.contains(text), text);
+    }
+
+    // Spreadsheet programs refuse two worksheets of one name: a second data
+    // block (and any group whose name is taken) adds its prefix, and each
+    // worksheet reads back into its own group.
+    void worksheetNamesAreDistinct()
+    {
+        TController &controller = Bare();
+        TMemoryArea &area = controller.GlobalDB()->UserArea;
+        std::vector<TIECGlobalVariables *> blocks;
+        for (const char *prefix : {"%MA", "%MB"}) {
+            TIECGlobalVariables &block = *area.AddVariables(64, 0x200, 1, 0, QLatin1String(prefix), true, 1);
+            block.AddDataType(Type("STRING"));
+            block.Add(GlobalDeclaration(block, QStringLiteral("Text") + QLatin1String(prefix).mid(2),
+                                        QStringLiteral("STRING[10]")),
+                      nullptr);
+            blocks.push_back(&block);
+        }
+        AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        AddFixed(controller, "%MV", {"WORD"}, 2, 4, 4, 0x200, 0);
+        const QByteArray bytes = TExportGlobal(controller).Workbook();
+        const QStringList names = TImportGlobal::WorksheetNames(bytes);
+        QCOMPARE(names, (QStringList{"DATA_BLOCK", "DATA_BLOCK %MB", "WORD", "WORD %MV"}));
+        blocks[1]->DeleteReference(0);
+        const TImportRun run = Import(controller, bytes, {"DATA_BLOCK %MB"});
+        QVERIFY2(run.Data.errors.isEmpty(), qPrintable(run.Data.errors.join('\n')));
+        QCOMPARE(blocks[0]->Count(), 1);
+        QCOMPARE(blocks[1]->Count(), 1);
+        QCOMPARE(blocks[1]->GetItem(0)->Name(), QStringLiteral("TextB"));
+        QCOMPARE(blocks[1]->GetItem(0)->IECName, QStringLiteral("%MB1"));
+        QCOMPARE(blocks[0]->GetItem(0)->Name(), QStringLiteral("TextA"));
+    }
+
+    // The data block's export edited in LibreOffice Calc and saved in the
+    // same format: two values changed and a row added, by
+    // tests/shell/calc_edit.py (headless soffice) from exchange/datablock.xls
+    // with the edits below; exchange/calc-saved.xls is the file Calc wrote.
+    // The second row runs Calc now, where it is installed.
+    void calcSavedWorkbookReadsBack_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("saved by Calc 7.4") << false;
+        QTest::newRow("Calc now") << true;
+    }
+    void calcSavedWorkbookReadsBack()
+    {
+        QFETCH(bool, live);
+        TController &controller = Bare();
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
+        for (const char *type : {"INT", "STRING"})
+            block.AddDataType(Type(type));
+        block.Add(GlobalDeclaration(block, QStringLiteral("Text"), QStringLiteral("STRING[20]")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Names"), QStringLiteral("ARRAY [0..1] OF STRING[8]")),
+                  nullptr);
+        block.SetVariablesAddresses(block.InitialAddress);
+        const QByteArray exported = TExportGlobal(controller).Workbook();
+        QCOMPARE(exported, ReadFile(Fixture(QStringLiteral("exchange/datablock.xls"))));
+        QByteArray saved = ReadFile(Fixture(QStringLiteral("exchange/calc-saved.xls")));
+        if (live) {
+            const QString python = QStringLiteral("/usr/bin/python3");
+            if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || !QFile::exists(python))
+                QSKIP("LibreOffice is not installed");
+            QTemporaryDir dir;
+            const QString source = dir.filePath(QStringLiteral("vars.xls"));
+            const QString target = dir.filePath(QStringLiteral("calc.xls"));
+            QVERIFY(WriteFile(source, exported));
+            QProcess calc;
+            calc.start(python,
+                       {QStringLiteral(K7_SOURCE_DIR "/tests/shell/calc_edit.py"), source, target,
+                        "DATA_BLOCK!B2=Message", "DATA_BLOCK!E5=7", "DATA_BLOCK!A10=%MA4", "DATA_BLOCK!B10=Extra",
+                        "DATA_BLOCK!C10=STRING[8]", "DATA_BLOCK!D10=NON RETAIN", "DATA_BLOCK!E10=hello"});
+            QVERIFY(calc.waitForFinished(300000));
+            QVERIFY2(calc.exitCode() == 0, calc.readAllStandardError().constData());
+            saved = ReadFile(target);
+        }
+        QVERIFY(saved.contains("<ss:Worksheet"));
+        QCOMPARE(TImportGlobal::WorksheetNames(saved), TImportGlobal::WorksheetNames(exported));
+        const TImportRun run = Import(controller, saved, {"DATA_BLOCK"});
+        QVERIFY2(run.Data.errors.isEmpty(), qPrintable(run.Data.errors.join('\n')));
+        QCOMPARE(run.Data.importedQty, 1);
+        QCOMPARE(run.Data.updatedQty, 3);
+        QCOMPARE(block.Count(), 4);
+        QCOMPARE(block.GetItem(0)->Name(), QStringLiteral("Message"));
+        QCOMPARE(block.GetItem(1)->Members().GetItem(1)->InitialValue(), QStringLiteral("7"));
+        QCOMPARE(block.GetItem(3)->Name(), QStringLiteral("Extra"));
+        QCOMPARE(block.GetItem(3)->InitialValue(), QStringLiteral("hello"));
+        // Every other cell reads back as it was: the export again differs
+        // from the first by the edited cells and the added row alone.
+        QStringList before = QString::fromLatin1(exported).split(QStringLiteral("\r\n"));
+        QStringList added;
+        for (const QString &line :
+             QString::fromLatin1(TExportGlobal(controller).Workbook()).split(QStringLiteral("\r\n")))
+            if (!before.removeOne(line))
+                added << line.trimmed();
+        for (const QString &line : std::as_const(before))
+            QVERIFY2(line.trimmed() == QLatin1String("<Cell><Data ss:Type=\"String\">Text</Data></Cell>") ||
+                         line.trimmed() == QLatin1String("<Cell><Data ss:Type=\"String\"></Data></Cell>") ||
+                         line.contains(QLatin1String("ss:ExpandedRowCount=\"9\"")),
+                     qPrintable(line));
+        QVERIFY2(added.contains(QStringLiteral("<Cell><Data ss:Type=\"String\">Message</Data></Cell>")),
+                 qPrintable(added.join('\n')));
+        QVERIFY(added.contains(QStringLiteral("<Cell><Data ss:Type=\"String\">7</Data></Cell>")));
+        QVERIFY(added.contains(QStringLiteral("<Cell><Data ss:Type=\"String\">Extra</Data></Cell>")));
     }
 
     void devicesOfAChassis()
@@ -554,6 +661,96 @@ private slots:
                  (QStringList{QString(), "Importing WORD worksheet", QString(46, QLatin1Char('-'))}));
     }
 
+    // Rows and cells where office suites place them: a row's "Index"
+    // passes over empty rows, a merged cell covers the columns it spans.
+    void rowsAndCellsPlacedByIndex()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 32, 32, 0x100, 0);
+        const QString merged = QStringLiteral("<Row ss:Index=\"4\"><Cell><Data>%MW2</Data></Cell>"
+                                              "<Cell><Data>Pump</Data></Cell><Cell><Data>WORD</Data></Cell>"
+                                              "<Cell><Data>NON RETAIN</Data></Cell>"
+                                              "<Cell ss:MergeAcross=\"1\"><Data>5</Data></Cell>"
+                                              "<Cell><Data>Past the description</Data></Cell></Row>\n");
+        const QString rows = Heading() + merged + Row({"", "X"}) +
+                             QStringLiteral("<Row ss:Index=\"9\"><Cell><Data>Y</Data></Cell></Row>\n");
+        const TImportRun run = Import(controller, Workbook({{"WORD", rows}}), {"WORD"});
+        QCOMPARE(run.Data.errors, (QStringList{"Row 5 doesn't have IEC address and will be not imported.",
+                                               "Row 9 doesn't have IEC address and will be not imported."}));
+        QCOMPARE(words.Count(), 1);
+        QCOMPARE(words.GetItem(0)->InitialValue(), QStringLiteral("5"));
+        QCOMPARE(words.GetItem(0)->Description, QString());
+    }
+
+    // Every row passes the checks of the grid's cell: a row they refuse is
+    // named in the log with the reason and its variable stays as it was,
+    // while the row after it is imported.
+    void rowsTheCellRefuses_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("BOOL initial value 5")
+            << "BOOL" << QStringList{"%MX2", "Bit", "BOOL", "NON RETAIN", "5"}
+            << QStringList{"%MX3", "Good", "BOOL", "NON RETAIN", "TRUE"}
+            << "Variable %MX2 not imported because its initial value 5 is not valid: Boolean variables can have "
+               "TRUE or FALSE initial values only";
+        QTest::newRow("INT initial value 70000")
+            << "INT" << QStringList{"%MW2", "Level", "INT", "NON RETAIN", "70000"}
+            << QStringList{"%MW3", "Good", "INT", "NON RETAIN", "-32768"}
+            << "Variable %MW2 not imported because its initial value 70000 is not valid: Limits for INT variable: "
+               "-32768 to 32767";
+        QTest::newRow("name ending with _")
+            << "INT" << QStringList{"%MW2", "Pump_", "INT", "RETAIN"} << QStringList{"%MW3", "Good", "INT", "RETAIN"}
+            << "Variable Pump_ at %MW2 not imported because a name can't end with '_' nor hold '__'.";
+        QTest::newRow("name holding __")
+            << "INT" << QStringList{"%MW2", "Pump__On", "INT", "RETAIN"} << QStringList{"%MW3", "Good", "INT", "RETAIN"}
+            << "Variable Pump__On at %MW2 not imported because a name can't end with '_' nor hold '__'.";
+        QTest::newRow("member of a data block")
+            << "DATA_BLOCK" << QStringList{"", "Table[1]", "INT", "NON RETAIN", "99999"}
+            << QStringList{"", "Table[2]", "INT", "NON RETAIN", "4"}
+            << "Variable Table[1] not imported because its initial value 99999 is not valid: Limits for INT "
+               "variable: -32768 to 32767";
+    }
+    void rowsTheCellRefuses()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, refused);
+        QFETCH(QStringList, accepted);
+        QFETCH(QString, error);
+        TController &controller = Bare();
+        TIECGlobalVariables &bits = AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
+        TIECGlobalVariables &ints = AddFixed(controller, "%MW", {"INT"}, 2, 8, 0, 0x100, 0);
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
+        block.AddDataType(Type("INT"));
+        TIECGlobalVariable *table = block.Add(
+            GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..2] OF INT")), nullptr);
+        table->SetAttribute(atbNonRetain);
+        table->Members().GetItem(0)->SetInitialValue(QStringLiteral("3"));
+        Name(bits, 1, QStringLiteral("Old"), QStringLiteral("kept"))->SetInitialValue(QStringLiteral("FALSE"));
+        Name(ints, 1, QStringLiteral("Old"), QStringLiteral("kept"))->SetInitialValue(QStringLiteral("12"));
+        const TImportRun run =
+            Import(controller, Workbook({{sheet, Heading() + Row(refused) + Row(accepted)}}), {sheet});
+        QCOMPARE(run.Data.errors, QStringList{error});
+        QVERIFY2(run.Log.contains(error), qPrintable(run.Log.join('\n')));
+        if (sheet == QLatin1String("DATA_BLOCK")) {
+            QCOMPARE(table->Members().GetItem(0)->InitialValue(), QStringLiteral("3"));
+            QCOMPARE(table->Members().GetItem(1)->InitialValue(), QStringLiteral("4"));
+            return;
+        }
+        TIECGlobalVariables &group = sheet == QLatin1String("BOOL") ? bits : ints;
+        const TIECReference *kept = group.FindVariable(refused.first());
+        QVERIFY(kept);
+        QCOMPARE(kept->Name(), QStringLiteral("Old"));
+        QCOMPARE(kept->Description, QStringLiteral("kept"));
+        QCOMPARE(kept->InitialValue(), QString::fromLatin1(sheet == QLatin1String("BOOL") ? "FALSE" : "12"));
+        QCOMPARE(group.Count(), 2);
+        QCOMPARE(run.Data.importedQty, 1);
+        QCOMPARE(group.FindVariable(accepted.first())->Name(), QStringLiteral("Good"));
+    }
+
     void windowsCharactersSurvive()
     {
         TController &controller = Bare();
@@ -604,32 +801,48 @@ private slots:
         QCOMPARE(words.GetItem(0)->Description, description);
     }
 
-    // The worksheets are the root's "Worksheet" children, named by
-    // "ss:Name"; rows are the "Row" children of a worksheet's first "Table".
+    // The worksheets are the root's "Worksheet" children, named by their
+    // "Name"; rows are the "Row" children of a worksheet's first "Table":
+    // elements and attributes of the spreadsheet namespace, whatever their
+    // prefix, as office suites write them.
     void workbookShape_data()
     {
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("imported");
+        const QByteArray book = "<Workbook xmlns=\"" + SpreadsheetNamespace + "\" xmlns:ss=\"" + SpreadsheetNamespace +
+                                "\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\">";
         const QByteArray row = "<Row><Cell><Data>%MW1</Data></Cell><Cell><Data>Pump</Data></Cell>"
                                "<Cell><Data>WORD</Data></Cell><Cell><Data>RETAIN</Data></Cell></Row>";
-        QTest::newRow("other root") << QByteArray("<Other><Worksheet ss:Name=\"WORD\"><Table>" + row +
-                                                  "</Table></Worksheet></Other>")
-                                    << QStringList() << 0;
-        QTest::newRow("names") << QByteArray("<Workbook><Worksheet ss:Name=\"A &amp; B\"/><Worksheet/>"
-                                             "<x:Worksheet ss:Name=\"C\"/><Other><Worksheet ss:Name=\"D\"/></Other>"
-                                             "<Worksheet Name=\"E\" ss:Name=\"WORD\"/></Workbook>")
+        QTest::newRow("names") << QByteArray(book + "<Worksheet ss:Name=\"A &amp; B\"/><Worksheet/>"
+                                                    "<x:Worksheet ss:Name=\"C\"/><Other><Worksheet ss:Name=\"D\"/>"
+                                                    "</Other><Worksheet Name=\"E\" x:Name=\"F\" ss:Name=\"WORD\"/>"
+                                                    "</Workbook>")
                                << QStringList{"A & B", "", "WORD"} << 0;
-        QTest::newRow("first table") << QByteArray("<Workbook><Worksheet ss:Name=\"WORD\"><Table/><Table>" + row +
+        QTest::newRow("prefixed, as LibreOffice writes")
+            << QByteArray("<ss:Workbook xmlns:ss=\"" + SpreadsheetNamespace +
+                          "\"><ss:Worksheet ss:Name=\"WORD\"><ss:Table><ss:Row><ss:Cell><ss:Data "
+                          "ss:Type=\"String\">%MW1</ss:Data></ss:Cell><ss:Cell ss:Index=\"3\"><ss:Data>WORD</ss:Data>"
+                          "</ss:Cell><ss:Cell><ss:Data>RETAIN</ss:Data></ss:Cell><ss:Cell ss:Index=\"6\"><ss:Data>"
+                          "Note</ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet></ss:Workbook>")
+            << QStringList{"WORD"} << 1;
+        QTest::newRow("elements of another namespace")
+            << QByteArray("<s:Workbook xmlns:s=\"" + SpreadsheetNamespace +
+                          "\" xmlns:o=\"urn:other\"><o:Worksheet s:Name=\"O\"/><s:Worksheet s:Name=\"WORD\"><o:Table/>"
+                          "<s:Table><o:Row/>" +
+                          QByteArray(row).replace("<", "<s:").replace("<s:/", "</s:") +
+                          "</s:Table></s:Worksheet></s:Workbook>")
+            << QStringList{"WORD"} << 1;
+        QTest::newRow("first table") << QByteArray(book + "<Worksheet ss:Name=\"WORD\"><Table/><Table>" + row +
                                                    "</Table></Worksheet></Workbook>")
                                      << QStringList{"WORD"} << 0;
         const QByteArray rowAfterOther = QByteArray(row).replace("<Row>", "<Row><X/>");
-        QTest::newRow("rows only") << QByteArray("<Workbook><Worksheet ss:Name=\"WORD\"><Table><Other>" + row +
+        QTest::newRow("rows only") << QByteArray(book + "<Worksheet ss:Name=\"WORD\"><Table><Other>" + row +
                                                  "</Other>" + rowAfterOther + "</Table></Worksheet></Workbook>")
                                    << QStringList{"WORD"} << 1;
         QTest::newRow("Windows-1252 without declaration")
-            << QByteArray("<Workbook><Worksheet ss:Name=\"WORD \x80\"/></Workbook>") << QStringList{"WORD \u20AC"} << 0;
-        QTest::newRow("declared UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><Workbook>"
+            << QByteArray(book + "<Worksheet ss:Name=\"WORD \x80\"/></Workbook>") << QStringList{"WORD \u20AC"} << 0;
+        QTest::newRow("declared UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + book +
                                                       "<Worksheet ss:Name=\"WORD \xE2\x82\xAC\"/></Workbook>")
                                         << QStringList{"WORD \u20AC"} << 0;
     }
@@ -650,21 +863,33 @@ private slots:
     // and nothing of it is imported, not even what came before the fault.
     void unreadableWorkbooks_data()
     {
-        const QByteArray sheet = "<Workbook><Worksheet ss:Name=\"WORD\"><Table><Row><Cell><Data>%MW1</Data></Cell>"
-                                 "<Cell><Data>Pump</Data></Cell><Cell><Data>WORD</Data></Cell>"
+        const QByteArray sheet = "<Workbook xmlns:ss=\"urn:s\"><Worksheet ss:Name=\"WORD\"><Table><Row><Cell><Data>%MW1"
+                                 "</Data></Cell><Cell><Data>Pump</Data></Cell><Cell><Data>WORD</Data></Cell>"
                                  "<Cell><Data>RETAIN</Data></Cell></Row></Table></Worksheet>";
+        const QString noWorkbook = QStringLiteral("The file is no XML spreadsheet: its root element is %1, where a "
+                                                  "workbook has Workbook of the namespace ") +
+                                   QString::fromLatin1(SpreadsheetNamespace) + '.';
         QTest::addColumn<QByteArray>("workbook");
         QTest::addColumn<QString>("message");
         QTest::newRow("no markup") << QByteArray("not xml at all") << "Start tag expected. at line 1, column 1.";
-        QTest::newRow("breaks off") << sheet << "Premature end of document. at line 1, column 196.";
+        QTest::newRow("breaks off") << sheet << "Premature end of document. at line 1, column 213.";
         QTest::newRow("mismatched tag") << sheet + "</Table>"
-                                        << "Opening and ending tag mismatch. at line 1, column 204.";
+                                        << "Opening and ending tag mismatch. at line 1, column 221.";
         QTest::newRow("declared UTF-8, Windows bytes")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + sheet + "<Worksheet ss:Name=\"\x80\"/></Workbook>"
             << "Encountered incorrectly encoded content. at line 1, column 38.";
-        QTest::newRow("nested too deep") << QByteArray("<Workbook xmlns:ss=\"urn:s\">" + sheet.mid(10) +
-                                                       QByteArray("<a>").repeated(1000))
+        QTest::newRow("nested too deep") << sheet + QByteArray("<a>").repeated(1000)
                                          << "elements nested deeper than 1000 levels at line 1, column 3213.";
+        QTest::newRow("undeclared prefix")
+            << QByteArray("<ss:Workbook/>") << "Namespace prefix 'ss' not declared at line 1, column 14.";
+        QTest::newRow("other root") << QByteArray("<Other xmlns:ss=\"" + SpreadsheetNamespace +
+                                                  "\"><Worksheet ss:Name=\"WORD\"/></Other>")
+                                    << noWorkbook.arg(QStringLiteral("Other"));
+        QTest::newRow("a workbook of no namespace")
+            << sheet + "</Workbook>" << noWorkbook.arg(QStringLiteral("Workbook"));
+        QTest::newRow("a workbook of another namespace")
+            << QByteArray("<Workbook xmlns=\"urn:schemas-microsoft-com:office:excel\"/>")
+            << noWorkbook.arg(QStringLiteral("Workbook of the namespace urn:schemas-microsoft-com:office:excel"));
     }
     void unreadableWorkbooks()
     {
@@ -698,6 +923,8 @@ private slots:
                                     << "Creating variable %MA7";
         QTest::newRow("Data Block") << "Data Block"
                                     << "Creating variable %MA7";
+        QTest::newRow("a data block of no group") << "DATA_BLOCK %MZ"
+                                                  << "Group of variables DATA_BLOCK %MZ not found. Import not done.";
         QTest::newRow("TOD,DT") << "TOD,DT"
                                 << "Group of variables TOD,DT not found. Import not done.";
         QTest::newRow("Slot C2") << "Slot C2"
@@ -1033,11 +1260,24 @@ private slots:
         QVERIFY(!wizard.isVisible());
     }
 
-    void wizardRefusesANonXmlFile()
+    // A file the wizard lists no worksheet of says why, and Next stays off.
+    void wizardSaysWhyNoWorksheetIsListed_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no markup") << QByteArray("just some text, no markup") << "at line 1, column 1.";
+        QTest::newRow("no workbook") << QByteArray("<Workbook><Worksheet/></Workbook>")
+                                     << "The file is no XML spreadsheet: its root element is Workbook, where";
+        QTest::newRow("no worksheet") << QByteArray("<ss:Workbook xmlns:ss=\"" + SpreadsheetNamespace + "\"/>")
+                                      << "The workbook holds no worksheet.";
+    }
+    void wizardSaysWhyNoWorksheetIsListed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("notes.xls"));
-        QVERIFY(WriteFile(file, "just some text, no markup"));
+        QVERIFY(WriteFile(file, bytes));
         TFrmImportGlobal wizard(Modular());
         wizard.show();
         qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->setText(file);
@@ -1047,7 +1287,7 @@ private slots:
         auto *sheets = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
         QCOMPARE(sheets->ListView1->topLevelItemCount(), 0);
         QVERIFY(!sheets->SelectAll->isEnabled());
-        QVERIFY(F->Dialogs.Texts().last().contains(QStringLiteral("line 1")));
+        QVERIFY2(F->Dialogs.Texts().last().contains(reason), qPrintable(F->Dialogs.Texts().last()));
         // Back to the file, the wizard starts over from it.
         wizard.PreviousButton()->click();
         QCOMPARE(wizard.step(), 0);
@@ -1149,7 +1389,7 @@ private slots:
     void unreadableFilesRaise()
     {
         QVERIFY_THROWS_EXCEPTION(K7Exception, TImportGlobal::WorksheetNames("not xml at all"));
-        QCOMPARE(TImportGlobal::WorksheetNames("<Other/>"), QStringList());
+        QVERIFY_THROWS_EXCEPTION(K7Exception, TImportGlobal::WorksheetNames("<Other/>"));
     }
 };
 

@@ -11,7 +11,17 @@
 
 namespace {
 
-enum TRecordType { rtData = 0x00, rtEndOfFile = 0x01, rtExtendedLinearAddress = 0x04 };
+enum TRecordType {
+    rtData = 0x00,
+    rtEndOfFile = 0x01,
+    rtExtendedSegmentAddress = 0x02,
+    rtStartSegmentAddress = 0x03,
+    rtExtendedLinearAddress = 0x04,
+    rtStartLinearAddress = 0x05,
+};
+
+// A segment's offsets wrap at 64 KiB.
+constexpr quint32 SegmentSize = 0x10000;
 
 // Colon, byte count, offset, record type and checksum around the data.
 constexpr int RecordOverhead = 11;
@@ -32,19 +42,37 @@ int HexDigit(char c)
     return -1;
 }
 
-// The value of `digits` hexadecimal characters at `at`; the text is known
-// to hold them.
-quint32 HexField(const QByteArray &text, qsizetype at, int digits)
+// The value of `digits` hexadecimal characters at `at` of the record on
+// `line`; the text is known to hold them.
+quint32 HexField(const QByteArray &text, qsizetype at, int digits, int line)
 {
     quint32 value = 0;
     for (int i = 0; i < digits; ++i) {
         const int digit = HexDigit(text[at + i]);
         if (digit < 0)
-            throw K7Exception(Format(_("'%s' is not a valid integer value"),
-                                     {QLatin1Char('$') + QString::fromLatin1(text.mid(at, digits))}));
+            Invalid(Format(_("'%s' is not a valid integer value"),
+                           {QLatin1Char('$') + QString::fromLatin1(text.mid(at, digits))}),
+                    line);
         value = value << 4 | quint32(digit);
     }
     return value;
+}
+
+// The data bytes a record of this type holds; -1 for any count.
+int CountOfType(int type)
+{
+    switch (type) {
+    case rtEndOfFile:
+        return 0;
+    case rtExtendedSegmentAddress:
+    case rtExtendedLinearAddress:
+        return 2;
+    case rtStartSegmentAddress:
+    case rtStartLinearAddress:
+        return 4;
+    default:
+        return -1;
+    }
 }
 
 // The longest record: 255 data bytes.
@@ -90,7 +118,8 @@ void TIntelHex2Bin::ExecuteText(const QByteArray &text)
 {
     FHexStream.close();
     FImage.clear();
-    FUpperLinearAddress = 0;
+    FBaseAddress = 0;
+    FSegmented = false;
     if (FProgressBar) {
         FProgressBar->SetMaximum(text.size());
         FProgressBar->SetPosition(0);
@@ -123,31 +152,59 @@ int TIntelHex2Bin::ConvertRecord(const QByteArray &text, qsizetype &at, int line
     const qsizetype room = LineLength(text, at);
     if (room < RecordOverhead)
         Invalid(_("The record is too short."), line);
-    const int count = int(HexField(text, at + 1, 2));
-    const quint32 offset = HexField(text, at + 3, 4);
-    const int type = int(HexField(text, at + 7, 2));
+    const int count = int(HexField(text, at + 1, 2, line));
+    const quint32 offset = HexField(text, at + 3, 4, line);
+    const int type = int(HexField(text, at + 7, 2, line));
     const qsizetype length = RecordOverhead + 2 * count;
     if (room < length)
         Invalid(_("The record is too short."), line);
     QByteArray data(count, 0);
     quint32 sum = quint32(count) + (offset >> 8) + (offset & 0xFF) + quint32(type);
     for (int i = 0; i < count; ++i) {
-        data[i] = char(HexField(text, at + 9 + 2 * i, 2));
+        data[i] = char(HexField(text, at + 9 + 2 * i, 2, line));
         sum += quint8(data[i]);
     }
-    sum += HexField(text, at + 9 + 2 * count, 2);
+    sum += HexField(text, at + 9 + 2 * count, 2, line);
     if ((sum & 0xFF) != 0)
         Invalid(_("The record's checksum is wrong."), line);
-    if (type == rtData) {
-        PlaceData(qint64(FUpperLinearAddress) + offset, data, line);
-    } else if (type == rtExtendedLinearAddress) {
-        if (count < 2)
-            Invalid(_("The record is too short."), line);
-        FUpperLinearAddress = (quint32(quint8(data[0])) << 8 | quint8(data[1])) << 16;
-    }
+    ApplyRecord(type, offset, data, line);
     at += length;
     Advance(length);
     return type;
+}
+
+// What a record whose fields are read means for the image. A record that
+// cannot be placed for certain is refused: a skipped one would fold its
+// data onto other addresses of an image that then reads as good.
+void TIntelHex2Bin::ApplyRecord(int type, quint32 offset, const QByteArray &data, int line)
+{
+    const int expected = CountOfType(type);
+    if (type != rtData && expected < 0)
+        Invalid(Format(_("The record type %2.2X is not an Intel HEX record type."), {type}), line);
+    if (expected >= 0 && data.size() != expected)
+        Invalid(Format(_("A record of type %2.2X must hold %d data bytes."), {type, expected}), line);
+    const quint32 value = data.size() >= 2 ? quint32(quint8(data[0])) << 8 | quint8(data[1]) : 0;
+    switch (type) {
+    case rtData:
+        // Within a segment an offset wraps at 64 KiB, which readers do not
+        // agree on: a record that would wrap has no one place.
+        if (FSegmented && offset + quint32(data.size()) > SegmentSize)
+            Invalid(Format(_("The record's data run past the end of segment 0x%4.4X."), {FBaseAddress >> 4}), line);
+        PlaceData(qint64(FBaseAddress) + offset, data, line);
+        break;
+    case rtExtendedSegmentAddress:
+        FBaseAddress = value << 4;
+        FSegmented = true;
+        break;
+    case rtExtendedLinearAddress:
+        FBaseAddress = value << 16;
+        FSegmented = false;
+        break;
+    default:
+        // End of file, and the start addresses, which a flash image has no
+        // place for.
+        break;
+    }
 }
 
 void TIntelHex2Bin::PlaceData(qint64 address, const QByteArray &data, int line)

@@ -8,12 +8,14 @@ class ITransferProgress;
 
 // Converts an Intel HEX firmware file into the flat image that is written
 // into the controller's program flash: every data byte at its absolute
-// address, gaps filled with 0xFF. Data (00), end of file (01) and extended
-// linear address (04) records are understood; other record types are
-// skipped. A record shorter than its byte count says, a record whose
-// checksum does not add up, or data beyond the program flash make the file
-// invalid: the conversion stops with a K7Exception and the image keeps what
-// was converted before.
+// address, gaps filled with 0xFF. Every Intel HEX record type is
+// understood: data (00), end of file (01), extended segment (02) and linear
+// (04) addresses, the start addresses (03, 05), which the image has no
+// place for. A record shorter than its byte count says, a record whose
+// checksum does not add up, a bad hexadecimal digit, an unknown record
+// type, data that wrap within their segment or lie beyond the program flash
+// make the file invalid: the conversion stops with a K7Exception that names
+// the line, and the image keeps what was converted before.
 class TIntelHex2Bin {
 public:
     // The largest image: the program flash, which ends where user flash
@@ -40,6 +42,7 @@ public:
 
 private:
     int ConvertRecord(const QByteArray &text, qsizetype &at, int line);
+    void ApplyRecord(int type, quint32 offset, const QByteArray &data, int line);
     void PlaceData(qint64 address, const QByteArray &data, int line);
     void Advance(qint64 characters);
 
@@ -47,5 +50,8 @@ private:
     QByteArray FImage;
     QBuffer FHexStream;
     ITransferProgress *FProgressBar = nullptr;
-    quint32 FUpperLinearAddress = 0;
+    // Where the offsets of data records count from, set by the last
+    // extended segment or linear address record.
+    quint32 FBaseAddress = 0;
+    bool FSegmented = false;
 };

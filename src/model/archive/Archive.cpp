@@ -561,6 +561,8 @@ bool TArchive::OpenSecurity()
                 return false;
             FSecurity->Password = typed;
         }
+    } catch (const TArchiveMethodUnsupported &) {
+        throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }

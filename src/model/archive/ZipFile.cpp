@@ -86,6 +86,46 @@ TZipFile::TRead PasswordFailure(int code)
     return IsWrongPassword(code) ? TZipFile::TRead::WrongPassword : TZipFile::TRead::BadData;
 }
 
+// The name of a ZIP compression method, as the format's note numbers them.
+QString CompressionName(int method)
+{
+    static const std::map<int, const char *> names = {
+        {ZIP_CM_STORE, "Stored"},
+        {ZIP_CM_SHRINK, "Shrink"},
+        {ZIP_CM_IMPLODE, "Implode"},
+        {ZIP_CM_DEFLATE, "Deflate"},
+        {ZIP_CM_DEFLATE64, "Deflate64"},
+        {ZIP_CM_PKWARE_IMPLODE, "PKWARE Implode"},
+        {ZIP_CM_BZIP2, "BZIP2"},
+        {ZIP_CM_LZMA, "LZMA"},
+        {ZIP_CM_TERSE, "IBM TERSE"},
+        {ZIP_CM_LZ77, "IBM LZ77"},
+        {ZIP_CM_XZ, "XZ"},
+        {ZIP_CM_JPEG, "JPEG"},
+        {ZIP_CM_WAVPACK, "WavPack"},
+        {ZIP_CM_PPMD, "PPMd"},
+        {93, "Zstandard"},
+    };
+    if (method >= ZIP_CM_REDUCE_1 && method <= ZIP_CM_REDUCE_4)
+        return QStringLiteral("Reduce");
+    const auto found = names.find(method);
+    return found != names.end() ? QLatin1String(found->second) : Format(_("method %d"), {method});
+}
+
+QString EncryptionName(int method)
+{
+    switch (method) {
+    case ZIP_EM_AES_128:
+        return QStringLiteral("AES-128");
+    case ZIP_EM_AES_192:
+        return QStringLiteral("AES-192");
+    case ZIP_EM_AES_256:
+        return QStringLiteral("AES-256");
+    default:
+        return Format(_("method %d"), {method});
+    }
+}
+
 [[noreturn]] void FailFile(const QString &path, const QString &detail)
 {
     throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
@@ -492,7 +532,8 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
     // Projects know the traditional scheme only; libzip also loses memory
     // when it is asked to open an entry of a scheme it does not know.
     if (encrypted && stat.encryption_method != ZIP_EM_TRAD_PKWARE)
-        Fail(name, _("the entry is encrypted by an unknown method"));
+        FailMethod(name, _("The entry %s of %s is encrypted with %s, a method that is not supported."),
+                   EncryptionName(stat.encryption_method));
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(kMaxEntrySize))
         Fail(name, TooLargeText());
 
@@ -507,6 +548,11 @@ TZipFile::TRead TZipFile::ReadFromArchive(qint64 index, const QByteArray &passwo
         if (encrypted && (IsWrongPassword(code) || IsBadData(code))) {
             ZipApi().zip_error_clear(FZip);
             return PasswordFailure(code);
+        }
+        if (code == ZIP_ER_COMPNOTSUPP && (stat.valid & ZIP_STAT_COMP_METHOD)) {
+            ZipApi().zip_error_clear(FZip);
+            FailMethod(name, _("The entry %s of %s is compressed with %s, a method that is not supported."),
+                       CompressionName(stat.comp_method));
         }
         FailZip(name);
     }
@@ -678,6 +724,11 @@ void TZipFile::Fail(const QString &entry, const QString &detail) const
     if (entry.isEmpty())
         FailFile(FPath, detail);
     throw K7Exception(Format(_("Archive error in %s, entry %s: %s"), {QDir::toNativeSeparators(FPath), entry, detail}));
+}
+
+void TZipFile::FailMethod(const QString &entry, const QString &pattern, const QString &method) const
+{
+    throw TArchiveMethodUnsupported(Format(pattern, {entry, QDir::toNativeSeparators(FPath), method}));
 }
 
 void TZipFile::FailZip(const QString &entry) const

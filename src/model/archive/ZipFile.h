@@ -4,6 +4,7 @@
 #include "model/archive/EntriesAhead.h"
 #include "model/archive/FoldedName.h"
 #include "model/archive/ZipImage.h"
+#include "platform/K7Exception.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,6 +18,14 @@ struct zip_error;
 struct zip_source;
 using zip_error_t = struct zip_error;
 using zip_source_t = struct zip_source;
+
+// An entry compressed or encrypted by a method the archive library here
+// cannot undo: the file is whole, and its opener says so rather than
+// calling it damaged.
+class TArchiveMethodUnsupported : public K7Exception {
+public:
+    using K7Exception::K7Exception;
+};
 
 // One ZIP file opened through libzip: the plain operations on its entries,
 // with every libzip failure turned into a K7Exception. Changes are kept
@@ -101,6 +110,8 @@ public:
 private:
     [[noreturn]] void Fail(const QString &entry, const QString &detail) const;
     [[noreturn]] void FailZip(const QString &entry) const;
+    // Raises TArchiveMethodUnsupported for the entry, naming the method.
+    [[noreturn]] void FailMethod(const QString &entry, const QString &pattern, const QString &method) const;
     // Reads an entry as the archive holds it (not one written since).
     TRead ReadFromArchive(qint64 index, const QByteArray &password, QByteArray &data) const;
     void OpenWith(const QString &path, int flags);

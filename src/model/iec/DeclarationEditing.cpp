@@ -17,9 +17,14 @@ QString NameEditorKeys(const QString &typed)
     return kept;
 }
 
+bool HasBadUnderscores(const QString &name)
+{
+    return name.endsWith(QLatin1Char('_')) || name.contains(QLatin1String("__"));
+}
+
 bool CheckNameUnderscores(const QString &name)
 {
-    if (name.isEmpty() || !(name.endsWith(QLatin1Char('_')) || name.contains(QLatin1String("__"))))
+    if (!HasBadUnderscores(name))
         return true;
     Dialogs().ShowMessage(_("Variable name can't finish\r\nwith '_', neither can have multiple '_'."));
     return false;

@@ -18,6 +18,8 @@ QString NameEditorKeys(const QString &typed);
 // A name that ends with "_" or holds "__" is refused with the two-line
 // message; false then.
 bool CheckNameUnderscores(const QString &name);
+// The same rule without a message: whether the name breaks it.
+bool HasBadUnderscores(const QString &name);
 
 // Whether a type of that name, ignoring case, is in the list.
 bool ContainsTypeName(const std::vector<TIECDataType *> &types, const QString &name);

@@ -346,6 +346,18 @@ void ValidateInitialValue(const TIECDataType *dataType, const QString &text)
         EncodeScalar(text, code);
 }
 
+QString InitialValueRefusal(const TIECDataType *dataType, TIECVarType varType, const QString &value)
+{
+    if (varType != ivtSingle || !dataType || dataType->Kind != dtkElementary)
+        return QString();
+    try {
+        ValidateInitialValue(dataType, value);
+    } catch (const K7Exception &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
 QByteArray EncodeWidgetMaxValue(int digits, int decimals, const TIECReference &variable, const QString &text)
 {
     return EncodeWidgetValue(digits, decimals, variable, text, true);

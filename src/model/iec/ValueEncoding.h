@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/iec/IECDataType.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,10 @@ QByteArray EncodeVariableValue(const QString &value, const TIECReference &variab
 QByteArray EncodeInitialValue(const TIECReference &variable);
 // Raises when the initial value does not suit the type.
 void ValidateInitialValue(const TIECDataType *dataType, const QString &value);
+// Why a global variable's initial value is refused where it is entered (the
+// grid's cell, a spreadsheet's row): ValidateInitialValue's message for a
+// single variable of an elementary type; empty when the value is accepted.
+QString InitialValueRefusal(const TIECDataType *dataType, TIECVarType varType, const QString &value);
 // The limits of an operator-panel numeric field with that many digits and
 // decimals, checked and encoded for the field's variable.
 QByteArray EncodeWidgetMaxValue(int digits, int decimals, const TIECReference &variable, const QString &text);

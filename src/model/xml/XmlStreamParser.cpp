@@ -29,7 +29,7 @@ void AppendAttributeValue(QString &text, QStringView value)
 } // namespace
 
 TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
-    : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FLocalNames(mode != AsDom), FBlanksKept(mode == KeepingBlanks)
 {
     // Plain documents have no prefixes to process.
     if (mode == AsDom) {
@@ -40,7 +40,7 @@ TXmlStreamParser::TXmlStreamParser(const QByteArray &xml, TMode mode)
 }
 
 TXmlStreamParser::TXmlStreamParser(const QString &xml, TMode mode)
-    : FLocalNames(mode == KeepingBlanks), FBlanksKept(mode == KeepingBlanks)
+    : FLocalNames(mode != AsDom), FBlanksKept(mode == KeepingBlanks)
 {
     StartReader(xml);
 }

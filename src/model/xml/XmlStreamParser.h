@@ -23,12 +23,16 @@
 // element without child elements (a screen row of spaces); blanks beside
 // child elements are still indentation.
 //
+// Documents of a standard that others write (`Namespaced`) are read as the
+// DOM reads them but with namespace processing: elements and attributes are
+// known by namespace and local name, whatever prefix a writer chose.
+//
 // The plain documents we write ourselves are read by TPlainXmlReader,
 // every other text by QXmlStreamReader: from where the plain reader stops
 // on, for a text that turns out to be of another form.
 class TXmlStreamParser {
 public:
-    enum TMode { AsDom, KeepingBlanks };
+    enum TMode { AsDom, KeepingBlanks, Namespaced };
 
     explicit TXmlStreamParser(const QByteArray &xml, TMode mode = AsDom);
     // The same from text already decoded (the clipboard's).
@@ -45,8 +49,15 @@ public:
         return FPlain ? FPlain->Name() : FLocalNames ? FReader->name() : FReader->qualifiedName();
     }
     bool IsNamed(QLatin1StringView name) const { return Name() == name; }
+    // The namespace of the element last entered (Namespaced and
+    // KeepingBlanks only).
+    QStringView NamespaceUri() const { return FReader ? FReader->namespaceUri() : QStringView(); }
+    bool IsNamed(QLatin1StringView namespaceUri, QLatin1StringView name) const
+    {
+        return NamespaceUri() == namespaceUri && Name() == name;
+    }
     // The attributes of the element last entered, looked up by the name as
-    // written. Our documents hold their values as element text: these are
+    // written (by namespace and local name when Namespaced). Our documents hold their values as element text: these are
     // for documents that others write.
     QXmlStreamAttributes Attributes() const { return FReader ? FReader->attributes() : QXmlStreamAttributes(); }
     // Whether the element last entered is its parent's first node as the

@@ -285,6 +285,8 @@ TController *ProjectDocument::AddController(TProject &project, const TController
     const TDamagedEntries damaged;
     try {
         ReadParts(project, *c, element, archive);
+    } catch (const TArchiveMethodUnsupported &) {
+        throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     } catch (const std::exception &error) {

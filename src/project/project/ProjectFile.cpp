@@ -589,6 +589,8 @@ void TProjectFile::OpenArchive(TArchive &archive, const std::function<void(TArch
         throw;
     } catch (const TZipLibraryMissing &) {
         throw;
+    } catch (const TArchiveMethodUnsupported &) {
+        throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }
@@ -599,6 +601,8 @@ void TProjectFile::ReadProject(TArchive &archive)
     ProjectDocument::TProjectRecord record;
     try {
         ProjectDocument::Read(archive.LoadXml(QLatin1String(ProjectDocument::EntryName)), record);
+    } catch (const TArchiveMethodUnsupported &) {
+        throw;
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }

@@ -259,11 +259,19 @@ void TExportGlobal::addVariableRow(const TIECReference &variable, const QString 
 void TExportGlobal::exportUserArea()
 {
     const TMemoryArea &area = controller.GlobalDB()->UserArea;
+    QStringList written;
     for (int i = 0; i < area.Count(); ++i) {
         const TIECGlobalVariables &group = *area.GetItem(i);
-        const QString name = WorksheetName(group);
-        if (!name.isEmpty())
-            exportMemoryGroup(group, name);
+        QString name = WorksheetName(group);
+        if (name.isEmpty())
+            continue;
+        // Spreadsheet programs refuse two worksheets of one name: a later
+        // group of a name already written adds its prefix, which the
+        // import reads back ("DATA_BLOCK %MB").
+        if (written.contains(name, Qt::CaseInsensitive))
+            name += QLatin1Char(' ') + group.Prefix;
+        written << name;
+        exportMemoryGroup(group, name);
     }
 }
 

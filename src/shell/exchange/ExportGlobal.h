@@ -34,7 +34,8 @@ public:
     // The text with the five characters XML reserves written as entities.
     static QString escapeXml(const QString &text);
     // The worksheet of a user-area group: "DATA_BLOCK", or its data types'
-    // names joined by "," (TOD and DT for the long time types).
+    // names joined by "," (TOD and DT for the long time types). The export
+    // adds the group's prefix where an earlier group has the name.
     static QString WorksheetName(const TIECGlobalVariables &group);
 
 private:

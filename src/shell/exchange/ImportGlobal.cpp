@@ -4,8 +4,10 @@
 #include "hardware/devices/Devices.h"
 #include "hardware/devices/IOVariableArea.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/DeclarationEditing.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
+#include "model/iec/ValueEncoding.h"
 #include "model/xml/XmlStreamParser.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr int MaxNameLength = 64;
 constexpr int MaxDescriptionLength = 128;
 constexpr int MaxInitialValueLength = 255;
+// Beyond what any spreadsheet program holds: counting stops there.
+constexpr int MaxColumns = 16384;
+constexpr int MaxRows = 1048576;
 
 // Whether the XML declaration names an encoding other than the Latin ones
 // the export writes.
@@ -35,6 +40,24 @@ bool DeclaresOtherEncoding(const QByteArray &bytes)
     const QString encoding = match.captured(1).toLower();
     return encoding != QLatin1String("iso-8859-1") && encoding != QLatin1String("windows-1252") &&
            encoding != QLatin1String("latin1") && encoding != QLatin1String("cp1252");
+}
+
+// The namespace of the workbook's elements and of their own attributes.
+constexpr QLatin1StringView SpreadsheetNamespace("urn:schemas-microsoft-com:office:spreadsheet");
+
+QString SpreadsheetAttribute(const TXmlStreamParser &parser, const char *name)
+{
+    return parser.Attributes().value(SpreadsheetNamespace, QLatin1StringView(name)).toString();
+}
+
+// The element last entered as a message names it: its local name, and its
+// namespace when it has one.
+QString ElementText(const TXmlStreamParser &parser)
+{
+    const QString name = parser.Name().toString();
+    return parser.NamespaceUri().isEmpty()
+               ? name
+               : Format(_("%s of the namespace %s"), {name, parser.NamespaceUri().toString()});
 }
 
 int RowsOf(const TIECGlobalVariables &group)
@@ -118,28 +141,37 @@ TImportGlobal::TImportGlobal(TImportGlobalData &data) : FData(data)
 
 std::vector<TImportGlobal::TWorksheet> TImportGlobal::ReadWorkbook(const QByteArray &bytes, const QStringList &wanted)
 {
-    // Names as written: "ss:Name" is a plain attribute.
     std::optional<TXmlStreamParser> reader;
     if (DeclaresOtherEncoding(bytes))
-        reader.emplace(bytes);
+        reader.emplace(bytes, TXmlStreamParser::Namespaced);
     else
-        reader.emplace(FromCp1252(bytes));
+        reader.emplace(FromCp1252(bytes), TXmlStreamParser::Namespaced);
     TXmlStreamParser &parser = *reader;
     std::vector<TWorksheet> worksheets;
-    if (parser.ReadRoot() && parser.IsNamed(QLatin1StringView("Workbook")))
-        while (parser.NextChild(1)) {
-            if (!parser.IsNamed(QLatin1StringView("Worksheet")))
-                continue;
-            TWorksheet &worksheet = worksheets.emplace_back();
-            worksheet.Name = parser.Attributes().value(QLatin1StringView("ss:Name")).toString();
-            if (wanted.contains(worksheet.Name))
-                ReadRows(parser, worksheet.Rows);
-        }
+    QString root;
+    if (parser.ReadRoot()) {
+        if (parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Workbook")))
+            while (parser.NextChild(1)) {
+                if (!parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Worksheet")))
+                    continue;
+                TWorksheet &worksheet = worksheets.emplace_back();
+                worksheet.Name = SpreadsheetAttribute(parser, "Name");
+                if (wanted.contains(worksheet.Name))
+                    ReadRows(parser, worksheet.Rows);
+            }
+        else
+            root = ElementText(parser);
+    }
     QString message;
     int line = 0;
     int column = 0;
     if (!parser.Finish(&message, &line, &column))
         throw K7Exception(Format(_("%s at line %d, column %d."), {message, line, column}));
+    if (!root.isEmpty())
+        throw K7Exception(
+            Format(_("The file is no XML spreadsheet: its root element is %s, where a workbook has Workbook of the "
+                     "namespace %s."),
+                   {root, QString(SpreadsheetNamespace)}));
     return worksheets;
 }
 
@@ -148,29 +180,35 @@ void TImportGlobal::ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows)
     const int depth = parser.Depth();
     bool table = false;
     while (!table && parser.NextChild(depth))
-        table = parser.IsNamed(QLatin1StringView("Table"));
+        table = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Table"));
     if (!table)
         return;
+    int number = 0;
     while (parser.NextChild(depth + 1)) {
-        if (!parser.IsNamed(QLatin1StringView("Row")))
+        if (!parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Row")))
             continue;
         TRow &row = rows.emplace_back();
+        // A row may say its number, passing over empty rows.
+        bool indexed = false;
+        const int index = SpreadsheetAttribute(parser, "Index").toInt(&indexed);
+        number = std::min(indexed && index > number ? index : number + 1, MaxRows);
+        row.Number = number;
         const int cells = parser.Depth();
         while (parser.NextChild(cells))
-            if (parser.IsNamed(QLatin1StringView("Cell")))
-                ReadCell(parser, row.emplace_back());
+            if (parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Cell")))
+                ReadCell(parser, row.Cells.emplace_back());
     }
 }
 
 void TImportGlobal::ReadCell(TXmlStreamParser &parser, TCell &cell)
 {
-    const QXmlStreamAttributes attributes = parser.Attributes();
-    cell.Index = attributes.value(QLatin1StringView("ss:Index")).toInt(&cell.HasIndex);
+    cell.Index = SpreadsheetAttribute(parser, "Index").toInt(&cell.HasIndex);
+    cell.MergeAcross = std::clamp(SpreadsheetAttribute(parser, "MergeAcross").toInt(), 0, MaxColumns);
     // The text of the first child element when it is the cell's "Data"
     // and its first node.
     if (!parser.NextChild(parser.Depth()))
         return;
-    cell.HasData = parser.IsNamed(QLatin1StringView("Data")) && parser.IsFirstNode();
+    cell.HasData = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Data")) && parser.IsFirstNode();
     if (cell.HasData)
         cell.Data = parser.Text();
 }
@@ -180,6 +218,8 @@ QStringList TImportGlobal::WorksheetNames(const QByteArray &bytes)
     QStringList names;
     for (const TWorksheet &worksheet : ReadWorkbook(bytes, QStringList()))
         names << worksheet.Name;
+    if (names.isEmpty())
+        throw K7Exception(_("The workbook holds no worksheet."));
     return names;
 }
 
@@ -190,7 +230,9 @@ void TImportGlobal::import(const QByteArray &bytes)
     FData.updatedQty = 0;
     FData.deletedQty = 0;
     FLog.clear();
-    for (const TWorksheet &worksheet : ReadWorkbook(bytes, FData.worksheetNames))
+    const std::vector<TWorksheet> worksheets = ReadWorkbook(bytes, FData.worksheetNames);
+    FData.controller->RefreshSysObjectsNames();
+    for (const TWorksheet &worksheet : worksheets)
         if (FData.worksheetNames.contains(worksheet.Name))
             importWorksheet(worksheet);
 }
@@ -235,8 +277,9 @@ void TImportGlobal::StartWorksheet(const QString &name, TMemoryArea *area, TIECG
 
 // --- rows ---
 
-bool TImportGlobal::fillData(const TRow &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group)
+bool TImportGlobal::fillData(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group)
 {
+    const int rowNumber = row.Number;
     cell = TCellData();
     if (!ReadCells(row, kind, group))
         return false;
@@ -258,10 +301,12 @@ bool TImportGlobal::fillData(const TRow &row, int rowNumber, TSheetKind kind, co
 bool TImportGlobal::ReadCells(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group)
 {
     int column = 0;
-    for (const TCell &item : row) {
+    for (const TCell &item : row.Cells) {
         if (item.HasIndex)
             column = item.Index - 1;
-        const int at = column++;
+        const int at = column;
+        // A merged cell covers the columns it spans.
+        column += 1 + item.MergeAcross;
         if (!item.HasData)
             continue;
         const QString &text = item.Data;
@@ -306,6 +351,11 @@ bool TImportGlobal::CheckName()
     }
     if (!cell.name.isEmpty() && !IsValidIdentifier(cell.name)) {
         error(_("Variable %s at %s not imported because it has an invalid name."), {cell.name, cell.iecName});
+        return false;
+    }
+    if (HasBadUnderscores(cell.name)) {
+        error(_("Variable %s at %s not imported because a name can't end with '_' nor hold '__'."),
+              {cell.name, cell.iecName});
         return false;
     }
     return true;
@@ -370,7 +420,8 @@ bool TImportGlobal::buildUserValues(const TIECGlobalVariables &group)
     cell.offset = cell.iecName;
     cell.ioAddress = int(group.InitialAddress) + group.VarLength * cell.key;
     cell.modbusAddress = group.ModbusAddress + (group.VarLength == 4 ? 2 * cell.key : cell.key);
-    if (!CheckUserDataType(group) || !CheckBoolAttribute(group, rows))
+    if (!CheckUserDataType(group) || !CheckBoolAttribute(group, rows) ||
+        InitialValueRefused(cell.iecName, cell.dataType, ivtSingle))
         return false;
     CutInitialValue(cell.iecName);
     return true;
@@ -467,25 +518,62 @@ bool TImportGlobal::buildDataBlockValues(const TIECGlobalVariables &)
               {cell.iecName, cell.dataType->Name});
         return false;
     }
+    if (InitialValueRefused(cell.iecName, cell.dataType, cell.varType))
+        return false;
     CutInitialValue(cell.iecName);
     return true;
 }
 
 // --- worksheets ---
 
+TIECGlobalVariables *TImportGlobal::GroupOfWorksheet(const QString &name, bool dataBlock) const
+{
+    const TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
+    // The export names a group by its types, or as the data block, and adds
+    // the group's prefix where another group has that name already.
+    const int blank = int(name.lastIndexOf(QLatin1Char(' ')));
+    const QString prefix =
+        blank > 0 && name.mid(blank + 1).startsWith(QLatin1Char('%')) ? name.mid(blank + 1) : QString();
+    const QString base = prefix.isEmpty() ? name : name.left(blank);
+    const QString typeName = base.section(QLatin1Char(','), 0, 0);
+    if (prefix.isEmpty())
+        return dataBlock ? FirstDataBlock(area) : UserGroupOfType(area, typeName);
+    for (int i = 0; i < area.Count(); ++i) {
+        TIECGlobalVariables *group = area.GetItem(i);
+        if (group->IsFree == dataBlock && group->Prefix.compare(prefix, Qt::CaseInsensitive) == 0 &&
+            (dataBlock || ContainsTypeName(group->DataTypes, typeName)))
+            return group;
+    }
+    return nullptr;
+}
+
+bool TImportGlobal::InitialValueRefused(const QString &who, const TIECDataType *type, TIECVarType varType)
+{
+    const QString refusal = InitialValueRefusal(type, varType, cell.initialValue);
+    if (refusal.isEmpty())
+        return false;
+    error(_("Variable %s not imported because its initial value %s is not valid: %s"),
+          {who, cell.initialValue, refusal});
+    return true;
+}
+
 bool TImportGlobal::NameTakenElsewhere(const TIECGlobalVariable *variable) const
 {
     if (cell.name.isEmpty())
         return false;
     const TIECReference *found = FData.controller->GlobalDB()->FindVariable(cell.name);
-    return found && found != variable;
+    if (found)
+        return found != variable;
+    // The names of the network's objects are taken as the grid's cell takes
+    // them.
+    return FData.controller->SysObjectNameExists(cell.name);
 }
 
 void TImportGlobal::importCommonUser(const TWorksheet &worksheet)
 {
     const QString &name = worksheet.Name;
     TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
-    TIECGlobalVariables *group = UserGroupOfType(area, name.section(QLatin1Char(','), 0, 0));
+    TIECGlobalVariables *group = GroupOfWorksheet(name, false);
     if (!group) {
         error(_("Group of variables %s not found. Import not done."), {name});
         return;
@@ -498,7 +586,7 @@ void TImportGlobal::importCommonUser(const TWorksheet &worksheet)
         byIecName.insert(group->GetItem(v)->IECName, group->GetItem(v));
     const std::vector<TRow> &rows = worksheet.Rows;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (fillData(rows[i], int(i) + 1, skUser, group))
+        if (fillData(rows[i], skUser, group))
             ImportUserRow(*group, byIecName);
 }
 
@@ -546,7 +634,7 @@ void TImportGlobal::importDataBlock(const TWorksheet &worksheet)
 {
     const QString &name = worksheet.Name;
     TMemoryArea &area = FData.controller->GlobalDB()->UserArea;
-    TIECGlobalVariables *group = FirstDataBlock(area);
+    TIECGlobalVariables *group = GroupOfWorksheet(name, true);
     if (!group) {
         error(_("Group of variables %s not found. Import not done."), {name});
         return;
@@ -555,7 +643,7 @@ void TImportGlobal::importDataBlock(const TWorksheet &worksheet)
     const std::vector<TRow> &rows = worksheet.Rows;
     TIECGlobalVariable *current = nullptr;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (fillData(rows[i], int(i) + 1, skDataBlock, group))
+        if (fillData(rows[i], skDataBlock, group))
             ImportDataBlockRow(*group, current);
     // Every variable is numbered by its position under the group's own
     // prefix, and laid out again.
@@ -566,7 +654,8 @@ void TImportGlobal::importDataBlock(const TWorksheet &worksheet)
 void TImportGlobal::ImportDataBlockRow(TIECGlobalVariables &group, TIECGlobalVariable *&current)
 {
     if (cell.iecName.isEmpty()) {
-        if (TIECReference *member = MemberOfRow(group, current, cell.name)) {
+        TIECReference *member = MemberOfRow(group, current, cell.name);
+        if (member && !InitialValueRefused(cell.name, member->DataType(), member->VarType())) {
             member->SetInitialValue(cell.initialValue);
             member->Description = cell.description;
         }
@@ -638,19 +727,23 @@ void TImportGlobal::importIO(const TWorksheet &worksheet)
     TGlobalDataBlock &block = *FData.controller->GlobalDB();
     const std::vector<TRow> &rows = worksheet.Rows;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!fillData(rows[i], int(i) + 1, skDevice, nullptr))
+        if (!fillData(rows[i], skDevice, nullptr))
             continue;
         int index = -1;
         IIOVariableSet *set = device->FindVariable(cell.iecName, &index);
         TIECGlobalVariables *group = block.IOArea.FindGlobalVariables(set->Id());
         if (!group || index < 0 || index >= group->Count())
             continue;
+        TIECGlobalVariable &variable = *group->GetItem(index);
+        const bool typeTaken = cell.dataType && group->SupportsDataType(cell.dataType);
+        if (InitialValueRefused(cell.iecName, typeTaken ? cell.dataType : variable.DataType(), variable.VarType()))
+            continue;
         log(Format(_("Updating variable %s"), {cell.iecName}));
         group->SetModified();
         block.IOArea.SetModified(true);
         if (TProject *project = FData.controller->Project())
             project->SetSaved(false);
-        UpdateDeviceVariable(*group->GetItem(index));
+        UpdateDeviceVariable(variable);
     }
 }
 
@@ -658,7 +751,7 @@ bool TImportGlobal::DeviceRowsFound(const TWorksheet &worksheet, const TDevice &
 {
     const std::vector<TRow> &rows = worksheet.Rows;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!fillData(rows[i], int(i) + 1, skDevice, nullptr))
+        if (!fillData(rows[i], skDevice, nullptr))
             continue;
         if (cell.iecName.isEmpty() || !device.FindVariable(cell.iecName)) {
             error(_("Worksheet %s: variable %s not found in device at position %s"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TDevice;
+class TIECDataType;
 class TIECGlobalVariable;
 class TIECGlobalVariables;
 class TMemoryArea;
@@ -33,20 +34,26 @@ public:
     void import(const QByteArray &bytes);
 
     // The names of the workbook's worksheets, in file order; raises
-    // K7Exception as import does.
+    // K7Exception as import does, and when the workbook holds no worksheet.
     static QStringList WorksheetNames(const QByteArray &bytes);
 
 private:
     enum TSheetKind { skUser, skDataBlock, skDevice };
-    // A cell as the workbook has it: its "ss:Index", and the text of its
-    // "Data" when that is the cell's first node.
+    // A cell as the workbook has it: its "Index" and "MergeAcross", and the
+    // text of its "Data".
     struct TCell {
         int Index = 0;
         bool HasIndex = false;
+        int MergeAcross = 0;
         bool HasData = false;
         QString Data;
     };
-    using TRow = std::vector<TCell>;
+    // A row: its number in the worksheet (from 1; "Index" skips rows) and
+    // its cells.
+    struct TRow {
+        int Number = 0;
+        std::vector<TCell> Cells;
+    };
     // A worksheet: its name, and the rows of its first table.
     struct TWorksheet {
         QString Name;
@@ -54,10 +61,12 @@ private:
     };
 
     // The worksheets of the workbook, in file order, with the rows of those
-    // whose names are wanted; none when the root is no workbook. Raises
+    // whose names are wanted. The workbook is read by its namespace, as
+    // every spreadsheet program writes it, whatever the prefixes. Raises
     // K7Exception with the reader's message and position when the bytes
-    // are no readable XML document. Windows-1252 unless the declaration
-    // names another encoding.
+    // are no readable XML document, and with the reason when the root is
+    // no workbook. Windows-1252 unless the declaration names another
+    // encoding.
     static std::vector<TWorksheet> ReadWorkbook(const QByteArray &bytes, const QStringList &wanted);
     // The rows of the first "Table" of the worksheet the parser entered.
     static void ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows);
@@ -73,8 +82,13 @@ private:
     void ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIECGlobalVariable *> &byIecName);
     void ImportDataBlockRow(TIECGlobalVariables &group, TIECGlobalVariable *&current);
     bool NameTakenElsewhere(const TIECGlobalVariable *variable) const;
+    // The user-area group a worksheet's name reads back to, or none.
+    TIECGlobalVariables *GroupOfWorksheet(const QString &name, bool dataBlock) const;
+    // Whether the row's initial value is one the variable's grid cell
+    // refuses for that type; the refusal is logged as an error.
+    bool InitialValueRefused(const QString &who, const TIECDataType *type, TIECVarType varType);
 
-    bool fillData(const TRow &row, int rowNumber, TSheetKind kind, const TIECGlobalVariables *group);
+    bool fillData(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group);
     bool ReadCells(const TRow &row, TSheetKind kind, const TIECGlobalVariables *group);
     bool CheckName();
     bool buildUserValues(const TIECGlobalVariables &group);

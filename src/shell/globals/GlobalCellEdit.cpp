@@ -18,15 +18,10 @@ namespace {
 // what the type allows, rather than by the next build.
 bool InitialValueFits(const TPropertyData &data, const QString &text)
 {
-    if (data.VarType != ivtSingle || !data.DataType || data.DataType->Kind != dtkElementary)
-        return true;
-    try {
-        ValidateInitialValue(data.DataType, text);
-        return true;
-    } catch (const K7Exception &e) {
-        Dialogs().ShowMessage(e.Message());
-        return false;
-    }
+    const QString refusal = InitialValueRefusal(data.DataType, data.VarType, text);
+    if (!refusal.isEmpty())
+        Dialogs().ShowMessage(refusal);
+    return refusal.isEmpty();
 }
 
 bool IsArrayOrStructure(const TPropertyData &data)
