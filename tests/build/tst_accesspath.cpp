@@ -426,6 +426,25 @@ private slots:
 
     // A profile or access path without the framesets a format needs is
     // refused, naming the module and the port, before anything is read.
+    // The status of a PROFIBUS-DP port fills its variable and the two
+    // UINTs after it: the build counts all three as used, so none of them
+    // is reported as declared but never used.
+    void profibusStatusUsesItsThreeVariables()
+    {
+        TAccess p;
+        TIECReference *second = AddGlobal(*p.Controller, "DpStatus2", "UINT", 0, 0);
+        TIECReference *third = AddGlobal(*p.Controller, "DpStatus3", "UINT", 0, 0);
+        QList<TIECReference *> following;
+        p.Controller->GlobalDB()->GetListOfSequences(p.Variable("DpStatus"), 2, false, following);
+        QCOMPARE(following, QList<TIECReference *>({second, third}));
+        std::vector<TIECReference *> used;
+        p.Controller->GlobalDB()->RecordUses(&used);
+        p.Build();
+        p.Controller->GlobalDB()->RecordUses(nullptr);
+        QVERIFY(std::find(used.begin(), used.end(), second) != used.end());
+        QVERIFY(std::find(used.begin(), used.end(), third) != used.end());
+    }
+
     void missingFramesets_data()
     {
         QTest::addColumn<int>("module");

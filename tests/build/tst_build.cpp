@@ -26,6 +26,7 @@
 #include "project/project/Project.h"
 #include "support/BuildFixtures.h"
 #include "support/IECTypes.h"
+#include "support/LadderBuild.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -508,12 +509,90 @@ private slots:
         QVERIFY(!p.Builder.Build(p.Controller));
         const QStringList errors = p.Messages.Sink.Build.filter(QStringLiteral("[ Error ]"));
         for (const QString &line :
-             {QStringLiteral("[Controller1][ Error ][Line 0001]  Identifier NOWHERE is unknown"),
+             {QStringLiteral("[Controller1][ Error ][Line 0001]  Identifier NOWHERE is unknown."),
               QStringLiteral("[Controller1][ Error ][Line %1]  Param PT of block TON cannot be null")
                   .arg(ton, 4, 10, QLatin1Char('0')),
-              QStringLiteral("[Controller1][ Error ][Line 0002]  Identifier ELSEWHERE is unknown")})
+              QStringLiteral("[Controller1][ Error ][Line 0002]  Identifier ELSEWHERE is unknown.")})
             QVERIFY2(errors.contains(line), qPrintable(errors.join(QLatin1Char('\n'))));
         QVERIFY2(errors.filter(QStringLiteral("????")).isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
+
+    // Every error a build can find comes out of one build, once, with the
+    // element and pin it is about: "rung element pin text", the element and
+    // pin -1 when the error is about the whole rung or element.
+    void eachErrorOnceAtItsPlace_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("unknown name on a pin") << 0 << QStringList{"Program0 3 0 0 Identifier Fivve is unknown."};
+        QTest::newRow("open ENO, unknown operands in other rungs")
+            << 1
+            << QStringList{"Program0 1 0 -1 Identifier NOWHERE is unknown.",
+                           "Program0 3 0 3 Param ENO of block TON cannot be null",
+                           "Sub 2 0 -1 Identifier ELSEWHERE is unknown."};
+        QTest::newRow("a rung the first pass refuses, errors after it")
+            << 2
+            << QStringList{"Program0 3 -1 -1 Rung can't terminate with a contact",
+                           "Program0 4 0 -1 Identifier LATER is unknown."};
+        QTest::newRow("bad initial values of globals beside a program's error")
+            << 3
+            << QStringList{"- 0 -1 -1 %MA2:Flag:Boolean variables can have TRUE or FALSE initial values only",
+                           "- 0 -1 -1 %MA3:Level:Limits for INT variable: -32768 to 32767",
+                           "Sub 2 0 -1 Identifier ELSEWHERE is unknown."};
+    }
+    void eachErrorOnceAtItsPlace()
+    {
+        QFETCH(int, fault);
+        QFETCH(QStringList, errors);
+        TBuiltProject p;
+        TPOULadder *program = LadderPou(*p.Project, QStringLiteral("Program0"));
+        TPOULadder *sub = LadderPou(*p.Project, QStringLiteral("Sub"));
+        const auto operand = [](TPOULadder *pou, int rung, int element) -> QString & {
+            return static_cast<TLadderSimpleBlock *>(pou->Rungs.Items(rung)->LadderBlocks.Items(element))->Variable;
+        };
+        AddGlobal(*p.Controller, "Elapsed", "TIME", 0, 0);
+        switch (fault) {
+        case 0:
+            AddInstance(*program, QStringLiteral("TON"), QStringLiteral("Delay"), 1,
+                        {{"EN", "Fivve"}, {"IN", "%MX24"}, {"PT", "T#1S"}},
+                        {{"ENO", "%MX26"}, {"Q", "%MX25"}, {"ET", "Elapsed"}});
+            break;
+        case 1:
+            operand(program, 0, 0) = QStringLiteral("NOWHERE");
+            AddInstance(*program, QStringLiteral("TON"), QStringLiteral("Delay"), 1,
+                        {{"EN", "%MX27"}, {"IN", "%MX24"}, {"PT", "T#1S"}},
+                        {{"ENO", ""}, {"Q", "%MX25"}, {"ET", "Elapsed"}});
+            operand(sub, 1, 0) = QStringLiteral("ELSEWHERE");
+            break;
+        case 2: {
+            AddContact(program->Rungs.Add()->LadderBlocks, QStringLiteral("%MX9"));
+            TRung *later = program->Rungs.Add();
+            TLadderContact *unknown = AddContact(later->LadderBlocks, QStringLiteral("LATER"));
+            LinkSeries(unknown, AddCoil(later->LadderBlocks, QStringLiteral("%MX10")));
+            break;
+        }
+        case 3:
+            AddGlobal(*p.Controller, "Flag", "BOOL", 0, 0)->SetInitialValue(QStringLiteral("5"));
+            AddGlobal(*p.Controller, "Level", "INT", 0, 0)->SetInitialValue(QStringLiteral("70000"));
+            operand(sub, 1, 0) = QStringLiteral("ELSEWHERE");
+            break;
+        }
+        QVERIFY(!p.Builder.Build(p.Controller));
+        QStringList found;
+        for (int i = 0; i < p.Messages.Log.Count(); ++i) {
+            const auto *entry = dynamic_cast<const TPouLog *>(p.Messages.Log.Entry(i));
+            if (!entry || entry->Severity != esError)
+                continue;
+            found << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(entry->Pou ? entry->Pou->Name() : QStringLiteral("-"))
+                         .arg(entry->LineNumber)
+                         .arg(entry->Place.Element)
+                         .arg(entry->Place.Pin)
+                         .arg(entry->Msg);
+        }
+        found.sort();
+        errors.sort();
+        QCOMPARE(found, errors);
     }
 
     void singleCompileWritesTheSummaryAndTheRungCheckDoesNot()

@@ -263,9 +263,15 @@ private slots:
         QTest::newRow("two blanks are an error, not the end")
             << QStringList({"ld  opened_contact %MX1", "END_LINE", "ANDLD"}) << "0c 00 ff ff" << empty
             << QStringList({"1:Unexpected blank in instruction line"});
-        QTest::newRow("unknown variable is reported twice")
+        QTest::newRow("unknown variable is reported once")
             << QStringList({"LD opened_contact nothing", "END_LINE"}) << "00 00 ff ff" << empty
-            << QStringList({"1:Identifier nothing is unknown.", "1:Identifier nothing is unknown"});
+            << QStringList({"1:Identifier nothing is unknown."});
+        QTest::newRow("unknown name on a pin is no null pin")
+            << QStringList({"FUNCTION_BLOCK_END IEC61131.TON.T1 ( nothing T#1S %MX2 )", "END_LINE"}) << "ff ff" << empty
+            << QStringList({"1:Identifier nothing is unknown."});
+        QTest::newRow("rungs keep their numbers after one left out")
+            << QStringList({"(* line 0002 *)", "LD opened_contact nothing", "END_LINE"}) << "00 00 ff ff" << empty
+            << QStringList({"2:Identifier nothing is unknown."});
         QTest::newRow("constant in logic") << QStringList({"LD opened_contact BOOL#TRUE", "END_LINE"}) << "00 00 ff ff"
                                            << empty << QStringList({"1:Can't use constant in boolean logic"});
         QTest::newRow("word in logic") << QStringList({"LD opened_contact INT#5", "END_LINE"}) << "00 00 ff ff" << empty
@@ -293,7 +299,7 @@ private slots:
         TLadderCompiler compiler;
         compiler.FController = project->Controllers()[0];
         QStringList logged;
-        compiler.LogError = [&](const QString &msg, TCompileErrorSeverity, int line) {
+        compiler.LogError = [&](const QString &msg, TCompileErrorSeverity, int line, TRungPlace) {
             logged << QString::number(line) + QLatin1Char(':') + msg;
         };
         // The POU being compiled: Sub, so that calls of Program0 are tested.

@@ -605,7 +605,7 @@ private slots:
         QString message;
         QVERIFY(block.CheckRangeOfVariables(first, 3, message, edtInt));
         QVERIFY(!block.CheckRangeOfVariables(first, 3, message, edtReal));
-        QCOMPARE(message, QStringLiteral("Must have 3 variables of the same type"));
+        QCOMPARE(message, QStringLiteral("Must have 3 consecutive variables of type REAL"));
         TIECGlobalVariables &mb = Group(block.UserArea, "%MB");
         TIECReference *text = AddFree(mb, QStringLiteral("Text"), QStringLiteral("STRING[4]"));
         QVERIFY(!block.CheckRangeOfVariables(text, 5, message, edtString));

@@ -1,9 +1,11 @@
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/services/CurrentController.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
 #include "shell/messages/MessageBoard.h"
+#include "support/LadderBuild.h"
 #include "support/SampleProject.h"
 
 #include <QColor>
@@ -20,6 +22,8 @@ private slots:
     void severityColours();
     void doubleClickPositionsTheRung_data();
     void doubleClickPositionsTheRung();
+    void doubleClickLeadsToTheElementAndPin_data();
+    void doubleClickLeadsToTheElementAndPin();
     void doubleClickAfterTheProjectClosedDoesNothing();
     void clearOnBuildEmptiesBoth();
     void supervisoryReportArrivesOnce();
@@ -106,7 +110,7 @@ void TestMessages::doubleClickPositionsTheRung()
     const int rungs = pou->Rungs.Count();
     const int rung = line == -1 ? rungs + 1 : line == -2 ? rungs : line;
     TPositioned positioned;
-    SetRungPositioner([&](TPOULadder &p, int n) { positioned = {&p, n}; });
+    SetRungPositioner([&](TPOULadder &p, int n, TRungPlace) { positioned = {&p, n}; });
 
     TMessageBoard board;
     TLogManager log(&board);
@@ -122,13 +126,63 @@ void TestMessages::doubleClickPositionsTheRung()
     SetCurrentProject(nullptr);
 }
 
+void TestMessages::doubleClickLeadsToTheElementAndPin_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("pin");
+    QTest::addColumn<int>("cursor"); // the element the cursor stands on; -1: the rung's start
+    QTest::newRow("the whole rung") << -1 << -1 << -1;
+    QTest::newRow("a contact") << 0 << -1 << 0;
+    QTest::newRow("a box") << 1 << -1 << 1;
+    QTest::newRow("a pin of a box") << 1 << 2 << 1;
+    QTest::newRow("a pin gone since") << 1 << 5 << 1;
+    QTest::newRow("an element gone since") << 2 << -1 << -1;
+}
+
+// The editor opens with the cursor on the element an error names and with
+// the pin it names shown as the box's current one.
+void TestMessages::doubleClickLeadsToTheElementAndPin()
+{
+    QFETCH(int, element);
+    QFETCH(int, pin);
+    QFETCH(int, cursor);
+    TSampleProjectFixture f;
+    SetCurrentProject(f.Project.get());
+    TPOULadder *pou = LadderWithRungs(f.Controllers.Modular);
+    QVERIFY(pou);
+    TRung *rung = pou->Rungs.Add();
+    TLadderContact *contact = AddContact(rung->LadderBlocks, QStringLiteral("Start"));
+    auto *box = static_cast<TLadderFunctionBlock *>(rung->LadderBlocks.Add(lbsFunctionBlock));
+    box->Connectors.Add(QStringLiteral("IN"), QStringLiteral("Start"), dirIn);
+    box->Connectors.Add(QStringLiteral("PT"), QStringLiteral("T#1S"), dirIn);
+    box->Connectors.Add(QStringLiteral("Q"), QStringLiteral("Done"), dirOut);
+    LinkSeries(contact, box);
+    const QList<TLadderBlock *> elements{contact, box};
+
+    TMessageBoard board;
+    TLogManager log(&board);
+    log.SetLogMode(lmBuild);
+    log.Add(f.Controllers.Modular->Name(), QStringLiteral("x"), pou->Rungs.Count(), pou, esError, {element, pin});
+    QVERIFY(board.Activate(TMessageList::Build, 0));
+    QCOMPARE(pou->CurrentRung(), rung);
+    QCOMPARE(pou->Cursor.FLadderBlock, cursor < 0 ? nullptr : elements.at(cursor));
+    if (pin >= 0 && pin < box->Connectors.Count()) {
+        QCOMPARE(pou->FLastBlockComment, box);
+        QCOMPARE(pou->FLastBlockCommentIndex, pin);
+        QString shown;
+        pou->GetCurrentVariableName(shown);
+        QCOMPARE(shown, QStringLiteral("Done"));
+    }
+    SetCurrentProject(nullptr);
+}
+
 void TestMessages::doubleClickAfterTheProjectClosedDoesNothing()
 {
     TMessageBoard board;
     TLogManager log(&board);
     log.SetLogMode(lmBuild);
     bool called = false;
-    SetRungPositioner([&](TPOULadder &, int) { called = true; });
+    SetRungPositioner([&](TPOULadder &, int, TRungPlace) { called = true; });
     {
         TSampleProjectFixture f;
         SetCurrentProject(f.Project.get());

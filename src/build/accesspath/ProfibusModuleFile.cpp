@@ -4,7 +4,9 @@
 #include "build/accesspath/FrameChecks.h"
 #include "hardware/accesspath/AccessPathFrame.h"
 #include "hardware/accesspath/FramesetContainer.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECReference.h"
+#include "project/controller/Controller.h"
 
 namespace {
 
@@ -49,10 +51,14 @@ QByteArray TProfibusModuleFile::Build()
     FFile.FillTo(TSectionedFile::RecordsAt);
     if (port.IsActiveMaster())
         FFile.SetField(TSectionedFile::Port1RecordsField, uint32_t(FFile.Size()));
-    const TIECReference *status = port.Variable(port.Frameset()->ProfibusVar1);
+    TIECReference *status = port.Variable(port.Frameset()->ProfibusVar1);
     if (!status || status->ElementaryDataType() != edtUint)
         Refuse("Initial Status Variable for Access Path %s port %s must be a UINT variable",
                {port.Model(), port.Name()});
+    // The status fills the variable and the two UINTs after it: looking
+    // them up counts them as used, as the first one is.
+    QList<TIECReference *> following;
+    FController.GlobalDB()->GetListOfSequences(status, StatusWords / 2 - 1, false, following);
     FFile.WriteRecord(
         {ProfibusNone, ProfibusNone, uint16_t(status->IOAddress() & 0xFFFF), ProfibusNone, 0, StatusWords});
     if (port.IsActiveMaster())

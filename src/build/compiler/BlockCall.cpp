@@ -168,6 +168,10 @@ bool TBlockCallWriter::Write(TAvailableBlock &block, const QString &instanceName
         ReportMismatch(block, params);
         return false;
     }
+    // A call with a name that is no variable was checked as far as it can
+    // be; there is nothing to write for it.
+    if (std::any_of(params.begin(), params.end(), [](const TCallParam &param) { return param.Unknown; }))
+        return false;
     if (user)
         return WriteUser(block, instanceName, op, params, code, links);
     return WriteLibrary(block, *chosen, instanceName, op, params, code);
@@ -181,7 +185,9 @@ TBlockCallWriter::TFit TBlockCallWriter::Fits(const TAvailableBlock &block, cons
         TParameterDefinition *definition = nullptr;
         if (!ResolveParameterDefinition(block, set, int(params.size()), i, type, definition))
             return fitNo;
+        FPin = i;
         const TFit fit = FitsParameter(block, set, params, i, *type, *definition);
+        FPin = -1;
         if (fit != fitYes)
             return fit;
     }
@@ -202,7 +208,7 @@ TBlockCallWriter::TFit TBlockCallWriter::FitsParameter(const TAvailableBlock &bl
     }
     TIECReference *reference = param.Reference;
     if (!reference) {
-        if (definition.FAcceptNull)
+        if (definition.FAcceptNull || param.Unknown)
             return fitYes;
         Error(Format(_("Param %s of block %s cannot be null"), {definition.FName, block.Name}));
         return fitError;
@@ -309,7 +315,7 @@ void TBlockCallWriter::ReportMismatch(const TAvailableBlock &block, const TCallP
                 if (!ResolveParameterDefinition(block, set, int(params.size()), i, type, definition))
                     throw K7Exception(QString());
                 const TIECReference *reference = params[size_t(i)].Reference;
-                if (definition->FSystemObjectType != sobjNone ||
+                if (definition->FSystemObjectType != sobjNone || params[size_t(i)].Unknown ||
                     (reference && reference->DataType() == type->FDataType))
                     continue;
                 text += definition->FName + QStringLiteral(" (") + TypeName(type->FDataType) + QLatin1Char('/') +
@@ -325,6 +331,8 @@ void TBlockCallWriter::ReportMismatch(const TAvailableBlock &block, const TCallP
         const TParameterTypeSet &set = *interface.ParametersSet(0);
         for (int i = 0; i < int(params.size()); ++i) {
             const TIECReference *reference = params[size_t(i)].Reference;
+            if (params[size_t(i)].Unknown)
+                continue;
             if (!reference) {
                 Error(Format(_("Parameter number %d has a non recognizable variable connected."), {i}));
                 return;
@@ -512,7 +520,10 @@ bool TBlockCallWriter::WriteLibraryParameters(const TAvailableBlock &block, cons
             PutCodeWord(code, type->FDataType ? uint32_t(type->FDataType->Size) : 0);
         }
         previous = definition;
-        if (!WriteLibraryParameter(block, set, params, i, code))
+        FPin = i;
+        const bool written = WriteLibraryParameter(block, set, params, i, code);
+        FPin = -1;
+        if (!written)
             return false;
         if (placeholders && onlyEno && i == inputs - 2)
             PutCodeWord(code, None16);

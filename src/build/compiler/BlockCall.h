@@ -29,6 +29,9 @@ struct TCallParam {
     TSystemObjectType Object = sobjNone;
     QString ObjectName;
     bool ObjectFound = false;
+    // The pin names a variable the compile did not find: that error is
+    // reported already, so the call's checks take the pin as good.
+    bool Unknown = false;
     // Where the compile placed the variable in data memory; unset, the
     // reference's own address.
     std::optional<uint32_t> Address;
@@ -70,6 +73,9 @@ public:
     static std::vector<uint16_t> ConstantsControl(const TAvailableBlock &block, const TCallParams &params,
                                                   QString &error);
     static bool IsConstant(const TIECReference *reference);
+    // The pin (the operand's index in the call) of the message being
+    // reported; -1 when the message is about the whole call.
+    int Pin() const { return FPin; }
 
 private:
     enum TFit { fitYes, fitNo, fitError };
@@ -96,4 +102,5 @@ private:
     bool FWarnings;
     TLog FLog;
     TBuildResult &FResult;
+    int FPin = -1;
 };

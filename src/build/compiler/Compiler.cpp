@@ -51,10 +51,10 @@ void TCompiler::PutOutputs(const TPOU &pou, const TCompiledPou &compiled)
     }
 }
 
-void TCompiler::LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo) const
+void TCompiler::LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo, TRungPlace place) const
 {
     if (LogManager())
-        LogManager()->Add(NameOf(FController), msg, lineNo, FPOU, severity);
+        LogManager()->Add(NameOf(FController), msg, lineNo, FPOU, severity, place);
 }
 
 bool TCompiler::ValidateVariables(TPOU *pou)
@@ -105,8 +105,8 @@ bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung, TCompiledPou &tar
     TLadderCompiler compiler;
     compiler.FController = FController;
     compiler.FCompileCheckDegree = FCompileCheckDegree;
-    compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo) {
-        LogError(msg, severity, lineNo);
+    compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo, TRungPlace place) {
+        LogError(msg, severity, lineNo, place);
     };
     return rung ? compiler.Compile(ladder, rung, target, FResult) : compiler.Compile(ladder, target, FResult);
 }

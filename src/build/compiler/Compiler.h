@@ -28,7 +28,7 @@ public:
 
     bool ValidateVariables(TPOU *pou);
     bool ValidateFuncionsParameters(TPOU *pou);
-    void LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo) const;
+    void LogError(const QString &msg, TCompileErrorSeverity severity, int lineNo, TRungPlace place = {}) const;
     void GenerateNotUsedVariablesWarning() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "build/compiler/LadderCompiler.h"
 
+#include "build/compiler/RungPlaces.h"
 #include "build/compiler/RungTranslator.h"
 #include "build/compiler/TokenList.h"
 #include "build/driver/BinWriter.h"
@@ -35,10 +36,28 @@ void PutLong(QByteArray &code, uint32_t value)
 
 } // namespace
 
-void TLadderCompiler::Error(const QString &msg, int line) const
+void TLadderCompiler::Error(const QString &msg, int line, TRungPlace place) const
 {
+    Log(msg, esError, line, place);
+}
+
+void TLadderCompiler::Log(const QString &msg, TCompileErrorSeverity severity, int line, TRungPlace place) const
+{
+    FErrorCount += severity == esError;
     if (LogError)
-        LogError(msg, esError, line);
+        LogError(msg, severity, line, FTokens && place.Element < 0 ? AssembledPlace() : place);
+}
+
+TRungPlace TLadderCompiler::AssembledPlace() const
+{
+    if (!FTokens || !FPOU || FHeadingLine < 0 || FRungNumber < 1 || FRungNumber > FPOU->Rungs.Count())
+        return {};
+    const int line = FTokens->LineIndex();
+    const QStringList &lines = FTokens->Lines();
+    if (line < FHeadingLine || line >= lines.size())
+        return {};
+    return ElementOfLine(*FPOU->Rungs.Items(FRungNumber - 1), lines.mid(FHeadingLine, line - FHeadingLine + 1),
+                         line - FHeadingLine, FPin);
 }
 
 bool TLadderCompiler::Compile(TPOULadder *pou, TCompiledPou &target, TBuildResult *result)
@@ -50,13 +69,13 @@ bool TLadderCompiler::Compile(TPOULadder *pou, TCompiledPou &target, TBuildResul
     target.StartCompile();
     target.UsedLocals().clear();
     target.LocalOutputs().clear();
-    if (!ValidateLabels(pou))
-        return false;
+    // A box unlike its prototype cannot be checked further; any other error
+    // leaves the rest to check, so that one compile names them all.
+    const bool labels = ValidateLabels(pou);
     if (!ValidatePrototypes(pou))
         return false;
-    if (!GenerateIL(pou))
-        return false;
-    return AssembleIL(pou);
+    const bool translated = GenerateIL(pou);
+    return AssembleIL(pou) && translated && labels;
 }
 
 bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &target, TBuildResult *result)
@@ -66,48 +85,50 @@ bool TLadderCompiler::Compile(TPOULadder *pou, const TRung *rung, TCompiledPou &
     FResult = result ? result : &FOwnResult;
     FLiterals.Clear();
     target.StartCompile();
-    if (!GenerateIL(pou, rung))
-        return false;
-    return AssembleIL(pou);
+    const bool translated = GenerateIL(pou, rung);
+    return AssembleIL(pou) && translated;
 }
 
 bool TLadderCompiler::ValidateLabels(TPOULadder *pou)
 {
     QStringList labels;
+    bool result = true;
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
         const QString &label = pou->Rungs.Items(i)->FLabelName;
         if (label.isEmpty())
             continue;
         if (labels.contains(label)) {
             Error(_("Duplicated Label: ") + label, i + 1);
-            return false;
+            result = false;
         }
         labels << label;
     }
-    return true;
+    return result;
 }
 
 bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
 {
     bool result = true;
-    for (int i = 0; i < pou->Rungs.Count(); ++i)
-        for (TLadderBlock *element : pou->Rungs.Items(i)->LadderBlocks) {
-            auto *box = dynamic_cast<TLadderComplexBlock *>(element);
+    for (int i = 0; i < pou->Rungs.Count(); ++i) {
+        const TLadderBlocks &elements = pou->Rungs.Items(i)->LadderBlocks;
+        for (int n = 0; n < elements.Count(); ++n) {
+            auto *box = dynamic_cast<TLadderComplexBlock *>(elements.Items(n));
             if (!box)
                 continue;
             try {
                 bool exists = false;
                 box->ValidatePrototype(exists);
-                if (!box->Validated && LogError)
-                    LogError(Format(_("Block %s had it's prototype adjusted but was not confirmed by user. Right "
-                                      "click it to confirm."),
-                                    {box->Name}),
-                             esWarning, i + 1);
+                if (!box->Validated)
+                    Log(Format(_("Block %s had it's prototype adjusted but was not confirmed by user. Right "
+                                 "click it to confirm."),
+                               {box->Name}),
+                        esWarning, i + 1, {n});
             } catch (const K7Exception &e) {
-                Error(e.Message(), i + 1);
+                Error(e.Message(), i + 1, {n});
                 result = false;
             }
         }
+    }
     return result;
 }
 
@@ -150,6 +171,10 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
     FPOU = pou;
     bool result = true;
     TTokenList tokens(ilLines);
+    FTokens = &tokens;
+    FHeadingLine = -1;
+    FRungNumber = 0;
+    FPin = -1;
     int lineCounter = 1;
     TState state = stOperator;
     TILOperator op = iloLd;
@@ -170,6 +195,10 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         }
         if (token == QLatin1String("(*")) {
             inComment = true;
+            // Rungs left out of the text (refused by the first pass, or
+            // not the one checked) keep the numbers of the rungs after them.
+            if (NoteHeading(tokens))
+                lineCounter = FRungNumber;
             continue;
         }
         if (token.isEmpty()) {
@@ -266,12 +295,15 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 break;
             }
             {
+                const TBlockCallWriter *checking = nullptr;
                 TBlockCallWriter writer(FPOU, FController, *FResult, FTarget ? &FTarget->LocalOutputs() : nullptr,
                                         FCompileCheckDegree == ccdFull,
                                         [&](const QString &msg, TCompileErrorSeverity severity) {
-                                            if (LogError)
-                                                LogError(msg, severity, lineCounter);
+                                            FPin = checking ? checking->Pin() : -1;
+                                            Log(msg, severity, lineCounter);
+                                            FPin = -1;
                                         });
+                checking = &writer;
                 if (!writer.Write(*block, instanceName, op, params, code, links))
                     result = false;
             }
@@ -283,13 +315,38 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
                 OutputAddress(op, address, token, code, links);
                 state = stOperator;
             } catch (const K7Exception &e) {
-                fail(e.Message());
+                // An operand the lookup reported already is not reported
+                // again.
+                if (e.Message().isEmpty()) {
+                    result = false;
+                    state = stError;
+                } else {
+                    fail(e.Message());
+                }
             }
             break;
         }
     }
     PutCodeWord(code, EndOfCodeWord);
+    FTokens = nullptr;
     return result;
+}
+
+bool TLadderCompiler::NoteHeading(const TTokenList &tokens)
+{
+    static const QLatin1String heading("(* line ");
+    const int line = tokens.LineIndex();
+    if (line >= tokens.Lines().size() || !tokens.Lines().at(line).startsWith(heading))
+        return false;
+    const QString &text = tokens.Lines().at(line);
+    const qsizetype end = text.indexOf(QLatin1Char(' '), heading.size());
+    bool number = false;
+    const int rung = QStringView(text).mid(heading.size(), end < 0 ? -1 : end - heading.size()).toInt(&number);
+    if (!number || rung < 1)
+        return false;
+    FHeadingLine = line;
+    FRungNumber = rung;
+    return true;
 }
 
 void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
@@ -335,9 +392,10 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, const QString &toke
             throw K7Exception(_("Programs associated to tasks can't be called as subroutines."));
         return 0;
     }
+    const int reported = FErrorCount;
     TIECReference *reference = FindVariableReference(token);
     if (!reference)
-        throw K7Exception(Format(_("Identifier %s is unknown"), {token}));
+        throw K7Exception(FErrorCount > reported ? QString() : Format(_("Identifier %s is unknown"), {token}));
     if (!reference->DataType() || reference->ElementaryDataType() != edtBool)
         throw K7Exception(_("Invalid data type for boolean logic"));
     if (dynamic_cast<TIECLiteralReference *>(reference) || reference->Attribute() == atbConstant)
@@ -447,11 +505,15 @@ bool TLadderCompiler::LoadBlockParameter(const QString &token, TCallParams &para
         params.push_back(param);
         return false;
     }
+    FPin = int(params.size());
     param.Reference = FindVariableReference(token);
+    FPin = -1;
     if (param.Reference)
         param.Address = AddressOf(*param.Reference);
+    const bool none = token.isEmpty() || token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+    param.Unknown = !param.Reference && !none;
     params.push_back(param);
-    return param.Reference || token.isEmpty() || token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+    return !param.Unknown;
 }
 
 TIECReference *TLadderCompiler::GenerateConstantReference(const QString &varName)

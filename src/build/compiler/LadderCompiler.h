@@ -11,6 +11,7 @@
 #include <functional>
 
 class TAvailableBlock;
+class TTokenList;
 class TController;
 class TIECReference;
 class TPOULadder;
@@ -24,7 +25,8 @@ enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
 // Both passes hand their output on in memory, in the compiled POU.
 class TLadderCompiler {
 public:
-    using TLogError = std::function<void(const QString &msg, TCompileErrorSeverity severity, int lineNo)>;
+    using TLogError =
+        std::function<void(const QString &msg, TCompileErrorSeverity severity, int lineNo, TRungPlace place)>;
 
     TController *FController = nullptr;
     TCompileCheckDegree FCompileCheckDegree = ccdFull;
@@ -59,7 +61,15 @@ private:
 
     bool GenerateIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
     bool AssembleIL(TPOULadder *pou);
-    void Error(const QString &msg, int line) const;
+    // Reports an error; during the assembly it points at the element of
+    // the line being assembled (and at `FPin` of it), else at `place`.
+    void Error(const QString &msg, int line, TRungPlace place = {}) const;
+    void Log(const QString &msg, TCompileErrorSeverity severity, int line, TRungPlace place = {}) const;
+    // The element of the line being assembled, at `FPin`.
+    TRungPlace AssembledPlace() const;
+    // Takes the rung number of a rung's heading comment starting at the
+    // token just read; false when the comment is no heading.
+    bool NoteHeading(const TTokenList &tokens);
     TIECReference *FindVariableReference(const QString &varName);
     TIECReference *FindGlobal(const QString &varName);
     TIECReference *GenerateConstantReference(const QString &varName);
@@ -80,4 +90,14 @@ private:
     TBuildResult *FResult = &FOwnResult;
     TIECLiteralReferences FLiterals;
     int currentLineNumber = 0;
+    // While assembling: the text, the line of the heading of the rung
+    // being assembled, its 1-based number there, and the pin of the call
+    // being checked (-1 when none).
+    const TTokenList *FTokens = nullptr;
+    int FHeadingLine = -1;
+    int FRungNumber = 0;
+    int FPin = -1;
+    // The errors reported so far, so that a step knows whether a lookup
+    // it made reported its own.
+    mutable int FErrorCount = 0;
 };

@@ -14,6 +14,9 @@ public:
     // token, which the assembler reports.
     QString GetToken();
     bool AtEnd() const { return FLineIndex >= FLines.size() && FOffset < 0; }
+    // The lines, and the index of the line the last token came from.
+    const QStringList &Lines() const { return FLines; }
+    int LineIndex() const { return FLineIndex; }
 
 private:
     QStringList FLines;

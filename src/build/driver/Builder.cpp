@@ -181,13 +181,14 @@ bool TBuilder::RunBuild()
             c->OpenInitializationLog();
         }))
         return false;
-    if (!c->GlobalDB()->UserArea.CheckGlobalVars(c->Name()))
-        return false;
+    // The programs compile after bad globals too, so that one build names
+    // the errors of both; the image waits for both to be right.
+    const bool globalsChecked = c->GlobalDB()->UserArea.CheckGlobalVars(c->Name());
     c->ValidateVariablesNames();
     if (!BuildOPCTags())
         return false;
     FCompiler.FController = c;
-    if (!CompilePous())
+    if (!CompilePous() || !globalsChecked)
         return false;
     // The data blocks of the programs must stay in 16-bit data memory.
     if (!LocalVariablesFit(FDataBlockAddress - 1)) {

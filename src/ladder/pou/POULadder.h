@@ -106,8 +106,9 @@ public:
                                TGlobalLookup &globals) const;
     // Shows the rung in the editor with the cursor on the element (at the
     // rung's start without one): the rung comes down rung by rung from the
-    // top as far as the window lets it, and the view starts above it.
-    void Position(TRung *rung, TLadderBlock *element);
+    // top as far as the window lets it, and the view starts above it. A
+    // `pin` of a box (its connector's index) becomes the box's shown pin.
+    void Position(TRung *rung, TLadderBlock *element, int pin = -1);
     // Opens the search dialog for the outputs of the operand under the
     // cursor.
     void SearchOutput();

@@ -197,7 +197,7 @@ void TPOULadder::SetReferenceRungByCurrentRung()
     RlPosition = a;
 }
 
-void TPOULadder::Position(TRung *rung, TLadderBlock *element)
+void TPOULadder::Position(TRung *rung, TLadderBlock *element, int pin)
 {
     const int index = rung ? Rungs.IndexOf(rung) : -1;
     if (index < 0)
@@ -215,6 +215,12 @@ void TPOULadder::Position(TRung *rung, TLadderBlock *element)
         Cursor.FLadderBlock = element;
         Cursor.FLeftLadderBlock = element->FLeftFromBlock;
         Cursor.FRightLadderBlock = element->FRightToBlock;
+        const auto *box = dynamic_cast<const TLadderComplexBlock *>(element);
+        if (box && pin >= 0 && pin < box->Connectors.Count()) {
+            IndexEditParam = pin;
+            FLastBlockComment = element;
+            FLastBlockCommentIndex = pin;
+        }
     } else {
         Cursor.x = Cursor.y = 0;
         Cursor.FLadderBlock = Cursor.FLeftLadderBlock = nullptr;

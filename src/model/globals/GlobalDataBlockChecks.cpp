@@ -3,6 +3,7 @@
 // the CPU board's own I/O.
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
+#include "model/iec/ElementaryTypes.h"
 #include "model/log/LogManager.h"
 #include "model/services/IecAddress.h"
 #include "platform/Format.h"
@@ -169,7 +170,9 @@ bool TGlobalDataBlock::CheckRangeOfVariables(TIECReference *variable, int count,
         return true;
     if (!variable)
         return false;
-    const QString sameType = Format(_("Must have %d variables of the same type"), {count});
+    const TElementaryTypeNames *names = ElementaryTypeNames(wanted);
+    const QString sameType = Format(_("Must have %d consecutive variables of type %s"),
+                                    {count, names ? QString::fromLatin1(names->IecName) : QString()});
     if (wanted == edtString) {
         const int characters = int(variable->Size()) - 4;
         if (characters < count) {

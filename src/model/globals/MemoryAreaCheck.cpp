@@ -1,8 +1,10 @@
 // The build's checks of a memory area's variables.
 #include "model/globals/MemoryArea.h"
+#include "model/iec/ValueEncoding.h"
 #include "model/log/LogManager.h"
 #include "model/settings/Settings.h"
 #include "platform/Format.h"
+#include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -64,6 +66,14 @@ bool TMemoryArea::CheckGlobalVars(const QString &controllerName, bool modbusChec
                 error(N_("Variable %s has a defined data type that is not supported inside its group."), variable);
             if (variable.Attribute() == atbConstant && variable.InitialValue().isEmpty() && !variable.IsString())
                 error(N_("Variable %s has a constant attribute but no initial value defined."), variable);
+            // Every bad initial value is named now, not the first one only,
+            // a build later, when the image's values are encoded.
+            try {
+                ValidateInitialValue(type, variable.InitialValue());
+            } catch (const K7Exception &e) {
+                Log(controllerName, variable.MessagePrefix() + e.Message(), esError);
+                result = false;
+            }
         }
     }
     return result;

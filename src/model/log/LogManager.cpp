@@ -40,7 +40,9 @@ QString TPouLog::Text() const
     return text + QStringLiteral("  ") + Msg;
 }
 
-TLogManager::TLogManager(IMessageSink *sink) : FSink(sink) {}
+TLogManager::TLogManager(IMessageSink *sink) : FSink(sink)
+{
+}
 
 TLogManager::~TLogManager()
 {
@@ -110,13 +112,14 @@ TGenericLog *TLogManager::Add(const QString &controllerName, const QString &cont
 }
 
 TPouLog *TLogManager::Add(const QString &controllerName, const QString &message, int lineNumber, const TPOU *pou,
-                          TCompileErrorSeverity severity)
+                          TCompileErrorSeverity severity, TRungPlace place)
 {
     auto entry = std::make_unique<TPouLog>();
     entry->ControllerName = controllerName;
     entry->Msg = message;
     entry->LineNumber = lineNumber;
     entry->Pou = pou;
+    entry->Place = place;
     entry->Severity = severity;
     TPouLog *raw = entry.get();
     FLogs.push_back(std::move(entry));

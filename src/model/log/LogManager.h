@@ -37,11 +37,20 @@ public:
     QString Context; // kept with the entry, not shown
 };
 
+// Where in its rung a message points: the element's 0-based index among
+// the rung's elements and the pin's among the box's connectors; -1 when
+// it points at the whole rung, or at the whole element.
+struct TRungPlace {
+    int Element = -1;
+    int Pin = -1;
+};
+
 class TPouLog : public TLog {
 public:
     QString Text() const override;
     const TPOU *Pou = nullptr;
     int LineNumber = 0; // 1-based rung number; 0 or less: no rung
+    TRungPlace Place;
 };
 
 // Collects the messages of a build and of other long operations, shows each
@@ -60,7 +69,7 @@ public:
     // controllerName: null when the entry is about no controller.
     TGenericLog *Add(const QString &controllerName, const QString &context, const QString &message);
     TPouLog *Add(const QString &controllerName, const QString &message, int lineNumber, const TPOU *pou,
-                 TCompileErrorSeverity severity);
+                 TCompileErrorSeverity severity, TRungPlace place = {});
     // Appends a line to the target list; its index, or -1 when not shown.
     int Show(const QString &text);
     void ShowQuantities(const QString &name);

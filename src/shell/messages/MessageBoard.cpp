@@ -10,9 +10,15 @@
 
 namespace {
 
-void ShowOnRung(TPOULadder &pou, int rung)
+// The rung, with the cursor on the element and pin the message names when
+// the rung still has them.
+void ShowOnRung(TPOULadder &pou, int rung, TRungPlace place)
 {
-    pou.Position(pou.Rungs.Items(rung - 1), nullptr);
+    TRung *shown = pou.Rungs.Items(rung - 1);
+    const TLadderBlocks &elements = shown->LadderBlocks;
+    TLadderBlock *element =
+        place.Element >= 0 && place.Element < elements.Count() ? elements.Items(place.Element) : nullptr;
+    pou.Position(shown, element, element ? place.Pin : -1);
 }
 
 TRungPositioner &Positioner()
@@ -77,7 +83,7 @@ bool TMessageBoard::Activate(TMessageList list, int row)
     auto *pou = dynamic_cast<TPOULadder *>(FindOpenPou(entry->Pou));
     if (!pou || entry->LineNumber < 1 || entry->LineNumber > pou->Rungs.Count())
         return false;
-    Positioner()(*pou, entry->LineNumber);
+    Positioner()(*pou, entry->LineNumber, entry->Place);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/log/LogManager.h"
 #include "model/log/MessageSink.h"
 #include "shell/messages/MessageLines.h"
 
@@ -9,10 +10,10 @@
 
 class TPOULadder;
 
-// Opens a ladder POU's editor on its n-th rung (counted from 1). The ladder
-// editor installs the real one; the default shows the POU with that rung
-// current.
-using TRungPositioner = std::function<void(TPOULadder &pou, int rung)>;
+// Opens a ladder POU's editor on its n-th rung (counted from 1), at the
+// element and pin a message names. The ladder editor installs the real
+// one; the default shows the POU with that rung and element current.
+using TRungPositioner = std::function<void(TPOULadder &pou, int rung, TRungPlace place)>;
 void SetRungPositioner(TRungPositioner positioner);
 
 // The message window without its widgets: the "Messages" and "Build"
