@@ -420,7 +420,10 @@ private slots:
         group->Add(variable);
         group->Add(QStringLiteral("SPEED"));
         p.Controller->OPC()->SetExportToFile(true);
-        const QString line = QStringLiteral("[Controller1][ Error ]  ") + message;
+        // The OPC folder is hidden in the tree: the line says where the item is.
+        const QString line = QStringLiteral("[Controller1][ Error ]  ") + message +
+                             QStringLiteral(" It is in the OPC export of Controller1, group Line1 (the project tree "
+                                            "shows the OPC folder with [debug] viewOPC=1 in config.ini).");
         if (variable == QLatin1String("UNTYPED")) {
             // The build refuses such a global before; the export reports it too.
             AddGlobal(*p.Controller, "UNTYPED", "NO_SUCH_TYPE", 0, 0);

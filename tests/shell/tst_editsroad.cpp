@@ -1,17 +1,32 @@
 // A user's road through the global-variables window of the workbench: every
 // key goes to the widget that has the focus, the questions are answered as
 // the user would, and the saved project is read back. A renamed variable
-// takes its rungs along when the user says so, a used variable is not
-// deleted without a question, and a value the type cannot hold is refused
+// takes its uses along when the user says so (rungs, frames, panel fields,
+// the OPC export), a used variable is not deleted without a question that
+// says where it is used, a replacement by a name that is no variable is
+// not made without a warning, and a value the type cannot hold is refused
 // where it is typed.
+#include "comm/graphs/GraphData.h"
+#include "comm/graphs/Graphs.h"
+#include "comm/watch/WatchList.h"
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/accesspath/AccessPathFrame.h"
+#include "hardware/accesspath/FramesetContainer.h"
+#include "hardware/panel/HMI.h"
+#include "hardware/panel/HMIScreen.h"
+#include "inspector/Inspector.h"
+#include "inspector/grid/PropertyPage.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/opc/OPC.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 #include "shell/globals/GlobalGridModel.h"
+#include "shell/messages/MessageBoard.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/FrmGlobalDB.h"
+#include "shell/ui/FrmReplace.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
 #include "support/RungOperands.h"
@@ -20,8 +35,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace K7Test;
@@ -85,7 +104,99 @@ struct TRoad {
         QVERIFY(W.Form->Session().CloseProject(true));
         Open();
     }
+    // A right click on the focused cell opens the grid's menu; a click on
+    // the entry of that name chooses it.
+    void ChooseFromMenu(const char *entry) const
+    {
+        QTreeView *grid = Window().Grid();
+        bool chosen = false;
+        QTimer::singleShot(0, grid, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *action = menu ? menu->findChild<QAction *>(QLatin1String(entry)) : nullptr;
+            if (!action || !action->isVisible() || !action->isEnabled()) {
+                if (menu)
+                    menu->close();
+                return;
+            }
+            chosen = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        });
+        const QPoint at = grid->visualRect(grid->currentIndex()).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QVERIFY2(chosen, entry);
+        // The closed menu gives the window back (the offscreen platform
+        // does not reactivate it by itself).
+        QApplication::setActiveWindow(W.Form.get());
+        QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
+    }
+    // The sample names Speed in a frame, a panel field, the OPC export, a
+    // graph pen and the watch list: the last two are taken away, so that
+    // a frame, a field and the OPC export are its only users.
+    THMIWidget *LeaveSpeedToFrameFieldAndOpc() const
+    {
+        TGraphsItems &pens = Controller().Graphs()->Item(0)->Items();
+        pens.Delete(pens.Find(QStringLiteral("Pen1")));
+        TWatchList &watch = W.Project()->WatchList();
+        watch.DeleteAllVariables(watch.FindControllerNode(&Controller()));
+        return SpeedField();
+    }
+    THMIWidget *SpeedField() const
+    {
+        const THMIScreens &screens = Controller().HMI()->HMIScreens();
+        for (int s = 0; s < screens.Count(); ++s)
+            for (int w = 0; w < screens.GetItem(s)->WidgetCount(); ++w)
+                if (THMIWidget *field = screens.GetItem(s)->GetWidget(w);
+                    field->Variable().compare(QLatin1String("Speed"), Qt::CaseInsensitive) == 0)
+                    return field;
+        return nullptr;
+    }
+    TAccessPathFrame &SpeedFrame() const
+    {
+        const TFramesetContainer &frameset = *Controller().AccessPath()->GetFrameset(0);
+        return *frameset.GetItem(frameset.Count() - 1);
+    }
+    const TOPCItem &OpcItem() const { return *Controller().OPC()->GetGroup(0)->GetItem(0); }
+    // A click on the tool bar's button of the action.
+    void ClickToolButton(const char *action) const
+    {
+        QAction *a = W.Form->Action(QLatin1String(action));
+        for (QToolBar *bar : W.Form->findChildren<QToolBar *>())
+            if (QWidget *button = bar->widgetForAction(a); button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        QFAIL(action);
+    }
+    QString LastBuildLine() const
+    {
+        const TMessageLines &lines = W.Form->Board().Lines(TMessageList::Build);
+        return lines.Count() > 0 ? lines.Text(lines.Count() - 1) : QString();
+    }
 };
+
+// Fills the replace dialog as a user does: the actual variable typed into
+// the first field, Tab, the new one typed, Enter presses Replace. The log's
+// lines, each child indented under its object.
+void ReplaceByKeys(TFrmReplace &dialog, const QString &actual, const QString &target, QStringList &log)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.ActualEdit()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.ActualEdit());
+    TypeText(actual);
+    Type(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), dialog.NewEdit());
+    TypeText(target);
+    Type(Qt::Key_Return);
+    const QTreeWidget *tree = dialog.OccurrencesTree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        log << tree->topLevelItem(i)->text(0);
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+            log << QStringLiteral("  ") + tree->topLevelItem(i)->child(j)->text(0);
+    }
+}
 
 } // namespace
 
@@ -118,9 +229,92 @@ private slots:
         QAction *remove = road.Window().PopupMenu()->findChild<QAction *>(QStringLiteral("DeleteVariable1"));
         QVERIFY(remove && remove->isVisible() && remove->isEnabled());
         remove->trigger();
+        QCOMPARE(uses, 3);
         QCOMPARE(road.W.Dialogs.Texts(),
-                 QStringList{QStringLiteral("MotorOn is used %1 times in the programs. Confirm to delete?").arg(uses)});
+                 QStringList{"MotorOn is used 3 times in the project:\r\n    Program0, rung 1\r\n"
+                             "    Program0, rung 2\r\n    Program0, rung 3\r\nConfirm to delete?"});
         QVERIFY(road.Controller().GlobalDB()->FindVariable(QStringLiteral("MotorOn")));
+    }
+
+    // Speed, which no rung uses, is named by an access-path frame, a panel
+    // field and the OPC export. Deleting it asks with the count and the
+    // places, and No keeps it; renamed Speed2 with Yes, every user follows
+    // and the controller builds without an error.
+    void variableUsedOutsideTheRungs()
+    {
+        TRoad road;
+        THMIWidget *field = road.LeaveSpeedToFrameFieldAndOpc();
+        QVERIFY(field);
+        QCOMPARE(road.SpeedFrame().LocalVariable, QStringLiteral("Speed"));
+        QCOMPARE(road.OpcItem().Variable(), QStringLiteral("Speed"));
+
+        road.FocusCell("%MW", QStringLiteral("Speed"), gcName);
+        road.W.Dialogs.Answer(TModalResult::mrNo);
+        road.ChooseFromMenu("DeleteVariable1");
+        QCOMPARE(road.W.Dialogs.Texts(),
+                 QStringList{"Speed is used 3 times in the project:\r\n"
+                             "    Access path 7100.10 A1 COM1, Frame 1, Initial Variable\r\n"
+                             "    Panel screen 000 - Screen0, field -9999, Variable\r\n"
+                             "    OPC export, Group.Speed\r\nConfirm to delete?"});
+        QVERIFY(road.Controller().GlobalDB()->FindVariable(QStringLiteral("Speed")));
+
+        road.W.Dialogs.Shown.clear();
+        road.FocusCell("%MW", QStringLiteral("Speed"), gcName);
+        road.W.Dialogs.Answer(TModalResult::mrYes);
+        road.Retype(QStringLiteral("Speed2"));
+        QCOMPARE(road.W.Dialogs.Texts(), QStringList{"Replace every use of Speed by Speed2?"});
+        QCOMPARE(road.SpeedFrame().LocalVariable, QStringLiteral("SPEED2"));
+        QCOMPARE(field->Variable(), QStringLiteral("SPEED2"));
+        QCOMPARE(road.OpcItem().Variable(), QStringLiteral("Speed2"));
+
+        road.ClickToolButton("ActionBuild");
+        QCOMPARE(road.LastBuildLine(),
+                 QStringLiteral("[Controller1]  0 errors, 0 warnings    Controller1 compiled OK"));
+    }
+
+    // Replace (Ctrl+H) of Speed by RunFlag, which is no variable of the
+    // controller: the user is warned, and No replaces nothing. Yes
+    // replaces; the log lists every object changed, the panel field among
+    // them, and the field's Properties page shows the new name at once.
+    void replaceByAnUnknownNameWarns()
+    {
+        TRoad road;
+        THMIWidget *field = road.LeaveSpeedToFrameFieldAndOpc();
+        QVERIFY(field);
+        road.W.Select(FirstNode(road.W.Form->TreeModel().Folders(&road.Controller())->Controller,
+                                [&](const TTreeNode &n) { return n.Data == field; }));
+        const auto shown = [&] {
+            const TPropertyItem *item = road.W.Form->Inspector().Page().Find(QStringLiteral("variable"), 0);
+            return item ? item->Value() : QString();
+        };
+        QTRY_COMPARE(shown(), QStringLiteral("Speed"));
+        const QString warning = QStringLiteral(
+            "RunFlag is not a variable of Controller1: the uses replaced would name nothing. Replace anyway?");
+        for (const bool yes : {false, true}) {
+            road.W.Dialogs.Shown.clear();
+            road.W.Dialogs.Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+            QStringList log;
+            road.W.Dialogs.FillModal([&](QObject &dialog) {
+                ReplaceByKeys(dynamic_cast<TFrmReplace &>(dialog), QStringLiteral("Speed"), QStringLiteral("RunFlag"),
+                              log);
+                return 0;
+            });
+            // The keys go to the main window again (a closed dialog does not
+            // give it back on the offscreen platform).
+            QApplication::setActiveWindow(road.W.Form.get());
+            QVERIFY(QTest::qWaitForWindowActive(road.W.Form.get()));
+            road.W.Form->Manager()->Tree()->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), road.W.Form->Manager()->Tree());
+            Type(Qt::Key_H, Qt::ControlModifier);
+            QCOMPARE(road.W.Dialogs.PendingAnswers(), 0);
+            QCOMPARE(road.W.Dialogs.Texts(), (QStringList{"TFrmReplace", warning}));
+            const QStringList changed{"Access path 7100.10 A1 COM1", "  Frame 1, Initial Variable",
+                                      "Panel screen 000 - Screen0",  "  field -9999, Variable",
+                                      "OPC export",                  "  Group.Speed"};
+            QCOMPARE(log, yes ? changed : QStringList());
+            QCOMPARE(field->Variable(), yes ? QStringLiteral("RUNFLAG") : QStringLiteral("Speed"));
+        }
+        QTRY_COMPARE(shown(), QStringLiteral("RUNFLAG"));
     }
 
     // An INT's initial value of 70000 is refused with the type's limits;

@@ -1436,7 +1436,7 @@ void TestMainForm::replaceLogsEveryPouAndRung()
     w.Dialogs.FillModal([&](QObject &object) {
         auto &dialog = dynamic_cast<TFrmReplace &>(object);
         dialog.ActualEdit()->setText(QStringLiteral("%MX1"));
-        dialog.NewEdit()->setText(QStringLiteral("Start"));
+        dialog.NewEdit()->setText(QStringLiteral("Running"));
         dialog.ReplaceClick();
         const QTreeWidget *log = dialog.OccurrencesTree();
         for (int i = 0; i < log->topLevelItemCount(); ++i) {
@@ -1450,7 +1450,7 @@ void TestMainForm::replaceLogsEveryPouAndRung()
     QCOMPARE(tree.size(), 5);
     QCOMPARE(tree.mid(0, 3), (QStringList{"Program0", "  Line 1", "  Line 3"}));
     QCOMPARE(tree.at(4), QStringLiteral("  Line 1"));
-    QCOMPARE(contact->Variable, QStringLiteral("Start"));
+    QCOMPARE(contact->Variable, QStringLiteral("Running"));
 }
 
 void TestMainForm::crossReferenceOfOneElementAndItsJumps()

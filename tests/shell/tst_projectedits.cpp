@@ -7,6 +7,10 @@
 #include "comm/graphs/Graphs.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/CommTcp.h"
+#include "comm/watch/WatchList.h"
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/accesspath/AccessPathFrame.h"
+#include "hardware/accesspath/FramesetContainer.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
@@ -14,9 +18,13 @@
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidgetStrings.h"
 #include "inspector/Inspector.h"
+#include "ladder/elements/LadderSimpleBlocks.h"
+#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/opc/OPC.h"
 #include "model/pou/POU.h"
+#include "model/recipes/RecipeFrame.h"
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
@@ -168,19 +176,73 @@ private slots:
         } else {
             f.ShowGroup("%MX");
             f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Running"))});
-            QCOMPARE(f.Dialogs().Texts(), QStringList{"Running is used 3 times in the programs. Confirm to delete?"});
+            QCOMPARE(f.Dialogs().Texts(), QStringList{"Running is used 3 times in the project:\r\n"
+                                                      "    Program0, rung 1\r\n    Program0, rung 2\r\n"
+                                                      "    Program0, rung 3\r\nConfirm to delete?"});
             gone = !c.GlobalDB()->FindVariable(QStringLiteral("Running"));
         }
         QCOMPARE(gone, yes);
     }
 
-    void unusedIsDeletedWithoutAQuestion()
+    // Every kind of user of a global counts before it goes, with its place;
+    // with no user left the variable goes without a question.
+    void everyUserOfAGlobalCounts_data()
     {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("none") << "none" << "";
+        QTest::newRow("access-path frame") << "frame" << "Access path 7100.10 A1 COM1, Frame 1, Initial Variable";
+        QTest::newRow("panel field") << "field" << "Panel screen 000 - Screen0, field 9999, Variable";
+        QTest::newRow("OPC export") << "opc" << "OPC export, Group.Speed";
+        QTest::newRow("graph pen") << "pen" << "Graph Graph 1, pen Pen1";
+        QTest::newRow("watch list") << "watch" << "Watch list, Speed";
+        QTest::newRow("recipe") << "recipe" << "Recipe 1, Final Variable";
+        QTest::newRow("rung, by its address") << "rung" << "Program0, rung 1";
+    }
+    void everyUserOfAGlobalCounts()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, place);
         TEditsFixture f;
+        TController &c = f.Controller();
+        // The example names Speed in a frame, a panel field, the OPC export,
+        // a graph pen and the watch list: all but the row's user let go.
+        TFramesetContainer &frameset = *c.AccessPath()->GetFrameset(0);
+        TAccessPathFrame &frame = *frameset.GetItem(frameset.Count() - 1);
+        THMIWidget *field = nullptr;
+        for (int s = 0; s < c.HMI()->HMIScreens().Count() && !field; ++s)
+            for (int w = 0; w < c.HMI()->HMIScreens().GetItem(s)->WidgetCount(); ++w)
+                if (c.HMI()->HMIScreens().GetItem(s)->GetWidget(w)->Variable() == QLatin1String("Speed"))
+                    field = c.HMI()->HMIScreens().GetItem(s)->GetWidget(w);
+        QVERIFY(field && frame.LocalVariable == QLatin1String("Speed"));
+        TGraphItem &pen = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        TWatchList &watch = f.Example.Project->WatchList();
+        if (user != QLatin1String("frame"))
+            frame.LocalVariable.clear();
+        if (user != QLatin1String("field"))
+            field->SetVariable(QString());
+        if (user != QLatin1String("opc"))
+            c.OPC()->ClearGroups();
+        if (user != QLatin1String("pen"))
+            pen.SetVariableName(QString());
+        if (user != QLatin1String("watch"))
+            watch.DeleteAllVariables(watch.FindControllerNode(&c));
+        if (user == QLatin1String("recipe"))
+            c.Recipes()->GetItem(0)->EndVar = QStringLiteral("SPEED");
+        if (user == QLatin1String("rung"))
+            static_cast<TLadderSimpleBlock *>(f.Example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable =
+                QStringLiteral("%MW5");
         f.ShowGroup("%MW");
+        f.Dialogs().Answer(TModalResult::mrNo);
         f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Speed"))});
-        QVERIFY(f.Dialogs().Shown.empty());
-        QVERIFY(!f.Controller().GlobalDB()->FindVariable(QStringLiteral("Speed")));
+        if (place.isEmpty()) {
+            QVERIFY(f.Dialogs().Shown.empty());
+            QVERIFY(!c.GlobalDB()->FindVariable(QStringLiteral("Speed")));
+            return;
+        }
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Speed is used once in the project:\r\n    " + place + "\r\nConfirm to delete?"});
+        QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("Speed")));
     }
 
     void badValuesAreRefusedWhereTyped_data()

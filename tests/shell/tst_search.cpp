@@ -246,19 +246,52 @@ private slots:
         TOccurrencesLog log;
         log.Log("Stale", 9);
         const TReplaceScope scope{example.Project.get(), controller, nullptr, true};
-        QVERIFY(ReplaceVariableRequest(scope, "%mx1", "Start", true, log).isEmpty());
+        QVERIFY(ReplaceVariableRequest(scope, "%mx1", "Running", true, log).isEmpty());
+        QVERIFY(example.Dialogs.Shown.empty());
         QCOMPARE(int(log.Entries().size()), 2);
         QCOMPARE(log.Entries()[0].Pou, QStringLiteral("Program0"));
         QCOMPARE(log.Entries()[0].Lines, (QStringList{"Line 1", "Line 3"}));
         QCOMPARE(log.Entries()[1].Lines, QStringList{"Line 1"});
         QCOMPARE(static_cast<TLadderSimpleBlock *>(example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable,
-                 QStringLiteral("Start"));
+                 QStringLiteral("Running"));
         // Local scope without a POU editor in front changes nothing.
         const TReplaceScope local{example.Project.get(), controller, nullptr, false};
         QVERIFY(ReplaceVariableRequest(local, "Start", "Go", true, log).isEmpty());
         QVERIFY(log.Entries().empty());
         QVERIFY(ReplaceContactStyleRequest(local, "Start", {}, log).isEmpty());
         QVERIFY(log.Entries().empty());
+    }
+
+    // A whole name that is no variable of the controller is replaced only
+    // when the user says so after the warning; a part of a name (whole word
+    // off) is no name and is not questioned.
+    void replaceByAnUnknownNameWarns_data()
+    {
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("no") << true << int(TModalResult::mrNo) << false;
+        QTest::newRow("yes") << true << int(TModalResult::mrYes) << true;
+        QTest::newRow("part of a name") << false << int(TModalResult::mrNo) << true;
+    }
+    void replaceByAnUnknownNameWarns()
+    {
+        QFETCH(bool, wholeWord);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        TExampleLadder example;
+        TController *controller = example.Project->Controllers()[0];
+        example.Dialogs.Answer(TModalResult(answer));
+        TOccurrencesLog log;
+        const TReplaceScope scope{example.Project.get(), controller, nullptr, true};
+        QVERIFY(ReplaceVariableRequest(scope, "%MX1", "RunFlag", wholeWord, log).isEmpty());
+        QCOMPARE(example.Dialogs.Texts(),
+                 wholeWord ? QStringList{"RunFlag is not a variable of Controller1: the uses replaced would name "
+                                         "nothing. Replace anyway?"}
+                           : QStringList());
+        QCOMPARE(log.Entries().empty(), !replaced);
+        QCOMPARE(static_cast<TLadderSimpleBlock *>(example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable,
+                 replaced ? QStringLiteral("RunFlag") : QStringLiteral("%MX1"));
     }
 
     void replaceRefusals()

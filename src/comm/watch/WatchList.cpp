@@ -103,6 +103,19 @@ void TWatchList::FillNode(IControllerHost *controller, TWatchVariable *node, con
         node->Tag->ViewStyle = node->ViewStyle;
 }
 
+void TWatchList::ReplaceVariable(const IControllerHost *controller, const QString &oldName, const QString &newName)
+{
+    TWatchController *group = FindControllerNode(controller);
+    for (int i = 0; group && i < group->Count(); ++i) {
+        TWatchVariable *variable = group->Item(i);
+        if (variable->VariableName.compare(oldName, Qt::CaseInsensitive) != 0)
+            continue;
+        variable->VariableName = newName;
+        variable->Caption = variable->Reference ? GetDoName(variable->Reference) : newName;
+        SetModified(true);
+    }
+}
+
 TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &name, const TIECReference *reference)
 {
     auto variable = std::make_unique<TWatchVariable>();
@@ -113,8 +126,8 @@ TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &
     return group->FVariables.back().get();
 }
 
-void TWatchList::AddTagInformed(IControllerHost *controller, const TIECReference *reference, int count, const QString &text,
-                                const IWatchServices &services)
+void TWatchList::AddTagInformed(IControllerHost *controller, const TIECReference *reference, int count,
+                                const QString &text, const IWatchServices &services)
 {
     if (!controller)
         return;

@@ -74,6 +74,9 @@ public:
     void AddTagInformed(IControllerHost *controller, const TIECReference *reference, int count, const QString &text,
                         const IWatchServices &services);
     void DeleteVariable(TWatchController *group, int index);
+    // The controller's variables added under the old name (any letter
+    // case) take the new one.
+    void ReplaceVariable(const IControllerHost *controller, const QString &oldName, const QString &newName);
     void DeleteAllVariables(TWatchController *group);
     void Clear();
     // Drops the controller's group (the controller is being deleted).

@@ -12,18 +12,6 @@ bool SameName(const QString &operand, const QString &name)
     return operand.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-int OperandUses(const TPOULadder &pou, const QString &name)
-{
-    if (pou.FindLocalVariable(name))
-        return 0;
-    int count = 0;
-    for (int r = 0; r < pou.Rungs.Count(); ++r)
-        for (const TLadderBlock *element : pou.Rungs.Items(r)->LadderBlocks)
-            for (const QString &operand : ElementOperands(*element))
-                count += SameName(operand, name) ? 1 : 0;
-    return count;
-}
-
 int BoxCalls(const TPOULadder &pou, const QString &blockName)
 {
     int count = 0;
@@ -45,17 +33,6 @@ QStringList ElementOperands(const TLadderBlock &element)
         for (int c = 0; c < box->Connectors.Count(); ++c)
             operands << box->Connectors.Items(c)->FVarName;
     return operands;
-}
-
-int CountGlobalVariableUses(const TApp &app, const QString &name)
-{
-    if (name.isEmpty())
-        return 0;
-    int count = 0;
-    for (int i = 0; i < app.GetPOUCount(); ++i)
-        if (const auto *ladder = dynamic_cast<const TPOULadder *>(app.GetItem(i)))
-            count += OperandUses(*ladder, name);
-    return count;
 }
 
 int CountCallsOf(const TApp &app, const TPOU &pou)

@@ -7,6 +7,7 @@
 #include "model/opc/OPCTagLine.h"
 #include "model/opc/OwnedList.h"
 #include "model/pou/ControllerHost.h"
+#include "model/services/ProjectTree.h"
 #include "model/xml/XmlRecord.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
@@ -167,6 +168,24 @@ void TOPC::ClearItems()
     FItems.clear();
 }
 
+void TOPC::ReplaceVariable(const QString &oldName, const QString &newName)
+{
+    const auto rename = [&](TOPCItem &item) {
+        if (item.Variable().compare(oldName, Qt::CaseInsensitive) != 0)
+            return;
+        item.SetVariable(newName);
+        FModified = true;
+        // The tree names an item by its variable.
+        if (IProjectTree *tree = ProjectTree())
+            tree->RenameNode(&item, newName);
+    };
+    for (const auto &item : FItems)
+        rename(*item);
+    for (const auto &group : FGroups)
+        for (int i = 0; i < group->Count(); ++i)
+            rename(*group->GetItem(i));
+}
+
 namespace {
 
 void WriteItems(TXmlWriter &writer, int count, const std::function<TOPCItem *(int)> &item)
@@ -246,8 +265,14 @@ bool TOPC::Build(const IControllerHost &controller, QStringList &lines) const
     lines = QStringList{QStringLiteral("<tags>")};
     bool result = true;
     const auto fail = [&](const char *text, const TOPCItem &item) {
+        // The OPC folder is not in the tree by default: the line says where
+        // the item lives and how to reach it.
+        const QString place = Format(_("It is in the OPC export of %s, group %s (the project tree shows the OPC "
+                                       "folder with [debug] viewOPC=1 in config.ini)."),
+                                     {controller.Name(), item.Parent() ? item.Parent()->Name() : QString()});
         if (LogManager())
-            LogManager()->Add(controller.Name(), Format(_(text), {item.GetPath()}), 0, nullptr, esError);
+            LogManager()->Add(controller.Name(), Format(_(text), {item.GetPath()}) + QLatin1Char(' ') + place, 0,
+                              nullptr, esError);
         result = false;
     };
     for (const auto &group : FGroups)

@@ -52,6 +52,9 @@ public:
     TOPCItem *FindItem(const QString &variable) const;
     void ClearGroups();
     void ClearItems();
+    // Every item that names the old variable (any letter case) names the
+    // new one; marks the configuration modified when one changed.
+    void ReplaceVariable(const QString &oldName, const QString &newName);
 
     // The configuration's document; clears Modified (the caller stores it).
     QByteArray GetAsXmlStream();

@@ -12,6 +12,7 @@
 #include "model/opc/OPC.h"
 #include "model/pou/POU.h"
 #include "model/recipes/Recipes.h"
+#include "model/services/InspectorHooks.h"
 #include "model/services/LibraryWindow.h"
 #include "model/services/NewGuid.h"
 #include "model/task/Tasks.h"
@@ -131,7 +132,13 @@ void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TRepla
     FTasks->ReplaceVariable(oldName, newName);
     FAccessPath->ReplaceVariable(oldName, newName);
     FHMI->ReplaceVariable(oldName, newName);
+    FOPC->ReplaceVariable(oldName, newName);
     FGraphs->ReplaceVariable(oldName, newName);
+    if (TProject *project = Project())
+        project->WatchList().ReplaceVariable(this, oldName, newName);
+    // The Properties page may show one of the names just replaced.
+    if (IInspector *inspector = Inspector())
+        inspector->RefreshProperties();
 }
 
 void TController::SetProjectUnsaved()

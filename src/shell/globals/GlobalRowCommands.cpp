@@ -1,13 +1,14 @@
 // The context menu of the global-variables grid: insert, delete, copy and
 // paste of rows.
-#include "ladder/pou/PouUses.h"
 #include "model/app/App.h"
 #include "model/clipboard/GenericClipboard.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/ReferenceClipboard.h"
 #include "model/services/DeleteQuestion.h"
 #include "project/controller/Controller.h"
+#include "project/controller/VariableUses.h"
 #include "shell/globals/GlobalGridModel.h"
 
 namespace {
@@ -105,14 +106,25 @@ void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
 
 bool TGlobalGridModel::ConfirmDeleteUsed(const std::vector<const TIECReference *> &variables) const
 {
+    if (!FController)
+        return true;
     QStringList names;
-    int uses = 0;
-    for (const TIECReference *variable : variables)
-        if (const int count = FController ? CountGlobalVariableUses(*FController->App(), variable->Name()) : 0) {
-            names << variable->Name();
-            uses += count;
+    std::vector<std::pair<QString, TVariableUse>> uses;
+    for (const TIECReference *variable : variables) {
+        // A variable without a name goes by its address.
+        const auto *global = dynamic_cast<const TIECGlobalVariable *>(variable);
+        const QString name = variable->Name().isEmpty() && global ? global->IECName : variable->Name();
+        for (TVariableUse &use : GlobalVariableUses(*FController, *variable)) {
+            if (!names.contains(name))
+                names << name;
+            uses.emplace_back(name, std::move(use));
         }
-    return uses == 0 || ConfirmDeleteUses(names.join(QStringLiteral(", ")), uses);
+    }
+    // With several variables each place says which one it holds.
+    QStringList places;
+    for (const auto &[name, use] : uses)
+        places << (names.size() > 1 ? name + QStringLiteral(": ") + use.Text() : use.Text());
+    return places.isEmpty() || ConfirmDeleteUsedAt(names.join(QStringLiteral(", ")), places);
 }
 
 void TGlobalGridModel::ClearNode(TGlobalRow &row)
