@@ -178,6 +178,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     if (QScreen *screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    // Panels sharing a place are picked above them: a panel's own pages
+    // (the message window's, at its foot) never sit on a second row of tabs.
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
     CreateActions();
     CreateLadderActions();
     CreateMenus();
