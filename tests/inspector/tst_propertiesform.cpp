@@ -25,6 +25,8 @@
 #include "support/Workbench.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -212,12 +214,19 @@ void TestPropertiesForm::coloursShowSwatchesAndNames()
     QVERIFY(color);
     const QModelIndex cell = f.Rows().IndexOf(color);
     QCOMPARE(cell.data().toString(), QStringLiteral("Silver"));
-    QCOMPARE(cell.data(Qt::DecorationRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+    // The swatch holds the colour inside a frame that shows on a white list
+    // too, so that "White" is no blank beside its name.
+    const QImage swatch = cell.data(Qt::DecorationRole).value<QIcon>().pixmap(12, 12).toImage();
+    QCOMPARE(swatch.pixelColor(6, 6), QColor(0xC0, 0xC0, 0xC0));
+    QVERIFY(swatch.pixelColor(0, 6).lightness() < 160);
     f.Grid().EditItem(color);
     auto *list = qobject_cast<QComboBox *>(f.Grid().ActiveEditor());
     QVERIFY(list);
     QCOMPARE(list->currentText(), QStringLiteral("Silver"));
     QVERIFY(!list->itemIcon(list->currentIndex()).isNull());
+    const QImage white = list->itemIcon(list->findText(QStringLiteral("White"))).pixmap(12, 12).toImage();
+    QCOMPARE(white.pixelColor(6, 6), QColor(Qt::white));
+    QVERIFY(white.pixelColor(0, 6).lightness() < 160);
     list->setCurrentIndex(list->findText(QStringLiteral("Money green")));
     emit list->activated(list->currentIndex());
     QCoreApplication::processEvents();

@@ -1044,6 +1044,39 @@ private slots:
         QCOMPARE(F->Pou("Program0").FindLocalVariable("Level")->Attribute(), atbRetain);
     }
 
+    // Enter presses OK wherever the keyboard is in the dialog.
+    void enterPressesOkInTheAddVariableDialog_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("name") << "name";
+        QTest::newRow("description") << "description";
+        QTest::newRow("variables' list") << "list";
+    }
+    void enterPressesOkInTheAddVariableDialog()
+    {
+        QFETCH(QString, focus);
+        TLadderDialogs dialogs;
+        F->Dialogs.FillModal([&](QObject &object) {
+            auto &dialog = dynamic_cast<TFrmAddVar &>(object);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return 0;
+            dialog.DataTypeBox()->setEditText("INT");
+            QWidget *target = dialog.findChild<QTreeWidget *>();
+            if (focus != "list")
+                target = focus == "name" ? dialog.NameEdit() : dialog.DescriptionEdit();
+            target->setFocus();
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }))
+                return 0;
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+            return dialog.result();
+        });
+        QString text = "Level";
+        QVERIFY(dialogs.NewVariable(F->Pou("Program0"), text));
+        QVERIFY(F->Pou("Program0").FindLocalVariable("Level"));
+    }
+
     // Typing a type's whole name and Enter stores that type, though the
     // list's inline completion offers a longer name that begins with it.
     void typedTypeNameWinsOverTheCompletion_data()

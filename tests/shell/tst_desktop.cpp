@@ -71,6 +71,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -153,6 +154,8 @@ private slots:
     void helpOfTheTimerBox();
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
+    void enterPressesOkInPreferences_data();
+    void enterPressesOkInPreferences();
     void zoomReachesTheProjectAndEndsAnOpenEdit();
     void zoomKeysAndWheelThroughTheFocusedWidget_data();
     void zoomKeysAndWheelThroughTheFocusedWidget();
@@ -521,6 +524,41 @@ void TestDesktop::preferencesRearmAutosaveAndWriteConfig()
                   Folders().ConfigFile});
     QVERIFY(python.waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("1 10 5 clSilver"));
+}
+
+void TestDesktop::enterPressesOkInPreferences_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("where the dialog puts it") << "";
+    QTest::newRow("the pages' list") << "menu";
+    QTest::newRow("a page's text box") << "sleep delay";
+}
+
+// Enter presses OK wherever the keyboard is in the dialog: what was changed
+// is kept.
+void TestDesktop::enterPressesOkInPreferences()
+{
+    QFETCH(QString, focus);
+    TWorkbench w;
+    Settings().supervision.sleepDelay = 50;
+    FillNext<TFrmConfig>(w.Dialogs, [&](TFrmConfig &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.SleepDelayEdit()->setText(QStringLiteral("7"));
+        if (focus == QLatin1String("menu"))
+            dialog.Menu()->setFocus();
+        else if (!focus.isEmpty()) {
+            dialog.Menu()->setCurrentItem(
+                dialog.Menu()->findItems(QStringLiteral("Supervision"), Qt::MatchRecursive)[0]);
+            dialog.SleepDelayEdit()->setFocus();
+        }
+        QTRY_VERIFY(QApplication::focusWidget() && dialog.isAncestorOf(QApplication::focusWidget()));
+        Type(Qt::Key_Return);
+    });
+    w.Trigger("ActionOptions");
+    QCOMPARE(Settings().supervision.sleepDelay, 7);
+    Settings().supervision.sleepDelay = 50;
 }
 
 void TestDesktop::zoomReachesTheProjectAndEndsAnOpenEdit()

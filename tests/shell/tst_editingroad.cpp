@@ -162,6 +162,48 @@ private slots:
             QCOMPARE(road.ElementOperand(road.LastRung()), QStringLiteral("Z1"));
     }
 
+    // Right and Left in a grid cell being typed move the caret inside the
+    // text and, past its end or its start, go on to the neighbouring cell,
+    // which the next letters open.
+    void rightAndLeftLeaveACellAtItsEdges_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Right past the end") << "AuxBit>BOOL"
+                                            << "AuxBit"
+                                            << "BOOL";
+        QTest::newRow("Left inside, Right twice") << "AuxBt<i>>BOOL"
+                                                  << "AuxBit"
+                                                  << "BOOL";
+        QTest::newRow("Right, Left back to the name") << "Aux>BOOL<<<<<X"
+                                                      << "X"
+                                                      << "BOOL";
+    }
+    void rightAndLeftLeaveACellAtItsEdges()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        TRoad road;
+        TPouGridView *grid = road.Ladder->Panel1->Grid(PouGrid::vgLocal);
+        grid->setFocus();
+        grid->FocusLine(grid->model()->index(0, 1));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('>') || key == QLatin1Char('<')) {
+                Type(key == QLatin1Char('>') ? Qt::Key_Right : Qt::Key_Left);
+                QCoreApplication::processEvents();
+            } else {
+                TypeText(QString(key));
+            }
+        }
+        Type(Qt::Key_Return);
+        QTRY_VERIFY(!grid->Delegate().Editor());
+        QTRY_COMPARE(grid->Model().Top(0)->Data.Name, name);
+        QTRY_COMPARE(grid->Model().Top(0)->Data.sDataType, type);
+    }
+
     // The Properties page of the program counts the rungs that the keys add.
     void propertiesCountTheRungs()
     {

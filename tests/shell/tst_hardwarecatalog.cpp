@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 using namespace K7Test;
@@ -363,6 +364,8 @@ void TestHardwareCatalog::dragOntoAnEmptySlotPlacesIt()
     QVERIFY(placed && placed->Profile && placed->Profile->Code == profile->Code);
     QVERIFY(w.Form->HardwareCatalog().isVisible());
     QCOMPARE(w.Form->Manager()->SelectedNode(), w.Form->TreeModel().FindNode(placed));
+    // The rack stays open, its new module in view, for the next drop.
+    QVERIFY(tree->isExpanded(ViewIndex(w, w.Form->TreeModel().FindNode(rack))));
 }
 
 // A module dragged in the project tree onto another module trades places
@@ -392,6 +395,14 @@ void TestHardwareCatalog::deviceNodesTradePlacesAndOpenTheCatalog()
     const QModelIndex moduleAt = ViewIndex(w, w.Form->TreeModel().FindNode(module));
     tree->setCurrentIndex(moduleAt);
     emit tree->doubleClicked(moduleAt);
+    QVERIFY(!dock->isHidden());
+    // So does a double click on the "Hardware" folder, as a user gives it.
+    dock->hide();
+    const QModelIndex folderAt = ViewIndex(w, w.Form->TreeModel().Folders(controller)->Hardware);
+    tree->scrollTo(folderAt);
+    QTest::mouseDClick(tree->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       tree->viewport()->mapTo(tree->window(), tree->visualRect(folderAt).center()));
+    QCOMPARE(w.Form->Manager()->SelectedNode(), w.Form->TreeModel().Folders(controller)->Hardware);
     QVERIFY(!dock->isHidden());
 
     std::unique_ptr<QMimeData> mime(

@@ -402,6 +402,15 @@ void TestOnlineWindows::offlineAndOnlineAgain()
     FWorkbench->Trigger("ActionSimulate");
     QVERIFY(!FController->IsOnline());
     QCOMPARE(Shown("%I0.1"), QStringLiteral("????"));
+    // The controller's line says why.
+    const auto controllerLine = [&] {
+        const TWatchModel &model = *FWorkbench->Form->Watch().Model();
+        return model.IndexOf(FWorkbench->Project()->WatchList().FindControllerNode(FController))
+            .siblingAtColumn(1)
+            .data()
+            .toString();
+    };
+    QCOMPARE(controllerLine(), QStringLiteral("Offline"));
     QVERIFY(FWorkbench->Form->Online().Inspectors().isEmpty());
     QVERIFY(FProgram->VisibleVariables().empty());
     QVERIFY(!Operand(*FProgram->Rungs.Items(0), QStringLiteral("%MX1"))->FTag);
@@ -411,6 +420,7 @@ void TestOnlineWindows::offlineAndOnlineAgain()
     Simulate();
     Poke(Address("%I0.1"), "fe");
     QVERIFY2(WaitFor([&] { return Shown("%I0.1") == QLatin1String("TRUE"); }), qPrintable(Shown("%I0.1")));
+    QCOMPARE(controllerLine(), QString());
     QCOMPARE(FWorkbench->Form->Online().Inspectors().size(), 2);
     for (TFrmInspector *page : FWorkbench->Form->Online().Inspectors())
         if (page->objectName() == QLatin1String("FrmInspectForce"))

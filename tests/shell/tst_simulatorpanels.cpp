@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 using namespace K7Test;
@@ -83,6 +84,7 @@ private Q_SLOTS:
 
 private:
     void Simulate();
+    void ReadsWhole(const TSimPoint &analog) const;
     TFrmIOSim &IOSim() const { return FWorkbench->Form->IOSim(); }
     bool IOSimShown() const
     {
@@ -367,6 +369,51 @@ void TestSimulatorPanels::simulateStagesThePageText()
              Unzipped(FWorkbench->File, QStringLiteral("Controller1.Script1.py")));
 }
 
+// Every device's caption reads whole in the panel as it opens: laid out
+// in the width its row shows, it takes no more than its row. And an analog
+// input's slider keeps the room it asks for, beside its value.
+void TestSimulatorPanels::ReadsWhole(const TSimPoint &analog) const
+{
+    const TFrmIOSim &sim = IOSim();
+    const int margin = sim.Tree()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sim.Tree()) + 1;
+    for (int d = 0; d < sim.DevicesSim().Count(); ++d) {
+        const QModelIndex caption = sim.Tree()->model()->index(d, 0);
+        const QRect shown = sim.Tree()->visualRect(caption).intersected(sim.Tree()->viewport()->rect());
+        // A caption scrolled out of view is not shown.
+        if (!shown.isEmpty()) {
+            const QString text = caption.data().toString();
+            const QRect needed =
+                QFontMetrics(caption.data(Qt::FontRole).value<QFont>())
+                    .boundingRect(QRect(0, 0, shown.width() - 2 * margin, 1000), Qt::TextWordWrap, text);
+            QVERIFY2(needed.width() <= shown.width() - 2 * margin && needed.height() <= shown.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3 px shown, %4x%5 px needed")
+                                    .arg(text)
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(needed.width())
+                                    .arg(needed.height())));
+        }
+        // Each point's caption too, on its one line beside its switch.
+        for (int p = 0; p < sim.DevicesSim().Item(d).Count(); ++p) {
+            const QModelIndex point = sim.Tree()->model()->index(p, 0, caption);
+            const QRect row = sim.Tree()->visualRect(point);
+            if (row.bottom() < 0 || row.top() >= sim.Tree()->viewport()->height())
+                continue; // scrolled out of view
+            const int width = row.intersected(sim.Tree()->viewport()->rect()).width();
+            const int wanted = sim.Tree()->fontMetrics().horizontalAdvance(point.data().toString()) + 2 * margin;
+            QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1: %2 px shown, %3 px needed")
+                                                     .arg(point.data().toString())
+                                                     .arg(width)
+                                                     .arg(wanted)));
+        }
+    }
+    auto *shownSlider = sim.Tree()->indexWidget(sim.ValueIndex(analog))->findChild<QSlider *>();
+    QVERIFY(shownSlider);
+    QVERIFY2(shownSlider->width() >= shownSlider->sizeHint().width(),
+             qPrintable(
+                 QStringLiteral("slider %1 px of %2").arg(shownSlider->width()).arg(shownSlider->sizeHint().width())));
+}
+
 void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
 {
     QVERIFY(FController->IsSimulating());
@@ -380,29 +427,7 @@ void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
     QVERIFY(input && output && spare && analog);
     QCOMPARE(analog->Style(), spsAnalog);
 
-    // Every device's caption reads whole in the panel as it opens: laid
-    // out in the width its row shows, it takes no more than its row.
-    const int margin = sim.Tree()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sim.Tree()) + 1;
-    for (int d = 0; d < sim.DevicesSim().Count(); ++d) {
-        const QModelIndex caption = sim.Tree()->model()->index(d, 0);
-        const QRect shown = sim.Tree()->visualRect(caption).intersected(sim.Tree()->viewport()->rect());
-        const QString text = caption.data().toString();
-        const QRect needed = QFontMetrics(caption.data(Qt::FontRole).value<QFont>())
-                                 .boundingRect(QRect(0, 0, shown.width() - 2 * margin, 1000), Qt::TextWordWrap, text);
-        QVERIFY2(needed.width() <= shown.width() - 2 * margin && needed.height() <= shown.height(),
-                 qPrintable(QStringLiteral("%1: %2x%3 px shown, %4x%5 px needed")
-                                .arg(text)
-                                .arg(shown.width())
-                                .arg(shown.height())
-                                .arg(needed.width())
-                                .arg(needed.height())));
-    }
-    // And an analog input's slider keeps the room it asks for, beside its value.
-    auto *shownSlider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();
-    QVERIFY(shownSlider);
-    QVERIFY2(shownSlider->width() >= shownSlider->sizeHint().width(),
-             qPrintable(
-                 QStringLiteral("slider %1 px of %2").arg(shownSlider->width()).arg(shownSlider->sizeHint().width())));
+    ReadsWhole(*analog);
 
     // A letter on a switch changes nothing; Space switches it on: FE at its
     // address in the I/O simulation area, and the program's output lights.
@@ -420,6 +445,18 @@ void TestSimulatorPanels::ioSimulatorDrivesInputsAndShowsOutputs()
     QTest::keyClick(sim.Tree(), Qt::Key_Space);
     QVERIFY(WaitFor([&] { return FPeer.PeekIO(Address("%I0.5"), 1).toHex() == "ff"; }));
     QVERIFY(WaitFor([&] { return Shown(*output) == 0; }, 20000));
+
+    // A click on the switch toggles it; two quick clicks toggle it twice.
+    QWindow *window = sim.window()->windowHandle();
+    const QPoint onSwitch =
+        sim.Tree()->viewport()->mapTo(sim.window(), sim.Tree()->visualRect(sim.ValueIndex(*input)).center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onSwitch);
+    QCOMPARE(Shown(*input), 1);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onSwitch);
+    QCOMPARE(Shown(*input), 1);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onSwitch);
+    QCOMPARE(Shown(*input), 0);
+    QVERIFY(WaitFor([&] { return FPeer.PeekIO(Address("%I0.5"), 1).toHex() == "ff"; }));
 
     // The slider's end writes the full scale, little-endian.
     auto *slider = sim.Tree()->indexWidget(sim.ValueIndex(*analog))->findChild<QSlider *>();
@@ -445,11 +482,19 @@ void TestSimulatorPanels::ioSimulatorHidesOnStopAndFillsOnSimulate()
     QVERIFY(!IOSimShown());
     QCOMPARE(IOSim().DevicesSim().Count(), 0);
     QVERIFY(!IOSim().Controller());
+    // With the hardware catalog open on the same side, the panel opens
+    // under it, as readable as alone.
+    FWorkbench->Select(FWorkbench->Form->TreeModel().Folders(FController)->Hardware);
+    FWorkbench->Popup("PmHardware", "View Hardware Catalog");
+    QVERIFY(!FWorkbench->Form->Dock(QStringLiteral("{EA53CD55-A669-45EF-9996-EF93DB62359E}"))->isHidden());
     Simulate();
     QVERIFY(IOSimShown());
     QVERIFY(IOSim().DevicesSim().Count() > 0);
     TSimPoint *input = Point(QStringLiteral("%I0.5"));
-    QVERIFY(input);
+    TSimPoint *analog = Point(QStringLiteral("%ID0.0"));
+    QVERIFY(input && analog);
+    QTRY_VERIFY(IOSim().Tree()->viewport()->width() > 0);
+    ReadsWhole(*analog);
     QCOMPARE(FPeer.PeekIO(Address("%I0.5"), 1).toHex(), QByteArray("ff"));
     IOSim().SetInput(*input, 1);
     QVERIFY(WaitFor([&] { return FPeer.PeekIO(Address("%I0.5"), 1).toHex() == "fe"; }));

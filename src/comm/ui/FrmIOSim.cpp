@@ -72,6 +72,10 @@ TFrmIOSim::TFrmIOSim(QWidget *parent) : QWidget(parent)
     layout->addWidget(FLeftOut);
     layout->addWidget(FTree);
     connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) { Guarded([&] { Clicked(index); }); });
+    // The view reports a double click's second click as the double click
+    // alone: a switch clicked twice quickly toggles twice.
+    connect(FTree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex &index) { Guarded([&] { Clicked(index); }); });
     connect(FTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { Guarded([&] { ShowPopup(position); }); });
     FTmrSupervision.setSingleShot(true);

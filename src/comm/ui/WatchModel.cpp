@@ -1,6 +1,7 @@
 #include "comm/ui/WatchModel.h"
 
 #include "comm/watch/WatchList.h"
+#include "comm/watch/WatchTags.h"
 #include "model/pou/ControllerHost.h"
 #include "platform/Dialogs.h"
 #include "platform/Translate.h"
@@ -109,8 +110,14 @@ QVariant TWatchModel::data(const QModelIndex &index, int role) const
     TWatchVariable *variable = VariableOf(index);
     if (!variable) {
         TWatchController *group = ControllerOf(index);
-        if (!group || index.column() != 0)
+        if (!group)
             return QVariant();
+        if (index.column() != 0) {
+            // The values below read "????" while nothing reads them: the
+            // controller's line says why.
+            const bool online = FList && FList->Tags && FList->Tags->IsOnline(group->Controller);
+            return role == Qt::DisplayRole && !online ? _("Offline") : QVariant();
+        }
         if (role == Qt::DisplayRole)
             return NameOf(group->Controller);
         if (role == Qt::FontRole) {

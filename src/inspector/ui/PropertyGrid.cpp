@@ -4,6 +4,7 @@
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/ui/PropertyGridModel.h"
 #include "model/settings/ColorNames.h"
+#include "platform/ui/Icons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,9 +138,7 @@ public:
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         for (const TColor color : PlainColors()) {
-            QPixmap swatch(12, 12);
-            swatch.fill(ToQColor(color));
-            box->addItem(QIcon(swatch), ColorDisplayName(color), ColorToString(color));
+            box->addItem(Icons::ColorSwatch(ToQColor(color)), ColorDisplayName(color), ColorToString(color));
         }
         TColor current = 0;
         const int at = StringToColor(item.Value(), current) ? box->findData(ColorToString(current)) : -1;

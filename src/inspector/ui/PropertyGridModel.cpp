@@ -2,6 +2,7 @@
 
 #include "inspector/Inspector.h"
 #include "model/settings/ColorNames.h"
+#include "platform/ui/Icons.h"
 
 #include <QBrush>
 #include <QFont>
@@ -121,7 +122,7 @@ QVariant TPropertyGridModel::data(const QModelIndex &index, int role) const
             return item->Value();
         return item->Level() > 0 ? QString(4 * item->Level(), QLatin1Char(' ')) + item->Caption() : item->Caption();
     case Qt::DecorationRole:
-        return isColor ? QVariant(ToQColor(color)) : QVariant();
+        return isColor ? QVariant(Icons::ColorSwatch(ToQColor(color))) : QVariant();
     case Qt::ToolTipRole:
         if (isColor)
             return ColorDisplayName(color);

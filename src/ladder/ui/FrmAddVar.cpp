@@ -140,6 +140,7 @@ void TFrmAddVar::BuildForm()
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
+    Button1->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(vt1, 1);

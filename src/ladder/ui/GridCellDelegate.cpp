@@ -25,6 +25,17 @@ QString EditorText(const QWidget *editor)
     return QString();
 }
 
+// The caret stands at the end (or the start) of the editor's text, with
+// nothing selected.
+bool AtTextEdge(QWidget *editor, bool end)
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    const QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(editor);
+    if (!edit || edit->hasSelectedText())
+        return false;
+    return edit->cursorPosition() == (end ? edit->text().size() : 0);
+}
+
 } // namespace
 
 TGridCellDelegate::TGridCellDelegate(IGridCells &cells, QObject *parent) : QStyledItemDelegate(parent), FCells(cells)
@@ -157,6 +168,13 @@ bool TGridCellDelegate::EditorKey(QWidget *editor, int key, Qt::KeyboardModifier
         if (auto *view = qobject_cast<QAbstractItemView *>(editor->parentWidget()->parentWidget()))
             QApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key, modifiers));
         return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Inside the text they move the caret; past its end or its start
+        // they end the edit and go to the neighbouring cell.
+        if (!AtTextEdge(editor, key == Qt::Key_Right))
+            return false;
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (modifiers != Qt::NoModifier && modifiers != Qt::KeypadModifier)

@@ -8,9 +8,9 @@ class IGridCells;
 // The cell editors of a variable grid (a POU's or the global variables'):
 // an edit box or an editable combo box over the cell, as the grid's model
 // prepares them. An ended edit applies the text to the line and confirms
-// it. Enter, Up and Down in
-// an editor end the edit through a queued call (EditKeyCommit); Home and
-// End go to the grid.
+// it. Enter, Up and Down in an editor, and Right and Left past the end or
+// the start of its text, end the edit through a queued call
+// (EditKeyCommit); Home and End go to the grid.
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -31,7 +31,8 @@ public:
     void CancelEdit();
 
 signals:
-    // Enter (13), Up or Down ended an edit; the grid moves on after it.
+    // Enter (13), Up, Down, Right or Left ended an edit; the grid moves on
+    // after it.
     void EditKeyCommit(int key);
     // An edit was refused because the model changed under the rows.
     void RowsStale();

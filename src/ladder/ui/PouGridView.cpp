@@ -271,7 +271,9 @@ void TPouGridView::MoveAfterEdit(int key)
             FocusLine(target);
         return;
     }
-    FocusLine(at);
+    const QModelIndex beside =
+        key == Qt::Key_Right || key == Qt::Key_Left ? NextCell(at, key == Qt::Key_Right) : QModelIndex();
+    FocusLine(beside.isValid() ? beside : at);
 }
 
 bool TPouGridView::GridKey(QKeyEvent *event)

@@ -28,7 +28,7 @@ public:
     void FocusLine(const QModelIndex &index);
     // Closes an open cell editor, its text applied.
     void CommitEdit();
-    // After an editor closed on Enter (13), Up or Down.
+    // After an editor closed on Enter (13), Up, Down, Right or Left.
     void MoveAfterEdit(int key);
     // Lines dropped at a point of the viewport: the first selected line
     // moves before the line there, when they were dragged from this grid.

@@ -177,3 +177,13 @@ QIcon Icons::OfTreeIndex(int index)
         return {};
     return Load(Folder() + QStringLiteral("tree/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
 }
+
+QIcon Icons::ColorSwatch(const QColor &color)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(color);
+    QPainter painter(&swatch);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return QIcon(swatch);
+}

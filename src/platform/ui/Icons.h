@@ -18,5 +18,8 @@ QString ActionFile(const QString &actionName);
 QStringList Folders();
 // The size of the grid the pictures are drawn on, in pixels.
 int GridSize();
+// A square of the colour inside a grey frame, so that a colour as light as
+// the list behind it still shows.
+QIcon ColorSwatch(const QColor &color);
 
 } // namespace Icons

@@ -96,6 +96,7 @@ TFrmConfig::TFrmConfig(QWidget *parent) : QDialog(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setDefault(true);
     auto *right = new QVBoxLayout;
     right->addWidget(FPageTitle);
     right->addWidget(PageView1, 1);

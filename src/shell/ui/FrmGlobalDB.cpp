@@ -471,6 +471,12 @@ void TFrmGlobalDB::MoveAfterEdit(int key)
     FDelegate->CommitEdit();
     if (key == 13 || !edited.isValid())
         return;
+    if (key == Qt::Key_Right || key == Qt::Key_Left) {
+        // The grid's own move to the neighbouring cell.
+        QKeyEvent move(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(VTGlobal, &move);
+        return;
+    }
     const QModelIndex at = edited;
     const TGlobalRow *row = FModel->RowOf(at);
     const int column = at.column();

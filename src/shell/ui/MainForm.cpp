@@ -98,6 +98,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +178,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     if (QScreen *screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    // Panels sharing a place are picked above them: a panel's own pages
+    // (the message window's, at its foot) never sit on a second row of tabs.
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
     CreateActions();
     CreateLadderActions();
     CreateMenus();
@@ -504,8 +508,26 @@ void TMainForm::ShowDockWindow(QWidget *form, TShowDockStyle style)
         return;
     const bool show = style == sdsShow || (style == sdsToogle && dock->isHidden());
     dock->setVisible(show);
-    if (show)
+    if (show) {
         dock->raise();
+        WidenToContent(dock);
+    }
+}
+
+void TMainForm::WidenToContent(QDockWidget *dock)
+{
+    // A panel that joins a side beside narrower ones widens the side to
+    // what it asks for (up to half the window), so that it opens readable.
+    const Qt::DockWidgetArea area = dockWidgetArea(dock);
+    if (dock->isFloating() || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+        return;
+    int side = 0;
+    for (QDockWidget *other : findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != dock && !other->isHidden() && !other->isFloating() && dockWidgetArea(other) == area)
+            side = std::max(side, other->width());
+    const int wanted = std::min(dock->sizeHint().width(), width() / 2);
+    if (side > 0 && side < wanted)
+        resizeDocks({dock}, {wanted}, Qt::Horizontal);
 }
 
 void TMainForm::Connect(const char *action, std::function<void()> handler)

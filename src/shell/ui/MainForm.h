@@ -157,6 +157,8 @@ private:
     // or by drag; the placed device is selected.
     void ConnectHardwareCatalog();
     void Connect(const char *action, std::function<void()> handler);
+    // A side panel being shown gets the width its content asks for.
+    void WidenToContent(QDockWidget *dock);
     void ConnectActions();
     TController *CommandController(bool requireController);
     void OpenCommand();

@@ -80,6 +80,7 @@ TManagerForm::TManagerForm(TProjectTreeModel &model, QWidget *parent) : QWidget(
     connect(&FModel, &TProjectTreeModel::SelectRequested, this,
             [this](const TTreeNode *node) { Guarded([&] { SelectNode(node); }); });
     connect(FTree, &QTreeView::doubleClicked, this, [this] { Guarded([this] { OpenSelectedNode(); }); });
+    KeepExpansion();
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { Guarded([&] { ShowPopupMenu(position); }); });
@@ -187,6 +188,10 @@ void TManagerForm::OpenSelectedNode()
         emit DeviceOpened();
         break;
     default:
+        // The "Hardware" folder opens the catalog its devices come from.
+        if (const TController *controller = FModel.GetControllerOfNode(node);
+            controller && FModel.Folders(controller) && node == FModel.Folders(controller)->Hardware)
+            emit DeviceOpened();
         break;
     }
 }
@@ -248,6 +253,34 @@ void TManagerForm::ExpandTasks(const QList<const TTask *> &tasks)
     for (const TTask *task : tasks)
         if (const TTreeNode *node = FModel.FindNode(task))
             FTree->expand(ViewIndex(node));
+}
+
+void TManagerForm::KeepExpansion()
+{
+    const auto dataOf = [this](const QModelIndex &viewIndex) {
+        const auto *proxy = static_cast<const QIdentityProxyModel *>(FTree->model());
+        const TTreeNode *node = FModel.NodeOf(proxy->mapToSource(viewIndex));
+        return node ? node->Data : nullptr;
+    };
+    connect(FTree, &QTreeView::expanded, this, [this, dataOf](const QModelIndex &index) {
+        if (const void *data = dataOf(index))
+            FExpanded.insert(data);
+    });
+    connect(FTree, &QTreeView::collapsed, this,
+            [this, dataOf](const QModelIndex &index) { FExpanded.erase(dataOf(index)); });
+    // A refresh builds a folder's nodes again (a device dropped into a
+    // rack, say): an object's node that was open opens again.
+    connect(&FModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        const auto reopen = [this](const QModelIndex &index) {
+            const TTreeNode *node = FModel.NodeOf(index);
+            if (node && node->Data && FExpanded.count(node->Data) && !node->Children.empty())
+                FTree->expand(ViewIndex(node));
+        };
+        reopen(parent);
+        for (int row = first; row <= last; ++row)
+            reopen(FModel.index(row, 0, parent));
+    });
+    connect(&FModel, &QAbstractItemModel::modelReset, this, [this] { FExpanded.clear(); });
 }
 
 void TManagerForm::ExpandInitialNodes()

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -63,6 +64,9 @@ private:
     // current one.
     void LimitSelection();
     void ExpandTasks(const QList<const TTask *> &tasks);
+    // Remembers which objects' nodes are open, to open them again when
+    // their folder is built again.
+    void KeepExpansion();
     QModelIndex ViewIndex(const TTreeNode *node) const;
     void ShowPopupMenu(const QPoint &position);
 
@@ -72,4 +76,5 @@ private:
     THMIEditorPages *FHMIEditors = nullptr;
     std::function<QAction *(const QString &)> FMainAction;
     std::function<bool(const char *id)> FDialogCommands;
+    std::set<const void *> FExpanded;
 };
