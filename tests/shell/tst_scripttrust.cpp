@@ -15,6 +15,7 @@
 #include "support/Workbench.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,8 @@ class TestScriptTrust : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void receivedScriptsRunOnlyWhenTrusted();
+    void aNameCannotAnswerForTheUser_data();
+    void aNameCannotAnswerForTheUser();
 
 private:
     // Simulate with `choice` as the answer to a question (-1: none
@@ -48,6 +51,8 @@ private:
     void Reopen(const QString &file);
     // Replaces the script's text in the project file.
     void WriteScript(const QString &file, const QString &comment) const;
+    void WriteScriptText(const QString &file, const QString &text) const;
+    QString ScriptText(const QString &comment) const;
     int Runs() const;
     TController *Controller() const { return FWorkbench->Project()->Controllers().Find(QStringLiteral("Controller1")); }
 
@@ -64,14 +69,23 @@ void TestScriptTrust::initTestCase()
     Reopen(FWorkbench->File);
 }
 
+QString TestScriptTrust::ScriptText(const QString &comment) const
+{
+    return QStringLiteral("# %1\nwith open(r'%2', 'a') as ran:\n    ran.write('Marker\\n')\n")
+        .arg(comment, FDir.filePath(QStringLiteral("ran")));
+}
+
 void TestScriptTrust::WriteScript(const QString &file, const QString &comment) const
+{
+    WriteScriptText(file, ScriptText(comment));
+}
+
+void TestScriptTrust::WriteScriptText(const QString &file, const QString &text) const
 {
     TArchive archive;
     archive.SetFileName(file);
     archive.OpenArchive();
-    archive.SaveString(QStringLiteral("Controller1.Marker.py"),
-                       QStringLiteral("# %1\nwith open(r'%2', 'a') as ran:\n    ran.write('Marker\\n')\n")
-                           .arg(comment, FDir.filePath(QStringLiteral("ran"))));
+    archive.SaveString(QStringLiteral("Controller1.Marker.py"), text);
     archive.CloseArchive();
 }
 
@@ -201,3 +215,36 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
 
 QTEST_MAIN(TestScriptTrust)
 #include "tst_scripttrust.moc"
+
+void TestScriptTrust::aNameCannotAnswerForTheUser_data()
+{
+    // A received project whose folder or file name carries, after a line
+    // break, the line that would answer "run" for its own script.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("fileName");
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(ScriptText(QStringLiteral("received")).toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString line = QStringLiteral("\nsha256-") + digest + QStringLiteral("=run (x)\n");
+    QTest::newRow("folder") << QStringLiteral("p6") + line << QStringLiteral("plant.qrj");
+    QTest::newRow("file") << QStringLiteral("received") << QStringLiteral("plant\r") + line + QStringLiteral(".qrj");
+}
+
+void TestScriptTrust::aNameCannotAnswerForTheUser()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    QVERIFY(QDir().mkpath(FDir.filePath(folder)));
+    const QString file = FDir.filePath(folder + QLatin1Char('/') + fileName);
+    QVERIFY(QFile::copy(FWorkbench->File, file));
+    WriteScript(file, QStringLiteral("received"));
+    Reopen(file);
+    const int runs = Runs();
+
+    // Without scripts, as the user answers; and so again, unasked.
+    QCOMPARE(Simulate(1).size(), 1);
+    Stop();
+    QVERIFY(Simulate(-1).isEmpty());
+    Stop();
+    QCOMPARE(Runs(), runs);
+    FWorkbench->Trigger("ActionClose");
+}
