@@ -187,8 +187,8 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
     const QString copy = FDir.filePath(QStringLiteral("copy.qrj"));
     QVERIFY(QFile::copy(FWorkbench->File, copy));
 
-    // The user edits the script in its page: it runs unasked, and so it
-    // does after a save and a new opening.
+    // A character typed in the script's page and erased leaves the text
+    // received: still asked.
     TSimulatorScript *script = Controller()->App()->SimulatorScripts().Find(QStringLiteral("Marker"));
     ShowSimulatorScript(*Controller(), *script);
     auto *page = qobject_cast<TFrmScriptEditor *>(FWorkbench->Form->Pages().ActiveForm());
@@ -196,6 +196,18 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
     page->Memo()->setFocus();
     page->Memo()->moveCursor(QTextCursor::End);
     QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(Simulate(2).size(), 1);
+    QVERIFY(!Controller()->IsSimulating());
+    QCOMPARE(Runs(), 2);
+
+    // The user edits the script in its page: it runs unasked, and so it
+    // does after a save and a new opening.
+    ShowSimulatorScript(*Controller(), *script);
+    QCOMPARE(FWorkbench->Form->Pages().ActiveForm(), page);
+    page->Memo()->setFocus();
+    page->Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("# mine"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(Simulate(-1).isEmpty());
