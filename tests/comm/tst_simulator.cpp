@@ -29,10 +29,12 @@
 #include <QTcpServer>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace K7Test;
@@ -759,6 +761,8 @@ private Q_SLOTS:
     void outOfDescriptors();
     void silentPeerIsClosed();
     void longestSilentPeerMakesRoom();
+    void connectionChurn();
+    void outOfThreads();
     void portTakenOnOneAddress();
     void freePortServesBothAddresses();
 
@@ -980,6 +984,68 @@ void TestSimulatorPeers::longestSilentPeerMakesRoom()
     QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: out of file descriptors"); }),
              simulator.ReadOutput().right(400).constData());
     QVERIFY(WaitFor([&] { return idle.front()->Closed(); }));
+}
+
+// One local process connects and closes in a loop while another client
+// talks: that client is answered throughout, and the churn adds a few
+// lines to the output, not one a connection.
+void TestSimulatorPeers::connectionChurn()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    const int port = simulator.Port();
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};
+    std::thread churn([&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (!stop && connections < 10000 && timer.elapsed() < 30000) {
+            TRawClient client;
+            if (!client.Connect(port))
+                break;
+            ++connections;
+        }
+    });
+    QVERIFY(WaitFor([&] { return connections >= 200; }, 20000));
+    // Each within a bounded wait: a few protocol timeouts on a loaded machine.
+    int answered = 0;
+    for (; answered < 10; ++answered)
+        if (!WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), port); }, 20000))
+            break;
+    const int churned = connections;
+    stop = true;
+    churn.join();
+    QCOMPARE(answered, 10);
+    QVERIFY(churned >= 200);
+    // Told once the churn has stopped for a while.
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("more times)"); }),
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY2(simulator.ReadOutput().count("Client connected") <= 2 * 10 + 2,
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), port));
+}
+
+// With the process limit low, the threads stop below it: a new client
+// waits, the peer silent the longest makes room for it, and the shortage
+// is said once.
+void TestSimulatorPeers::outOfThreads()
+{
+    TSimulatorProcess simulator;
+    simulator.SetProcessLimit(40);
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    std::vector<std::unique_ptr<TRawClient>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<TRawClient>());
+        QVERIFY(idle.back()->Connect(simulator.Port()));
+    }
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Out of threads"); }),
+             simulator.ReadOutput().right(600).constData());
+    QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 20000),
+             simulator.ReadOutput().right(600).constData());
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: out of threads"); }),
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY(WaitFor([&] { return idle.front()->Closed(); }));
+    QCOMPARE(simulator.ReadOutput().count("Out of threads"), 1);
 }
 
 void TestSimulatorPeers::portTakenOnOneAddress()
