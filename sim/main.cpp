@@ -6,6 +6,7 @@
 #include "SimListener.h"
 #include "SimOutput.h"
 #include "SimPeers.h"
+#include "SimProcessGroup.h"
 #include "SimScan.h"
 #include "SimSerialLine.h"
 #include "SimSession.h"
@@ -225,12 +226,18 @@ int main(int argc, char *argv[])
     TSimVariables variables(controller.Memory(), family);
     TScriptHost scripts(variables, Output);
     // The scripts run after each scan of the programs, on the scan's time.
-    if (!options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0)
+    if (!options.Scripts.isEmpty())
+        SimProcessGroup::Lead();
+    const bool scripted = !options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0;
+    if (scripted)
         scan.SetHook(&scripts);
-    // A script given up on may never return: the process ends without
-    // waiting for its thread (the memory file is written already).
-    auto end = [&scripts](int code) {
-        if (scripts.Stuck()) {
+    // With scripts the process ends without waiting for Python: a script
+    // given up on may never return, and a thread a script started that
+    // never ends would hold Python's finalization. What the scripts
+    // started ends with it. (The memory file is written already.)
+    auto end = [scripted](int code) {
+        if (scripted) {
+            SimProcessGroup::EndOthers();
             Lines.Flush(true);
             std::fflush(nullptr);
             std::_Exit(code);

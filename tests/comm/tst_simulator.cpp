@@ -31,6 +31,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -281,6 +282,9 @@ private Q_SLOTS:
     void processScripts();
     void stuckScript_data();
     void stuckScript();
+    void nativeWorkPastBudget_data();
+    void nativeWorkPastBudget();
+    void whatScriptsStartEndsWithTheSimulator();
     void dataMemoryEnd();
     void keyInProg();
 
@@ -740,6 +744,65 @@ void TestSimulator::stuckScript()
     // simulator of its own.
     FSimulator->Stop();
     QVERIFY(!FSimulator->Running());
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+void TestSimulator::nativeWorkPastBudget_data()
+{
+    // About a tenth of a second of native work a scan: past the budget,
+    // within the grace of a script given up on.
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("C callable") << QByteArray("import functools, k7sim\n\n"
+                                              "k7sim.every_scan(functools.partial(sum, range(4 * 10 ** 6)))\n");
+    QTest::newRow("trace turned off") << QByteArray("import k7sim, sys\n\n\n@k7sim.every_scan\ndef work():\n"
+                                                    "    sys.settrace(None)\n    sum(range(4 * 10 ** 6))\n");
+}
+
+// Native code that the trace function cannot check is stopped once it
+// returns past the budget, named in one line; the scans and the exchanges
+// then go on without it.
+void TestSimulator::nativeWorkPastBudget()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QFETCH(QByteArray, script);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("native.py")), script));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const QByteArray line("Script native.py stopped: it ran past its budget of 20 ms\n");
+    QVERIFY2(WaitFor([&] { return FSimulator->ReadOutput().contains(line); }, 20000), FSimulator->Output().constData());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(FSimulator->ReadOutput().count("Script native.py stopped"), 1);
+    FLink.reset();
+    FSimulator->Stop();
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+// A script that forks a copy of the simulator and starts a thread that
+// never ends: on SIGTERM the simulator ends by itself, and its port is free
+// at once (the copy ended with it).
+void TestSimulator::whatScriptsStartEndsWithTheSimulator()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("leaves.py")),
+                      QByteArray("import os, select, threading\n\n"
+                                 "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
+                                 "if os.fork() == 0:\n    select.select([], [], [], 3600)\n")));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const int port = FSimulator->Port();
+    QVERIFY(P().ReadInfo());
+    FLink.reset();
+    QVERIFY(::kill(pid_t(FSimulator->ProcessId()), SIGTERM) == 0);
+    QVERIFY2(FSimulator->WaitForExit(20000), FSimulator->Output().constData());
+    QCOMPARE(FSimulator->ExitCode(), 0);
+    QTcpServer again;
+    QVERIFY2(WaitFor([&] { return again.listen(QHostAddress::LocalHost, quint16(port)); }),
+             qPrintable(again.errorString()));
+    again.close();
     QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
 }
 

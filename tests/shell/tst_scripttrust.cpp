@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void receivedScriptsRunOnlyWhenTrusted();
     void aNameCannotAnswerForTheUser_data();
     void aNameCannotAnswerForTheUser();
+    void stopEndsWhatAScriptStarted();
 
 private:
     // Simulate with `choice` as the answer to a question (-1: none
@@ -258,5 +260,31 @@ void TestScriptTrust::aNameCannotAnswerForTheUser()
     QVERIFY(Simulate(-1).isEmpty());
     Stop();
     QCOMPARE(Runs(), runs);
+    FWorkbench->Trigger("ActionClose");
+}
+
+// A trusted script that forks a copy of the simulator and starts a thread
+// that never ends: Stop Simulation ends the simulator (by itself, not
+// killed after the wait), and what the script started with it, so the
+// port is free for the next simulation.
+void TestScriptTrust::stopEndsWhatAScriptStarted()
+{
+    const QString file = FDir.filePath(QStringLiteral("leaves.qrj"));
+    QVERIFY(QFile::copy(FWorkbench->File, file));
+    WriteScriptText(file, QStringLiteral("import os, select, threading\n\n"
+                                         "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
+                                         "if os.fork() == 0:\n    select.select([], [], [], 3600)\n"));
+    Reopen(file);
+    QCOMPARE(Simulate(0).size(), 1);
+    QVERIFY(Controller()->IsOnline());
+    Stop();
+    const QProcess &simulator = FWorkbench->Form->Commands().SimulatorProcess();
+    QCOMPARE(simulator.state(), QProcess::NotRunning);
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
+    QTcpServer next;
+    QTRY_VERIFY2_WITH_TIMEOUT(next.isListening() ||
+                                  next.listen(QHostAddress::LocalHost, quint16(Settings().simulator.tcpPort)),
+                              qPrintable(next.errorString()), 10000);
+    next.close();
     FWorkbench->Trigger("ActionClose");
 }
