@@ -85,6 +85,7 @@ bool TSimController::LoadUserFlashFile(const QString &path, quint32 address)
 
 void TSimController::StartMemory()
 {
+    SimSram::RemoveStaleTemporaries(FSramPath);
     FCold = !SimSram::Load(FSramPath, FMemory.DataMemory());
     if (FCold)
         FillDefaults(0, qint64(FMemory.DataMemory().size()));

@@ -573,11 +573,21 @@ void TestSimulator::shutdownKeepsDataMemory()
     QCOMPARE(FSimulator->Output().count("Memory saved"), 1);
     QVERIFY(P().ForceShutDown()); // the peer is gone: still true
 
+    // What a save killed midway left beside the file goes at the next
+    // start; other files stay.
+    const QStringList left{FSramPath + QStringLiteral(".saving")};
+    const QStringList kept{FSramPath + QStringLiteral(".backup"), FSramPath + QStringLiteral(".aB3dE9")};
+    for (const QString &file : left + kept)
+        QVERIFY(WriteFile(file, QByteArray("partial")));
     QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
              FSimulator->Output().constData());
     QByteArray back(16, 0);
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, pattern);
+    for (const QString &file : left)
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    for (const QString &file : kept)
+        QVERIFY(QFile::remove(file));
 
     // SIGTERM writes the memory file too; a foreign one is not taken.
     QVERIFY(QFile::remove(FSramPath));
