@@ -9,7 +9,11 @@
 // reading F = 1, 10, 100, 1000 frames per pass from k7sim, each in slices
 // taking turns with the plain peer's: frames/s, the share of the plain
 // peer's rate in those turns and how a pass splits between its fixed sleep
-// and the exchanges. "[runs] [--one-core]" repeats all of it (the servers
+// and the exchanges; then connection churn: one client connecting and
+// closing in a loop while another exchanges, against k7sim and against a
+// plain peer that serves every client from one poll loop: connections/s,
+// the other client's exchanges/s and its longest wait.
+// "[runs] [--one-core]" repeats all of it (the servers
 // kept) and pins the bench, its servers and k7sim to one core, as
 // `taskset -c N` would; the end prints each share's min / median / max
 // over the runs with its goal, and the load average beside.
@@ -158,7 +162,9 @@ bool SendAll(int descriptor, const char *bytes, size_t size)
 // other until it is destroyed.
 class TPlainPeer {
 public:
-    explicit TPlainPeer(QByteArray reply) : FReply(std::move(reply)) {}
+    // `many`: every client at once from one poll loop, as a plain server
+    // of many clients (the churn's reference) is written.
+    explicit TPlainPeer(QByteArray reply, bool many = false) : FReply(std::move(reply)), FMany(many) {}
     ~TPlainPeer()
     {
         FStop = true;
@@ -172,14 +178,46 @@ public:
         sockaddr_in address = Loopback(0);
         socklen_t size = sizeof address;
         if (FListener.Get() < 0 || ::bind(FListener.Get(), reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-            ::listen(FListener.Get(), 4) != 0 ||
+            ::listen(FListener.Get(), FMany ? SOMAXCONN : 4) != 0 ||
             ::getsockname(FListener.Get(), reinterpret_cast<sockaddr *>(&address), &size) != 0)
             return 0;
-        FThread = std::thread([this] { Serve(); });
+        FThread = std::thread([this] { FMany ? ServeMany() : Serve(); });
         return ntohs(address.sin_port);
     }
 
 private:
+    void ServeMany()
+    {
+        std::vector<pollfd> waiting{{FListener.Get(), POLLIN, 0}};
+        char bytes[4096];
+        while (!FStop) {
+            if (::poll(waiting.data(), nfds_t(waiting.size()), 20) <= 0)
+                continue;
+            for (size_t i = waiting.size(); i-- > 1;) {
+                if (!waiting[i].revents)
+                    continue;
+                const ssize_t count = ::recv(waiting[i].fd, bytes, sizeof bytes, MSG_DONTWAIT);
+                bool keep = count > 0 || (count < 0 && (errno == EAGAIN || errno == EINTR));
+                for (ssize_t at = 0; keep && at < count; ++at)
+                    if (quint8(bytes[at]) == FrameCodec::EndByte)
+                        keep = SendAll(waiting[i].fd, FReply.constData(), size_t(FReply.size()));
+                if (!keep) {
+                    ::close(waiting[i].fd);
+                    waiting.erase(waiting.begin() + qsizetype(i));
+                }
+            }
+            if (waiting[0].revents & POLLIN)
+                for (int accepted = 0; accepted < 64; ++accepted) {
+                    const int client = ::accept4(FListener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                    if (client < 0)
+                        break;
+                    SetPlainOptions(client);
+                    waiting.push_back({client, POLLIN, 0});
+                }
+        }
+        for (size_t i = 1; i < waiting.size(); ++i)
+            ::close(waiting[i].fd);
+    }
     void Serve()
     {
         while (!FStop) {
@@ -213,6 +251,7 @@ private:
     }
 
     const QByteArray FReply;
+    const bool FMany;
     TDescriptor FListener;
     std::thread FThread;
     std::atomic<bool> FStop{false};
@@ -410,11 +449,12 @@ void SuperviseSlice(int port, int frames, const QString &folder, TTally &tally)
 // with PlainPeerOption serves on a port it prints until its standard input
 // closes (or PeerLifetime passes).
 const char *const PlainPeerOption = "--plain-peer";
+const char *const ManyPeerOption = "--plain-peer-many";
 constexpr int PeerLifetime = 600; // seconds
 
-int RunPlainPeer()
+int RunPlainPeer(bool many)
 {
-    TPlainPeer peer(ReadReply(MemoryMap::SRAM + ValueAddress));
+    TPlainPeer peer(ReadReply(MemoryMap::SRAM + ValueAddress), many);
     const int port = peer.Start();
     std::printf("Plain peer on port %d\n", port);
     std::fflush(stdout);
@@ -512,7 +552,7 @@ private:
 };
 
 struct TServers {
-    int Plain = 0, PlainThread = 0, Simulator = 0;
+    int Plain = 0, PlainThread = 0, Simulator = 0, PlainMany = 0;
 };
 
 void MeasureExchanges(const TServers &ports, const QByteArray &request, TShares &shares)
@@ -585,6 +625,70 @@ void MeasureSupervision(const TServers &ports, const QByteArray &request, const 
     }
 }
 
+constexpr int MaxChurn = 500000; // connections a churn row makes at most
+
+// What a churn row saw: the churning client's connections a second, the
+// other client's exchanges a second and its longest wait.
+struct TChurn {
+    double Connections = 0, Exchanges = 0, LongestMs = 0;
+    bool Failed = false;
+};
+
+// For Window: one thread connects and closes (with a reset, so that no
+// port lingers) as fast as the server lets it, while this one exchanges
+// with the server over a connection of its own.
+TChurn ChurnRow(int port, const QByteArray &request)
+{
+    TChurn churn;
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};
+    std::thread churning([&] {
+        const sockaddr_in address = Loopback(quint16(port));
+        const linger reset{1, 0};
+        while (!stop && connections < MaxChurn) {
+            TDescriptor client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (client.Get() < 0 ||
+                ::connect(client.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                break;
+            ::setsockopt(client.Get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ++connections;
+        }
+    });
+    TPlainClient other(port, request);
+    QElapsedTimer timer;
+    timer.start();
+    qint64 exchanges = 0;
+    while (timer.elapsed() < Window && exchanges < MaxExchanges) {
+        const qint64 before = timer.nsecsElapsed();
+        if (!other.Exchange()) {
+            churn.Failed = true;
+            break;
+        }
+        churn.LongestMs = qMax(churn.LongestMs, double(timer.nsecsElapsed() - before) / 1e6);
+        ++exchanges;
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const int made = connections;
+    stop = true;
+    churning.join();
+    churn.Connections = made / seconds;
+    churn.Exchanges = exchanges / seconds;
+    return churn;
+}
+
+void MeasureChurn(const TServers &ports, const QByteArray &request)
+{
+    std::printf("Connection churn, %d ms each: one client connects and closes in a loop while another\n"
+                "exchanges; the reference is a plain peer serving every client from one poll loop:\n",
+                Window);
+    std::printf("  %-12s %14s %14s %16s\n", "server", "connections/s", "exchanges/s", "longest wait ms");
+    for (const auto &[name, port] : {std::pair{"plain peer", ports.PlainMany}, std::pair{"k7sim", ports.Simulator}}) {
+        const TChurn churn = ChurnRow(port, request);
+        std::printf("  %-12s %14.0f %14.0f %16.1f%s\n", name, churn.Connections, churn.Exchanges, churn.LongestMs,
+                    churn.Failed ? "  (the other client's exchange failed)" : "");
+    }
+}
+
 // "[runs] [--one-core]": how many runs (1 to 20, 1 by default), and
 // whether the bench, its servers and k7sim share one core.
 struct TBenchOptions {
@@ -611,7 +715,9 @@ TBenchOptions OptionsFrom(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], PlainPeerOption) == 0)
-        return RunPlainPeer();
+        return RunPlainPeer(false);
+    if (argc == 2 && std::strcmp(argv[1], ManyPeerOption) == 0)
+        return RunPlainPeer(true);
     QCoreApplication app(argc, argv);
     const TBenchOptions options = OptionsFrom(app.arguments());
     // Before any server starts: they inherit the core.
@@ -631,11 +737,14 @@ int main(int argc, char *argv[])
     TServers ports;
     ports.Plain = StartServer(plain, QCoreApplication::applicationFilePath(), {QLatin1String(PlainPeerOption)},
                               QStringLiteral("Plain peer on port (\\d+)"));
+    QProcess plainMany;
+    ports.PlainMany = StartServer(plainMany, QCoreApplication::applicationFilePath(), {QLatin1String(ManyPeerOption)},
+                                  QStringLiteral("Plain peer on port (\\d+)"));
     TPlainPeer plainThread(ReadReply(MemoryMap::SRAM + ValueAddress));
     ports.PlainThread = plainThread.Start();
     QProcess simulator;
     ports.Simulator = StartSimulator(simulator, folder.path());
-    if (!ports.Plain || !ports.PlainThread || !ports.Simulator) {
+    if (!ports.Plain || !ports.PlainThread || !ports.Simulator || !ports.PlainMany) {
         std::fprintf(stderr, "could not start the servers (k7sim: %s)\n", qPrintable(SimulatorPath()));
         return 1;
     }
@@ -646,11 +755,13 @@ int main(int argc, char *argv[])
             std::printf("Run %d of %d (load average %s)\n", run, options.Runs, qPrintable(LoadAverage()));
         MeasureExchanges(ports, request, shares);
         MeasureSupervision(ports, request, folder.path(), shares);
+        MeasureChurn(ports, request);
     }
     shares.Print(options.Runs);
     std::printf("Load average at the end: %s\n", qPrintable(LoadAverage()));
 
     StopServer(simulator);
     StopServer(plain);
+    StopServer(plainMany);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "SimController.h"
 #include "SimSession.h"
+#include "SimWorkers.h"
 
 #include <cerrno>
 #include <chrono>
@@ -44,8 +45,9 @@ void SetConnectionOptions(int descriptor)
 
 } // namespace
 
-TSimConnection::TSimConnection(int descriptor, TSimController &controller, TEndNotice ended, QObject *parent)
-    : QObject(parent), FDescriptor(descriptor), FController(controller), FResponder(controller),
+TSimConnection::TSimConnection(int descriptor, TSimController &controller, TSimWorkers &workers, TEndNotice ended,
+                               QObject *parent)
+    : QObject(parent), FDescriptor(descriptor), FController(controller), FResponder(controller), FWorkers(workers),
       FEnded(std::move(ended)), FHeardAt(SteadyMs())
 {
     SetConnectionOptions(FDescriptor);
@@ -57,21 +59,20 @@ TSimConnection::~TSimConnection()
     FStopping = true;
     ::shutdown(FDescriptor, SHUT_RDWR);
     if (FStarted)
-        ::pthread_join(FThread, nullptr);
+        FWorkers.Finish(this);
     ::close(FDescriptor);
 }
 
-void TSimConnection::Start()
+bool TSimConnection::Start()
 {
     if (FStarted)
-        return;
-    auto serve = [](void *connection) -> void * {
-        static_cast<TSimConnection *>(connection)->Serve();
-        return nullptr;
-    };
-    FStarted = ::pthread_create(&FThread, nullptr, serve, this) == 0;
+        return true;
+    auto serve = [](void *connection) { static_cast<TSimConnection *>(connection)->Serve(); };
+    const TSimWorkers::TStart start = FWorkers.Run(serve, this);
+    FStarted = start != TSimWorkers::wsRefused;
     if (!FStarted)
         End(eClosed);
+    return start != TSimWorkers::wsWaiting;
 }
 
 qint64 TSimConnection::SilentFor() const
@@ -81,6 +82,9 @@ qint64 TSimConnection::SilentFor() const
 
 void TSimConnection::Serve()
 {
+    FServed = true;
+    // Its wait for a thread was no silence of the peer's.
+    FHeardAt = SteadyMs();
     char taken[TSimSession::ReadBufferSize];
     for (;;) {
         const ssize_t got = ::recv(FDescriptor, taken, sizeof taken, 0);

@@ -5,12 +5,13 @@
 #include <QObject>
 #include <atomic>
 #include <functional>
-#include <pthread.h>
 #include <vector>
 
-// One TCP peer of the simulator, served on a thread of its own that waits
-// in a blocking receive: a request costs one receive and its reply one
-// send, with no readiness poll between exchanges. What the thread does
+class TSimWorkers;
+
+// One TCP peer of the simulator, served on a thread of the workers' that
+// waits in a blocking receive: a request costs one receive and its reply
+// one send, with no readiness poll between exchanges. What the thread does
 // with the controller it does under the controller's lock, as the scan
 // does, so that requests and scans still come one after the other.
 //
@@ -36,13 +37,16 @@ public:
     // Takes the descriptor (an accepted TCP connection) and closes it when
     // destroyed. Nothing is read before Start. `ended` is called on the
     // connection's thread when it stops serving.
-    TSimConnection(int descriptor, TSimController &controller, TEndNotice ended, QObject *parent);
-    // Ends the connection and waits for its thread.
+    TSimConnection(int descriptor, TSimController &controller, TSimWorkers &workers, TEndNotice ended, QObject *parent);
+    // Ends the connection and waits until its thread has let it go.
     ~TSimConnection() override;
 
-    // Starts serving, once the signals are connected. When no thread can be
-    // started the connection ends at once (Closed).
-    void Start();
+    // Starts serving, once the signals are connected: false when the
+    // connection waits for a thread. When no thread can be had at all the
+    // connection ends at once (Closed).
+    bool Start();
+    // Whether a thread serves it (it may have ended since).
+    bool Served() const { return FServed; }
     // Milliseconds since the peer last sent a byte (or connected).
     qint64 SilentFor() const;
     // In the main thread, after an end notice: emits the signal that says
@@ -72,11 +76,9 @@ private:
     int FDescriptor;
     TSimController &FController;
     TSimResponder FResponder;
-    // A plain thread: its start can fail without an exception, and nothing
-    // virtual is called on it (out of descriptors, the sanitizers' type
-    // checks cannot open the pipe they probe memory with).
-    pthread_t FThread{};
+    TSimWorkers &FWorkers;
     bool FStarted = false;
+    std::atomic<bool> FServed{false};
     TEndNotice FEnded;
     std::atomic<bool> FStopping{false};
     std::atomic<TEnd> FEnd{eServing};

@@ -139,6 +139,7 @@ void TSimController::ServeProjectSource(quint32 imageLength)
 
 void TSimController::StartMemory()
 {
+    SimSram::RemoveStaleTemporaries(FSramPath);
     FCold = !SimSram::Load(FSramPath, FMemory.DataMemory());
     if (FCold)
         FillDefaults(0, qint64(FMemory.DataMemory().size()));

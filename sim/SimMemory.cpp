@@ -5,7 +5,8 @@
 #include "model/checksum/Crc32.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -116,12 +117,25 @@ bool SimSram::Load(const QString &path, std::vector<quint8> &data)
     return true;
 }
 
+namespace {
+
+// Where a save writes before it renames: one name, so that what a save cut
+// short left is found again (a temporary of random name could not be told
+// from a file of the user's).
+QString SavingName(const QString &path)
+{
+    return path + QStringLiteral(".saving");
+}
+
+} // namespace
+
 bool SimSram::Save(const QString &path, const std::vector<quint8> &data)
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString saving = SavingName(path);
+    QFile file(saving);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     quint8 header[12];
     PutLittleEndian32(header, SramVersion);
@@ -130,5 +144,17 @@ bool SimSram::Save(const QString &path, const std::vector<quint8> &data)
     file.write(SramMagic, sizeof SramMagic);
     file.write(reinterpret_cast<const char *>(header), sizeof header);
     file.write(reinterpret_cast<const char *>(data.data()), qint64(data.size()));
-    return file.commit();
+    bool saved = file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    saved = saved && file.error() == QFileDevice::NoError &&
+            std::rename(QFile::encodeName(saving).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!saved)
+        QFile::remove(saving);
+    return saved;
+}
+
+void SimSram::RemoveStaleTemporaries(const QString &path)
+{
+    if (!path.isEmpty())
+        QFile::remove(SavingName(path));
 }

@@ -74,6 +74,9 @@ private:
 namespace SimSram {
 // False (memory untouched) when the file is missing, foreign or damaged.
 bool Load(const QString &path, std::vector<quint8> &data);
-// Written to a temporary file and renamed over the old one.
+// Written to a temporary file beside it and renamed over the old one.
 bool Save(const QString &path, const std::vector<quint8> &data);
+// Removes the temporary a save cut short left beside the file: one
+// simulator at a time keeps a memory file.
+void RemoveStaleTemporaries(const QString &path);
 } // namespace SimSram

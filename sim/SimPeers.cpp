@@ -76,13 +76,17 @@ void TSimPeers::CloseIdle()
             Close(connection, QStringLiteral("it sent nothing for %1 s").arg(FIdleLimit / 1000));
 }
 
-bool TSimPeers::MakeRoom()
+bool TSimPeers::MakeRoom(TShortage shortage)
 {
-    const auto longest =
-        std::max_element(FConnections.begin(), FConnections.end(),
-                         [](TSimConnection *a, TSimConnection *b) { return a->SilentFor() < b->SilentFor(); });
-    if (longest == FConnections.end() || (*longest)->SilentFor() < MinSilence)
+    // A peer waiting for a thread has not been heard: it is not silent.
+    TSimConnection *longest = nullptr;
+    for (TSimConnection *connection : FConnections)
+        if (connection->Served() && (!longest || connection->SilentFor() > longest->SilentFor()))
+            longest = connection;
+    if (!longest || longest->SilentFor() < MinSilence)
         return false;
-    Close(*longest, QStringLiteral("out of file descriptors, the peer silent the longest makes room"));
+    Close(longest, shortage == sThreads
+                       ? QStringLiteral("out of threads, the peer silent the longest makes room")
+                       : QStringLiteral("out of file descriptors, the peer silent the longest makes room"));
     return true;
 }

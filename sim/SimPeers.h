@@ -36,9 +36,11 @@ public:
     std::function<void()> EndNotice() const;
     // Watches the connection until it is destroyed.
     void Add(TSimConnection *connection);
-    // Closes the peer silent the longest; false when none has been silent
-    // for MinSilence.
-    bool MakeRoom();
+    enum TShortage { sDescriptors, sThreads };
+    // Closes the peer silent the longest among those a thread serves, for
+    // want of descriptors or threads; false when none has been silent for
+    // MinSilence.
+    bool MakeRoom(TShortage shortage = sDescriptors);
 
 private:
     void CloseIdle();

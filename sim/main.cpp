@@ -4,10 +4,13 @@
 #include "SimFamily.h"
 #include "SimIdentity.h"
 #include "SimListener.h"
+#include "SimOutput.h"
 #include "SimPeers.h"
+#include "SimProcessGroup.h"
 #include "SimScan.h"
 #include "SimSerialLine.h"
 #include "SimSession.h"
+#include "SimWorkers.h"
 #include "scripts/ScriptHost.h"
 #include "scripts/SimAddresses.h"
 #include "scripts/SimVariables.h"
@@ -17,6 +20,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -66,10 +70,11 @@
 
 namespace {
 
+TSimOutput Lines;
+
 void Output(const QString &line)
 {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
+    Lines.Line(line);
 }
 
 struct TOptions {
@@ -251,12 +256,19 @@ int main(int argc, char *argv[])
     TSimVariables variables(controller.Memory(), family);
     TScriptHost scripts(variables, Output);
     // The scripts run after each scan of the programs, on the scan's time.
-    if (!options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0)
+    if (!options.Scripts.isEmpty())
+        SimProcessGroup::Lead();
+    const bool scripted = !options.Scripts.isEmpty() && scripts.Load(options.Scripts) > 0;
+    if (scripted)
         scan.SetHook(&scripts);
-    // A script given up on may never return: the process ends without
-    // waiting for its thread (the memory file is written already).
-    auto end = [&scripts](int code) {
-        if (scripts.Stuck()) {
+    // With scripts the process ends without waiting for Python: a script
+    // given up on may never return, and a thread a script started that
+    // never ends would hold Python's finalization. What the scripts
+    // started ends with it. (The memory file is written already.)
+    auto end = [scripted](int code) {
+        if (scripted) {
+            SimProcessGroup::EndOthers();
+            Lines.Flush(true);
             std::fflush(nullptr);
             std::_Exit(code);
         }
@@ -270,24 +282,47 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(0);
     };
     TSimListener listener(Output);
+    // Declared before the peers: their connections let go of its threads
+    // before it ends them.
+    TSimWorkers workers;
     TSimPeers peers(options.IdleLimit, Output);
-    QObject::connect(&listener, &TSimListener::Exhausted, &peers, &TSimPeers::MakeRoom);
+    QObject::connect(&listener, &TSimListener::Exhausted, &peers, [&peers] { peers.MakeRoom(); });
+    // Out of threads, a new peer waits for one: an idle peer makes room,
+    // looked for again while peers wait. Said once.
+    QTimer threadsWanted;
+    threadsWanted.setInterval(250);
+    bool threadsTold = false;
+    QObject::connect(&threadsWanted, &QTimer::timeout, &peers, [&] {
+        if (workers.Waiting() == 0)
+            threadsWanted.stop();
+        else
+            peers.MakeRoom(TSimPeers::sThreads);
+    });
+    QTimer linesFlush;
+    linesFlush.start(TSimOutput::QuietTime / 2);
+    QObject::connect(&linesFlush, &QTimer::timeout, &app, [] { Lines.Flush(); });
     QObject::connect(&listener, &TSimListener::Accepted, &app, [&](qintptr descriptor) {
-        auto *session = new TSimConnection(int(descriptor), controller, peers.EndNotice(), &app);
+        auto *session = new TSimConnection(int(descriptor), controller, workers, peers.EndNotice(), &app);
         peers.Add(session);
         QObject::connect(session, &TSimConnection::Closed, session, &QObject::deleteLater);
         // Accepting resumes once the session is gone, not from within its
         // destructor: taking descriptors back and re-arming the listener
         // there left the destruction working on a freed session.
         QObject::connect(session, &QObject::destroyed, &listener, &TSimListener::Resume, Qt::QueuedConnection);
-        Output(QStringLiteral("Client connected"));
+        Lines.Repeatable(QStringLiteral("Client connected"));
         QObject::connect(session, &TSimConnection::ShutDown, &app, shutDown, Qt::QueuedConnection);
         QObject::connect(session, &TSimConnection::Stalled, session, [session] {
             Output(
                 QStringLiteral("Client closed: its replies went unread for %1 s").arg(TSimSession::StallLimit / 1000));
             session->deleteLater();
         });
-        session->Start();
+        if (session->Start())
+            return;
+        if (!threadsTold)
+            Output(QStringLiteral("Out of threads (%1): new connections wait until one closes").arg(workers.Limit()));
+        threadsTold = true;
+        peers.MakeRoom(TSimPeers::sThreads);
+        threadsWanted.start();
     });
     if (!listener.Listen(quint16(options.Port))) {
         Output(listener.Error());
@@ -315,5 +350,7 @@ int main(int argc, char *argv[])
             shutDown();
         });
     }
-    return end(app.exec());
+    const int code = app.exec();
+    Lines.Flush(true);
+    return end(code);
 }

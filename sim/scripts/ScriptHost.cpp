@@ -234,6 +234,16 @@ bool RunDue(TScriptRuntime &runtime, TScript &script)
             DropScript(script);
             return false;
         }
+        // Native code (a C callable, or a function that turned the trace
+        // off) runs past the budget unchecked: stopped once it returns.
+        if (runtime.Deadline.hasExpired()) {
+            EndRun(runtime);
+            runtime.Output(QStringLiteral("Script %1 stopped: it ran past its budget of %2 ms")
+                               .arg(script.Name)
+                               .arg(runtime.Budget));
+            DropScript(script);
+            return false;
+        }
     }
     EndRun(runtime);
     return true;

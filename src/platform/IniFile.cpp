@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <climits>
 
 TIniFile::TIniFile(const QString &fileName)
@@ -284,8 +285,56 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+namespace {
+
+// Characters that end a line for one reader of INI files or another.
+bool BreaksLine(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x1C:
+    case 0x1D:
+    case 0x1E:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasLineBreak(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), BreaksLine);
+}
+
+// Values are raw: a write whose texts would not read back as the same
+// section, key and value, or would add a line, is refused (nothing is
+// written). No line breaks (those of every common reader of such files,
+// not only ours) in any of them, a section name without blanks around it,
+// and a key that is not blank, holds no '=', has no blanks around it and
+// starts with neither '[' nor ';'.
+bool Writable(const QString &section, const QString &key, const QString &value)
+{
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return false;
+    if (section.isEmpty() || section.trimmed() != section)
+        return false;
+    return !key.trimmed().isEmpty() && key.trimmed() == key && !key.contains(QLatin1Char('=')) &&
+           !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';'));
+}
+
+} // namespace
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    if (!Writable(section, key, value))
+        return;
     TSection *s = FindSection(section);
     if (!s) {
         FSections.push_back(TSection{section, {}, {}, false});

@@ -29,10 +29,13 @@
 #include <QTcpServer>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace K7Test;
@@ -279,6 +282,9 @@ private Q_SLOTS:
     void processScripts();
     void stuckScript_data();
     void stuckScript();
+    void nativeWorkPastBudget_data();
+    void nativeWorkPastBudget();
+    void whatScriptsStartEndsWithTheSimulator();
     void dataMemoryEnd();
     void keyInProg();
 
@@ -567,11 +573,21 @@ void TestSimulator::shutdownKeepsDataMemory()
     QCOMPARE(FSimulator->Output().count("Memory saved"), 1);
     QVERIFY(P().ForceShutDown()); // the peer is gone: still true
 
+    // What a save killed midway left beside the file goes at the next
+    // start; other files stay.
+    const QStringList left{FSramPath + QStringLiteral(".saving")};
+    const QStringList kept{FSramPath + QStringLiteral(".backup"), FSramPath + QStringLiteral(".aB3dE9")};
+    for (const QString &file : left + kept)
+        QVERIFY(WriteFile(file, QByteArray("partial")));
     QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
              FSimulator->Output().constData());
     QByteArray back(16, 0);
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, pattern);
+    for (const QString &file : left)
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    for (const QString &file : kept)
+        QVERIFY(QFile::remove(file));
 
     // SIGTERM writes the memory file too; a foreign one is not taken.
     QVERIFY(QFile::remove(FSramPath));
@@ -741,6 +757,65 @@ void TestSimulator::stuckScript()
     QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
 }
 
+void TestSimulator::nativeWorkPastBudget_data()
+{
+    // About a tenth of a second of native work a scan: past the budget,
+    // within the grace of a script given up on.
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("C callable") << QByteArray("import functools, k7sim\n\n"
+                                              "k7sim.every_scan(functools.partial(sum, range(4 * 10 ** 6)))\n");
+    QTest::newRow("trace turned off") << QByteArray("import k7sim, sys\n\n\n@k7sim.every_scan\ndef work():\n"
+                                                    "    sys.settrace(None)\n    sum(range(4 * 10 ** 6))\n");
+}
+
+// Native code that the trace function cannot check is stopped once it
+// returns past the budget, named in one line; the scans and the exchanges
+// then go on without it.
+void TestSimulator::nativeWorkPastBudget()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QFETCH(QByteArray, script);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("native.py")), script));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const QByteArray line("Script native.py stopped: it ran past its budget of 20 ms\n");
+    QVERIFY2(WaitFor([&] { return FSimulator->ReadOutput().contains(line); }, 20000), FSimulator->Output().constData());
+    QVERIFY(P().ReadInfo());
+    QCOMPARE(FSimulator->ReadOutput().count("Script native.py stopped"), 1);
+    FLink.reset();
+    FSimulator->Stop();
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+// A script that forks a copy of the simulator and starts a thread that
+// never ends: on SIGTERM the simulator ends by itself, and its port is free
+// at once (the copy ended with it).
+void TestSimulator::whatScriptsStartEndsWithTheSimulator()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("leaves.py")),
+                      QByteArray("import os, select, threading\n\n"
+                                 "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
+                                 "if os.fork() == 0:\n    select.select([], [], [], 3600)\n")));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const int port = FSimulator->Port();
+    QVERIFY(P().ReadInfo());
+    FLink.reset();
+    QVERIFY(::kill(pid_t(FSimulator->ProcessId()), SIGTERM) == 0);
+    QVERIFY2(FSimulator->WaitForExit(20000), FSimulator->Output().constData());
+    QCOMPARE(FSimulator->ExitCode(), 0);
+    QTcpServer again;
+    QVERIFY2(WaitFor([&] { return again.listen(QHostAddress::LocalHost, quint16(port)); }),
+             qPrintable(again.errorString()));
+    again.close();
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
 // The simulator against peers that misbehave: a client that never reads,
 // a serial line that hangs up, more connections than descriptors, a port
 // taken on one of the loopback addresses.
@@ -759,6 +834,8 @@ private Q_SLOTS:
     void outOfDescriptors();
     void silentPeerIsClosed();
     void longestSilentPeerMakesRoom();
+    void connectionChurn();
+    void outOfThreads();
     void portTakenOnOneAddress();
     void freePortServesBothAddresses();
 
@@ -980,6 +1057,68 @@ void TestSimulatorPeers::longestSilentPeerMakesRoom()
     QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: out of file descriptors"); }),
              simulator.ReadOutput().right(400).constData());
     QVERIFY(WaitFor([&] { return idle.front()->Closed(); }));
+}
+
+// One local process connects and closes in a loop while another client
+// talks: that client is answered throughout, and the churn adds a few
+// lines to the output, not one a connection.
+void TestSimulatorPeers::connectionChurn()
+{
+    TSimulatorProcess simulator;
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    const int port = simulator.Port();
+    std::atomic<bool> stop{false};
+    std::atomic<int> connections{0};
+    std::thread churn([&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (!stop && connections < 10000 && timer.elapsed() < 30000) {
+            TRawClient client;
+            if (!client.Connect(port))
+                break;
+            ++connections;
+        }
+    });
+    QVERIFY(WaitFor([&] { return connections >= 200; }, 20000));
+    // Each within a bounded wait: a few protocol timeouts on a loaded machine.
+    int answered = 0;
+    for (; answered < 10; ++answered)
+        if (!WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), port); }, 20000))
+            break;
+    const int churned = connections;
+    stop = true;
+    churn.join();
+    QCOMPARE(answered, 10);
+    QVERIFY(churned >= 200);
+    // Told once the churn has stopped for a while.
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("more times)"); }),
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY2(simulator.ReadOutput().count("Client connected") <= 2 * 10 + 2,
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), port));
+}
+
+// With the process limit low, the threads stop below it: a new client
+// waits, the peer silent the longest makes room for it, and the shortage
+// is said once.
+void TestSimulatorPeers::outOfThreads()
+{
+    TSimulatorProcess simulator;
+    simulator.SetProcessLimit(40);
+    QVERIFY2(simulator.Start({QStringLiteral("-f"), FImagePath}), simulator.Output().constData());
+    std::vector<std::unique_ptr<TRawClient>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<TRawClient>());
+        QVERIFY(idle.back()->Connect(simulator.Port()));
+    }
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Out of threads"); }),
+             simulator.ReadOutput().right(600).constData());
+    QVERIFY2(WaitFor([&] { return ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()); }, 20000),
+             simulator.ReadOutput().right(600).constData());
+    QVERIFY2(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: out of threads"); }),
+             simulator.ReadOutput().right(400).constData());
+    QVERIFY(WaitFor([&] { return idle.front()->Closed(); }));
+    QCOMPARE(simulator.ReadOutput().count("Out of threads"), 1);
 }
 
 void TestSimulatorPeers::portTakenOnOneAddress()

@@ -633,6 +633,11 @@ private slots:
         QCOMPARE(f.Project->Controllers().Count(), 2);
         QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
                  (QStringList{"logdebug.txt", "plant.qrj", "plant.qrj.backup"}));
+        // A lock of the copy's left alone, its write killed before it began.
+        QVERIFY(K7Test::WriteFile(file + QStringLiteral(".tmp.lock"), ""));
+        QVERIFY(f.Open(file));
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files),
+                 (QStringList{"logdebug.txt", "plant.qrj", "plant.qrj.backup"}));
 
         QVERIFY(K7Test::WriteFile(file + QStringLiteral(".tmp.lock"), ""));
         f.Change();

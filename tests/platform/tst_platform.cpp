@@ -32,6 +32,8 @@ private Q_SLOTS:
     void iniLines_data();
     void iniLines();
     void iniForEachValue();
+    void iniWriteAddsNoLine_data();
+    void iniWriteAddsNoLine();
     void iniCopyOutlivesItsSource();
     void iniLookupsFollowEdits();
     void moCatalogRejectsDamage();
@@ -171,6 +173,73 @@ void TestPlatform::iniLines()
     ini.LoadFromText(text);
     QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
     QCOMPARE(ini.ToText(), written);
+}
+
+void TestPlatform::iniWriteAddsNoLine_data()
+{
+    // Written into "[s]\nk=old\n", saved and read again: either the one
+    // key reads back as written, or nothing was written at all.
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("writable");
+    const QString s = QStringLiteral("s"), k = QStringLiteral("k");
+    QTest::newRow("plain") << s << "n"
+                           << "a = b [c] ;d" << true;
+    QTest::newRow("existing key") << s << "K"
+                                  << "new" << true;
+    QTest::newRow("value with equals and brackets") << s << "n"
+                                                    << "x=1] [t" << true;
+    QTest::newRow("value with LF") << s << "n"
+                                   << "p\nk=run" << false;
+    QTest::newRow("value with CR LF") << s << "n"
+                                      << "p\r\nk=run\r\n"
+                                      << false;
+    QTest::newRow("value with lone CR") << s << "n"
+                                        << "p\rk=run" << false;
+    QTest::newRow("existing key, value with LF") << s << k << "\n[t]\nk=run" << false;
+    QTest::newRow("value with line separator") << s << "n" << QStringLiteral("p\u2028k=run") << false;
+    QTest::newRow("value with NEL") << s << "n" << QStringLiteral("p\u0085k=run") << false;
+    QTest::newRow("value with form feed") << s << "n"
+                                          << "p\fk=run" << false;
+    QTest::newRow("key with LF") << s << "a\nk"
+                                 << "run" << false;
+    QTest::newRow("key with CR") << s << "a\rk"
+                                 << "run" << false;
+    QTest::newRow("key with equals") << s << "k=x"
+                                     << "run" << false;
+    QTest::newRow("key as a section") << s << "[t]"
+                                      << "]" << false;
+    QTest::newRow("key as a comment") << s << ";k"
+                                      << "1" << false;
+    QTest::newRow("blank key") << s << "  "
+                               << "1" << false;
+    QTest::newRow("key with blanks around") << s << " k "
+                                            << "1" << false;
+    QTest::newRow("section with LF") << "s]\n[t" << k << "1" << false;
+    QTest::newRow("section with blanks around") << " s" << k << "1" << false;
+}
+
+void TestPlatform::iniWriteAddsNoLine()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, writable);
+    const QString before = QStringLiteral("[s]\r\nk=old\r\n");
+    TIniFile ini;
+    ini.LoadFromText(before);
+    ini.WriteString(section, key, value);
+    TIniFile back;
+    back.LoadFromText(ini.ToText());
+    if (!writable) {
+        QCOMPARE(ini.ToText(), before);
+        return;
+    }
+    QCOMPARE(back.Sections(), QStringList({QStringLiteral("s")}));
+    QCOMPARE(back.ReadString(section, key, QString()), value);
+    const QStringList keys = back.Keys(section);
+    QCOMPARE(keys.size(), key.compare(QStringLiteral("k"), Qt::CaseInsensitive) == 0 ? 1 : 2);
 }
 
 void TestPlatform::iniForEachValue()

@@ -15,9 +15,11 @@
 #include "support/Workbench.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +40,9 @@ class TestScriptTrust : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void receivedScriptsRunOnlyWhenTrusted();
+    void aNameCannotAnswerForTheUser_data();
+    void aNameCannotAnswerForTheUser();
+    void stopEndsWhatAScriptStarted();
 
 private:
     // Simulate with `choice` as the answer to a question (-1: none
@@ -48,6 +53,8 @@ private:
     void Reopen(const QString &file);
     // Replaces the script's text in the project file.
     void WriteScript(const QString &file, const QString &comment) const;
+    void WriteScriptText(const QString &file, const QString &text) const;
+    QString ScriptText(const QString &comment) const;
     int Runs() const;
     TController *Controller() const { return FWorkbench->Project()->Controllers().Find(QStringLiteral("Controller1")); }
 
@@ -64,14 +71,23 @@ void TestScriptTrust::initTestCase()
     Reopen(FWorkbench->File);
 }
 
+QString TestScriptTrust::ScriptText(const QString &comment) const
+{
+    return QStringLiteral("# %1\nwith open(r'%2', 'a') as ran:\n    ran.write('Marker\\n')\n")
+        .arg(comment, FDir.filePath(QStringLiteral("ran")));
+}
+
 void TestScriptTrust::WriteScript(const QString &file, const QString &comment) const
+{
+    WriteScriptText(file, ScriptText(comment));
+}
+
+void TestScriptTrust::WriteScriptText(const QString &file, const QString &text) const
 {
     TArchive archive;
     archive.SetFileName(file);
     archive.OpenArchive();
-    archive.SaveString(QStringLiteral("Controller1.Marker.py"),
-                       QStringLiteral("# %1\nwith open(r'%2', 'a') as ran:\n    ran.write('Marker\\n')\n")
-                           .arg(comment, FDir.filePath(QStringLiteral("ran"))));
+    archive.SaveString(QStringLiteral("Controller1.Marker.py"), text);
     archive.CloseArchive();
 }
 
@@ -173,8 +189,8 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
     const QString copy = FDir.filePath(QStringLiteral("copy.qrj"));
     QVERIFY(QFile::copy(FWorkbench->File, copy));
 
-    // The user edits the script in its page: it runs unasked, and so it
-    // does after a save and a new opening.
+    // A character typed in the script's page and erased leaves the text
+    // received: still asked.
     TSimulatorScript *script = Controller()->App()->SimulatorScripts().Find(QStringLiteral("Marker"));
     ShowSimulatorScript(*Controller(), *script);
     auto *page = qobject_cast<TFrmScriptEditor *>(FWorkbench->Form->Pages().ActiveForm());
@@ -182,6 +198,18 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
     page->Memo()->setFocus();
     page->Memo()->moveCursor(QTextCursor::End);
     QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(Simulate(2).size(), 1);
+    QVERIFY(!Controller()->IsSimulating());
+    QCOMPARE(Runs(), 2);
+
+    // The user edits the script in its page: it runs unasked, and so it
+    // does after a save and a new opening.
+    ShowSimulatorScript(*Controller(), *script);
+    QCOMPARE(FWorkbench->Form->Pages().ActiveForm(), page);
+    page->Memo()->setFocus();
+    page->Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("# mine"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(Simulate(-1).isEmpty());
@@ -201,3 +229,62 @@ void TestScriptTrust::receivedScriptsRunOnlyWhenTrusted()
 
 QTEST_MAIN(TestScriptTrust)
 #include "tst_scripttrust.moc"
+
+void TestScriptTrust::aNameCannotAnswerForTheUser_data()
+{
+    // A received project whose folder or file name carries, after a line
+    // break, the line that would answer "run" for its own script.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("fileName");
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(ScriptText(QStringLiteral("received")).toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString line = QStringLiteral("\nsha256-") + digest + QStringLiteral("=run (x)\n");
+    QTest::newRow("folder") << QStringLiteral("p6") + line << QStringLiteral("plant.qrj");
+    QTest::newRow("file") << QStringLiteral("received") << QStringLiteral("plant\r") + line + QStringLiteral(".qrj");
+}
+
+void TestScriptTrust::aNameCannotAnswerForTheUser()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, fileName);
+    QVERIFY(QDir().mkpath(FDir.filePath(folder)));
+    const QString file = FDir.filePath(folder + QLatin1Char('/') + fileName);
+    QVERIFY(QFile::copy(FWorkbench->File, file));
+    WriteScript(file, QStringLiteral("received"));
+    Reopen(file);
+    const int runs = Runs();
+
+    // Without scripts, as the user answers; and so again, unasked.
+    QCOMPARE(Simulate(1).size(), 1);
+    Stop();
+    QVERIFY(Simulate(-1).isEmpty());
+    Stop();
+    QCOMPARE(Runs(), runs);
+    FWorkbench->Trigger("ActionClose");
+}
+
+// A trusted script that forks a copy of the simulator and starts a thread
+// that never ends: Stop Simulation ends the simulator (by itself, not
+// killed after the wait), and what the script started with it, so the
+// port is free for the next simulation.
+void TestScriptTrust::stopEndsWhatAScriptStarted()
+{
+    const QString file = FDir.filePath(QStringLiteral("leaves.qrj"));
+    QVERIFY(QFile::copy(FWorkbench->File, file));
+    WriteScriptText(file, QStringLiteral("import os, select, threading\n\n"
+                                         "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
+                                         "if os.fork() == 0:\n    select.select([], [], [], 3600)\n"));
+    Reopen(file);
+    QCOMPARE(Simulate(0).size(), 1);
+    QVERIFY(Controller()->IsOnline());
+    Stop();
+    const QProcess &simulator = FWorkbench->Form->Commands().SimulatorProcess();
+    QCOMPARE(simulator.state(), QProcess::NotRunning);
+    QCOMPARE(simulator.exitStatus(), QProcess::NormalExit);
+    QTcpServer next;
+    QTRY_VERIFY2_WITH_TIMEOUT(next.isListening() ||
+                                  next.listen(QHostAddress::LocalHost, quint16(Settings().simulator.tcpPort)),
+                              qPrintable(next.errorString()), 10000);
+    next.close();
+    FWorkbench->Trigger("ActionClose");
+}

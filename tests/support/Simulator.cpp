@@ -70,8 +70,8 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
     FPort = 0;
     FTime = 0;
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
-    const int limit = FFileLimit;
-    FProcess.setChildProcessModifier([limit] {
+    const int limit = FFileLimit, processes = FProcessLimit;
+    FProcess.setChildProcessModifier([limit, processes] {
         // The simulator gets none of the test's descriptors, so that it
         // starts with the same few whatever ran before.
         rlimit descriptors{};
@@ -81,6 +81,9 @@ bool TSimulatorProcess::Start(const QStringList &options, const QString &family)
         descriptors = {rlim_t(limit), rlim_t(limit)};
         if (limit > 0)
             ::setrlimit(RLIMIT_NOFILE, &descriptors);
+        const rlimit threads{rlim_t(processes), rlim_t(processes)};
+        if (processes > 0)
+            ::setrlimit(RLIMIT_NPROC, &threads);
     });
     FProcess.start(SimulatorPath(family),
                    QStringList{QStringLiteral("-d"), QStringLiteral("M"), QStringLiteral("-p"), QStringLiteral("0")} +

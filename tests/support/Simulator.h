@@ -34,6 +34,9 @@ public:
     // The descriptors the next start may open (its RLIMIT_NOFILE); 0: as
     // the test's.
     void SetFileLimit(int descriptors) { FFileLimit = descriptors; }
+    // The processes and threads the next start may have (its RLIMIT_NPROC);
+    // 0: as the test's.
+    void SetProcessLimit(int processes) { FProcessLimit = processes; }
     // Waits for the process to end by itself (after a shutdown command).
     bool WaitForExit(int milliseconds = 5000);
     // Ends it with SIGTERM (the memory file is written) and waits.
@@ -56,6 +59,7 @@ public:
 private:
     QProcess FProcess;
     int FFileLimit = 0;
+    int FProcessLimit = 0;
     QByteArray FOutput;
     int FPort = 0;
     qint64 FTime = 0;

@@ -39,7 +39,8 @@ TFrmScriptEditor::TFrmScriptEditor(TController *controller, TSimulatorScript *sc
     connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (FScript && !FLoading) {
             FScript->Modified = true;
-            FScript->WrittenHere = true;
+            // An edit undone leaves the text received: no text of the user's.
+            FScript->WrittenHere = !FReceivedText || ScriptText() != *FReceivedText;
         }
     });
     script->Form = this;
@@ -62,6 +63,10 @@ void TFrmScriptEditor::LoadText(const QString &text)
     FLoading = true;
     FMemo->setPlainText(text);
     FLoading = false;
+    // A text that came with the project, as the page holds it, so that an
+    // edit undone compares equal; none for a script written here.
+    if (FScript && !FScript->WrittenHere)
+        FReceivedText = ScriptText();
 }
 
 QString TFrmScriptEditor::ScriptText() const

@@ -3,6 +3,7 @@
 #include "model/app/ScriptEditor.h"
 
 #include <QWidget>
+#include <optional>
 
 class QPlainTextEdit;
 class TController;
@@ -44,4 +45,6 @@ private:
     QPlainTextEdit *FMemo;
     TPythonHighlighter *FHighlighter;
     bool FLoading = false;
+    // The text loaded for a script that came with the project.
+    std::optional<QString> FReceivedText;
 };

@@ -26,6 +26,23 @@ QString TextKey(const QString &scriptText)
 
 const QLatin1String RunValue("run"), LeaveOutValue("leave out");
 
+// A path or an entry as a reader of the file sees it: control characters,
+// the line separators and '%' itself as "%" and their hexadecimal code, so
+// that a name holding a line break stays one line of the file.
+QString Readable(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 || code == 0x2029 || code == u'%')
+            out += QLatin1Char('%') + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString TScriptTrust::FileName()
@@ -43,8 +60,18 @@ TScriptTrust::TAnswer TScriptTrust::AnswerFor(const QString &projectKey, const Q
     if (projectKey.isEmpty())
         return taUnknown;
     const TIniFile ini(FileName());
-    // The first word of the value; what follows names the script.
-    const QString value = ini.ReadString(SectionOf(projectKey), TextKey(scriptText), QString());
+    // The first word of the value; what follows names the script. A text
+    // answered twice was not answered by the user alone (an earlier
+    // version wrote names raw, and a name could bring its own line): ask.
+    const QString key = TextKey(scriptText);
+    QString value;
+    int answers = 0;
+    ini.ForEachValue(SectionOf(projectKey), [&](QStringView line, const QString &text) {
+        if (line.compare(key, Qt::CaseInsensitive) == 0 && ++answers == 1)
+            value = text;
+    });
+    if (answers != 1)
+        return taUnknown;
     if (value.startsWith(RunValue + QLatin1Char(' ')))
         return taRun;
     if (value.startsWith(LeaveOutValue + QLatin1Char(' ')))
@@ -58,9 +85,15 @@ bool TScriptTrust::Remember(const QString &projectKey, const QString &entry, con
         return false;
     TIniFile ini(FileName());
     const QString section = SectionOf(projectKey);
-    ini.WriteString(section, QStringLiteral("project"), projectKey);
-    ini.WriteString(section, TextKey(scriptText),
-                    (answer == taRun ? RunValue : LeaveOutValue) + QStringLiteral(" (") + entry + QLatin1Char(')'));
+    const QString value =
+        (answer == taRun ? RunValue : LeaveOutValue) + QStringLiteral(" (") + Readable(entry) + QLatin1Char(')');
+    // One line a text: an answer replaces every earlier one.
+    ini.DeleteKey(section, TextKey(scriptText));
+    ini.WriteString(section, QStringLiteral("project"), Readable(projectKey));
+    ini.WriteString(section, TextKey(scriptText), value);
+    // The file refuses a text that would add a line: then nothing is kept.
+    if (ini.ReadString(section, TextKey(scriptText), QString()) != value)
+        return false;
     QDir().mkpath(QFileInfo(FileName()).path());
     return ini.Save();
 }

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 
@@ -102,8 +103,9 @@ TArchive::~TArchive() = default;
 void TArchive::RemoveLitter(const QString &fileName)
 {
     // Taking the lock creates and syncs a lock file: not for nothing at
-    // every open.
-    if (!MayHaveStaleTemporaries(fileName))
+    // every open. A lock file alone (its writer killed before it wrote) is
+    // litter too: taking it over removes it.
+    if (!MayHaveStaleTemporaries(fileName) && !QFileInfo::exists(fileName + QStringLiteral(".lock")))
         return;
     try {
         if (std::unique_ptr<QLockFile> lock = LockFile(fileName))

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -509,7 +510,14 @@ void TControllerCommands::StoreSimulatorMemory(TController &controller)
 
 bool TControllerCommands::WaitForOwnProcess(int milliseconds)
 {
-    return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(milliseconds);
+    // The window goes on meanwhile: a simulator slow to end holds nothing.
+    if (FProcess.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        connect(&FProcess, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return FProcess.state() == QProcess::NotRunning;
 }
 
 void TControllerCommands::StopOwnProcess()
@@ -517,6 +525,11 @@ void TControllerCommands::StopOwnProcess()
     if (FProcess.state() == QProcess::NotRunning)
         return;
     TStopping stopping(FStopping);
+    // With scripts the simulator leads a process group of its own, which
+    // holds what they started (a forked copy holding the port, a program):
+    // the group goes with it. Without, no group has its id.
+    if (const qint64 pid = FProcess.processId(); pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
     FProcess.kill();
     FProcess.waitForFinished(3000);
 }
