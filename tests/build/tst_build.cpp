@@ -6,6 +6,7 @@
 #include "build/driver/InitRecords.h"
 #include "build/driver/MotorolaList.h"
 #include "build/image/ImageAssembler.h"
+#include "build/image/ImageFiles.h"
 #include "build/result/BuildResult.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -437,7 +439,16 @@ private slots:
         QVERIFY(!p.Builder.Build(p.Controller));
         QVERIFY2(p.Messages.Sink.Build.contains(line), qPrintable(p.Log()));
         QVERIFY(!QFile::exists(p.Controller->OPCFileName()));
-        QVERIFY(!QFile::exists(p.Bin(QStringLiteral("Controller1.Program0.bin"))));
+        // The programs are still checked, so their errors come in the same
+        // build; the stop is said once and no image is made.
+        const QStringList &lines = p.Messages.Sink.Build;
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const QString &l) {
+                                   return l.endsWith(QStringLiteral(
+                                       "The image was not made: the errors above stop the build before the link."));
+                               }),
+                 1);
+        QVERIFY(!QFile::exists(ImageFileName(*p.Controller, TImageFile::Image)));
     }
 
     void buildLogEndsWithTheSummary()

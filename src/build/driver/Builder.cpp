@@ -185,11 +185,18 @@ bool TBuilder::RunBuild()
     // the errors of both; the image waits for both to be right.
     const bool globalsChecked = c->GlobalDB()->UserArea.CheckGlobalVars(c->Name());
     c->ValidateVariablesNames();
-    if (!BuildOPCTags())
-        return false;
+    // A bad OPC item does not hide the programs' errors either.
+    const bool tagsBuilt = BuildOPCTags();
     FCompiler.FController = c;
-    if (!CompilePous() || !globalsChecked)
+    const bool compiled = CompilePous();
+    if (!compiled || !globalsChecked || !tagsBuilt) {
+        // The stages after this one place and link what compiled: said
+        // once, so that the user knows why no memory or link error follows.
+        if (Log())
+            Log()->Add(NameOf(c), _("The image was not made: the errors above stop the build before the link."), -1,
+                       nullptr, esMessage);
         return false;
+    }
     // The data blocks of the programs must stay in 16-bit data memory.
     if (!LocalVariablesFit(FDataBlockAddress - 1)) {
         if (Log())
