@@ -18,6 +18,7 @@
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "model/app/App.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -378,7 +379,18 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
     QVERIFY(PropertyCaptions(*w.Form).contains(QStringLiteral("Name")));
     QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
 
+    // A System-area variable with a description of its own.
+    TIECGlobalVariable *described = nullptr;
+    const TMemoryArea &system = controller->GlobalDB()->SystemArea;
+    for (int g = 0; g < system.Count() && !described; ++g)
+        for (int i = 0; i < system.GetItem(g)->Count() && !described; ++i)
+            if (!system.GetItem(g)->GetItem(i)->Description.isEmpty())
+                described = system.GetItem(g)->GetItem(i);
+    QVERIFY(described);
+    const QString english = described->Description;
+
     w.Trigger("ActionPortuguese");
+    QVERIFY2(described->Description != english, qPrintable(english));
     QStringList shown = Captions(*w.Form, *globals);
     QVERIFY2(shown.contains(QStringLiteral("Variáveis globais")) && shown.contains(QStringLiteral("Grupo")) &&
                  shown.contains(QStringLiteral("USUÁRIO")) && !shown.contains(QStringLiteral("Group")),
@@ -398,6 +410,7 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
     QVERIFY2(shown.contains(QStringLiteral("Global Variables")) && shown.contains(QStringLiteral("Group")) &&
                  shown.contains(QStringLiteral("Family")) && shown.contains(QStringLiteral("Name")),
              qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(described->Description, english);
     QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
 }
 

@@ -162,6 +162,21 @@ private slots:
             QCOMPARE(road.ElementOperand(road.LastRung()), QStringLiteral("Z1"));
     }
 
+    // Space before anything is typed in an operand editor browses the box's
+    // pins as on the code area and types nothing; a blank typed inside a
+    // name still joins its words with "_".
+    void spaceNeverStartsAnOperand()
+    {
+        TRoad road;
+        road.NewLastRung();
+        Type(Qt::Key_A);
+        QVERIFY(QApplication::focusWidget() != road.Ladder->CodeArea());
+        TypeText(QStringLiteral(" Z 1"));
+        road.Clock.Pass(200);
+        Type(Qt::Key_Return);
+        QTRY_COMPARE(road.ElementOperand(road.LastRung()), QStringLiteral("Z_1"));
+    }
+
     // Right and Left in a grid cell being typed move the caret inside the
     // text and, past its end or its start, go on to the neighbouring cell,
     // which the next letters open.

@@ -90,6 +90,14 @@ void TFrmLadder::CreateEditParam()
     EditParam->OnFilter = [this] { Run([this] { FEditing.Operand().EditFilter(); }); };
     EditParam->OnAddNew = [this] { Run([this] { FEditing.Operand().EditNewVariable(); }); };
     EditParam->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+        // Before anything is typed Space browses the pins as on the code area:
+        // a blank, even one made "_", never starts an operand.
+        const QString typed = EditParam->Text();
+        if (key == Qt::Key_Space && !(modifiers & Qt::ControlModifier) &&
+            (typed.isEmpty() || EditParam->Edit()->selectedText() == typed)) {
+            BrowsePins();
+            return true;
+        }
         const bool consumed = FEditing.Operand().EditParamKeyDown(true, key, modifiers);
         if (consumed)
             Repaint();
@@ -137,6 +145,13 @@ void TFrmLadder::ShowStatus(bool advance)
         SbPou[1]->setText(texts.Description);
         SbPou[2]->setText(texts.Mode);
     }
+}
+
+void TFrmLadder::BrowsePins()
+{
+    if (const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
+        block && (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock))
+        ShowStatus(true);
 }
 
 void TFrmLadder::StartSupervisionTimer()
@@ -357,12 +372,7 @@ TFrmLadder::TLadderKey TFrmLadder::FixedKey(int key, Qt::KeyboardModifiers modif
     case Qt::Key_Escape:
         return consumed([this] { FEditing.EscapeKey(); });
     case Qt::Key_Space:
-        // Browses the pins of a box in the status bar.
-        return consumed([this] {
-            if (const TLadderBlock *block = FLadder.Cursor.FLadderBlock;
-                block && (block->Style() == lbsFunction || block->Style() == lbsFunctionBlock))
-                ShowStatus(true);
-        });
+        return consumed([this] { BrowsePins(); });
     case Qt::Key_PageUp:
         return consumed([this] { FEditing.MovePreviousRung(); });
     case Qt::Key_PageDown:

@@ -125,6 +125,8 @@ private:
     void CreateEditParam();
     void RungTextAction(TRungTextAction action);
     void ShowStatus(bool advance);
+    // Shows the next pin of the box under the cursor in the status bar.
+    void BrowsePins();
     void DoubleClick();
 
     TPOULadder &FLadder;

@@ -130,9 +130,19 @@ TIECGlobalVariables *TMemoryArea::FindGlobalVariables(int id) const
 
 void TMemoryArea::Translate()
 {
+    QHash<const TIECGlobalVariable *, TShownDescription> described;
     for (const auto &group : FGroups)
-        for (int i = 0; i < group->Count(); ++i)
-            group->GetItem(i)->Description = _(group->GetItem(i)->Description);
+        for (int i = 0; i < group->Count(); ++i) {
+            TIECGlobalVariable *variable = group->GetItem(i);
+            TShownDescription text = FDescriptions.value(variable);
+            if (variable->Description != text.Shown)
+                text.Source = variable->Description;
+            text.Shown = text.Source.isEmpty() ? QString() : _(text.Source);
+            variable->Description = text.Shown;
+            described.insert(variable, text);
+        }
+    // Only the variables still held are remembered.
+    FDescriptions = std::move(described);
 }
 
 void TMemoryArea::RefreshVariablesOfType(const TIECDataType *type)

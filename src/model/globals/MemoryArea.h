@@ -3,6 +3,7 @@
 #include "model/globals/IECGlobalVariables.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     // The first group with exactly that prefix.
     TIECGlobalVariables *FindGlobalVariables(const QString &prefix) const;
     TIECGlobalVariables *FindGlobalVariables(int id) const;
+    // Shows each description in the current language, always translated from
+    // its source text so a switch back finds the original again.
     void Translate();
     void RefreshVariablesOfType(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);
@@ -91,7 +94,16 @@ public:
 private:
     TIECGlobalVariables *GroupForDocument(const TXmlRecord &node, bool discoverAddresses);
 
+    // A description's source text and the translation last shown for it.
+    struct TShownDescription {
+        QString Source;
+        QString Shown;
+    };
+
     bool FModified = true;
     int FChanges = 0;
     std::vector<std::unique_ptr<TIECGlobalVariables>> FGroups;
+    // Keyed by variable; a text that no longer matches what was shown
+    // (a variable replaced or edited since) becomes the new source.
+    QHash<const TIECGlobalVariable *, TShownDescription> FDescriptions;
 };
