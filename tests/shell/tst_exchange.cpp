@@ -229,6 +229,23 @@ class TestExchange : public QObject {
         return controller;
     }
 
+    // A bare controller whose %MA data block holds a string, an array of
+    // INT and an array of strings: the exported "datablock" workbook.
+    TController &WithDataBlock() const
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &block =
+            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
+        for (const char *type : {"INT", "STRING"})
+            block.AddDataType(Type(type));
+        block.Add(GlobalDeclaration(block, QStringLiteral("Text"), QStringLiteral("STRING[20]")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT")), nullptr);
+        block.Add(GlobalDeclaration(block, QStringLiteral("Names"), QStringLiteral("ARRAY [0..1] OF STRING[8]")),
+                  nullptr);
+        block.SetVariablesAddresses(block.InitialAddress);
+        return controller;
+    }
+
     TImportRun Import(TController &controller, const QByteArray &bytes, const QStringList &sheets,
                       bool deleteOld = false)
     {
@@ -295,16 +312,7 @@ private slots:
 
     void dataBlockRows()
     {
-        TController &controller = Bare();
-        TIECGlobalVariables &block =
-            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
-        for (const char *type : {"INT", "STRING"})
-            block.AddDataType(Type(type));
-        block.Add(GlobalDeclaration(block, QStringLiteral("Text"), QStringLiteral("STRING[20]")), nullptr);
-        block.Add(GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT")), nullptr);
-        block.Add(GlobalDeclaration(block, QStringLiteral("Names"), QStringLiteral("ARRAY [0..1] OF STRING[8]")),
-                  nullptr);
-        block.SetVariablesAddresses(block.InitialAddress);
+        TController &controller = WithDataBlock();
         const QByteArray bytes = TExportGlobal(controller).Workbook();
         CompareGolden(bytes, QStringLiteral("datablock"));
         QVERIFY(bytes.contains("<Worksheet ss:Name=\"DATA_BLOCK\">"));
@@ -359,16 +367,8 @@ private slots:
     void calcSavedWorkbookReadsBack()
     {
         QFETCH(bool, live);
-        TController &controller = Bare();
-        TIECGlobalVariables &block =
-            *controller.GlobalDB()->UserArea.AddVariables(64, 0x200, 1, 0, QStringLiteral("%MA"), true, 1);
-        for (const char *type : {"INT", "STRING"})
-            block.AddDataType(Type(type));
-        block.Add(GlobalDeclaration(block, QStringLiteral("Text"), QStringLiteral("STRING[20]")), nullptr);
-        block.Add(GlobalDeclaration(block, QStringLiteral("Table"), QStringLiteral("ARRAY [1..3] OF INT")), nullptr);
-        block.Add(GlobalDeclaration(block, QStringLiteral("Names"), QStringLiteral("ARRAY [0..1] OF STRING[8]")),
-                  nullptr);
-        block.SetVariablesAddresses(block.InitialAddress);
+        TController &controller = WithDataBlock();
+        TIECGlobalVariables &block = *controller.GlobalDB()->UserArea.FindGlobalVariables(QStringLiteral("%MA"));
         const QByteArray exported = TExportGlobal(controller).Workbook();
         QCOMPARE(exported, ReadFile(Fixture(QStringLiteral("exchange/datablock.xls"))));
         QByteArray saved = ReadFile(Fixture(QStringLiteral("exchange/calc-saved.xls")));
