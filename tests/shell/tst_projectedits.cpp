@@ -30,6 +30,7 @@
 #include "model/services/ProjectTree.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
+#include "project/project/Project.h"
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/ExchangeCommands.h"
 #include "shell/commands/TreeCommands.h"
@@ -243,6 +244,36 @@ private slots:
         QCOMPARE(f.Dialogs().Texts(),
                  QStringList{"Speed is used once in the project:\r\n    " + place + "\r\nConfirm to delete?"});
         QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("Speed")));
+    }
+
+    // A deleted global leaves its watch entry and graph pen by name only:
+    // what reads their variable afterwards (a Replace of the old name, the
+    // pen's chart type when the graph starts again) finds none.
+    void deletedGlobalLeavesNoWatchEntryOrPenOnIt()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TWatchList &watch = f.Example.Project->WatchList();
+        TWatchVariable *entry = watch.FindControllerNode(&c)->Find(QStringLiteral("Speed"));
+        TGraphItem &pen = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        // As a sampling graph holds it.
+        pen.Reference = pen.PlottableVariable(pen.VariableName(), &pen.Pou);
+        QVERIFY(entry && entry->Reference && pen.Reference);
+        int rebuilt = 0;
+        watch.OnEntriesChanged = [&rebuilt] { ++rebuilt; };
+
+        f.ShowGroup("%MW");
+        f.Dialogs().Answer(TModalResult::mrYes);
+        f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Speed"))});
+        QVERIFY(!c.GlobalDB()->FindVariable(QStringLiteral("Speed")));
+
+        QCOMPARE(pen.ChartDataType(), dtNone);
+        f.Example.Project->ReplaceVariable(&c, QStringLiteral("Speed"), true, rvsGlobal, {}, QStringLiteral("Velocity"));
+        QCOMPARE(entry->Caption, QStringLiteral("Velocity"));
+        QVERIFY(!entry->Reference && entry->Children.empty());
+        QCOMPARE(rebuilt, 1);
+        QVERIFY(!pen.Reference && !pen.Pou);
+        QCOMPARE(pen.VariableName(), QStringLiteral("VELOCITY"));
     }
 
     void badValuesAreRefusedWhereTyped_data()

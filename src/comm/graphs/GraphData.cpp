@@ -218,6 +218,27 @@ void TGraphData::UpdateTags(TGraphItem &pen)
     FGraph->Repaint();
 }
 
+void TGraphData::ForgetVariable(const TIECReference *variable)
+{
+    IWatchTags *tags = SupervisionTags();
+    bool changed = false;
+    {
+        TTagBatch batch(tags, Controller());
+        for (int i = 0; i < FItems.Count(); ++i) {
+            TGraphItem &pen = *FItems.Item(i);
+            if (!pen.Reference || !pen.Reference->IsPartOf(variable))
+                continue;
+            ReleaseTag(pen, tags);
+            DropPenGraph(pen);
+            pen.Reference = nullptr;
+            pen.Pou = nullptr;
+            changed = true;
+        }
+    }
+    if (changed && FGraph)
+        FGraph->Repaint();
+}
+
 void TGraphData::RegisterPen(TGraphItem &pen, IWatchTags *tags)
 {
     IControllerHost *controller = Controller();

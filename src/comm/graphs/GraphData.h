@@ -85,6 +85,9 @@ public:
     void UpdateTags(IControllerHost *controller);
     // The same for one pen, keeping its chart pen when it has one.
     void UpdateTags(TGraphItem &pen);
+    // The variable is being deleted: the pens of it or one of its members
+    // keep their name but no longer have a variable, tag or chart pen.
+    void ForgetVariable(const TIECReference *variable);
     // One sample per pen with a tag and a typed variable, read under the
     // supervision lock; offline the graph stops.
     void GetItemValues();

@@ -75,6 +75,12 @@ void TGraphs::ReplaceVariable(const QString &oldName, const QString &newName)
     SetModified(true);
 }
 
+void TGraphs::ForgetVariable(const TIECReference *variable)
+{
+    for (TGraphData *graph : FGraphs)
+        graph->ForgetVariable(variable);
+}
+
 QByteArray TGraphs::GetAsXmlStream()
 {
     TXmlWriter writer;

@@ -40,6 +40,8 @@ public:
     // Renames the variable, whatever the case it was stored in, in every pen
     // (the new name upper-cased).
     void ReplaceVariable(const QString &oldName, const QString &newName);
+    // The variable is being deleted: no pen keeps it.
+    void ForgetVariable(const TIECReference *variable);
 
     QByteArray GetAsXmlStream();
     // A document with another root puts prefix + " Graphs data corrupted."

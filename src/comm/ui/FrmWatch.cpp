@@ -70,8 +70,10 @@ TFrmWatch::TFrmWatch(QWidget *parent) : QWidget(parent), FTree(new QTreeView(thi
 
 TFrmWatch::~TFrmWatch()
 {
-    if (FProject)
+    if (FProject) {
         FProject->WatchList().Tags = nullptr;
+        FProject->WatchList().OnEntriesChanged = nullptr;
+    }
 }
 
 void TFrmWatch::SetSupervisory(TSupervisory *supervisory)
@@ -83,11 +85,18 @@ void TFrmWatch::SetSupervisory(TSupervisory *supervisory)
 
 void TFrmWatch::SetProject(TProject *project)
 {
-    if (FProject && FProject != project)
+    if (FProject && FProject != project) {
         FProject->WatchList().Tags = nullptr;
+        FProject->WatchList().OnEntriesChanged = nullptr;
+    }
     FProject = project;
-    if (project)
+    if (project) {
         project->WatchList().Tags = FTags.get();
+        project->WatchList().OnEntriesChanged = [this] {
+            FModel->Reset();
+            FTree->expandAll();
+        };
+    }
     FModel->SetList(project ? &project->WatchList() : nullptr);
 }
 

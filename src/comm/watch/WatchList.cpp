@@ -116,6 +116,26 @@ void TWatchList::ReplaceVariable(const IControllerHost *controller, const QStrin
     }
 }
 
+void TWatchList::ForgetVariable(IControllerHost *controller, const TIECReference *variable)
+{
+    TWatchController *group = FindControllerNode(controller);
+    bool changed = false;
+    for (int i = 0; group && i < group->Count(); ++i) {
+        TWatchVariable *node = group->Item(i);
+        if (!node->Reference || !node->Reference->IsPartOf(variable))
+            continue;
+        QMutexLocker lock(Tags ? Tags->PaintLock(controller) : nullptr);
+        ReleaseTags(controller, node);
+        node->Children.clear();
+        node->Reference = nullptr;
+        node->Caption = node->VariableName;
+        node->ValueText.clear();
+        changed = true;
+    }
+    if (changed && OnEntriesChanged)
+        OnEntriesChanged();
+}
+
 TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &name, const TIECReference *reference)
 {
     auto variable = std::make_unique<TWatchVariable>();

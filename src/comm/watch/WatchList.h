@@ -77,6 +77,10 @@ public:
     // The controller's variables added under the old name (any letter
     // case) take the new one.
     void ReplaceVariable(const IControllerHost *controller, const QString &oldName, const QString &newName);
+    // The variable of the controller is being deleted: the entries that
+    // show it or one of its members keep their name but no longer have a
+    // variable, like a name not found when going online.
+    void ForgetVariable(IControllerHost *controller, const TIECReference *variable);
     void DeleteAllVariables(TWatchController *group);
     void Clear();
     // Drops the controller's group (the controller is being deleted).
@@ -106,6 +110,9 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool value);
     std::function<void()> OnModified;
+    // Hears that entries lost their elements or members: whoever shows
+    // the tree builds it again.
+    std::function<void()> OnEntriesChanged;
 
     QByteArray GetAsXmlStream();
     // Adds the listed controllers and variables that exist; a variable

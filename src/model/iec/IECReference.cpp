@@ -168,6 +168,14 @@ TIECReference *TIECReference::GetFirstParent()
     return reference;
 }
 
+bool TIECReference::IsPartOf(const TIECReference *variable) const
+{
+    for (const TIECReference *reference = this; reference; reference = reference->FParent)
+        if (reference == variable)
+            return true;
+    return false;
+}
+
 QString TIECReference::GetDefinitionString() const
 {
     if (!FDataType)

@@ -71,6 +71,9 @@ public:
     bool IsInitialized() const;
     QString GetFullName() const;
     TIECReference *GetFirstParent();
+    // Whether this is the variable itself or one of its members, at any
+    // depth: whatever goes with the variable when it is deleted.
+    bool IsPartOf(const TIECReference *variable) const;
     QString GetDefinitionString() const;
     TIECReference *FindMember(const QString &name) const;
     TIECReference *GetMember(int index) const;

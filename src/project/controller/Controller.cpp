@@ -141,6 +141,13 @@ void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TRepla
         inspector->RefreshProperties();
 }
 
+void TController::ForgetVariable(const TIECReference *variable)
+{
+    FGraphs->ForgetVariable(variable);
+    if (TProject *project = Project())
+        project->WatchList().ForgetVariable(this, variable);
+}
+
 void TController::SetProjectUnsaved()
 {
     if (TProject *project = Project())

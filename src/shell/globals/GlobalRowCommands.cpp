@@ -82,13 +82,20 @@ void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
         return;
     group->SetModified();
     MarkUnsaved();
+    // No watch entry or graph pen may keep a deleted variable.
+    const auto forget = [this](const TIECReference *variable) {
+        if (FController)
+            FController->ForgetVariable(variable);
+    };
     if (group->IsFree) {
         std::vector<const TIECReference *> doomed;
         for (int r : topRows)
             if (r >= 0 && r < TopCount() - 1 && Top(r)->Data.Variable)
                 doomed.push_back(Top(r)->Data.Variable);
-        for (const TIECReference *variable : doomed)
+        for (const TIECReference *variable : doomed) {
+            forget(variable);
             group->DeleteVariable(group->TIECReferences::Find(variable));
+        }
         RefreshGrid();
         RefreshKeysAndAddresses();
         Synchronized();
@@ -97,8 +104,10 @@ void TGlobalGridModel::DeleteRows(const std::vector<int> &topRows)
     for (int r : topRows)
         if (r >= 0 && r < TopCount()) {
             TGlobalRow &row = *Top(r);
-            if (row.Data.Variable)
+            if (row.Data.Variable) {
+                forget(row.Data.Variable);
                 group->DeleteReference(group->TIECReferences::Find(row.Data.Variable));
+            }
             ClearNode(row);
         }
     Synchronized();
