@@ -894,7 +894,12 @@ void TestPlcTools::window()
     QCOMPARE(controller.CommInterface()->GetType(), citTcp);
     QCOMPARE(static_cast<TCommTcp *>(controller.CommInterface())->CommPort().HostPort(), FController->Port());
     QVERIFY(controller.Modified());
-    QVERIFY(dialogs.Shown.empty());
+    // The move from the serial port to TCP/IP is said, and nothing else.
+    QCOMPARE(dialogs.Texts(),
+             QStringList{QStringLiteral("The communication interface of controller %1 is now TCP/IP "
+                                        "127.0.0.1:%2: its downloads and its online sessions go there.")
+                             .arg(controller.Name())
+                             .arg(FController->Port())});
 }
 
 void TestPlcTools::uploadConfiguresThroughTheTools()

@@ -609,8 +609,9 @@ void TestOnlineProgramming::downloadFailures()
 }
 
 // A module that does not take its configuration is reported and the
-// download goes on to its end; once the controller booted the image, the
-// module is in its rack and takes it.
+// download goes on to its end with a warning that names it; a controller
+// that has the module takes its configuration at the first download, as
+// the image it receives names it.
 void TestOnlineProgramming::missingSlaveIsReportedAndSkipped()
 {
     TWorkbench w;
@@ -621,26 +622,37 @@ void TestOnlineProgramming::missingSlaveIsReportedAndSkipped()
     QVERIFY(w.Project());
     TController *c = w.Project()->Controllers()[0];
     QVERIFY(ControllerServices().Build(*c, false));
-    auto controller = std::make_unique<TSimulatorProcess>();
-    QVERIFY2(controller->Start({}), controller->Output().constData()); // nothing booted: an empty rack
-    ConnectToLocalPort(*c, controller->Port());
-    const qint64 pid = controller->ProcessId();
     const QString model = ShippedProfile(CanopenMasterModule)->Model;
+    const TDevice *module = nullptr;
+    for (int i = 0; i < c->Devices()->Count() && !module; ++i)
+        if (c->Devices()->GetItem(i)->Profile && c->Devices()->GetItem(i)->Profile->Model == model)
+            module = c->Devices()->GetItem(i);
+    QVERIFY(module);
     const QString sending = QStringLiteral("Transfering configuration of Slave ") + model;
+    const QString warning = QStringLiteral("Download finished with warnings: Slave %1 not found!").arg(model);
 
-    TDrivenCommWindow first(true);
-    WatchDownloadWindow(w.Dialogs);
-    QVERIFY(DownloadController(*c, first));
-    QCOMPARE(first.Statuses.filter(QStringLiteral("Slave")),
-             (QStringList{sending, QStringLiteral("Slave %1 not found!").arg(model)}));
-    QCOMPARE(first.LastStatus(), QStringLiteral("Download sucessfull"));
-    QCOMPARE(LastLogLine(w), LogLine(*c, QStringLiteral("Download sucessfull")));
-
-    TDrivenCommWindow second(false);
-    QVERIFY(DownloadController(*c, second));
-    QCOMPARE(second.Statuses.filter(QStringLiteral("Slave")), QStringList{sending});
-    controller.reset();
-    QVERIFY(ProcessGone(pid));
+    for (const bool pulled : {true, false}) {
+        auto controller = std::make_unique<TSimulatorProcess>();
+        const QStringList options =
+            pulled ? QStringList{QStringLiteral("--absent"), QString::number(module->SelJumper)} : QStringList();
+        QVERIFY2(controller->Start(options), controller->Output().constData()); // nothing booted yet
+        ConnectToLocalPort(*c, controller->Port());
+        const qint64 pid = controller->ProcessId();
+        TDrivenCommWindow window(pulled);
+        WatchDownloadWindow(w.Dialogs);
+        QVERIFY(DownloadController(*c, window));
+        if (pulled) {
+            QCOMPARE(window.Statuses.filter(QStringLiteral("Slave")),
+                     (QStringList{sending, QStringLiteral("Slave %1 not found!").arg(model), warning}));
+            QCOMPARE(window.LastStatus(), warning);
+            QCOMPARE(LastLogLine(w), LogLine(*c, warning));
+        } else {
+            QCOMPARE(window.Statuses.filter(QStringLiteral("Slave")), QStringList{sending});
+            QCOMPARE(window.LastStatus(), QStringLiteral("Download sucessfull"));
+        }
+        controller.reset();
+        QVERIFY(ProcessGone(pid));
+    }
 }
 
 void TestOnlineProgramming::recognition_data()
