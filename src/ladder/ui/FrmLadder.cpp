@@ -242,7 +242,11 @@ void TFrmLadder::ApplyScrollBars()
     SbVertical->setPageStep(std::max(1, FVerticalBar.PageSize));
     SbVertical->setValue(FVerticalBar.Position);
     SbVertical->setVisible(view.VerticalBar);
-    SbHorizontal->setMaximum(view.HorizontalMax);
+    // The rungs scroll sideways with the cursor too: the bar shows where
+    // they are, or its left arrow could not bring the left rail back.
+    const int columns = FEditor.HScrollPos();
+    SbHorizontal->setMaximum(std::max(view.HorizontalMax, columns));
+    SbHorizontal->setValue(columns);
     SbHorizontal->setVisible(view.HorizontalBar);
     if (FEditor.Pou().Rungs.Count() == 0) {
         SbHorizontal->setValue(0);
