@@ -521,6 +521,14 @@ void TFrmLadder::showEvent(QShowEvent *event)
     FArea->setFocus();
 }
 
+void TFrmLadder::changeEvent(QEvent *event)
+{
+    // The status panels' texts (the edit mode) follow a language switch.
+    if (event->type() == QEvent::LanguageChange)
+        ShowStatus(false);
+    TFrmPOU::changeEvent(event);
+}
+
 void TFrmLadder::closeEvent(QCloseEvent *event)
 {
     // An open comment is kept.
