@@ -10,6 +10,7 @@
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 #include "support/CanopenProject.h"
+#include "support/DialogAudit.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -96,6 +97,13 @@ void TestCanConfigScreenshot::otherPagesAndDeviceChooser()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-general.png")).isEmpty());
+    // Enter presses OK where the dialog opens, as in every dialog.
+    {
+        TFrmCanConfig fresh(*f.Controller, node);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(EnterPresses(fresh, QStringLiteral("OK")));
+    }
     dialog.Pages()->setCurrentIndex(2);
     QVERIFY(dialog.SdoGrid(0)->rowCount() > 0);
     QVERIFY(dialog.SdoGrid(1)->rowCount() > 0);

@@ -3,6 +3,7 @@
 // Page Down and Page Up, the wheel, and painting that follows the rungs in
 // view.
 
+#include "ladder/editor/LadderEditor.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/PouGridView.h"
@@ -113,6 +114,27 @@ private slots:
         // A narrow window shows the horizontal bar.
         f.host.resize(400, 700);
         QTRY_VERIFY(f.form->SbHorizontal->isVisible());
+    }
+
+    // The cursor carried past the window's right edge scrolls the rungs
+    // sideways: the bar shows how far, and its left arrow brings the left
+    // rail back. The bar stayed at its start, so the arrow could not.
+    void horizontalBarFollowsTheCursor()
+    {
+        TWindowFixture f;
+        f.host.resize(400, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        QScrollBar *bar = f.form->SbHorizontal;
+        QTRY_VERIFY(bar->isVisible());
+        TLadderEditor &editor = f.form->Editor();
+        for (int i = 0; i < 40 && editor.HScrollPos() == 0; ++i)
+            QTest::keyClick(f.form->CodeArea(), Qt::Key_Right);
+        QVERIFY(editor.HScrollPos() > 0);
+        QCOMPARE(bar->value(), editor.HScrollPos());
+        for (int i = 0; i < 40 && editor.HScrollPos() > 0; ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(3, bar->height() / 2));
+        QCOMPARE(editor.HScrollPos(), 0);
+        QVERIFY(editor.Layout().InitialPowerx > 0);
     }
 
     void pageKeysMoveTheCurrentRung()

@@ -17,6 +17,7 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
+#include "ladder/ui/PouVariablesPanel.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/library/AvailableBlock.h"
@@ -373,6 +374,9 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
     TFrmHardwareCatalog &catalog = w.Form->HardwareCatalog();
     w.Form->ShowDockWindow(&catalog, sdsShow);
     w.Form->ShowDockWindow(w.Form->SearchWindows().CrossReferenceWindow(), sdsShow);
+    static_cast<TPOULadder *>(controller->App()->Find(QStringLiteral("Program0")))->Show();
+    TFrmLadder *ladder = w.Form->ActiveLadderForm();
+    QVERIFY(ladder);
     w.SelectController(controller);
     QVERIFY(Captions(*w.Form, *globals).contains(QStringLiteral("Global Variables")));
     QVERIFY(Captions(*w.Form, *globals).contains(QStringLiteral("Group")));
@@ -402,6 +406,10 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
     shown = PropertyCaptions(*w.Form);
     QVERIFY2(shown.contains(QStringLiteral("Nome")) && !shown.contains(QStringLiteral("Name")),
              qPrintable(shown.join(QLatin1Char('|'))));
+    // The open program's page: its grids' tabs and its edit mode.
+    QCOMPARE(ladder->Panel1->tabText(0), QStringLiteral("Variáveis locais"));
+    QVERIFY2(QStringList({"Inserir", "Subst."}).contains(ladder->SbPou.at(2)->text()),
+             qPrintable(ladder->SbPou.at(2)->text()));
     // The pages of these two commands are Portuguese ones.
     QVERIFY(w.Enabled("ActionInstructionsHelp") && w.Enabled("ActionHardwareCatalog"));
 
@@ -411,6 +419,7 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
                  shown.contains(QStringLiteral("Family")) && shown.contains(QStringLiteral("Name")),
              qPrintable(shown.join(QLatin1Char('|'))));
     QCOMPARE(described->Description, english);
+    QCOMPARE(ladder->Panel1->tabText(0), QStringLiteral("Local Variables"));
     QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
 }
 

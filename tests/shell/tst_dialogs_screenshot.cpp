@@ -71,6 +71,10 @@ using TDialogFactory = std::function<std::unique_ptr<QDialog>()>;
 
 struct TAuditedDialog {
     const char *Name;
+    // The button Enter presses where the dialog opens; null where Enter is
+    // the field's own there (a list of lines, a search or filter box) or
+    // the dialog has nothing to confirm.
+    const char *Accept;
     TDialogFactory Make;
 };
 
@@ -133,45 +137,48 @@ void TestDialogsScreenshot::everyDialogShowsItsTexts()
         const QString config = Folders().ConfigFile;
         QWidget *parent = &form;
         const TAuditedDialog audited[] = {
-            {"about", Make<TFormAbout>(QString(), parent)},
-            {"new-project",
+            {"about", "Close", Make<TFormAbout>(QString(), parent)},
+            {"new-project", "OK",
              [&] { return std::make_unique<TFrmNewProject>(families, documents.FilePath("Projects"), files, parent); }},
-            {"new-controller", Make<TFrmNewController>(families, parent)},
-            {"change-family",
+            {"new-controller", "OK", Make<TFrmNewController>(families, parent)},
+            {"change-family", "OK",
              [&] {
                  return std::make_unique<TFrmChangeFamily>(form.Session(), GlobalHardware()->Families, files, parent);
              }},
-            {"security", [&] { return std::make_unique<TFrmProjectSecurity>(*project, parent); }},
-            {"preferences", Make<TFrmConfig>(parent)},
-            {"save-layout", Make<TFrmSaveLayout>(parent)},
-            {"print", [&] { return std::make_unique<TFrmPrint>(*project, parent); }},
-            {"search", Make<TFrmSearch>(parent)},
-            {"replace", Make<TFrmReplace>(parent)},
-            {"replace-contact-style", Make<TFrmReplaceContactStyle>(parent)},
-            {"import-global", [&] { return std::make_unique<TFrmImportGlobal>(controller, parent); }},
-            {"statistics",
+            {"security", "OK", [&] { return std::make_unique<TFrmProjectSecurity>(*project, parent); }},
+            {"preferences", "OK", Make<TFrmConfig>(parent)},
+            {"save-layout", "OK", Make<TFrmSaveLayout>(parent)},
+            {"print", "Print", [&] { return std::make_unique<TFrmPrint>(*project, parent); }},
+            {"search", "OK", Make<TFrmSearch>(parent)},
+            {"replace", "Replace", Make<TFrmReplace>(parent)},
+            {"replace-contact-style", "Replace", Make<TFrmReplaceContactStyle>(parent)},
+            {"import-global", "Next", [&] { return std::make_unique<TFrmImportGlobal>(controller, parent); }},
+            {"statistics", "OK",
              [&] {
                  return std::make_unique<TFrmStatistics>(
                      controller, [](TController &) { return false; }, parent);
              }},
-            {"block-chooser", Make<TFrmAvailable>(parent)},
-            {"add-variable", [&] { return std::make_unique<TFrmAddVar>(program, QStringLiteral("Lamp9"), parent); }},
-            {"filter-variables", Make<TFrmFilterVar>(parent)},
-            {"multiple-parameters", Make<TFrmMultipleParameters>(parent)},
-            {"paste-target", Make<TFrmPasteTarget>(2, parent)},
-            {"add-program", [&] { return std::make_unique<TFrmAddPou>(controller, TProgramDialogData(), parent); }},
-            {"memory-config", [&] { return std::make_unique<TFrmMemConfig>(controller, parent); }},
-            {"task-properties", [&] { return std::make_unique<TFrmTaskProperties>(controller, parent); }},
-            {"strings-editor", Make<TFrmStringsEditor>(parent)},
-            {"eds-select", Make<TFrmEdsSelect>(parent)},
-            {"pdo-config", Make<TFrmPdoConfig>(TPdoParameters(), 1, parent)},
-            {"set-value", [&] { return std::make_unique<TFrmSetSupervisionValue>(project, nullptr, parent); }},
-            {"add-watch", [&] { return std::make_unique<TFrmAddWatchVariable>(*project, &controller, parent); }},
-            {"hardware-diff", [&] { return std::make_unique<TFrmHardwareDiff>(comparison, parent); }},
-            {"firmware", Make<TFrmSelectFirmware>(parent)},
-            {"upload", Make<TFrmUpload>(config, documents.FilePath("Projects"), parent)},
-            {"plc-tools", Make<TFrmPlcTools>(config, Folders().SettingsFolder, Folders().ProgramFolder, parent)},
-            {"comm-window", Make<TFrmCommWindow>(parent)},
+            {"block-chooser", nullptr, Make<TFrmAvailable>(parent)},
+            {"add-variable", "OK",
+             [&] { return std::make_unique<TFrmAddVar>(program, QStringLiteral("Lamp9"), parent); }},
+            {"filter-variables", nullptr, Make<TFrmFilterVar>(parent)},
+            {"multiple-parameters", "OK", Make<TFrmMultipleParameters>(parent)},
+            {"paste-target", nullptr, Make<TFrmPasteTarget>(2, parent)},
+            {"add-program", "OK",
+             [&] { return std::make_unique<TFrmAddPou>(controller, TProgramDialogData(), parent); }},
+            {"memory-config", "OK", [&] { return std::make_unique<TFrmMemConfig>(controller, parent); }},
+            {"task-properties", "OK", [&] { return std::make_unique<TFrmTaskProperties>(controller, parent); }},
+            {"strings-editor", nullptr, Make<TFrmStringsEditor>(parent)},
+            {"eds-select", "OK", Make<TFrmEdsSelect>(parent)},
+            {"pdo-config", "OK", Make<TFrmPdoConfig>(TPdoParameters(), 1, parent)},
+            {"set-value", "OK", [&] { return std::make_unique<TFrmSetSupervisionValue>(project, nullptr, parent); }},
+            {"add-watch", "Add", [&] { return std::make_unique<TFrmAddWatchVariable>(*project, &controller, parent); }},
+            {"hardware-diff", "Continue Download",
+             [&] { return std::make_unique<TFrmHardwareDiff>(comparison, parent); }},
+            {"firmware", "OK", Make<TFrmSelectFirmware>(parent)},
+            {"upload", "Upload", Make<TFrmUpload>(config, documents.FilePath("Projects"), parent)},
+            {"plc-tools", "OK", Make<TFrmPlcTools>(config, Folders().SettingsFolder, Folders().ProgramFolder, parent)},
+            {"comm-window", nullptr, Make<TFrmCommWindow>(parent)},
         };
         QStringList faults;
         for (const TAuditedDialog &entry : audited) {
@@ -188,6 +195,14 @@ void TestDialogsScreenshot::everyDialogShowsItsTexts()
                 faults << QLatin1String(entry.Name) + QStringLiteral(": ") + fault;
             if (!EscapeCancels(*dialog))
                 faults << QLatin1String(entry.Name) + QStringLiteral(": Esc does not cancel");
+            // Enter presses the dialog's default button wherever it opened
+            // with the keyboard; its captions are read in English.
+            if (entry.Accept && language == QLatin1String("en_US")) {
+                dialog = entry.Make();
+                dialog->show();
+                if (!QTest::qWaitForWindowExposed(dialog.get()) || !EnterPresses(*dialog, QLatin1String(entry.Accept)))
+                    faults << QLatin1String(entry.Name) + QStringLiteral(": Enter does not press ") + entry.Accept;
+            }
         }
         form.SetLanguage(QStringLiteral("en_US"));
         form.Session().CloseProject(true);

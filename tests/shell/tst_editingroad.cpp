@@ -24,6 +24,8 @@
 #include "support/Workbench.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QtTest>
 
 using namespace K7Test;
@@ -217,6 +219,27 @@ private slots:
         QTRY_VERIFY(!grid->Delegate().Editor());
         QTRY_COMPARE(grid->Model().Top(0)->Data.Name, name);
         QTRY_COMPARE(grid->Model().Top(0)->Data.sDataType, type);
+    }
+
+    // Letters typed faster than the grid opens its cell editor stay in
+    // their order: the key that opened the editor reached it only after the
+    // keys already waiting, and "Stop" became "tSop".
+    void quickLettersOpenACellInTheirOrder()
+    {
+        TRoad road;
+        TPouGridView *grid = road.Ladder->Panel1->Grid(PouGrid::vgLocal);
+        grid->setFocus();
+        grid->FocusLine(grid->model()->index(0, 1));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        // All four wait in the window's queue, as a quick typist's keys do.
+        QWindow *window = grid->window()->windowHandle();
+        for (const QChar c : QStringLiteral("Stop"))
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(window, new QKeyEvent(type, c.toUpper().unicode(), Qt::NoModifier, c));
+        QTRY_VERIFY(grid->Delegate().Editor());
+        Type(Qt::Key_Return);
+        QTRY_VERIFY(!grid->Delegate().Editor());
+        QTRY_COMPARE(grid->Model().Top(0)->Data.Name, QStringLiteral("Stop"));
     }
 
     // The Properties page of the program counts the rungs that the keys add.

@@ -78,6 +78,31 @@ QModelIndex ViewIndex(const TWorkbench &w, const TTreeNode *node)
     return proxy->mapFromSource(w.Form->TreeModel().IndexOf(node));
 }
 
+// A module for a rack's slot of the controller's family.
+TDeviceProfile *SlotModule(const TController &controller)
+{
+    for (int code : {303, 1203})
+        if (Profile(code)->InFamily(controller.Family()->Code))
+            return Profile(code);
+    return nullptr;
+}
+
+// Carries catalog data over the project tree to a point and drops it
+// there, as the catalog's drag ends: true when the tree took it.
+bool DropOnTree(QTreeView &tree, const QPoint &point, const QMimeData &mime)
+{
+    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    if (enter.isAccepted())
+        QApplication::sendEvent(tree.viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    return drop.isAccepted();
+}
+
 QStringList Children(const QTreeWidgetItem *item)
 {
     QStringList out;
@@ -125,6 +150,8 @@ private slots:
     void emptyWithoutProject();
     void doubleClickFillsTheFirstFreeSlot();
     void dragOntoAnEmptySlotPlacesIt();
+    void dropKeepsOpenNodesOpen_data();
+    void dropKeepsOpenNodesOpen();
     void deviceNodesTradePlacesAndOpenTheCatalog();
     void channelEditRebuildsThePageAndRefusalsSayOnce();
     void libraryListsSystemLibrariesAndTheApplication();
@@ -339,33 +366,78 @@ void TestHardwareCatalog::dragOntoAnEmptySlotPlacesIt()
     tree->scrollTo(at);
     const QPoint point = tree->visualRect(at).center();
 
-    TDeviceProfile *profile = nullptr;
-    for (int code : {303, 1203})
-        if (Profile(code)->InFamily(controller->Family()->Code))
-            profile = Profile(code);
+    TDeviceProfile *profile = SlotModule(*controller);
     QVERIFY(profile);
     QMimeData mime;
     mime.setData(QLatin1String(CatalogMimeType), CatalogDragData(*profile, controller->Family()->Code));
-    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &move);
-    QVERIFY(move.isAccepted());
     // Not on the controller's node.
-    QDragMoveEvent refused(tree->visualRect(ViewIndex(w, w.Form->TreeModel().Folders(controller)->Controller)).center(),
-                           Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &refused);
-    QVERIFY(!refused.isAccepted());
+    QVERIFY(!DropOnTree(
+        *tree, tree->visualRect(ViewIndex(w, w.Form->TreeModel().Folders(controller)->Controller)).center(), mime));
+    QVERIFY(devices.GetSlotDevice(rack, slot) == free);
 
-    QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &drop);
+    QVERIFY(DropOnTree(*tree, point, mime));
     TDevice *placed = devices.GetSlotDevice(rack, slot);
     QVERIFY(placed && placed->Profile && placed->Profile->Code == profile->Code);
     QVERIFY(w.Form->HardwareCatalog().isVisible());
     QCOMPARE(w.Form->Manager()->SelectedNode(), w.Form->TreeModel().FindNode(placed));
     // The rack stays open, its new module in view, for the next drop.
     QVERIFY(tree->isExpanded(ViewIndex(w, w.Form->TreeModel().FindNode(rack))));
+}
+
+void TestHardwareCatalog::dropKeepsOpenNodesOpen_data()
+{
+    QTest::addColumn<bool>("ontoFolder");
+    QTest::newRow("a module into an empty slot") << false;
+    QTest::newRow("a rack onto the Hardware folder") << true;
+}
+
+// A drop builds the Hardware folder's nodes anew: every node the user had
+// open opens again, not only the way to the new device.
+void TestHardwareCatalog::dropKeepsOpenNodesOpen()
+{
+    QFETCH(bool, ontoFolder);
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    TController *controller = w.Project()->Controllers()[0];
+    w.SelectController(controller);
+    TDevices &devices = *controller->Devices();
+    TDevice *rack = devices.GetFirst(DC_CHASSIS);
+    TProjectTreeModel &model = w.Form->TreeModel();
+    const TTreeNode *rackNode = model.FindNode(rack);
+    // A module of the rack with nodes of its own (ports, network nodes).
+    const TTreeNode *module = FirstNode(rackNode, [&](const TTreeNode &node) {
+        return &node != rackNode && node.Kind == tnkDevice && !node.Children.empty();
+    });
+    QVERIFY(module);
+    const void *moduleDevice = module->Data;
+    QTreeView *tree = w.Form->Manager()->Tree();
+    const TTreeNode *hardware = model.Folders(controller)->Hardware;
+    for (const TTreeNode *node : {hardware, rackNode, module})
+        tree->expand(ViewIndex(w, node));
+
+    const TTreeNode *target = hardware;
+    TDeviceProfile *profile = rack->Profile;
+    if (!ontoFolder) {
+        target = model.FindNode(devices.GetFirstFreeSlot(rack));
+        profile = SlotModule(*controller);
+    }
+    QVERIFY(target && profile);
+    const QModelIndex at = ViewIndex(w, target);
+    tree->scrollTo(at);
+    QMimeData mime;
+    mime.setData(QLatin1String(CatalogMimeType), CatalogDragData(*profile, controller->Family()->Code));
+    const auto fitted = [&devices] {
+        int count = 0;
+        for (int i = 0; i < devices.Count(); ++i)
+            count += devices[i]->Profile != nullptr;
+        return count;
+    };
+    const int before = fitted();
+    QVERIFY(DropOnTree(*tree, tree->visualRect(at).center(), mime));
+    QVERIFY(fitted() > before);
+    QCoreApplication::processEvents();
+    QVERIFY(tree->isExpanded(ViewIndex(w, model.FindNode(rack))));
+    QVERIFY(tree->isExpanded(ViewIndex(w, model.FindNode(moduleDevice))));
 }
 
 // A module dragged in the project tree onto another module trades places

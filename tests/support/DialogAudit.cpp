@@ -140,4 +140,25 @@ bool EscapeCancels(QDialog &dialog)
     return !dialog.isVisible() && dialog.result() == QDialog::Rejected;
 }
 
+bool EnterPresses(QDialog &dialog, const QString &caption)
+{
+    QPushButton *target = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
+            target = button;
+    if (!target)
+        return false;
+    // Which button Enter presses is looked at, not what that button does
+    // (an upload, a print): the button keeps only this test's handler.
+    QObject::disconnect(target, &QPushButton::clicked, nullptr, nullptr);
+    bool pressed = false;
+    const QMetaObject::Connection spy = QObject::connect(target, &QPushButton::clicked, [&pressed] { pressed = true; });
+    dialog.activateWindow();
+    QWidget *focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focus, Qt::Key_Return);
+    QApplication::processEvents();
+    QObject::disconnect(spy);
+    return pressed;
+}
+
 } // namespace K7Test

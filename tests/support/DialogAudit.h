@@ -18,4 +18,9 @@ QStringList ClippedControls(const QWidget &window);
 // Presses Esc in the shown dialog: true when that closed it as Cancel.
 bool EscapeCancels(QDialog &dialog);
 
+// Presses Enter in the shown dialog where it put the keyboard: true when
+// that pressed the button of that caption (its shortcut mark aside). The
+// button does nothing else: the dialog is for throwing away afterwards.
+bool EnterPresses(QDialog &dialog, const QString &caption);
+
 } // namespace K7Test

@@ -165,6 +165,7 @@ TFrmPlcTools::TFrmPlcTools(const QString &configFile, const QString &settingsFol
     FStatusLine->setObjectName(QStringLiteral("StatusLine"));
     FStatusLine->setFrameShape(QFrame::StyledPanel);
     FOk = Button(_("OK"), "OK");
+    FOk->setDefault(true);
     connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
     auto *right = new QVBoxLayout;
     right->addWidget(FHeading);

@@ -104,7 +104,6 @@ TFrmCanConfig::TFrmCanConfig(TController &controller, TNetRemoteCan &remote, QWi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FPages, 1);
     FOk = AddOkCancel(*this, *layout);
-    FOk->setDefault(false);
     resize(860, 640);
 
     {

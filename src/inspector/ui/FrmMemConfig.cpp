@@ -104,6 +104,7 @@ TFrmMemConfig::TFrmMemConfig(TController &controller, QWidget *parent) : QDialog
     layout->addLayout(body, 1);
     setFixedSize(qMax(820, captions + 200), 600);
 
+    FOk->setDefault(true);
     connect(FOk, &QPushButton::clicked, this, [this] { Guard([this] { Ok(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FDefault, &QPushButton::clicked, this, [this] { Guard([this] { FModel->DefaultValues(); }); });

@@ -136,6 +136,7 @@ void TFrmAvailable::CreateControls()
     for (QPushButton *button : {ok, cancel, help})
         button->setAutoDefault(false);
 
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TFrmAvailable::OkClick);
     connect(cancel, &QPushButton::clicked, this, &TFrmAvailable::CancelClick);
     connect(help, &QPushButton::clicked, this, &TFrmAvailable::HelpClick);

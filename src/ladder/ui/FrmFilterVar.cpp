@@ -59,6 +59,7 @@ TFrmFilterVar::TFrmFilterVar(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(540, 360);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { GuardUi([this] { Filter(); }); });
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { GuardUi([this] { Choose(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] {
         Tag = 0;

@@ -242,7 +242,11 @@ void TFrmLadder::ApplyScrollBars()
     SbVertical->setPageStep(std::max(1, FVerticalBar.PageSize));
     SbVertical->setValue(FVerticalBar.Position);
     SbVertical->setVisible(view.VerticalBar);
-    SbHorizontal->setMaximum(view.HorizontalMax);
+    // The rungs scroll sideways with the cursor too: the bar shows where
+    // they are, or its left arrow could not bring the left rail back.
+    const int columns = FEditor.HScrollPos();
+    SbHorizontal->setMaximum(std::max(view.HorizontalMax, columns));
+    SbHorizontal->setValue(columns);
     SbHorizontal->setVisible(view.HorizontalBar);
     if (FEditor.Pou().Rungs.Count() == 0) {
         SbHorizontal->setValue(0);
@@ -515,6 +519,14 @@ void TFrmLadder::showEvent(QShowEvent *event)
     TFrmPOU::showEvent(event);
     // The code area takes the keyboard when the page shows.
     FArea->setFocus();
+}
+
+void TFrmLadder::changeEvent(QEvent *event)
+{
+    // The status panels' texts (the edit mode) follow a language switch.
+    if (event->type() == QEvent::LanguageChange)
+        ShowStatus(false);
+    TFrmPOU::changeEvent(event);
 }
 
 void TFrmLadder::closeEvent(QCloseEvent *event)

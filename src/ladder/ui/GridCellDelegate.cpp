@@ -116,6 +116,19 @@ QWidget *TGridCellDelegate::Editor() const
     return editor && !editor->isHidden() ? editor : nullptr;
 }
 
+void TGridCellDelegate::TypeFirstKey(const QKeyEvent &typed) const
+{
+    QWidget *editor = Editor();
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        editor = combo->lineEdit();
+    if (!editor)
+        return;
+    // At once: the keys typed after it may be waiting already, and they go
+    // straight to the editor, which has the focus now.
+    QKeyEvent key(QEvent::KeyPress, typed.key(), typed.modifiers(), typed.text());
+    QCoreApplication::sendEvent(editor, &key);
+}
+
 void TGridCellDelegate::CommitEdit()
 {
     if (QWidget *editor = Editor()) {

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 class IGridCells;
+class QKeyEvent;
 
 // The cell editors of a variable grid (a POU's or the global variables'):
 // an edit box or an editable combo box over the cell, as the grid's model
@@ -26,6 +27,8 @@ public:
 
     // The open editor, or nullptr.
     QWidget *Editor() const;
+    // Gives the open editor the key that opened it as its first character.
+    void TypeFirstKey(const QKeyEvent &typed) const;
     // Ends the open edit: applied and confirmed, or dropped.
     void CommitEdit();
     void CancelEdit();

@@ -151,14 +151,8 @@ void TPouGridView::OpenEditor(const QModelIndex &index, QKeyEvent *typed)
     if (!index.isValid() || index.column() < 1)
         return;
     edit(index);
-    QWidget *editor = indexWidget(index);
-    if (!typed || !editor)
-        return;
-    // The key, with its text, becomes the editor's first character.
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        editor = combo->lineEdit();
-    QCoreApplication::postEvent(editor,
-                                new QKeyEvent(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text()));
+    if (typed)
+        FDelegate->TypeFirstKey(*typed);
 }
 
 QModelIndex TPouGridView::Above(const QModelIndex &index) const

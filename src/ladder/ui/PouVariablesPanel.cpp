@@ -38,11 +38,11 @@ TPouVariablesPanel::TPouVariablesPanel(TPOU &pou, QWidget *parent) : QTabWidget(
 {
     setTabPosition(QTabWidget::South);
     RegisterLadderFonts();
-    AddGrid(vgLocal, _("Local Variables"));
-    AddGrid(vgFB, _("Function Blocks"));
-    AddGrid(vgGlobal, _("Global Variables"));
-    AddGrid(vgParameter, _("Parameters"));
-    AddGrid(vgExternal, _("External Variables"));
+    AddGrid(vgLocal, N_("Local Variables"));
+    AddGrid(vgFB, N_("Function Blocks"));
+    AddGrid(vgGlobal, N_("Global Variables"));
+    AddGrid(vgParameter, N_("Parameters"));
+    AddGrid(vgExternal, N_("External Variables"));
     CreateMenu();
     HideTabs();
     setCurrentIndex(0);
@@ -50,7 +50,7 @@ TPouVariablesPanel::TPouVariablesPanel(TPOU &pou, QWidget *parent) : QTabWidget(
     connect(this, &QTabWidget::currentChanged, this, [this](int index) { GuardUi([&] { TabChanged(index); }); });
 }
 
-void TPouVariablesPanel::AddGrid(TVarGrid kind, const QString &caption)
+void TPouVariablesPanel::AddGrid(TVarGrid kind, const char *caption)
 {
     auto *model = new TPouGridModel(FPou, kind, this);
     auto *grid = new TPouGridView(*model, this);
@@ -63,7 +63,8 @@ void TPouVariablesPanel::AddGrid(TVarGrid kind, const QString &caption)
     grid->setContextMenuPolicy(kind == vgLocal || kind == vgFB || kind == vgParameter ? Qt::CustomContextMenu
                                                                                       : Qt::NoContextMenu);
     FGrids[size_t(kind)] = grid;
-    addTab(grid, caption);
+    FCaptions[size_t(kind)] = caption;
+    addTab(grid, _(caption));
     connect(grid, &TPouGridView::Touched, this, [this, grid] { FChangingTree = grid; });
     connect(model, &TPouGridModel::CodeChanged, this, &TPouVariablesPanel::CodeChanged);
     connect(model, &QAbstractItemModel::dataChanged, this, [this, grid] { FChangingTree = grid; });
@@ -107,6 +108,15 @@ void TPouVariablesPanel::CreateMenu()
         AddItem(QStringLiteral("ActionPasteVariables"), _("Paste Variable(s)"), &TPouVariablesPanel::PasteVariables);
     ActionPasteDescriptions = AddItem(QStringLiteral("ActionPasteDescriptions"), _("Paste Descriptions"),
                                       &TPouVariablesPanel::PasteDescriptions);
+}
+
+void TPouVariablesPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (size_t kind = 0; kind < FGrids.size(); ++kind)
+            if (FGrids[kind])
+                setTabText(indexOf(FGrids[kind]), _(FCaptions[kind]));
+    QTabWidget::changeEvent(event);
 }
 
 TPouGridView *TPouVariablesPanel::Grid(TVarGrid kind) const

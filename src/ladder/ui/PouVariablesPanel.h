@@ -57,9 +57,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void AddGrid(PouGrid::TVarGrid kind, const QString &caption);
+    // `caption` in the source language: the tab follows a language switch.
+    void AddGrid(PouGrid::TVarGrid kind, const char *caption);
     void HideTabs();
     void CreateMenu();
     void TabChanged(int index);
@@ -67,6 +69,7 @@ private:
 
     TPOU &FPou;
     std::array<TPouGridView *, 6> FGrids{};
+    std::array<const char *, 6> FCaptions{};
     TPouGridView *FChangingTree = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *DeleteVariable1 = nullptr;

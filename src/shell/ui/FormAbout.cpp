@@ -81,6 +81,7 @@ TFormAbout::TFormAbout(QString systemInfo, QWidget *parent) : QDialog(parent), F
         sgBrunCorvel->item(1, c)->setBackground(QColor(0xEC, 0xEC, 0xFF));
         sgBrunCorvel->item(1, c)->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    btClose->setDefault(true);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btSystemInfo, &QPushButton::clicked, this, &TFormAbout::SystemInfoClick);
     connect(lbLink, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });

@@ -70,6 +70,7 @@ TFrmChangeFamily::TFrmChangeFamily(TProjectSession &session, const TControllerFa
     }
     ComboBox1->setCurrentIndex(-1);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmChangeFamily::BrowseClick);
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TFrmChangeFamily::OkClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Retranslate();

@@ -527,11 +527,6 @@ void TFrmGlobalDB::GridKeyDown(QKeyEvent *event, bool &consumed)
     if (!current.isValid())
         return;
     VTGlobal->edit(current);
-    QWidget *editor = VTGlobal->indexWidget(current);
-    if (!typed || !editor)
-        return;
-    // The key, with its text, becomes the editor's first character.
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        editor = combo->lineEdit();
-    QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, key, event->modifiers(), event->text()));
+    if (typed)
+        FDelegate->TypeFirstKey(*event);
 }

@@ -40,6 +40,7 @@ TFrmNewController::TFrmNewController(const std::vector<const TControllerFamily *
         ListBox1->setCurrentRow(0);
     ShowFeatures();
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFrmNewController::ShowFeatures);
+    Button2->setDefault(true);
     connect(Button2, &QPushButton::clicked, this, &TFrmNewController::OkClick);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     Retranslate();

@@ -74,14 +74,13 @@ TFrmNewProject::TFrmNewProject(const std::vector<const TControllerFamily *> &fam
         MyFolder = QDir::fromNativeSeparators(Edit2->text());
         RefreshFolder();
     });
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFrmNewProject::OkClick);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TFrmNewProject::OkClick);
     connect(Button1, &QPushButton::clicked, this, &TFrmNewProject::BrowseClick);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFrmNewProject::ShowFeatures);
     connect(Button2, &QPushButton::clicked, this, &TFrmNewProject::OkClick);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton *button : {Button1, Button2, Button3})
         button->setAutoDefault(false);
+    Button2->setDefault(true);
     Retranslate();
     RefreshFolder();
     resize(560, 360);

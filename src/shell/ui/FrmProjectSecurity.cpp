@@ -48,6 +48,7 @@ TFrmProjectSecurity::TFrmProjectSecurity(TProject &project, QWidget *parent) : Q
     CheckBox1->setChecked(project.SecurityEnabled);
     EnableClick(project.SecurityEnabled);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFrmProjectSecurity::EnableClick);
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TFrmProjectSecurity::OkClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Retranslate();

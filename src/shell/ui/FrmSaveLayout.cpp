@@ -24,6 +24,7 @@ TFrmSaveLayout::TFrmSaveLayout(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     grid->addLayout(buttons, 2, 0);
+    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TFrmSaveLayout::OkClick);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 110);
