@@ -3,13 +3,16 @@
 // line. Prints the time from the exec until the project tree is drawn,
 // the processor time and the page faults of the started process until then,
 // warm (one unmeasured start before), with the splash's pause given as 0
-// and once with the real pause. Runs offscreen unless QT_QPA_PLATFORM
+// and once with the real pause; each start is paired with the start of an
+// empty Qt window (bench_startup_anchor), measured the same way, and the
+// rows give both and their ratio. Runs offscreen unless QT_QPA_PLATFORM
 // names another platform; asserts nothing about time.
 //
 //     bench_startup [starts]
 #include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
+#include "bench/support/StartFigures.h"
 #include "platform/K7Exception.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/PluginPreload.h"
@@ -37,18 +40,8 @@
 namespace {
 
 const char *const KChild = "--start";
-const QByteArray KDrawn = "k7-startup: tree drawn";
+const QByteArray KDrawn = KStartDrawn;
 constexpr int KLimitMs = 60000;
-
-// The processor time used so far by this process, on every thread
-// (CLOCK_PROCESS_CPUTIME_ID), or by the calling thread alone
-// (CLOCK_THREAD_CPUTIME_ID).
-double CpuMs(clockid_t clock)
-{
-    timespec used = {};
-    clock_gettime(clock, &used);
-    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
-}
 
 // In the started process: once the project tree paints with the project in
 // it, the line KDrawn goes out with the processor time and the page faults
@@ -62,9 +55,7 @@ protected:
             FSeen = true;
             // Posted: it runs once this paint is done.
             QTimer::singleShot(0, [] {
-                std::printf("%s %.1f %ld %.1f\n", KDrawn.constData(), CpuMs(CLOCK_PROCESS_CPUTIME_ID),
-                            ProcessPageFaults(), CpuMs(CLOCK_THREAD_CPUTIME_ID));
-                std::fflush(stdout);
+                PrintStartDrawn();
                 QCoreApplication::quit();
             });
         }
@@ -116,15 +107,15 @@ struct TStart {
     double MainCpuMs = 0; // the main thread's share of CpuMs
 };
 
-// One start in a new process, or nothing when it never drew the tree.
-std::optional<TStart> TimeStart(const QString &project, int tempo)
+// One start of the program with the arguments in a new process, or
+// nothing when it never drew its window.
+std::optional<TStart> TimeStart(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    process.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(KChild), QString::number(tempo), project});
+    process.start(program, arguments);
     std::optional<TStart> drawn;
     QByteArray output;
     while (!drawn && timer.elapsed() < KLimitMs && process.state() != QProcess::NotRunning) {
@@ -146,10 +137,35 @@ std::optional<TStart> TimeStart(const QString &project, int tempo)
     return drawn;
 }
 
-void PrintRow(const char *name, const std::vector<double> &values, const char *note)
+// The figures of the paired starts, one row each.
+struct TSeries {
+    std::vector<double> Wall, Cpu, MainCpu, Faults;
+
+    void Add(const TStart &one)
+    {
+        Wall.push_back(one.WallMs);
+        Cpu.push_back(one.CpuMs);
+        MainCpu.push_back(one.MainCpuMs);
+        Faults.push_back(one.Faults);
+    }
+};
+
+// Each start's figure over its anchor's.
+std::vector<double> Ratios(const std::vector<double> &starts, const std::vector<double> &anchors)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < starts.size() && i < anchors.size(); ++i)
+        ratios.push_back(anchors[i] > 0 ? starts[i] / anchors[i] : 0);
+    return ratios;
+}
+
+// A row of the workbench's figures, its anchor's and their ratio (medians
+// of each, and the median of the paired ratios).
+void PrintRow(const char *name, const std::vector<double> &values, const std::vector<double> &anchors, const char *note)
 {
     const TSpread spread = SpreadOf(values);
-    std::printf("%-28s %10.1f %10.1f %10.1f   %s\n", name, spread.Min, spread.Median, spread.Max, note);
+    std::printf("%-28s %9.1f %9.1f %9.1f  %9.1f  %6.2fx   %s\n", name, spread.Min, spread.Median, spread.Max,
+                SpreadOf(anchors).Median, SpreadOf(Ratios(values, anchors)).Median, note);
 }
 
 // The example project copied where the workbench may write beside it.
@@ -171,31 +187,37 @@ int RunBench(int argc, char *argv[])
     QTemporaryDir documents;
     qputenv("K7SOFT_DOCUMENTS", documents.path().toUtf8());
     const QString project = CopyExample(documents);
-    const auto start = [&project](int tempo) {
-        const std::optional<TStart> drawn = TimeStart(project, tempo);
+    const QString anchor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_anchor");
+    const auto start = [](const QString &program, const QStringList &arguments) {
+        const std::optional<TStart> drawn = TimeStart(program, arguments);
         if (!drawn)
-            throw K7Exception(QStringLiteral("The workbench did not draw the project tree of %1").arg(project));
+            throw K7Exception(QStringLiteral("%1 did not draw its window").arg(program));
         return *drawn;
     };
-    start(0); // warm: the first start is not counted
-    std::vector<double> wall, cpu, mainCpu, faults;
+    const auto workbench = [&start, &project](int tempo) {
+        return start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(KChild), QString::number(tempo), project});
+    };
+    // Warm: the first start of each is not counted.
+    workbench(0);
+    start(anchor, {});
+    TSeries starts0, anchors;
     for (int i = 0; i < starts; ++i) {
-        const TStart one = start(0);
-        wall.push_back(one.WallMs);
-        cpu.push_back(one.CpuMs);
-        mainCpu.push_back(one.MainCpuMs);
-        faults.push_back(one.Faults);
+        starts0.Add(workbench(0));
+        anchors.Add(start(anchor, {}));
     }
-    const TStart real = start(KSplashTempo);
-    std::printf("example project, %s platform, %d cores, %d starts after one not counted\n",
+    const TStart real = workbench(KSplashTempo);
+    std::printf("example project, %s platform, %d cores, %d paired starts after one not counted\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), AllowedCores(), starts);
-    std::printf("%-28s %10s %10s %10s\n", "until the tree is drawn (ms)", "min", "median", "max");
-    PrintRow("pause 0: exec to drawn", wall, "(goal: < 400 ms)");
-    PrintRow("pause 0: processor time", cpu, "(every thread of the started process)");
-    PrintRow("pause 0: main thread's time", mainCpu, "(of it, the main thread's: the start's critical path)");
-    PrintRow("pause 0: page faults", faults, "(the started process's, until drawn)");
-    std::printf("%-28s %10.1f %21s   (pause %d ms; without it %.1f ms, processor time %.1f ms)\n",
+    std::printf("%-28s %9s %9s %9s  %9s  %7s\n", "until drawn (ms)", "min", "median", "max", "anchor", "ratio");
+    PrintRow("pause 0: exec to drawn", starts0.Wall, anchors.Wall, "(goal: < 250 ms)");
+    PrintRow("pause 0: processor time", starts0.Cpu, anchors.Cpu, "(every thread of the started process)");
+    PrintRow("pause 0: main thread's time", starts0.MainCpu, anchors.MainCpu,
+             "(of it, the main thread's: the start's critical path)");
+    PrintRow("pause 0: page faults", starts0.Faults, anchors.Faults, "(the started process's, until drawn)");
+    std::printf("%-28s %9.1f %19s   (pause %d ms; without it %.1f ms, processor time %.1f ms)\n",
                 "real pause: exec to drawn", real.WallMs, "", KSplashTempo, real.WallMs - KSplashTempo, real.CpuMs);
+    std::printf("anchor: an empty Qt window (a tree view of one row, Qt Widgets alone) until its first paint\n");
     return 0;
 }
 

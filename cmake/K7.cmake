@@ -178,7 +178,7 @@ function(k7_linked_library)
   add_dependencies(k7shared ${libs})
   set_target_properties(k7shared PROPERTIES LINK_DEPENDS "${archives}")
   target_link_libraries(k7shared PRIVATE "-Wl,--whole-archive" ${archives} "-Wl,--no-whole-archive")
-  target_link_libraries(k7shared PUBLIC ${K7_CORE_QT} ${K7_UI_QT} PRIVATE Qt6::Svg)
+  target_link_libraries(k7shared PUBLIC ${K7_CORE_QT} ${K7_UI_QT} PRIVATE Qt6::Svg Fontconfig::Fontconfig)
   target_include_directories(k7linked INTERFACE
     "$<TARGET_PROPERTY:k7app,INTERFACE_INCLUDE_DIRECTORIES>"
     "$<TARGET_PROPERTY:k7ui,INTERFACE_INCLUDE_DIRECTORIES>")

@@ -1,6 +1,7 @@
 #include "bench/support/BenchRun.h"
 
 #include "app/CoreWiring.h"
+#include "bench/support/StartFigures.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
-#include <sys/resource.h>
 
 void FindProgramFolder()
 {
@@ -91,9 +91,7 @@ double ProcessCpuMs()
 
 long ProcessPageFaults()
 {
-    rusage used{};
-    getrusage(RUSAGE_SELF, &used);
-    return used.ru_minflt + used.ru_majflt;
+    return PageFaultsSoFar();
 }
 
 void ResetPeakMemory()

@@ -1,14 +1,16 @@
-// The workbench's pictures, drawn ahead on a thread at start or on the
-// window's thread when first shown: the same pixels either way, each
-// drawing taken once, and files that are no drawing give null icons.
+// The workbench's pictures, drawn by the build at the grid's size or from
+// their file when first shown: the same pixels either way, and files that
+// are no drawing give null icons.
+#include "platform/ui/DrawPicture.h"
 #include "platform/ui/Icons.h"
-#include "platform/ui/IconsAhead.h"
+#include "platform/ui/PackedIcons.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,38 +40,33 @@ class TestIcons : public QObject {
     Q_OBJECT
 
 private slots:
-    void drawnAheadAsTheWindowDrawsThem();
-    void iconsTakeTheirPictureDrawnAhead_data();
-    void iconsTakeTheirPictureDrawnAhead();
+    void packedAsTheFilesDraw();
+    void filesNotPackedAreDrawn_data();
+    void filesNotPackedAreDrawn();
 };
 
-// Every picture of the program folder: what the thread drew equals what
-// the window's thread draws for the same file.
-void TestIcons::drawnAheadAsTheWindowDrawsThem()
+// Every picture of the program folder: what the build drew equals what the
+// file draws, and the icon shows it at the grid's size and draws the
+// larger size from the file.
+void TestIcons::packedAsTheFilesDraw()
 {
     const int size = Icons::GridSize();
-    QHash<QString, QImage> ahead;
     const QList<std::pair<QString, QIcon>> pictures = ProgramPictures();
     QVERIFY(pictures.size() > 100);
-    {
-        const TIconsAhead drawing(Icons::Folders(), size);
-        QTRY_VERIFY(TIconsAhead::Done());
-        for (const auto &[file, icon] : pictures) {
-            const std::optional<QImage> picture = TIconsAhead::Take(file, size);
-            QVERIFY2(picture && !picture->isNull(), qPrintable(file));
-            ahead.insert(file, *picture);
-            QVERIFY(!TIconsAhead::Take(file, size)); // once
-        }
-    }
-    // Nothing is drawn ahead any more: the icons draw on this thread.
     for (const auto &[file, icon] : pictures) {
-        QVERIFY2(!TIconsAhead::Take(file, size), qPrintable(file));
-        QCOMPARE(ahead.value(file).size(), QSize(size, size));
-        QVERIFY2(Pixels(icon, size) == ahead.value(file), qPrintable(file));
+        const QString name = QDir(Icons::Folders().first()).relativeFilePath(file);
+        const QImage packed = PackedIcon(name, size);
+        QVERIFY2(!packed.isNull(), qPrintable(name));
+        QSvgRenderer drawing(file);
+        QVERIFY2(packed == DrawPicture(drawing, size), qPrintable(name));
+        QVERIFY2(Pixels(icon, size) == packed, qPrintable(name));
+        QVERIFY2(Pixels(icon, 2 * size) == DrawPicture(drawing, 2 * size), qPrintable(name));
     }
+    QVERIFY(PackedIcon(u"Missing.svg", size).isNull());
+    QVERIFY(PackedIcon(pictures.first().first.section(QLatin1Char('/'), -1), 2 * size).isNull());
 }
 
-void TestIcons::iconsTakeTheirPictureDrawnAhead_data()
+void TestIcons::filesNotPackedAreDrawn_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("picture");
@@ -80,9 +77,8 @@ void TestIcons::iconsTakeTheirPictureDrawnAhead_data()
     QTest::newRow("an empty file") << QByteArray() << false;
 }
 
-// An icon shown while the start draws ahead takes that picture, and the
-// thread's verdict on a file that is no drawing stands.
-void TestIcons::iconsTakeTheirPictureDrawnAhead()
+// A file the build did not draw is read when its icon is first shown.
+void TestIcons::filesNotPackedAreDrawn()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, picture);
@@ -96,18 +92,13 @@ void TestIcons::iconsTakeTheirPictureDrawnAhead()
     const QByteArray programDir = qgetenv("K7SOFT_PROGRAM_DIR");
     const auto restore = qScopeGuard([&programDir] { qputenv("K7SOFT_PROGRAM_DIR", programDir); });
     qputenv("K7SOFT_PROGRAM_DIR", program.path().toUtf8());
-    const TIconsAhead drawing(Icons::Folders(), Icons::GridSize());
-    QTRY_VERIFY(TIconsAhead::Done());
     const QIcon icon = Icons::OfAction(name);
     QCOMPARE(!icon.isNull(), picture);
-    // The icon took the thread's picture: none is left for another.
-    QVERIFY(!TIconsAhead::Take(file.fileName(), Icons::GridSize()));
     if (picture) {
         const QImage pixels = Pixels(icon, Icons::GridSize());
         QCOMPARE(pixels.pixelColor(8, 8), QColor(0x1D, 0xA8, 0x38));
         QCOMPARE(pixels.pixelColor(0, 0).alpha(), 0);
     }
-    // The missing file is not listed, and its icon is null.
     QVERIFY(Icons::OfAction(QStringLiteral("Missing")).isNull());
 }
 

@@ -1,7 +1,8 @@
 #include "platform/ui/Icons.h"
 
 #include "platform/Paths.h"
-#include "platform/ui/IconsAhead.h"
+#include "platform/ui/DrawPicture.h"
+#include "platform/ui/PackedIcons.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -11,10 +12,14 @@
 #include <QSvgRenderer>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace {
+
+QString Folder()
+{
+    return ProgramFolder() + QStringLiteral("/icons/");
+}
 
 // The sizes a picture is drawn at: the grid's, and twice it for screens
 // that scale. An asked size is served from the smallest of them that
@@ -36,7 +41,8 @@ int DrawnSizeFor(const QSize &asked)
 // Copies of the icon share what was read and drawn.
 class TSvgFileEngine : public QIconEngine {
 public:
-    explicit TSvgFileEngine(const QString &file) : FShared(std::make_shared<TShared>(file)) {}
+    // The icons folder's file `name`, at `file`.
+    TSvgFileEngine(const QString &name, const QString &file) : FShared(std::make_shared<TShared>(name, file)) {}
 
     // Painting sizes the picture into the rectangle first, then draws it
     // at the device's pixel ratio: both drawings it asks for are made.
@@ -67,14 +73,14 @@ public:
 
 private:
     struct TShared {
-        explicit TShared(QString file) : File(std::move(file)) {}
+        TShared(QString name, QString file) : Name(std::move(name)), File(std::move(file)) {}
 
         // The file's drawing, or nullptr when it is none; read once.
         QSvgRenderer *Renderer()
         {
             if (!Read) {
                 Read = true;
-                if (!NoDrawing && QFileInfo(File).isFile()) {
+                if (QFileInfo(File).isFile()) {
                     auto renderer = std::make_unique<QSvgRenderer>(File);
                     if (renderer->isValid())
                         Svg = std::move(renderer);
@@ -83,23 +89,20 @@ private:
             return Svg.get();
         }
 
-        // The picture the start drew ahead, taken once.
-        void TakeDrawnAhead()
+        // The picture the build drew, taken once.
+        void TakePacked()
         {
-            if (AheadTaken)
+            if (PackedTaken)
                 return;
-            AheadTaken = true;
-            const std::optional<QImage> picture = TIconsAhead::Take(File, KSizes[0]);
-            if (!picture)
-                return;
-            NoDrawing = picture->isNull();
-            if (!NoDrawing)
-                AddPicture(KSizes[0], *picture);
+            PackedTaken = true;
+            const QImage picture = PackedIcon(Name, KSizes[0]);
+            if (!picture.isNull())
+                AddPicture(KSizes[0], picture);
         }
 
         bool IsPicture()
         {
-            TakeDrawnAhead();
+            TakePacked();
             return !DrawnSizes.isEmpty() || Renderer();
         }
 
@@ -109,10 +112,10 @@ private:
             Icon.addPixmap(QPixmap::fromImage(picture));
         }
 
+        QString Name; // under the icons folder
         QString File;
         bool Read = false;
-        bool AheadTaken = false;
-        bool NoDrawing = false; // known from the start's drawing ahead
+        bool PackedTaken = false;
         std::unique_ptr<QSvgRenderer> Svg;
         QIcon Icon;            // the sizes drawn so far
         QList<int> DrawnSizes; // of KSizes
@@ -122,7 +125,7 @@ private:
     const QIcon &Drawn(const QSize &asked)
     {
         TShared &shared = *FShared;
-        shared.TakeDrawnAhead();
+        shared.TakePacked();
         const int size = DrawnSizeFor(asked);
         if (!shared.DrawnSizes.contains(size) && shared.Renderer())
             shared.AddPicture(size, DrawPicture(*shared.Svg, size));
@@ -132,33 +135,24 @@ private:
     std::shared_ptr<TShared> FShared;
 };
 
-// One icon a file, drawn on first use.
-QIcon Load(const QString &file)
+// One icon a file of the icons folder, drawn on first use.
+QIcon Load(const QString &name)
 {
     static QHash<QString, QIcon> loaded;
+    const QString file = Folder() + name;
     const auto found = loaded.constFind(file);
     if (found != loaded.constEnd())
         return *found;
-    const QIcon icon(new TSvgFileEngine(file));
+    const QIcon icon(new TSvgFileEngine(name, file));
     loaded.insert(file, icon);
     return icon;
 }
 
-QString Folder()
-{
-    return ProgramFolder() + QStringLiteral("/icons/");
-}
-
 } // namespace
-
-QString Icons::ActionFile(const QString &actionName)
-{
-    return Folder() + actionName + QStringLiteral(".svg");
-}
 
 QIcon Icons::OfAction(const QString &actionName)
 {
-    return Load(ActionFile(actionName));
+    return Load(actionName + QStringLiteral(".svg"));
 }
 
 QStringList Icons::Folders()
@@ -175,7 +169,7 @@ QIcon Icons::OfTreeIndex(int index)
 {
     if (index < 0)
         return {};
-    return Load(Folder() + QStringLiteral("tree/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
+    return Load(QStringLiteral("tree/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
 }
 
 QIcon Icons::ColorSwatch(const QColor &color)

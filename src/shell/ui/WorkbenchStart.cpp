@@ -7,8 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/FontConfigPreload.h"
-#include "platform/ui/Icons.h"
-#include "platform/ui/IconsAhead.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WidgetDialogs.h"
@@ -41,9 +39,6 @@ public:
 int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPreload *fonts)
 {
     const TStartReadAhead readAhead(arguments.size() > 1);
-    // The tool bars and the project tree show their pictures on the first
-    // paints: they are drawn aside meanwhile.
-    const TIconsAhead icons(Icons::Folders(), Icons::GridSize());
     TWidgetDialogs dialogs;
     TDialogsScope dialogsScope(dialogs);
     std::unique_ptr<TMainForm> form;
