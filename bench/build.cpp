@@ -1,6 +1,7 @@
 // Building a large controller (1,000 programs of 20 rungs) into its files
-// and its image, beside a raw write of the same bytes, in paired runs.
-// Prints figures; asserts nothing about time.
+// and its image, beside a raw write of the same files doing the same work
+// in the file system, in paired runs. Prints figures; asserts nothing about
+// time.
 #include "bench/support/BenchRun.h"
 #include "build/driver/Builder.h"
 #include "build/image/ImageAssembler.h"
@@ -20,6 +21,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,72 +38,112 @@ double Ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Every file the build left in bin, as one block of bytes and a count.
-struct TBinBytes {
-    QByteArray All;
-    int Files = 0;
+// The two folders a user's build meets: an empty one (the first build, or
+// one after a clean) and the one the last build filled.
+enum class TForm { Empty, Over };
+
+// Every file the build left in bin: its name and bytes.
+struct TBinFiles {
+    std::vector<std::pair<QString, QByteArray>> Files;
+    qsizetype Bytes = 0;
 };
 
-TBinBytes ReadBin(const QDir &bin)
+TBinFiles ReadBin(const QDir &bin)
 {
-    TBinBytes bytes;
-    for (const QString &name : bin.entryList(QDir::Files)) {
+    TBinFiles files;
+    for (const QString &name : bin.entryList(QDir::Files, QDir::Name)) {
         QFile file(bin.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        bytes.All += file.readAll();
-        ++bytes.Files;
+        if (!file.open(QIODevice::ReadOnly))
+            throw K7Exception(QStringLiteral("cannot read ") + file.fileName());
+        files.Files.emplace_back(name, file.readAll());
+        files.Bytes += files.Files.back().second.size();
     }
-    return bytes;
+    return files;
 }
 
-// The anchor: the same bytes written raw into as many files, as plain as a
-// program can write them.
-double RawWriteMs(const TGoalProject &goal, const TBinBytes &bytes)
+// Leaves the folder there and empty.
+void EmptyFolder(const QString &folder)
 {
-    const qsizetype size = bytes.All.size();
-    // New files each time, as the build makes them in a bin it cleared:
-    // rewriting a file in place costs the file system a flush on close.
-    for (int i = 0; i < bytes.Files; ++i)
-        QFile::remove(goal.FilePath(QStringLiteral("raw%1.bin").arg(i)));
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        throw K7Exception(QStringLiteral("cannot make ") + folder);
+}
+
+// The anchor: the build's files, same names and bytes, written as plainly
+// as a program can into a folder of their own: into new files of an
+// emptied folder, or over the files of the last write where they stand.
+double RawWriteMs(const QString &folder, const TBinFiles &bin, TForm form)
+{
+    if (form == TForm::Empty)
+        EmptyFolder(folder);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (form == TForm::Empty ? O_EXCL : 0);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < bytes.Files; ++i) {
-        QFile out(goal.FilePath(QStringLiteral("raw%1.bin").arg(i)));
-        out.open(QIODevice::WriteOnly);
-        const qsizetype from = size * i / bytes.Files;
-        out.write(bytes.All.constData() + from, size * (i + 1) / bytes.Files - from);
+    for (const auto &[name, bytes] : bin.Files) {
+        const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), flags, 0666);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()) || ::close(fd) != 0)
+            throw K7Exception(QStringLiteral("the raw write failed on ") + name);
     }
     return Ms(timer);
 }
 
-// One build and its image, timed as a user waits for them.
-bool BuildOnce(TController *controller, double &buildMs, double &imageMs, int &imageSize)
+// One build and its image, timed as a user waits for them, with the
+// processor time of all the process's threads meanwhile.
+struct TBuildTimes {
+    double BuildMs = 0, ImageMs = 0, CpuMs = 0;
+    int ImageSize = 0;
+};
+
+TBuildTimes BuildOnce(TController *controller)
 {
+    TBuildTimes times;
+    const double cpuBefore = ProcessCpuMs();
     QElapsedTimer timer;
     timer.start();
     TBuilder builder;
     if (!builder.Build(controller))
-        return false;
-    buildMs = Ms(timer);
+        throw K7Exception(QStringLiteral("the build failed"));
+    times.BuildMs = Ms(timer);
     timer.restart();
     TImageAssembler assembler(builder);
     assembler.SaveImage();
-    imageMs = Ms(timer);
-    imageSize = builder.Result().ImageSize();
-    return true;
+    times.ImageMs = Ms(timer);
+    times.CpuMs = ProcessCpuMs() - cpuBefore;
+    times.ImageSize = builder.Result().ImageSize();
+    return times;
 }
 
-void PrintSpread(const char *what, const std::vector<double> &samples, const char *unit)
+// The paired runs of one form on one set of cores.
+struct TSet {
+    std::vector<double> Builds, Images, Cpus, Raws, Ratios;
+    void Add(const TBuildTimes &build, double rawMs)
+    {
+        Builds.push_back(build.BuildMs);
+        Images.push_back(build.ImageMs);
+        Cpus.push_back(build.CpuMs);
+        Raws.push_back(rawMs);
+        Ratios.push_back((build.BuildMs + build.ImageMs) / (rawMs > 0 ? rawMs : 1));
+    }
+};
+
+void PrintSet(const char *cores, const char *form, const TSet &set)
 {
-    const TSpread spread = SpreadOf(samples);
-    std::printf("%-28s %9.2f %9.2f %9.2f %s\n", what, spread.Min, spread.Median, spread.Max, unit);
+    const TSpread build = SpreadOf(set.Builds), image = SpreadOf(set.Images), cpu = SpreadOf(set.Cpus),
+                  raw = SpreadOf(set.Raws), ratio = SpreadOf(set.Ratios);
+    std::printf("%-3s %-5s build %7.1f %7.1f %7.1f + image %5.1f %5.1f %5.1f ms (cpu %7.1f %7.1f %7.1f) | raw write "
+                "%7.1f %7.1f %7.1f ms | ratio %5.2f %5.2f %5.2f\n",
+                cores, form, build.Min, build.Median, build.Max, image.Min, image.Median, image.Max, cpu.Min,
+                cpu.Median, cpu.Max, raw.Min, raw.Median, raw.Max, ratio.Min, ratio.Median, ratio.Max);
 }
 
 } // namespace
 
-// Usage: bench_build [runs]. Each run is a pair: a build, then the raw
-// write of what it wrote, so a ratio compares two timings taken under the
-// same load; the spread of the ratios is the figure to read.
+// Usage: bench_build [runs]. Each run pairs a build with the raw write of
+// what it wrote, so a ratio compares two timings taken under the same
+// load: into an empty folder (the build's bin emptied before, the raw
+// write's too) and over the last build (both write over the files their
+// last run left), pinned to one core and on every core, the four pairs of
+// a run one after the other so that all see the same machine.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -106,33 +151,34 @@ int main(int argc, char *argv[])
     try {
         TGoalProject goal(kPous, kRungsPerPou);
         TController *controller = goal.Controller();
-        const QDir bin(goal.FilePath(QStringLiteral("bin")));
-        std::vector<double> builds, images, raws, ratios;
-        TBinBytes bytes;
-        int imageSize = 0;
-        for (int run = 0; run < runs; ++run) {
-            double buildMs = 0, imageMs = 0;
-            if (!BuildOnce(controller, buildMs, imageMs, imageSize)) {
-                std::fprintf(stderr, "the build failed\n");
-                return 1;
+        const QString binFolder = goal.FilePath(QStringLiteral("bin"));
+        const QString rawFolder = goal.FilePath(QStringLiteral("raw"));
+        // The first build makes the bytes the anchor writes.
+        TBuildTimes first = BuildOnce(controller);
+        const TBinFiles bin = ReadBin(QDir(binFolder));
+        RawWriteMs(rawFolder, bin, TForm::Empty);
+        TSet sets[2][2];
+        for (int run = 0; run < runs; ++run)
+            for (const bool pinned : {true, false}) {
+                std::optional<TOneCore> one;
+                if (pinned)
+                    one.emplace();
+                for (const TForm form : {TForm::Empty, TForm::Over}) {
+                    if (form == TForm::Empty)
+                        EmptyFolder(binFolder);
+                    first = BuildOnce(controller);
+                    sets[pinned ? 0 : 1][form == TForm::Empty ? 0 : 1].Add(first, RawWriteMs(rawFolder, bin, form));
+                }
             }
-            if (run == 0)
-                bytes = ReadBin(bin);
-            const double rawMs = RawWriteMs(goal, bytes);
-            builds.push_back(buildMs);
-            images.push_back(imageMs);
-            raws.push_back(rawMs);
-            ratios.push_back((buildMs + imageMs) / (rawMs > 0 ? rawMs : 1));
-        }
-        std::printf("build of %d POUs / %d rungs into %d files (%lld bytes), image %d bytes; %d paired runs\n", kPous,
-                    kPous * kRungsPerPou, bytes.Files, (long long)bytes.All.size(), imageSize, runs);
-        std::printf("%-28s %9s %9s %9s\n", "", "min", "median", "max");
-        PrintSpread("build (compile, tables, link)", builds, "ms");
-        PrintSpread("image assembly and write", images, "ms");
-        PrintSpread("raw write of the same bytes", raws, "ms");
-        PrintSpread("build + image / raw write", ratios, "x");
+        std::printf("build of %d POUs / %d rungs into %d files (%lld bytes), image %d bytes; %d paired runs, each "
+                    "figure min median max\n",
+                    kPous, kPous * kRungsPerPou, int(bin.Files.size()), (long long)bin.Bytes, first.ImageSize, runs);
+        const QByteArray all = QByteArray::number(AllowedCores());
+        for (const int cores : {0, 1})
+            for (const int form : {0, 1})
+                PrintSet(cores == 0 ? "1" : all.constData(), form == 0 ? "empty" : "over", sets[cores][form]);
     } catch (const K7Exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
         return 1;
     }
     return 0;

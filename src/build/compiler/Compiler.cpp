@@ -105,6 +105,7 @@ bool TCompiler::CompilePOULadder(TPOU *pou, const TRung *rung, TCompiledPou &tar
     TLadderCompiler compiler;
     compiler.FController = FController;
     compiler.FCompileCheckDegree = FCompileCheckDegree;
+    compiler.FGlobalsFound = &FGlobalsFound;
     compiler.LogError = [this](const QString &msg, TCompileErrorSeverity severity, int lineNo, TRungPlace place) {
         LogError(msg, severity, lineNo, place);
     };

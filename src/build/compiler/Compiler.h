@@ -18,8 +18,13 @@ public:
     TPOU *FPOU = nullptr;
     TCompileCheckDegree FCompileCheckDegree = ccdFull;
 
-    // The build result the compiles fill (not owned).
-    void SetResult(TBuildResult *result) { FResult = result; }
+    // The build result the compiles fill (not owned); a new one starts a
+    // new build, whose globals are looked up afresh.
+    void SetResult(TBuildResult *result)
+    {
+        FResult = result;
+        FGlobalsFound.clear();
+    }
     TBuildResult &Result() const { return *FResult; }
 
     // Into the POU's entry of the result.
@@ -39,4 +44,5 @@ private:
     void PutOutputs(const TPOU &pou, const TCompiledPou &compiled);
 
     TBuildResult *FResult = nullptr;
+    QHash<QString, TIECReference *> FGlobalsFound;
 };

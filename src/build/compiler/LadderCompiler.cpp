@@ -410,8 +410,14 @@ uint32_t TLadderCompiler::AddressOf(const TIECReference &reference) const
 
 TIECReference *TLadderCompiler::FindGlobal(const QString &varName)
 {
-    TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
-    TIECReference *found = globals ? globals->FindVariable(varName) : nullptr;
+    TIECReference *found = FGlobalsFound ? FGlobalsFound->value(varName) : nullptr;
+    if (!found) {
+        // The first lookup of a build also records the variable as used.
+        TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
+        found = globals ? globals->FindVariable(varName) : nullptr;
+        if (found && FGlobalsFound)
+            FGlobalsFound->insert(varName, found);
+    }
     if (!found) {
         Error(Format(_("Identifier %s is unknown."), {varName}), currentLineNumber);
         return nullptr;

@@ -7,6 +7,7 @@
 #include "model/pou/IECLiteralReferences.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -31,6 +32,10 @@ public:
     TController *FController = nullptr;
     TCompileCheckDegree FCompileCheckDegree = ccdFull;
     TLogError LogError;
+    // The global variables the compiles of one build found, by the name
+    // the code gave: a build names the same globals in rung after rung
+    // (not owned; none: each is looked up).
+    QHash<QString, TIECReference *> *FGlobalsFound = nullptr;
 
     // Compiles into `target`; `result`, when given, learns how far the
     // locals reach into data memory and what the calls number and claim

@@ -47,14 +47,14 @@ void TBackgroundWriter::Ask(TStep step)
 void TBackgroundWriter::Wait()
 {
     Ask({TKind::Settle, QString(), QByteArray()});
-    std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [this] { return FSteps.empty() && !FRunning; });
+    TakeBack();
 }
 
 bool TBackgroundWriter::Finish(QString &failure)
 {
     Ask({TKind::Settle, QString(), QByteArray()});
     if (FThread.joinable()) {
+        TakeBack();
         {
             const std::lock_guard<std::mutex> lock(FLock);
             FStopping = true;
@@ -66,12 +66,30 @@ bool TBackgroundWriter::Finish(QString &failure)
     return !FFailed;
 }
 
+void TBackgroundWriter::TakeBack()
+{
+    std::deque<TStep> left;
+    {
+        // The step in hand ends first, so that the steps keep their order
+        // and the old files one owner; the thread starts none meanwhile.
+        std::unique_lock<std::mutex> lock(FLock);
+        FTakingBack = true;
+        FChanged.wait(lock, [this] { return !FRunning; });
+        left.swap(FSteps);
+        // Steps are asked only by this thread, which runs these first.
+        FTakingBack = false;
+    }
+    for (const TStep &step : left)
+        RunStep(step);
+}
+
 void TBackgroundWriter::Run()
 {
     std::unique_lock<std::mutex> lock(FLock);
     for (;;) {
-        FChanged.wait(lock, [this] { return !FSteps.empty() || FStopping; });
-        if (FSteps.empty())
+        FChanged.wait(lock, [this] { return (!FSteps.empty() && !FTakingBack) || FStopping; });
+        // Finish stops the thread once it has run what was left itself.
+        if (FStopping)
             return;
         const TStep step = std::move(FSteps.front());
         FSteps.pop_front();
@@ -80,8 +98,7 @@ void TBackgroundWriter::Run()
         RunStep(step);
         lock.lock();
         FRunning = false;
-        if (FSteps.empty())
-            FChanged.notify_all();
+        FChanged.notify_all();
     }
 }
 

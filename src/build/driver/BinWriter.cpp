@@ -67,16 +67,18 @@ void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName)
 
 QByteArray TextLinesBytes(const QStringList &lines)
 {
+    // The whole text first and one conversion of it: a conversion a line
+    // costs an allocation a line, and a build writes some hundred thousand.
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
+    QString text;
+    text.reserve(size);
     for (const QString &line : lines) {
-        bytes += ToCp1252(line);
-        bytes += "\r\n";
+        text += line;
+        text += QLatin1StringView("\r\n");
     }
-    return bytes;
+    return ToCp1252(text);
 }
 
 uint32_t ReadW16(const QByteArray &bytes, int offset)
