@@ -43,16 +43,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -379,7 +381,11 @@ qint64 NowNs()
         .count();
 }
 
-// Times the passes: one delivery notification a pass.
+// Times the passes: one delivery notification a pass. The bench's thread
+// sleeps until the passes it waits for are there, instead of waking to look
+// (on one core each look would take a turn from the supervision), and takes
+// the count and the span together, so that a pass ending between the two
+// reads is not counted without its time.
 class TPassClock : public ISupervisionNotifier {
 public:
     void LogLine(TController *, const QString &text) override
@@ -391,12 +397,42 @@ public:
     void DataDelivered(TController *) override
     {
         const qint64 now = NowNs();
-        if (Passes++ == 0)
-            First = now;
-        Last = now;
+        std::lock_guard lock(FLock);
+        if (FPasses++ == 0)
+            FFirst = now;
+        FLast = now;
+        if (Enough())
+            FEnough.notify_all();
     }
-    std::atomic<int> Passes{0};
-    std::atomic<qint64> First{0}, Last{0};
+    // Counts again from the next pass.
+    void Restart()
+    {
+        std::lock_guard lock(FLock);
+        FPasses = 0;
+        FFirst = FLast = 0;
+    }
+    struct TPasses {
+        int Count = 0;
+        qint64 Nanoseconds = 0;
+    };
+    // At least three passes spanning `spanMs` between the first and the
+    // last, or what came before `limitMs` ran out.
+    TPasses Await(int spanMs, int limitMs)
+    {
+        std::unique_lock lock(FLock);
+        FSpanNs = qint64(spanMs) * 1000000;
+        FEnough.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return Enough(); });
+        return {FPasses, FLast - FFirst};
+    }
+
+private:
+    bool Enough() const { return FPasses >= 3 && FLast - FFirst >= FSpanNs; }
+
+    std::mutex FLock;
+    std::condition_variable FEnough;
+    int FPasses = 0;
+    qint64 FFirst = 0, FLast = 0;
+    qint64 FSpanNs = std::numeric_limits<qint64>::max();
 };
 
 // The supervision of a controller at 127.0.0.1 (a simulator connection
@@ -429,13 +465,11 @@ void SuperviseSlice(int port, int frames, const QString &folder, TTally &tally)
     supervisory.EndUpdate(&controller);
     if (supervisory.GetFrameCount(&controller) != frames)
         std::fprintf(stderr, "  %d frames built for %d\n", supervisory.GetFrameCount(&controller), frames);
-    clock.Passes = 0;
+    clock.Restart();
     // A slice holds at least two passes, however long they take.
-    const QDeadlineTimer deadline(Window + 10000);
-    while (!deadline.hasExpired() && (clock.Passes < 3 || (clock.Last - clock.First) / 1000000 < Window / Slices))
-        QThread::msleep(5);
-    const int passes = clock.Passes;
-    const qint64 nanoseconds = clock.Last - clock.First;
+    const TPassClock::TPasses timed = clock.Await(Window / Slices, Window + 10000);
+    const int passes = timed.Count;
+    const qint64 nanoseconds = timed.Nanoseconds;
     supervisory.DeleteController(&controller);
     if (passes < 2 || nanoseconds <= 0) {
         tally.Failed = true;

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void onlineChangeSize();
     void tcpReadKeepsWhatFollows();
     void tcpReadWaitsOnlyTheTimeLeft();
+    void lateAnswerOfAnotherRead();
     void blockLength_data();
     void blockLength();
     void secondJobRefused();
@@ -525,6 +526,48 @@ void TestFaults::tcpReadKeepsWhatFollows()
     timer.start();
     QVERIFY(!port.Read(buffer, sizeof buffer, length));
     QVERIFY(timer.elapsed() >= LinkTimeout - 50);
+}
+
+// A read answered with another address (the late answer to an earlier
+// read) fails, and what that earlier read's peer sends after it does not
+// pass for the answer to the next read, although the failed exchange had
+// taken one frame only.
+void TestFaults::lateAnswerOfAnotherRead()
+{
+    auto answer = [](const QByteArray &request, char value) {
+        return Wire(1, 21, request.mid(3, 6) + QByteArray(2, value));
+    };
+    QSemaphore go, sent;
+    std::atomic<int> requests{0};
+    TPeer peer([&](QTcpSocket &client, const QByteArray &wire) {
+        const QByteArray request = Decoded(wire);
+        if (requests++ > 0) {
+            Send(client, answer(request, 0x22));
+            return;
+        }
+        QByteArray other = request;
+        other[6] = char(other[6] ^ 0x40);
+        Send(client, answer(other, 0x11));
+        go.tryAcquire(1, 5000);
+        Send(client, answer(request, 0x11));
+        sent.release();
+    });
+    QVERIFY(peer.Start() > 0);
+    TCommTcp settings;
+    settings.CommPort().HostIP = QStringLiteral("127.0.0.1");
+    settings.CommPort().SetHostPort(peer.Port());
+    settings.CommPort().Timeout = LinkTimeout;
+    TCommLink link(settings);
+    TLnk05pp &protocol = link.Protocol();
+    protocol.IsSimulating = true;
+    QVERIFY(protocol.Load());
+    QCOMPARE(protocol.RunningStatus(), prsRun);
+    QByteArray read(2, 0);
+    QVERIFY(!protocol.ReadMem(mdRAM, U(read), 0x100, 2));
+    go.release();
+    QVERIFY(sent.tryAcquire(1, 5000));
+    QVERIFY(protocol.ReadMem(mdRAM, U(read), 0x200, 2));
+    QCOMPARE(read, QByteArray(2, 0x22));
 }
 
 // A shorter time-out set after longer waits holds on the same connection:

@@ -31,6 +31,10 @@ public:
     virtual bool ReadSelect() = 0;
     // Discards what was received and not yet read, without waiting.
     virtual void ClearCommBuffers() = 0;
+    // The protocol took the frame the last Read returned for the answer to
+    // the request written before it. A port that saw nothing else come may
+    // then write the next request without first looking for stray bytes.
+    virtual void ReplyAccepted() {}
 
     int Timeout() const { return FTimeout; }
     void SetTimeout(int milliseconds) { FTimeout = milliseconds; }

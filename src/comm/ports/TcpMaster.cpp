@@ -221,6 +221,7 @@ bool TTcpMaster::Connect()
 void TTcpMaster::Drop()
 {
     FScanned = FReceivedEnd = 0;
+    FClean = false;
     if (FDescriptor >= 0)
         ::close(FDescriptor);
     FDescriptor = -1;
@@ -245,7 +246,13 @@ bool TTcpMaster::Write(const quint8 *buffTx, int length)
         return false;
     if ((FStale || !IsActive()) && !Connect())
         return false;
-    ClearCommBuffers();
+    // A discard is a system call of its own, half as many again as the
+    // send and the receive of an exchange: it is made only where something
+    // may be waiting.
+    if (!FClean)
+        ClearCommBuffers();
+    FClean = false;
+    FFramesRead = 0;
     const QDeadlineTimer deadline(FTimeout);
     int sent = 0;
     while (sent < length && FDescriptor >= 0) {
@@ -284,6 +291,12 @@ void TTcpMaster::ClearCommBuffers()
     while (takes++ < 64 && FDescriptor >= 0 && Take(MSG_DONTWAIT))
         continue;
     FScanned = FReceivedEnd = 0;
+    FClean = false;
+}
+
+void TTcpMaster::ReplyAccepted()
+{
+    FClean = FDescriptor >= 0 && FFramesRead == 1 && FScanned == FReceivedEnd;
 }
 
 // The descriptor blocks on receives, so the wait and the receive are one
@@ -306,6 +319,7 @@ bool TTcpMaster::Receive(int milliseconds)
 bool TTcpMaster::Read(quint8 *buffRx, int capacity, int &length)
 {
     length = 0;
+    FClean = false;
     if (ResponseStyle != rsDelimiters || FDescriptor < 0)
         return false;
     TFrameScanner scanner(buffRx, capacity);
@@ -315,6 +329,7 @@ bool TTcpMaster::Read(quint8 *buffRx, int capacity, int &length)
         while (FScanned < FReceivedEnd) {
             if (scanner.Push(quint8(FReceived[size_t(FScanned++)]))) {
                 length = scanner.Length();
+                ++FFramesRead;
                 return true;
             }
         }

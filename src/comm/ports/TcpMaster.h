@@ -5,13 +5,15 @@
 #include <array>
 
 // A TCP connection to a controller. Reads take one frame and leave what
-// follows it queued; the next Write discards it. After a read that found no
-// reply, or when the peer closed the connection, the next Write connects
-// again: a reply that comes late then dies with the old connection instead
-// of passing for the answer to the next request. Once connected, bytes go
-// straight through the socket's descriptor, with no buffering or event
-// wake-ups between: an exchange is a send and one receive that waits for at
-// most the time left.
+// follows it queued; the next Write discards it, with whatever else the
+// kernel holds by then. After a read that found no reply, or when the peer
+// closed the connection, the next Write connects again: a reply that comes
+// late then dies with the old connection instead of passing for the answer
+// to the next request. Once connected, bytes go straight through the
+// socket's descriptor, with no buffering or event wake-ups between: an
+// exchange is a send and one receive that waits for at most the time left.
+// After a clean exchange (one request, its answer the one frame that came)
+// nothing is owed and nothing is looked for: the next Write sends at once.
 class TTcpMaster : public TCommPort {
 public:
     TTcpMaster();
@@ -36,6 +38,7 @@ public:
     bool ReadPoll(quint8 *, int, int &length) override;
     bool ReadSelect() override { return false; }
     void ClearCommBuffers() override;
+    void ReplyAccepted() override;
 
 private:
     bool Connect();
@@ -59,5 +62,9 @@ private:
     int FReceivedEnd = 0;
     bool FOpened = false;
     bool FStale = false;
+    // Frames Read returned since the last Write.
+    int FFramesRead = 0;
+    // The last exchange was clean: the next Write skips the discard.
+    bool FClean = false;
     int FHostPort = 9002;
 };

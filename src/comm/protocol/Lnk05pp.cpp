@@ -155,11 +155,11 @@ bool TLnk05pp::ReadReply(const TRequest &request)
         }
         if (FinalBuffRx[1] != quint8(NetId) || FinalBuffRx[2] != request.command)
             continue;
-        if (!request.hasStatus)
-            return true;
-        if (LengthRx < FrameCodec::Overhead + 1)
+        if (request.hasStatus && LengthRx < FrameCodec::Overhead + 1)
             return false;
-        if (FinalBuffRx[3] != 0) {
+        // The answer, refused or not: the port learns the line is in step.
+        FCommPort->ReplyAccepted();
+        if (request.hasStatus && FinalBuffRx[3] != 0) {
             FLastError = StatusText(FinalBuffRx[3]);
             return false;
         }

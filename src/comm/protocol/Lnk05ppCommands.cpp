@@ -41,8 +41,12 @@ bool TLnk05pp::ReadBlockEx(TMemoryDevice memoryDevice, quint32 address, int leng
     payload.U32(address).U16(quint32(length));
     if (!Exchange({cmdReadBlockEx, payload.Length()}) || LengthRx < 12)
         return false;
-    if (BigEndian32(FinalBuffRx.data() + 3) != address)
+    if (BigEndian32(FinalBuffRx.data() + 3) != address) {
+        // Another request's answer, come late: whatever followed it goes
+        // too, so that the line is in step again for the next request.
+        FCommPort->ClearCommBuffers();
         return false;
+    }
     FReplyDataOffset = 9;
     FReplyDataLength = LengthRx - 12;
     return true;
