@@ -13,6 +13,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/settings/AutoSaveTimer.h"
+#include "model/startup/Globals.h"
 #include "model/pou/IECVariable.h"
 #include "model/pou/IECVariables.h"
 #include "project/controller/Controller.h"

@@ -833,7 +833,7 @@ void TMainForm::EndEditing()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     // A command that lets events through (a build) still works on the
-    // project: the window closes once it has ended.
+    // project: the window stays open until it has ended.
     if (FCommands.Busy()) {
         event->ignore();
         return;
