@@ -5,7 +5,10 @@
 
 TLoopWatch::TLoopWatch()
 {
-    FTick.setInterval(0);
+    // A turn every millisecond, not a spin: on one core a spinning watch
+    // would take half the core from the work it watches.
+    FTick.setTimerType(Qt::PreciseTimer);
+    FTick.setInterval(1);
     QObject::connect(&FTick, &QTimer::timeout, [this] {
         FLongest = std::max(FLongest, FSince.nsecsElapsed() / 1e6);
         FSince.restart();

@@ -7,10 +7,13 @@
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "bench/support/LargeProject.h"
 #include "ladder/ui/FrmLadder.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/settings/AutoSaveTimer.h"
+#include "model/startup/Globals.h"
 #include "model/pou/IECVariable.h"
 #include "model/pou/IECVariables.h"
 #include "project/controller/Controller.h"
@@ -23,7 +26,9 @@
 #include "support/LadderBuild.h"
 #include "support/Workbench.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QListView>
 #include <QTabWidget>
 #include <QtTest>
@@ -129,6 +134,42 @@ private slots:
         QString shown;
         program.GetCurrentVariableName(shown);
         QCOMPARE(shown, QStringLiteral("Fivve"));
+    }
+
+    // A build long enough to write its lines over many turns of the event
+    // loop: the window answers meanwhile with the build's actions off; the
+    // autosave due meanwhile leaves the project alone, and closing the
+    // window waits for the build's end.
+    void theWindowAnswersWhileALongBuildRuns()
+    {
+        TWorkbench w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.Form.get()));
+        w.Form->OpenArgument(w.File);
+        QVERIFY(w.Project());
+        TController &c = *w.Project()->Controllers()[0];
+        for (int i = 0; i < 300; ++i)
+            AddContactCoilRungs(*static_cast<TPOULadder *>(c.App()->AddPOU(kinProgram, lagLadder, false)), 5, false);
+        w.SelectController(&c);
+        const QString autosaved = w.Project()->FileName + QStringLiteral(".tmp");
+        QFile::remove(autosaved);
+
+        bool answered = false, buildOff = false, closed = true;
+        QTimer::singleShot(0, w.Form.get(), [&] {
+            answered = true;
+            buildOff = !w.Form->Action(QStringLiteral("ActionBuild"))->isEnabled();
+            if (TAutoSaveTimer *timer = AutoSaveTimer(); timer && timer->OnAutoSave)
+                timer->OnAutoSave();
+            closed = w.Form->close();
+        });
+        w.Trigger("ActionBuild");
+        QVERIFY(answered);
+        QVERIFY(buildOff);
+        QVERIFY(!closed);
+        QVERIFY(w.Project());
+        QVERIFY(!QFileInfo::exists(autosaved));
+        QVERIFY(w.Form->Action(QStringLiteral("ActionBuild"))->isEnabled());
+        const TMessageLines &lines = w.Form->Board().Lines(TMessageList::Build);
+        QVERIFY(lines.Text(lines.Count() - 1).startsWith(QStringLiteral("[%1]  0 errors").arg(c.Name())));
     }
 };
 

@@ -25,6 +25,7 @@
 #include "project/project/ProjectFile.h"
 #include "shell/commands/CatchBoundary.h"
 #include "shell/commands/ControllerServices.h"
+#include "shell/commands/LoopTurns.h"
 #include "shell/commands/ScriptsToRun.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -185,7 +187,20 @@ bool TControllerCommands::Build(TController &controller, bool goingOnline)
         return false;
     }
     TBusy busy(*this);
+    // Offline, the window keeps answering while the build writes its lines;
+    // online, its views follow the build result as the build replaces it,
+    // so they wait as before.
+    std::optional<TLoopTurns> turns;
+    if (Quiet(controller))
+        turns.emplace(LogManager());
     return build(controller, goingOnline);
+}
+
+bool TControllerCommands::Quiet(const TController &controller) const
+{
+    const TProject *project = controller.Project();
+    return project && !project->IsOnline() && !controller.IsProgrammingOnline() && !SimulatingController() &&
+           FProcess.state() == QProcess::NotRunning;
 }
 
 bool TControllerCommands::Compile(TController &controller, TPOU &pou)

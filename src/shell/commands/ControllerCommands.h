@@ -116,6 +116,10 @@ private:
     // of a peer that is gone).
     void SimulatorEnded(int exitCode, QProcess::ExitStatus status);
     TController *SimulatingController() const;
+    // Nothing of the controller's project is online, simulating or
+    // programming online: the window may turn its event loop while a
+    // command works on it.
+    bool Quiet(const TController &controller) const;
 
     TShellSupervision FSupervision;
     QProcess FProcess;

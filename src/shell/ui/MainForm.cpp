@@ -243,7 +243,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         UpdateActions();
     });
     if (TAutoSaveTimer *timer = AutoSaveTimer())
-        timer->OnAutoSave = [this] { Guarded([this] { FSession->AutoSave(); }); };
+        timer->OnAutoSave = [this] {
+            // A command that lets events through works on the project: the
+            // copy waits for the next tick.
+            if (!FCommands.Busy())
+                Guarded([this] { FSession->AutoSave(); });
+        };
     FCatalog = catalog.Take();
     SetGlobalHardware(FCatalog.get());
     SetCaption(_("Brun K7 Soft"));
@@ -827,6 +832,12 @@ void TMainForm::EndEditing()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // A command that lets events through (a build) still works on the
+    // project: the window stays open until it has ended.
+    if (FCommands.Busy()) {
+        event->ignore();
+        return;
+    }
     bool closing = false;
     Guarded([&] { closing = FSession->CloseProject(false); });
     if (!closing) {

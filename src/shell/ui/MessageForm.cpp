@@ -84,12 +84,31 @@ void TMessageForm::ShowFront(TMessageList list)
 
 void TMessageForm::ShowCurrent(TMessageList list, int row)
 {
-    QListView *view = List(list);
-    if (row < 0) {
-        view->clearSelection();
+    FFollow[int(list)] = {true, row};
+    if (FFollowing)
         return;
+    FFollowing = true;
+    QMetaObject::invokeMethod(this, &TMessageForm::FollowCurrent, Qt::QueuedConnection);
+}
+
+void TMessageForm::FollowCurrent()
+{
+    FFollowing = false;
+    for (const TMessageList list : {TMessageList::Messages, TMessageList::Build}) {
+        TFollow &follow = FFollow[int(list)];
+        if (!follow.Pending)
+            continue;
+        follow.Pending = false;
+        QListView *view = List(list);
+        const int row = follow.Row;
+        if (row < 0 || row >= FBoard.Lines(list).Count()) {
+            view->clearSelection();
+            continue;
+        }
+        const QModelIndex index = FBoard.Lines(list).index(row);
+        if (view->currentIndex() == index)
+            continue;
+        view->setCurrentIndex(index);
+        view->scrollTo(index);
     }
-    const QModelIndex index = FBoard.Lines(list).index(row);
-    view->setCurrentIndex(index);
-    view->scrollTo(index);
 }

@@ -28,9 +28,18 @@ private:
     QListView *NewList(TMessageList list);
     void ShowFront(TMessageList list);
     void ShowCurrent(TMessageList list, int row);
+    // Selects and scrolls to the rows ShowCurrent was last given.
+    void FollowCurrent();
 
     TMessageBoard &FBoard;
     QTabWidget *FPages = nullptr;
     QListView *FMessagesList = nullptr;
     QListView *FBuildList = nullptr;
+    // A build writes thousands of lines: each list follows its last
+    // selected one once per turn of the event loop, not once a line.
+    bool FFollowing = false;
+    struct TFollow {
+        bool Pending = false;
+        int Row = -1;
+    } FFollow[2];
 };
