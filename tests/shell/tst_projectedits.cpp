@@ -20,8 +20,11 @@
 #include "inspector/Inspector.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/variables/PouGridModel.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/opc/OPC.h"
 #include "model/pou/POU.h"
 #include "model/recipes/RecipeFrame.h"
@@ -274,6 +277,56 @@ private slots:
         QCOMPARE(rebuilt, 1);
         QVERIFY(!pen.Reference && !pen.Pou);
         QCOMPARE(pen.VariableName(), QStringLiteral("VELOCITY"));
+    }
+
+    // A program's own variable deleted by its grid or with its data type:
+    // the watch entry and the pen on it let go of it as for a global.
+    void deletedLocalLeavesNoWatchEntryOrPenOnIt_data()
+    {
+        QTest::addColumn<bool>("withItsType");
+        QTest::newRow("by the program's grid") << false;
+        QTest::newRow("with its data type") << true;
+    }
+    void deletedLocalLeavesNoWatchEntryOrPenOnIt()
+    {
+        QFETCH(bool, withItsType);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        c.App()->AddDataType(point);
+        TPOU *program = c.App()->Find(QStringLiteral("Program0"));
+        TVariableDeclaration local;
+        local.Name = QStringLiteral("Where");
+        local.DataType = withItsType ? point : IECDataTypes().Find(QStringLiteral("INT"));
+        program->LocalVariables()->Add(local);
+        const TIECReference *where = program->LocalVariables()->FindVariable(QStringLiteral("Where"));
+        QVERIFY(where);
+        TWatchList &watch = f.Example.Project->WatchList();
+        watch.AddTagInformed(&c, where, 1, QStringLiteral("Program0.Where"), *f.Example.Project);
+        TWatchVariable *entry = watch.FindControllerNode(&c)->Find(QStringLiteral("Program0.Where"));
+        QVERIFY(entry && entry->Reference == where);
+        TGraphItem &pen = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        pen.Reference = where;
+        pen.Pou = program;
+
+        if (withItsType) {
+            f.Example.Project->DeleteDataType(point);
+        } else {
+            TPouGridModel grid(*program, PouGrid::vgLocal);
+            int row = 0;
+            while (row < grid.TopCount() && grid.Top(row)->Data.Reference != where)
+                ++row;
+            QVERIFY(row < grid.TopCount());
+            grid.DeleteLines({row});
+        }
+        QVERIFY(!program->LocalVariables()->FindVariable(QStringLiteral("Where")));
+        QVERIFY(!entry->Reference && entry->Children.empty());
+        QVERIFY(!pen.Reference && !pen.Pou);
+        QCOMPARE(pen.ChartDataType(), dtNone);
+        if (!withItsType)
+            f.Example.Project->DeleteDataType(point);
     }
 
     void badValuesAreRefusedWhereTyped_data()

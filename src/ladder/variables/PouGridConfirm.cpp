@@ -183,6 +183,8 @@ void TPouGridModel::DeleteReference(TLine &line)
 {
     TPOUReferences *collection = Collection();
     const int at = collection ? collection->Find(line.Data.Reference) : -1;
+    if (at >= 0 && FPou.Controller())
+        FPou.Controller()->ForgetVariable(line.Data.Reference);
     line.Data.Reference = nullptr;
     if (at < 0)
         return;

@@ -158,10 +158,11 @@ void TMemoryArea::RefreshVariablesOfType(const TIECDataType *type)
     }
 }
 
-void TMemoryArea::DeleteVariablesOfType(const TIECDataType *type)
+void TMemoryArea::DeleteVariablesOfType(const TIECDataType *type,
+                                        const std::function<void(const TIECReference *)> &forget)
 {
     for (const auto &group : FGroups)
-        if (group->IsFree && group->DeleteVariablesOfType(type) > 0)
+        if (group->IsFree && group->DeleteVariablesOfType(type, forget) > 0)
             group->SetVariablesAddresses(group->InitialAddress);
 }
 

@@ -65,7 +65,7 @@ public:
     // its source text so a switch back finds the original again.
     void Translate();
     void RefreshVariablesOfType(const TIECDataType *type);
-    void DeleteVariablesOfType(const TIECDataType *type);
+    void DeleteVariablesOfType(const TIECDataType *type, const std::function<void(const TIECReference *)> &forget);
 
     // The build's checks of the variables, logged for the controller; false
     // when an error was logged. The Modbus range warnings follow the

@@ -124,8 +124,13 @@ void TIECReferences::FilterVariables(const QString &filter, QList<TIECReference 
     }
 }
 
-int TIECReferences::DeleteVariablesOfType(const TIECDataType *type)
+int TIECReferences::DeleteVariablesOfType(const TIECDataType *type,
+                                          const std::function<void(const TIECReference *)> &forget)
 {
+    if (forget)
+        for (const auto &reference : FItems)
+            if (reference->DataType() == type)
+                forget(reference.get());
     const auto before = FItems.size();
     std::erase_if(FItems, [type](const auto &reference) { return reference->DataType() == type; });
     SetModified();

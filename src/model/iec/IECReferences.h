@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     int Find(const TIECReference *reference) const;
     TIECReference *FindVariable(const QString &name) const;
     void FilterVariables(const QString &filter, QList<TIECReference *> &list) const;
-    int DeleteVariablesOfType(const TIECDataType *type);
+    // `forget` is told of each reference before it goes.
+    int DeleteVariablesOfType(const TIECDataType *type,
+                              const std::function<void(const TIECReference *)> &forget = nullptr);
     int RefreshVariablesOfType(const TIECDataType *type);
     virtual void SetVariablesAddresses(uint32_t initialAddress);
 

@@ -8,6 +8,7 @@
 class TApp;
 class TDevices;
 class TGlobalDataBlock;
+class TIECReference;
 class TNetRemote;
 class TSaveState;
 class TTask;
@@ -51,6 +52,9 @@ public:
     // What the next save of the controller's project writes beyond the
     // modified parts; none without a project.
     virtual TSaveState *SaveState() const { return nullptr; }
+    // A variable of the controller (global or a POU's own) is about to be
+    // deleted: whatever outside the model holds it lets go of it.
+    virtual void ForgetVariable(const TIECReference *) {}
 };
 
 // A box got a new GUID outside a read (a repair, a paste): the next save of

@@ -214,11 +214,15 @@ void TPOU::RefreshVariablesOfType(const TIECDataType *type)
 
 void TPOU::DeleteVariablesOfType(const TIECDataType *type)
 {
-    if (FLocalVariables && FLocalVariables->DeleteVariablesOfType(type) > 0)
+    const auto forget = [this](const TIECReference *variable) {
+        if (FController)
+            FController->ForgetVariable(variable);
+    };
+    if (FLocalVariables && FLocalVariables->DeleteVariablesOfType(type, forget) > 0)
         RefreshPage(TPouVariablesPage::LocalVariables);
-    if (FExternalVariables && FExternalVariables->DeleteVariablesOfType(type) > 0)
+    if (FExternalVariables && FExternalVariables->DeleteVariablesOfType(type, forget) > 0)
         RefreshPage(TPouVariablesPage::ExternalVariables);
-    if (FParameters && FParameters->DeleteVariablesOfType(type) > 0)
+    if (FParameters && FParameters->DeleteVariablesOfType(type, forget) > 0)
         RefreshPage(TPouVariablesPage::Parameters);
     SetModified(true);
 }

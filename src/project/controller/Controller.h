@@ -108,9 +108,9 @@ public:
     // recipes, tasks, access path, operator panel and graphs.
     void ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style, const TReplaceLog &log,
                          const QString &newName);
-    // The global variable is about to be deleted: the graphs' pens and the
+    // The variable is about to be deleted: the graphs' pens and the
     // project's watch entries let go of it (their names stay).
-    void ForgetVariable(const TIECReference *variable);
+    void ForgetVariable(const TIECReference *variable) override;
 
     // Frees the configured interface and creates one of that kind
     // (TCommInterfaceType) with its defaults.

@@ -402,7 +402,8 @@ void TProject::DeleteVariablesOfType(const TIECDataType *type)
         controller->App()->RemoveDataType(type);
         for (int p = 0; p < controller->App()->GetPOUCount(); ++p)
             controller->App()->GetItem(p)->DeleteVariablesOfType(type);
-        controller->GlobalDB()->UserArea.DeleteVariablesOfType(type);
+        controller->GlobalDB()->UserArea.DeleteVariablesOfType(
+            type, [controller](const TIECReference *variable) { controller->ForgetVariable(variable); });
     }
 }
 

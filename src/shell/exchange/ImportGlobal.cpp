@@ -596,6 +596,7 @@ void TImportGlobal::ImportUserRow(TIECGlobalVariables &group, QHash<QString, TIE
     if (isVoidRow(group)) {
         if (FData.deleteOldVariables && variable) {
             log(Format(_("Excluding variable %s"), {cell.iecName}));
+            FData.controller->ForgetVariable(variable);
             group.DeleteReference(IndexIn(group, variable));
             byIecName.remove(cell.iecName);
             group.SetModified();
