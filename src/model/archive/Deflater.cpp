@@ -12,8 +12,10 @@
 namespace {
 
 // Two workers keep up with the thread writing the documents; more only
-// crowd a busy machine. On a single core the writing thread deflates
-// itself.
+// crowd a busy machine. Like the open's readers, they are only started on
+// cores the machine leaves idle: on a single core, or on cores others keep
+// busy, the writing thread deflates itself rather than wait for workers
+// that get no core.
 constexpr int kMostWorkers = 2;
 
 // The most data waiting for the workers: a few large documents' worth,
@@ -62,7 +64,7 @@ thread_local TStream Stream;
 
 } // namespace
 
-TDeflater::TDeflater() : FMostWorkers(size_t(std::min(SpareCores(), kMostWorkers)))
+TDeflater::TDeflater() : FMostWorkers(size_t(std::min(IdleSpareCores(), kMostWorkers)))
 {
 }
 
