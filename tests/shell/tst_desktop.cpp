@@ -408,6 +408,10 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
              qPrintable(shown.join(QLatin1Char('|'))));
     // The open program's page: its grids' tabs and its edit mode.
     QCOMPARE(ladder->Panel1->tabText(0), QStringLiteral("Variáveis locais"));
+    // Its right-click menus, the ladder's and the grids'.
+    QCOMPARE(ladder->MenuItem(QStringLiteral("Copy1"))->text(), QStringLiteral("Copiar"));
+    QCOMPARE(ladder->MenuItem(QStringLiteral("Force1"))->text(), QStringLiteral("Forçar..."));
+    QCOMPARE(ladder->Panel1->PopupMenu()->actions().constFirst()->text(), QStringLiteral("Excluir linha(s)"));
     QVERIFY2(QStringList({"Inserir", "Subst."}).contains(ladder->SbPou.at(2)->text()),
              qPrintable(ladder->SbPou.at(2)->text()));
     // The pages of these two commands are Portuguese ones.
@@ -420,6 +424,7 @@ void TestDesktop::aSwitchReachesEveryOpenWindow()
              qPrintable(shown.join(QLatin1Char('|'))));
     QCOMPARE(described->Description, english);
     QCOMPARE(ladder->Panel1->tabText(0), QStringLiteral("Local Variables"));
+    QCOMPARE(ladder->MenuItem(QStringLiteral("Copy1"))->text(), QStringLiteral("Copy"));
     QVERIFY(!w.Enabled("ActionInstructionsHelp") && !w.Enabled("ActionHardwareCatalog"));
 }
 

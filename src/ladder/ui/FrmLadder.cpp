@@ -523,9 +523,12 @@ void TFrmLadder::showEvent(QShowEvent *event)
 
 void TFrmLadder::changeEvent(QEvent *event)
 {
-    // The status panels' texts (the edit mode) follow a language switch.
-    if (event->type() == QEvent::LanguageChange)
+    // The status panels' texts (the edit mode) and the right-click menus
+    // follow a language switch.
+    if (event->type() == QEvent::LanguageChange && PopupMenu2) {
         ShowStatus(false);
+        CreateMenus();
+    }
     TFrmPOU::changeEvent(event);
 }
 

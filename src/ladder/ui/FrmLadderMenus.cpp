@@ -115,6 +115,13 @@ const ILadderActions &TFrmLadder::Actions()
 
 void TFrmLadder::CreateMenus()
 {
+    // Made again on a language switch: the items' captions are the menus'
+    // own texts.
+    delete PopupMenu2;
+    delete PopupMenu3;
+    delete FContactMenu;
+    delete FCoilMenu;
+    FItems.clear();
     FContactMenu = SharedActionMenu(_("Contact"), QStringLiteral("ActionContact"));
     FCoilMenu = SharedActionMenu(_("Coil"), QStringLiteral("ActionCoil"));
 

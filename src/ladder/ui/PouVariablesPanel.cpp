@@ -96,6 +96,8 @@ QAction *TPouVariablesPanel::AddItem(const QString &name, const QString &caption
 
 void TPouVariablesPanel::CreateMenu()
 {
+    // Made again on a language switch.
+    delete PopupMenu1;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     DeleteVariable1 = AddItem(QStringLiteral("DeleteVariable1"), _("Delete Line(s)"), &TPouVariablesPanel::DeleteLines);
@@ -112,10 +114,13 @@ void TPouVariablesPanel::CreateMenu()
 
 void TPouVariablesPanel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         for (size_t kind = 0; kind < FGrids.size(); ++kind)
             if (FGrids[kind])
                 setTabText(indexOf(FGrids[kind]), _(FCaptions[kind]));
+        if (PopupMenu1)
+            CreateMenu();
+    }
     QTabWidget::changeEvent(event);
 }
 
