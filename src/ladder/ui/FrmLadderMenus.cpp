@@ -116,11 +116,11 @@ const ILadderActions &TFrmLadder::Actions()
 void TFrmLadder::CreateMenus()
 {
     // Made again on a language switch: the items' captions are the menus'
-    // own texts.
-    delete PopupMenu2;
-    delete PopupMenu3;
-    delete FContactMenu;
-    delete FCoilMenu;
+    // own texts. The old menus go later: the switch is still sending its
+    // event to every top-level window, menus included.
+    for (QMenu *old : {PopupMenu2, PopupMenu3, FContactMenu, FCoilMenu})
+        if (old)
+            old->deleteLater();
     FItems.clear();
     FContactMenu = SharedActionMenu(_("Contact"), QStringLiteral("ActionContact"));
     FCoilMenu = SharedActionMenu(_("Coil"), QStringLiteral("ActionCoil"));

@@ -96,8 +96,10 @@ QAction *TPouVariablesPanel::AddItem(const QString &name, const QString &caption
 
 void TPouVariablesPanel::CreateMenu()
 {
-    // Made again on a language switch.
-    delete PopupMenu1;
+    // Made again on a language switch; the old one goes later, as the
+    // switch is still sending its event to every top-level window.
+    if (PopupMenu1)
+        PopupMenu1->deleteLater();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     DeleteVariable1 = AddItem(QStringLiteral("DeleteVariable1"), _("Delete Line(s)"), &TPouVariablesPanel::DeleteLines);
