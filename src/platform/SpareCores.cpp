@@ -24,8 +24,12 @@ int IdleSpareCores()
     std::fclose(file);
     if (!read)
         return spare;
-    // The count runnable includes the calling thread.
-    const long others = std::lround(std::min(averaged, double(std::max(running - 1, 0))));
+    // The count runnable includes the calling thread. The larger of the two
+    // counts: a load that has just begun shows in the runnable count long
+    // before the average, and workers started into it only wait for cores
+    // while the caller could have done their work alone; one that has just
+    // ended costs at most an open or a save done on one core.
+    const long others = std::lround(std::max(averaged, double(std::max(running - 1, 0))));
     const long online = std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L);
     return int(std::clamp<long>(online - 1 - others, 0, spare));
 }

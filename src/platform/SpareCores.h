@@ -7,8 +7,7 @@
 int SpareCores();
 
 // Of those, the ones the machine leaves idle now: the cores no other
-// runnable thread wants, by the smaller of the count runnable this moment
-// and the last minute's load average (the one settles a burst, the other
-// a load that just ended). On a loaded machine a worker only takes a core
-// from someone else and pays for the hand-over.
+// runnable thread wants, by the larger of the count runnable this moment
+// and the last minute's load average. On a loaded machine a worker only
+// takes a core from someone else and pays for the hand-over.
 int IdleSpareCores();
