@@ -195,13 +195,8 @@ int RunChild(TGlobalHardware &catalog, const QStringList &arguments)
 
 TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), QLatin1String(cores), QString::number(scale.Pous),
-                 QString::number(scale.Rungs), QString::number(scale.Globals)});
     TFigures figures;
-    if (!child.waitForFinished(-1) || child.exitCode() != 0 || !FromLine(child.readAllStandardOutput(), figures))
+    if (!FromLine(MeasuringChildLine(cores, scale), figures))
         throw K7Exception(QStringLiteral("a measuring run failed"));
     return figures;
 }

@@ -12,6 +12,7 @@
 #include "app/ApplicationIdentity.h"
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
+#include "bench/support/DrawnWatch.h"
 #include "bench/support/StartFigures.h"
 #include "platform/K7Exception.h"
 #include "platform/LocalTimeZone.h"
@@ -29,7 +30,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -47,32 +47,14 @@ constexpr int KLimitMs = 60000;
 // it, the line KDrawn goes out with the processor time and the page faults
 // so far, and the workbench ends. It watches the whole application: the
 // main window does not exist before the start runs.
-class TDrawnWatch : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !FSeen && IsFilledTree(watched)) {
-            FSeen = true;
-            // Posted: it runs once this paint is done.
-            QTimer::singleShot(0, [] {
-                PrintStartDrawn();
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool IsFilledTree(QObject *watched)
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *form = widget ? qobject_cast<TMainForm *>(widget->window()) : nullptr;
-        return form && form->Manager() && widget == form->Manager()->Tree()->viewport() &&
-               !form->TreeModel().Root()->Children.empty();
-    }
-
-    bool FSeen = false;
-};
+// The workbench's project tree, once it shows the project.
+bool IsFilledTree(QObject *watched)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    auto *form = widget ? qobject_cast<TMainForm *>(widget->window()) : nullptr;
+    return form && form->Manager() && widget == form->Manager()->Tree()->viewport() &&
+           !form->TreeModel().Root()->Children.empty();
+}
 
 // The started process: the workbench's start as the program runs it, with
 // the project and the splash's pause given.
@@ -86,7 +68,7 @@ int RunChild(int argc, char *argv[])
     const TPluginPreload preload; // as in main()
     SetApplicationIdentity();
     const QStringList arguments = app.arguments();
-    TDrawnWatch watch;
+    TDrawnWatch watch(IsFilledTree);
     app.installEventFilter(&watch);
     try {
         WireCore();

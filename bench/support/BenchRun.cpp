@@ -6,6 +6,7 @@
 #include "hardware/catalog/GlobalHardware.h"
 #include "ladder/pou/POULadder.h"
 #include "model/log/LogManager.h"
+#include "platform/K7Exception.h"
 #include "platform/Paths.h"
 #include "platform/SpareCores.h"
 #include "project/controller/Controllers.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
@@ -147,4 +149,16 @@ TExampleBench::~TExampleBench() = default;
 TController &TExampleBench::Controller(int index) const
 {
     return *FProject->Controllers()[index];
+}
+
+QByteArray MeasuringChildLine(const char *cores, const TLargeProjectScale &scale)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QLatin1String(cores), QString::number(scale.Pous),
+                 QString::number(scale.Rungs), QString::number(scale.Globals)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        throw K7Exception(QStringLiteral("a measuring run failed"));
+    return child.readAllStandardOutput();
 }

@@ -43,6 +43,11 @@ private:
     cpu_set_t FAllowed;
 };
 
+// Runs this benchmark again in a process of its own that measures one run
+// ("--child", the cores given, the scale) and gives the line it printed.
+// Raises K7Exception when the run fails.
+QByteArray MeasuringChildLine(const char *cores, const TLargeProjectScale &scale);
+
 // The cores this process may use.
 int AllowedCores();
 
