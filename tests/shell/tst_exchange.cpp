@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace K7Test;
@@ -110,6 +111,32 @@ QByteArray Workbook(const QList<std::pair<QString, QString>> &sheets)
         text += QStringLiteral("<Worksheet ss:Name=\"") + TExportGlobal::escapeXml(name) +
                 QStringLiteral("\"><Table>\n") + rows + QStringLiteral("</Table></Worksheet>\n");
     return ToCp1252(text + QStringLiteral("</Workbook>\n"));
+}
+
+bool CalcIsInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() &&
+           QFile::exists(QStringLiteral("/usr/bin/python3"));
+}
+
+// The workbook opened in LibreOffice Calc, edited (SHEET!CELL=TEXT) and
+// saved in its own format, by tests/shell/calc_edit.py; empty when Calc
+// failed (its errors are printed).
+QByteArray SavedByCalc(const QByteArray &workbook, const QStringList &edits)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("vars.xls"));
+    const QString target = dir.filePath(QStringLiteral("calc.xls"));
+    if (!WriteFile(source, workbook))
+        return {};
+    QProcess calc;
+    calc.start(QStringLiteral("/usr/bin/python3"),
+               QStringList{QStringLiteral(K7_SOURCE_DIR "/tests/shell/calc_edit.py"), source, target} + edits);
+    if (!calc.waitForFinished(300000) || calc.exitCode() != 0) {
+        qWarning("%s", calc.readAllStandardError().constData());
+        return {};
+    }
+    return ReadFile(target);
 }
 
 struct TImportRun {
@@ -293,7 +320,7 @@ private slots:
         QVERIFY(bytes.contains("<Worksheet ss:Name=\"WORD,INT\">"));
         QVERIFY(bytes.contains("ss:ExpandedRowCount=\"5\""));
         QVERIFY(bytes.contains("A &amp; B &amp; C"));
-        QVERIFY(bytes.contains("x &lt; y &gt; z &quot;q&quot; &apos;a&apos; \x80"));
+        QVERIFY(bytes.contains("x &lt; y &gt; z &quot;q&quot; &apos;a&apos; &#8364;"));
         for (const char *cell : {">0100<", ">0102<", ">0104<", ">0106<", ">50<", ">51<", ">52<", ">53<"})
             QVERIFY2(bytes.contains(cell), cell);
     }
@@ -373,21 +400,12 @@ private slots:
         QCOMPARE(exported, ReadFile(Fixture(QStringLiteral("exchange/datablock.xls"))));
         QByteArray saved = ReadFile(Fixture(QStringLiteral("exchange/calc-saved.xls")));
         if (live) {
-            const QString python = QStringLiteral("/usr/bin/python3");
-            if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || !QFile::exists(python))
+            if (!CalcIsInstalled())
                 QSKIP("LibreOffice is not installed");
-            QTemporaryDir dir;
-            const QString source = dir.filePath(QStringLiteral("vars.xls"));
-            const QString target = dir.filePath(QStringLiteral("calc.xls"));
-            QVERIFY(WriteFile(source, exported));
-            QProcess calc;
-            calc.start(python,
-                       {QStringLiteral(K7_SOURCE_DIR "/tests/shell/calc_edit.py"), source, target,
-                        "DATA_BLOCK!B2=Message", "DATA_BLOCK!E5=7", "DATA_BLOCK!A10=%MA4", "DATA_BLOCK!B10=Extra",
-                        "DATA_BLOCK!C10=STRING[8]", "DATA_BLOCK!D10=NON RETAIN", "DATA_BLOCK!E10=hello"});
-            QVERIFY(calc.waitForFinished(300000));
-            QVERIFY2(calc.exitCode() == 0, calc.readAllStandardError().constData());
-            saved = ReadFile(target);
+            saved = SavedByCalc(exported, {"DATA_BLOCK!B2=Message", "DATA_BLOCK!E5=7", "DATA_BLOCK!A10=%MA4",
+                                           "DATA_BLOCK!B10=Extra", "DATA_BLOCK!C10=STRING[8]",
+                                           "DATA_BLOCK!D10=NON RETAIN", "DATA_BLOCK!E10=hello"});
+            QVERIFY(!saved.isEmpty());
         }
         QVERIFY(saved.contains("<ss:Worksheet"));
         QCOMPARE(TImportGlobal::WorksheetNames(saved), TImportGlobal::WorksheetNames(exported));
@@ -751,13 +769,56 @@ private slots:
         QCOMPARE(group.FindVariable(accepted.first())->Name(), QStringLiteral("Good"));
     }
 
+    // A workbook Windows programs wrote: the euro sign as its Windows-1252
+    // byte, though the file says ISO-8859-1.
     void windowsCharactersSurvive()
     {
         TController &controller = Bare();
         TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
-        Import(controller, Workbook({{"WORD", Heading() + Row({"%MW1", "Price", "WORD", "RETAIN", "", "5 \u20AC"})}}),
-               {"WORD"});
+        const QString row = Row({"%MW1", "Price", "WORD", "RETAIN", "", "5 \u20AC"});
+        const QByteArray workbook = Workbook({{"WORD", Heading() + QString(row).replace("&#8364;", "\u20AC")}});
+        QVERIFY(workbook.contains("5 \x80"));
+        Import(controller, workbook, {"WORD"});
         QCOMPARE(words.GetItem(0)->Description, QStringLiteral("5 \u20AC"));
+    }
+
+    // Characters ISO-8859-1 lacks leave the export as character
+    // references, so a standard XML reader, and LibreOffice Calc where it
+    // is installed, read them as they were; what Calc saves imports back.
+    void charactersLatin1LacksTravel_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("XML reader") << false;
+        QTest::newRow("Calc now") << true;
+    }
+    void charactersLatin1LacksTravel()
+    {
+        QFETCH(bool, live);
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        Import(controller, Workbook({{"WORD", Heading() + Row({"%MW1", "Price", "WORD", "RETAIN", "", ""})}}),
+               {"WORD"});
+        const QString description = QStringLiteral("5 \u20AC \u2013 10 k\u03A9 \U0001D70B");
+        words.GetItem(0)->Description = description;
+        const QByteArray exported = TExportGlobal(controller).Workbook();
+        if (!live) {
+            QStringList texts;
+            QXmlStreamReader reader(exported);
+            while (!reader.atEnd())
+                if (reader.readNext() == QXmlStreamReader::Characters)
+                    texts << reader.text().toString();
+            QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+            QVERIFY2(texts.contains(description), qPrintable(texts.join(QLatin1Char('|'))));
+            return;
+        }
+        if (!CalcIsInstalled())
+            QSKIP("LibreOffice is not installed");
+        const QByteArray saved = SavedByCalc(exported, {});
+        QVERIFY(!saved.isEmpty());
+        words.GetItem(0)->Description.clear();
+        const TImportRun run = Import(controller, saved, {"WORD"});
+        QVERIFY2(run.Data.errors.isEmpty(), qPrintable(run.Data.errors.join('\n')));
+        QCOMPARE(words.GetItem(0)->Description, description);
     }
 
     // A cell's text is taken from its "Data" element only when that is the

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +77,26 @@ const TIECGlobalVariables *GroupOf(const TController &controller, const IIOVaria
     return controller.GlobalDB()->IOArea.FindGlobalVariables(set.Id());
 }
 
+// The workbook declares ISO-8859-1, which spreadsheet programs and XML
+// readers take at its word: a character it lacks (a euro sign, an ohm, a
+// dash typed on Windows) goes as a character reference, which every reader
+// resolves, instead of a Windows-1252 byte read as a control character or
+// a '?' that loses it.
+bool OutsideLatin1(char32_t code)
+{
+    return code > 0xFF || (code >= 0x80 && code < 0xA0);
+}
+
+QString ReferLatin1Strangers(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return OutsideLatin1(c.unicode()); }))
+        return text;
+    QString referred;
+    for (const char32_t code : text.toUcs4())
+        referred += OutsideLatin1(code) ? QStringLiteral("&#%1;").arg(quint32(code)) : QString(QChar(code));
+    return referred;
+}
+
 } // namespace
 
 TExportGlobal::TExportGlobal(TController &controller) : controller(controller)
@@ -90,7 +111,7 @@ QString TExportGlobal::escapeXml(const QString &text)
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     escaped.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    return escaped;
+    return ReferLatin1Strangers(escaped);
 }
 
 QString TExportGlobal::SpreadsheetFileName(const QString &chosen)
