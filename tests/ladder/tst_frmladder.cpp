@@ -4,13 +4,16 @@
 // view.
 
 #include "ladder/editor/LadderEditor.h"
+#include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/pou/POULadder.h"
+#include "ladder/ui/EditParam.h"
 #include "ladder/ui/FrmLadder.h"
 #include "ladder/ui/PouGridView.h"
 #include "ladder/ui/PouVariablesPanel.h"
 #include "ladder/variables/PouGridModel.h"
 #include "support/ExampleLadder.h"
 #include "support/LadderBuild.h"
+#include "support/ManualClock.h"
 #include "support/PlainLadderWindows.h"
 
 #include <QApplication>
@@ -135,6 +138,45 @@ private slots:
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(3, bar->height() / 2));
         QCOMPARE(editor.HScrollPos(), 0);
         QVERIFY(editor.Layout().InitialPowerx > 0);
+    }
+
+    // An operand opened at a pin left of the window's left edge, the rungs
+    // scrolled sideways: the rungs scroll back so that the editor shows
+    // whole. It opened cut, the text typed into it hidden.
+    void operandEditorOpensWhole()
+    {
+        TWindowFixture f;
+        f.host.resize(400, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        TLadderEditor &editor = f.form->Editor();
+        TPOULadder &pou = *f.example.Program;
+        QWidget *area = f.form->CodeArea();
+        // The cursor onto the timer, the rungs then scrolled by the bar's
+        // right arrow until the box stands at the left edge.
+        QTest::keyClick(area, Qt::Key_Down);
+        for (int i = 0; i < 10 && !dynamic_cast<TLadderComplexBlock *>(pou.Cursor.FLadderBlock); ++i)
+            QTest::keyClick(area, Qt::Key_Right);
+        QVERIFY(dynamic_cast<TLadderComplexBlock *>(pou.Cursor.FLadderBlock));
+        QScrollBar *bar = f.form->SbHorizontal;
+        QTRY_VERIFY(bar->isVisible());
+        const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rightArrow);
+        const int scrolled = editor.HScrollPos();
+        QVERIFY(scrolled > 0);
+        // Enter edits the instance name; Down goes on to the first pin.
+        TManualClock clock;
+        QTest::keyClick(area, Qt::Key_Return);
+        QTRY_VERIFY(f.form->EditParam->isVisible());
+        clock.Pass(1000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTRY_VERIFY(f.form->EditParam->isVisible());
+        QCOMPARE(pou.IndexEditParam, 0);
+        const QRect shown = f.form->EditParam->geometry();
+        QVERIFY2(shown.left() >= 0 && shown.right() < area->width(),
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(shown.left()).arg(shown.right()).arg(area->width())));
+        QVERIFY(editor.HScrollPos() < scrolled);
+        QCOMPARE(bar->value(), editor.HScrollPos());
     }
 
     void pageKeysMoveTheCurrentRung()

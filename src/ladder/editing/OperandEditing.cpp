@@ -190,9 +190,21 @@ void TOperandEditing::EditCurrentBlock(bool refreshText)
     QString text;
     if (!CurrentField(*block, rect, text))
         return;
+    if (rect.x() < 0 && ScrollFieldIntoView(rect.x()) && !CurrentField(*block, rect, text))
+        return;
     if (refreshText)
         FControl->SetText(text);
     PositionEditParam(rect);
+}
+
+bool TOperandEditing::ScrollFieldIntoView(int left)
+{
+    TLadderEditor &editor = FEditing.Editor();
+    const int stepx = editor.Layout().Metrics().Stepx;
+    const int before = editor.HScrollPos();
+    editor.SetHScrollPos(before - (stepx - 1 - left) / stepx);
+    editor.LayOut();
+    return editor.HScrollPos() != before;
 }
 
 void TOperandEditing::PositionEditParam(const QRect &rect)

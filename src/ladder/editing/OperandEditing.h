@@ -74,6 +74,10 @@ private:
     void StoreConnectorOperand(TLadderComplexBlock &box, const QString &text);
     void MoveOn(bool fromEditor, int key, const TLadderComplexBlock &box);
     void DetermineNewScrollPositionByEditParam(const TLadderComplexBlock &box);
+    // Scrolls the rungs right so that a field whose left edge stands
+    // `left` (< 0) pixels off the code area shows whole: opened there, the
+    // editor hid the text typed into it. True when the rungs moved.
+    bool ScrollFieldIntoView(int left);
     void RefreshBlockWidth(TLadderBlock &block);
     QString Corrected(const QString &text) const;
 
