@@ -112,7 +112,7 @@ bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
         const TLadderBlocks &elements = pou->Rungs.Items(i)->LadderBlocks;
         for (int n = 0; n < elements.Count(); ++n) {
-            auto *box = dynamic_cast<TLadderComplexBlock *>(elements.Items(n));
+            TLadderComplexBlock *box = AsComplexBlock(elements.Items(n));
             if (!box)
                 continue;
             try {

@@ -418,7 +418,7 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
 void TRungTranslator::RaiseFBCounters(const TRung &rung)
 {
     for (TLadderBlock *element : rung.LadderBlocks) {
-        const auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
+        const TLadderFunctionBlock *box = AsFunctionBlock(element);
         if (!box || box->Owner != loSystem || box->MaximumId < 0 || box->MaximumId >= TBuildResult::FBCounterCount)
             continue;
         const int index = BoxIndex(*box);
