@@ -33,7 +33,7 @@ TLadderBlockStyle ElementStyle(const TCompound *block)
 void AppendElement(QString &text, QLatin1StringView word, const TCompound *block)
 {
     text += word;
-    text += block->FSimpleBlock->ToString();
+    block->FSimpleBlock->AppendString(text);
 }
 
 bool StartsLoad(const TLadderBlock *block)
