@@ -26,10 +26,21 @@ QByteArray ToCp1252(const QString &text)
 {
     // One byte a character, written in place.
     QByteArray out(text.size(), Qt::Uninitialized);
-    char *next = out.data();
-    for (QChar ch : text) {
-        const int b = Encode(ch.unicode());
-        *next++ = char(b < 0 ? '?' : b);
+    WriteCp1252(text, out.data());
+    return out;
+}
+
+char *WriteCp1252(QStringView text, char *out)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        // ASCII, nearly all a build writes, maps to itself.
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        const int b = Encode(c);
+        *out++ = char(b < 0 ? '?' : b);
     }
     return out;
 }

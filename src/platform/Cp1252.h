@@ -7,6 +7,10 @@
 // passwords and everything the original platform kept in the system code
 // page. Characters without a Windows-1252 code become '?'.
 QByteArray ToCp1252(const QString &text);
+// Writes the text's Windows-1252 bytes, one a character, from `out` on;
+// returns the end of what it wrote. For a file made of many texts, written
+// into one buffer.
+char *WriteCp1252(QStringView text, char *out);
 QString FromCp1252(const QByteArray &bytes);
 // True when every character of the text has a Windows-1252 code.
 bool IsCp1252(const QString &text);

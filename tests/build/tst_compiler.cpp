@@ -120,8 +120,8 @@ private slots:
         TTokenList list(
             {QStringLiteral("ld opened_contact X"), QString(), QStringLiteral("END_LINE"), QStringLiteral("a  b")});
         QStringList seen;
-        for (QString t = list.GetToken(); !t.isNull(); t = list.GetToken())
-            seen << (t.isEmpty() ? QStringLiteral("<empty>") : t);
+        for (QStringView t = list.GetToken(); !t.isNull(); t = list.GetToken())
+            seen << (t.isEmpty() ? QStringLiteral("<empty>") : t.toString());
         QCOMPARE(seen, QStringList({"ld", "opened_contact", "X", "END_LINE", "a", "<empty>", "b"}));
     }
 

@@ -2,64 +2,85 @@
 
 #include "build/compiler/CodeWords.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
 
 struct TOperatorWord {
-    const char *Keyword;
+    QLatin1StringView Keyword;
     uint16_t Word;
 };
 
 // In the order of TILOperator.
-const TOperatorWord Operators[] = {
-    {"LD", NoCodeWord},
-    {"AND", NoCodeWord},
-    {"OR", NoCodeWord},
-    {"OUT_LD", NoCodeWord},
-    {"OUT_AND", NoCodeWord},
-    {"OUT_OR", NoCodeWord},
-    {"OUT_END", NoCodeWord},
-    {"OUT_OR_END", NoCodeWord},
-    {"ANDLD", CodeWords::AndLoad},
-    {"ORLD", CodeWords::OrLoad},
-    {"END_LINE", CodeWords::EndLine},
-    {"FUNCTION", CodeWords::UserFunction},
-    {"FUNCTION_END", CodeWords::UserFunction},
-    {"FUNCTION_BLOCK", CodeWords::UserFunctionBlock},
-    {"FUNCTION_BLOCK_END", CodeWords::UserFunctionBlock},
-    {"JUMP", CodeWords::Jump},
-    {"CALL", CodeWords::Call},
-    {"RETURN", CodeWords::Return},
-    {"LABEL", NoCodeWord},
-    {"CALL_END", CodeWords::Call},
-    {"JUMP_END", CodeWords::Jump},
+constexpr TOperatorWord Operators[] = {
+    {QLatin1StringView("LD"), NoCodeWord},
+    {QLatin1StringView("AND"), NoCodeWord},
+    {QLatin1StringView("OR"), NoCodeWord},
+    {QLatin1StringView("OUT_LD"), NoCodeWord},
+    {QLatin1StringView("OUT_AND"), NoCodeWord},
+    {QLatin1StringView("OUT_OR"), NoCodeWord},
+    {QLatin1StringView("OUT_END"), NoCodeWord},
+    {QLatin1StringView("OUT_OR_END"), NoCodeWord},
+    {QLatin1StringView("ANDLD"), CodeWords::AndLoad},
+    {QLatin1StringView("ORLD"), CodeWords::OrLoad},
+    {QLatin1StringView("END_LINE"), CodeWords::EndLine},
+    {QLatin1StringView("FUNCTION"), CodeWords::UserFunction},
+    {QLatin1StringView("FUNCTION_END"), CodeWords::UserFunction},
+    {QLatin1StringView("FUNCTION_BLOCK"), CodeWords::UserFunctionBlock},
+    {QLatin1StringView("FUNCTION_BLOCK_END"), CodeWords::UserFunctionBlock},
+    {QLatin1StringView("JUMP"), CodeWords::Jump},
+    {QLatin1StringView("CALL"), CodeWords::Call},
+    {QLatin1StringView("RETURN"), CodeWords::Return},
+    {QLatin1StringView("LABEL"), NoCodeWord},
+    {QLatin1StringView("CALL_END"), CodeWords::Call},
+    {QLatin1StringView("JUMP_END"), CodeWords::Jump},
 };
 
 // In the order of TILOperand.
-const char *const Operands[] = {"OPENED_CONTACT",
-                                "CLOSED_CONTACT",
-                                "POSITIVE_TRANSITION_CONTACT",
-                                "NEGATIVE_TRANSITION_CONTACT",
-                                "COIL",
-                                "NEGATED_COIL",
-                                "SET_COIL",
-                                "RESET_COIL",
-                                "POSITIVE_TRANSITION_COIL",
-                                "NEGATIVE_TRANSITION_COIL",
-                                "SET_RESET_COIL"};
+constexpr QLatin1StringView Operands[] = {
+    QLatin1StringView("OPENED_CONTACT"),
+    QLatin1StringView("CLOSED_CONTACT"),
+    QLatin1StringView("POSITIVE_TRANSITION_CONTACT"),
+    QLatin1StringView("NEGATIVE_TRANSITION_CONTACT"),
+    QLatin1StringView("COIL"),
+    QLatin1StringView("NEGATED_COIL"),
+    QLatin1StringView("SET_COIL"),
+    QLatin1StringView("RESET_COIL"),
+    QLatin1StringView("POSITIVE_TRANSITION_COIL"),
+    QLatin1StringView("NEGATIVE_TRANSITION_COIL"),
+    QLatin1StringView("SET_RESET_COIL"),
+};
+
+// Longer than any keyword of either table.
+constexpr qsizetype KeywordRoom = 32;
+
+// The token upper-cased into `upper` when it is ASCII (what the rung
+// translator writes) and fits; false otherwise.
+bool AsciiUpper(QStringView token, char (&upper)[KeywordRoom])
+{
+    if (token.size() > KeywordRoom)
+        return false;
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        const char16_t c = token[i].unicode();
+        if (c >= 0x80)
+            return false;
+        upper[i] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    return true;
+}
 
 // The index of the keyword the token reads as once upper-cased; -1 when
-// none. An ASCII token, what the rung translator writes, is compared as
-// it stands.
-template <typename TKeywordOf> int KeywordIndex(const QString &token, int count, TKeywordOf keywordOf)
+// none. The assembler asks for every token of every rung: an ASCII token
+// is upper-cased in place and compared byte for byte, any other the
+// Unicode way.
+template <typename TKeywordOf> int KeywordIndex(QStringView token, int count, TKeywordOf keywordOf)
 {
-    const bool ascii = std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const QString upper = ascii ? QString() : token.toUpper();
+    char upper[KeywordRoom];
+    const bool ascii = AsciiUpper(token, upper);
+    const QString unicodeUpper = ascii ? QString() : token.toString().toUpper();
     for (int i = 0; i < count; ++i) {
-        const QLatin1StringView keyword(keywordOf(i));
-        if (ascii ? token.compare(keyword, Qt::CaseInsensitive) == 0 : upper == keyword)
+        const QLatin1StringView keyword = keywordOf(i);
+        if (ascii ? keyword == QLatin1StringView(upper, token.size()) : unicodeUpper == keyword)
             return i;
     }
     return -1;
@@ -67,7 +88,7 @@ template <typename TKeywordOf> int KeywordIndex(const QString &token, int count,
 
 } // namespace
 
-bool LoadOperator(const QString &token, TILOperator &op)
+bool LoadOperator(QStringView token, TILOperator &op)
 {
     const int i = KeywordIndex(token, int(std::size(Operators)), [](int i) { return Operators[i].Keyword; });
     if (i < 0)
@@ -86,7 +107,7 @@ bool IsOutputOperator(TILOperator op)
     return op >= iloOutLd && op <= iloOutEndOr;
 }
 
-bool LoadOperand(const QString &token, TILOperator op, TILOperand &operand)
+bool LoadOperand(QStringView token, TILOperator op, TILOperand &operand)
 {
     const int i = KeywordIndex(token, int(std::size(Operands)), [](int i) { return Operands[i]; });
     if (i < 0)
@@ -112,11 +133,11 @@ uint16_t LogicWord(TILOperator op, TILOperand operand)
 
 QString OperatorKeyword(TILOperator op)
 {
-    return QLatin1String(Operators[op].Keyword);
+    return Operators[op].Keyword;
 }
 
 void PutCodeWord(QByteArray &code, uint32_t word)
 {
-    code.append(char(word & 0xFF));
-    code.append(char((word >> 8) & 0xFF));
+    const char bytes[2] = {char(word & 0xFF), char((word >> 8) & 0xFF)};
+    code.append(bytes, 2);
 }

@@ -51,11 +51,11 @@ inline constexpr uint16_t NoCodeWord = CodeWords::None;
 inline constexpr uint16_t EndOfCodeWord = CodeWords::EndOfCode;
 
 // Keyword to operator, any letter case; false for another token.
-bool LoadOperator(const QString &token, TILOperator &op);
+bool LoadOperator(QStringView token, TILOperator &op);
 // Keyword to operand, any letter case; false when the keyword is unknown or
 // outside the operator's group (contacts for LD/AND/OR, coils for the five
 // output operators).
-bool LoadOperand(const QString &token, TILOperator op, TILOperand &operand);
+bool LoadOperand(QStringView token, TILOperator op, TILOperand &operand);
 // The operator's own code word; NoCodeWord when it has none.
 uint16_t OperatorWord(TILOperator op);
 // The code word of a contact or coil instruction; NoCodeWord for a pair

@@ -112,7 +112,7 @@ bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
         const TLadderBlocks &elements = pou->Rungs.Items(i)->LadderBlocks;
         for (int n = 0; n < elements.Count(); ++n) {
-            auto *box = dynamic_cast<TLadderComplexBlock *>(elements.Items(n));
+            TLadderComplexBlock *box = AsComplexBlock(elements.Items(n));
             if (!box)
                 continue;
             try {
@@ -187,7 +187,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         result = false;
         state = stError;
     };
-    for (QString token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
+    for (QStringView token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
         currentLineNumber = lineCounter;
         if (inComment) {
             inComment = token != QLatin1String("*)");
@@ -218,7 +218,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         case stOperator:
             if (!LoadOperator(token, op)) {
-                fail(Format(_("Waiting for operator but %s found"), {token}));
+                fail(Format(_("Waiting for operator but %s found"), {token.toString()}));
                 break;
             }
             switch (op) {
@@ -253,7 +253,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         case stOperand: {
             TILOperand operand;
             if (!LoadOperand(token, op, operand)) {
-                fail(Format(_("Operand %s not allowed at this point"), {token}));
+                fail(Format(_("Operand %s not allowed at this point"), {token.toString()}));
                 break;
             }
             PutCodeWord(code, LogicWord(op, operand));
@@ -261,10 +261,10 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         }
         case stFunctionName:
-            block = LoadFunction(token);
+            block = LoadFunction(token.toString());
             instanceName.clear();
             if (!block) {
-                fail(Format(_("Function %s not found"), {token}));
+                fail(Format(_("Function %s not found"), {token.toString()}));
                 break;
             }
             params.clear();
@@ -272,7 +272,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         case stBlockName: {
             QString msg;
-            block = LoadFunctionBlock(token, instanceName, msg);
+            block = LoadFunctionBlock(token.toString(), instanceName, msg);
             if (!block) {
                 fail(msg);
                 break;
@@ -283,14 +283,14 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
         }
         case stOpenParenthesis:
             if (token != QLatin1String("(")) {
-                fail(Format(_("Waiting '(' but '%s' found"), {token}));
+                fail(Format(_("Waiting '(' but '%s' found"), {token.toString()}));
                 break;
             }
             state = stParameters;
             break;
         case stParameters:
             if (token != QLatin1String(")")) {
-                if (!LoadBlockParameter(token, params))
+                if (!LoadBlockParameter(token.toString(), params))
                     result = false;
                 break;
             }
@@ -311,8 +311,9 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         case stLogicParameter:
             try {
-                const uint32_t address = LoadLogicParameter(op, token);
-                OutputAddress(op, address, token, code, links);
+                const QString name = token.toString();
+                const uint32_t address = LoadLogicParameter(op, name);
+                OutputAddress(op, address, name, code, links);
                 state = stOperator;
             } catch (const K7Exception &e) {
                 // An operand the lookup reported already is not reported

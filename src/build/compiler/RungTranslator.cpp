@@ -33,7 +33,7 @@ TLadderBlockStyle ElementStyle(const TCompound *block)
 void AppendElement(QString &text, QLatin1StringView word, const TCompound *block)
 {
     text += word;
-    text += block->FSimpleBlock->ToString();
+    block->FSimpleBlock->AppendString(text);
 }
 
 bool StartsLoad(const TLadderBlock *block)
@@ -192,15 +192,21 @@ void Relink(TLadderBlock *neighbour, TLadderBlock *from, TLadderBlock *to, TLadd
         neighbour->*second = to;
 }
 
-// The compound copy of a rung and its reductions. The copies live as long
-// as the reduction: a merge only takes the pair it merged out of the list.
-class TReduction {
+} // namespace
+
+// The compound copy of a rung and its reductions. The copies live until the
+// next rung starts: a merge only takes the pair it merged out of the list.
+// The storage stays from rung to rung: a POU's rungs are translated one
+// after the other.
+class TRungReduction {
 public:
-    explicit TReduction(const TRung &rung)
+    void Start(const TRung &rung)
     {
+        FBlocks.clear();
+        FStore.clear();
         // Each element and its copy, by element, for the links.
-        std::vector<std::pair<const TLadderBlock *, TCompound *>> wrap;
-        wrap.reserve(size_t(rung.LadderBlocks.Count()));
+        std::vector<std::pair<const TLadderBlock *, TCompound *>> &wrap = FWrap;
+        wrap.clear();
         for (TLadderBlock *element : rung.LadderBlocks) {
             TCompound *compound = Add();
             compound->FSimpleBlock = element;
@@ -228,7 +234,7 @@ public:
     bool SolveSimpleSeries()
     {
         bool any = false;
-        while (ScanOnce(&TReduction::SeriesFrom))
+        while (ScanOnce(&TRungReduction::SeriesFrom))
             any = true;
         return any;
     }
@@ -236,14 +242,14 @@ public:
     bool SolveSimpleParallels()
     {
         bool any = false;
-        while (ScanOnce(&TReduction::ParallelFrom))
+        while (ScanOnce(&TRungReduction::ParallelFrom))
             any = true;
         return any;
     }
 
 private:
     // One scan; true when a starting block merged (the caller scans again).
-    bool ScanOnce(bool (TReduction::*from)(TLadderBlock *))
+    bool ScanOnce(bool (TRungReduction::*from)(TLadderBlock *))
     {
         for (TLadderBlock *block : FBlocks)
             AsCompound(block)->FComputed = false;
@@ -331,7 +337,10 @@ private:
 
     std::deque<TCompound> FStore;
     std::vector<TLadderBlock *> FBlocks;
+    std::vector<std::pair<const TLadderBlock *, TCompound *>> FWrap;
 };
+
+namespace {
 
 // The text of a rung made of one element.
 QString SingleElementText(const TLadderBlock &element, QString &error)
@@ -370,6 +379,13 @@ QString LineHeading(int number)
 
 } // namespace
 
+TRungTranslator::TRungTranslator(TBuildResult *build, const TPOU *pou)
+    : FBuild(build), FPou(pou), FReduction(std::make_unique<TRungReduction>())
+{
+}
+
+TRungTranslator::~TRungTranslator() = default;
+
 QString TRungTranslator::RungText(const TRung &rung, QString &error)
 {
     if (rung.LadderBlocks.Count() == 0) {
@@ -388,7 +404,8 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
     if (FBuild)
         RaiseFBCounters(rung);
 
-    TReduction reduction(rung);
+    TRungReduction &reduction = *FReduction;
+    reduction.Start(rung);
     while (reduction.Count() > 1) {
         const bool series = reduction.SolveSimpleSeries();
         const bool parallels = reduction.SolveSimpleParallels();
@@ -418,7 +435,7 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
 void TRungTranslator::RaiseFBCounters(const TRung &rung)
 {
     for (TLadderBlock *element : rung.LadderBlocks) {
-        const auto *box = dynamic_cast<const TLadderFunctionBlock *>(element);
+        const TLadderFunctionBlock *box = AsFunctionBlock(element);
         if (!box || box->Owner != loSystem || box->MaximumId < 0 || box->MaximumId >= TBuildResult::FBCounterCount)
             continue;
         const int index = BoxIndex(*box);

@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TBuildResult;
 class TLadderFunctionBlock;
 class TPOU;
 class TRung;
+class TRungReduction;
 
 // Turns one rung's element graph into instruction-list lines: a copy of the
 // rung made of compound blocks is reduced, series pairs and parallel pairs
@@ -16,7 +18,10 @@ public:
     // The build whose system function-block counters the rung's library
     // boxes raise, and the POU that declares their instances; either may
     // be nullptr.
-    explicit TRungTranslator(TBuildResult *build = nullptr, const TPOU *pou = nullptr) : FBuild(build), FPou(pou) {}
+    explicit TRungTranslator(TBuildResult *build = nullptr, const TPOU *pou = nullptr);
+    ~TRungTranslator();
+    TRungTranslator(const TRungTranslator &) = delete;
+    TRungTranslator &operator=(const TRungTranslator &) = delete;
 
     // Appends the rung's lines (its heading comment, label, instructions,
     // END_LINE and an empty line) for its 1-based position. False with the
@@ -37,4 +42,7 @@ private:
 
     TBuildResult *FBuild;
     const TPOU *FPou;
+    // The compound copy of the rung being translated; its storage serves
+    // rung after rung.
+    std::unique_ptr<TRungReduction> FReduction;
 };

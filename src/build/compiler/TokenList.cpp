@@ -1,25 +1,27 @@
 #include "build/compiler/TokenList.h"
 
-QString TTokenList::GetToken()
+QStringView TTokenList::GetToken()
 {
     for (;;) {
         if (FOffset < 0) {
             if (FLineIndex >= FLines.size())
-                return QString();
-            FLine = FLines.at(FLineIndex);
+                return QStringView();
             FOffset = 0;
         }
-        if (FOffset >= FLine.size()) {
+        const QString &line = FLines.at(FLineIndex);
+        if (FOffset >= line.size()) {
             FOffset = -1;
             ++FLineIndex;
             continue;
         }
-        const int blank = FLine.indexOf(QLatin1Char(' '), FOffset);
-        const int end = blank < 0 ? int(FLine.size()) : blank;
-        QString token = FLine.mid(FOffset, end - FOffset);
-        FOffset = end + 1;
-        if (token.isNull())
-            token = QLatin1String("");
+        // Tokens are a few characters long: a plain scan beats a search
+        // call.
+        qsizetype end = FOffset;
+        while (end < line.size() && line.at(end) != QLatin1Char(' '))
+            ++end;
+        // Not null even when empty: the line holds at least this character.
+        const QStringView token(line.constData() + FOffset, end - FOffset);
+        FOffset = int(end) + 1;
         return token;
     }
 }

@@ -67,18 +67,19 @@ void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName)
 
 QByteArray TextLinesBytes(const QStringList &lines)
 {
-    // The whole text first and one conversion of it: a conversion a line
-    // costs an allocation a line, and a build writes some hundred thousand.
+    // Every line converted straight into the file's bytes: a build writes
+    // some hundred thousand lines.
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
-    QString text;
-    text.reserve(size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *next = bytes.data();
     for (const QString &line : lines) {
-        text += line;
-        text += QLatin1StringView("\r\n");
+        next = WriteCp1252(line, next);
+        *next++ = '\r';
+        *next++ = '\n';
     }
-    return ToCp1252(text);
+    return bytes;
 }
 
 uint32_t ReadW16(const QByteArray &bytes, int offset)

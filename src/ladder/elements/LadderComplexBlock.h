@@ -84,3 +84,24 @@ public:
     void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const TBlockRecord &block, TSaveState &context) override;
 };
+
+// The element as a box, or as a function-block box; nullptr for any other
+// element. Told by the style, which only these classes carry: the build
+// asks it of every element of every rung.
+inline bool IsBoxStyle(TLadderBlockStyle style)
+{
+    return style == lbsFunction || style == lbsFunctionBlock;
+}
+inline TLadderComplexBlock *AsComplexBlock(TLadderBlock *element)
+{
+    return element && IsBoxStyle(element->Style()) ? static_cast<TLadderComplexBlock *>(element) : nullptr;
+}
+inline const TLadderComplexBlock *AsComplexBlock(const TLadderBlock *element)
+{
+    return element && IsBoxStyle(element->Style()) ? static_cast<const TLadderComplexBlock *>(element) : nullptr;
+}
+inline const TLadderFunctionBlock *AsFunctionBlock(const TLadderBlock *element)
+{
+    return element && element->Style() == lbsFunctionBlock ? static_cast<const TLadderFunctionBlock *>(element)
+                                                           : nullptr;
+}

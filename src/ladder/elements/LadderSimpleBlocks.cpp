@@ -4,6 +4,7 @@
 #include "ladder/elements/BlockXml.h"
 #include "model/xml/XmlWriter.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -21,21 +22,28 @@ const char *const CoilTexts[] = {"coil",
                                  "reset_retentive_coil",
                                  "set_reset_coil"};
 
-// The element's style word, a blank and its operand, built in one piece
+// The element's style word, a blank and its operand, appended to `text`
 // (the compiler asks it of every contact and coil).
+template <size_t N>
+void AppendStyledOperand(QString &text, const char *const (&texts)[N], int style, const char *unknown,
+                         const QString &operand)
+{
+    text += QLatin1StringView(style >= 0 && style < int(N) ? texts[style] : unknown);
+    text += QLatin1Char(' ');
+    if (operand.isEmpty())
+        text += QLatin1StringView(EmptyOperand);
+    else
+        text += operand;
+}
+
+// The same, on its own, built in one piece.
 template <size_t N>
 QString StyledOperand(const char *const (&texts)[N], int style, const char *unknown, const QString &operand)
 {
     const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
-    const QLatin1StringView empty(EmptyOperand);
     QString text;
-    text.reserve(word.size() + 1 + (operand.isEmpty() ? empty.size() : operand.size()));
-    text += word;
-    text += QLatin1Char(' ');
-    if (operand.isEmpty())
-        text += empty;
-    else
-        text += operand;
+    text.reserve(word.size() + 1 + std::max(operand.size(), QLatin1StringView(EmptyOperand).size()));
+    AppendStyledOperand(text, texts, style, unknown, operand);
     return text;
 }
 
@@ -60,6 +68,11 @@ QString TLadderContact::ToString() const
     return StyledOperand(ContactTexts, ContactStyle, "unknown_contact", Variable);
 }
 
+void TLadderContact::AppendString(QString &text) const
+{
+    AppendStyledOperand(text, ContactTexts, ContactStyle, "unknown_contact", Variable);
+}
+
 void TLadderContact::Clone(const TLadderBlock &source)
 {
     const auto &contact = static_cast<const TLadderContact &>(source);
@@ -82,6 +95,11 @@ void TLadderContact::ReadContent(const TBlockRecord &block, TSaveState &)
 QString TLadderCoil::ToString() const
 {
     return StyledOperand(CoilTexts, CoilStyle, "unknown_coil", Variable);
+}
+
+void TLadderCoil::AppendString(QString &text) const
+{
+    AppendStyledOperand(text, CoilTexts, CoilStyle, "unknown_coil", Variable);
 }
 
 void TLadderCoil::Clone(const TLadderBlock &source)

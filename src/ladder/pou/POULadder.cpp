@@ -428,7 +428,7 @@ void TPOULadder::CollectUsedFunctionsNames(QStringList &names, std::vector<const
     TApp *app = Controller() ? Controller()->App() : nullptr;
     for (int i = 0; i < Rungs.Count(); ++i)
         for (const TLadderBlock *block : Rungs.Items(i)->LadderBlocks) {
-            const auto *box = dynamic_cast<const TLadderComplexBlock *>(block);
+            const TLadderComplexBlock *box = AsComplexBlock(block);
             if (!box || box->Scope != scApplication)
                 continue;
             if (box->Style() == lbsFunction)

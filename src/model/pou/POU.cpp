@@ -133,9 +133,15 @@ void TPOU::AddVisibleVariable(TTag *tag)
         FVisibleVariables.push_back(tag);
 }
 
-QString TPOU::BaseFileName() const
+QString TPOU::CompiledFileName(QLatin1StringView extension) const
 {
-    return FController->GetBaseCompiledFileName() + FName;
+    const QString base = FController->GetBaseCompiledFileName();
+    QString name;
+    name.reserve(base.size() + FName.size() + extension.size());
+    name += base;
+    name += FName;
+    name += extension;
+    return name;
 }
 
 TIECReference *TPOU::FindLocalVariable(const QString &name) const

@@ -150,11 +150,13 @@ public:
     virtual void ClearVisibleVariables() { FVisibleVariables.clear(); }
     void AddVisibleVariable(TTag *tag);
 
-    QString BaseFileName() const;
-    QString BinCodeFileName() const { return BaseFileName() + QStringLiteral(".bin"); }
-    QString BinHeaderFileName() const { return BaseFileName() + QStringLiteral(".hea"); }
-    QString BilFileName() const { return BaseFileName() + QStringLiteral(".bil"); }
-    QString LinkInfoFileName() const { return BaseFileName() + QStringLiteral(".lnkinfo"); }
+    // The names of the POU's build outputs; a build asks each of every POU
+    // several times.
+    QString BaseFileName() const { return CompiledFileName({}); }
+    QString BinCodeFileName() const { return CompiledFileName(QLatin1StringView(".bin")); }
+    QString BinHeaderFileName() const { return CompiledFileName(QLatin1StringView(".hea")); }
+    QString BilFileName() const { return CompiledFileName(QLatin1StringView(".bil")); }
+    QString LinkInfoFileName() const { return CompiledFileName(QLatin1StringView(".lnkinfo")); }
 
     TIECReference *FindLocalVariable(const QString &name) const;
     // Locals, externals, instances, then parameters.
@@ -192,6 +194,10 @@ protected:
     void StoreOwner(TPOUOwner owner) { FOwner = owner; }
 
 private:
+    // The controller's base name of compiled files, the POU's name and
+    // `extension`, in one piece.
+    QString CompiledFileName(QLatin1StringView extension) const;
+
     void CreateOwnBlock();
     // The POU's own declaration of the name; globalsNext tells whether the
     // global data block may still answer.

@@ -242,7 +242,18 @@ uint32_t TController::GetDataBlockAddress() const
 QString TController::BinFileName(const QString &suffix) const
 {
     const QString folder = ProjectFolder();
-    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("bin/") + FName + suffix;
+    const QLatin1StringView bin("bin/");
+    // In one piece: a build names thousands of files.
+    QString name;
+    name.reserve(folder.size() + 1 + bin.size() + FName.size() + suffix.size());
+    if (!folder.isEmpty()) {
+        name += folder;
+        name += QLatin1Char('/');
+    }
+    name += bin;
+    name += FName;
+    name += suffix;
+    return name;
 }
 
 QString TController::GetBaseCompiledFileName() const
