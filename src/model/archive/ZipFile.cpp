@@ -600,6 +600,7 @@ std::unique_ptr<TEntriesAhead> TZipFile::StartReadAhead(const QList<qint64> &ind
     // Only what the archive holds as opened, in the two methods known; the
     // rest is left to the archive library.
     std::vector<TEntriesAhead::TEntry> entries(size_t(indexes.size()));
+    qint64 bytes = 0;
     for (qsizetype i = 0; FZip && i < indexes.size(); ++i) {
         zip_stat_t stat;
         ZipApi().zip_stat_init(&stat);
@@ -609,11 +610,12 @@ std::unique_ptr<TEntriesAhead> TZipFile::StartReadAhead(const QList<qint64> &ind
             (stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE))
             continue;
         entries[size_t(i)] = {indexes[i], {stat.crc, stat.size, stat.comp_size}};
+        bytes += qint64(stat.size);
     }
     if (FZip)
         ZipApi().zip_error_clear(FZip);
     return std::make_unique<TEntriesAhead>(FImage, std::move(entries), password,
-                                           ReadAheadWorkers::For(kReadingWorkers, indexes.size()));
+                                           ReadAheadWorkers::For(kReadingWorkers, indexes.size(), bytes));
 }
 
 QList<bool> TZipFile::FinishReadAhead(TEntriesAhead &ahead, const QList<qint64> &indexes, const QByteArray &password,

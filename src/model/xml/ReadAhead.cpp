@@ -12,9 +12,12 @@ namespace ReadAheadWorkers {
 
 // Only the cores the machine leaves idle: on a loaded machine a worker
 // would wait for a core and take it from someone else.
-int For(int wanted, qsizetype jobs)
+int For(int wanted, qsizetype jobs, qint64 bytes)
 {
-    return int(std::clamp<qsizetype>(std::min({wanted, IdleSpareCores(), MaxWorkers.load()}), 0, jobs));
+    const qint64 worth = std::min<qint64>(wanted, bytes / kBytesEach);
+    if (worth <= 0)
+        return 0;
+    return int(std::clamp<qsizetype>(std::min({int(worth), IdleSpareCores(), MaxWorkers.load()}), 0, jobs));
 }
 
 void SetMax(int workers)

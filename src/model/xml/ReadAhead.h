@@ -12,10 +12,14 @@
 
 // How many worker threads a read ahead may start (see SetMax).
 namespace ReadAheadWorkers {
-// A share of the machine's threads for `wanted` workers on `jobs` texts,
-// leaving the rest to the reader and to others; none without work, and
-// none on a single core.
-int For(int wanted, qsizetype jobs);
+// A share of the machine's threads for `wanted` workers on `jobs` texts
+// of `bytes` in all, leaving the rest to the reader and to others; none
+// without work, none on a single core, and one for each kBytesEach only:
+// a thread's start (its stack, its allocator arena and their first pages)
+// costs about what reading that much does, so a smaller read, a small
+// project's, goes faster on the reader's thread alone.
+inline constexpr qint64 kBytesEach = 128 << 10;
+int For(int wanted, qsizetype jobs, qint64 bytes);
 // At most that many worker threads from now on (4 unless set); 0 reads
 // on the reader's thread alone, as the fuzz targets want: a thread per
 // input costs more than the reading, and runs repeat.
@@ -39,7 +43,10 @@ public:
     TReadAhead(const QList<QByteArray> &texts, int workers, TRead read) : FTexts(texts), FRead(std::move(read))
     {
         Alive.push_back(this);
-        const int n = ReadAheadWorkers::For(workers, texts.size());
+        qint64 bytes = 0;
+        for (const QByteArray &text : texts)
+            bytes += text.size();
+        const int n = ReadAheadWorkers::For(workers, texts.size(), bytes);
         // Without workers the reader reads every text itself.
         if (n == 0)
             return;
