@@ -1073,6 +1073,10 @@ void TestArchive::readAheadLeavesFailuresToTheReader()
     QByteArray again;
     QVERIFY(zip.ReadEntry(indexes[3], password, again) != TZipFile::TRead::Read);
     QCOMPARE(zip.ReadEntry(indexes[7], password, again), TZipFile::TRead::BadData);
+    // The thread's inflating stream, left by the damaged entry, reads the
+    // next one whole.
+    QCOMPARE(zip.ReadEntry(indexes[8], password, again), TZipFile::TRead::Read);
+    QCOMPARE(again, texts[8]);
     zip.Discard();
 }
 

@@ -34,6 +34,8 @@ private:
         QByteArray Data;
         bool Read = false;
     };
+    // The results, each with room for its entry's data.
+    static std::vector<TResult> Room(const std::vector<TEntry> &entries);
 
     const std::shared_ptr<const TZipImage> FImage;
     const std::vector<TEntry> FEntries;

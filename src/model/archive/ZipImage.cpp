@@ -65,17 +65,45 @@ private:
     uint32_t FKeys[3] = {0x12345678, 0x23456789, 0x34567890};
 };
 
+// One inflating stream a thread, set up once and reset between entries:
+// setting one up allocates its state and window, which on a worker thread
+// come from memory of that thread's own, page after fresh page.
+class TInflateStream {
+public:
+    ~TInflateStream()
+    {
+        if (FReady)
+            inflateEnd(&FStream);
+    }
+
+    z_stream *Get()
+    {
+        if (FReady)
+            return inflateReset(&FStream) == Z_OK ? &FStream : nullptr;
+        FStream = z_stream{};
+        FReady = inflateInit2(&FStream, -MAX_WBITS) == Z_OK;
+        return FReady ? &FStream : nullptr;
+    }
+
+private:
+    z_stream FStream{};
+    bool FReady = false;
+};
+
+thread_local TInflateStream InflateStream;
+
 // Inflates the raw deflate stream, decrypting it on the way when there are
-// keys, into exactly `size` bytes.
+// keys, into exactly `size` bytes, in the room `data` holds when it holds
+// enough.
 bool Inflate(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, QByteArray &data)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+    z_stream *stream = InflateStream.Get();
+    if (!stream)
         return false;
     // One byte more than the entry's size shows a stream that runs longer.
     data.resize(qsizetype(size + 1));
-    stream.next_out = reinterpret_cast<Bytef *>(data.data());
-    stream.avail_out = uInt(size + 1);
+    stream->next_out = reinterpret_cast<Bytef *>(data.data());
+    stream->avail_out = uInt(size + 1);
     char chunk[16384];
     int result = Z_OK;
     while (result == Z_OK && inSize > 0) {
@@ -84,15 +112,14 @@ bool Inflate(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, 
             std::copy(in, in + take, chunk);
             keys->Decrypt(chunk, take);
         }
-        stream.next_in = reinterpret_cast<Bytef *>(keys ? chunk : const_cast<char *>(in));
-        stream.avail_in = take;
-        while (result == Z_OK && stream.avail_in > 0)
-            result = inflate(&stream, Z_NO_FLUSH);
+        stream->next_in = reinterpret_cast<Bytef *>(keys ? chunk : const_cast<char *>(in));
+        stream->avail_in = take;
+        while (result == Z_OK && stream->avail_in > 0)
+            result = inflate(stream, Z_NO_FLUSH);
         in += take;
         inSize -= take;
     }
-    const bool whole = result == Z_STREAM_END && stream.total_out == size;
-    inflateEnd(&stream);
+    const bool whole = result == Z_STREAM_END && stream->total_out == size;
     data.resize(whole ? qsizetype(size) : 0);
     return whole;
 }
@@ -101,7 +128,8 @@ bool Copy(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, QBy
 {
     if (inSize != size)
         return false;
-    data = QByteArray(in, qsizetype(size));
+    data.resize(qsizetype(size));
+    std::copy(in, in + size, data.data());
     if (keys)
         keys->Decrypt(data.data(), size_t(size));
     return true;
@@ -168,7 +196,8 @@ uint64_t TZipImage::DataStart(const TEntry &entry) const
 
 bool TZipImage::Read(qint64 index, const TExpected &expected, const QByteArray &password, QByteArray &data) const
 {
-    data.clear();
+    // Emptied, keeping the room it holds.
+    data.resize(0);
     if (index < 0 || uint64_t(index) >= FEntries.size())
         return false;
     const TEntry &entry = FEntries[size_t(index)];

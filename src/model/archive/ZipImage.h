@@ -26,8 +26,10 @@ public:
 
     // The entry at that central-directory position, decrypted with the
     // password when it is encrypted, inflated and checked against its CRC;
-    // false, with `data` empty, when it does not read so. Safe on any
-    // thread: the image does not change once made.
+    // false, with `data` empty, when it does not read so. The data go into
+    // the room `data` holds when it is enough (a worker thread then
+    // allocates nothing). Safe on any thread: the image does not change
+    // once made.
     bool Read(qint64 index, const TExpected &expected, const QByteArray &password, QByteArray &data) const;
 
 private:
