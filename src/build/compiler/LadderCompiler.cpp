@@ -25,6 +25,7 @@
 #include "project/controller/Controller.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +33,20 @@ void PutLong(QByteArray &code, uint32_t value)
 {
     PutCodeWord(code, value & 0xFFFF);
     PutCodeWord(code, value >> 16);
+}
+
+// A rung heading's number: the digits the translator writes read straight,
+// since every rung has a heading; any other text as toInt reads it.
+int HeadingNumber(QStringView text, bool &number)
+{
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), digit))
+        return text.toInt(&number);
+    int value = 0;
+    for (const QChar c : text)
+        value = value * 10 + (c.unicode() - u'0');
+    number = true;
+    return value;
 }
 
 } // namespace
@@ -342,7 +357,7 @@ bool TLadderCompiler::NoteHeading(const TTokenList &tokens)
     const QString &text = tokens.Lines().at(line);
     const qsizetype end = text.indexOf(QLatin1Char(' '), heading.size());
     bool number = false;
-    const int rung = QStringView(text).mid(heading.size(), end < 0 ? -1 : end - heading.size()).toInt(&number);
+    const int rung = HeadingNumber(QStringView(text).mid(heading.size(), end < 0 ? -1 : end - heading.size()), number);
     if (!number || rung < 1)
         return false;
     FHeadingLine = line;

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -361,19 +362,22 @@ QString SingleElementText(const TLadderBlock &element, QString &error)
 }
 
 // The comment heading a rung's lines: its number with at least four
-// digits, as "%4.4d" writes them.
+// digits, as "%4.4d" writes them. Written into its one allocation: every
+// rung of every POU has one.
 QString LineHeading(int number)
 {
+    static constexpr char16_t Opening[] = u"(* line ";
+    static constexpr char16_t Closing[] = u" *)";
+    constexpr qsizetype OpeningSize = std::size(Opening) - 1, ClosingSize = std::size(Closing) - 1;
     char digits[16];
-    const char *end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    const qsizetype count = end - digits;
-    QString heading;
-    heading.reserve(16);
-    heading += QLatin1StringView("(* line ");
-    for (qsizetype padding = count; padding < 4; ++padding)
-        heading += QLatin1Char('0');
-    heading += QLatin1StringView(digits, count);
-    heading += QLatin1StringView(" *)");
+    const qsizetype count = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+    const qsizetype padding = std::max<qsizetype>(0, 4 - count);
+    QString heading(OpeningSize + padding + count + ClosingSize, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(heading.data());
+    out = std::copy_n(Opening, OpeningSize, out);
+    out = std::fill_n(out, padding, u'0');
+    out = std::copy_n(digits, count, out);
+    std::copy_n(Closing, ClosingSize, out);
     return heading;
 }
 

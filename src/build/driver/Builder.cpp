@@ -447,13 +447,7 @@ int TBuilder::InitializeGlobals()
     out.W16(0);
     out.W16(1);
     out.W16(uint32_t(records.size()));
-    FController->LogInitialization(QString());
-    FController->LogInitialization(QString());
-    FController->LogInitialization(QStringLiteral("DataBlock Global"));
-    FController->LogInitialization(QString(44, QLatin1Char('-')));
-    FController->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") +
-                                   QString::number(records.size()));
-    FController->LogInitialization(QString());
+    FController->LogInitializationHeading(QLatin1StringView("DataBlock Global"), QString(), qsizetype(records.size()));
     for (TIECReference *v : records)
         WriteInitRecord(out, FController, v, 0, TRecordScope::Global);
     if (out.Size() - 6 > 0xFFFF)

@@ -169,13 +169,8 @@ void TInstancesFAT::CompileHeader(TInstanceFat &instance, TBuildResult &result)
     const size_t records = locals.size() + outputs.Records().size();
     out.W16(uint32_t(records));
 
-    FController->LogInitialization(QString());
-    FController->LogInitialization(QString());
-    FController->LogInitialization((IsFunctionBlock() ? QStringLiteral("FB ") : QStringLiteral("Function ")) +
-                                   pou->Name());
-    FController->LogInitialization(QString(44, QLatin1Char('-')));
-    FController->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") + QString::number(records));
-    FController->LogInitialization(QString());
+    FController->LogInitializationHeading(IsFunctionBlock() ? QLatin1StringView("FB ") : QLatin1StringView("Function "),
+                                          pou->Name(), qsizetype(records));
     for (TIECReference *v : locals)
         WriteInitRecord(out, FController, v, block, TRecordScope::Local);
     for (TIECReference *v : outputs.Records())

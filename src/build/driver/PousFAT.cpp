@@ -117,13 +117,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
     out.W16(task && task->TriggerType == TriggerTime ? uint32_t(task->TimeOffset) : NoPou);
     out.W16(uint32_t(records.size()));
 
-    controller->LogInitialization(QString());
-    controller->LogInitialization(QString());
-    controller->LogInitialization(QStringLiteral("Program ") + pou->Name());
-    controller->LogInitialization(QString(44, QLatin1Char('-')));
-    controller->LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") +
-                                  QString::number(records.size()));
-    controller->LogInitialization(QString());
+    controller->LogInitializationHeading(QLatin1StringView("Program "), pou->Name(), qsizetype(records.size()));
     for (TIECReference *v : records)
         WriteInitRecord(out, controller, v, block, TRecordScope::Local);
 

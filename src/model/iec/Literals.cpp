@@ -487,14 +487,15 @@ QString NormalizeRealText(const QString &text)
 bool TryStrToReal(const QString &text, double &value)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    // Most texts asked (names, direct addresses: every operand of a build)
+    // fail at their first character: they skip the rest, looked at in place.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
+    if (first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('.') && !first.isDigit())
+        return false;
     if (text.contains(QLatin1Char(',')))
         return false;
     const QString normalized = NormalizeRealText(text);
-    // Most texts asked (names, direct addresses) fail at their first
-    // character: they skip the expression.
-    const QChar first = normalized.isEmpty() ? QChar() : normalized.front();
-    if (first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('.') && !first.isDigit())
-        return false;
     if (!number.match(normalized).hasMatch())
         return false;
     bool ok = false;

@@ -90,6 +90,10 @@ int TLogManager::Show(const QString &text)
 
 void TLogManager::ShowEntry(const TLog *entry)
 {
+    // An entry's line is made only for a list that shows it: a build adds
+    // a few entries a POU, and a run without window shows none.
+    if (!FSink || !FHasTarget)
+        return;
     const int line = Show(entry->Text());
     if (line < 0)
         return;

@@ -16,6 +16,8 @@
 
 void TTasks::SetModified(bool value)
 {
+    if (value)
+        FTaskOfMade = false;
     FModified = value;
     FParent->SetProjectUnsaved();
 }
@@ -64,10 +66,15 @@ TTask *TTasks::GetTask(const QString &name) const
 
 TTask *TTasks::GetTask(const TPOU *pou) const
 {
-    for (const auto &task : FItems)
-        if (task->HasProgram(pou))
-            return task.get();
-    return nullptr;
+    if (!FTaskOfMade) {
+        FTaskOf.clear();
+        for (const auto &task : FItems)
+            for (const TPOU *program : task->Programs())
+                FTaskOf.try_emplace(program, task.get());
+        FTaskOfMade = true;
+    }
+    const auto it = FTaskOf.find(pou);
+    return it == FTaskOf.end() ? nullptr : it->second;
 }
 
 void TTasks::Changed(TTask *task) const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TArchive;
@@ -32,7 +33,7 @@ public:
     void Move(int from, int to);
     // Exact name.
     TTask *GetTask(const QString &name) const;
-    // The task whose programs hold that POU.
+    // The first task whose programs hold that POU.
     TTask *GetTask(const TPOU *pou) const;
     void DeletePou(const TPOU *pou);
     void Rename(const TPOU *pou, const QString &newName);
@@ -66,4 +67,9 @@ private:
     IControllerHost *FParent;
     bool FModified = true;
     std::vector<std::unique_ptr<TTask>> FItems;
+    // Each program's task, made at the first ask after a change (every
+    // change of the tasks or their programs marks them modified): a build
+    // asks it of every program several times.
+    mutable std::unordered_map<const TPOU *, TTask *> FTaskOf;
+    mutable bool FTaskOfMade = false;
 };

@@ -205,6 +205,9 @@ public:
     void CloseInitializationLog();
     void LogInitialization(const QString &text);
     void LogInitialization(const TIECReference *reference, const QByteArray &bytes, int count);
+    // The lines that open a data block's part of the log: its kind and
+    // name, and how many variables it initializes.
+    void LogInitializationHeading(QLatin1StringView kind, const QString &name, qsizetype records);
     // The line LogInitialization writes for a reference.
     static QString InitializationLine(const TIECReference *reference, const QByteArray &bytes, int count);
 

@@ -43,6 +43,19 @@ void TController::LogInitialization(const QString &text)
         FInitLog->write(ToCp1252(text) + "\r\n");
 }
 
+void TController::LogInitializationHeading(QLatin1StringView kind, const QString &name, qsizetype records)
+{
+    // Made only for an open log: a build heads every POU's part.
+    if (!Enabled() || !FInitLog)
+        return;
+    LogInitialization(QString());
+    LogInitialization(QString());
+    LogInitialization(QString(kind) + name);
+    LogInitialization(QString(44, QLatin1Char('-')));
+    LogInitialization(QStringLiteral("Total de variaveis inicializadas: ") + QString::number(records));
+    LogInitialization(QString());
+}
+
 QString TController::InitializationLine(const TIECReference *reference, const QByteArray &bytes, int count)
 {
     QString text = reference->Name();
@@ -64,6 +77,6 @@ QString TController::InitializationLine(const TIECReference *reference, const QB
 
 void TController::LogInitialization(const TIECReference *reference, const QByteArray &bytes, int count)
 {
-    if (reference)
+    if (reference && Enabled() && FInitLog)
         LogInitialization(InitializationLine(reference, bytes, count));
 }
