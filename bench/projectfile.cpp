@@ -193,14 +193,6 @@ int RunChild(TGlobalHardware &catalog, const QStringList &arguments)
     return 0;
 }
 
-TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
-{
-    TFigures figures;
-    if (!FromLine(MeasuringChildLine(cores, scale), figures))
-        throw K7Exception(QStringLiteral("a measuring run failed"));
-    return figures;
-}
-
 // The same phase of several paired runs: the program's time and the
 // processor time of all its threads, the tool's time in the same run, the
 // program's peak memory and its page faults.
@@ -260,8 +252,8 @@ void PrintOneScale(const TLargeProjectScale &scale, int count)
 {
     TRuns one, all;
     for (int run = 0; run < count; ++run) {
-        one.Add(MeasureInChild("one", scale));
-        all.Add(MeasureInChild("all", scale));
+        one.Add(MeasureInChild<TFigures>("one", scale));
+        all.Add(MeasureInChild<TFigures>("all", scale));
     }
     PrintHeading(all.Last, count);
     PrintRuns("1", one);
@@ -276,7 +268,7 @@ void PrintScales(int count)
     for (const int pous : {250, 500, 1000, 4000, 10000}) {
         TRuns runs;
         for (int run = 0; run < count; ++run)
-            runs.Add(MeasureInChild("all", ScaleFrom({QString(), QString::number(pous)})));
+            runs.Add(MeasureInChild<TFigures>("all", ScaleFrom({QString(), QString::number(pous)})));
         PrintHeading(runs.Last, count);
         PrintRuns("all", runs);
         const double save = SpreadOf(runs.Save.Ms).Median, open = SpreadOf(runs.Open.Ms).Median;

@@ -169,14 +169,6 @@ int RunChild(const QStringList &arguments)
     return 0;
 }
 
-TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
-{
-    TFigures figures;
-    if (!FromLine(MeasuringChildLine(cores, scale), figures))
-        throw K7Exception(QStringLiteral("a measuring run failed"));
-    return figures;
-}
-
 struct TRows {
     TFigures Last;
     std::vector<double> OpenMs, OpenBlock, SaveMs, SaveBlock, BuildMs, BuildBlock;
@@ -228,8 +220,8 @@ void PrintAll(const TLargeProjectScale &scale, int count)
 {
     TRows one, all;
     for (int run = 0; run < count; ++run) {
-        one.Add(MeasureInChild("one", scale));
-        all.Add(MeasureInChild("all", scale));
+        one.Add(MeasureInChild<TFigures>("one", scale));
+        all.Add(MeasureInChild<TFigures>("all", scale));
     }
     const TFigures &f = all.Last;
     std::printf("project: %d POUs, %d rungs, %d named globals; tree of %d nodes; builds without errors: %d of %d\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/LargeProject.h"
+#include "platform/K7Exception.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +48,15 @@ private:
 // ("--child", the cores given, the scale) and gives the line it printed.
 // Raises K7Exception when the run fails.
 QByteArray MeasuringChildLine(const char *cores, const TLargeProjectScale &scale);
+// The figures of that run, read from its line by the benchmark's own
+// FromLine(line, figures); raises K7Exception when the line does not read.
+template <class TFigures> TFigures MeasureInChild(const char *cores, const TLargeProjectScale &scale)
+{
+    TFigures figures;
+    if (!FromLine(MeasuringChildLine(cores, scale), figures))
+        throw K7Exception(QStringLiteral("a measuring run failed"));
+    return figures;
+}
 
 // The cores this process may use.
 int AllowedCores();
