@@ -270,6 +270,12 @@ bool TSupervisory::MarkTagToWrite(const IControllerHost *controller, TTag *tag, 
     return true;
 }
 
+quint64 TSupervisory::PassesRead(const IControllerHost *controller) const
+{
+    const TSupervisoryController *supervised = FindController(controller);
+    return supervised ? supervised->PassesRead.load() : 0;
+}
+
 int TSupervisory::GetFrameCount(const IControllerHost *controller) const
 {
     TSupervisoryController *supervised = FindController(controller);

@@ -69,6 +69,10 @@ public:
     // tag lock; false when the value is larger than the tag's write buffer
     // or the controller is not supervised.
     bool MarkTagToWrite(const IControllerHost *controller, TTag *tag, const QByteArray &value, int index = 0);
+    // The passes that have read the controller's frames so far (0 when it
+    // is not supervised): a value queued before this count was taken is in
+    // every frame read after it grows.
+    quint64 PassesRead(const IControllerHost *controller) const;
     int GetFrameCount(const IControllerHost *controller) const;
     // The lock windows hold while they register a batch of tags: the paint
     // lock of a supervised controller; nullptr for one that is not (it

@@ -41,4 +41,8 @@ public:
     // `Asked` keeps it from being asked twice.
     const std::shared_ptr<TSupervisionQuestion> Question = std::make_shared<TSupervisionQuestion>();
     bool Asked = false;
+    // Passes whose frames were read, each after the pass wrote what was
+    // queued before it: a value queued when this read N stands in the
+    // controller's memory once it reads more than N.
+    std::atomic<quint64> PassesRead{0};
 };

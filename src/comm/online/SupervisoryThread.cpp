@@ -265,6 +265,7 @@ void TSupervisoryThread::PassController(TSupervisoryController &supervised)
         WriteForces(session);
         WriteTags(supervised);
         delivered = ReadFrames(supervised);
+        ++supervised.PassesRead;
         FShutdownDone = RunCommand(session);
     }
     TController *controller = supervised.Controller;

@@ -248,7 +248,7 @@ bool TFrmIOSim::Awaiting(const TSimPoint &point)
     const auto written = FWrittenAt.find(&point);
     if (written == FWrittenAt.end())
         return false;
-    if (FDeliveries < written->second + 2)
+    if (FSupervisory && FSupervisory->PassesRead(FController) <= written->second)
         return true;
     FWrittenAt.erase(written);
     return false;
@@ -267,7 +267,6 @@ void TFrmIOSim::DataDelivered(TController *controller)
     // faster than the timer would otherwise keep the lamps from ever painting.
     if (!controller || controller != FController)
         return;
-    ++FDeliveries;
     if (!FTmrSupervision.isActive())
         FTmrSupervision.start();
 }
@@ -285,9 +284,16 @@ void TFrmIOSim::WriteInput(TSimPoint &point, int raw)
 {
     // Queued for the controller's link even while it still connects; one
     // that left supervision takes nothing, and the user is told.
-    FWrittenAt[&point] = FDeliveries;
-    if (!FSupervisory || !FController || !FSupervisory->MarkTagToWrite(FController, point.Tag(), point.InputBytes(raw)))
+    if (!FSupervisory || !FController ||
+        !FSupervisory->MarkTagToWrite(FController, point.Tag(), point.InputBytes(raw))) {
+        FWrittenAt.erase(&point);
         ShowMessageLine(_("The input was not set: the simulator is not connected."));
+        return;
+    }
+    // The switch shows what the user set until a pass has read the frames
+    // after writing it: counted as the deliveries reached this window,
+    // deliveries queued before the write let the old state back onto it.
+    FWrittenAt[&point] = FSupervisory->PassesRead(FController);
 }
 
 void TFrmIOSim::ToggleCurrent()

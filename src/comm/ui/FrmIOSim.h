@@ -90,9 +90,8 @@ private:
     QStandardItemModel *FModel;
     TIOSimDelegate *FDelegate;
     QTimer FTmrSupervision;
-    // Passes that delivered data, and the count when each input was last
-    // written: a pass already under way may read the old value, so a point
-    // shows reads again from the second pass after its write.
-    quint64 FDeliveries = 0;
+    // The controller's passes read when each input was last written: a
+    // point shows reads again once a later pass, which wrote it first, has
+    // read the frames.
     std::map<const TSimPoint *, quint64> FWrittenAt;
 };
