@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five undefined bytes, which
@@ -20,9 +22,18 @@ int Encode(char16_t c)
     return -1;
 }
 
+// True when none of the `count` characters needs more than seven bits.
+bool AllAscii(const char16_t *in, qsizetype count)
+{
+    char16_t any = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        any |= in[i];
+    return any < 0x80;
+}
+
 } // namespace
 
-QByteArray ToCp1252(const QString &text)
+QByteArray ToCp1252(QStringView text)
 {
     // One byte a character, written in place.
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -32,15 +43,22 @@ QByteArray ToCp1252(const QString &text)
 
 char *WriteCp1252(QStringView text, char *out)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        // ASCII, nearly all a build writes, maps to itself.
-        if (c < 0x80) {
-            *out++ = char(c);
-            continue;
-        }
-        const int b = Encode(c);
-        *out++ = char(b < 0 ? '?' : b);
+    // ASCII, nearly all a build writes, maps to itself: a block of it is
+    // narrowed by loops without branches, which the compiler vectorises.
+    constexpr qsizetype Block = 32;
+    const char16_t *in = text.utf16();
+    for (qsizetype left = text.size(); left > 0;) {
+        const qsizetype count = std::min(Block, left);
+        if (AllAscii(in, count))
+            std::copy_n(in, count, out);
+        else
+            std::transform(in, in + count, out, [](char16_t c) {
+                const int b = Encode(c);
+                return char(b < 0 ? '?' : b);
+            });
+        in += count;
+        out += count;
+        left -= count;
     }
     return out;
 }

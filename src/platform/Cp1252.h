@@ -6,7 +6,7 @@
 // The Windows-1252 code page: the controller's 8-bit texts, archive
 // passwords and everything the original platform kept in the system code
 // page. Characters without a Windows-1252 code become '?'.
-QByteArray ToCp1252(const QString &text);
+QByteArray ToCp1252(QStringView text);
 // Writes the text's Windows-1252 bytes, one a character, from `out` on;
 // returns the end of what it wrote. For a file made of many texts, written
 // into one buffer.
