@@ -138,6 +138,12 @@ QString OperatorKeyword(TILOperator op)
 
 void PutCodeWord(QByteArray &code, uint32_t word)
 {
-    const char bytes[2] = {char(word & 0xFF), char((word >> 8) & 0xFF)};
-    code.append(bytes, 2);
+    // Written in place: appending a two-byte array goes through the
+    // general insertion, several times slower, and a build writes every
+    // word so.
+    const qsizetype at = code.size();
+    code.resize(at + 2);
+    char *bytes = code.data() + at;
+    bytes[0] = char(word & 0xFF);
+    bytes[1] = char((word >> 8) & 0xFF);
 }
