@@ -64,10 +64,10 @@ QByteArray TImageAssembler::AssembleImage()
     Place(fat.FPousFATAddress, Output(programs.FFileName), programs.FFileName);
     for (const TPouFAT *entry : programs.Entries()) {
         const TCompiledPou *compiled = FBuilder.Result().FindPou(entry->POU);
-        const QByteArray &header = Output(entry->POU->BinHeaderFileName());
-        Place(entry->InitialAddress, header, entry->POU->BinHeaderFileName(), compiled->HeaderSize());
-        Place(entry->InitialAddress + uint32_t(header.size()), Output(entry->POU->BinCodeFileName()),
-              entry->POU->BinCodeFileName(), compiled->CodeSize());
+        const QString headerName = entry->POU->BinHeaderFileName(), codeName = entry->POU->BinCodeFileName();
+        const QByteArray &header = Output(headerName);
+        Place(entry->InitialAddress, header, headerName, compiled->HeaderSize());
+        Place(entry->InitialAddress + uint32_t(header.size()), Output(codeName), codeName, compiled->CodeSize());
     }
 
     for (const TInstancesFAT *instances : {static_cast<const TInstancesFAT *>(&FBuilder.FFunctionsFAT),
