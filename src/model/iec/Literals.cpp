@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -244,10 +245,12 @@ void SplitTypedLiteral(const QString &text, QString &typeName, QString &base, QS
     }
 }
 
-bool IsNumericLiteral(const QString &text)
+bool IsNumericLiteral(QStringView text)
 {
     double number = 0;
-    return text.contains(QLatin1Char('#')) || TryStrToReal(text, number);
+    // A plain search: a view's contains goes through the general substring
+    // search for a single character, and a build asks of every operand.
+    return std::find(text.begin(), text.end(), QLatin1Char('#')) != text.end() || TryStrToReal(text, number);
 }
 
 bool IsValidLiteral(const QString &text, const QString &applicationName, const TLibraryVisible &libraryLoaded)
@@ -484,18 +487,18 @@ QString NormalizeRealText(const QString &text)
     return text.trimmed();
 }
 
-bool TryStrToReal(const QString &text, double &value)
+bool TryStrToReal(QStringView text, double &value)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     // Most texts asked (names, direct addresses: every operand of a build)
     // fail at their first character: they skip the rest, looked at in place.
-    const QStringView trimmed = QStringView(text).trimmed();
+    const QStringView trimmed = text.trimmed();
     const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
     if (first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('.') && !first.isDigit())
         return false;
     if (text.contains(QLatin1Char(',')))
         return false;
-    const QString normalized = NormalizeRealText(text);
+    const QString normalized = NormalizeRealText(text.toString());
     if (!number.match(normalized).hasMatch())
         return false;
     bool ok = false;

@@ -18,7 +18,7 @@ using TDateTime = double;
 void SplitTypedLiteral(const QString &text, QString &typeName, QString &base, QString &value);
 // Upper-cases a type prefix and expands T, TOD and DT.
 void ExpandTypeAbbreviation(QString &prefix);
-bool IsNumericLiteral(const QString &text);
+bool IsNumericLiteral(QStringView text);
 // True when the text is a literal of a type visible to the application and
 // its value fits the type.
 bool IsValidLiteral(const QString &text, const QString &applicationName, const TLibraryVisible &libraryLoaded);
@@ -51,7 +51,7 @@ TDateTime ParseIECDateTime(const QString &text);
 // REAL texts use '.' as decimal point, never ','.
 double StrToReal(const QString &text);
 double StrToRealDef(const QString &text, double defaultValue);
-bool TryStrToReal(const QString &text, double &value);
+bool TryStrToReal(QStringView text, double &value);
 QString RealToText(double value);
 QString NormalizeRealText(const QString &text);
 

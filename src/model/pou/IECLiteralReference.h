@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 // A literal constant of compiled code.
-class TIECLiteralReference : public TIECReference {
+class TIECLiteralReference final : public TIECReference {
 public:
     const QString &Value() const { return FValue; }
     void SetValue(const QString &value) { FValue = value; }
