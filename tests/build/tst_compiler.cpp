@@ -117,8 +117,9 @@ private slots:
 
     void tokens()
     {
-        TTokenList list(
+        const TILText text(
             {QStringLiteral("ld opened_contact X"), QString(), QStringLiteral("END_LINE"), QStringLiteral("a  b")});
+        TTokenList list(text);
         QStringList seen;
         for (QStringView t = list.GetToken(); !t.isNull(); t = list.GetToken())
             seen << (t.isEmpty() ? QStringLiteral("<empty>") : t.toString());
@@ -223,10 +224,13 @@ private slots:
     {
         TRungBuilder r;
         LinkSeries(r.Contact("A"), r.Coil("Y"));
-        QStringList lines;
+        TILText lines;
         QString error;
         QVERIFY(TRungTranslator().Translate(r.Rung, 7, lines, error));
-        QCOMPARE(lines, QStringList({"(* line 0007 *)", "ld opened_contact A", "out_end coil Y", "END_LINE", ""}));
+        QCOMPARE(lines.Lines(),
+                 QStringList({"(* line 0007 *)", "ld opened_contact A", "out_end coil Y", "END_LINE", ""}));
+        QCOMPARE(lines.Text().toString(),
+                 QStringLiteral("(* line 0007 *)\r\nld opened_contact A\r\nout_end coil Y\r\nEND_LINE\r\n\r\n"));
     }
 
     void assembly_data()
@@ -308,7 +312,7 @@ private slots:
         QVERIFY(sub);
         QByteArray bytes;
         TLinkList linkList;
-        const bool ok = compiler.Assemble(sub, il, bytes, linkList);
+        const bool ok = compiler.Assemble(sub, TILText(il), bytes, linkList);
         const QStringList linkInfo = LinkInfoLines(linkList);
         QCOMPARE(logged, errors);
         QCOMPARE(ok, errors.isEmpty());

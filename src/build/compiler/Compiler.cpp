@@ -6,6 +6,7 @@
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/IECParameters.h"
 #include "model/settings/Settings.h"
+#include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -44,7 +45,7 @@ void TCompiler::PutOutputs(const TPOU &pou, const TCompiledPou &compiled)
 {
     TBuildOutputs &outputs = FResult->Outputs();
     if (compiled.HasIl())
-        outputs.PutLines(pou.BilFileName(), compiled.Il());
+        outputs.Put(pou.BilFileName(), ToCp1252(compiled.Il().Text()));
     if (compiled.HasCode()) {
         outputs.Put(pou.BinCodeFileName(), compiled.Code());
         outputs.PutLines(pou.LinkInfoFileName(), LinkInfoLines(compiled.Links()));

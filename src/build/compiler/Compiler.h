@@ -44,5 +44,5 @@ private:
     void PutOutputs(const TPOU &pou, const TCompiledPou &compiled);
 
     TBuildResult *FResult = nullptr;
-    QHash<QString, TIECReference *> FGlobalsFound;
+    TGlobalsFound FGlobalsFound;
 };

@@ -26,6 +26,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -68,10 +69,10 @@ TRungPlace TLadderCompiler::AssembledPlace() const
     if (!FTokens || !FPOU || FHeadingLine < 0 || FRungNumber < 1 || FRungNumber > FPOU->Rungs.Count())
         return {};
     const int line = FTokens->LineIndex();
-    const QStringList &lines = FTokens->Lines();
-    if (line < FHeadingLine || line >= lines.size())
+    const TILText &text = FTokens->Lines();
+    if (line < FHeadingLine || line >= text.Count())
         return {};
-    return ElementOfLine(*FPOU->Rungs.Items(FRungNumber - 1), lines.mid(FHeadingLine, line - FHeadingLine + 1),
+    return ElementOfLine(*FPOU->Rungs.Items(FRungNumber - 1), text.Lines(FHeadingLine, line - FHeadingLine + 1),
                          line - FHeadingLine, FPin);
 }
 
@@ -149,10 +150,11 @@ bool TLadderCompiler::ValidatePrototypes(TPOULadder *pou)
 
 bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 {
-    QStringList lines;
-    // A contact driving a coil takes five lines (heading, two operators,
-    // END_LINE, blank): a list grown line by line reallocates its way up.
-    lines.reserve((onlyRung ? 1 : qsizetype(pou->Rungs.Count())) * 5 + 1);
+    TILText lines;
+    // A contact driving a coil takes some eighty characters (heading, two
+    // operators, END_LINE, blank): a text grown line by line reallocates
+    // its way up.
+    lines.Reserve((onlyRung ? 1 : qsizetype(pou->Rungs.Count())) * 80 + 8);
     bool result = true;
     TRungTranslator translator(FController ? FResult : nullptr, FPOU);
     for (int i = 0; i < pou->Rungs.Count(); ++i) {
@@ -167,7 +169,7 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
     }
     if (!onlyRung && pou->Kind() == kinProgram && FController && FController->Tasks() &&
         !FController->Tasks()->GetTask(pou))
-        lines << QStringLiteral("RETURN");
+        lines.Append(u"RETURN");
     FTarget->SetIl(std::move(lines));
     return result;
 }
@@ -181,11 +183,11 @@ bool TLadderCompiler::AssembleIL(TPOULadder *pou)
     return result;
 }
 
-bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, TLinkList &links)
+bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &code, TLinkList &links)
 {
     FPOU = pou;
     bool result = true;
-    TTokenList tokens(ilLines);
+    TTokenList tokens(il);
     FTokens = &tokens;
     FHeadingLine = -1;
     FRungNumber = 0;
@@ -209,11 +211,12 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             continue;
         }
         if (token == QLatin1String("(*")) {
-            inComment = true;
             // Rungs left out of the text (refused by the first pass, or
             // not the one checked) keep the numbers of the rungs after them.
-            if (NoteHeading(tokens))
+            bool ended = false;
+            if (NoteHeading(tokens, ended))
                 lineCounter = FRungNumber;
+            inComment = !ended;
             continue;
         }
         if (token.isEmpty()) {
@@ -326,9 +329,8 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
             break;
         case stLogicParameter:
             try {
-                const QString name = token.toString();
-                const uint32_t address = LoadLogicParameter(op, name);
-                OutputAddress(op, address, name, code, links);
+                const uint32_t address = LoadLogicParameter(op, token);
+                OutputAddress(op, address, token, code, links);
                 state = stOperator;
             } catch (const K7Exception &e) {
                 // An operand the lookup reported already is not reported
@@ -348,39 +350,46 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const QStringList &ilLines, QByt
     return result;
 }
 
-bool TLadderCompiler::NoteHeading(const TTokenList &tokens)
+bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)
 {
     static const QLatin1String heading("(* line ");
+    ended = false;
     const int line = tokens.LineIndex();
-    if (line >= tokens.Lines().size() || !tokens.Lines().at(line).startsWith(heading))
+    if (line >= tokens.Lines().Count())
         return false;
-    const QString &text = tokens.Lines().at(line);
-    const qsizetype end = text.indexOf(QLatin1Char(' '), heading.size());
+    const QStringView text = tokens.Lines().Line(line);
+    if (!text.startsWith(heading))
+        return false;
+    const QChar *const end = std::find(text.begin() + heading.size(), text.end(), QLatin1Char(' '));
     bool number = false;
-    const int rung = HeadingNumber(QStringView(text).mid(heading.size(), end < 0 ? -1 : end - heading.size()), number);
+    const int rung = HeadingNumber(QStringView(text.begin() + heading.size(), end), number);
     if (!number || rung < 1)
         return false;
     FHeadingLine = line;
     FRungNumber = rung;
+    if (QStringView(end, text.end()) == QLatin1String(" *)")) {
+        tokens.SkipLine();
+        ended = true;
+    }
     return true;
 }
 
-void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code,
+void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, QStringView name, QByteArray &code,
                                     TLinkList &links) const
 {
     switch (op) {
     case iloLabel:
-        links.push_back({TLinkEntry::lkLabel, name, QString(), int(code.size())});
+        links.push_back({TLinkEntry::lkLabel, name.toString(), QString(), int(code.size())});
         break;
     case iloJump:
     case iloJumpEnd:
-        links.push_back({TLinkEntry::lkJump, name, QString(), int(code.size()) + 2});
+        links.push_back({TLinkEntry::lkJump, name.toString(), QString(), int(code.size()) + 2});
         PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         break;
     case iloCall:
     case iloCallEnd:
-        links.push_back({TLinkEntry::lkCall, name, QString(), int(code.size()) + 2});
+        links.push_back({TLinkEntry::lkCall, name.toString(), QString(), int(code.size()) + 2});
         PutCodeWord(code, OperatorWord(op));
         PutLong(code, 0);
         if (op == iloCallEnd)
@@ -392,14 +401,15 @@ void TLadderCompiler::OutputAddress(TILOperator op, uint32_t address, const QStr
     }
 }
 
-uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, const QString &token)
+uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, QStringView token)
 {
     if (op == iloJump || op == iloJumpEnd || op == iloLabel)
         return 0;
     if (op == iloCall || op == iloCallEnd) {
-        TPOU *called = FController && FController->App() ? FController->App()->GetPOU(token) : nullptr;
+        const QString name = token.toString();
+        TPOU *called = FController && FController->App() ? FController->App()->GetPOU(name) : nullptr;
         if (!called)
-            throw K7Exception(Format(_("Program %s not found."), {token}));
+            throw K7Exception(Format(_("Program %s not found."), {name}));
         if (called->Kind() != kinProgram)
             throw K7Exception(QStringLiteral("Only subroutines can be called."));
         if (called == FPOU)
@@ -411,10 +421,14 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, const QString &toke
     const int reported = FErrorCount;
     TIECReference *reference = FindVariableReference(token);
     if (!reference)
-        throw K7Exception(FErrorCount > reported ? QString() : Format(_("Identifier %s is unknown"), {token}));
+        throw K7Exception(FErrorCount > reported ? QString()
+                                                 : Format(_("Identifier %s is unknown"), {token.toString()}));
     if (!reference->DataType() || reference->ElementaryDataType() != edtBool)
         throw K7Exception(_("Invalid data type for boolean logic"));
-    if (dynamic_cast<TIECLiteralReference *>(reference) || reference->Attribute() == atbConstant)
+    // A boolean's attribute defaults to non-retentive, never to constant:
+    // the stored one says whether it is a constant. The literal class is
+    // final: its type alone says, without a cast's walk of the hierarchy.
+    if (typeid(*reference) == typeid(TIECLiteralReference) || reference->StoredAttribute() == atbConstant)
         throw K7Exception(_("Can't use constant in boolean logic"));
     return AddressOf(*reference);
 }
@@ -424,31 +438,36 @@ uint32_t TLadderCompiler::AddressOf(const TIECReference &reference) const
     return FTarget ? FTarget->DataBlock().AddressOf(reference) : reference.IOAddress();
 }
 
-TIECReference *TLadderCompiler::FindGlobal(const QString &varName)
+TIECReference *TLadderCompiler::FindGlobal(QStringView varName)
 {
-    TIECReference *found = FGlobalsFound ? FGlobalsFound->value(varName) : nullptr;
+    const std::u16string_view key(varName.utf16(), size_t(varName.size()));
+    TIECReference *found = nullptr;
+    if (FGlobalsFound) {
+        const auto known = FGlobalsFound->find(key);
+        found = known != FGlobalsFound->end() ? known->second : nullptr;
+    }
     if (!found) {
         // The first lookup of a build also records the variable as used.
         TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
-        found = globals ? globals->FindVariable(varName) : nullptr;
+        found = globals ? globals->FindVariable(varName.toString()) : nullptr;
         if (found && FGlobalsFound)
-            FGlobalsFound->insert(varName, found);
+            FGlobalsFound->emplace(key, found);
     }
     if (!found) {
-        Error(Format(_("Identifier %s is unknown."), {varName}), currentLineNumber);
+        Error(Format(_("Identifier %s is unknown."), {varName.toString()}), currentLineNumber);
         return nullptr;
     }
     if (FPOU->Kind() == kinFunction) {
-        Error(Format(_("Global variable %s can't be used inside a Function"), {varName}), currentLineNumber);
+        Error(Format(_("Global variable %s can't be used inside a Function"), {varName.toString()}), currentLineNumber);
         return nullptr;
     }
     return found;
 }
 
-TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
+TIECReference *TLadderCompiler::FindVariableReference(QStringView varName)
 {
     if (IsNumericLiteral(varName)) {
-        QString text = varName;
+        QString text = varName.toString();
         text.replace(QChar(2), QLatin1Char(' '));
         TIECReference *literal = GenerateConstantReference(text);
         if (!literal)
@@ -459,11 +478,11 @@ TIECReference *TLadderCompiler::FindVariableReference(const QString &varName)
         return FindGlobal(varName);
     if (varName.isEmpty() || varName.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return nullptr;
-    if (TIECReference *local = FPOU->FindVariable(varName)) {
+    if (TIECReference *local = FPOU->FindVariable(varName.toString())) {
         if (dynamic_cast<TIECFunctionBlockInstance *>(local)) {
             Error(Format(_("Variable %s is defined in local scope as a Function Block instance, and can't be used "
                            "as parameter."),
-                         {varName}),
+                         {varName.toString()}),
                   currentLineNumber);
             return nullptr;
         }

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class TAvailableBlock;
 class TTokenList;
@@ -17,6 +20,15 @@ class TController;
 class TIECReference;
 class TPOULadder;
 class TRung;
+
+// The global variables the compiles of one build found, by the name the
+// code gave; looked up by a view of the code's text, without making a
+// string of it.
+struct TGlobalNameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+};
+using TGlobalsFound = std::unordered_map<std::u16string, TIECReference *, TGlobalNameHash, std::equal_to<>>;
 
 enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
 
@@ -32,10 +44,10 @@ public:
     TController *FController = nullptr;
     TCompileCheckDegree FCompileCheckDegree = ccdFull;
     TLogError LogError;
-    // The global variables the compiles of one build found, by the name
-    // the code gave: a build names the same globals in rung after rung
-    // (not owned; none: each is looked up).
-    QHash<QString, TIECReference *> *FGlobalsFound = nullptr;
+    // The global variables the compiles of one build found: a build names
+    // the same globals in rung after rung (not owned; none: each is looked
+    // up).
+    TGlobalsFound *FGlobalsFound = nullptr;
 
     // Compiles into `target`; `result`, when given, learns how far the
     // locals reach into data memory and what the calls number and claim
@@ -48,9 +60,9 @@ public:
     bool ValidateLabels(TPOULadder *pou);
     bool ValidatePrototypes(TPOULadder *pou);
 
-    // The second pass on IL lines in memory: the code bytes and the link
+    // The second pass on an IL text in memory: the code bytes and the link
     // lines. True when no error was reported.
-    bool Assemble(TPOULadder *pou, const QStringList &ilLines, QByteArray &code, TLinkList &links);
+    bool Assemble(TPOULadder *pou, const TILText &il, QByteArray &code, TLinkList &links);
 
 private:
     enum TState {
@@ -73,20 +85,22 @@ private:
     // The element of the line being assembled, at `FPin`.
     TRungPlace AssembledPlace() const;
     // Takes the rung number of a rung's heading comment starting at the
-    // token just read; false when the comment is no heading.
-    bool NoteHeading(const TTokenList &tokens);
-    TIECReference *FindVariableReference(const QString &varName);
-    TIECReference *FindGlobal(const QString &varName);
+    // token just read; false when the comment is no heading. A heading
+    // alone on its line, as the translator writes it, is read whole: its
+    // other tokens are skipped and `ended` says the comment ended.
+    bool NoteHeading(TTokenList &tokens, bool &ended);
+    TIECReference *FindVariableReference(QStringView varName);
+    TIECReference *FindGlobal(QStringView varName);
     TIECReference *GenerateConstantReference(const QString &varName);
     TAvailableBlock *LoadFunction(const QString &token) const;
     TAvailableBlock *LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const;
     bool LoadBlockParameter(const QString &token, TCallParams &params);
-    uint32_t LoadLogicParameter(TILOperator op, const QString &token);
+    uint32_t LoadLogicParameter(TILOperator op, QStringView token);
     // Where the compiled POU's data block puts a variable of its own; any
     // other, or any without a compile target (an assembly alone), answers
     // its own address.
     uint32_t AddressOf(const TIECReference &reference) const;
-    void OutputAddress(TILOperator op, uint32_t address, const QString &name, QByteArray &code, TLinkList &links) const;
+    void OutputAddress(TILOperator op, uint32_t address, QStringView name, QByteArray &code, TLinkList &links) const;
 
     TPOULadder *FPOU = nullptr;
     TCompiledPou *FTarget = nullptr;

@@ -1,6 +1,7 @@
 #include "build/compiler/RungTranslator.h"
 
 #include "build/result/BuildResult.h"
+#include "build/result/ILText.h"
 #include "ladder/elements/LadderBlocks.h"
 #include "ladder/elements/LadderComplexBlock.h"
 #include "ladder/elements/LadderCompoundBlock.h"
@@ -37,6 +38,13 @@ void AppendElement(QString &text, QLatin1StringView word, const TCompound *block
     block->FSimpleBlock->AppendString(text);
 }
 
+// A merged block's text in the buffer of the rung's merged texts, which is
+// also the text a merge appends to: read it before appending.
+QStringView Definition(const QString &texts, const TCompound *block)
+{
+    return QStringView(texts).sliced(block->FTextStart, block->FTextSize);
+}
+
 bool StartsLoad(const TLadderBlock *block)
 {
     const TLadderBlock *left = block->FLeftFromBlock;
@@ -50,7 +58,7 @@ void AppendSeriesLeft(QString &text, const TCompound *l)
 {
     switch (ElementStyle(l)) {
     case lbsCompound:
-        text += l->FDefinition;
+        text += Definition(text, l);
         break;
     case lbsContact:
         AppendElement(text, StartsLoad(l) ? QLatin1StringView("ld ") : QLatin1StringView("and "), l);
@@ -78,12 +86,14 @@ void AppendSeriesRight(QString &text, const TCompound *r)
 {
     const bool more = r->FRightToBlock != nullptr;
     switch (ElementStyle(r)) {
-    case lbsCompound:
-        text += r->FDefinition;
+    case lbsCompound: {
+        const bool load = Definition(text, r).startsWith(QLatin1String("ld"));
+        text += Definition(text, r);
         text += QLatin1Char('@');
-        if (r->FDefinition.startsWith(QLatin1String("ld")))
+        if (load)
             text += QLatin1StringView("andld");
         break;
+    }
     case lbsContact:
         AppendElement(text, QLatin1StringView("and "), r);
         break;
@@ -110,7 +120,7 @@ void AppendParallelTop(QString &text, const TCompound *t)
 {
     switch (ElementStyle(t)) {
     case lbsCompound:
-        text += t->FDefinition;
+        text += Definition(text, t);
         break;
     case lbsContact:
         AppendElement(text, QLatin1StringView("ld "), t);
@@ -145,7 +155,7 @@ void AppendParallelBottom(QString &text, const TCompound *b)
 {
     switch (ElementStyle(b)) {
     case lbsCompound:
-        text += b->FDefinition;
+        text += Definition(text, b);
         text += QLatin1StringView("@orld");
         break;
     case lbsContact:
@@ -165,19 +175,16 @@ void AppendParallelBottom(QString &text, const TCompound *b)
     }
 }
 
-// The text of two blocks merged: `first` then `second`, each appending its
-// piece into one buffer.
-QString Merged(const TCompound *a, void (*first)(QString &, const TCompound *), const TCompound *b,
-               void (*second)(QString &, const TCompound *))
+// Appends the text of two blocks merged, `first` then `second`, to the
+// rung's merged texts, and makes it the text of `merged`.
+void AppendMerged(QString &texts, TCompound *merged, const TCompound *a, void (*first)(QString &, const TCompound *),
+                  const TCompound *b, void (*second)(QString &, const TCompound *))
 {
-    QString text;
-    // Room for two element texts beside the definitions; a compound's
-    // pieces only grow by their words.
-    text.reserve(a->FDefinition.size() + b->FDefinition.size() + 96);
-    first(text, a);
-    text += QLatin1Char('@');
-    second(text, b);
-    return text;
+    merged->FTextStart = texts.size();
+    first(texts, a);
+    texts += QLatin1Char('@');
+    second(texts, b);
+    merged->FTextSize = texts.size() - merged->FTextStart;
 }
 
 // Puts `to` in whichever link of `neighbour` pointed at `from`: the first
@@ -205,6 +212,8 @@ public:
     {
         FBlocks.clear();
         FStore.clear();
+        // Emptied, its room kept for the next rung.
+        FTexts.truncate(0);
         // Each element and its copy, by element, for the links.
         std::vector<std::pair<const TLadderBlock *, TCompound *>> &wrap = FWrap;
         wrap.clear();
@@ -231,6 +240,7 @@ public:
 
     int Count() const { return int(FBlocks.size()); }
     TCompound *Only() const { return AsCompound(FBlocks.front()); }
+    QStringView TextOf(const TCompound &merged) const { return Definition(FTexts, &merged); }
 
     bool SolveSimpleSeries()
     {
@@ -269,15 +279,13 @@ private:
 
     void Take(TLadderBlock *block) { FBlocks.erase(std::find(FBlocks.begin(), FBlocks.end(), block)); }
 
-    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom, TLadderBlock *rightTo,
-                           QString definition)
+    TCompound *NewCompound(TLadderBlock *leftFrom, TLadderBlock *leftTo, TLadderBlock *rightFrom, TLadderBlock *rightTo)
     {
         TCompound *n = Add();
         n->FLeftFromBlock = leftFrom;
         n->FLeftToBlock = leftTo;
         n->FRightFromBlock = rightFrom;
         n->FRightToBlock = rightTo;
-        n->FDefinition = std::move(definition);
         return n;
     }
 
@@ -295,8 +303,8 @@ private:
             const TCompound *rc = AsCompound(r);
             if (rc->FSimpleBlock && rc->FSimpleBlock->Style() != lbsContact && c->FLeftFromBlock)
                 break;
-            TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock,
-                                       Merged(AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight));
+            TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock);
+            AppendMerged(FTexts, n, AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight);
             Relink(c->FLeftFromBlock, c, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (c->FLeftToBlock)
                 c->FLeftToBlock->FLeftFromBlock = n;
@@ -320,8 +328,8 @@ private:
         TLadderBlock *t = s;
         while (t->FLeftToBlock && t->FLeftToBlock == t->FRightFromBlock) {
             TLadderBlock *b = t->FLeftToBlock;
-            TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock,
-                                       Merged(AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom));
+            TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock);
+            AppendMerged(FTexts, n, AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom);
             Relink(t->FLeftFromBlock, t, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (b->FLeftToBlock)
                 b->FLeftToBlock->FLeftFromBlock = n;
@@ -339,6 +347,8 @@ private:
     std::deque<TCompound> FStore;
     std::vector<TLadderBlock *> FBlocks;
     std::vector<std::pair<const TLadderBlock *, TCompound *>> FWrap;
+    // The texts of the rung's merges, one after the other.
+    QString FTexts;
 };
 
 namespace {
@@ -361,10 +371,14 @@ QString SingleElementText(const TLadderBlock &element, QString &error)
     }
 }
 
-// The comment heading a rung's lines: its number with at least four
-// digits, as "%4.4d" writes them. Written into its one allocation: every
-// rung of every POU has one.
-QString LineHeading(int number)
+QString LabelLine(const TRung &rung)
+{
+    return QStringLiteral("LABEL ") + rung.FLabelName;
+}
+
+// Appends the comment heading a rung's lines: its number with at least
+// four digits, as "%4.4d" writes them. Every rung of every POU has one.
+void AppendLineHeading(TILText &out, int number)
 {
     static constexpr char16_t Opening[] = u"(* line ";
     static constexpr char16_t Closing[] = u" *)";
@@ -372,13 +386,12 @@ QString LineHeading(int number)
     char digits[16];
     const qsizetype count = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
     const qsizetype padding = std::max<qsizetype>(0, 4 - count);
-    QString heading(OpeningSize + padding + count + ClosingSize, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(heading.data());
-    out = std::copy_n(Opening, OpeningSize, out);
-    out = std::fill_n(out, padding, u'0');
-    out = std::copy_n(digits, count, out);
-    std::copy_n(Closing, ClosingSize, out);
-    return heading;
+    char16_t heading[OpeningSize + 16 + ClosingSize];
+    char16_t *end = std::copy_n(Opening, OpeningSize, heading);
+    end = std::fill_n(end, padding, u'0');
+    end = std::copy_n(digits, count, end);
+    end = std::copy_n(Closing, ClosingSize, end);
+    out.Append(QStringView(heading, end));
 }
 
 } // namespace
@@ -390,20 +403,20 @@ TRungTranslator::TRungTranslator(TBuildResult *build, const TPOU *pou)
 
 TRungTranslator::~TRungTranslator() = default;
 
-QString TRungTranslator::RungText(const TRung &rung, QString &error)
+bool TRungTranslator::Reduce(const TRung &rung, QString &single, QStringView &body, QString &error)
 {
     if (rung.LadderBlocks.Count() == 0) {
         error = _("Can't have an empty rung");
-        return QString();
+        return false;
     }
     const TLadderBlock *last = rung.LastBlock();
     if (last && last->Style() == lbsContact) {
         error = _("Rung can't terminate with a contact");
-        return QString();
+        return false;
     }
     if (rung.HasOpenParallel()) {
         error = _("Rung can't have an opened parallel branch");
-        return QString();
+        return false;
     }
     if (FBuild)
         RaiseFBCounters(rung);
@@ -417,18 +430,29 @@ QString TRungTranslator::RungText(const TRung &rung, QString &error)
         // than repeat the reductions for ever.
         if (!series && !parallels && reduction.Count() > 1) {
             error = _("Rung structure can't be compiled");
-            return QString();
+            return false;
         }
     }
     const TCompound *only = reduction.Only();
-    const QString body = only->FSimpleBlock ? SingleElementText(*only->FSimpleBlock, error) : only->FDefinition;
-    if (!error.isEmpty())
+    if (!only->FSimpleBlock) {
+        body = reduction.TextOf(*only);
+        return true;
+    }
+    single = SingleElementText(*only->FSimpleBlock, error);
+    body = single;
+    return error.isEmpty();
+}
+
+QString TRungTranslator::RungText(const TRung &rung, QString &error)
+{
+    QString single;
+    QStringView body;
+    if (!Reduce(rung, single, body, error))
         return QString();
     QString text;
     text.reserve(rung.FLabelName.size() + body.size() + 20);
     if (!rung.FLabelName.isEmpty()) {
-        text += QLatin1StringView("LABEL ");
-        text += rung.FLabelName;
+        text += LabelLine(rung);
         text += QLatin1Char('@');
     }
     text += body;
@@ -457,19 +481,20 @@ int TRungTranslator::BoxIndex(const TLadderFunctionBlock &box) const
     return instance ? FBuild->InstanceIndex(*instance, box.InstanceIndex) : box.InstanceIndex;
 }
 
-bool TRungTranslator::Translate(const TRung &rung, int number, QStringList &out, QString &error)
+bool TRungTranslator::Translate(const TRung &rung, int number, TILText &out, QString &error)
 {
     error.clear();
-    const QString text = RungText(rung, error);
-    if (!error.isEmpty())
+    QString single;
+    QStringView body;
+    if (!Reduce(rung, single, body, error))
         return false;
-    out << LineHeading(number);
-    // The piece after the last "@" is dropped (the text always ends in "@").
-    qsizetype start = 0;
-    for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), start)) {
-        out << text.sliced(start, at - start);
-        start = at + 1;
-    }
-    out << QString();
+    // The lines of the rung's text, split at its "@"s straight from the
+    // merged text.
+    AppendLineHeading(out, number);
+    if (!rung.FLabelName.isEmpty())
+        out.AppendPieces(LabelLine(rung), QLatin1Char('@'));
+    out.AppendPieces(body, QLatin1Char('@'));
+    out.Append(u"END_LINE");
+    out.Append(QStringView());
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class TBuildResult;
+class TILText;
 class TLadderFunctionBlock;
 class TPOU;
 class TRung;
@@ -27,13 +27,17 @@ public:
     // END_LINE and an empty line) for its 1-based position. False with the
     // reason in `error` when the rung cannot be translated; nothing is
     // appended then.
-    bool Translate(const TRung &rung, int number, QStringList &out, QString &error);
+    bool Translate(const TRung &rung, int number, TILText &out, QString &error);
 
     // The rung's text before the line split, pieces ended by "@"; empty
     // with `error` set when the rung cannot be translated.
     QString RungText(const TRung &rung, QString &error);
 
 private:
+    // Reduces the rung to its text before the line split: `body` views the
+    // merged text, or `single` when the rung is one element. False with
+    // the reason in `error` when the rung cannot be translated.
+    bool Reduce(const TRung &rung, QString &single, QStringView &body, QString &error);
     // Raises the build's counter of each system library box in the rung to
     // the index of the box's instance.
     void RaiseFBCounters(const TRung &rung);

@@ -4,11 +4,11 @@ QStringView TTokenList::GetToken()
 {
     for (;;) {
         if (FOffset < 0) {
-            if (FLineIndex >= FLines.size())
+            if (FLineIndex >= FLines.Count())
                 return QStringView();
             FOffset = 0;
         }
-        const QString &line = FLines.at(FLineIndex);
+        const QStringView line = FLines.Line(FLineIndex);
         if (FOffset >= line.size()) {
             FOffset = -1;
             ++FLineIndex;

@@ -7,9 +7,9 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
-void TCompiledPou::SetIl(QStringList lines)
+void TCompiledPou::SetIl(TILText text)
 {
-    FIl = std::move(lines);
+    FIl = std::move(text);
     FHasIl = true;
 }
 
@@ -24,7 +24,7 @@ void TCompiledPou::StartCompile()
 {
     FHasIl = false;
     FHasCode = false;
-    FIl.clear();
+    FIl.Clear();
     FLinks.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build/result/ILText.h"
 #include "build/result/LinkList.h"
 #include "build/result/PouInstanceInfo.h"
 #include "build/result/SpecialClaims.h"
@@ -50,10 +51,10 @@ struct TSlaveFile {
 // image. The stages hand these on in memory.
 class TCompiledPou {
 public:
-    // The instruction-list lines; whether the last compile made them.
-    const QStringList &Il() const { return FIl; }
+    // The instruction-list text; whether the last compile made it.
+    const TILText &Il() const { return FIl; }
     bool HasIl() const { return FHasIl; }
-    void SetIl(QStringList lines);
+    void SetIl(TILText text);
     // The code and the places in it the linker knows of; whether the last
     // compile assembled it.
     const QByteArray &Code() const { return FCode; }
@@ -86,7 +87,7 @@ public:
 private:
     bool FHasIl = false;
     bool FHasCode = false;
-    QStringList FIl;
+    TILText FIl;
     QByteArray FCode;
     TLinkList FLinks;
     QByteArray FHeader;

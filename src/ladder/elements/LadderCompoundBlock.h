@@ -3,15 +3,19 @@
 #include "ladder/elements/LadderBlock.h"
 
 // A piece of intermediate code that the ladder compiler makes in lists of
-// its own: its text is its definition.
+// its own. Its text stands in the compiler's buffer of the rung's merged
+// texts, `FTextSize` characters from `FTextStart` on: merge after merge
+// appends there instead of making a string of its own.
 class TLadderCompoundBlock : public TLadderBlock {
 public:
     TLadderCompoundBlock() : TLadderBlock(lbsCompound) {}
 
-    QString FDefinition;
+    qsizetype FTextStart = 0;
+    qsizetype FTextSize = 0;
     TLadderBlock *FSimpleBlock = nullptr; // the element it stands for; nullptr when merged
     bool FComputed = false;
 
-    QString ToString() const override { return FDefinition; }
+    // The text is the compiler's, not the block's.
+    QString ToString() const override { return QString(); }
     void Clone(const TLadderBlock &) override {}
 };
