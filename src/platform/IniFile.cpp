@@ -1,5 +1,8 @@
 #include "platform/IniFile.h"
 
+#include "platform/Format.h"
+#include "platform/Translate.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -67,6 +70,7 @@ void TIniFile::LoadFromText(const QString &text)
     // allocation a line, its value.
     FText = text;
     FWrittenKeys.clear();
+    FRefused.clear();
     FSectionIndex.clear();
     FSectionsIndexed = false;
     const std::vector<QStringView> lines = SplitLines(FText);
@@ -333,8 +337,10 @@ bool Writable(const QString &section, const QString &key, const QString &value)
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    if (!Writable(section, key, value))
+    if (!Writable(section, key, value)) {
+        FRefused << QStringLiteral("[%1] %2 = \"%3\"").arg(section, key, value);
         return;
+    }
     TSection *s = FindSection(section);
     if (!s) {
         FSections.push_back(TSection{section, {}, {}, false});
@@ -352,6 +358,14 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     FWrittenKeys.append(key);
     s->lines.insert(pos, TLine{FWrittenKeys.constLast(), value, {}});
     s->indexed = false;
+}
+
+QString TIniFile::RefusedWarning() const
+{
+    if (FRefused.isEmpty())
+        return {};
+    return Format(_("These settings were not saved in %s, as a settings file cannot hold their text:"), {FFileName}) +
+           QStringLiteral("\r\n") + FRefused.join(QStringLiteral("\r\n"));
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)

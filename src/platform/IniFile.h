@@ -44,6 +44,9 @@ public:
     // "0" is off, any other integer on; the default otherwise.
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
+    // A text that would not read back as the same section, key and value
+    // (a line break, a blank or bad key) is refused: the file keeps its old
+    // line, and the refusal is listed for the caller to tell the user.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -51,6 +54,13 @@ public:
     void EraseSection(const QString &section);
 
     static bool ParseInteger(const QString &text, int &value);
+
+    // The writes refused since the file was read, one "[section] key = value"
+    // line each; empty when every write was taken.
+    const QStringList &Refused() const { return FRefused; }
+    // The warning that names them, for a save that wrote everything else;
+    // empty when nothing was refused.
+    QString RefusedWarning() const;
 
 private:
     // Keys and raw texts view FText or FWrittenKeys, whose buffers are
@@ -82,6 +92,7 @@ private:
     QString FFileName;
     QString FText;
     QStringList FWrittenKeys;
+    QStringList FRefused;
     std::vector<TSection> FSections; // the first holds lines before any [section]
     // Where each section name (case-folded) is first; empty until needed.
     mutable QHash<QString, size_t> FSectionIndex;

@@ -4,16 +4,21 @@
 #include "comm/online/OnlineSession.h"
 #include "comm/online/SupervisionNotifier.h"
 #include "comm/online/Supervisory.h"
+#include "comm/online/SupervisoryThread.h"
 #include "comm/online/SupervisoryWatchTags.h"
 #include "comm/online/VariableAddress.h"
 #include "comm/supervision/ForcedTags.h"
 #include "comm/supervision/Tag.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "comm/watch/WatchList.h"
+#include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/globals/IECGlobalVariables.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/iec/IECReferences.h"
+#include "model/pou/IECVariables.h"
+#include "model/pou/POU.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
 #include "support/IECTypes.h"
@@ -43,6 +48,7 @@ private Q_SLOTS:
     void forceRefusals();
     void setValueTwiceKeepsTheSecond();
     void inspectorsFollowForcedAndLocalVariables();
+    void deletedVariableLeavesTheSupervision();
     void offlineShowsUnknownAndOnlineRestores();
 
 private:
@@ -279,6 +285,48 @@ void TestWatchOnline::inspectorsFollowForcedAndLocalVariables()
         }
     Poke(0x0600, QByteArray::fromHex("fe"));
     Settings().debug.viewLocalVars = Settings().debug.viewForcedVars = false;
+}
+
+// A variable deleted in its grid while a tag of it has a write queued (and
+// a value and a force wait for the next pass): the passes after the delete
+// never read the freed variable, and its queued writes do not land.
+void TestWatchOnline::deletedVariableLeavesTheSupervision()
+{
+    TPOU *pou = FController->App()->GetItem(0);
+    TVariableDeclaration declaration;
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+    declaration.Name = QStringLiteral("Doomed");
+    TIECReference *word = pou->LocalVariables()->Add(declaration);
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
+    declaration.Name = QStringLiteral("DoomedBit");
+    TIECReference *bit = pou->LocalVariables()->Add(declaration);
+    const quint16 address = quint16(FController->GlobalDB()->FindVariable(QStringLiteral("%MW7"))->IOAddress());
+    Poke(address, QByteArray::fromHex("0000"));
+    TTag *tag = FSupervisory->AddTag(FController, address, word);
+    QVERIFY(tag);
+
+    TSupervisoryThread *thread = FSupervisory->FindThread(FController);
+    QVERIFY(thread);
+    quint64 passes = 0;
+    {
+        // The thread waits at its tag lock until the variables are gone.
+        QMutexLocker hold(&thread->CSTag);
+        QVERIFY(FSupervisory->MarkTagToWrite(FController, tag, QByteArray::fromHex("3412")));
+        Session()->VariablesToWrite()->Add(QStringLiteral("Doomed"), word, address, QString(),
+                                           QByteArray::fromHex("7856"), pou, -1);
+        Session()->ForcedTags()->Add(QStringLiteral("DoomedBit"), bit, quint16(address + 2), QString(), fosNone, pou,
+                                     -1);
+        for (TIECReference *variable : {word, bit}) {
+            FController->ForgetVariable(variable);
+            pou->LocalVariables()->DeleteReference(pou->LocalVariables()->Find(variable));
+        }
+        passes = FSupervisory->PassesRead(FController);
+    }
+    QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
+    QVERIFY(!tag->Reference);
+    QCOMPARE(Peek(address, 2), QByteArray::fromHex("0000"));
+    QVERIFY(WaitFor([&] { return Session()->ForcedTags()->Count() == 0; }));
+    FSupervisory->DeleteTag(FController, tag);
 }
 
 void TestWatchOnline::offlineShowsUnknownAndOnlineRestores()

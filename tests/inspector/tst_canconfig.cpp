@@ -168,6 +168,7 @@ private Q_SLOTS:
     void edsChooserImport();
     void edsChooserImportFailures();
     void edsPathFallsBackToImported();
+    void edsReadAgainOnlyWhenChanged();
 };
 
 void TestCanConfig::loadsTheNode()
@@ -757,6 +758,34 @@ void TestCanConfig::edsPathFallsBackToImported()
     QCOMPARE(node.EDSPath(), UserEdsFolder() + QStringLiteral("/brisa_mx10.eds"));
     node.SetEDSPath(QStringLiteral("quillon_ao4.eds"));
     QCOMPARE(node.EDSPath(), ProgramEdsFolder() + QStringLiteral("/quillon_ao4.eds"));
+}
+
+// The dialog opened again on the same EDS file takes the parse it made
+// before; once the file changes on disk it reads it again.
+void TestCanConfig::edsReadAgainOnlyWhenChanged()
+{
+    TCanFixture f;
+    QTemporaryDir dir;
+    const QString eds = dir.filePath(QStringLiteral("brisa_mx10.eds"));
+    QVERIFY(QFile::copy(BrisaEds(), eds));
+    QVERIFY(QFile(eds).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    f.Node->SetEDSPath(eds);
+    TCanConfigEditor first(*f.Controller, *f.Node);
+    first.Load();
+    TCanConfigEditor second(*f.Controller, *f.Node);
+    second.Load();
+    QCOMPARE(&second.EdsMap(), &first.EdsMap());
+    QVERIFY(!second.EdsMap().EnableSyncProducer);
+
+    QFile file(eds);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\r\n[1006]\r\nParameterName=Communication cycle period\r\nObjectType=0x7\r\nDataType=0x0007\r\n"
+               "AccessType=rw\r\nDefaultValue=0\r\nPDOMapping=0\r\n");
+    file.close();
+    TCanConfigEditor changed(*f.Controller, *f.Node);
+    changed.Load();
+    QVERIFY(changed.EdsMap().EnableSyncProducer);
+    QVERIFY(!first.EdsMap().EnableSyncProducer);
 }
 
 QTEST_GUILESS_MAIN(TestCanConfig)

@@ -97,6 +97,14 @@ void TestCanConfigScreenshot::otherPagesAndDeviceChooser()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(!SaveScreenshot(dialog.grab().toImage(), QStringLiteral("canopen-general.png")).isEmpty());
+    // Nothing cut off on any page, the spin boxes as tall as the fields.
+    for (int page = 0; page < dialog.Pages()->count(); ++page) {
+        dialog.Pages()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        const QStringList faults = ClippedControls(dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    dialog.Pages()->setCurrentIndex(0);
     // Enter presses OK where the dialog opens, as in every dialog.
     {
         TFrmCanConfig fresh(*f.Controller, node);

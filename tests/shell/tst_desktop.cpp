@@ -158,6 +158,7 @@ private slots:
     void preferencesRearmAutosaveAndWriteConfig();
     void enterPressesOkInPreferences_data();
     void enterPressesOkInPreferences();
+    void aSettingTheFileCannotHoldIsNamed();
     void zoomReachesTheProjectAndEndsAnOpenEdit();
     void zoomKeysAndWheelThroughTheFocusedWidget_data();
     void zoomKeysAndWheelThroughTheFocusedWidget();
@@ -586,6 +587,43 @@ void TestDesktop::enterPressesOkInPreferences()
     w.Trigger("ActionOptions");
     QCOMPARE(Settings().supervision.sleepDelay, 7);
     Settings().supervision.sleepDelay = 50;
+}
+
+// A default projects folder whose name holds a line break cannot be kept in
+// config.ini: the file stays whole, the other change is saved, and the user
+// is told which setting was not.
+void TestDesktop::aSettingTheFileCannotHoldIsNamed()
+{
+    TWorkbench w;
+    Settings().supervision.sleepDelay = 50;
+    const QString before = Settings().environmentOptions.projectDefaultFolder;
+    const QString folder = w.Documents.FilePath(QStringLiteral("Two\nLines"));
+    QVERIFY(QDir().mkpath(folder));
+    w.Dialogs.AnswerFile(folder);
+    FillNext<TFrmConfig>(w.Dialogs, [&](TFrmConfig &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.Menu()->setCurrentItem(dialog.Menu()->topLevelItem(0));
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("..."))
+                QTest::mouseClick(button, Qt::LeftButton);
+        dialog.SleepDelayEdit()->setText(QStringLiteral("7"));
+        dialog.SleepDelayEdit()->setFocus();
+        Type(Qt::Key_Return);
+    });
+    w.Trigger("ActionOptions");
+    Settings().supervision.sleepDelay = 50;
+    Settings().environmentOptions.projectDefaultFolder = before;
+
+    const QString warnings = w.Dialogs.Texts().join(QLatin1Char('|'));
+    QVERIFY2(warnings.contains(QLatin1String("[environmentOptions] projectDefaultFolder")) && warnings.contains(folder),
+             qPrintable(warnings));
+    TIniFile saved(Folders().ConfigFile);
+    QCOMPARE(saved.ReadInteger(QStringLiteral("supervision"), QStringLiteral("sleepDelay"), 0), 7);
+    QVERIFY(saved.ReadString(QStringLiteral("environmentOptions"), QStringLiteral("projectDefaultFolder"), {}) !=
+            folder);
+    QVERIFY(!saved.ToText().contains(QLatin1String("Lines")));
 }
 
 void TestDesktop::zoomReachesTheProjectAndEndsAnOpenEdit()

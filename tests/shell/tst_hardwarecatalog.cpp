@@ -152,6 +152,7 @@ private slots:
     void dragOntoAnEmptySlotPlacesIt();
     void dropKeepsOpenNodesOpen_data();
     void dropKeepsOpenNodesOpen();
+    void languageSwitchKeepsOpenNodesOpen();
     void deviceNodesTradePlacesAndOpenTheCatalog();
     void channelEditRebuildsThePageAndRefusalsSayOnce();
     void libraryListsSystemLibrariesAndTheApplication();
@@ -438,6 +439,42 @@ void TestHardwareCatalog::dropKeepsOpenNodesOpen()
     QCoreApplication::processEvents();
     QVERIFY(tree->isExpanded(ViewIndex(w, model.FindNode(rack))));
     QVERIFY(tree->isExpanded(ViewIndex(w, model.FindNode(moduleDevice))));
+}
+
+// Tools > Set Language builds the catalog anew in the other language: the
+// class and the subclass the user opened stay open, the others closed.
+void TestHardwareCatalog::languageSwitchKeepsOpenNodesOpen()
+{
+    TWorkbench w;
+    w.Form->OpenArgument(w.File);
+    w.SelectController(ControllerOfFamily(*w.Project(), "K7M"));
+    TFrmHardwareCatalog &catalog = w.Form->HardwareCatalog();
+    w.Form->ShowDockWindow(&catalog, sdsShow);
+    QTreeView *tree = catalog.Tree();
+    const QAbstractItemModel *model = tree->model();
+    // The last class with a subclass of devices, so that one before it stays closed.
+    int classRow = -1, subRow = -1;
+    for (int c = 0; c < model->rowCount(); ++c)
+        for (int s = 0; s < model->rowCount(model->index(c, 0)); ++s)
+            if (model->rowCount(model->index(s, 0, model->index(c, 0))) > 0) {
+                classRow = c;
+                subRow = s;
+            }
+    QVERIFY(classRow > 0);
+    const auto opened = [&] {
+        const QModelIndex open = model->index(classRow, 0);
+        return QList<bool>{tree->isExpanded(open), tree->isExpanded(model->index(subRow, 0, open)),
+                           tree->isExpanded(model->index(0, 0))};
+    };
+    tree->expand(model->index(classRow, 0));
+    tree->expand(model->index(subRow, 0, model->index(classRow, 0)));
+    const QString english = model->index(classRow, 0).data().toString();
+    w.Trigger("ActionPortuguese");
+    QVERIFY2(model->index(classRow, 0).data().toString() != english, qPrintable(english));
+    QCOMPARE(opened(), (QList<bool>{true, true, false}));
+    w.Trigger("ActionEnglish");
+    QCOMPARE(model->index(classRow, 0).data().toString(), english);
+    QCOMPARE(opened(), (QList<bool>{true, true, false}));
 }
 
 // A module dragged in the project tree onto another module trades places

@@ -33,6 +33,7 @@
 #include "support/Workbench.h"
 
 #include <QPlainTextEdit>
+#include <QTcpServer>
 #include <QtTest>
 #include <csignal>
 
@@ -59,6 +60,7 @@ private slots:
     void restartStartsInputsAsThePanelShows();
     void inputSetRightAfterSimulate();
     void simulatorThatEndsIsReportedOnce();
+    void failedStartSaysWhy();
 
 private:
     int MessageCount(const QString &text);
@@ -281,6 +283,24 @@ void TestSimulatedPlant::simulatorThatEndsIsReportedOnce()
     // Supervision has ended: no more lines come.
     QVERIFY(!Supervisory() || !Supervisory()->Session(FController));
     QVERIFY(MessageCount(QStringLiteral("Communication Failure")) <= failures + 2);
+}
+
+// The simulator cannot listen on the configured port (another program
+// does): the failure the user is shown carries the simulator's own reason.
+void TestSimulatedPlant::failedStartSaysWhy()
+{
+    QVERIFY(!FController->IsSimulating());
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, quint16(Settings().simulator.tcpPort)));
+    const size_t shown = FWorkbench->Dialogs.Shown.size();
+    FWorkbench->SelectController(FController);
+    FWorkbench->Trigger("ActionSimulate");
+    QVERIFY(!FController->IsSimulating());
+    QVERIFY(FWorkbench->Dialogs.Shown.size() > shown);
+    const QString text = FWorkbench->Dialogs.Shown.back().text;
+    QVERIFY2(text.startsWith(QLatin1String("Failed to start simulator.")) &&
+                 text.contains(QStringLiteral("Cannot listen on 127.0.0.1 port %1").arg(Settings().simulator.tcpPort)),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestSimulatedPlant)

@@ -17,9 +17,11 @@
 #include <QFileInfo>
 #include <QIdentityProxyModel>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 
 namespace K7Test {
 
@@ -148,6 +150,20 @@ void TypeText(const QString &text)
 
 int FreePort()
 {
+    int ephemeral = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        ephemeral = qBound(
+            2048, QString::fromLatin1(range.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt(), 65535);
+    const auto freeOnBoth = [](int port) {
+        QTcpServer v4, v6;
+        return v4.listen(QHostAddress::LocalHost, quint16(port)) &&
+               v6.listen(QHostAddress::LocalHostIPv6, quint16(port));
+    };
+    for (int attempt = 0; attempt < 1000; ++attempt)
+        if (const int port = QRandomGenerator::global()->bounded(std::min(10000, ephemeral / 2), ephemeral);
+            freeOnBoth(port))
+            return port;
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();

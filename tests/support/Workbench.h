@@ -59,7 +59,10 @@ void Type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The text's characters, one key each.
 void TypeText(const QString &text);
 
-// A TCP port of the local machine that nothing listens on just now.
+// A TCP port of the local machine that nothing uses just now on either
+// loopback address (the simulator listens on both), chosen below the range
+// the system hands out to outgoing connections, so that no connection of
+// another program takes it before the simulator listens.
 int FreePort();
 
 // Points the controller's configured interface at a port of the local machine.

@@ -270,6 +270,19 @@ bool TSupervisory::MarkTagToWrite(const IControllerHost *controller, TTag *tag, 
     return true;
 }
 
+void TSupervisory::ForgetVariable(const IControllerHost *controller, const TIECReference *variable)
+{
+    TOnlineSession *session = Session(controller);
+    if (!session || !variable)
+        return;
+    TSupervisoryThread *thread = FindThread(controller);
+    QMutexLocker paint(&session->PaintCS());
+    QMutexLocker tags(thread ? &thread->CSTag : nullptr);
+    session->Tags().ForgetVariable(variable);
+    session->VariablesToWrite()->ForgetVariable(variable);
+    session->ForcedTags()->ForgetVariable(variable);
+}
+
 quint64 TSupervisory::PassesRead(const IControllerHost *controller) const
 {
     const TSupervisoryController *supervised = FindController(controller);

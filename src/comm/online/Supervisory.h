@@ -69,6 +69,11 @@ public:
     // tag lock; false when the value is larger than the tag's write buffer
     // or the controller is not supervised.
     bool MarkTagToWrite(const IControllerHost *controller, TTag *tag, const QByteArray &value, int index = 0);
+    // The variable (or one it is part of) is about to be deleted: its tags,
+    // queued values and forces let go of it under the locks the polling
+    // thread takes, so that no later pass reads it. Queued writes of it are
+    // dropped; a force stays, as it is in the controller, until released.
+    void ForgetVariable(const IControllerHost *controller, const TIECReference *variable);
     // The passes that have read the controller's frames so far (0 when it
     // is not supervised): a value queued before this count was taken is in
     // every frame read after it grows.

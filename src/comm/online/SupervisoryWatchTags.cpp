@@ -59,3 +59,8 @@ bool TSupervisoryWatchTags::MarkTagToWrite(IControllerHost *controller, TTag *ta
 {
     return FSupervisory.MarkTagToWrite(controller, tag, value, 0);
 }
+
+void TSupervisoryWatchTags::ForgetVariable(IControllerHost *controller, const TIECReference *variable)
+{
+    FSupervisory.ForgetVariable(controller, variable);
+}

@@ -18,6 +18,7 @@ public:
     QRecursiveMutex *GetSemaphore(IControllerHost *controller) override;
     QRecursiveMutex *PaintLock(IControllerHost *controller) override;
     bool MarkTagToWrite(IControllerHost *controller, TTag *tag, const QByteArray &value) override;
+    void ForgetVariable(IControllerHost *controller, const TIECReference *variable) override;
 
 private:
     TSupervisory &FSupervisory;

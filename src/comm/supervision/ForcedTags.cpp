@@ -1,5 +1,7 @@
 #include "comm/supervision/ForcedTags.h"
 
+#include "model/iec/IECReference.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 
@@ -34,6 +36,14 @@ void TForcedTags::ResetAll()
         entry->Status = fosNone;
         entry->Pendent = true;
     }
+}
+
+void TForcedTags::ForgetVariable(const TIECReference *variable)
+{
+    QMutexLocker lock(&FSemaphore);
+    for (const auto &entry : FItems)
+        if (entry->Reference && entry->Reference->IsPartOf(variable))
+            entry->Reference = nullptr;
 }
 
 bool TForcedTags::Exits(const TForcedTag *entry)

@@ -29,6 +29,9 @@ public:
     void Force(TForceStatus status, TForcedTag *entry);
     // Every entry is released (fosNone) and marked pending.
     void ResetAll();
+    // The entries of the variable or its members let go of it; they stay,
+    // by address, until released.
+    void ForgetVariable(const TIECReference *variable);
     // Whether the entry is still in the list.
     bool Exits(const TForcedTag *entry);
     // Removes and frees a released entry (the supervision thread, after writing it).

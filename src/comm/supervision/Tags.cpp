@@ -49,6 +49,18 @@ void TTags::Sort()
     });
 }
 
+void TTags::ForgetVariable(const TIECReference *variable)
+{
+    for (const auto &tag : FItems) {
+        if (!tag->Reference || !tag->Reference->IsPartOf(variable))
+            continue;
+        tag->Reference = nullptr;
+        tag->DataType = nullptr;
+        tag->ResetToWriteSize();
+        std::erase(FToWriteTags, tag.get());
+    }
+}
+
 void TTags::DeleteToWriteTag(int index)
 {
     if (index >= 0 && index < ToWriteCount())

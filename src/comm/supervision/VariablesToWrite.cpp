@@ -1,5 +1,6 @@
 #include "comm/supervision/VariablesToWrite.h"
 
+#include "model/iec/IECReference.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
@@ -26,6 +27,13 @@ TVariableToWrite *TVariablesToWrite::Add(const QString &name, const TIECReferenc
 TVariableToWrite *TVariablesToWrite::Find(quint16 address) const
 {
     return FindByAddress(FItems, address);
+}
+
+void TVariablesToWrite::ForgetVariable(const TIECReference *variable)
+{
+    QMutexLocker lock(&FSemaphore);
+    std::erase_if(FItems,
+                  [variable](const auto &entry) { return entry->Reference && entry->Reference->IsPartOf(variable); });
 }
 
 void TVariablesToWrite::Clear()

@@ -26,6 +26,8 @@ public:
     // The first entry of that address, or nullptr; the caller holds the semaphore.
     TVariableToWrite *Find(quint16 address) const;
     void Clear();
+    // Drops the values queued for the variable or its members.
+    void ForgetVariable(const TIECReference *variable);
 
     // Indexed access; the caller holds the semaphore.
     int Count() const { return int(FItems.size()); }

@@ -479,6 +479,8 @@ void TFrmPlcTools::SaveCommSettings()
     settings.Save(ini);
     if (!ini.Save())
         ShowMessage(_("Cannot create file %1").arg(FConfigFile));
+    else if (const QString refused = ini.RefusedWarning(); !refused.isEmpty())
+        ShowMessage(refused);
     if (TController *controller = FOwner == soCurrentController ? CurrentController() : nullptr)
         CopyIntoController(settings, *controller);
     if (Inspector())

@@ -132,6 +132,10 @@ void TWatchList::ForgetVariable(IControllerHost *controller, const TIECReference
         node->ValueText.clear();
         changed = true;
     }
+    // Tags of other windows may hold the variable too, and the supervision
+    // thread reads it before it writes a queued value.
+    if (Tags)
+        Tags->ForgetVariable(controller, variable);
     if (changed && OnEntriesChanged)
         OnEntriesChanged();
 }

@@ -32,4 +32,7 @@ public:
     // Queues the bytes for writing as element 0 of the tag; false when
     // they do not fit or the controller is not supervised.
     virtual bool MarkTagToWrite(IControllerHost *controller, TTag *tag, const QByteArray &value) = 0;
+    // The variable is about to be deleted: no tag, queued value or force of
+    // the controller may point at it any longer.
+    virtual void ForgetVariable(IControllerHost *controller, const TIECReference *variable) = 0;
 };

@@ -144,13 +144,13 @@ std::vector<TListedObject> SortedObjects(const TEdsObjects &objects)
 
 TIniFile TEdsParser::ReadFile(const QString &fileName)
 {
-    TIniFile ini;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ini.LoadFromText(QString());
-        return ini;
-    }
-    const QByteArray bytes = file.readAll();
+    return ReadText(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+TIniFile TEdsParser::ReadText(const QByteArray &bytes)
+{
+    TIniFile ini;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     ini.LoadFromText(utf8.hasError() ? FromCp1252(bytes) : text);

@@ -28,6 +28,8 @@ public:
     // superset of Latin-1, which device vendors' tools write); a missing
     // file is an empty one.
     static TIniFile ReadFile(const QString &fileName);
+    // The same of the file's bytes already read.
+    static TIniFile ReadText(const QByteArray &bytes);
 
     // A missing file parses as an empty one. A value the parser needs and
     // cannot read throws, naming the file, section and line; a file that

@@ -93,6 +93,8 @@ QVariant TCatalogTreeModel::data(const QModelIndex &index, int role) const
         return n->ImageIndex;
     case ProfileRole:
         return QVariant::fromValue(static_cast<void *>(n->Profile));
+    case CodeRole:
+        return n->Code;
     default:
         return {};
     }

@@ -11,6 +11,9 @@ class TDeviceProfile;
 class TCatalogNode {
 public:
     QString Caption;
+    // The catalog's code of a class or subclass: it names the node in every
+    // language, where the caption does not.
+    QString Code;
     int ImageIndex = -1;
     TDeviceProfile *Profile = nullptr; // device nodes only
     TCatalogNode *Parent = nullptr;
@@ -23,11 +26,12 @@ public:
 
 // The catalog as a tree for the catalog window: classes at the top,
 // subclasses below them, devices as leaves. The caption is the display
-// role; ImageRole carries the image index and ProfileRole the profile.
+// role; ImageRole carries the image index, ProfileRole the profile and
+// CodeRole the code of a class or subclass.
 class TCatalogTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum { ImageRole = Qt::UserRole, ProfileRole };
+    enum { ImageRole = Qt::UserRole, ProfileRole, CodeRole };
 
     explicit TCatalogTreeModel(QObject *parent = nullptr);
     ~TCatalogTreeModel() override;

@@ -300,11 +300,13 @@ void TGlobalHardware::BuildCatalogTree(TCatalogTreeModel &tree, const TControlle
         const QString classCode = Text(classes, "CODE");
         const int image = Int(classes, "IMAGE_INDEX");
         TCatalogNode *classNode = root->AddChild(Translated(classes, "NAME"), image);
+        classNode->Code = classCode;
         QSqlQuery subclasses =
             Run(QStringLiteral("select * from DEVICES_SUBCLASSES where DEVICE_CLASS_CODE = %1 order by \"ORDER\"")
                     .arg(classCode));
         while (subclasses.next()) {
             TCatalogNode *subNode = classNode->AddChild(Translated(subclasses, "NAME"), image);
+            subNode->Code = Text(subclasses, "CODE");
             QSqlQuery rows = Run(devices.arg(classCode, Text(subclasses, "CODE"), familyCode));
             AddTreeDevices(rows, subNode);
             if (subNode->Children.empty())

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -27,6 +28,28 @@ constexpr int MaxMilliseconds = 32767;
 constexpr int MaxPdosOfNode = 4;
 constexpr int MaxPdosOfNetwork = 64;
 constexpr int MaxPdoBits = 64;
+
+// The EDS files parsed so far, each with the bytes it was parsed from: the
+// dialog opened again on an unchanged file takes that parse, which nothing
+// changes; a file changed on disk is parsed again. A refused file is not
+// kept, so that it is refused again with its reason.
+std::shared_ptr<const TEdsMap> ParsedEds(const QString &path)
+{
+    struct TParsed {
+        QByteArray Bytes;
+        std::shared_ptr<const TEdsMap> Map;
+    };
+    static QHash<QString, TParsed> parsed;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (const auto kept = parsed.constFind(key); kept != parsed.cend() && kept->Bytes == bytes)
+        return kept->Map;
+    parsed.remove(key);
+    std::shared_ptr<const TEdsMap> map = TEdsParser().parse(path, TEdsParser::ReadText(bytes));
+    parsed.insert(key, {bytes, map});
+    return map;
+}
 
 // The device specification's word on a control over what the EDS made of it.
 bool ApplyCtrlSpec(TCtrlSpec spec, bool enabled)
@@ -113,7 +136,7 @@ void TCanConfigEditor::Load()
                                      {path, FNode.Name}));
     else {
         try {
-            FEds = TEdsParser().parse(path);
+            FEds = ParsedEds(path);
             FNode.HasEmergency = FEds->EnableEmergencyCobId;
         } catch (const K7Exception &refusal) {
             FReadOnly = true;

@@ -151,7 +151,8 @@ private:
 
     TController &FController;
     TNetRemoteCan &FNode;
-    std::unique_ptr<TEdsMap> FEds;
+    // Shared with every editor opened on the same, unchanged file.
+    std::shared_ptr<const TEdsMap> FEds;
     bool FReadOnly = true;
     TCanGeneralPage FGeneral;
     TCanGeneralEnabling FEnabling;

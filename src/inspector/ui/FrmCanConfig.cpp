@@ -24,10 +24,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -39,9 +42,29 @@ constexpr int MaxMilliseconds = 32767;
 constexpr int ValueColumn = 3;
 constexpr int AbortColumn = 7;
 
+// A spin box whose edit field is as tall as a text box of its font: the
+// style draws the field inside the box's frame, lower than a text box.
+class TSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    QSize sizeHint() const override { return Taller(QSpinBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return Taller(QSpinBox::minimumSizeHint()); }
+
+private:
+    QSize Taller(QSize size) const
+    {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(), size);
+        const int field =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this).height();
+        return {size.width(), size.height() + std::max(0, lineEdit()->minimumSizeHint().height() - field)};
+    }
+};
+
 QSpinBox *SpinBox(QWidget *parent, int maximum)
 {
-    auto *spin = new QSpinBox(parent);
+    auto *spin = new TSpinBox(parent);
     spin->setRange(0, maximum);
     return spin;
 }

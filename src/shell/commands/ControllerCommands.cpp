@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <csignal>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -405,6 +406,7 @@ void TControllerCommands::StartSimulation(TController &controller)
     StopOwnProcess();
     FPartialLine.clear();
     FListening = false;
+    FStartLines.clear();
     FProcess.setWorkingDirectory(CurrentProject()->Folder);
     FProcess.start(simulator, SimulatorArguments(controller, port, scripts, QString()));
     // The simulator says when it listens: connecting before that fails on
@@ -415,8 +417,7 @@ void TControllerCommands::StartSimulation(TController &controller)
     while (!FListening && FProcess.state() != QProcess::NotRunning && starting.elapsed() < ListenLimit)
         Wait(20);
     if (FProcess.state() == QProcess::NotRunning) {
-        ReadSimulatorOutput(); // why, in its own words
-        Dialogs().ShowMessage(_("Failed to start simulator."));
+        Dialogs().ShowMessage(StartFailure());
         return;
     }
     FSupervision.SetSimulating(controller, true);
@@ -557,9 +558,34 @@ void TControllerCommands::ReadSimulatorOutput()
         FPartialLine.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        FListening = FListening || line.startsWith("Listening on port");
-        ShowMessageLine(QString::fromLocal8Bit(line));
+        ShowSimulatorLine(QString::fromLocal8Bit(line));
     }
+}
+
+void TControllerCommands::ShowSimulatorLine(const QString &line)
+{
+    if (!FListening) {
+        FStartLines << line;
+        if (FStartLines.size() > StartLinesKept)
+            FStartLines.removeFirst();
+    }
+    FListening = FListening || line.startsWith(QLatin1String("Listening on port"));
+    ShowMessageLine(line);
+}
+
+QString TControllerCommands::StartFailure()
+{
+    ReadSimulatorOutput(); // why, in its own words
+    // A last line without its line end is still part of the reason.
+    if (!FPartialLine.isEmpty())
+        ShowSimulatorLine(QString::fromLocal8Bit(std::exchange(FPartialLine, {})).trimmed());
+    QStringList reason = FStartLines;
+    if (FProcess.error() == QProcess::FailedToStart)
+        reason << FProcess.errorString();
+    QString message = _("Failed to start simulator.");
+    if (!reason.isEmpty())
+        message += QStringLiteral("\r\n") + reason.join(QStringLiteral("\r\n"));
+    return message;
 }
 
 TController *TControllerCommands::SimulatingController() const

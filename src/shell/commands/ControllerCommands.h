@@ -116,6 +116,11 @@ private:
     // of a peer that is gone).
     void SimulatorEnded(int exitCode, QProcess::ExitStatus status);
     TController *SimulatingController() const;
+    // The message of a start that failed: what the simulator said, or why
+    // it could not run at all.
+    QString StartFailure();
+    // One line of the simulator's output into the message window.
+    void ShowSimulatorLine(const QString &line);
     // Nothing of the controller's project is online, simulating or
     // programming online: the window may turn its event loop while a
     // command works on it.
@@ -128,5 +133,9 @@ private:
     int FBusy = 0;
     int FStopping = 0;       // the workbench itself ends the simulator
     bool FListening = false; // the simulator said it listens
+    // What the simulator said since it was started, until it listens: the
+    // reason a start failed, in its own words.
+    QStringList FStartLines;
+    static constexpr int StartLinesKept = 12;
     static constexpr int ListenLimit = 60000;
 };

@@ -108,6 +108,9 @@ bool TPreferences::Save(TSettings &settings, TIniFile &ini) const
     settings.SavePreferences(ini);
     if (!ini.Save())
         throw K7Exception(_("The settings could not be written to ") + ini.FileName());
+    // The rest was written: the user still learns which change was lost.
+    if (const QString refused = ini.RefusedWarning(); !refused.isEmpty())
+        TranslatedMessageDlg(refused, TMsgDlgType::mtWarning, mbOK);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMimeData>
+#include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -68,6 +69,35 @@ public:
 private:
     TCatalogTreeModel &FModel;
 };
+
+// The open nodes below `parent` by their codes' path ("class/subclass"),
+// which a language switch leaves as they were.
+void CollectOpenNodes(const QTreeView &tree, const QModelIndex &parent, const QString &path, QSet<QString> &open)
+{
+    const QAbstractItemModel &model = *tree.model();
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const QString code = index.data(TCatalogTreeModel::CodeRole).toString();
+        if (code.isEmpty() || !tree.isExpanded(index))
+            continue;
+        const QString key = path + QLatin1Char('/') + code;
+        open.insert(key);
+        CollectOpenNodes(tree, index, key, open);
+    }
+}
+
+void ReopenNodes(QTreeView &tree, const QModelIndex &parent, const QString &path, const QSet<QString> &open)
+{
+    const QAbstractItemModel &model = *tree.model();
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const QString key = path + QLatin1Char('/') + index.data(TCatalogTreeModel::CodeRole).toString();
+        if (!open.contains(key))
+            continue;
+        tree.expand(index);
+        ReopenNodes(tree, index, key, open);
+    }
+}
 
 } // namespace
 
@@ -135,8 +165,13 @@ void TFrmHardwareCatalog::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         Guarded([this] {
             Retranslate();
-            if (FShownFamily)
-                RebuildTree();
+            if (!FShownFamily)
+                return;
+            // The devices' names come anew; what the user opened stays open.
+            QSet<QString> open;
+            CollectOpenNodes(*FTree, {}, {}, open);
+            RebuildTree();
+            ReopenNodes(*FTree, {}, {}, open);
         });
     QWidget::changeEvent(event);
 }
