@@ -19,6 +19,7 @@
 #include "platform/PluginPreload.h"
 #include "platform/StartHeap.h"
 #include "platform/ui/FontConfigPreload.h"
+#include "platform/ui/PngFormatPlugin.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
@@ -63,6 +64,7 @@ int RunChild(int argc, char *argv[])
     KeepLocalTimeZone(); // first, as in main()
     PrepareStartHeap();
     TFontConfigPreload fonts; // as in main()
+    UseBuiltInPngReader();    // as in main()
     QApplication app(argc, argv);
     const auto fontsRead = qScopeGuard([&fonts] { fonts.Wait(); });
     const TPluginPreload preload; // as in main()

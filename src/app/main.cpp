@@ -11,6 +11,7 @@
 #include "platform/StartHeap.h"
 #include "platform/Translate.h"
 #include "platform/ui/FontConfigPreload.h"
+#include "platform/ui/PngFormatPlugin.h"
 #include "shell/ui/WorkbenchStart.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     // Read while the application object and the splash are made; the
     // splash waits for it before it shows.
     TFontConfigPreload fonts;
+    UseBuiltInPngReader();
     QApplication app(argc, argv);
     // Qt frees the font configuration with the application object: the
     // reading aside ends before that, however main() ends.

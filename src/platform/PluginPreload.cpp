@@ -3,8 +3,6 @@
 #include "platform/K7Exception.h"
 #include "platform/ZipLibrary.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -25,16 +23,6 @@ void LoadSqlDriver()
     QSqlDatabase::removeDatabase(name);
 }
 
-void LoadImageFormats()
-{
-    // A reader told to read a PNG asks every image-format plug-in first:
-    // each is loaded, as the main thread's first PNG picture would load it.
-    QBuffer nothing;
-    nothing.open(QIODevice::ReadOnly);
-    QImageReader reader(&nothing, QByteArrayLiteral("png"));
-    reader.canRead();
-}
-
 // The project the start opens loads the ZIP library: loaded here, it is
 // mapped and relocated beside the window's construction. One that does not
 // load is reported by the open, as ever.
@@ -51,7 +39,6 @@ void LoadZipLibrary()
 TPluginPreload::TPluginPreload()
     : FThread([] {
           LoadSqlDriver();
-          LoadImageFormats();
           LoadZipLibrary();
       })
 {
