@@ -21,12 +21,12 @@ namespace {
     std::abort();
 }
 
-// True for the tokens the plain reader gives: elements, and texts inside
-// the root (Qt also gives the blanks around it).
+// True for the tokens the plain reader gives: elements, texts inside the
+// root (Qt also gives the blanks around it) and comments before it.
 bool Compared(QXmlStreamReader::TokenType token, int depth)
 {
     return token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement ||
-           (token == QXmlStreamReader::Characters && depth > 0);
+           (token == QXmlStreamReader::Characters && depth > 0) || token == QXmlStreamReader::Comment;
 }
 
 // The plain reader, and Qt's from where it stopped.
@@ -66,7 +66,7 @@ private:
 
 void CompareToken(QXmlStreamReader::TokenType token, const QXmlStreamReader &qt, const TFusedReader &fused)
 {
-    if (token == QXmlStreamReader::Characters && fused.Text() != qt.text())
+    if ((token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment) && fused.Text() != qt.text())
         Differ("text");
     if ((token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) &&
         fused.Name() != qt.qualifiedName())

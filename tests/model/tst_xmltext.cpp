@@ -262,6 +262,10 @@ private slots:
         QTest::newRow("content after the root") << QByteArray("<r><x>1</x></r><r/>");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?><!-- c -->");
+        QTest::newRow("plain, comments before the root") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a <b> - c -->\n<!--\xc3\xa9-->\n<r><x>1</x></r>\n");
+        QTest::newRow("comment before an attribute") << QByteArray("<!-- c -->\n<r a=\"1\"><x>1</x></r>");
+        QTest::newRow("comment before a second comment that holds --") << QByteArray("<!-- c --><!-- a -- b --><r/>");
         QTest::newRow("plain, as we write it")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <id>1</id>\n  <name>a &amp; b &lt;c&gt; "
                           "&quot;&apos;</name>\n  <empty />\n  <x></x >\n</r>\n");
@@ -294,6 +298,12 @@ private slots:
         QTest::newRow("attribute") << QByteArray("<r a=\"1\"/>") << false;
         QTest::newRow("prefix") << QByteArray("<p:r/>") << false;
         QTest::newRow("comment") << QByteArray("<r><!-- c --></r>") << false;
+        QTest::newRow("comments before the root")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- a > b -->\n<!---->\n<r/>") << true;
+        QTest::newRow("comment ending in a dash") << QByteArray("<!-- a ---><r/>") << false;
+        QTest::newRow("reference in a comment") << QByteArray("<!-- &amp; --><r/>") << false;
+        QTest::newRow("line end in a comment") << QByteArray("<!-- a\r\nb --><r/>") << false;
+        QTest::newRow("unended comment") << QByteArray("<!-- a -><r/>") << false;
         QTest::newRow("character data") << QByteArray("<r><![CDATA[x]]></r>") << false;
         QTest::newRow("instruction") << QByteArray("<r><?pi x?></r>") << false;
         QTest::newRow("document type") << QByteArray("<!DOCTYPE r><r/>") << false;

@@ -241,6 +241,8 @@ QXmlStreamReader::TokenType TPlainXmlReader::Next()
         return ReadRest();
     if (FAt == FEnd)
         return Stop();
+    if (FElementTokens == 0 && QByteArrayView(FAt, FEnd - FAt).startsWith("<!--"))
+        return ReadPrologComment();
     if (*FAt == '<')
         return FAt[1] == '/' ? ReadEndTag() : ReadTag();
     return FOpen.isEmpty() ? Stop() : ReadText();
@@ -300,6 +302,41 @@ QXmlStreamReader::TokenType TPlainXmlReader::ReadRest()
     return QXmlStreamReader::EndDocument;
 }
 
+QXmlStreamReader::TokenType TPlainXmlReader::ReadPrologComment()
+{
+    const char *const begin = FAt + 4;
+    const char *p = begin;
+    bool literal = true;
+    if (FEnd - p < 3)
+        return Stop();
+    // Up to the first "--", which must close it: a comment that holds one
+    // is refused, and Qt says so. What the text would read otherwise (a
+    // reference, a line end) is left to Qt too.
+    while (!(p[0] == '-' && p[1] == '-')) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            literal = false;
+            if (!IsPlainChar(DecodeUtf8(p, FEnd)))
+                return Stop();
+        } else if (Is(*p, Literal) || c == '<' || c == '>') {
+            ++p;
+        } else {
+            return Stop();
+        }
+        if (FEnd - p < 3)
+            return Stop();
+    }
+    if (p[2] != '>')
+        return Stop();
+    FTokenBegin = begin;
+    FTokenEnd = p;
+    FTextLiteral = literal;
+    FTextLast = false;
+    ++FPrologComments;
+    FAt = SkipBlanks(p + 3);
+    return QXmlStreamReader::Comment;
+}
+
 QXmlStreamReader::TokenType TPlainXmlReader::Stop()
 {
     FStopped = true;
@@ -322,6 +359,10 @@ QXmlStreamReader::TokenType TPlainXmlReader::Given(QXmlStreamReader::TokenType e
 
 void TPlainXmlReader::CatchUp(QXmlStreamReader &reader) const
 {
+    // Before the root, the comments given; the elements pass them.
+    qsizetype comments = 0;
+    while (FElementTokens == 0 && comments < FPrologComments && !reader.atEnd())
+        comments += reader.readNext() == QXmlStreamReader::Comment;
     qsizetype elements = 0;
     while (elements < FElementTokens && !reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

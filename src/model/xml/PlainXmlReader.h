@@ -10,7 +10,8 @@
 // Reads the plain documents we write ourselves at the speed of a scan over
 // their bytes: UTF-8, at most the declaration we write, elements without
 // attributes or namespace prefixes, text with the five named escapes and
-// character references; nothing else (no comments, character data,
+// character references, comments before the root (the libraries we ship
+// open with one); nothing else (no comments elsewhere, character data,
 // processing instructions, document type, byte-order mark).
 //
 // Each token is checked as it is read, in the same pass: a plain document
@@ -28,7 +29,8 @@ public:
 
     explicit TPlainXmlReader(const QByteArray &xml);
 
-    // The next start or end of an element, or text between markup; then
+    // The next start or end of an element, text between markup or a
+    // comment before the root; then
     // EndDocument, after which AtEnd answers true. Invalid when the text
     // goes on in a form this reader leaves to Qt; it then stays so.
     QXmlStreamReader::TokenType Next();
@@ -40,8 +42,8 @@ public:
     // The name of the element last started or ended; valid until the
     // reader reads on.
     QStringView Name() const;
-    // Appends the text last read, escapes resolved and line ends made line
-    // feeds as QXmlStreamReader::text gives it.
+    // Appends the text (or the comment) last read, escapes resolved and line
+    // ends made line feeds as QXmlStreamReader::text gives it.
     void AppendText(QString &text) const;
     // Whether that text holds more than blanks (as QChar::isSpace has
     // them), mostly without decoding it: indentation is most of the texts.
@@ -52,6 +54,7 @@ private:
     QXmlStreamReader::TokenType ReadTag();
     QXmlStreamReader::TokenType ReadEndTag();
     QXmlStreamReader::TokenType ReadRest();
+    QXmlStreamReader::TokenType ReadPrologComment();
     QXmlStreamReader::TokenType Stop();
     // The name of the element just started or ended as the token's.
     void SetName(QByteArrayView name);
@@ -70,6 +73,7 @@ private:
     // What was given so far, for CatchUp: the starts and ends of elements,
     // and whether a text came after the last of them.
     qsizetype FElementTokens = 0;
+    qsizetype FPrologComments = 0;
     bool FTextLast = false;
     // The last text holds nothing but bytes taken as they are.
     bool FTextLiteral = false;
