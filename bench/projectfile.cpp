@@ -245,15 +245,20 @@ void PrintHeading(const TFigures &f, int runs)
                 f.Size.Pous, f.Size.Rungs, f.Size.Globals, qlonglong(f.Entries), qlonglong(f.Bytes), runs);
 }
 
-// Each run pinned to one core, the bench and the tools alike, then on
+// Each run pinned to one core, the bench and the tools alike, and on
 // every core this process may use; the runs alternate so that both see
-// the same machine.
+// the same machine, and each goes first in every other pair, so that a
+// load rising or falling through the set weighs on both alike.
 void PrintOneScale(const TLargeProjectScale &scale, int count)
 {
     TRuns one, all;
     for (int run = 0; run < count; ++run) {
-        one.Add(MeasureInChild<TFigures>("one", scale));
+        const bool oneFirst = run % 2 == 0;
+        if (oneFirst)
+            one.Add(MeasureInChild<TFigures>("one", scale));
         all.Add(MeasureInChild<TFigures>("all", scale));
+        if (!oneFirst)
+            one.Add(MeasureInChild<TFigures>("one", scale));
     }
     PrintHeading(all.Last, count);
     PrintRuns("1", one);

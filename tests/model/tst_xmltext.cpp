@@ -277,6 +277,7 @@ private slots:
         QTest::newRow("damaged UTF-8 late") << QByteArray("<r>\n  <x>1</x>\n  <y>\xc3</y>\n</r>\n");
         QTest::newRow("control late") << QByteArray("<r>\n  <x>1</x>\n  <y>a\x01</y>\n</r>\n");
         QTest::newRow("comment after the root") << QByteArray("<r><x>1</x></r>\n<!-- c -->\n");
+        QTest::newRow("comment after indentation") << QByteArray("<r>\r\n  <x>1</x>\n  <!-- c -->\n  <y>2</y>\n</r>\n");
         QTest::newRow("plain, blanks and brackets")
             << QByteArray("<r><x>\xc2\xa0</x><y>&#32;</y><z> ]]&gt; a>b ]] </z><id>\n<b/> </id></r>");
     }

@@ -6,9 +6,12 @@
 #include "ladder/layout/LadderGrid.h"
 #include "ladder/rungs/RungRecord.h"
 #include "model/library/AvailableBlock.h"
+#include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 using namespace BlockXml;
 
@@ -66,6 +69,16 @@ void WriteBlock(TXmlWriter &writer, const TLadderBlock &block)
     writer.End();
 }
 
+// A block's number or the number of the block a link leads to; nothing
+// when the text is none.
+std::optional<int> BlockNumber(QStringView text)
+{
+    const std::optional<qint64> number = XmlValues::ParseInteger(text);
+    if (!number || *number < INT_MIN || *number > INT_MAX)
+        return std::nullopt;
+    return int(*number);
+}
+
 // The style of a `block`, or -1 when it has none that reads.
 int StyleOf(const TXmlRecord &block)
 {
@@ -115,19 +128,18 @@ void TRung::SetFromXmlStream(const TRungRecord &rung, TSaveState &context)
     }
     for (const TBlockRecord &child : rung.Blocks) {
         const TXmlRecord &fields = child.Fields;
-        bool ok = false;
-        const int id = fields.Text(QLatin1StringView("id")).trimmed().toInt(&ok);
-        TLadderBlock *block = ok ? LadderBlocks.Find(id) : nullptr;
+        const std::optional<int> id = BlockNumber(fields.Text(QLatin1StringView("id")));
+        TLadderBlock *block = id ? LadderBlocks.Find(*id) : nullptr;
         if (!block)
             continue;
         for (const TLinkField &link : LinkFields) {
-            const QStringView target = fields.Text(QLatin1StringView(link.Name)).trimmed();
-            if (target.isEmpty())
+            const QStringView target = fields.Text(QLatin1StringView(link.Name));
+            if (target.trimmed().isEmpty())
                 continue;
-            bool valid = false;
-            TLadderBlock *linked = LadderBlocks.Find(target.toInt(&valid));
+            const std::optional<int> number = BlockNumber(target);
+            TLadderBlock *linked = number ? LadderBlocks.Find(*number) : nullptr;
             // A damaged document may link an element to itself: dropped.
-            block->*link.Field = valid && linked != block ? linked : nullptr;
+            block->*link.Field = linked != block ? linked : nullptr;
         }
     }
     InvalidateBlocksPositions();

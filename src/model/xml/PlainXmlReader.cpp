@@ -345,9 +345,9 @@ QXmlStreamReader::TokenType TPlainXmlReader::Stop()
 
 void TPlainXmlReader::SetName(QByteArrayView name)
 {
-    FTokenBegin = name.data();
-    FTokenEnd = name.data() + name.size();
-    FName.truncate(0);
+    FNameBegin = name.data();
+    FNameEnd = name.data() + name.size();
+    FNameWidened = false;
 }
 
 QXmlStreamReader::TokenType TPlainXmlReader::Given(QXmlStreamReader::TokenType element)
@@ -375,9 +375,10 @@ void TPlainXmlReader::CatchUp(QXmlStreamReader &reader) const
 QStringView TPlainXmlReader::Name() const
 {
     // Names are ASCII: widened once, when asked for.
-    if (FName.isEmpty()) {
-        FName.resize(FTokenEnd - FTokenBegin);
-        std::copy(FTokenBegin, FTokenEnd, reinterpret_cast<char16_t *>(FName.data()));
+    if (!FNameWidened) {
+        FName.resize(FNameEnd - FNameBegin);
+        std::copy(FNameBegin, FNameEnd, reinterpret_cast<char16_t *>(FName.data()));
+        FNameWidened = true;
     }
     return FName;
 }
@@ -415,6 +416,51 @@ void TPlainXmlReader::AppendText(QString &text) const
         }
     }
     text.truncate(out - begin);
+}
+
+void TPlainXmlReader::SkipIndentation()
+{
+    if (FStopped || FEndPending || FOpen.isEmpty() || FAt == FEnd)
+        return;
+    const char *p = FAt;
+    while (IsBlank(*p))
+        ++p;
+    if (p == FAt || *p != '<')
+        return;
+    FTokenBegin = FAt;
+    FTokenEnd = p;
+    FTextLiteral = false;
+    FTextLast = true;
+    FAt = p;
+}
+
+bool TPlainXmlReader::ReadLeafText(QString &text)
+{
+    if (FStopped || FEndPending || FOpen.isEmpty() || FAt == FEnd)
+        return false;
+    const char *p = FAt;
+    bool literal = true;
+    if (*p != '<' && !IsPlainText(p, FEnd, literal))
+        return false;
+    const char *end = p + 2;
+    if (p[1] != '/' || !SkipName(end, FOpen.back()))
+        return false;
+    const char *nameEnd = end;
+    end = SkipBlanks(end);
+    if (*end != '>')
+        return false;
+    if (p != FAt) {
+        FTokenBegin = FAt;
+        FTokenEnd = p;
+        FTextLiteral = literal;
+        if (HasMoreThanBlanks())
+            AppendText(text);
+    }
+    SetName(QByteArrayView(p + 2, nameEnd));
+    FAt = end + 1;
+    FOpen.pop_back();
+    Given(QXmlStreamReader::EndElement);
+    return true;
 }
 
 bool TPlainXmlReader::HasMoreThanBlanks() const

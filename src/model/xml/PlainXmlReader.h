@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -42,12 +43,25 @@ public:
     // The name of the element last started or ended; valid until the
     // reader reads on.
     QStringView Name() const;
+    // The same as its bytes, which are ASCII: compared without widening.
+    QLatin1StringView Latin1Name() const { return QLatin1StringView(FNameBegin, FNameEnd); }
     // Appends the text (or the comment) last read, escapes resolved and line
     // ends made line feeds as QXmlStreamReader::text gives it.
     void AppendText(QString &text) const;
     // Whether that text holds more than blanks (as QChar::isSpace has
     // them), mostly without decoding it: indentation is most of the texts.
     bool HasMoreThanBlanks() const;
+
+    // Shortcuts for a reader that leaves out texts of blanks alone, as the
+    // DOM does; each reads exactly the tokens Next would give, or nothing.
+    // Passes over the text up to the next element when it holds nothing
+    // but blanks (indentation), as one text token given.
+    void SkipIndentation();
+    // When the element just started holds at most a text, reads the text
+    // and the element's end: appends the text when it holds more than
+    // blanks, and answers true. False, having read nothing, when it holds
+    // anything else.
+    bool ReadLeafText(QString &text);
 
 private:
     QXmlStreamReader::TokenType ReadText();
@@ -64,10 +78,15 @@ private:
     const QByteArray FXml;
     const char *FAt;
     const char *FEnd;
-    // The name or the text of the last token.
+    // The text of the last token.
     const char *FTokenBegin = nullptr;
     const char *FTokenEnd = nullptr;
+    // The name of the last element started or ended, and the same widened
+    // once it is asked for.
+    const char *FNameBegin = nullptr;
+    const char *FNameEnd = nullptr;
     mutable QString FName;
+    mutable bool FNameWidened = false;
     // The names of the elements open, innermost last.
     QVarLengthArray<QByteArrayView, 64> FOpen;
     // What was given so far, for CatchUp: the starts and ends of elements,

@@ -14,10 +14,21 @@ void TXmlRecord::Start(TNames names)
     FFields.resize(qsizetype(names.size()));
 }
 
-qsizetype TXmlRecord::IndexOf(QStringView name) const
+qsizetype TXmlRecord::IndexOf(const TXmlStreamParser &parser) const
 {
     // Every child of every record is looked up here: the lengths and the
-    // first letters settle most names before the texts are compared.
+    // first letters settle most names before the texts are compared, and
+    // the plain reader's names are compared as the bytes they are.
+    if (const QLatin1StringView plain = parser.PlainName(); !plain.isNull()) {
+        for (size_t i = 0; i < FNames.size(); ++i) {
+            const QLatin1StringView wanted = FNames[i];
+            if (wanted.size() == plain.size() && (plain.isEmpty() || wanted.front() == plain.front()) &&
+                wanted == plain)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    const QStringView name = parser.Name();
     for (size_t i = 0; i < FNames.size(); ++i) {
         const QLatin1StringView wanted = FNames[i];
         if (wanted.size() == name.size() && (name.isEmpty() || QChar(wanted.front()) == name.front()) && name == wanted)

@@ -28,7 +28,7 @@ public:
         Start(names);
         const int depth = parser.Depth();
         while (parser.NextChild(depth)) {
-            const qsizetype index = IndexOf(parser.Name());
+            const qsizetype index = IndexOf(parser);
             if (index < 0)
                 other(parser.Name());
             else if (FFields[index].Start < 0)
@@ -59,7 +59,9 @@ private:
         qint32 Length = 0;
     };
     void Start(TNames names);
-    qsizetype IndexOf(QStringView name) const;
+    // The wanted name of the element the parser last entered; -1 for
+    // another.
+    qsizetype IndexOf(const TXmlStreamParser &parser) const;
     // Reads the text of the child the parser entered as the field's.
     void Keep(qsizetype index, TXmlStreamParser &parser);
     const TField *Field(QLatin1StringView name) const;

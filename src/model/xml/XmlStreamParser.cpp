@@ -121,6 +121,9 @@ bool TXmlStreamParser::ReadRoot()
 bool TXmlStreamParser::NextChild(int depth)
 {
     while (!AtEnd()) {
+        // Indentation makes no node and no text: passed over at once.
+        if (FPlain)
+            FPlain->SkipIndentation();
         const QXmlStreamReader::TokenType token = Next();
         if (token == QXmlStreamReader::StartElement && FDepth == depth + 1)
             return true;
@@ -141,6 +144,13 @@ void TXmlStreamParser::AppendText(QString &text)
 {
     if (FBlanksKept)
         return AppendKeptText(text);
+    // Most elements read for their text hold nothing else: their text and
+    // end are read at once.
+    if (FPlain && FPlain->ReadLeafText(text)) {
+        --FDepth;
+        FNodeBefore = true;
+        return;
+    }
     const int depth = FDepth;
     while (!AtEnd()) {
         const QXmlStreamReader::TokenType token = Next();

@@ -48,7 +48,10 @@ public:
     {
         return FPlain ? FPlain->Name() : FLocalNames ? FReader->name() : FReader->qualifiedName();
     }
-    bool IsNamed(QLatin1StringView name) const { return Name() == name; }
+    // The same as Latin-1 when the plain reader read it (its names are
+    // ASCII), compared without widening; null otherwise.
+    QLatin1StringView PlainName() const { return FPlain ? FPlain->Latin1Name() : QLatin1StringView(); }
+    bool IsNamed(QLatin1StringView name) const { return FPlain ? FPlain->Latin1Name() == name : Name() == name; }
     // The namespace of the element last entered (Namespaced and
     // KeepingBlanks only).
     QStringView NamespaceUri() const { return FReader ? FReader->namespaceUri() : QStringView(); }

@@ -15,8 +15,35 @@ bool ChildText(const TXmlRecord &record, QLatin1StringView name, QString &text)
     return true;
 }
 
+namespace {
+
+// The number of a text of plain digits, with a minus sign at most, and
+// short enough not to overflow: what our writers write, read straight from
+// its digits. Every number of every document passes here; any other text is
+// left to the general conversion.
+std::optional<qint64> PlainDigits(QStringView text)
+{
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    const QStringView digits = negative ? text.sliced(1) : text;
+    constexpr qsizetype kMostDigits = 18;
+    if (digits.isEmpty() || digits.size() > kMostDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
+        value = value * 10 + (u - u'0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<qint64> ParseInteger(QStringView text)
 {
+    if (const std::optional<qint64> plain = PlainDigits(text))
+        return plain;
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
@@ -26,6 +53,11 @@ std::optional<qint64> ParseInteger(QStringView text)
 
 std::optional<bool> ParseBoolean(QStringView text, bool numbers)
 {
+    // The words as our writers write them, before any trimming or folding.
+    if (text == QLatin1StringView("true"))
+        return true;
+    if (text == QLatin1StringView("false"))
+        return false;
     const QStringView word = text.trimmed();
     if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
