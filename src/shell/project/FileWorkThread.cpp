@@ -14,8 +14,10 @@
 #include <QThread>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,9 @@ bool OnWindowThread()
 // user typing a password or reading a message is not kept waiting by the
 // work, so its progress does not show over the question.
 int GAnswering = 0;
+// Called on the window thread as it starts answering one: a progress the
+// work showed before it asked is taken down until the answer is given.
+std::function<void()> *GOnAnswering = nullptr;
 
 // Calls `call` on the window thread and waits for it.
 template <class TCall> void PassOver(TCall call)
@@ -44,6 +49,8 @@ template <class TCall> void PassOver(TCall call)
         [&] {
             ++GAnswering;
             const auto answered = qScopeGuard([] { --GAnswering; });
+            if (GOnAnswering)
+                (*GOnAnswering)();
             try {
                 call();
             } catch (...) {
@@ -209,6 +216,13 @@ void TFileWorkThread::RunAside(const std::function<void()> &work)
         QElapsedTimer since;
         since.start();
         bool shown = false;
+        std::function<void()> answering = [&] {
+            since.restart();
+            if (std::exchange(shown, false) && OnProgressEnd)
+                OnProgressEnd();
+        };
+        GOnAnswering = &answering;
+        const auto unhooked = qScopeGuard([] { GOnAnswering = nullptr; });
         QTimer tick;
         tick.setInterval(100);
         QObject::connect(&tick, &QTimer::timeout, [&] {
