@@ -759,13 +759,16 @@ void TestSimulator::stuckScript()
 
 void TestSimulator::nativeWorkPastBudget_data()
 {
-    // About a tenth of a second of native work a scan: past the budget,
-    // within the grace of a script given up on.
+    // A tenth of a second in native code a scan: past the budget, within
+    // the grace of a script given up on. A wait (select's time-out, which
+    // the simulator does not check as it checks time.sleep) rather than a
+    // sum, so that a loaded machine, which stretches computing but hardly a
+    // wait, keeps it within the grace.
     QTest::addColumn<QByteArray>("script");
-    QTest::newRow("C callable") << QByteArray("import functools, k7sim\n\n"
-                                              "k7sim.every_scan(functools.partial(sum, range(4 * 10 ** 6)))\n");
-    QTest::newRow("trace turned off") << QByteArray("import k7sim, sys\n\n\n@k7sim.every_scan\ndef work():\n"
-                                                    "    sys.settrace(None)\n    sum(range(4 * 10 ** 6))\n");
+    QTest::newRow("C callable") << QByteArray("import functools, k7sim, select\n\n"
+                                              "k7sim.every_scan(functools.partial(select.select, [], [], [], 0.1))\n");
+    QTest::newRow("trace turned off") << QByteArray("import k7sim, select, sys\n\n\n@k7sim.every_scan\ndef work():\n"
+                                                    "    sys.settrace(None)\n    select.select([], [], [], 0.1)\n");
 }
 
 // Native code that the trace function cannot check is stopped once it
@@ -947,20 +950,28 @@ void TestSimulatorPeers::clientThatNeverReads()
     QByteArray burst;
     for (int i = 0; i < 1000; ++i)
         burst += request;
-    // 100,000 requests, or as many as the kernel takes while the simulator
-    // reads no further.
-    qint64 sent = 0;
+    // Requests go out as fast as the kernel takes them until the simulator
+    // closes the client. A pause in the simulator's reading is no
+    // sign yet that its replies wait: on a loaded machine it is only slow,
+    // and stopping the flood then left it to answer everything in time.
+    // Another client is asked once the flood has stood still a while. The
+    // simulator's limit is 5 s; the bound only catches a hang.
+    const QDeadlineTimer bound(30000);
+    bool othersAsked = false;
     int idle = 0;
-    for (int round = 0; round < 2000 && sent < 100000 * request.size() && idle < 20; ++round) {
+    while (!bound.hasExpired()) {
         const qint64 now = flood.SendSome(burst);
-        QVERIFY(now >= 0);
-        sent += now;
+        if (now < 0)
+            break;
         idle = now == 0 ? idle + 1 : 0;
+        if (idle == 20 && !othersAsked) {
+            QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
+            othersAsked = true;
+        }
         if (now == 0)
             QThread::msleep(25);
     }
-    QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
-    // The simulator's limit is 5 s; the bound only catches a hang.
+    QVERIFY(othersAsked);
     QVERIFY(WaitFor([&] { return simulator.ReadOutput().contains("Client closed: its replies went unread"); }, 20000));
     QVERIFY(WaitFor([&] { return flood.Closed(); }));
     QVERIFY(ReadsInfo(QStringLiteral("127.0.0.1"), simulator.Port()));
