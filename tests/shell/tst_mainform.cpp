@@ -145,6 +145,8 @@ class TestMainForm : public QObject {
 
 private slots:
     void ninePanelsWithTheirKeys();
+    void hiddenPanelsAreBuiltWhenFirstShown_data();
+    void hiddenPanelsAreBuiltWhenFirstShown();
     void openFromTheCommandLineShowsCaptionAndTree();
     void aMissingCatalogIsNamedAndTheWindowGoesOn();
     void closeWithUnsavedChangesAsksOnce_data();
@@ -211,6 +213,58 @@ void TestMainForm::ninePanelsWithTheirKeys()
     QVERIFY(!w.Form->Dock(QStringLiteral("{5074BEC1-9012-4EA3-9AC3-CCABA9524308}"))->isHidden());
     w.Form->Dock(QStringLiteral("{1351E8C2-3D29-4B70-9D76-69F103453477}"))->close();
     QVERIFY(!w.Form->Action(QStringLiteral("ActionViewMessages"))->isChecked());
+}
+
+void TestMainForm::hiddenPanelsAreBuiltWhenFirstShown_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("action"); // none: shown as a command shows it
+    QTest::addColumn<QString>("window");
+    QTest::newRow("I/O Simulator") << 3 << QString() << QStringLiteral("FrmIOSim");
+    QTest::newRow("Watch") << 4 << QStringLiteral("ActionViewWatch") << QStringLiteral("FrmWatch");
+    QTest::newRow("Hardware Catalog") << 5 << QString() << QStringLiteral("FrmHardwareCatalog");
+    QTest::newRow("Library") << 7 << QStringLiteral("ActionViewLibrary") << QStringLiteral("FrmLibrary");
+    QTest::newRow("Cross Reference") << 8 << QStringLiteral("ActionViewCrossReference")
+                                     << QStringLiteral("FrmCrossReference");
+}
+
+// The panels hidden after start-up get their windows when they first show,
+// from the View menu as from a layout, with the panel's caption.
+void TestMainForm::hiddenPanelsAreBuiltWhenFirstShown()
+{
+    QFETCH(int, panel);
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    const TMainForm::TDockInfo &info = TMainForm::DockPanels()[size_t(panel)];
+    const QString key = QLatin1String(info.Key);
+    QByteArray layout;
+    {
+        TWorkbench w;
+        w.Form->OpenArgument(w.File);
+        QDockWidget *dock = w.Form->Dock(key);
+        QVERIFY(dock->isHidden());
+        QVERIFY(!dock->widget());
+        if (action.isEmpty())
+            dock->show();
+        else
+            w.Trigger(action.toLatin1().constData());
+        QVERIFY(!dock->isHidden());
+        QVERIFY(dock->widget());
+        QCOMPARE(dock->widget()->objectName(), window);
+        QTRY_VERIFY(dock->widget()->isVisible());
+        QCOMPARE(dock->windowTitle(), QLatin1String(info.Caption));
+        layout = w.Form->saveState();
+    }
+    TWorkbench w;
+    QDockWidget *dock = w.Form->Dock(key);
+    QVERIFY(!dock->widget());
+    QVERIFY(w.Form->restoreState(layout));
+    QVERIFY(!dock->isHidden());
+    QVERIFY(dock->widget());
+    QCOMPARE(dock->widget()->objectName(), window);
+    QTRY_VERIFY(dock->widget()->isVisible());
+    if (!action.isEmpty())
+        QVERIFY(w.Form->Action(action)->isChecked());
 }
 
 void TestMainForm::openFromTheCommandLineShowsCaptionAndTree()

@@ -24,6 +24,26 @@ constexpr int NO_TEMPERATURE_TYPE = 65535;
 constexpr int NO_TEMPERATURE_MIN = 64536; // the 16-bit pattern of -1000
 constexpr int NO_TEMPERATURE_MAX = 6000;
 
+// The current row of a query whose columns are looked up by name once:
+// asked by name, the query searches its columns again for every value.
+class TQueryRow {
+public:
+    explicit TQueryRow(const QSqlQuery &query) : FQuery(query), FColumns(query.record()) {}
+
+    QVariant value(QLatin1String column) const
+    {
+        const auto [found, added] = FIndexes.try_emplace(column.data(), 0);
+        if (added)
+            found->second = FColumns.indexOf(column);
+        return FQuery.value(found->second);
+    }
+
+private:
+    const QSqlQuery &FQuery;
+    QSqlRecord FColumns;
+    mutable std::unordered_map<const char *, int> FIndexes; // by the column's literal
+};
+
 // A row: the query's current one or a record kept from it.
 template <class TRow> int Int(const TRow &row, const char *column)
 {
@@ -47,8 +67,9 @@ template <class TRow> QString Translated(const TRow &row, const char *column)
 std::unordered_map<int, std::vector<QSqlRecord>> ByDevice(QSqlQuery query)
 {
     std::unordered_map<int, std::vector<QSqlRecord>> rows;
+    const TQueryRow row(query);
     while (query.next())
-        rows[Int(query, "DEVICE_CODE")].push_back(query.record());
+        rows[Int(row, "DEVICE_CODE")].push_back(query.record());
     return rows;
 }
 
@@ -202,8 +223,9 @@ void TGlobalHardware::BuildDevicesProfiles()
     const auto comms = ByDevice(Run(QStringLiteral("select * from DEVICES_COMM order by DEVICE_CODE, rowid")));
     const auto families =
         ByDevice(Run(QStringLiteral("select * from RELATION_DEVICES_FAMILIES order by DEVICE_CODE, FAMILY_CODE")));
-    QSqlQuery q = Run(QStringLiteral("select * from DEVICES"));
-    while (q.next()) {
+    QSqlQuery devices = Run(QStringLiteral("select * from DEVICES"));
+    const TQueryRow q(devices);
+    while (devices.next()) {
         const QStringList metadata = SplitLines(Text(q, "METADATA"));
         if (!PassesClientFilter(metadata))
             continue;

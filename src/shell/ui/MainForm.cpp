@@ -72,6 +72,7 @@
 #include "shell/ui/HMIEditorPages.h"
 #include "shell/ui/LadderPages.h"
 #include "shell/ui/LayoutBar.h"
+#include "shell/ui/LibraryOnDemand.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/MessageForm.h"
 #include "shell/ui/OnlineIndicator.h"
@@ -155,7 +156,13 @@ std::function<void(const QString &)> &TMainForm::BatchBuild()
     return build;
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent), FForce([this] {
+          auto *force = new TFrmForce(this);
+          force->SetProject(FSession->Project());
+          force->SetSupervisory(FCommands.Supervision().Supervisory());
+          return force;
+      })
 {
     setObjectName(QStringLiteral("MainForm"));
     InitializeGlobals(std::make_unique<TShellEnvironment>(*this));
@@ -185,16 +192,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateLadderActions();
     CreateMenus();
     CreateToolBars();
-    CreateDockedWindows(catalog.Catalog());
+    CreateDockedWindows();
     FLadderPages = std::make_unique<TLadderPages>(*FPages);
     FGraphPages = std::make_unique<TGraphPages>(*FPages, FCommands.Supervision());
     FLadderPages->OnEditStateChanged = [this] { UpdateActions(); };
     CreateGlobalVariablesWindow();
-    FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, *FForce,
+    FOnline = std::make_unique<TOnlineWindows>(FCommands, *FPages, *FWatch, FForce,
                                                [this](QWidget *form) { ShowDockWindow(form, sdsShow); });
     FOnline->SetIOSim(FIOSim);
     connect(&FCommands, &TControllerCommands::SimulationStopped, this,
-            [this] { Guarded([this] { ShowDockWindow(FIOSim, sdsHide); }); });
+            [this] { Guarded([this] { ShowDockWindow(*FIOSim, sdsHide); }); });
     FWebPages = std::make_unique<TWebPages>(*FPages);
     FScriptPages = std::make_unique<TScriptPages>(*FPages);
     FProjectDialogs = std::make_unique<TProjectDialogs>(*FSession, FTree, *this);
@@ -283,6 +290,8 @@ TMainForm::~TMainForm()
     SetGlobalHardware(nullptr);
     if (GlobalDBEditor() == FGlobalDB.get())
         SetGlobalDBEditor(nullptr);
+    if (LibraryWindow() == FLibraryWindow.get())
+        SetLibraryWindow(nullptr);
     MemoryConfigRunner() = nullptr;
     ScreenEditorOpener() = nullptr;
     ImportGlobalsRunner() = nullptr;
@@ -406,33 +415,23 @@ QToolBar *TMainForm::ToolBar(const QString &name) const
     return findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly);
 }
 
-void TMainForm::CreateDockedWindows(TGlobalHardware &catalog)
+void TMainForm::CreateDockedWindows()
 {
     FManager = new TManagerForm(FTree);
     FManager->SetCommands(&FCommands, [this](const QString &name) { return Action(name); });
     FMessageForm = new TMessageForm(FBoard);
-    FWatch = new TFrmWatch;
-    FForce = new TFrmForce(this);
-    FWatch->SetForceDialog(FForce);
     FPages = new TPageArea;
-    FSearch = std::make_unique<TSearchWindows>(TSearchWindows::THooks{
-        this,
-        [this]() -> TPOU * {
-            auto *form = qobject_cast<TFrmPOU *>(FPages->ActiveForm());
-            return form ? &form->Pou() : nullptr;
-        },
-        [this]() -> QWidget * { return ActiveLadderForm() ? ActiveLadderForm()->CodeArea() : nullptr; },
-        [this] { ShowDockWindow(FSearch->CrossReferenceWindow(), sdsShow); }});
+    // The panels hidden after start-up get their windows on first use.
     const std::vector<QWidget *> windows = {
         FManager,
         FProperties = new TFrmProperties(*FInspector),
         FMessageForm,
-        FIOSim = new TFrmIOSim,
-        FWatch,
-        FHardwareCatalog = new TFrmHardwareCatalog(catalog, FTree),
+        nullptr,
+        nullptr,
+        nullptr,
         FPages,
-        FLibrary = new TFrmLibrary,
-        FSearch->CrossReferenceWindow(),
+        nullptr,
+        nullptr,
     };
     const Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea,  Qt::LeftDockWidgetArea,   Qt::BottomDockWidgetArea,
                                         Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
@@ -441,7 +440,8 @@ void TMainForm::CreateDockedWindows(TGlobalHardware &catalog)
         const TDockInfo &info = DockPanels()[i];
         auto *dock = new QDockWidget(_(info.Caption), this);
         dock->setObjectName(QLatin1String(info.Key));
-        dock->setWidget(windows[i]);
+        if (windows[i])
+            dock->setWidget(windows[i]);
         if (windows[i] == FPages) {
             // The "POU Editor" panel holds the page area in the middle of
             // the window; it neither moves nor closes.
@@ -477,28 +477,107 @@ void TMainForm::CreateDockedWindows(TGlobalHardware &catalog)
                 action->setChecked(!dock->isHidden());
         });
         connect(action, &QAction::triggered, dock,
-                [this, dock](bool on) { Guarded([&] { ShowDockWindow(dock->widget(), on ? sdsShow : sdsHide); }); });
+                [this, dock](bool on) { Guarded([&] { ShowDock(dock, on ? sdsShow : sdsHide); }); });
     }
     connect(&FBoard, &TMessageBoard::ShowRequested, this, [this] { ShowDockWindow(FMessageForm, sdsShow); });
-    SetLibraryWindow(FLibrary);
-    ConnectHardwareCatalog();
+    CreateWindowsOnDemand();
 }
 
-void TMainForm::ConnectHardwareCatalog()
+void TMainForm::CreateWindowsOnDemand()
 {
-    const auto select = [this](TDevice *device) {
-        FManager->Tree()->setFocus();
-        SelectTreeNode(*FManager->Tree(), FTree, FTree.FindNode(device));
-    };
-    FHardwareCatalog->BeforePlacing = [this] { ShowDockWindow(FManager, sdsShow); };
-    FHardwareCatalog->Placed = select;
+    const auto dock = [this](size_t index) { return Dock(QLatin1String(DockPanels()[index].Key)); };
+    FIOSim = new TDockedForm<TFrmIOSim>(*dock(3), [] { return new TFrmIOSim; });
+    FWatch = new TDockedForm<TFrmWatch>(*dock(4), [this] {
+        auto *watch = new TFrmWatch;
+        watch->SetForceDialog(&ForceDialog());
+        watch->SetProject(FSession->Project());
+        return watch;
+    });
+    FHardwareCatalog = new TDockedForm<TFrmHardwareCatalog>(*dock(5), [this] {
+        auto *catalog = new TFrmHardwareCatalog(*FCatalog, FTree);
+        ConnectHardwareCatalog(*catalog);
+        return catalog;
+    });
+    FLibrary = new TDockedForm<TFrmLibrary>(*dock(7), [this] {
+        auto *library = new TFrmLibrary;
+        library->Build(LibraryController());
+        return library;
+    });
+    FCrossReference = new TDockedForm<TFrmCrossReference>(*dock(8), [] { return new TFrmCrossReference; });
+    FSearch = std::make_unique<TSearchWindows>(TSearchWindows::THooks{
+        this,
+        [this]() -> TPOU * {
+            auto *form = qobject_cast<TFrmPOU *>(FPages->ActiveForm());
+            return form ? &form->Pou() : nullptr;
+        },
+        [this]() -> QWidget * { return ActiveLadderForm() ? ActiveLadderForm()->CodeArea() : nullptr; },
+        [this] { ShowDockWindow(*FCrossReference, sdsShow); },
+        [this] { return &CrossReference(); },
+        [this] { return FCrossReference->Built(); }});
+    FLibraryWindow = std::make_unique<TLibraryOnDemand>([this] { return FLibrary->Built(); });
+    SetLibraryWindow(FLibraryWindow.get());
+    // Dropping a device from the catalog onto the tree shows the catalog.
     auto *drop = new TCatalogDropTarget(*FManager->Tree(), FTree);
-    drop->BeforeDrop = [this] { ShowDockWindow(FHardwareCatalog, sdsShow); };
-    drop->Dropped = select;
-    connect(FManager, &TManagerForm::CurrentControllerChanged, FHardwareCatalog,
-            [this] { Guarded([this] { FHardwareCatalog->RefreshIfVisible(); }); });
+    drop->BeforeDrop = [this] { ShowDockWindow(*FHardwareCatalog, sdsShow); };
+    drop->Dropped = [this](TDevice *device) { SelectPlacedDevice(device); };
+    connect(FManager, &TManagerForm::CurrentControllerChanged, this, [this] {
+        Guarded([this] {
+            if (TFrmHardwareCatalog *catalog = FHardwareCatalog->Built())
+                catalog->RefreshIfVisible();
+        });
+    });
     connect(FManager, &TManagerForm::DeviceOpened, this,
-            [this] { Guarded([this] { ShowDockWindow(FHardwareCatalog, sdsShow); }); });
+            [this] { Guarded([this] { ShowDockWindow(*FHardwareCatalog, sdsShow); }); });
+}
+
+TFrmWatch &TMainForm::Watch() const
+{
+    return FWatch->Form();
+}
+
+TFrmIOSim &TMainForm::IOSim() const
+{
+    return FIOSim->Form();
+}
+
+TFrmHardwareCatalog &TMainForm::HardwareCatalog() const
+{
+    return FHardwareCatalog->Form();
+}
+
+TFrmLibrary &TMainForm::Library() const
+{
+    return FLibrary->Form();
+}
+
+TFrmCrossReference &TMainForm::CrossReference() const
+{
+    return FCrossReference->Form();
+}
+
+TFrmForce &TMainForm::ForceDialog() const
+{
+    return FForce.Form();
+}
+
+const TController *TMainForm::LibraryController() const
+{
+    if (CurrentController())
+        return CurrentController();
+    const TProject *project = FSession->Project();
+    return project && project->Controllers().Count() > 0 ? project->Controllers()[0] : nullptr;
+}
+
+void TMainForm::ConnectHardwareCatalog(TFrmHardwareCatalog &catalog)
+{
+    catalog.BeforePlacing = [this] { ShowDockWindow(FManager, sdsShow); };
+    catalog.Placed = [this](TDevice *device) { SelectPlacedDevice(device); };
+}
+
+void TMainForm::SelectPlacedDevice(TDevice *device)
+{
+    FManager->Tree()->setFocus();
+    SelectTreeNode(*FManager->Tree(), FTree, FTree.FindNode(device));
 }
 
 QDockWidget *TMainForm::Dock(const QString &key) const
@@ -508,10 +587,24 @@ QDockWidget *TMainForm::Dock(const QString &key) const
 
 void TMainForm::ShowDockWindow(QWidget *form, TShowDockStyle style)
 {
-    auto *dock = form ? qobject_cast<QDockWidget *>(form->parentWidget()) : nullptr;
+    ShowDock(form ? qobject_cast<QDockWidget *>(form->parentWidget()) : nullptr, style);
+}
+
+void TMainForm::ShowDockWindow(const TDockOnDemand &panel, TShowDockStyle style)
+{
+    ShowDock(&panel.Dock(), style);
+}
+
+void TMainForm::ShowDock(QDockWidget *dock, TShowDockStyle style)
+{
     if (!dock || dock == centralWidget())
         return;
     const bool show = style == sdsShow || (style == sdsToogle && dock->isHidden());
+    // A window built on first use is built before its panel shows: the
+    // panel opens at the size the window asks for, as one built at start.
+    if (show)
+        if (auto *onDemand = dock->findChild<TDockOnDemand *>(QString(), Qt::FindDirectChildrenOnly))
+            onDemand->Window();
     dock->setVisible(show);
     if (show) {
         dock->raise();
@@ -771,11 +864,14 @@ void TMainForm::ShowProject(TProject &project)
 {
     FTree.ShowProject(project);
     FManager->ExpandInitialNodes();
-    FWatch->SetProject(&project);
-    FForce->SetProject(&project);
-    FLibrary->Build(CurrentController() ? CurrentController()
-                                        : (project.Controllers().Count() > 0 ? project.Controllers()[0] : nullptr));
-    FHardwareCatalog->RefreshIfVisible();
+    if (TFrmWatch *watch = FWatch->Built())
+        watch->SetProject(&project);
+    if (TFrmForce *force = FForce.Built())
+        force->SetProject(&project);
+    if (TFrmLibrary *library = FLibrary->Built())
+        library->Build(LibraryController());
+    if (TFrmHardwareCatalog *catalog = FHardwareCatalog->Built())
+        catalog->RefreshIfVisible();
 }
 
 void TMainForm::CreateGlobalVariablesWindow()
@@ -808,10 +904,14 @@ void TMainForm::CloseProjectWindows()
         globals->ForgetController();
     FInspector->BuildNoProperties();
     FTree.CloseTree();
-    FWatch->SetProject(nullptr);
-    FForce->SetProject(nullptr);
-    FLibrary->Build(nullptr);
-    FHardwareCatalog->Clear();
+    if (TFrmWatch *watch = FWatch->Built())
+        watch->SetProject(nullptr);
+    if (TFrmForce *force = FForce.Built())
+        force->SetProject(nullptr);
+    if (TFrmLibrary *library = FLibrary->Built())
+        library->Build(nullptr);
+    if (TFrmHardwareCatalog *catalog = FHardwareCatalog->Built())
+        catalog->Clear();
     FSearch->ProjectClosed();
 }
 
@@ -919,7 +1019,7 @@ bool TMainForm::DialogCommand(const char *id)
     else if (qstrcmp(id, "Change Controllers Family...") == 0)
         FProjectDialogs->ChangeFamily();
     else if (qstrcmp(id, "View Hardware Catalog") == 0)
-        ShowDockWindow(FHardwareCatalog, sdsShow);
+        ShowDockWindow(*FHardwareCatalog, sdsShow);
     else if (qstrcmp(id, "Get Controller Configuration...") == 0)
         GetControllerConfiguration();
     else if (qstrcmp(id, "Resources Usage Statistics") == 0)

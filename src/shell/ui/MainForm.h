@@ -6,6 +6,8 @@
 #include "shell/messages/MessageBoard.h"
 #include "shell/project/ProjectSession.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/ui/DockOnDemand.h"
+#include "shell/ui/FormOnDemand.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,7 +19,10 @@ class QComboBox;
 class QDockWidget;
 class QMenu;
 class QToolBar;
+class TController;
+class TDevice;
 class TGlobalHardware;
+class TFrmCrossReference;
 class TFrmForce;
 class TFrmIOSim;
 class TScriptPages;
@@ -34,6 +39,7 @@ class TGraphPages;
 class THMIEditorPages;
 class TLadderPages;
 class TLayoutBar;
+class TLibraryOnDemand;
 class TManagerForm;
 class TOnlineIndicator;
 class TMessageForm;
@@ -72,9 +78,11 @@ public:
     QAction *Action(const QString &name) const { return FActions.value(name); }
     QToolBar *ToolBar(const QString &name) const;
     TPageArea &Pages() const { return *FPages; }
-    TFrmWatch &Watch() const { return *FWatch; }
-    TFrmForce &ForceDialog() const { return *FForce; }
-    TFrmIOSim &IOSim() const { return *FIOSim; }
+    // The panels hidden at start and the force dialog are built on their
+    // first use: asking for one builds it.
+    TFrmWatch &Watch() const;
+    TFrmForce &ForceDialog() const;
+    TFrmIOSim &IOSim() const;
     TMessageBoard &Board() { return FBoard; }
     TMessageForm *Messages() const { return FMessageForm; }
     TManagerForm *Manager() const { return FManager; }
@@ -86,8 +94,9 @@ public:
     TOnlineWindows &Online() const { return *FOnline; }
     // The global-variables window, built on its first use.
     TFrmGlobalDB &GlobalVariables() const;
-    TFrmHardwareCatalog &HardwareCatalog() const { return *FHardwareCatalog; }
-    TFrmLibrary &Library() const { return *FLibrary; }
+    TFrmHardwareCatalog &HardwareCatalog() const;
+    TFrmLibrary &Library() const;
+    TFrmCrossReference &CrossReference() const;
     TWebPages &WebPages() const { return *FWebPages; }
     TLayoutBar &LayoutBar() const { return *FLayoutBar; }
     TProjectDialogs &ProjectDialogs() const { return *FProjectDialogs; }
@@ -120,6 +129,9 @@ public:
 
     // Shows, hides or toggles the panel hosting the window.
     void ShowDockWindow(QWidget *form, TShowDockStyle style);
+    // The same for a panel whose window may not be built yet: showing it
+    // builds the window.
+    void ShowDockWindow(const TDockOnDemand &panel, TShowDockStyle style);
     // Recomputes the enabling, visibility and hints of the actions.
     void UpdateActions();
 
@@ -151,12 +163,19 @@ private:
     void CreateLadderActions();
     void AddLadderDropDowns(QToolBar *bar);
     void ConnectEditActions();
-    void CreateDockedWindows(TGlobalHardware &catalog);
+    void CreateDockedWindows();
+    // The panels' windows built on first use, each brought up to the
+    // project and the controller of the moment as it is built.
+    void CreateWindowsOnDemand();
     void CreateGlobalVariablesWindow();
     // The catalog places devices into the project tree, by double click
     // or by drag; the placed device is selected.
-    void ConnectHardwareCatalog();
+    void ConnectHardwareCatalog(TFrmHardwareCatalog &catalog);
+    void SelectPlacedDevice(TDevice *device);
+    // The controller the library panel shows for the open project.
+    const TController *LibraryController() const;
     void Connect(const char *action, std::function<void()> handler);
+    void ShowDock(QDockWidget *dock, TShowDockStyle style);
     // A side panel being shown gets the width its content asks for.
     void WidenToContent(QDockWidget *dock);
     void ConnectActions();
@@ -197,12 +216,15 @@ private:
     TManagerForm *FManager = nullptr;
     std::unique_ptr<TInspector> FInspector; // the page the Properties panel shows
     TFrmProperties *FProperties = nullptr;
-    TFrmWatch *FWatch = nullptr;
-    TFrmForce *FForce = nullptr;
-    TFrmIOSim *FIOSim = nullptr;
-    std::unique_ptr<TGlobalDBOnDemand> FGlobalDB; // a page kept for the window's life once built
-    TFrmHardwareCatalog *FHardwareCatalog = nullptr;
-    TFrmLibrary *FLibrary = nullptr;
+    // Owned by their panels.
+    TDockedForm<TFrmWatch> *FWatch = nullptr;
+    TDockedForm<TFrmIOSim> *FIOSim = nullptr;
+    TDockedForm<TFrmHardwareCatalog> *FHardwareCatalog = nullptr;
+    TDockedForm<TFrmLibrary> *FLibrary = nullptr;
+    TDockedForm<TFrmCrossReference> *FCrossReference = nullptr;
+    std::unique_ptr<TLibraryOnDemand> FLibraryWindow; // the library as the model reaches it
+    TFormOnDemand<TFrmForce> FForce;                   // a child of the window once built
+    std::unique_ptr<TGlobalDBOnDemand> FGlobalDB;      // a page kept for the window's life once built
     QHash<QString, QAction *> FActions;
     QHash<QString, QDockWidget *> FDocks;
     std::vector<std::pair<QMenu *, const char *>> FMenus; // menus and their untranslated captions

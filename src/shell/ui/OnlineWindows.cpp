@@ -24,8 +24,9 @@
 #include <QLineEdit>
 #include <QThread>
 
-TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, TFrmWatch &watch, TFrmForce &force,
-                               std::function<void(QWidget *)> showPanel, QObject *parent)
+TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, const TDockedForm<TFrmWatch> &watch,
+                               const TFormOnDemand<TFrmForce> &force, std::function<void(QWidget *)> showPanel,
+                               QObject *parent)
     : QObject(parent), FCommands(commands), FPages(pages), FWatch(watch), FForce(force),
       FShowPanel(std::move(showPanel))
 {
@@ -38,15 +39,22 @@ TOnlineWindows::TOnlineWindows(TControllerCommands &commands, TPageArea &pages, 
     connect(&supervision, &TShellSupervision::ControllerLeaving, this,
             [this](TController *controller) { Guarded([&] { Leaving(controller); }); });
     connect(&supervision, &TShellSupervision::SupervisoryEnding, this, [this] {
-        FWatch.SetSupervisory(nullptr);
-        FForce.SetSupervisory(nullptr);
-        if (FIOSim)
-            FIOSim->SetSupervisory(nullptr);
+        if (TFrmWatch *watch = FWatch.Built())
+            watch->SetSupervisory(nullptr);
+        if (TFrmForce *force = FForce.Built())
+            force->SetSupervisory(nullptr);
+        if (TFrmIOSim *iosim = FIOSim ? FIOSim->Built() : nullptr)
+            iosim->SetSupervisory(nullptr);
     });
     connect(&supervision, &TShellSupervision::DataDeliveredFor, this,
             [this](TController *controller) { Guarded([&] { DataDelivered(controller); }); });
     connect(&supervision, &TShellSupervision::ForcesChangedFor, this,
-            [this](TController *) { Guarded([&] { FForce.ForcesChanged(); }); });
+            [this](TController *) {
+        Guarded([&] {
+            if (TFrmForce *force = FForce.Built())
+                force->ForcesChanged();
+        });
+    });
     // The page in front changed: supervision moves to the operands it shows.
     connect(&pages, &TPageArea::ActiveFormChanged, this, [this] {
         Guarded([&] {
@@ -89,15 +97,18 @@ void TOnlineWindows::WentOnline(TController *controller)
     TSupervisory *supervisory = Supervisory();
     if (!supervisory)
         return;
-    FWatch.SetSupervisory(supervisory);
-    FForce.SetSupervisory(supervisory);
-    FShowPanel(&FWatch);
-    FWatch.AddController(controller);
+    TFrmWatch &watch = FWatch.Form();
+    watch.SetSupervisory(supervisory);
+    if (TFrmForce *force = FForce.Built())
+        force->SetSupervisory(supervisory);
+    FShowPanel(&watch);
+    watch.AddController(controller);
     if (FIOSim && controller->IsSimulating()) {
-        FIOSim->SetSupervisory(supervisory);
-        FIOSim->RefreshIOSim(controller);
-        FIOSim->SetLeftOutScripts(FCommands.LeftOutScripts());
-        FShowPanel(FIOSim);
+        TFrmIOSim &iosim = FIOSim->Form();
+        iosim.SetSupervisory(supervisory);
+        iosim.RefreshIOSim(controller);
+        iosim.SetLeftOutScripts(FCommands.LeftOutScripts());
+        FShowPanel(&iosim);
     }
     if (Settings().debug.viewForcedVars)
         OpenInspector(TInstanceInspector::ForcedVariables, controller);
@@ -116,9 +127,10 @@ void TOnlineWindows::OpenInspector(int kind, TController *controller)
 void TOnlineWindows::Leaving(TController *controller)
 {
     // The tags go with the controller: nothing may keep one.
-    FWatch.StopController(controller);
-    if (FIOSim)
-        FIOSim->StopController(controller);
+    if (TFrmWatch *watch = FWatch.Built())
+        watch->StopController(controller);
+    if (TFrmIOSim *iosim = FIOSim ? FIOSim->Built() : nullptr)
+        iosim->StopController(controller);
     for (TFrmInspector *page : Inspectors())
         if (page->Inspector().Controller() == controller) {
             page->Timer().stop();
@@ -140,8 +152,8 @@ void TOnlineWindows::WentOffline(TController *)
 
 void TOnlineWindows::DataDelivered(TController *controller)
 {
-    if (FIOSim)
-        FIOSim->DataDelivered(controller);
+    if (TFrmIOSim *iosim = FIOSim ? FIOSim->Built() : nullptr)
+        iosim->DataDelivered(controller);
     TSupervisory *supervisory = Supervisory();
     TPOU *pou = supervisory ? supervisory->VisiblePOU() : nullptr;
     if (pou && pou->Controller() == controller && pou->Form())
@@ -196,11 +208,12 @@ void TOnlineWindows::Force(TPOULadder &pou, const TOnlineOperand &operand)
     TController *controller = ControllerOf(pou);
     if (!controller)
         return;
-    FForce.Initialize();
-    FForce.SelectController(controller);
-    FForce.SelectPou(operand.Scope);
-    FForce.SetVariableText(operand.Name);
-    Dialogs().ExecModal(FForce);
+    TFrmForce &force = FForce.Form();
+    force.Initialize();
+    force.SelectController(controller);
+    force.SelectPou(operand.Scope);
+    force.SetVariableText(operand.Name);
+    Dialogs().ExecModal(force);
 }
 
 void TOnlineWindows::SetValue(TPOULadder &pou, const TOnlineOperand &operand)
@@ -221,7 +234,7 @@ void TOnlineWindows::AddToWatch(TPOULadder &pou, const std::vector<TWatchOperand
 {
     TController *controller = ControllerOf(pou);
     for (const TWatchOperand &operand : operands)
-        FWatch.AddTagInformed(controller, operand.Reference, 1, operand.Name);
+        FWatch.Form().AddTagInformed(controller, operand.Reference, 1, operand.Name);
 }
 
 void TOnlineWindows::ForceBoolean(TPOULadder &pou, const TForcedOperand &operand, bool state)

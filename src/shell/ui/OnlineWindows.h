@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ladder/pou/LadderOnline.h"
+#include "shell/ui/DockOnDemand.h"
+#include "shell/ui/FormOnDemand.h"
 
 #include <QList>
 #include <QObject>
@@ -27,8 +29,11 @@ class TOnlineWindows : public QObject, public ILadderOnline {
     Q_OBJECT
 
 public:
-    TOnlineWindows(TControllerCommands &commands, TPageArea &pages, TFrmWatch &watch, TFrmForce &force,
-                   std::function<void(QWidget *)> showPanel, QObject *parent = nullptr);
+    // The watch window and the force dialog are built when going online
+    // needs them.
+    TOnlineWindows(TControllerCommands &commands, TPageArea &pages, const TDockedForm<TFrmWatch> &watch,
+                   const TFormOnDemand<TFrmForce> &force, std::function<void(QWidget *)> showPanel,
+                   QObject *parent = nullptr);
     ~TOnlineWindows() override;
 
     // The POU of the editor page in front, or nullptr.
@@ -36,7 +41,7 @@ public:
     // The inspector pages open now.
     QList<TFrmInspector *> Inspectors() const;
     // The I/O simulator, filled when a simulating controller goes online.
-    void SetIOSim(TFrmIOSim *iosim) { FIOSim = iosim; }
+    void SetIOSim(const TDockedForm<TFrmIOSim> *iosim) { FIOSim = iosim; }
 
     // ILadderOnline.
     QRecursiveMutex *PaintLock(const TPOULadder &pou) const override;
@@ -63,9 +68,9 @@ private:
 
     TControllerCommands &FCommands;
     TPageArea &FPages;
-    TFrmWatch &FWatch;
-    TFrmForce &FForce;
-    TFrmIOSim *FIOSim = nullptr;
+    const TDockedForm<TFrmWatch> &FWatch;
+    const TFormOnDemand<TFrmForce> &FForce;
+    const TDockedForm<TFrmIOSim> *FIOSim = nullptr;
     std::function<void(QWidget *)> FShowPanel;
     QList<QPointer<TFrmInspector>> FInspectors;
 };

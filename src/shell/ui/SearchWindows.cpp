@@ -11,7 +11,7 @@
 
 #include <QLineEdit>
 
-TSearchWindows::TSearchWindows(THooks hooks) : FHooks(std::move(hooks)), FCrossReference(new TFrmCrossReference)
+TSearchWindows::TSearchWindows(THooks hooks) : FHooks(std::move(hooks))
 {
     SetLadderFinder(this);
     SetCrossReferenceView(this);
@@ -63,13 +63,15 @@ void TSearchWindows::ReplaceContactStyle()
 
 void TSearchWindows::ProjectClosed()
 {
-    FCrossReference->clearTree();
+    if (TFrmCrossReference *window = FHooks.BuiltCrossReference())
+        window->clearTree();
 }
 
 void TSearchWindows::PlacesGone(const TController *controller)
 {
-    if (controller && FCrossReference->ListedController() == controller->Name())
-        FCrossReference->clearTree();
+    TFrmCrossReference *window = FHooks.BuiltCrossReference();
+    if (window && controller && window->ListedController() == controller->Name())
+        window->clearTree();
 }
 
 void TSearchWindows::SearchOutputs(TPOULadder &, const QString &operand)
@@ -88,5 +90,5 @@ void TSearchWindows::CrossReference(TPOULadder &pou, const TLadderBlock *element
         return;
     if (FHooks.ShowCrossReference)
         FHooks.ShowCrossReference();
-    FCrossReference->ShowElement(pou, element);
+    CrossReferenceWindow()->ShowElement(pou, element);
 }

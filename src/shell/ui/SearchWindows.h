@@ -19,12 +19,16 @@ class TSearchWindows : public ILadderFinder, public ICrossReferenceView {
 public:
     // The window the dialogs are centred on; the active editor page's POU
     // (nullptr: none); the editor page's code area to give the focus back
-    // to; shows the cross reference panel.
+    // to; shows the cross reference panel; the panel's window, built on
+    // first use (CrossReferenceWindow), and that window only when it is
+    // built already (BuiltCrossReference).
     struct THooks {
         QWidget *Owner = nullptr;
         std::function<TPOU *()> ActivePou;
         std::function<QWidget *()> ActiveCodeArea;
         std::function<void()> ShowCrossReference;
+        std::function<TFrmCrossReference *()> CrossReferenceWindow;
+        std::function<TFrmCrossReference *()> BuiltCrossReference;
     };
 
     explicit TSearchWindows(THooks hooks);
@@ -32,8 +36,8 @@ public:
     TSearchWindows(const TSearchWindows &) = delete;
     TSearchWindows &operator=(const TSearchWindows &) = delete;
 
-    // The panel's window, for the main window's dock.
-    TFrmCrossReference *CrossReferenceWindow() const { return FCrossReference; }
+    // The panel's window, built now if it is not yet.
+    TFrmCrossReference *CrossReferenceWindow() const { return FHooks.CrossReferenceWindow(); }
 
     void Search();
     void SearchNext();
@@ -53,5 +57,4 @@ private:
     void RunSearch(TFrmSearch &dialog);
 
     THooks FHooks;
-    TFrmCrossReference *FCrossReference = nullptr; // the dock owns it
 };

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/FontConfigPreload.h"
+#include "platform/ui/StandardIconCache.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
 #include "shell/ui/WidgetDialogs.h"
@@ -39,6 +40,7 @@ public:
 int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPreload *fonts)
 {
     const TStartReadAhead readAhead(arguments.size() > 1);
+    UseStandardIconCache();
     TWidgetDialogs dialogs;
     TDialogsScope dialogsScope(dialogs);
     std::unique_ptr<TMainForm> form;
