@@ -88,16 +88,17 @@ double RawWriteMs(const QString &folder, const TBinFiles &bin, TForm form)
 }
 
 // One build and its image, timed as a user waits for them, with the
-// processor time of all the process's threads meanwhile.
+// processor time of all the process's threads meanwhile and the kernel's
+// part of it.
 struct TBuildTimes {
-    double BuildMs = 0, ImageMs = 0, CpuMs = 0;
+    double BuildMs = 0, ImageMs = 0, CpuMs = 0, KernelMs = 0;
     int ImageSize = 0;
 };
 
 TBuildTimes BuildOnce(TController *controller)
 {
     TBuildTimes times;
-    const double cpuBefore = ProcessCpuMs();
+    const double cpuBefore = ProcessCpuMs(), kernelBefore = ProcessKernelMs();
     QElapsedTimer timer;
     timer.start();
     TBuilder builder;
@@ -109,18 +110,20 @@ TBuildTimes BuildOnce(TController *controller)
     assembler.SaveImage();
     times.ImageMs = Ms(timer);
     times.CpuMs = ProcessCpuMs() - cpuBefore;
+    times.KernelMs = ProcessKernelMs() - kernelBefore;
     times.ImageSize = builder.Result().ImageSize();
     return times;
 }
 
 // The paired runs of one form on one set of cores.
 struct TSet {
-    std::vector<double> Builds, Images, Cpus, Raws, Ratios;
+    std::vector<double> Builds, Images, Cpus, Kernels, Raws, Ratios;
     void Add(const TBuildTimes &build, double rawMs)
     {
         Builds.push_back(build.BuildMs);
         Images.push_back(build.ImageMs);
         Cpus.push_back(build.CpuMs);
+        Kernels.push_back(build.KernelMs);
         Raws.push_back(rawMs);
         Ratios.push_back((build.BuildMs + build.ImageMs) / (rawMs > 0 ? rawMs : 1));
     }
@@ -129,11 +132,11 @@ struct TSet {
 void PrintSet(const char *cores, const char *form, const TSet &set)
 {
     const TSpread build = SpreadOf(set.Builds), image = SpreadOf(set.Images), cpu = SpreadOf(set.Cpus),
-                  raw = SpreadOf(set.Raws), ratio = SpreadOf(set.Ratios);
-    std::printf("%-3s %-5s build %7.1f %7.1f %7.1f + image %5.1f %5.1f %5.1f ms (cpu %7.1f %7.1f %7.1f) | raw write "
-                "%7.1f %7.1f %7.1f ms | ratio %5.2f %5.2f %5.2f\n",
+                  kernel = SpreadOf(set.Kernels), raw = SpreadOf(set.Raws), ratio = SpreadOf(set.Ratios);
+    std::printf("%-3s %-5s build %7.1f %7.1f %7.1f + image %5.1f %5.1f %5.1f ms (cpu %7.1f %7.1f %7.1f, kernel "
+                "%6.1f) | raw write %7.1f %7.1f %7.1f ms | ratio %5.2f %5.2f %5.2f\n",
                 cores, form, build.Min, build.Median, build.Max, image.Min, image.Median, image.Max, cpu.Min,
-                cpu.Median, cpu.Max, raw.Min, raw.Median, raw.Max, ratio.Min, ratio.Median, ratio.Max);
+                cpu.Median, cpu.Max, kernel.Median, raw.Min, raw.Median, raw.Max, ratio.Min, ratio.Median, ratio.Max);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 
 void FindProgramFolder()
 {
@@ -89,6 +90,13 @@ double ProcessCpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double ProcessKernelMs()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return double(used.ru_stime.tv_sec) * 1e3 + double(used.ru_stime.tv_usec) / 1e3;
 }
 
 long ProcessPageFaults()

@@ -71,6 +71,8 @@ TSpread SpreadOf(std::vector<double> samples);
 
 // The processor time of every thread of this process so far, in ms.
 double ProcessCpuMs();
+// The part of it spent in the kernel (system calls, page faults), in ms.
+double ProcessKernelMs();
 
 // The page faults this process took so far. Each fault costs far more on a
 // virtual machine than on bare metal, and a large part of an open's or a

@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("symbolic link") << QStringLiteral("symbolic link") << QStringLiteral("bin/a.bin");
         QTest::newRow("written through a linked folder") << QStringLiteral("longer") << QStringLiteral("linked/a.bin");
         QTest::newRow("not written again") << QStringLiteral("longer") << QString();
+        QTest::newRow("other permissions, not written again") << QStringLiteral("private") << QString();
+        QTest::newRow("hard link, not written again") << QStringLiteral("hard link") << QString();
         QTest::newRow("symbolic link, not written again") << QStringLiteral("symbolic link") << QString();
         QTest::newRow("pipe, not written again") << QStringLiteral("pipe") << QString();
         QTest::newRow("read-only, not written again") << QStringLiteral("read-only") << QString();

@@ -34,8 +34,7 @@ TLadderBlockStyle ElementStyle(const TCompound *block)
 // An element's operator word and its text.
 void AppendElement(QString &text, QLatin1StringView word, const TCompound *block)
 {
-    text += word;
-    block->FSimpleBlock->AppendString(text);
+    block->FSimpleBlock->AppendString(text, word);
 }
 
 // A merged block's text in the buffer of the rung's merged texts, which is

@@ -9,16 +9,8 @@
 class TBinWriter {
 public:
     void W8(uint32_t value) { FBytes.append(char(value & 0xFF)); }
-    void W16(uint32_t value)
-    {
-        W8(value);
-        W8(value >> 8);
-    }
-    void W32(uint32_t value)
-    {
-        W16(value);
-        W16(value >> 16);
-    }
+    void W16(uint32_t value) { Put(value, 2); }
+    void W32(uint32_t value) { Put(value, 4); }
     void Bytes(const QByteArray &bytes) { FBytes.append(bytes); }
     // Overwrites a word already written.
     void PutW16(int offset, uint32_t value);
@@ -28,6 +20,18 @@ public:
     QByteArray &Data() { return FBytes; }
 
 private:
+    // The low `count` bytes of `value`, low byte first, written in place:
+    // appending byte by byte costs several times as much, and the tables
+    // of a build are thousands of words.
+    void Put(uint32_t value, int count)
+    {
+        const qsizetype at = FBytes.size();
+        FBytes.resize(at + count);
+        char *bytes = FBytes.data() + at;
+        for (int i = 0; i < count; ++i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+    }
+
     QByteArray FBytes;
 };
 

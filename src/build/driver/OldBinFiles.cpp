@@ -3,24 +3,16 @@
 #include "build/driver/BinWriter.h"
 #include "model/services/FileHelpers.h"
 
-#include <QDir>
+#include <QByteArrayView>
 #include <QFile>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-QString CleanPath(const QString &fileName)
-{
-    return QDir::cleanPath(QDir::isAbsolutePath(fileName) ? fileName : QDir::current().absoluteFilePath(fileName));
-}
-
-QPair<quint64, quint64> IdentityKey(dev_t device, ino_t inode)
-{
-    return {quint64(device), quint64(inode)};
-}
 
 // The process's file mode mask as the kernel reports it, -1 when it does
 // not: reading it with umask() would change it for every thread meanwhile.
@@ -43,41 +35,53 @@ int ProcessUmask()
 void TOldBinFiles::Take(const QString &folder)
 {
     RemoveRest();
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    FFolder = QFile::encodeName(folder);
+    if (FFolder.size() > 1 && FFolder.endsWith('/'))
+        FFolder.chop(1);
+    FOtherFolder.clear();
+    DIR *dir = ::opendir(FFolder.constData());
     if (!dir)
         return;
     const int mask = ProcessUmask();
     struct stat folderStatus {};
     const bool known = mask >= 0 && ::fstat(::dirfd(dir), &folderStatus) == 0;
+    FFolderDevice = folderStatus.st_dev;
+    FFolderInode = folderStatus.st_ino;
     // What a file created now would get: the folder's group when it passes
     // its group on.
     FOwner = ::geteuid();
     FGroup = known && (folderStatus.st_mode & S_ISGID) ? folderStatus.st_gid : ::getegid();
     FMode = mode_t(0666 & ~mask);
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    // Plain files are sorted out here, with one look at each; anything
-    // else (links, devices) is left to DeletableFolderFiles' own rules.
+    // Plain files are sorted out here by the listing alone; anything else
+    // (links, devices) is left to DeletableFolderFiles' own rules.
     bool others = false;
     while (const dirent *entry = ::readdir(dir)) {
         // Hidden files stay, as do the folder's own entries.
         if (entry->d_name[0] == '.')
             continue;
-        struct stat status {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
-            others = others || entry->d_type != DT_DIR;
-            continue;
+        unsigned char type = entry->d_type;
+        // Looked at now when the file system does not say what it is, or
+        // when what a new file would get is not known: then every old
+        // file goes at once, but the user's.
+        if (type == DT_UNKNOWN || !known) {
+            struct stat status {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                others = others || type != DT_DIR;
+                continue;
+            }
+            type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+            // A file its owner may not write is the user's.
+            if (type == DT_REG && !(status.st_mode & S_IWUSR))
+                continue;
+            if (type == DT_REG && !known) {
+                ::unlinkat(::dirfd(dir), entry->d_name, 0);
+                continue;
+            }
         }
-        // A file its owner may not write is the user's.
-        if (!(status.st_mode & S_IWUSR))
-            continue;
-        if (known && Overwritable(status)) {
-            const QString path = prefix + QFile::decodeName(entry->d_name);
-            const TIdentity identity{status.st_dev, status.st_ino};
-            FByPath.insert(CleanPath(path), identity);
-            FByIdentity.insert(IdentityKey(identity.Device, identity.Inode), path);
-        } else {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
+        if (type == DT_REG)
+            FNames.insert(QByteArray(entry->d_name));
+        else
+            others = others || type != DT_DIR;
     }
     ::closedir(dir);
     if (others)
@@ -96,52 +100,56 @@ void TOldBinFiles::RemoveOthers(const QString &folder)
 
 void TOldBinFiles::Write(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
-    if (FByIdentity.isEmpty()) {
-        WriteBinFile(fileName, bytes, madeFolder);
-        return;
+    if (!FNames.isEmpty()) {
+        const QByteArray path = QFile::encodeName(fileName);
+        if (Forget(path) && WriteOver(path, bytes, fileName))
+            return;
     }
-    const QByteArray path = QFile::encodeName(fileName);
-    if (FByPath.contains(CleanPath(fileName))) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
-        if (fd >= 0 && ::fstat(fd, &status) == 0 && Forget(status)) {
-            if (Overwritable(status)) {
-                OverwriteInPlace(fd, status.st_size, bytes, fileName);
-                return;
-            }
-            // No longer a file of its own: it goes and a new one is made.
-            ::unlink(path.constData());
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-    const int fd = OpenBinFile(fileName, madeFolder);
+    WriteBinFile(fileName, bytes, madeFolder);
+}
+
+bool TOldBinFiles::WriteOver(const QByteArray &path, const QByteArray &bytes, const QString &fileName)
+{
+    // Not blocking: a name that became a pipe meanwhile must not wait for
+    // a reader.
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Gone, a link by now, or a file that may not be written: written as
+    // a new file would be.
+    if (fd < 0)
+        return false;
     struct stat status {};
-    // The old file under another spelling of its path, now emptied.
-    if (fd >= 0 && ::fstat(fd, &status) == 0)
-        Forget(status);
-    WriteAndClose(fd, bytes, fileName);
+    const bool looked = ::fstat(fd, &status) == 0;
+    if (looked && Overwritable(status)) {
+        OverwriteInPlace(fd, status.st_size, bytes, fileName);
+        return true;
+    }
+    ::close(fd);
+    // A file its owner may not write is the user's and stays; any other is
+    // not a file of its own or not as a new one would be: it goes and a
+    // new one is made.
+    if (looked && (status.st_mode & S_IWUSR))
+        ::unlink(path.constData());
+    return false;
 }
 
 void TOldBinFiles::Remove(const QString &fileName)
 {
-    struct stat status {};
-    if (!FByIdentity.isEmpty() && ::lstat(QFile::encodeName(fileName).constData(), &status) == 0)
-        Forget(status);
+    if (!FNames.isEmpty())
+        Forget(QFile::encodeName(fileName));
     QFile::remove(fileName);
 }
 
 void TOldBinFiles::RemoveRest()
 {
-    for (auto it = FByIdentity.cbegin(); it != FByIdentity.cend(); ++it) {
-        const QByteArray path = QFile::encodeName(it.value());
+    for (const QByteArray &name : std::as_const(FNames)) {
+        const QByteArray path = FFolder + '/' + name;
         struct stat status {};
-        // Only the old file itself: its name may hold a new one by now.
-        if (::lstat(path.constData(), &status) == 0 && IdentityKey(status.st_dev, status.st_ino) == it.key())
+        // Only a plain file that is still the build's: the user may have
+        // made it read-only meanwhile.
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR))
             ::unlink(path.constData());
     }
-    FByIdentity.clear();
-    FByPath.clear();
+    FNames.clear();
 }
 
 bool TOldBinFiles::Overwritable(const struct stat &status) const
@@ -150,14 +158,35 @@ bool TOldBinFiles::Overwritable(const struct stat &status) const
            (status.st_mode & 07777) == FMode;
 }
 
-bool TOldBinFiles::Forget(const struct stat &status)
+bool TOldBinFiles::Forget(const QByteArray &path)
 {
-    const auto it = FByIdentity.constFind(IdentityKey(status.st_dev, status.st_ino));
-    if (it == FByIdentity.constEnd())
+    const qsizetype slash = path.lastIndexOf('/');
+    // Looked up in place: a build writes thousands of files.
+    const QByteArray name = QByteArray::fromRawData(path.constData() + slash + 1, path.size() - slash - 1);
+    const auto it = FNames.constFind(name);
+    if (it == FNames.constEnd())
         return false;
-    FByPath.remove(CleanPath(it.value()));
-    FByIdentity.erase(it);
+    const QByteArrayView folder = slash < 0 ? QByteArrayView(".") : QByteArrayView(path).first(std::max<qsizetype>(slash, 1));
+    if (!IsTakenFolder(folder))
+        return false;
+    FNames.erase(it);
     return true;
+}
+
+bool TOldBinFiles::IsTakenFolder(QByteArrayView folder)
+{
+    if (folder == FFolder)
+        return true;
+    // Another spelling (a linked folder, a relative path): the folder the
+    // file system finds there. Remembered, as a build writes its files
+    // under one spelling.
+    if (FOtherFolder.isNull() || folder != FOtherFolder) {
+        FOtherFolder = folder.toByteArray();
+        struct stat status {};
+        FOtherIsTaken = ::stat(FOtherFolder.constData(), &status) == 0 && status.st_dev == FFolderDevice &&
+                        status.st_ino == FFolderInode;
+    }
+    return FOtherIsTaken;
 }
 
 void TOldBinFiles::OverwriteInPlace(int fd, off_t oldSize, const QByteArray &bytes, const QString &fileName)

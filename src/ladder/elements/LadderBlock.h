@@ -43,10 +43,14 @@ public:
 
     // The text the ladder compiler reads for this element.
     virtual QString ToString() const = 0;
-    // The same text appended to `text`: the compiler joins the texts of
-    // every element of every rung, and a contact or a coil writes its own
-    // in place.
-    virtual void AppendString(QString &text) const { text += ToString(); }
+    // The same text appended to `text` after `prefix` (the compiler's
+    // operator word): the compiler joins the texts of every element of
+    // every rung, and a contact or a coil writes its own in place.
+    virtual void AppendString(QString &text, QLatin1StringView prefix) const
+    {
+        text += prefix;
+        text += ToString();
+    }
     // Copies the kind-specific content of an element of the same class;
     // links, position, id and size stay.
     virtual void Clone(const TLadderBlock &source) = 0;

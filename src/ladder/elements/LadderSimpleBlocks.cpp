@@ -4,6 +4,7 @@
 #include "ladder/elements/BlockXml.h"
 #include "model/xml/XmlWriter.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 #include <iterator>
 
@@ -22,18 +23,18 @@ const char *const CoilTexts[] = {"coil",
                                  "reset_retentive_coil",
                                  "set_reset_coil"};
 
-// The element's style word, a blank and its operand, appended to `text`
-// (the compiler asks it of every contact and coil).
+// `prefix`, the element's style word, a blank and its operand, appended
+// to `text` (the compiler asks it of every contact and coil) in one piece,
+// the room made once.
 template <size_t N>
-void AppendStyledOperand(QString &text, const char *const (&texts)[N], int style, const char *unknown,
-                         const QString &operand)
+void AppendStyledOperand(QString &text, QLatin1StringView prefix, const char *const (&texts)[N], int style,
+                         const char *unknown, const QString &operand)
 {
-    text += QLatin1StringView(style >= 0 && style < int(N) ? texts[style] : unknown);
-    text += QLatin1Char(' ');
+    const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
     if (operand.isEmpty())
-        text += QLatin1StringView(EmptyOperand);
+        text += prefix % word % QLatin1Char(' ') % QLatin1StringView(EmptyOperand);
     else
-        text += operand;
+        text += prefix % word % QLatin1Char(' ') % operand;
 }
 
 // The same, on its own, built in one piece.
@@ -43,7 +44,7 @@ QString StyledOperand(const char *const (&texts)[N], int style, const char *unkn
     const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
     QString text;
     text.reserve(word.size() + 1 + std::max(operand.size(), QLatin1StringView(EmptyOperand).size()));
-    AppendStyledOperand(text, texts, style, unknown, operand);
+    AppendStyledOperand(text, QLatin1StringView(), texts, style, unknown, operand);
     return text;
 }
 
@@ -68,9 +69,9 @@ QString TLadderContact::ToString() const
     return StyledOperand(ContactTexts, ContactStyle, "unknown_contact", Variable);
 }
 
-void TLadderContact::AppendString(QString &text) const
+void TLadderContact::AppendString(QString &text, QLatin1StringView prefix) const
 {
-    AppendStyledOperand(text, ContactTexts, ContactStyle, "unknown_contact", Variable);
+    AppendStyledOperand(text, prefix, ContactTexts, ContactStyle, "unknown_contact", Variable);
 }
 
 void TLadderContact::Clone(const TLadderBlock &source)
@@ -97,9 +98,9 @@ QString TLadderCoil::ToString() const
     return StyledOperand(CoilTexts, CoilStyle, "unknown_coil", Variable);
 }
 
-void TLadderCoil::AppendString(QString &text) const
+void TLadderCoil::AppendString(QString &text, QLatin1StringView prefix) const
 {
-    AppendStyledOperand(text, CoilTexts, CoilStyle, "unknown_coil", Variable);
+    AppendStyledOperand(text, prefix, CoilTexts, CoilStyle, "unknown_coil", Variable);
 }
 
 void TLadderCoil::Clone(const TLadderBlock &source)

@@ -28,7 +28,7 @@ public:
     TIECContactStyle ContactStyle = csOpenContact;
 
     QString ToString() const override;
-    void AppendString(QString &text) const override;
+    void AppendString(QString &text, QLatin1StringView prefix) const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const TBlockRecord &block, TSaveState &context) override;
@@ -40,7 +40,7 @@ public:
     TIECCoilStyle CoilStyle = csCoil;
 
     QString ToString() const override;
-    void AppendString(QString &text) const override;
+    void AppendString(QString &text, QLatin1StringView prefix) const override;
     void Clone(const TLadderBlock &source) override;
     void WriteContent(TXmlWriter &writer) const override;
     void ReadContent(const TBlockRecord &block, TSaveState &context) override;

@@ -13,6 +13,7 @@
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 
 TPOU::TPOU(TPOUKind kind, IControllerHost *controller, TPOUOwner owner)
@@ -135,13 +136,8 @@ void TPOU::AddVisibleVariable(TTag *tag)
 
 QString TPOU::CompiledFileName(QLatin1StringView extension) const
 {
-    const QString base = FController->GetBaseCompiledFileName();
-    QString name;
-    name.reserve(base.size() + FName.size() + extension.size());
-    name += base;
-    name += FName;
-    name += extension;
-    return name;
+    // In one piece, sized first: a build names thousands of files.
+    return FController->GetBaseCompiledFileName() % FName % extension;
 }
 
 TIECReference *TPOU::FindLocalVariable(const QString &name) const

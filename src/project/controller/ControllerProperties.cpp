@@ -20,6 +20,8 @@
 #include "model/xml/XmlStreamParser.h"
 #include "project/controller/Controller.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 using L = QLatin1StringView;
@@ -243,17 +245,10 @@ QString TController::BinFileName(const QString &suffix) const
 {
     const QString folder = ProjectFolder();
     const QLatin1StringView bin("bin/");
-    // In one piece: a build names thousands of files.
-    QString name;
-    name.reserve(folder.size() + 1 + bin.size() + FName.size() + suffix.size());
-    if (!folder.isEmpty()) {
-        name += folder;
-        name += QLatin1Char('/');
-    }
-    name += bin;
-    name += FName;
-    name += suffix;
-    return name;
+    // In one piece, sized first: a build names thousands of files.
+    if (folder.isEmpty())
+        return bin % FName % suffix;
+    return folder % QLatin1Char('/') % bin % FName % suffix;
 }
 
 QString TController::GetBaseCompiledFileName() const
