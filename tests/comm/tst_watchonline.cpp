@@ -53,6 +53,7 @@ private Q_SLOTS:
     void setValueTwiceKeepsTheSecond();
     void inspectorsFollowForcedAndLocalVariables();
     void deletedVariableLeavesTheSupervision();
+    void deletedPouLeavesTheSupervision();
     void deletedModuleLeavesTheSupervision();
     void offlineShowsUnknownAndOnlineRestores();
 
@@ -349,6 +350,30 @@ void TestWatchOnline::DeleteWithWriteQueued(TTag *tag, const std::function<void(
         passes = FSupervisory->PassesRead(FController);
     }
     QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
+}
+
+// A function deleted from the project while its controller is supervised:
+// the tag of one of its locals (as the ladder page and the inspectors
+// register them) lets go of it, so that no pass reads the freed variable
+// before writing the value queued on it, which is dropped.
+void TestWatchOnline::deletedPouLeavesTheSupervision()
+{
+    TPOU *function = FController->App()->AddPOU(kinFunction, lagLadder, false);
+    function->SetName(QStringLiteral("Doomed"));
+    TVariableDeclaration declaration;
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+    declaration.Name = QStringLiteral("Counter");
+    TIECReference *local = function->LocalVariables()->Add(declaration);
+    const quint16 address = quint16(FController->GlobalDB()->FindVariable(QStringLiteral("%MW8"))->IOAddress());
+    Poke(address, QByteArray::fromHex("0000"));
+    TTag *tag = FSupervisory->AddTag(FController, address, local);
+    QVERIFY(tag);
+
+    DeleteWithWriteQueued(tag, [&] { FFixture->Project->DeletePou(FController, function); });
+    QVERIFY(!FController->App()->GetPOU(QStringLiteral("Doomed")));
+    QVERIFY(!tag->Reference);
+    QCOMPARE(Peek(address, 2), QByteArray::fromHex("0000"));
+    FSupervisory->DeleteTag(FController, tag);
 }
 
 // A module deleted while its controller is supervised (or simulated, where
