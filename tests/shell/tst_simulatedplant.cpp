@@ -262,9 +262,10 @@ void TestSimulatedPlant::inputSetRightAfterSimulate()
 }
 
 // A module deleted from the tree while the simulation runs: the panel keeps
-// its points, as the program that runs still has them, and a switch of one
+// its points, as the program that runs still has them; a switch of one
 // still reaches the simulator, without the supervision reading the freed
-// variable before it writes.
+// variable before it writes, and the point still shows what the simulator
+// holds.
 void TestSimulatedPlant::moduleDeletedWhileSimulating()
 {
     QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
@@ -284,6 +285,9 @@ void TestSimulatedPlant::moduleDeletedWhileSimulating()
     QVERIFY(Point("%I1.0"));
     IOSim().SetInput(*Point("%I1.0"), 1);
     QVERIFY(WaitFor([&] { return FPeer.PeekIO(address, 1).toHex() == "fe"; }, 20000));
+    QVERIFY(FPeer.PokeIO(address, QByteArray::fromHex("ff")));
+    QVERIFY(WaitFor([&] { return Shown("%I1.0") == 0; }, 20000));
+    QVERIFY(FPeer.PokeIO(address, QByteArray::fromHex("fe")));
     QVERIFY(WaitFor([&] { return Shown("%I1.0") == 1; }, 20000));
 }
 
