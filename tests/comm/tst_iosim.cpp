@@ -126,7 +126,6 @@ void TestIOSim::sampleControllerPoints()
     QCOMPARE(Points(sim), expected);
     // Every point asked for the tag of its own variable, in order.
     QCOMPARE(asked.size(), expected.size());
-    QCOMPARE(asked.at(14), sim.Item(0).Item(14).Reference());
     QCOMPARE(asked.at(14)->IOAddress(), controller->GlobalDB()->FindVariable(QStringLiteral("%ID0.0"))->IOAddress());
     QCOMPARE(sim.Item(0).Item(14).ValueSize(), 2);
 }
@@ -155,7 +154,7 @@ void TestIOSim::captionsTakeLabelsThenNumbers()
                           }));
     // Each point asked for the tag of its own variable.
     QCOMPARE(f.Asked.size(), 5);
-    QCOMPARE(f.Asked.at(3)->IOAddress(), sim.Item(0).Item(3).Reference()->IOAddress());
+    QCOMPARE(f.Asked.at(3), static_cast<TIECReference *>(f.Controller().GlobalDB()->FindVariable(in3)));
 }
 
 void TestIOSim::deviceClasses_data()
@@ -265,7 +264,7 @@ void TestIOSim::inputBytes()
     QFETCH(int, size);
     QFETCH(int, raw);
     QFETCH(QByteArray, bytes);
-    TSimPoint point(nullptr, nullptr, TSimPointStyle(style), dirIn);
+    TSimPoint point(nullptr, TSimPointStyle(style), dirIn);
     point.SetValueSize(size);
     QCOMPARE(point.InputBytes(raw).toHex(), bytes.toHex());
 }

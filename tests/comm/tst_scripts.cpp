@@ -1,7 +1,11 @@
 #include "model/app/App.h"
 #include "model/app/ScriptArchive.h"
 #include "model/app/ScriptEditor.h"
+#include "model/app/ScriptTrust.h"
 #include "model/app/SimulatorScripts.h"
+#include "model/log/LogManager.h"
+#include "model/log/MessageSink.h"
+#include "model/settings/Folders.h"
 #include "project/controller/Controller.h"
 #include "project/project/Project.h"
 
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void saveStoresTheEditorTextAndListsItAgain();
     void aKeptTextIsSavedWithoutAPage();
     void aProjectNeverSavedHoldsItsScriptsInMemory();
+    void anAnswerThatCannotBeKeptIsSaid();
 };
 
 void TestScripts::nextFreeNameFillsTheFirstGap()
@@ -166,6 +171,30 @@ void TestScripts::aProjectNeverSavedHoldsItsScriptsInMemory()
     // A script with no text anywhere has nothing to read.
     TSimulatorScript *empty = controller->App()->SimulatorScripts().Add(QStringLiteral("Empty"));
     QVERIFY(!project.ReadSimulatorScript(controller, empty, text));
+}
+
+// The user's answer about a project's scripts cannot be written beside
+// config.ini: the message window says so, naming the file, instead of the
+// question coming back at the next simulation unexplained.
+void TestScripts::anAnswerThatCannotBeKeptIsSaid()
+{
+    QTemporaryDir dir;
+    const TFolders before = Folders();
+    SetFolders(TFolders::Under(QStringLiteral("/program"), dir.path()));
+    TRecordingMessageSink sink;
+    TLogManager log(&sink);
+    SetLogManager(&log);
+    const QString file = TScriptTrust::FileName();
+    // A folder where the file should be: nothing can replace it.
+    QVERIFY(QDir().mkpath(file));
+    const QString project = dir.filePath(QStringLiteral("plant.qrj"));
+    QVERIFY(!TScriptTrust::Remember(project, QStringLiteral("C1.pump.py"), QStringLiteral("level = 1\n"),
+                                    TScriptTrust::taRun));
+    SetLogManager(nullptr);
+    SetFolders(before);
+    QCOMPARE(sink.Messages.size(), 1);
+    QVERIFY2(sink.Messages.front().contains(file), qPrintable(sink.Messages.front()));
+    QVERIFY(QFileInfo(file).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestScripts)

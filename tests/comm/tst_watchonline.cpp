@@ -11,6 +11,9 @@
 #include "comm/supervision/Tag.h"
 #include "comm/supervision/VariablesToWrite.h"
 #include "comm/watch/WatchList.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/devices/IOVariableArea.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
@@ -21,6 +24,7 @@
 #include "model/pou/POU.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "support/IECTypes.h"
 #include "support/OnlinePeer.h"
 #include "support/SampleProject.h"
@@ -49,12 +53,17 @@ private Q_SLOTS:
     void setValueTwiceKeepsTheSecond();
     void inspectorsFollowForcedAndLocalVariables();
     void deletedVariableLeavesTheSupervision();
+    void deletedPouLeavesTheSupervision();
+    void deletedModuleLeavesTheSupervision();
     void offlineShowsUnknownAndOnlineRestores();
 
 private:
     QByteArray Peek(quint32 address, int size) { return FPeer.Peek(address, size); }
     void Poke(quint32 address, const QByteArray &bytes) { QVERIFY(FPeer.Poke(address, bytes)); }
     bool ShowsUntil(const TWatchVariable *node, const QString &text);
+    // Queues a write on the tag while the polling thread waits at its tag
+    // lock, runs the deletion there, and waits for two passes after it.
+    void DeleteWithWriteQueued(TTag *tag, const std::function<void()> &remove);
     void GoOnline();
     TOnlineSession *Session() const { return FSupervisory->Session(FController); }
 
@@ -326,6 +335,73 @@ void TestWatchOnline::deletedVariableLeavesTheSupervision()
     QVERIFY(!tag->Reference);
     QCOMPARE(Peek(address, 2), QByteArray::fromHex("0000"));
     QVERIFY(WaitFor([&] { return Session()->ForcedTags()->Count() == 0; }));
+    FSupervisory->DeleteTag(FController, tag);
+}
+
+void TestWatchOnline::DeleteWithWriteQueued(TTag *tag, const std::function<void()> &remove)
+{
+    TSupervisoryThread *thread = FSupervisory->FindThread(FController);
+    QVERIFY(thread);
+    quint64 passes = 0;
+    {
+        QMutexLocker hold(&thread->CSTag);
+        QVERIFY(FSupervisory->MarkTagToWrite(FController, tag, QByteArray(tag->Size, char(0x11))));
+        remove();
+        passes = FSupervisory->PassesRead(FController);
+    }
+    QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
+}
+
+// A function deleted from the project while its controller is supervised:
+// the tag of one of its locals (as the ladder page and the inspectors
+// register them) lets go of it, so that no pass reads the freed variable
+// before writing the value queued on it, which is dropped.
+void TestWatchOnline::deletedPouLeavesTheSupervision()
+{
+    TPOU *function = FController->App()->AddPOU(kinFunction, lagLadder, false);
+    function->SetName(QStringLiteral("Doomed"));
+    TVariableDeclaration declaration;
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+    declaration.Name = QStringLiteral("Counter");
+    TIECReference *local = function->LocalVariables()->Add(declaration);
+    const quint16 address = quint16(FController->GlobalDB()->FindVariable(QStringLiteral("%MW8"))->IOAddress());
+    Poke(address, QByteArray::fromHex("0000"));
+    TTag *tag = FSupervisory->AddTag(FController, address, local);
+    QVERIFY(tag);
+
+    DeleteWithWriteQueued(tag, [&] { FFixture->Project->DeletePou(FController, function); });
+    QVERIFY(!FController->App()->GetPOU(QStringLiteral("Doomed")));
+    QVERIFY(!tag->Reference);
+    QCOMPARE(Peek(address, 2), QByteArray::fromHex("0000"));
+    FSupervisory->DeleteTag(FController, tag);
+}
+
+// A module deleted while its controller is supervised (or simulated, where
+// the I/O simulator holds a tag of each of its points): its I/O variables
+// leave the watch and the supervision before they are freed.
+void TestWatchOnline::deletedModuleLeavesTheSupervision()
+{
+    TDevices &devices = *FController->Devices();
+    TDevice *module = nullptr;
+    for (int i = 0; i < devices.Count() && !module; ++i)
+        if (TDevice *device = devices.GetItem(i); device->DeviceClass() == 3 && !device->Variables.empty())
+            module = device;
+    QVERIFY(module);
+    const QString name = module->Variables.front()->IECName(0);
+    TIECReference *input = FController->GlobalDB()->FindVariable(name);
+    QVERIFY(input);
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, input, 1, name, *FFixture->Project);
+    const TWatchVariable *node = watch.FindControllerNode(FController)->Find(name);
+    QVERIFY(node && node->Reference == input);
+    TTag *tag = FSupervisory->AddTag(FController, input, mdSimulationIO);
+    QVERIFY(tag);
+
+    DeleteWithWriteQueued(tag, [&] { FFixture->Project->DeleteDevice(module); });
+    QVERIFY(!FController->GlobalDB()->FindVariable(name));
+    QVERIFY(!tag->Reference);
+    QVERIFY(!node->Reference);
+    QVERIFY(!node->Tag);
     FSupervisory->DeleteTag(FController, tag);
 }
 

@@ -153,6 +153,8 @@ private slots:
     void portugueseRetranslatesTheWorkbench();
     void aSwitchReachesEveryOpenWindow();
     void layoutsSurviveARestart();
+    void aLayoutNameTheFileCannotHoldIsNamed_data();
+    void aLayoutNameTheFileCannotHoldIsNamed();
     void helpOfTheTimerBox();
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
@@ -468,6 +470,41 @@ void TestDesktop::layoutsSurviveARestart()
         form.LayoutBar().Chooser()->setCurrentIndex(form.LayoutBar().Chooser()->findText(QStringLiteral("mine")));
         form.LayoutBar().ChangeLayout();
         QVERIFY(!form.Dock(properties)->isHidden());
+        QVERIFY(form.close());
+    }
+    FinalizeGlobals();
+}
+
+void TestDesktop::aLayoutNameTheFileCannotHoldIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("line feed") << QStringLiteral("Two\nLines");
+    QTest::newRow("line separator") << QStringLiteral("Two") + QChar(0x2028) + QStringLiteral("Lines");
+}
+
+// A layout's name is written into its file: a name the file cannot hold
+// keeps the layout from being saved at all, rather than leaving a file
+// without it, and the user is told which setting was refused.
+void TestDesktop::aLayoutNameTheFileCannotHoldIsNamed()
+{
+    QFETCH(QString, name);
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    {
+        TMainForm form;
+        form.show();
+        const int layouts = form.LayoutBar().Chooser()->count();
+        FillNext<TFrmSaveLayout>(dialogs, [&](TFrmSaveLayout &dialog) {
+            dialog.NameEdit()->setText(name);
+            QCOMPARE(dialog.NameEdit()->text(), name);
+            dialog.OkClick();
+        });
+        form.Action(QStringLiteral("ActionSaveLayout"))->trigger();
+        const QString warnings = dialogs.Texts().join(QLatin1Char('|'));
+        QVERIFY2(warnings.contains(QLatin1String("[layout] name")), qPrintable(warnings));
+        QCOMPARE(form.LayoutBar().Chooser()->count(), layouts);
+        QVERIFY(!QFileInfo::exists(form.LayoutBar().Layouts().PathForName(name)));
         QVERIFY(form.close());
     }
     FinalizeGlobals();

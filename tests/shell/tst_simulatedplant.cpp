@@ -13,6 +13,9 @@
 #include "comm/ui/FrmIOSim.h"
 #include "comm/ui/FrmScriptEditor.h"
 #include "comm/ui/IOSimDelegate.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/devices/IOVariableArea.h"
 #include "ladder/elements/LadderSimpleBlocks.h"
 #include "ladder/pou/POULadder.h"
 #include "ladder/pou/VisibleVariables.h"
@@ -59,6 +62,7 @@ private slots:
     void forceWinsUntilReleased();
     void restartStartsInputsAsThePanelShows();
     void inputSetRightAfterSimulate();
+    void moduleDeletedWhileSimulating();
     void simulatorThatEndsIsReportedOnce();
     void failedStartSaysWhy();
 
@@ -255,6 +259,36 @@ void TestSimulatedPlant::inputSetRightAfterSimulate()
         IOSim().SetInput(*Point("%I0.5"), 0);
         QVERIFY(WaitFor([&] { return Shown("%Q0.4") == 0; }, 20000));
     }
+}
+
+// A module deleted from the tree while the simulation runs: the panel keeps
+// its points, as the program that runs still has them; a switch of one
+// still reaches the simulator, without the supervision reading the freed
+// variable before it writes, and the point still shows what the simulator
+// holds.
+void TestSimulatedPlant::moduleDeletedWhileSimulating()
+{
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    TDevices &devices = *FController->Devices();
+    TDevice *module = nullptr;
+    for (int i = 0; i < devices.Count() && !module; ++i)
+        if (TDevice *device = devices.GetItem(i);
+            !device->Variables.empty() && device->Variables.front()->IECName(0) == QLatin1String("%I1.0"))
+            module = device;
+    QVERIFY(module);
+    const quint32 address = Address("%I1.0");
+    QCOMPARE(FPeer.PeekIO(address, 1).toHex(), QByteArray("ff"));
+    FWorkbench->Select(FWorkbench->Form->TreeModel().FindNode(module));
+    FWorkbench->Popup("PmDevice", "Delete");
+    QVERIFY(!FController->GlobalDB()->FindVariable(QStringLiteral("%I1.0")));
+    QVERIFY(FController->IsSimulating());
+    QVERIFY(Point("%I1.0"));
+    IOSim().SetInput(*Point("%I1.0"), 1);
+    QVERIFY(WaitFor([&] { return FPeer.PeekIO(address, 1).toHex() == "fe"; }, 20000));
+    QVERIFY(FPeer.PokeIO(address, QByteArray::fromHex("ff")));
+    QVERIFY(WaitFor([&] { return Shown("%I1.0") == 0; }, 20000));
+    QVERIFY(FPeer.PokeIO(address, QByteArray::fromHex("fe")));
+    QVERIFY(WaitFor([&] { return Shown("%I1.0") == 1; }, 20000));
 }
 
 int TestSimulatedPlant::MessageCount(const QString &text)

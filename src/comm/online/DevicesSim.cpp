@@ -107,7 +107,7 @@ void TDevicesSim::AddGroup(const TController &controller, const TDevice &device,
     const TIECDirection direction = group.Direction == iodInput ? dirIn : dirOut;
     for (int i = 0; i < set.Count() && i < variables->Count(); ++i) {
         TIECReference *reference = variables->GetItem(i);
-        auto point = std::make_unique<TSimPoint>(addTag(reference), reference, style, direction);
+        auto point = std::make_unique<TSimPoint>(addTag(reference), style, direction);
         point->SetCaption(PointCaption(group, set, i));
         if (reference->DataType())
             point->SetValueSize(reference->DataType()->Size);

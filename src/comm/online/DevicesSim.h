@@ -9,6 +9,7 @@
 class TController;
 class TDevice;
 class TDeviceProfile;
+class TIECReference;
 class TIO;
 class IIOVariableSet;
 

@@ -1,7 +1,7 @@
 #include "comm/online/SimPoint.h"
 
-TSimPoint::TSimPoint(TTag *tag, TIECReference *reference, TSimPointStyle style, TIECDirection direction)
-    : FTag(tag), FReference(reference), FStyle(style), FDirection(direction)
+TSimPoint::TSimPoint(TTag *tag, TSimPointStyle style, TIECDirection direction)
+    : FTag(tag), FStyle(style), FDirection(direction)
 {
 }
 

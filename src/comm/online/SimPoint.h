@@ -5,19 +5,20 @@
 #include <QByteArray>
 #include <QString>
 
-class TIECReference;
 class TTag;
 
 enum TSimPointStyle { spsDigital, spsAnalog };
 
 // One simulated I/O point of the I/O simulator: a tag in the simulator's
-// I/O memory, its device variable, and how the panel shows and drives it.
+// I/O memory at its device variable's address, and how the panel shows and
+// drives it. It keeps what it shows of the variable, never the variable:
+// the device may be deleted while the simulation runs the image that has it
+// (the tag's own pointer to it is forgotten then).
 class TSimPoint {
 public:
-    TSimPoint(TTag *tag, TIECReference *reference, TSimPointStyle style, TIECDirection direction);
+    TSimPoint(TTag *tag, TSimPointStyle style, TIECDirection direction);
 
     TTag *Tag() const { return FTag; }
-    TIECReference *Reference() const { return FReference; }
     TSimPointStyle Style() const { return FStyle; }
     TIECDirection Direction() const { return FDirection; }
     bool IsInput() const { return FDirection == dirIn; }
@@ -52,7 +53,6 @@ public:
 
 private:
     TTag *FTag;
-    TIECReference *FReference;
     TSimPointStyle FStyle;
     TIECDirection FDirection;
     QString FCaption;

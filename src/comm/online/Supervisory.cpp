@@ -170,11 +170,8 @@ void TSupervisory::DeleteController(TController *controller)
     if (link->Thread)
         link->Thread->BreakComm();
     // Every window lets go of the controller's tags before they are freed.
-    if (FVisibleSession == &session) {
-        if (link->Thread)
-            link->Thread->VisiblePou = nullptr;
+    if (FVisibleSession == &session)
         ForgetVisiblePou();
-    }
     if (FNotifier)
         FNotifier->ControllerOffline(controller);
     link->DeleteController(supervised);
@@ -359,7 +356,6 @@ void TSupervisory::ReleaseVisiblePou()
     QMutexLocker paint(&session->PaintCS());
     QMutexLocker tags(&thread->CSTag);
     BeginUpdate(controller);
-    thread->VisiblePou = nullptr;
     for (TTag *tag : pou->VisibleVariables())
         DeleteTag(controller, tag);
     pou->ClearVisibleVariables();
@@ -385,6 +381,5 @@ void TSupervisory::RefreshVisiblePOU()
     FVisibleSession = session;
     TSupervisedPouTags registry(*this, *session, *pou);
     pou->RefreshVisibleVariables(registry);
-    thread->VisiblePou = pou;
     EndUpdate(controller);
 }

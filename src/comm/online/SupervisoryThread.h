@@ -14,7 +14,6 @@ class TCommLink;
 class TController;
 class TLnk05pp;
 class TOnlineSession;
-class TPOU;
 class TSupervisoryCommInterface;
 class TSupervisoryController;
 class TSupervisionFrame;
@@ -31,7 +30,6 @@ public:
     // The tag lock: guards the tags, frames and write lists of the link's
     // controllers.
     QRecursiveMutex CSTag;
-    std::atomic<TPOU *> VisiblePou{nullptr};
 
     // Cuts the current frame walk short (and a pause).
     void BreakComm();

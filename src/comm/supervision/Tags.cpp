@@ -1,5 +1,6 @@
 #include "comm/supervision/Tags.h"
 
+#include "model/iec/IECDataType.h"
 #include "model/iec/IECReference.h"
 
 #include <algorithm>
@@ -55,7 +56,11 @@ void TTags::ForgetVariable(const TIECReference *variable)
         if (!tag->Reference || !tag->Reference->IsPartOf(variable))
             continue;
         tag->Reference = nullptr;
-        tag->DataType = nullptr;
+        // A structure may go with the variable; an elementary type lasts the
+        // run, and the cell still reads as one (the I/O simulator shows the
+        // points of a deleted module, which the running image still has).
+        if (tag->DataType && tag->DataType->Kind != dtkElementary)
+            tag->DataType = nullptr;
         tag->ResetToWriteSize();
         std::erase(FToWriteTags, tag.get());
     }

@@ -31,8 +31,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TTag *Item(int index) const { return FItems.at(size_t(index)).get(); }
 
-    // The tags of the variable or its members let go of it and of its type
-    // (both about to be freed), and their queued writes are dropped.
+    // The tags of the variable or its members let go of it and of a type
+    // that may go with it (any but an elementary one), and their queued
+    // writes are dropped.
     void ForgetVariable(const TIECReference *variable);
 
     void AddToWriteTag(TTag *tag) { FToWriteTags.push_back(tag); }

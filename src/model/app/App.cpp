@@ -19,8 +19,9 @@ TApp::TApp(IControllerHost *controller) : FController(controller)
 
 TApp::~TApp()
 {
+    // The application goes with its controller: nothing outside is told.
     while (!FPOUs.empty())
-        DeletePOU(FPOUs.back().get());
+        Free(std::prev(FPOUs.end()));
 }
 
 void TApp::SetModified(bool value)
@@ -125,18 +126,24 @@ TPOU *TApp::AddPOU(TPOUKind kind, TPOULanguage, bool loading)
 
 void TApp::DeletePOU(TPOU *pou)
 {
-    for (auto it = FPOUs.begin(); it != FPOUs.end(); ++it)
-        if (it->get() == pou) {
-            // Out of the list before it is freed: its destructor may look at
-            // the application.
-            auto owned = std::move(*it);
-            FPOUs.erase(it);
-            FNames.Removed(pou);
-            pou->SetNameObserver(nullptr);
-            owned.reset();
-            SetModified(true);
-            return;
-        }
+    const auto at = std::find_if(FPOUs.begin(), FPOUs.end(), [pou](const auto &item) { return item.get() == pou; });
+    if (at == FPOUs.end())
+        return;
+    // The online windows and the supervision thread may hold its variables.
+    pou->ForgetVariables();
+    Free(at);
+}
+
+void TApp::Free(std::vector<std::unique_ptr<TPOU>>::iterator at)
+{
+    // Out of the list before it is freed: its destructor may look at the
+    // application.
+    auto owned = std::move(*at);
+    FPOUs.erase(at);
+    FNames.Removed(owned.get());
+    owned->SetNameObserver(nullptr);
+    owned.reset();
+    SetModified(true);
 }
 
 void TApp::UpdateFBInstances()

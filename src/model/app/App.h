@@ -109,6 +109,8 @@ public:
                           TSaveState &context);
 
 private:
+    // Takes the POU out of the list and frees it.
+    void Free(std::vector<std::unique_ptr<TPOU>>::iterator at);
     struct TInnerUse;
     std::vector<TInnerUse> InnerInstances(const TAvailableBlock *block) const;
     // Both return whether a reference changed since the last write.

@@ -1,7 +1,9 @@
 #include "model/app/ScriptTrust.h"
 
+#include "model/log/LogManager.h"
 #include "model/settings/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/Translate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -91,11 +93,19 @@ bool TScriptTrust::Remember(const QString &projectKey, const QString &entry, con
     ini.DeleteKey(section, TextKey(scriptText));
     ini.WriteString(section, QStringLiteral("project"), Readable(projectKey));
     ini.WriteString(section, TextKey(scriptText), value);
-    // The file refuses a text that would add a line: then nothing is kept.
-    if (ini.ReadString(section, TextKey(scriptText), QString()) != value)
+    // The answer is kept whole or not at all, and the user learns that it
+    // was not: the question comes again at the next simulation.
+    const QString failed = _("The settings could not be written to ") + FileName();
+    if (!ini.Refused().isEmpty()) {
+        ShowMessageLine(failed + QStringLiteral("\r\n") + ini.RefusedWarning());
         return false;
+    }
     QDir().mkpath(QFileInfo(FileName()).path());
-    return ini.Save();
+    if (!ini.Save()) {
+        ShowMessageLine(failed);
+        return false;
+    }
+    return true;
 }
 
 bool TScriptTrust::ForgetAll()

@@ -19,7 +19,8 @@ public:
 
     static TAnswer AnswerFor(const QString &projectKey, const QString &scriptText);
     // Remembers the answer for the text (`entry` names the script for a
-    // reader of the file); false when the file cannot be written.
+    // reader of the file); false, said in the message window, when the
+    // file cannot keep it.
     static bool Remember(const QString &projectKey, const QString &entry, const QString &scriptText, TAnswer answer);
     // Forgets every answer of every project.
     static bool ForgetAll();

@@ -61,13 +61,17 @@ void TPOU::CreateOwnBlock()
     FBlock = blocks->Add(d);
 }
 
+std::array<TIECReferences *, 5> TPOU::Collections() const
+{
+    return {FLocalVariables.get(), FGlobalVariables.get(), FExternalVariables.get(), FFBInstances.get(),
+            FParameters.get()};
+}
+
 void TPOU::SetName(const QString &name)
 {
     if (name == FName)
         return;
-    for (TIECReferences *collection :
-         std::initializer_list<TIECReferences *>{FLocalVariables.get(), FGlobalVariables.get(),
-                                                 FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
+    for (TIECReferences *collection : Collections())
         if (collection)
             collection->SetModified();
     StoreName(name);
@@ -88,9 +92,7 @@ void TPOU::FollowControllerRename(const QString &oldName, const QString &newName
     if (entry != FFileName)
         StoreModified(true);
     FFileName = entry;
-    for (TIECReferences *collection :
-         std::initializer_list<TIECReferences *>{FLocalVariables.get(), FGlobalVariables.get(),
-                                                 FExternalVariables.get(), FFBInstances.get(), FParameters.get()})
+    for (TIECReferences *collection : Collections())
         if (collection)
             collection->SetSerializedFileName(
                 TArchive::RenamedControllerEntry(collection->SerializedFileName(), oldName, newName));
@@ -227,6 +229,15 @@ void TPOU::DeleteVariablesOfType(const TIECDataType *type)
     if (FParameters && FParameters->DeleteVariablesOfType(type, forget) > 0)
         RefreshPage(TPouVariablesPage::Parameters);
     SetModified(true);
+}
+
+void TPOU::ForgetVariables() const
+{
+    if (!FController)
+        return;
+    for (const TIECReferences *collection : Collections())
+        for (int i = 0; collection && i < collection->Count(); ++i)
+            FController->ForgetVariable(collection->GetItem(i));
 }
 
 void TPOU::Log(const QString &text) const

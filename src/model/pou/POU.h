@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -175,6 +176,10 @@ public:
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);
+    // The POU is about to be deleted: whatever outside the model holds one
+    // of its variables (watch entries, graph pens, online tags, queued
+    // writes) lets go of it.
+    void ForgetVariables() const;
     void Log(const QString &text) const;
     void GotoDeclaration(const QString &name) const;
     // Registers (program) or hands out (other kinds) the indexes of the
@@ -203,6 +208,9 @@ private:
     // global data block may still answer.
     TIECReference *FindOwnReference(const QString &name, bool &globalsNext) const;
     void RefreshPage(TPouVariablesPage page) const;
+    // The lists of its own declarations, each of them nullptr when the kind
+    // has none.
+    std::array<TIECReferences *, 5> Collections() const;
 
     QString FFileName;
     bool FModified = false;

@@ -9,6 +9,7 @@
 #include "hardware/panel/HMI.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/opc/OPC.h"
 #include "model/pou/POU.h"
 #include "model/recipes/Recipes.h"
@@ -56,6 +57,7 @@ TController::TController(TControllers *collection) : FCollection(collection)
 
 TController::~TController()
 {
+    FDestroying = true;
     CloseInitializationLog();
     // The access path's ports free their nodes' variables, and the devices
     // theirs, into the global data block: both go while it exists.
@@ -143,9 +145,17 @@ void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TRepla
 
 void TController::ForgetVariable(const TIECReference *variable)
 {
+    if (FDestroying)
+        return;
     FGraphs->ForgetVariable(variable);
     if (TProject *project = Project())
         project->WatchList().ForgetVariable(this, variable);
+}
+
+void TController::ForgetVariables(const TIECGlobalVariables &group)
+{
+    for (int i = 0; i < group.Count(); ++i)
+        ForgetVariable(group.GetItem(i));
 }
 
 void TController::SetProjectUnsaved()

@@ -30,6 +30,7 @@ class TDevices;
 class TGlobalDataBlock;
 class TGraphs;
 class THMI;
+class TIECGlobalVariables;
 class TIECReference;
 class TLibraries;
 class TLibrary;
@@ -111,6 +112,9 @@ public:
     // The variable is about to be deleted: the graphs' pens and the
     // project's watch entries let go of it (their names stay).
     void ForgetVariable(const TIECReference *variable) override;
+    // The same for each variable of a group of I/O variables about to be
+    // deleted with its device or network node.
+    void ForgetVariables(const TIECGlobalVariables &group);
 
     // Frees the configured interface and creates one of that kind
     // (TCommInterfaceType) with its defaults.
@@ -246,6 +250,9 @@ private:
 
     TControllers *FCollection;
     bool FModified = false;
+    // The controller is being destroyed: nothing outside it is told that
+    // its variables go (the project's windows may be gone already).
+    bool FDestroying = false;
     bool FIsProgrammingOnline = false;
     bool FDownloadedOnline = false;
     bool FKeepPrjInDevice = false;

@@ -72,6 +72,12 @@ std::vector<const TIECGlobalVariables *> TControllerGlobalDBHost::DeviceIOGroups
 
 // Device and access-path host.
 
+TControllerDeviceHost::TControllerDeviceHost(TController &controller, TMemoryArea &ioArea)
+    : C(controller),
+      FIOArea(ioArea, [&controller](const TIECGlobalVariables &group) { controller.ForgetVariables(group); })
+{
+}
+
 TGlobalDataBlock *TControllerDeviceHost::GlobalDB()
 {
     return C.GlobalDB();
@@ -188,6 +194,7 @@ void TControllerRemoteIO::DeleteGlobalVariables(ICanRemoteGroup *group)
     if (it == FGroups.end())
         return;
     TMemoryArea &area = C.GlobalDB()->RemoteIOArea;
+    C.ForgetVariables((*it)->Group());
     area.DeleteGlobalVariables(&(*it)->Group());
     FGroups.erase(it);
     area.SetModified(true);

@@ -33,7 +33,7 @@ private:
 // The controller as its devices and its access path see it.
 class TControllerDeviceHost : public IDeviceHost, public IAccessPathHost {
 public:
-    TControllerDeviceHost(TController &controller, TMemoryArea &ioArea) : C(controller), FIOArea(ioArea) {}
+    TControllerDeviceHost(TController &controller, TMemoryArea &ioArea);
 
     TIOAreaAdapter &IOAreaAdapter() { return FIOArea; }
     const TIOAreaAdapter &IOAreaAdapter() const { return FIOArea; }

@@ -48,7 +48,8 @@ public:
     }
 };
 
-TIOAreaAdapter::TIOAreaAdapter(TMemoryArea &area) : FArea(area)
+TIOAreaAdapter::TIOAreaAdapter(TMemoryArea &area, std::function<void(const TIECGlobalVariables &)> deleting)
+    : FArea(area), FDeleting(std::move(deleting))
 {
 }
 
@@ -104,6 +105,8 @@ void TIOAreaAdapter::DeleteGlobalVariables(IIOVariableSet *set)
 {
     for (auto it = FSets.begin(); it != FSets.end(); ++it)
         if (it->get() == set) {
+            if (FDeleting)
+                FDeleting((*it)->G);
             FArea.DeleteGlobalVariables(&(*it)->G);
             FSets.erase(it);
             return;

@@ -2,6 +2,7 @@
 
 #include "hardware/devices/IOVariableArea.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,9 @@ class TIECGlobalVariables;
 // controller's I/O variables only through the hardware's interfaces.
 class TIOAreaAdapter : public IIOVariableArea {
 public:
-    explicit TIOAreaAdapter(TMemoryArea &area);
+    // `deleting` hears of each group before it is freed (the controller's
+    // windows and supervision let go of its variables).
+    explicit TIOAreaAdapter(TMemoryArea &area, std::function<void(const TIECGlobalVariables &)> deleting = {});
     ~TIOAreaAdapter() override;
 
     IIOVariableSet *AddVariables(int length, int initialAddress, int rack, int slot, const QString &prefix,
@@ -30,5 +33,6 @@ private:
     TSet *Find(const IIOVariableSet *set) const;
 
     TMemoryArea &FArea;
+    std::function<void(const TIECGlobalVariables &)> FDeleting;
     std::vector<std::unique_ptr<TSet>> FSets;
 };

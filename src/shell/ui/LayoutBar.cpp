@@ -64,14 +64,18 @@ void TLayoutBar::ChangeLayout()
         ReadLayout(FLayouts.Path(index));
 }
 
-bool TLayoutBar::WriteLayout(const QString &file) const
+QString TLayoutBar::WriteLayout(const QString &file) const
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
     TIniFile ini(file);
     ini.WriteString(Section, QStringLiteral("name"), QFileInfo(file).completeBaseName());
     ini.WriteString(Section, QStringLiteral("state"), QString::fromLatin1(FWindow.saveState().toBase64()));
     ini.WriteString(Section, QStringLiteral("geometry"), QString::fromLatin1(FWindow.saveGeometry().toBase64()));
-    return ini.Save();
+    const QString failed = _("The layout could not be written to ") + QDir::toNativeSeparators(file);
+    // A layout is written whole or not at all.
+    if (!ini.Refused().isEmpty())
+        return failed + QStringLiteral("\r\n") + ini.RefusedWarning();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return ini.Save() ? QString() : failed;
 }
 
 bool TLayoutBar::ReadLayout(const QString &file)
@@ -108,8 +112,8 @@ bool TLayoutBar::SaveAs(const QString &name)
                                  mbYes | mbNo) != TModalResult::mrYes)
             return false;
     }
-    if (!WriteLayout(path)) {
-        Dialogs().ShowMessage(_("The layout could not be written to ") + QDir::toNativeSeparators(path));
+    if (const QString failure = WriteLayout(path); !failure.isEmpty()) {
+        Dialogs().ShowMessage(failure);
         return false;
     }
     FillChooser(FLayouts.Add(path));

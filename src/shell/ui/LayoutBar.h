@@ -38,7 +38,9 @@ public:
     QComboBox *Chooser() const { return ComboBox1; }
     const TLayouts &Layouts() const { return FLayouts; }
 
-    bool WriteLayout(const QString &file) const;
+    // Writes the window's arrangement to the file, whole or not at all;
+    // what the user is to be told when it was not, empty when it was.
+    QString WriteLayout(const QString &file) const;
     bool ReadLayout(const QString &file);
 
     // A layout was read into the window (its geometry may have moved it).
