@@ -39,8 +39,11 @@ TGlobalHardwareRead::~TGlobalHardwareRead()
 
 std::unique_ptr<TGlobalHardware> TGlobalHardwareRead::Take()
 {
-    FCatalog->HasAdditionalOption = [](const QString &entry) { return HasAdditionalOption(entry); };
+    // The reading thread asks the catalog's option test until it ends: the
+    // live one goes in only once the thread is done with the copy.
+    const auto live = [](const QString &entry) { return HasAdditionalOption(entry); };
     if (!FRead.valid()) {
+        FCatalog->HasAdditionalOption = live;
         FCatalog->Open();
         FCatalog->BuildControllerFamilies();
         FCatalog->BuildDevicesProfiles();
@@ -48,6 +51,7 @@ std::unique_ptr<TGlobalHardware> TGlobalHardwareRead::Take()
         return std::move(FCatalog);
     }
     FRead.get();
+    FCatalog->HasAdditionalOption = live;
     if (!FCatalog->Active())
         Dialogs().ShowMessage(FCatalog->ErrorMsg());
     return std::move(FCatalog);
