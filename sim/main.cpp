@@ -5,6 +5,7 @@
 #include "SimIdentity.h"
 #include "SimListener.h"
 #include "SimOutput.h"
+#include "SimParentWatch.h"
 #include "SimPeers.h"
 #include "SimProcessGroup.h"
 #include "SimScan.h"
@@ -67,6 +68,9 @@
 //                 (tests)
 //   --idle-limit <s> a TCP peer that sends nothing this long is closed
 //                 (600 by default)
+//   --parent <pid> the process that started the simulator (the workbench
+//                 passes its own): when it ends, however it ends, the
+//                 simulator writes its memory file and ends too
 
 namespace {
 
@@ -87,6 +91,7 @@ struct TOptions {
     bool ManualClock = false;
     bool KeyInProg = false;
     int IdleLimit = TSimPeers::DefaultIdleLimit;
+    qint64 Parent = 0; // 0: none watched
     QString Error;
 };
 
@@ -143,7 +148,7 @@ TOptions ParseOptions(const QStringList &arguments)
                                        "-w",        "--serial", "--serial-hangup",
                                        "--clock",   "--key",    "--rack",
                                        "--modules", "--file",   "--idle-limit",
-                                       "--source",  "--absent"}
+                                       "--source",  "--absent", "--parent"}
                                .contains(option);
         if (!known || i + 1 >= arguments.size()) {
             options.Error = QStringLiteral("Unknown option or missing value: %1").arg(option);
@@ -180,6 +185,9 @@ TOptions ParseOptions(const QStringList &arguments)
         } else if (option == QLatin1String("--idle-limit")) {
             options.IdleLimit = value.toInt(&ok);
             ok = ok && options.IdleLimit > 0;
+        } else if (option == QLatin1String("--parent")) {
+            options.Parent = value.toLongLong(&ok);
+            ok = ok && options.Parent > 0;
         } else if (option == QLatin1String("--clock")) {
             options.ManualClock = value == QLatin1String("manual");
             ok = options.ManualClock || value == QLatin1String("real");
@@ -340,15 +348,31 @@ int main(int argc, char *argv[])
         Output(QStringLiteral("Serial line %1").arg(options.Serial));
     }
 
+    auto saveAndShutDown = [&controller, shutDown]() {
+        {
+            const std::lock_guard lock(controller.Lock());
+            controller.SaveSram();
+        }
+        shutDown();
+    };
     if (::pipe(SignalPipe) == 0) {
         std::signal(SIGTERM, OnSignal);
         std::signal(SIGINT, OnSignal);
         auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&controller, shutDown]() {
-            const std::lock_guard lock(controller.Lock());
-            controller.SaveSram();
-            shutDown();
-        });
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, saveAndShutDown);
+    }
+    TSimParentWatch parent;
+    QObject::connect(&parent, &TSimParentWatch::Gone, &app, [saveAndShutDown] {
+        Output(QStringLiteral("The program that started the simulator has ended"));
+        saveAndShutDown();
+    });
+    if (options.Parent > 0) {
+        // The output goes to the parent: once it is gone, a line said (a
+        // client's connection closing with it, say) would end the simulator
+        // by SIGPIPE before it wrote its memory and ended what the scripts
+        // started.
+        std::signal(SIGPIPE, SIG_IGN);
+        parent.Watch(pid_t(options.Parent));
     }
     const int code = app.exec();
     Lines.Flush(true);

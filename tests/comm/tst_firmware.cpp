@@ -175,6 +175,9 @@ void TestFirmware::conversion_data()
     QTest::newRow("not hexadecimal in the data, CR LF")
         << Record(0, 0, four).replace("\n", "\r\n") + QByteArray(":01000000G8FF\r\n") + EndRecord
         << "Invalid File. '$G8' is not a valid integer value (line 2)" << 4 << QByteArray("01020304");
+    QTest::newRow("not hexadecimal in the data, CR alone")
+        << Record(0, 0, four).replace("\n", "\r") + QByteArray(":01000000G8FF\r") + EndRecord
+        << "Invalid File. '$G8' is not a valid integer value (line 2)" << 4 << QByteArray("01020304");
     QTest::newRow("data beyond the program flash")
         << Record(0, 0, four) + Record(4, 0, QByteArray::fromHex("FFFF")) + Record(0, 0xFFF0, four) + EndRecord
         << "Invalid File. Data at 0xFFFFFFF0 lies beyond the program flash. (line 3)" << 4 << QByteArray("01020304");

@@ -23,18 +23,24 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -285,6 +291,7 @@ private Q_SLOTS:
     void nativeWorkPastBudget_data();
     void nativeWorkPastBudget();
     void whatScriptsStartEndsWithTheSimulator();
+    void aWatchedParentIsItsProcessNotItsThread();
     void dataMemoryEnd();
     void keyInProg();
 
@@ -817,6 +824,63 @@ void TestSimulator::whatScriptsStartEndsWithTheSimulator()
              qPrintable(again.errorString()));
     again.close();
     QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+// The workbench hands the simulator its process id to watch: the simulator
+// ends when that process ends, not when the thread that started it does
+// (a thread's end is what the kernel's parent-death signal follows).
+void TestSimulator::aWatchedParentIsItsProcessNotItsThread()
+{
+    if (FSerial)
+        QSKIP("The parent does not depend on the line");
+    int output[2];
+    QVERIFY(::pipe2(output, O_CLOEXEC) == 0);
+    const auto closeRead = qScopeGuard([&] { ::close(output[0]); });
+    const QByteArray program = SimulatorPath().toLocal8Bit();
+    QByteArray arguments[] = {
+        program, "-p", "0", "-f", FBuiltPath.toLocal8Bit(), "--parent", QByteArray::number(qint64(::getpid()))};
+    char *argv[std::size(arguments) + 1] = {};
+    for (size_t i = 0; i < std::size(arguments); ++i)
+        argv[i] = arguments[i].data();
+    pid_t simulator = -1;
+    int spawned = -1;
+    std::thread([&] {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        spawned = ::posix_spawn(&simulator, program.constData(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }).join();
+    ::close(output[1]);
+    QCOMPARE(spawned, 0);
+    const auto end = qScopeGuard([simulator] {
+        ::kill(simulator, SIGTERM);
+        int status = 0;
+        QTest::qWaitFor([&] { return ::waitpid(simulator, &status, WNOHANG) != 0; }, 20000);
+    });
+    // The thread that started it is gone; the simulator still comes up and
+    // serves.
+    static const QRegularExpression listening(QStringLiteral("Listening on port (\\d+)"));
+    QByteArray said;
+    QRegularExpressionMatch match;
+    const QDeadlineTimer deadline(20000);
+    while (!match.hasMatch() && !deadline.hasExpired()) {
+        pollfd ready{output[0], POLLIN, 0};
+        if (::poll(&ready, 1, 200) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t read = ::read(output[0], buffer, sizeof buffer);
+        if (read <= 0)
+            break;
+        said.append(buffer, read);
+        match = listening.match(QString::fromLocal8Bit(said));
+    }
+    QVERIFY2(match.hasMatch(), said.constData());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(match.captured(1).toInt()));
+    QVERIFY2(client.waitForConnected(5000), qPrintable(client.errorString() + QLatin1Char(' ') + said));
+    int status = 0;
+    QCOMPARE(::waitpid(simulator, &status, WNOHANG), 0);
 }
 
 // The simulator against peers that misbehave: a client that never reads,

@@ -355,7 +355,10 @@ void TestWatchOnline::DeleteWithWriteQueued(TTag *tag, const std::function<void(
 // A function deleted from the project while its controller is supervised:
 // the tag of one of its locals (as the ladder page and the inspectors
 // register them) lets go of it, so that no pass reads the freed variable
-// before writing the value queued on it, which is dropped.
+// before writing the value queued on it, which is dropped. A force of
+// another local stays, by address, until released, but no longer names the
+// function: a POU made later at the freed address would be taken for it
+// (the force window's row would choose that POU).
 void TestWatchOnline::deletedPouLeavesTheSupervision()
 {
     TPOU *function = FController->App()->AddPOU(kinFunction, lagLadder, false);
@@ -364,16 +367,30 @@ void TestWatchOnline::deletedPouLeavesTheSupervision()
     declaration.DataType = IECDataTypes().Find(QStringLiteral("INT"));
     declaration.Name = QStringLiteral("Counter");
     TIECReference *local = function->LocalVariables()->Add(declaration);
+    declaration.DataType = IECDataTypes().Find(QStringLiteral("BOOL"));
+    declaration.Name = QStringLiteral("Running");
+    TIECReference *bit = function->LocalVariables()->Add(declaration);
     const quint16 address = quint16(FController->GlobalDB()->FindVariable(QStringLiteral("%MW8"))->IOAddress());
     Poke(address, QByteArray::fromHex("0000"));
     TTag *tag = FSupervisory->AddTag(FController, address, local);
     QVERIFY(tag);
+    TForcedTags &forced = *Session()->ForcedTags();
+    TForcedTag *force =
+        forced.Add(QStringLiteral("Running"), bit, quint16(address + 2), QStringLiteral("Doomed"), fosOn, function, -1);
 
     DeleteWithWriteQueued(tag, [&] { FFixture->Project->DeletePou(FController, function); });
     QVERIFY(!FController->App()->GetPOU(QStringLiteral("Doomed")));
     QVERIFY(!tag->Reference);
     QCOMPARE(Peek(address, 2), QByteArray::fromHex("0000"));
     FSupervisory->DeleteTag(FController, tag);
+    {
+        QMutexLocker lock(&forced.Semaphore());
+        QCOMPARE(forced.Find(quint16(address + 2)), force);
+        QVERIFY(!force->Reference);
+        QVERIFY(!force->Pou);
+        forced.Force(fosNone, force);
+    }
+    QVERIFY(WaitFor([&] { return !forced.Exits(force); }));
 }
 
 // A module deleted while its controller is supervised (or simulated, where

@@ -155,6 +155,9 @@ private slots:
     void layoutsSurviveARestart();
     void aLayoutNameTheFileCannotHoldIsNamed_data();
     void aLayoutNameTheFileCannotHoldIsNamed();
+    void aFileTheExitCannotWriteIsNamed_data();
+    void aFileTheExitCannotWriteIsNamed();
+    void aLanguageConfigCannotKeepIsNamed();
     void helpOfTheTimerBox();
     void codeAreaKeysComeBeforeShortcuts();
     void preferencesRearmAutosaveAndWriteConfig();
@@ -508,6 +511,61 @@ void TestDesktop::aLayoutNameTheFileCannotHoldIsNamed()
         QVERIFY(form.close());
     }
     FinalizeGlobals();
+}
+
+void TestDesktop::aFileTheExitCannotWriteIsNamed_data()
+{
+    QTest::addColumn<bool>("layout"); // last.dock cannot be written, else config.ini
+    QTest::newRow("last.dock") << true;
+    QTest::newRow("config.ini") << false;
+}
+
+// At exit "<None>" keeps the arrangement in last.dock and the workbench
+// state goes to config.ini: a file that cannot be written (here a folder
+// holds its place) is named to the user, and the other is written all the
+// same.
+void TestDesktop::aFileTheExitCannotWriteIsNamed()
+{
+    QFETCH(bool, layout);
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QString last, config;
+    {
+        TMainForm form;
+        form.show();
+        last = form.LayoutBar().Layouts().Path(0);
+        config = Folders().ConfigFile;
+        const QString blocked = layout ? last : config;
+        QFile::remove(blocked);
+        QVERIFY(QDir().mkpath(blocked));
+        form.LayoutBar().Chooser()->setCurrentIndex(0);
+        QVERIFY(form.close());
+    }
+    FinalizeGlobals();
+    const QString said = dialogs.Texts().join(QLatin1Char('|'));
+    const QString expected = layout ? QStringLiteral("The layout could not be written to ") + last
+                                    : QStringLiteral("The settings could not be written to ") + config;
+    QVERIFY2(said.contains(expected), qPrintable(said));
+    if (layout)
+        QCOMPARE(TIniFile(config).ReadString(QStringLiteral("ide"), QStringLiteral("layout"), {}), last);
+    else
+        QVERIFY(!TIniFile(last).ReadString(QStringLiteral("layout"), QStringLiteral("state"), {}).isEmpty());
+}
+
+// The language takes effect at once; a config.ini that cannot keep it for
+// the next start is named.
+void TestDesktop::aLanguageConfigCannotKeepIsNamed()
+{
+    TWorkbench w;
+    QFile::remove(Folders().ConfigFile);
+    QVERIFY(QDir().mkpath(Folders().ConfigFile));
+    w.Form->SetLanguage(QStringLiteral("fr"));
+    QCOMPARE(Settings().ide.language, QStringLiteral("fr"));
+    const QString said = w.Dialogs.Texts().join(QLatin1Char('|'));
+    // Said in the new language.
+    QVERIFY2(said.contains(Folders().ConfigFile), qPrintable(said));
+    w.Form->SetLanguage(QStringLiteral("en_US"));
 }
 
 void TestDesktop::helpOfTheTimerBox()

@@ -74,6 +74,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QTcpServer>
@@ -87,6 +88,7 @@
 #include <QtTest>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 
 using namespace K7Test;
 
@@ -163,6 +165,8 @@ private slots:
     void simulateWithoutSimulatorSaysWhere();
     void aTerminationSignalStopsTheSimulator_data();
     void aTerminationSignalStopsTheSimulator();
+    void aKilledWorkbenchTakesItsSimulatorAlong();
+    void workbenchToBeKilled();
     void onlineAndOfflineOverTcp();
     void downloadOverTcp();
     void cancelStopsTheDownload();
@@ -1091,7 +1095,9 @@ void TestMainForm::simulateRunsTheFamilySimulator()
                                   QStringLiteral("-s"),
                                   TControllerCommands::ScriptsFolder(),
                                   QStringLiteral("--source"),
-                                  w.Project()->FileName};
+                                  w.Project()->FileName,
+                                  QStringLiteral("--parent"),
+                                  QString::number(QCoreApplication::applicationPid())};
     QCOMPARE(QString::fromUtf8(ReadFile(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     QCOMPARE(memory, expected[9]);
     const QStringList staged = QDir(TControllerCommands::ScriptsFolder()).entryList(QDir::Files);
@@ -1388,6 +1394,85 @@ void TestMainForm::aTerminationSignalStopsTheSimulator()
     w.Form.reset();
     QVERIFY(ProcessGone(pid));
     OnTerminationSignals({});
+}
+
+namespace {
+
+// Set in the copy of this test that plays the workbench to be killed.
+const char *const KilledWorkbench = "K7_TEST_KILLED_WORKBENCH";
+
+// Gone, or ended and only waiting to be reaped by whoever took it over.
+bool Ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return ProcessGone(pid);
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// A workbench killed (or crashed) while it simulates sends no shutdown: the
+// simulator it started ends all the same, and keeps its memory. The
+// workbench is a copy of this test, started on workbenchToBeKilled.
+void TestMainForm::aKilledWorkbenchTakesItsSimulatorAlong()
+{
+    QProcess workbench;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(KilledWorkbench), QStringLiteral("1"));
+    workbench.setProcessEnvironment(environment);
+    workbench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    workbench.start(QCoreApplication::applicationFilePath(), {QStringLiteral("workbenchToBeKilled")});
+    QVERIFY(workbench.waitForStarted(10000));
+    const QRegularExpression said(QStringLiteral("^simulator (\\d+)\t(.+)\t(.+)$"),
+                                  QRegularExpression::MultilineOption);
+    QByteArray output;
+    QRegularExpressionMatch match;
+    const QDeadlineTimer deadline(120000);
+    while (!match.hasMatch() && workbench.state() == QProcess::Running && !deadline.hasExpired()) {
+        workbench.waitForReadyRead(200);
+        output += workbench.readAllStandardOutput();
+        match = said.match(QString::fromLocal8Bit(output));
+    }
+    QVERIFY2(match.hasMatch(), output.constData());
+    const qint64 simulator = match.captured(1).toLongLong();
+    const QString memory = match.captured(2);
+    const QString documents = match.captured(3).trimmed();
+    // Whatever happens below, no simulator stays behind, nor the killed
+    // workbench's documents folder.
+    const auto leftOver = qScopeGuard([simulator, documents] {
+        if (!Ended(simulator))
+            ::kill(pid_t(simulator), SIGKILL);
+        QDir(documents).removeRecursively();
+    });
+    QVERIFY(!Ended(simulator));
+    QVERIFY(!QFile::exists(memory));
+
+    ::kill(pid_t(workbench.processId()), SIGKILL);
+    QVERIFY(workbench.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(simulator), 30000);
+    QVERIFY(QFile::exists(memory));
+}
+
+// The workbench of aKilledWorkbenchTakesItsSimulatorAlong: simulates, says
+// which simulator runs, then waits to be killed.
+void TestMainForm::workbenchToBeKilled()
+{
+    if (!qEnvironmentVariableIsSet(KilledWorkbench))
+        QSKIP("run by aKilledWorkbenchTakesItsSimulatorAlong");
+    TWorkbench w;
+    w.OpenGoodProject();
+    Settings().simulator.tcpPort = FreePort();
+    TController *c = w.Project()->Controllers()[0];
+    w.Trigger("ActionSimulate");
+    QVERIFY2(c->IsSimulating(), qPrintable(w.Said()));
+    std::printf("simulator %lld\t%s\t%s\n", w.Form->Commands().SimulatorProcess().processId(),
+                qPrintable(TControllerCommands::MemoryPath(*c)), qPrintable(w.Documents.Path()));
+    std::fflush(stdout);
+    QTest::qWait(600000);
+    QFAIL("not killed");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "model/services/CurrentController.h"
 #include "model/settings/Settings.h"
 #include "project/controller/Controller.h"
+#include "project/project/Project.h"
 #include "shell/messages/MessageBoard.h"
 #include "support/LadderBuild.h"
 #include "support/SampleProject.h"
@@ -25,6 +26,7 @@ private slots:
     void doubleClickLeadsToTheElementAndPin_data();
     void doubleClickLeadsToTheElementAndPin();
     void doubleClickAfterTheProjectClosedDoesNothing();
+    void doubleClickAfterThePouWasDeletedOpensNoOther();
     void clearOnBuildEmptiesBoth();
     void supervisoryReportArrivesOnce();
 };
@@ -198,6 +200,36 @@ void TestMessages::doubleClickAfterTheProjectClosedDoesNothing()
     QVERIFY(!board.Activate(TMessageList::Build, 0));
     QVERIFY(!called);
     SetRungPositioner(nullptr);
+}
+
+// The lines of a POU deleted since no longer name it: a POU made later may
+// take the freed address, and their double click must not open that one.
+void TestMessages::doubleClickAfterThePouWasDeletedOpensNoOther()
+{
+    TSampleProjectFixture f;
+    SetCurrentProject(f.Project.get());
+    TController *controller = f.Controllers.Modular;
+    TPOU *doomed = controller->App()->AddPOU(kinFunction, lagLadder, false);
+    doomed->SetName(QStringLiteral("Doomed"));
+    TMessageBoard board;
+    TLogManager log(&board);
+    SetLogManager(&log);
+    log.SetLogMode(lmBuild);
+    log.Add(controller->Name(), QStringLiteral("x"), 1, doomed, esError);
+    f.Project->DeletePou(controller, doomed);
+    QVERIFY(!controller->App()->GetPOU(QStringLiteral("Doomed")));
+    const auto *entry = dynamic_cast<const TPouLog *>(log.Entry(0));
+    QVERIFY(entry);
+    QVERIFY(!entry->Pou);
+    bool called = false;
+    SetRungPositioner([&](TPOULadder &, int, TRungPlace) { called = true; });
+    TPOU *next = controller->App()->AddPOU(kinFunction, lagLadder, false);
+    QVERIFY(next);
+    QVERIFY(!board.Activate(TMessageList::Build, 0));
+    QVERIFY(!called);
+    SetRungPositioner(nullptr);
+    SetLogManager(&f.Messages.Log);
+    SetCurrentProject(nullptr);
 }
 
 void TestMessages::clearOnBuildEmptiesBoth()

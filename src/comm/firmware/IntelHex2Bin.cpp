@@ -129,8 +129,9 @@ void TIntelHex2Bin::ExecuteText(const QByteArray &text)
         if (FProgressBar)
             QCoreApplication::processEvents();
         if (text[at] != ':') {
-            // Line breaks and any other stray characters between records.
-            if (text[at] == '\n')
+            // Line breaks (LF, CR LF or a lone CR) and any other stray
+            // characters between records.
+            if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
                 ++line;
             ++at;
             Advance(1);

@@ -24,6 +24,8 @@ public:
     // declarations as they are now; empty (every reference answers its
     // own address) when the last build placed the POU nowhere.
     TDataBlockLayout Of(const TPOU &pou) const;
+    // The POU is about to be deleted: its choice goes with it.
+    void Forget(const TPOU *pou) { FChosen.erase(pou); }
 
 private:
     const TController &FController;

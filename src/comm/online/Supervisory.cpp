@@ -280,6 +280,15 @@ void TSupervisory::ForgetVariable(const IControllerHost *controller, const TIECR
     session->ForcedTags()->ForgetVariable(variable);
 }
 
+void TSupervisory::ForgetPou(const IControllerHost *controller, const TPOU *pou)
+{
+    TOnlineSession *session = Session(controller);
+    if (!session || !pou)
+        return;
+    session->ForcedTags()->ForgetPou(pou);
+    session->InspectedDataBlocks().Forget(pou);
+}
+
 quint64 TSupervisory::PassesRead(const IControllerHost *controller) const
 {
     const TSupervisoryController *supervised = FindController(controller);

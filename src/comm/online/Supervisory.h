@@ -74,6 +74,9 @@ public:
     // thread takes, so that no later pass reads it. Queued writes of it are
     // dropped; a force stays, as it is in the controller, until released.
     void ForgetVariable(const IControllerHost *controller, const TIECReference *variable);
+    // The POU is about to be deleted: the controller's forces keep their
+    // addresses but no longer name it, and Go Inside's choice for it goes.
+    void ForgetPou(const IControllerHost *controller, const TPOU *pou);
     // The passes that have read the controller's frames so far (0 when it
     // is not supervised): a value queued before this count was taken is in
     // every frame read after it grows.

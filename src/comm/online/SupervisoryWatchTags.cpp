@@ -64,3 +64,8 @@ void TSupervisoryWatchTags::ForgetVariable(IControllerHost *controller, const TI
 {
     FSupervisory.ForgetVariable(controller, variable);
 }
+
+void TSupervisoryWatchTags::ForgetPou(IControllerHost *controller, const TPOU *pou)
+{
+    FSupervisory.ForgetPou(controller, pou);
+}

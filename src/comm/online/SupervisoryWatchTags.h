@@ -19,6 +19,7 @@ public:
     QRecursiveMutex *PaintLock(IControllerHost *controller) override;
     bool MarkTagToWrite(IControllerHost *controller, TTag *tag, const QByteArray &value) override;
     void ForgetVariable(IControllerHost *controller, const TIECReference *variable) override;
+    void ForgetPou(IControllerHost *controller, const TPOU *pou) override;
 
 private:
     TSupervisory &FSupervisory;

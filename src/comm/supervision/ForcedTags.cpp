@@ -46,6 +46,14 @@ void TForcedTags::ForgetVariable(const TIECReference *variable)
             entry->Reference = nullptr;
 }
 
+void TForcedTags::ForgetPou(const TPOU *pou)
+{
+    QMutexLocker lock(&FSemaphore);
+    for (const auto &entry : FItems)
+        if (entry->Pou == pou)
+            entry->Pou = nullptr;
+}
+
 bool TForcedTags::Exits(const TForcedTag *entry)
 {
     QMutexLocker lock(&FSemaphore);

@@ -32,6 +32,9 @@ public:
     // The entries of the variable or its members let go of it; they stay,
     // by address, until released.
     void ForgetVariable(const TIECReference *variable);
+    // The entries of the POU's variables let go of the POU; they stay, by
+    // address, until released.
+    void ForgetPou(const TPOU *pou);
     // Whether the entry is still in the list.
     bool Exits(const TForcedTag *entry);
     // Removes and frees a released entry (the supervision thread, after writing it).

@@ -140,6 +140,12 @@ void TWatchList::ForgetVariable(IControllerHost *controller, const TIECReference
         OnEntriesChanged();
 }
 
+void TWatchList::ForgetPou(IControllerHost *controller, const TPOU *pou)
+{
+    if (Tags)
+        Tags->ForgetPou(controller, pou);
+}
+
 TWatchVariable *TWatchList::AddVariable(TWatchController *group, const QString &name, const TIECReference *reference)
 {
     auto variable = std::make_unique<TWatchVariable>();

@@ -12,6 +12,7 @@ class IWatchServices;
 class IWatchTags;
 class IControllerHost;
 class TIECReference;
+class TPOU;
 class TTag;
 
 // A watched variable, or an element or member of one: the name it was added
@@ -81,6 +82,8 @@ public:
     // show it or one of its members keep their name but no longer have a
     // variable, like a name not found when going online.
     void ForgetVariable(IControllerHost *controller, const TIECReference *variable);
+    // The POU is about to be deleted: the online engine lets go of it.
+    void ForgetPou(IControllerHost *controller, const TPOU *pou);
     void DeleteAllVariables(TWatchController *group);
     void Clear();
     // Drops the controller's group (the controller is being deleted).

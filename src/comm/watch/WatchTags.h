@@ -35,4 +35,7 @@ public:
     // The variable is about to be deleted: no tag, queued value or force of
     // the controller may point at it any longer.
     virtual void ForgetVariable(IControllerHost *controller, const TIECReference *variable) = 0;
+    // The POU is about to be deleted: no force or inspected instance of the
+    // controller may name it any longer.
+    virtual void ForgetPou(IControllerHost *controller, const TPOU *pou) = 0;
 };

@@ -3,6 +3,7 @@
 #include "model/iec/IECDataType.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
+#include "model/log/LogManager.h"
 #include "model/pou/ControllerHost.h"
 #include "model/pou/POU.h"
 #include "model/pou/POUFactory.h"
@@ -129,8 +130,13 @@ void TApp::DeletePOU(TPOU *pou)
     const auto at = std::find_if(FPOUs.begin(), FPOUs.end(), [pou](const auto &item) { return item.get() == pou; });
     if (at == FPOUs.end())
         return;
-    // The online windows and the supervision thread may hold its variables.
+    // The online windows and the supervision thread may hold its variables
+    // and the POU itself.
     pou->ForgetVariables();
+    if (FController)
+        FController->ForgetPou(pou);
+    if (LogManager())
+        LogManager()->ForgetPou(pou);
     Free(at);
 }
 

@@ -59,6 +59,13 @@ void TLogManager::SetLogMode(TLogMode mode)
         FSink->BringToFront(FTarget);
 }
 
+void TLogManager::ForgetPou(const TPOU *pou)
+{
+    for (const auto &entry : FLogs)
+        if (auto *log = dynamic_cast<TPouLog *>(entry.get()); log && log->Pou == pou)
+            log->Pou = nullptr;
+}
+
 void TLogManager::Clear()
 {
     // Lines point at their entries: empty the lists before freeing them.

@@ -66,6 +66,10 @@ public:
 
     void SetLogMode(TLogMode mode);
     void Clear();
+    // The POU is about to be deleted: its messages stay but point at no
+    // POU, so that a POU made later at the same address is not opened for
+    // them.
+    void ForgetPou(const TPOU *pou);
     // controllerName: null when the entry is about no controller.
     TGenericLog *Add(const QString &controllerName, const QString &context, const QString &message);
     TPouLog *Add(const QString &controllerName, const QString &message, int lineNumber, const TPOU *pou,

@@ -10,6 +10,7 @@ class TDevices;
 class TGlobalDataBlock;
 class TIECReference;
 class TNetRemote;
+class TPOU;
 class TSaveState;
 class TTask;
 
@@ -55,6 +56,10 @@ public:
     // A variable of the controller (global or a POU's own) is about to be
     // deleted: whatever outside the model holds it lets go of it.
     virtual void ForgetVariable(const TIECReference *) {}
+    // A POU of the controller is about to be deleted: what outside the model
+    // names it lets go of it, so that a POU made later at the same address
+    // is not taken for it.
+    virtual void ForgetPou(const TPOU *) {}
 };
 
 // A box got a new GUID outside a read (a repair, a paste): the next save of

@@ -152,6 +152,14 @@ void TController::ForgetVariable(const TIECReference *variable)
         project->WatchList().ForgetVariable(this, variable);
 }
 
+void TController::ForgetPou(const TPOU *pou)
+{
+    if (FDestroying)
+        return;
+    if (TProject *project = Project())
+        project->WatchList().ForgetPou(this, pou);
+}
+
 void TController::ForgetVariables(const TIECGlobalVariables &group)
 {
     for (int i = 0; i < group.Count(); ++i)

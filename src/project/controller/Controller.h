@@ -112,6 +112,7 @@ public:
     // The variable is about to be deleted: the graphs' pens and the
     // project's watch entries let go of it (their names stay).
     void ForgetVariable(const TIECReference *variable) override;
+    void ForgetPou(const TPOU *pou) override;
     // The same for each variable of a group of I/O variables about to be
     // deleted with its device or network node.
     void ForgetVariables(const TIECGlobalVariables &group);

@@ -171,6 +171,9 @@ QStringList TControllerCommands::SimulatorArguments(const TController &controlle
     // before; an image that carries its source keeps its own.
     if (const TProject *project = controller.Project(); project && QFileInfo(project->FileName).isFile())
         arguments << QStringLiteral("--source") << project->FileName;
+    // A workbench that is killed or crashes ends no simulation: the
+    // simulator watches the workbench and ends with it.
+    arguments << QStringLiteral("--parent") << QString::number(QCoreApplication::applicationPid());
     return arguments;
 }
 

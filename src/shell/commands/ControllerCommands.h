@@ -77,7 +77,8 @@ public:
     static QString MemoryPath(const TController &controller);
     // The command line after the program: -d M -p <port> -f <image> -P 8080
     // -c <memory> [-s <scripts>] [-w <web>], then --file <path>@<address> for
-    // each controller file of the build.
+    // each controller file of the build, --source <project file> and
+    // --parent <this workbench's process id>.
     static QStringList SimulatorArguments(const TController &controller, int port, const QString &scriptsFolder,
                                           const QString &webFolder);
     // The folder this workbench stages simulator scripts in: under the

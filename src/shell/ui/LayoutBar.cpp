@@ -135,7 +135,10 @@ void TLayoutBar::DeleteLayout()
 void TLayoutBar::SaveOnExit()
 {
     const int index = ComboBox1->currentIndex();
-    if (index == 0 && FLayouts.Count() > 0)
-        WriteLayout(FLayouts.Path(0));
     Settings().ide.layout = index >= 0 && index < FLayouts.Count() ? FLayouts.Path(index) : QString();
+    // The previous arrangement stays in a last.dock that cannot be
+    // replaced; the user learns that this one was not kept.
+    if (index == 0 && FLayouts.Count() > 0)
+        if (const QString failure = WriteLayout(FLayouts.Path(0)); !failure.isEmpty())
+            Dialogs().ShowMessage(failure);
 }
