@@ -26,6 +26,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -34,6 +35,14 @@ void PutLong(QByteArray &code, uint32_t value)
 {
     PutCodeWord(code, value & 0xFFFF);
     PutCodeWord(code, value >> 16);
+}
+
+// The text of a view as a standard view: its comparisons are inline, where
+// a view's against a Latin-1 text is a library call, and the assembler
+// compares every token of every rung.
+std::u16string_view Chars(QStringView text)
+{
+    return {text.utf16(), size_t(text.size())};
 }
 
 // A rung heading's number: the digits the translator writes read straight,
@@ -207,10 +216,10 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
     for (QStringView token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
         currentLineNumber = lineCounter;
         if (inComment) {
-            inComment = token != QLatin1String("*)");
+            inComment = Chars(token) != u"*)";
             continue;
         }
-        if (token == QLatin1String("(*")) {
+        if (Chars(token) == u"(*") {
             // Rungs left out of the text (refused by the first pass, or
             // not the one checked) keep the numbers of the rungs after them.
             bool ended = false;
@@ -352,13 +361,13 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
 
 bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)
 {
-    static const QLatin1String heading("(* line ");
+    static constexpr std::u16string_view heading = u"(* line ";
     ended = false;
     const int line = tokens.LineIndex();
     if (line >= tokens.Lines().Count())
         return false;
     const QStringView text = tokens.Lines().Line(line);
-    if (!text.startsWith(heading))
+    if (!Chars(text).starts_with(heading))
         return false;
     const QChar *const end = std::find(text.begin() + heading.size(), text.end(), QLatin1Char(' '));
     bool number = false;
@@ -367,7 +376,7 @@ bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)
         return false;
     FHeadingLine = line;
     FRungNumber = rung;
-    if (QStringView(end, text.end()) == QLatin1String(" *)")) {
+    if (Chars(QStringView(end, text.end())) == u" *)") {
         tokens.SkipLine();
         ended = true;
     }
