@@ -427,6 +427,10 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, QStringView token)
             throw K7Exception(_("Programs associated to tasks can't be called as subroutines."));
         return 0;
     }
+    // Contacts and coils name the same globals rung after rung: one that
+    // passed the checks below is not looked up and checked again.
+    if (const TGlobalFound *known = KnownGlobal(token); known && known->BooleanLogic)
+        return AddressOf(*known->Reference);
     const int reported = FErrorCount;
     TIECReference *reference = FindVariableReference(token);
     if (!reference)
@@ -439,6 +443,8 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, QStringView token)
     // final: its type alone says, without a cast's walk of the hierarchy.
     if (typeid(*reference) == typeid(TIECLiteralReference) || reference->StoredAttribute() == atbConstant)
         throw K7Exception(_("Can't use constant in boolean logic"));
+    if (TGlobalFound *known = KnownGlobal(token))
+        known->BooleanLogic = true;
     return AddressOf(*reference);
 }
 
@@ -449,18 +455,18 @@ uint32_t TLadderCompiler::AddressOf(const TIECReference &reference) const
 
 TIECReference *TLadderCompiler::FindGlobal(QStringView varName)
 {
-    const std::u16string_view key(varName.utf16(), size_t(varName.size()));
+    const std::u16string_view key = Chars(varName);
     TIECReference *found = nullptr;
     if (FGlobalsFound) {
         const auto known = FGlobalsFound->find(key);
-        found = known != FGlobalsFound->end() ? known->second : nullptr;
+        found = known != FGlobalsFound->end() ? known->second.Reference : nullptr;
     }
     if (!found) {
         // The first lookup of a build also records the variable as used.
         TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
         found = globals ? globals->FindVariable(varName.toString()) : nullptr;
         if (found && FGlobalsFound)
-            FGlobalsFound->emplace(key, found);
+            FGlobalsFound->emplace(key, TGlobalFound{found});
     }
     if (!found) {
         Error(Format(_("Identifier %s is unknown."), {varName.toString()}), currentLineNumber);
@@ -471,6 +477,14 @@ TIECReference *TLadderCompiler::FindGlobal(QStringView varName)
         return nullptr;
     }
     return found;
+}
+
+TGlobalFound *TLadderCompiler::KnownGlobal(QStringView varName) const
+{
+    if (!FGlobalsFound || !varName.startsWith(QLatin1Char('%')) || FPOU->Kind() == kinFunction)
+        return nullptr;
+    const auto known = FGlobalsFound->find(Chars(varName));
+    return known != FGlobalsFound->end() ? &known->second : nullptr;
 }
 
 TIECReference *TLadderCompiler::FindVariableReference(QStringView varName)
