@@ -319,6 +319,50 @@ private slots:
         QCOMPARE(Hex(bytes), code);
         QCOMPARE(linkInfo, links);
     }
+
+    // The compiles of one build share the globals they found: a direct
+    // address one POU's contact was allowed is checked again where it is
+    // refused, and one refused stays refused.
+    void sharedGlobals_data()
+    {
+        QTest::addColumn<QString>("operand");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("bit in another program") << "%MX1" << int(kinProgram) << QStringList();
+        QTest::newRow("bit in a function")
+            << "%MX1" << int(kinFunction) << QStringList({"1:Global variable %MX1 can't be used inside a Function"});
+        QTest::newRow("word refused again")
+            << "%MW1" << int(kinProgram) << QStringList({"1:Invalid data type for boolean logic"});
+    }
+    void sharedGlobals()
+    {
+        QFETCH(QString, operand);
+        QFETCH(int, kind);
+        QFETCH(QStringList, errors);
+        QTemporaryDir dir;
+        std::unique_ptr<TProject> project = MakeGoodProject(dir.filePath(QStringLiteral("p.qrj")));
+        TLadderCompiler compiler;
+        TGlobalsFound found;
+        compiler.FController = project->Controllers()[0];
+        compiler.FGlobalsFound = &found;
+        QStringList logged;
+        compiler.LogError = [&](const QString &msg, TCompileErrorSeverity, int line, TRungPlace) {
+            logged << QString::number(line) + QLatin1Char(':') + msg;
+        };
+        const TILText il(QStringList({QStringLiteral("ld opened_contact ") + operand, QStringLiteral("END_LINE")}));
+        QByteArray first, second;
+        TLinkList links;
+        const bool firstOk = compiler.Assemble(LadderPou(*project, QStringLiteral("Sub")), il, first, links);
+        QCOMPARE(firstOk, kind == kinFunction || errors.isEmpty());
+        logged.clear();
+        auto *other =
+            static_cast<TPOULadder *>(project->Controllers()[0]->App()->AddPOU(TPOUKind(kind), lagLadder, false));
+        const bool ok = compiler.Assemble(other, il, second, links);
+        QCOMPARE(logged, errors);
+        QCOMPARE(ok, errors.isEmpty());
+        if (ok)
+            QCOMPARE(Hex(second), Hex(first));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCompiler)

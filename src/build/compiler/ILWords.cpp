@@ -2,6 +2,9 @@
 
 #include "build/compiler/CodeWords.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <iterator>
 
 namespace {
@@ -53,36 +56,57 @@ constexpr QLatin1StringView Operands[] = {
 
 // Longer than any keyword of either table.
 constexpr qsizetype KeywordRoom = 32;
+// A table's keywords of one length are bits of a 32-bit word.
+static_assert(std::size(Operators) <= 32 && std::size(Operands) <= 32);
 
-// The token upper-cased into `upper` when it is ASCII (what the rung
-// translator writes) and fits; false otherwise.
-bool AsciiUpper(QStringView token, char (&upper)[KeywordRoom])
+// Whether the token reads as the keyword (upper-case ASCII, of the same
+// size) once upper-cased the ASCII way, looked at in place.
+bool SameUpper(QStringView token, QLatin1StringView keyword)
 {
-    if (token.size() > KeywordRoom)
-        return false;
     for (qsizetype i = 0; i < token.size(); ++i) {
         const char16_t c = token[i].unicode();
-        if (c >= 0x80)
+        const char k = keyword.data()[i];
+        if (c != char16_t(k) && !(k >= 'A' && k <= 'Z' && c == char16_t(k + ('a' - 'A'))))
             return false;
-        upper[i] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     }
     return true;
 }
 
+bool IsAscii(QStringView token)
+{
+    return std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The keywords of a table of `count` (at most 32), as bits by length.
+template <typename TKeywordOf> std::array<uint32_t, KeywordRoom + 1> KeywordsByLength(int count, TKeywordOf keywordOf)
+{
+    std::array<uint32_t, KeywordRoom + 1> lengths{};
+    for (int i = 0; i < count; ++i)
+        lengths[size_t(keywordOf(i).size())] |= uint32_t(1) << i;
+    return lengths;
+}
+
 // The index of the keyword the token reads as once upper-cased; -1 when
-// none. The assembler asks for every token of every rung: an ASCII token
-// is upper-cased in place and compared byte for byte, any other the
-// Unicode way.
+// none. The assembler asks for every token of every rung: the token is
+// compared in place with the keywords of its length, the ASCII way; a
+// token that is not ASCII, whose upper case may differ in length and
+// reach ASCII letters, is upper-cased the Unicode way and compared with
+// all of them.
 template <typename TKeywordOf> int KeywordIndex(QStringView token, int count, TKeywordOf keywordOf)
 {
-    char upper[KeywordRoom];
-    const bool ascii = AsciiUpper(token, upper);
-    const QString unicodeUpper = ascii ? QString() : token.toString().toUpper();
-    for (int i = 0; i < count; ++i) {
-        const QLatin1StringView keyword = keywordOf(i);
-        if (ascii ? keyword == QLatin1StringView(upper, token.size()) : unicodeUpper == keyword)
+    static const std::array<uint32_t, KeywordRoom + 1> byLength = KeywordsByLength(count, keywordOf);
+    if (token.size() <= KeywordRoom)
+        for (uint32_t same = byLength[size_t(token.size())]; same != 0; same &= same - 1) {
+            const int i = std::countr_zero(same);
+            if (SameUpper(token, keywordOf(i)))
+                return i;
+        }
+    if (IsAscii(token))
+        return -1;
+    const QString upper = token.toString().toUpper();
+    for (int i = 0; i < count; ++i)
+        if (upper == keywordOf(i))
             return i;
-    }
     return -1;
 }
 

@@ -26,6 +26,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -34,6 +35,14 @@ void PutLong(QByteArray &code, uint32_t value)
 {
     PutCodeWord(code, value & 0xFFFF);
     PutCodeWord(code, value >> 16);
+}
+
+// The text of a view as a standard view: its comparisons are inline, where
+// a view's against a Latin-1 text is a library call, and the assembler
+// compares every token of every rung.
+std::u16string_view Chars(QStringView text)
+{
+    return {text.utf16(), size_t(text.size())};
 }
 
 // A rung heading's number: the digits the translator writes read straight,
@@ -207,10 +216,10 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
     for (QStringView token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
         currentLineNumber = lineCounter;
         if (inComment) {
-            inComment = token != QLatin1String("*)");
+            inComment = Chars(token) != u"*)";
             continue;
         }
-        if (token == QLatin1String("(*")) {
+        if (Chars(token) == u"(*") {
             // Rungs left out of the text (refused by the first pass, or
             // not the one checked) keep the numbers of the rungs after them.
             bool ended = false;
@@ -352,13 +361,13 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
 
 bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)
 {
-    static const QLatin1String heading("(* line ");
+    static constexpr std::u16string_view heading = u"(* line ";
     ended = false;
     const int line = tokens.LineIndex();
     if (line >= tokens.Lines().Count())
         return false;
     const QStringView text = tokens.Lines().Line(line);
-    if (!text.startsWith(heading))
+    if (!Chars(text).starts_with(heading))
         return false;
     const QChar *const end = std::find(text.begin() + heading.size(), text.end(), QLatin1Char(' '));
     bool number = false;
@@ -367,7 +376,7 @@ bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)
         return false;
     FHeadingLine = line;
     FRungNumber = rung;
-    if (QStringView(end, text.end()) == QLatin1String(" *)")) {
+    if (Chars(QStringView(end, text.end())) == u" *)") {
         tokens.SkipLine();
         ended = true;
     }
@@ -418,6 +427,10 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, QStringView token)
             throw K7Exception(_("Programs associated to tasks can't be called as subroutines."));
         return 0;
     }
+    // Contacts and coils name the same globals rung after rung: one that
+    // passed the checks below is not looked up and checked again.
+    if (const TGlobalFound *known = KnownGlobal(token); known && known->BooleanLogic)
+        return AddressOf(*known->Reference);
     const int reported = FErrorCount;
     TIECReference *reference = FindVariableReference(token);
     if (!reference)
@@ -430,6 +443,8 @@ uint32_t TLadderCompiler::LoadLogicParameter(TILOperator op, QStringView token)
     // final: its type alone says, without a cast's walk of the hierarchy.
     if (typeid(*reference) == typeid(TIECLiteralReference) || reference->StoredAttribute() == atbConstant)
         throw K7Exception(_("Can't use constant in boolean logic"));
+    if (TGlobalFound *known = KnownGlobal(token))
+        known->BooleanLogic = true;
     return AddressOf(*reference);
 }
 
@@ -440,18 +455,18 @@ uint32_t TLadderCompiler::AddressOf(const TIECReference &reference) const
 
 TIECReference *TLadderCompiler::FindGlobal(QStringView varName)
 {
-    const std::u16string_view key(varName.utf16(), size_t(varName.size()));
+    const std::u16string_view key = Chars(varName);
     TIECReference *found = nullptr;
     if (FGlobalsFound) {
         const auto known = FGlobalsFound->find(key);
-        found = known != FGlobalsFound->end() ? known->second : nullptr;
+        found = known != FGlobalsFound->end() ? known->second.Reference : nullptr;
     }
     if (!found) {
         // The first lookup of a build also records the variable as used.
         TGlobalDataBlock *globals = FController ? FController->GlobalDB() : nullptr;
         found = globals ? globals->FindVariable(varName.toString()) : nullptr;
         if (found && FGlobalsFound)
-            FGlobalsFound->emplace(key, found);
+            FGlobalsFound->emplace(key, TGlobalFound{found});
     }
     if (!found) {
         Error(Format(_("Identifier %s is unknown."), {varName.toString()}), currentLineNumber);
@@ -462,6 +477,14 @@ TIECReference *TLadderCompiler::FindGlobal(QStringView varName)
         return nullptr;
     }
     return found;
+}
+
+TGlobalFound *TLadderCompiler::KnownGlobal(QStringView varName) const
+{
+    if (!FGlobalsFound || !varName.startsWith(QLatin1Char('%')) || FPOU->Kind() == kinFunction)
+        return nullptr;
+    const auto known = FGlobalsFound->find(Chars(varName));
+    return known != FGlobalsFound->end() ? &known->second : nullptr;
 }
 
 TIECReference *TLadderCompiler::FindVariableReference(QStringView varName)

@@ -28,7 +28,13 @@ struct TGlobalNameHash {
     using is_transparent = void;
     size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
 };
-using TGlobalsFound = std::unordered_map<std::u16string, TIECReference *, TGlobalNameHash, std::equal_to<>>;
+// A global variable the compiles of one build found, and whether contacts
+// and coils may use it: its checks passed once.
+struct TGlobalFound {
+    TIECReference *Reference = nullptr;
+    bool BooleanLogic = false;
+};
+using TGlobalsFound = std::unordered_map<std::u16string, TGlobalFound, TGlobalNameHash, std::equal_to<>>;
 
 enum TCompileCheckDegree { ccdFull, ccdNoWarnings };
 
@@ -91,6 +97,10 @@ private:
     bool NoteHeading(TTokenList &tokens, bool &ended);
     TIECReference *FindVariableReference(QStringView varName);
     TIECReference *FindGlobal(QStringView varName);
+    // The global of a direct address (a name that no local can hold) that
+    // the build found already, where this POU may use globals; nullptr
+    // when it must be looked up.
+    TGlobalFound *KnownGlobal(QStringView varName) const;
     TIECReference *GenerateConstantReference(const QString &varName);
     TAvailableBlock *LoadFunction(const QString &token) const;
     TAvailableBlock *LoadFunctionBlock(const QString &token, QString &instanceName, QString &msg) const;

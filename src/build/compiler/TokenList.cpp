@@ -7,8 +7,9 @@ QStringView TTokenList::GetToken()
             if (FLineIndex >= FLines.Count())
                 return QStringView();
             FOffset = 0;
+            FLine = FLines.Line(FLineIndex);
         }
-        const QStringView line = FLines.Line(FLineIndex);
+        const QStringView line = FLine;
         if (FOffset >= line.size()) {
             FOffset = -1;
             ++FLineIndex;

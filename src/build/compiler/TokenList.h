@@ -28,6 +28,8 @@ public:
 
 private:
     const TILText &FLines;
+    // The line tokens are taken from, looked up once per line.
+    QStringView FLine;
     int FLineIndex = 0;
     int FOffset = -1; // 0-based position of the next token; -1 = take the next line
 };

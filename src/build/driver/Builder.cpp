@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringBuilder>
 
 using namespace ImageLayout;
 
@@ -329,11 +330,15 @@ bool TBuilder::CompilePous()
     TApp *app = FController->App();
     app->UpdateFBInstances();
     bool result = true;
+    // The words of each program's two lines, translated once for the
+    // build's thousand programs.
+    const QString controller = FController->Name() + QLatin1Char('.');
+    const QString compiling = _("Compiling") + QLatin1Char(' ') + controller;
+    const QString compiledOk = _(" compiled OK");
     for (int i = 0; i < app->GetPOUCount(); ++i) {
         TPOU *pou = app->GetItem(i);
         LogPouLine(QString());
-        LogPouLine(_("Compiling") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
-                   QStringLiteral("..."));
+        LogPouLine(compiling % pou->Name() % QLatin1StringView("..."));
         if (pou->Kind() == kinProgram)
             FResult->Pou(pou).SetDataBlock(PlaceDataBlock(pou));
         FCompiler.FCompileCheckDegree = ccdFull;
@@ -341,7 +346,7 @@ bool TBuilder::CompilePous()
         if (!Guarded([&] { compiled = FCompiler.Compile(pou); }))
             compiled = false;
         if (compiled) {
-            LogPouLine(FController->Name() + QLatin1Char('.') + pou->Name() + _(" compiled OK"));
+            LogPouLine(controller % pou->Name() % compiledOk);
             if (pou->Kind() == kinProgram) {
                 TPouInstanceInfo *info = FResult->Instances().Add();
                 info->CopyDataFromPou(pou, FResult->Pou(pou).DataBlock());

@@ -4,7 +4,6 @@
 #include "ladder/elements/BlockXml.h"
 #include "model/xml/XmlWriter.h"
 
-#include <QStringBuilder>
 #include <algorithm>
 #include <iterator>
 
@@ -23,18 +22,31 @@ const char *const CoilTexts[] = {"coil",
                                  "reset_retentive_coil",
                                  "set_reset_coil"};
 
+// Copies the Latin-1 text to `to`, widened; returns where it ended. The
+// words of a rung are a few letters long: a plain loop beats the library's
+// conversion, made for long texts.
+QChar *CopyLatin1(QLatin1StringView text, QChar *to)
+{
+    return std::transform(text.begin(), text.end(), to, [](char c) { return QChar(uchar(c)); });
+}
+
 // `prefix`, the element's style word, a blank and its operand, appended
 // to `text` (the compiler asks it of every contact and coil) in one piece,
-// the room made once.
+// the room made once and the characters put in place.
 template <size_t N>
 void AppendStyledOperand(QString &text, QLatin1StringView prefix, const char *const (&texts)[N], int style,
                          const char *unknown, const QString &operand)
 {
     const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
+    const QLatin1StringView empty(EmptyOperand);
+    const qsizetype at = text.size();
+    text.resize(at + prefix.size() + word.size() + 1 + (operand.isEmpty() ? empty.size() : operand.size()));
+    QChar *to = CopyLatin1(word, CopyLatin1(prefix, text.data() + at));
+    *to++ = QLatin1Char(' ');
     if (operand.isEmpty())
-        text += prefix % word % QLatin1Char(' ') % QLatin1StringView(EmptyOperand);
+        CopyLatin1(empty, to);
     else
-        text += prefix % word % QLatin1Char(' ') % operand;
+        std::copy(operand.begin(), operand.end(), to);
 }
 
 // The same, on its own, built in one piece.

@@ -21,6 +21,18 @@ constexpr std::array<TElementaryTypeNames, 14> Rows{{
     {edtByte, "BYTE", "BYTE", "uint8", 1},
 }};
 
+// Whether the name reads as the ASCII text, looked at in place: the build
+// asks the type of every operand, and a Latin-1 view of the row's text
+// would measure it first and compare it through a library call.
+bool SameText(const QString &name, const char *text)
+{
+    qsizetype i = 0;
+    for (; text[i] != 0; ++i)
+        if (i >= name.size() || name[i] != QLatin1Char(text[i]))
+            return false;
+    return i == name.size();
+}
+
 } // namespace
 
 const TElementaryTypeNames *ElementaryTypeNames(int type)
@@ -39,7 +51,7 @@ int ElementaryTypeSize(int type)
 TElementaryDataType ElementaryTypeOfIecName(const QString &name)
 {
     for (const TElementaryTypeNames &row : Rows)
-        if (name == QLatin1String(row.IecName))
+        if (SameText(name, row.IecName))
             return row.Type;
     return edtNone;
 }

@@ -492,8 +492,8 @@ bool TryStrToReal(QStringView text, double &value)
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     // Most texts asked (names, direct addresses: every operand of a build)
     // fail at their first character: they skip the rest, looked at in place.
-    const QStringView trimmed = text.trimmed();
-    const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
+    const QChar *start = std::find_if_not(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    const QChar first = start != text.end() ? *start : QChar();
     if (first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('.') && !first.isDigit())
         return false;
     if (text.contains(QLatin1Char(',')))
