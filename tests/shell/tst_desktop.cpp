@@ -145,6 +145,7 @@ class TestDesktop : public QObject {
 private slots:
     void cleanup();
     void welcomePageListsRecentProjectsAndRunsItsLinks();
+    void aHiddenWelcomePageIsFilledWhenItShows();
     void newProjectFillsTreeAndReplacesTheOldFileOnSave();
     void newControllerOffersTheProjectsFamily();
     void newProgramAsksProgramProperties();
@@ -182,7 +183,8 @@ void TestDesktop::welcomePageListsRecentProjectsAndRunsItsLinks()
     TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
     QVERIFY(home);
     QCOMPARE(w.Form->Pages().ActiveForm(), home);
-    QVERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    // Filled once the loop turns after the window showed.
+    QTRY_VERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
     // Opening a project lists it.
     w.Form->OpenArgument(w.File);
     QVERIFY(w.Project());
@@ -208,6 +210,29 @@ void TestDesktop::welcomePageListsRecentProjectsAndRunsItsLinks()
     QVERIFY(!w.Form->WebPages().GetWebBrowser(false, false));
     w.Trigger("ActionHome");
     QVERIFY(w.Form->WebPages().GetWebBrowser(false, false));
+}
+
+void TestDesktop::aHiddenWelcomePageIsFilledWhenItShows()
+{
+    TWorkbench w;
+    TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
+    QTRY_VERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    // Behind the help page, the welcome page is not loaded again while the
+    // project goes into the recent list, nor when the language changes...
+    w.Form->WebPages().GetHelp();
+    QVERIFY(!home->isVisible());
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    w.Trigger("ActionPortuguese");
+    QVERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    // ...but shows both once its tab is chosen again.
+    w.Form->Pages().ShowTabForm(home);
+    QTRY_VERIFY2(HomeText(*w.Form).contains(QStringLiteral("copy")), qPrintable(HomeText(*w.Form)));
+    QVERIFY(!HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("Bem-vindo")), qPrintable(HomeText(*w.Form)));
+    w.Trigger("ActionEnglish");
+    // On screen, the page follows at once.
+    QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("Welcome to")), qPrintable(HomeText(*w.Form)));
 }
 
 void TestDesktop::newProjectFillsTreeAndReplacesTheOldFileOnSave()

@@ -37,6 +37,34 @@ QString TFrmHome::HomeFile()
 
 void TFrmHome::FormShow()
 {
+    if (isVisible())
+        Load();
+    else
+        FStale = true;
+}
+
+void TFrmHome::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Filled once the loop turns, when the window's layout has given the
+    // page its size: loading lays the page's tables out, with their fonts,
+    // and every width the start's layout passes through on the way (a tab
+    // shown before its tab widget is laid out, a scroll bar coming and
+    // going) would lay them out again. The window's first paint comes
+    // after it: Qt posts it at a lower priority.
+    if (FStale)
+        QMetaObject::invokeMethod(this, &TFrmHome::LoadIfStale, Qt::QueuedConnection);
+}
+
+void TFrmHome::LoadIfStale()
+{
+    if (FStale && isVisible())
+        Load();
+}
+
+void TFrmHome::Load()
+{
+    FStale = false;
     const QUrl home = QUrl::fromLocalFile(HomeFile());
     if (WebBrowser1->source() == home)
         WebBrowser1->reload();

@@ -15,7 +15,8 @@ public:
     explicit TFrmHome(QWidget *parent = nullptr);
 
     TWebBrowser *Browser() const { return WebBrowser1; }
-    // Loads the welcome page of the current web language again.
+    // Loads the welcome page of the current web language again: at once
+    // when the page is on screen, else once it shows (see showEvent).
     void FormShow();
     // The page's file.
     static QString HomeFile();
@@ -26,9 +27,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool BeforeNavigate(const QUrl &address);
+    void Load();
+    void LoadIfStale();
 
     TWebBrowser *WebBrowser1 = nullptr;
+    // A load was asked while the page was off screen.
+    bool FStale = false;
 };
