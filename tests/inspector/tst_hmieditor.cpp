@@ -17,6 +17,7 @@
 #include "inspector/ui/PropertyGrid.h"
 #include "inspector/ui/PropertyGridModel.h"
 #include "model/services/HMIEditorDisplay.h"
+#include "model/settings/Folders.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/controller/HMIEditor.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void scrollBarFollowsTheDisplayArea();
     void contrastSliderMovesTheDisplay();
     void pagesOfTheSecondPanel();
+    void coloursTheCloseCannotKeepAreNamed();
     void reopeningMakesANewDisplayAndDeletingThePanelCloses();
     void deletingTheControllerClosesItsEditor();
 
@@ -558,6 +560,25 @@ void TestHMIEditor::pagesOfTheSecondPanel()
     QCOMPARE(ActiveEditor()->windowTitle(), QStringLiteral("000 - Tanks"));
     QCOMPARE(FSecond->HMI()->GetKeyKTarget(1), QStringLiteral("Tanks"));
     QCOMPARE(FSecond->HMI()->FirstAlarmScreen(), QStringLiteral("Tanks"));
+    // The first controller's editor in front again, as the next cases expect.
+    DoubleClick(ScreenOf(FFirst));
+    QCOMPARE(ActiveEditor()->Controller(), FFirst);
+}
+
+// Closing the editor writes the display's colours to config.ini: a file
+// that cannot be written (a folder holds its place) is named to the user.
+void TestHMIEditor::coloursTheCloseCannotKeepAreNamed()
+{
+    const QString config = Folders().ConfigFile;
+    const QString kept = config + QStringLiteral(".kept");
+    QVERIFY(QFile::rename(config, kept));
+    QVERIFY(QDir().mkpath(config));
+    const int before = Shown().size();
+    FWorkbench->Form->Pages().CloseTabForm(ActiveEditor());
+    QVERIFY(QDir().rmdir(config));
+    QVERIFY(QFile::rename(kept, config));
+    const QString said = Shown().mid(before).join(QLatin1Char('|'));
+    QVERIFY2(said.contains(QStringLiteral("The settings could not be written to ") + config), qPrintable(said));
     // The first controller's editor in front again, as the next cases expect.
     DoubleClick(ScreenOf(FFirst));
     QCOMPARE(ActiveEditor()->Controller(), FFirst);

@@ -146,6 +146,8 @@ private slots:
     void cleanup();
     void welcomePageListsRecentProjectsAndRunsItsLinks();
     void aHiddenWelcomePageIsFilledWhenItShows();
+    void welcomeLinkOpensAProjectOfAnyName_data();
+    void welcomeLinkOpensAProjectOfAnyName();
     void newProjectFillsTreeAndReplacesTheOldFileOnSave();
     void newControllerOffersTheProjectsFamily();
     void newProgramAsksProgramProperties();
@@ -233,6 +235,33 @@ void TestDesktop::aHiddenWelcomePageIsFilledWhenItShows()
     w.Trigger("ActionEnglish");
     // On screen, the page follows at once.
     QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("Welcome to")), qPrintable(HomeText(*w.Form)));
+}
+
+void TestDesktop::welcomeLinkOpensAProjectOfAnyName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a percent sign") << QStringLiteral("100% done");
+    QTest::newRow("what reads as an escape") << QStringLiteral("plant%41");
+    QTest::newRow("a hash and a question mark") << QStringLiteral("No #1?");
+    QTest::newRow("a line break") << QStringLiteral("Two\nLines");
+    QTest::newRow("quotes and braces") << QStringLiteral("\"a\" {b} <c> |d|");
+}
+
+// A recent project's link on the welcome page goes through the browser's
+// address: the project opens whatever its folder's name holds.
+void TestDesktop::welcomeLinkOpensAProjectOfAnyName()
+{
+    QFETCH(QString, folder);
+    TWorkbench w;
+    TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
+    QVERIFY(home);
+    const QString file = w.Documents.FilePath(folder + QStringLiteral("/plant.qrj"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(QFile::copy(w.File, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    home->Browser()->Navigate(QUrl(TWelcomeLink::OpenThisProjectAddress(file)));
+    QVERIFY2(w.Project(), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->FileName, file);
 }
 
 void TestDesktop::newProjectFillsTreeAndReplacesTheOldFileOnSave()

@@ -530,8 +530,8 @@ void TestDesktopRules::welcomeLinks_data()
     QTest::newRow("open this, %20 decoded")
         << TWelcomeLink::OpenProjectAddress() + "?/home/u/My%20Projects/line%201.qrj"
         << int(TWelcomeLink::OpenThisProject) << "/home/u/My Projects/line 1.qrj";
-    QTest::newRow("other percent kept") << TWelcomeLink::OpenProjectAddress() + "?/p/%41b.qrj"
-                                        << int(TWelcomeLink::OpenThisProject) << "/p/%41b.qrj";
+    QTest::newRow("other escapes decoded") << TWelcomeLink::OpenProjectAddress() + "?/p/%41b%25%0A.qrj"
+                                           << int(TWelcomeLink::OpenThisProject) << "/p/Ab%\n.qrj";
     QTest::newRow("new with more") << TWelcomeLink::NewProjectAddress() + "#x" << int(TWelcomeLink::Other) << "";
     QTest::newRow("a page") << "file:///settings/web/en-us/index.htm" << int(TWelcomeLink::Other) << "";
     QTest::newRow("built") << TWelcomeLink::OpenThisProjectAddress("/a b/c d.qrj") << int(TWelcomeLink::OpenThisProject)
@@ -547,6 +547,7 @@ void TestDesktopRules::welcomeLinks()
     QCOMPARE(int(link.Kind), kind);
     QCOMPARE(link.FileName, file);
     QVERIFY(TWelcomeLink::NewProjectAddress().contains(".invalid/"));
+    QVERIFY(TWelcomeLink::OpenThisProjectAddress("/a b/c.qrj").endsWith("?/a%20b/c.qrj"));
 }
 
 void TestDesktopRules::helpCompletionsWithin1500ms()

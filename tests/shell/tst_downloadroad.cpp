@@ -159,6 +159,8 @@ private slots:
     void everyListedFileReachesTheController();
     void aFirstDownloadConfiguresEveryModule_data();
     void aFirstDownloadConfiguresEveryModule();
+    void aListedFileThatCannotBeReadStopsTheDownload_data();
+    void aListedFileThatCannotBeReadStopsTheDownload();
     void uploadFromTheSimulationGivesTheProjectBack();
     void downloadWithSourceWhileSimulatingGoesToTheSimulator();
 
@@ -342,6 +344,51 @@ QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
 
 // A project is simulated, nothing downloaded before: "Upload From PLC"
 // reads that simulation and gives the project file back byte for byte.
+void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload_data()
+{
+    QTest::addColumn<bool>("module"); // a module's configuration, else a controller file
+    QTest::newRow("module configuration") << true;
+    QTest::newRow("controller file") << false;
+}
+
+// A file the build listed for the download that is there but cannot be
+// read (a folder has taken its place) stops the download with its name,
+// instead of leaving a module or a place in flash without it and saying
+// success.
+void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload()
+{
+    QFETCH(bool, module);
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteEveryModuleProject(file);
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    c->SetKeepPrjInDevice(true); // the project's source is a controller file
+    QVERIFY(ControllerServices().Build(*c, false));
+    const std::vector<TRemoteFileDescriptor> files = TFileSystemBuilder::ReadTable(*c);
+    QVERIFY(!files.empty());
+    const QString blocked =
+        module ? c->LastBuild()->ModuleConfiguration(DeviceOfCode(*c, SerialModule)->Id) : files.front().fileName;
+    const QString aside = blocked + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(blocked, aside));
+    QVERIFY(QDir().mkpath(blocked));
+
+    TSimulatorProcess controller;
+    QVERIFY2(controller.Start({}), controller.Output().constData());
+    ConnectToLocalPort(*c, controller.Port());
+    TRecordingCommWindow host;
+    const bool done = DownloadController(*c, host);
+    QVERIFY(QDir().rmdir(blocked));
+    QVERIFY(QFile::rename(aside, blocked));
+    const QString said = host.Statuses.join(QLatin1Char('\n'));
+    QVERIFY2(!done, qPrintable(said));
+    QVERIFY2(
+        host.Statuses.last().startsWith(QStringLiteral("Cannot read the file ") + QDir::toNativeSeparators(blocked)),
+        qPrintable(said));
+}
+
 void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
 {
     TWorkbench w;

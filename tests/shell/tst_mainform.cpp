@@ -43,6 +43,7 @@
 #include "shell/ui/FrmCrossReference.h"
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/FrmSearch.h"
+#include "shell/ui/FormAbout.h"
 #include "shell/ui/FrmStatistics.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ManagerForm.h"
@@ -178,6 +179,8 @@ private slots:
     void everyToolButtonFitsAt1280Pixels();
     void aMissingToolHidesItsCommand_data();
     void aMissingToolHidesItsCommand();
+    void aSystemInfoThatCannotStartIsSaid_data();
+    void aSystemInfoThatCannotStartIsSaid();
     void ladderBarFollowsTheLadderEditor();
     void ladderActionsInsertTheirElement_data();
     void ladderActionsInsertTheirElement();
@@ -793,6 +796,50 @@ void TestMainForm::aMissingToolHidesItsCommand()
         form.UpdateActions();
         QVERIFY(!form.Action(QStringLiteral("ActionCalculator"))->isVisible());
         QCOMPARE(form.Action(QStringLiteral("ActionTravemo"))->isVisible(), travemo == "present");
+    }
+    FinalizeGlobals();
+}
+
+void TestMainForm::aSystemInfoThatCannotStartIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the program's text; empty: removed once found
+    QTest::newRow("removed since the start") << QByteArray();
+    QTest::newRow("its interpreter missing") << QByteArray("#!/nonexistent/interpreter\n");
+}
+
+// The About box's System Info button starts the configured program: one
+// that is not there any more, or cannot be run, is named to the user.
+void TestMainForm::aSystemInfoThatCannotStartIsSaid()
+{
+    QFETCH(QByteArray, script);
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QTemporaryDir bin;
+    const QString tool = bin.filePath(QStringLiteral("system info"));
+    QVERIFY(WriteFile(tool, script.isEmpty() ? QByteArray("#!/bin/sh\n") : script));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString configFile = documents.FilePath(QStringLiteral("Brun K7 Soft/Settings/ide/config.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(configFile).absolutePath()));
+    QVERIFY(WriteFile(configFile, "[tools]\nsystemInfo=" + tool.toUtf8() + "\n"));
+    {
+        TMainForm form;
+        form.show();
+        if (script.isEmpty())
+            QVERIFY(QFile::remove(tool));
+        bool pressed = false;
+        dialogs.FillModal([&pressed](QObject &object) {
+            auto *about = qobject_cast<TFormAbout *>(&object);
+            if (!about)
+                return 0;
+            pressed = !about->SystemInfo()->isHidden();
+            about->SystemInfo()->click();
+            return about->result();
+        });
+        form.Action(QStringLiteral("ActionAbout"))->trigger();
+        QVERIFY(pressed);
+        const QString said = dialogs.Texts().join(QLatin1Char('|'));
+        QVERIFY2(said.contains(QStringLiteral("Cannot start ") + tool), qPrintable(said));
     }
     FinalizeGlobals();
 }

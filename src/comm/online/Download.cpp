@@ -263,7 +263,7 @@ private:
         for (const TSlaveConfiguration &slave : FSlaves) {
             CheckCancelled();
             QFile file(slave.FileName);
-            if (!file.open(QIODevice::ReadOnly))
+            if (!OpenListed(file))
                 continue;
             const QByteArray bytes = file.readAll();
             Status(Format(_("Transfering configuration of Slave %s"), {slave.Model}));
@@ -284,7 +284,7 @@ private:
     {
         for (const TRemoteFileDescriptor &descriptor : FFiles) {
             QFile file(descriptor.fileName);
-            if (!file.open(QIODevice::ReadOnly))
+            if (!OpenListed(file))
                 continue;
             if (file.size() != qint64(descriptor.dataSize))
                 throw K7Exception(Format(_("The file %s changed after the build; build and download again."),
@@ -309,6 +309,19 @@ private:
                 sent += quint32(length);
             }
         }
+    }
+
+    // A listed file that is gone is passed over; one that is there but
+    // cannot be read stops the download, which would otherwise leave its
+    // module or its place in flash without it and still say success.
+    static bool OpenListed(QFile &file)
+    {
+        if (!file.exists())
+            return false;
+        if (!file.open(QIODevice::ReadOnly))
+            throw K7Exception(Format(_("Cannot read the file %s: %s"),
+                                     {QDir::toNativeSeparators(file.fileName()), file.errorString()}));
+        return true;
     }
 
     bool Cancelled() const { return FProgress && FProgress->Cancelled(); }

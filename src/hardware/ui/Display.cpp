@@ -13,6 +13,7 @@
 #include "model/clipboard/GenericClipboard.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "model/settings/SettingsFileSave.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -78,7 +79,9 @@ void TDisplay::SaveColors() const
         return;
     TIniFile ini(Folders().ConfigFile);
     Settings().SavePanelColors(ini);
-    ini.Save();
+    // The colours stay in the settings for this run; the user learns that
+    // the next start will not have them.
+    SaveSettingsFile(ini);
 }
 
 void TDisplay::SetDimensions(int rows, int columns)

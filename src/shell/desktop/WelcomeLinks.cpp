@@ -1,5 +1,7 @@
 #include "shell/desktop/WelcomeLinks.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString Host = QStringLiteral("http://k7soft.invalid");
@@ -23,8 +25,10 @@ QString TWelcomeLink::OpenProjectAddress()
 
 QString TWelcomeLink::OpenThisProjectAddress(const QString &fileName)
 {
-    QString path = fileName;
-    return OpenThisPrefix() + path.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    // The browser reads the link as an address: every character that an
+    // address holds otherwise ('%', '#', a line break, quotes) is escaped,
+    // blanks as "%20", so that the file comes back whole.
+    return OpenThisPrefix() + QString::fromLatin1(QUrl::toPercentEncoding(fileName, "/"));
 }
 
 TWelcomeLink TWelcomeLink::Classify(const QString &address)
@@ -36,7 +40,7 @@ TWelcomeLink TWelcomeLink::Classify(const QString &address)
         link.Kind = OpenProject;
     } else if (const qsizetype at = address.indexOf(OpenThisPrefix()); at >= 0) {
         link.Kind = OpenThisProject;
-        link.FileName = address.mid(at + OpenThisPrefix().size()).replace(QStringLiteral("%20"), QStringLiteral(" "));
+        link.FileName = QUrl::fromPercentEncoding(address.mid(at + OpenThisPrefix().size()).toUtf8());
     }
     return link;
 }

@@ -12,11 +12,12 @@ struct TWelcomeLink {
 
     static QString NewProjectAddress();
     static QString OpenProjectAddress();
-    // The link that opens a project file (blanks written "%20").
+    // The link that opens a project file, escaped as in an address (blanks
+    // written "%20").
     static QString OpenThisProjectAddress(const QString &fileName);
 
     // What a requested address means: the two fixed links compared as a
     // whole, or an address holding the open-this-project prefix, whose rest
-    // is the file with only "%20" decoded.
+    // is the file with its escapes decoded.
     static TWelcomeLink Classify(const QString &address);
 };

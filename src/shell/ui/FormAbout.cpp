@@ -1,6 +1,7 @@
 #include "shell/ui/FormAbout.h"
 
 #include "model/services/ProgramVersion.h"
+#include "platform/Dialogs.h"
 #include "platform/Translate.h"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ void TFormAbout::changeEvent(QEvent *event)
 
 void TFormAbout::SystemInfoClick()
 {
-    if (!FSystemInfo.isEmpty())
-        QProcess::startDetached(FSystemInfo, {});
+    // The program was there when the box opened; it may be gone, or not
+    // start, by the time the button is pressed.
+    if (!FSystemInfo.isEmpty() && !QProcess::startDetached(FSystemInfo, {}))
+        Dialogs().ShowMessage(_("Cannot start %1.").arg(FSystemInfo));
 }

@@ -26,11 +26,11 @@
 #include "model/log/LogManager.h"
 #include "model/services/CurrentController.h"
 #include "model/services/Environment.h"
-#include "model/services/MessageDlg.h"
 #include "model/services/ProjectTree.h"
 #include "model/settings/AutoSaveTimer.h"
 #include "model/settings/Folders.h"
 #include "model/settings/Settings.h"
+#include "model/settings/SettingsFileSave.h"
 #include "model/settings/Shortcuts.h"
 #include "model/startup/Globals.h"
 #include "platform/BusyCursor.h"
@@ -104,16 +104,6 @@
 
 namespace {
 
-// Writes config.ini; what it could not take is told, as the preferences
-// tell it.
-void SaveSettings(const TIniFile &ini)
-{
-    if (!ini.Save())
-        Dialogs().ShowMessage(_("The settings could not be written to ") + ini.FileName());
-    else if (const QString refused = ini.RefusedWarning(); !refused.isEmpty())
-        TranslatedMessageDlg(refused, TMsgDlgType::mtWarning, mbOK);
-}
-
 // The workbench as the model's environment object: the recent list, the
 // workbench state at exit and the project-dependent actions.
 class TShellEnvironment : public IEnvironment {
@@ -133,7 +123,7 @@ public:
     {
         TIniFile ini(Folders().ConfigFile);
         Settings().SaveIdeState(ini);
-        SaveSettings(ini);
+        SaveSettingsFile(ini);
     }
     void SetMenus(bool) override { FForm.UpdateActions(); }
 
@@ -1117,7 +1107,7 @@ void TMainForm::SetLanguage(const QString &code)
     FWebPages->SetHomeLanguage();
     TIniFile ini(Folders().ConfigFile);
     ini.WriteString(QStringLiteral("ide"), QStringLiteral("language"), code);
-    SaveSettings(ini);
+    SaveSettingsFile(ini);
 }
 
 void TMainForm::changeEvent(QEvent *event)
