@@ -2,23 +2,21 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr qsizetype LineEndSize = 2;
-
-} // namespace
-
 TILText::TILText(const QStringList &lines)
 {
     for (const QString &line : lines)
         Append(line);
 }
 
-void TILText::Append(QStringView line)
+void TILText::Reserve(qsizetype characters)
 {
-    FStarts.push_back(qsizetype(FText.size()));
-    FText.append(line.utf16(), size_t(line.size()));
-    FText.append(u"\r\n", size_t(LineEndSize));
+    if (characters > qsizetype(FText.size()))
+        FText.resize(size_t(characters));
+}
+
+void TILText::Grow(qsizetype size)
+{
+    FText.resize(std::max(size_t(FSize + size), FText.size() * 2));
 }
 
 void TILText::AppendPieces(QStringView text, QChar separator)
@@ -37,13 +35,14 @@ void TILText::AppendPieces(QStringView text, QChar separator)
 void TILText::Clear()
 {
     FText.clear();
+    FSize = 0;
     FStarts.clear();
 }
 
 QStringView TILText::Line(qsizetype index) const
 {
     const qsizetype start = FStarts[size_t(index)];
-    const qsizetype end = size_t(index) + 1 < FStarts.size() ? FStarts[size_t(index) + 1] : qsizetype(FText.size());
+    const qsizetype end = size_t(index) + 1 < FStarts.size() ? FStarts[size_t(index) + 1] : FSize;
     return Text().sliced(start, end - start - LineEndSize);
 }
 
