@@ -1,6 +1,7 @@
 #include "build/result/ILText.h"
 
 #include <algorithm>
+#include <utility>
 
 TILText::TILText(const QStringList &lines)
 {
@@ -8,15 +9,40 @@ TILText::TILText(const QStringList &lines)
         Append(line);
 }
 
-void TILText::Reserve(qsizetype characters)
+TILText::TILText(const TILText &other) : FStarts(other.FStarts)
 {
-    if (characters > qsizetype(FText.size()))
-        FText.resize(size_t(characters));
+    Reserve(other.FSize);
+    FSize = other.FSize;
+    std::copy_n(other.FText.get(), FSize, FText.get());
 }
 
-void TILText::Grow(qsizetype size)
+TILText &TILText::operator=(const TILText &other)
 {
-    FText.resize(std::max(size_t(FSize + size), FText.size() * 2));
+    return *this = TILText(other);
+}
+
+TILText &TILText::operator=(TILText &&other) noexcept
+{
+    FText = std::move(other.FText);
+    FCapacity = std::exchange(other.FCapacity, 0);
+    FSize = std::exchange(other.FSize, 0);
+    FStarts = std::move(other.FStarts);
+    return *this;
+}
+
+void TILText::Reserve(qsizetype characters)
+{
+    if (characters > FCapacity)
+        Reallocate(characters);
+}
+
+void TILText::Reallocate(qsizetype capacity)
+{
+    // Left unfilled: only the text's part is ever read.
+    std::unique_ptr<char16_t[]> text(new char16_t[size_t(capacity)]);
+    std::copy_n(FText.get(), FSize, text.get());
+    FText = std::move(text);
+    FCapacity = capacity;
 }
 
 void TILText::AppendPieces(QStringView text, QChar separator)
@@ -34,7 +60,6 @@ void TILText::AppendPieces(QStringView text, QChar separator)
 
 void TILText::Clear()
 {
-    FText.clear();
     FSize = 0;
     FStarts.clear();
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,17 +15,11 @@ class TILText {
 public:
     TILText() = default;
     explicit TILText(const QStringList &lines);
-    TILText(const TILText &) = default;
-    TILText &operator=(const TILText &) = default;
+    TILText(const TILText &other);
+    TILText &operator=(const TILText &other);
     // A text moved from is empty.
     TILText(TILText &&other) noexcept { *this = std::move(other); }
-    TILText &operator=(TILText &&other) noexcept
-    {
-        FText = std::move(other.FText);
-        FSize = std::exchange(other.FSize, 0);
-        FStarts = std::move(other.FStarts);
-        return *this;
-    }
+    TILText &operator=(TILText &&other) noexcept;
 
     void Reserve(qsizetype characters);
     void Append(QStringView line)
@@ -46,7 +41,7 @@ public:
     // `count` lines from `first` on, as strings.
     QStringList Lines(qsizetype first = 0, qsizetype count = -1) const;
     // Every line with its CR LF.
-    QStringView Text() const { return QStringView(FText.data(), FSize); }
+    QStringView Text() const { return QStringView(FText.get(), FSize); }
 
 private:
     static constexpr qsizetype LineEndSize = 2;
@@ -55,19 +50,21 @@ private:
     // and gives where to write it.
     char16_t *Room(qsizetype size)
     {
-        if (FSize + size > qsizetype(FText.size()))
-            Grow(size);
+        if (FSize + size > FCapacity)
+            Reallocate(std::max(FSize + size, FCapacity * 2));
         FStarts.push_back(FSize);
-        char16_t *at = FText.data() + FSize;
+        char16_t *at = FText.get() + FSize;
         FSize += size;
         return at;
     }
-    void Grow(qsizetype size);
+    // Moves the text into a buffer of `capacity` characters.
+    void Reallocate(qsizetype capacity);
 
-    // The text's characters, then room: a line is copied into the room,
-    // without a standard string's checks and terminator on every append.
-    // The text ends after `FSize` characters.
-    std::vector<char16_t> FText;
+    // The text's characters, then room left unwritten: a line is copied
+    // into the room, without a standard string's checks and terminator on
+    // every append, and the room is not filled first.
+    std::unique_ptr<char16_t[]> FText;
+    qsizetype FCapacity = 0;
     qsizetype FSize = 0;
     std::vector<qsizetype> FStarts;
 };
