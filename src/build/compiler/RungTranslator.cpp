@@ -224,7 +224,10 @@ public:
         const auto byElement = [](const auto &a, const TLadderBlock *b) { return std::less<>()(a.first, b); };
         std::sort(wrap.begin(), wrap.end(),
                   [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
+        // Most links are none: a rung is mostly one line of elements.
         auto map = [&](const TLadderBlock *element) -> TLadderBlock * {
+            if (!element)
+                return nullptr;
             const auto it = std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
             return it != wrap.end() && it->first == element ? it->second : nullptr;
         };

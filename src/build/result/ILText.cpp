@@ -1,12 +1,7 @@
 #include "build/result/ILText.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr qsizetype LineEndSize = 2;
-
-} // namespace
+#include <utility>
 
 TILText::TILText(const QStringList &lines)
 {
@@ -14,11 +9,40 @@ TILText::TILText(const QStringList &lines)
         Append(line);
 }
 
-void TILText::Append(QStringView line)
+TILText::TILText(const TILText &other) : FStarts(other.FStarts)
 {
-    FStarts.push_back(qsizetype(FText.size()));
-    FText.append(line.utf16(), size_t(line.size()));
-    FText.append(u"\r\n", size_t(LineEndSize));
+    Reserve(other.FSize);
+    FSize = other.FSize;
+    std::copy_n(other.FText.get(), FSize, FText.get());
+}
+
+TILText &TILText::operator=(const TILText &other)
+{
+    return *this = TILText(other);
+}
+
+TILText &TILText::operator=(TILText &&other) noexcept
+{
+    FText = std::move(other.FText);
+    FCapacity = std::exchange(other.FCapacity, 0);
+    FSize = std::exchange(other.FSize, 0);
+    FStarts = std::move(other.FStarts);
+    return *this;
+}
+
+void TILText::Reserve(qsizetype characters)
+{
+    if (characters > FCapacity)
+        Reallocate(characters);
+}
+
+void TILText::Reallocate(qsizetype capacity)
+{
+    // Left unfilled: only the text's part is ever read.
+    std::unique_ptr<char16_t[]> text(new char16_t[size_t(capacity)]);
+    std::copy_n(FText.get(), FSize, text.get());
+    FText = std::move(text);
+    FCapacity = capacity;
 }
 
 void TILText::AppendPieces(QStringView text, QChar separator)
@@ -36,14 +60,14 @@ void TILText::AppendPieces(QStringView text, QChar separator)
 
 void TILText::Clear()
 {
-    FText.clear();
+    FSize = 0;
     FStarts.clear();
 }
 
 QStringView TILText::Line(qsizetype index) const
 {
     const qsizetype start = FStarts[size_t(index)];
-    const qsizetype end = size_t(index) + 1 < FStarts.size() ? FStarts[size_t(index) + 1] : qsizetype(FText.size());
+    const qsizetype end = size_t(index) + 1 < FStarts.size() ? FStarts[size_t(index) + 1] : FSize;
     return Text().sliced(start, end - start - LineEndSize);
 }
 

@@ -3,6 +3,7 @@
 #include "model/library/ParameterDefinition.h"
 
 #include <QString>
+#include <QStringBuilder>
 #include <QStringList>
 
 class TApp;
@@ -32,6 +33,14 @@ public:
     virtual void DeleteEntryAtNextSave(const QString &entryName) = 0;
     // The folder and name prefix of the build's output files.
     virtual QString GetBaseCompiledFileName() const = 0;
+    // The name of a POU's build output: the base above, the POU's name and
+    // `extension`. A build names every POU's outputs several times: the
+    // controller makes it in one piece, without the base as a string of its
+    // own.
+    virtual QString CompiledFileName(QStringView pou, QLatin1StringView extension) const
+    {
+        return GetBaseCompiledFileName() % pou % extension;
+    }
     // A TNetRemote* for sobjCanDevice; for sobjCanNetwork the network's
     // position (-1 when none) in `networkIndex`. nullptr for other kinds.
     virtual TNetRemote *GetSystemObject(const QString &name, TSystemObjectType kind,

@@ -138,8 +138,7 @@ void TPOU::AddVisibleVariable(TTag *tag)
 
 QString TPOU::CompiledFileName(QLatin1StringView extension) const
 {
-    // In one piece, sized first: a build names thousands of files.
-    return FController->GetBaseCompiledFileName() % FName % extension;
+    return FController->CompiledFileName(FName, extension);
 }
 
 TIECReference *TPOU::FindLocalVariable(const QString &name) const

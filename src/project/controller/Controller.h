@@ -218,6 +218,7 @@ public:
 
     // Build output names.
     QString GetBaseCompiledFileName() const override;
+    QString CompiledFileName(QStringView pou, QLatin1StringView extension) const override;
     QString GetBinRecipesFileName() const;
     QString BuildConfig2SlavesFileName() const;
     QString GlobalDBInitFileName() const;
@@ -241,7 +242,9 @@ protected:
     QString FName;
 
 private:
-    QString BinFileName(const QString &suffix) const;
+    // The project's bin folder, the controller's name, then the three
+    // pieces.
+    QString BinFileName(QStringView suffix, QStringView name = {}, QLatin1StringView extension = {}) const;
     void MigrateHardware(const TControllerFamily *oldFamily, const TControllerFamily *newFamily, TDevices &old);
     TDevice *MigrateDevice(TDevice *target, TDevice *source, const TControllerFamily *oldFamily);
     TDevice *MigrateCpu(TDevices &old, int deviceClass, const TControllerFamily *oldFamily);

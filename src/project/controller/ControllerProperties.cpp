@@ -241,19 +241,24 @@ uint32_t TController::GetDataBlockAddress() const
 
 // Build output names.
 
-QString TController::BinFileName(const QString &suffix) const
+QString TController::BinFileName(QStringView suffix, QStringView name, QLatin1StringView extension) const
 {
     const QString folder = ProjectFolder();
     const QLatin1StringView bin("bin/");
     // In one piece, sized first: a build names thousands of files.
     if (folder.isEmpty())
-        return bin % FName % suffix;
-    return folder % QLatin1Char('/') % bin % FName % suffix;
+        return bin % FName % suffix % name % extension;
+    return folder % QLatin1Char('/') % bin % FName % suffix % name % extension;
 }
 
 QString TController::GetBaseCompiledFileName() const
 {
-    return BinFileName(QStringLiteral("."));
+    return BinFileName(u".");
+}
+
+QString TController::CompiledFileName(QStringView pou, QLatin1StringView extension) const
+{
+    return BinFileName(u".", pou, extension);
 }
 
 QString TController::GetBinRecipesFileName() const
