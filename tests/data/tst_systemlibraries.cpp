@@ -180,6 +180,9 @@ const TBlock *FindBlock(const std::vector<TBlock> &blocks, const QString &name, 
             return &b;
     return nullptr;
 }
+// The answer points into the list: a temporary list would be gone before
+// the answer is read.
+const TBlock *FindBlock(std::vector<TBlock> &&, const QString &, const QString &) = delete;
 
 // The root element each kind of document must have.
 QString ExpectedRoot(const QString &path)
@@ -240,6 +243,7 @@ const TSet *FindSet(const std::vector<TSet> &sets, const QString &prefix)
             return &s;
     return nullptr;
 }
+const TSet *FindSet(std::vector<TSet> &&, const QString &) = delete; // as FindBlock
 
 } // namespace
 
@@ -566,7 +570,8 @@ private slots:
             QCOMPARE(set->VarLength(), varLength);
         }
         QVERIFY(std::any_of(userSets.begin(), userSets.end(), [](const TSet &s) { return s.IsFree(); }));
-        const TSet *strings = FindSet(Sets(system), "%SA");
+        const std::vector<TSet> systemSets = Sets(system);
+        const TSet *strings = FindSet(systemSets, "%SA");
         QVERIFY(strings && strings->DataTypes() == QStringList{"STRING"});
 
         const std::set<QString> types = TypeNames(family);
