@@ -856,7 +856,10 @@ void TestSimulator::aWatchedParentIsItsProcessNotItsThread()
     const auto end = qScopeGuard([simulator] {
         ::kill(simulator, SIGTERM);
         int status = 0;
-        QTest::qWaitFor([&] { return ::waitpid(simulator, &status, WNOHANG) != 0; }, 20000);
+        if (!QTest::qWaitFor([&] { return ::waitpid(simulator, &status, WNOHANG) != 0; }, 20000)) {
+            ::kill(simulator, SIGKILL);
+            ::waitpid(simulator, &status, 0);
+        }
     });
     // The thread that started it is gone; the simulator still comes up and
     // serves.
