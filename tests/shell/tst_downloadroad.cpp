@@ -101,6 +101,17 @@ void WriteEveryModuleProject(const QString &file)
     QVERIFY(TProjectFile(*project).SaveProject(true));
 }
 
+// That project, written among the workbench's documents and opened there:
+// its controller, or nullptr when it did not open.
+TController *OpenEveryModuleProject(TWorkbench &w)
+{
+    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    WriteEveryModuleProject(file);
+    w.Form->OpenArgument(file);
+    return w.Project() ? w.Project()->Controllers()[0] : nullptr;
+}
+
 // Reads a controller's user flash over a link of the test's own.
 QByteArray ReadUserFlash(int port, quint32 address, int size)
 {
@@ -272,12 +283,8 @@ void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
 {
     QFETCH(int, absent);
     TWorkbench w;
-    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    WriteEveryModuleProject(file);
-    w.Form->OpenArgument(file);
-    QVERIFY(w.Project());
-    TController *c = w.Project()->Controllers()[0];
+    TController *c = OpenEveryModuleProject(w);
+    QVERIFY(c);
     w.SelectController(c);
 
     QTemporaryDir modules;
@@ -342,8 +349,6 @@ QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
     return settings;
 }
 
-// A project is simulated, nothing downloaded before: "Upload From PLC"
-// reads that simulation and gives the project file back byte for byte.
 void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload_data()
 {
     QTest::addColumn<bool>("module"); // a module's configuration, else a controller file
@@ -359,12 +364,8 @@ void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload()
 {
     QFETCH(bool, module);
     TWorkbench w;
-    const QString file = w.Documents.FilePath(QStringLiteral("modules/modules.qrj"));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    WriteEveryModuleProject(file);
-    w.Form->OpenArgument(file);
-    QVERIFY(w.Project());
-    TController *c = w.Project()->Controllers()[0];
+    TController *c = OpenEveryModuleProject(w);
+    QVERIFY(c);
     c->SetKeepPrjInDevice(true); // the project's source is a controller file
     QVERIFY(ControllerServices().Build(*c, false));
     const std::vector<TRemoteFileDescriptor> files = TFileSystemBuilder::ReadTable(*c);
@@ -389,6 +390,8 @@ void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload()
         qPrintable(said));
 }
 
+// A project is simulated, nothing downloaded before: "Upload From PLC"
+// reads that simulation and gives the project file back byte for byte.
 void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
 {
     TWorkbench w;
