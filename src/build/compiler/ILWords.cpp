@@ -94,6 +94,9 @@ template <typename TKeywordOf> std::array<uint32_t, KeywordRoom + 1> KeywordsByL
 // all of them.
 template <typename TKeywordOf> int KeywordIndex(QStringView token, int count, TKeywordOf keywordOf)
 {
+    // Made once for each table: every table is asked through a lambda of
+    // its own, so each has its own instance of this function. A table
+    // asked through a shared function type would share one.
     static const std::array<uint32_t, KeywordRoom + 1> byLength = KeywordsByLength(count, keywordOf);
     if (token.size() <= KeywordRoom)
         for (uint32_t same = byLength[size_t(token.size())]; same != 0; same &= same - 1) {
