@@ -228,6 +228,16 @@ private slots:
                                             << true << "$NODEID+16#80" << 1 << false;
         QTest::newRow("read-only emergency") << QStringList{"[1014]", "AccessType=ro", "DefaultValue=$nodeid+0x81"}
                                              << false << "$NODEID+16#81" << 1 << false;
+        QTest::newRow("emergency offset in decimal")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=$NODEID+128"} << true << "$NODEID+16#80" << 1
+            << false;
+        QTest::newRow("emergency with blanks, node id last")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=0x82 + $NODEID"} << true << "$NODEID+16#82" << 1
+            << false;
+        QTest::newRow("emergency of a fixed COB-ID")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=133"} << true << "16#85" << 1 << false;
+        QTest::newRow("emergency without a value")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue="} << true << "$NODEID+16#80" << 1 << false;
         QTest::newRow("no emergency object") << QStringList{"[1017]"} << false << "$NODEID+16#80" << 1 << false;
         QTest::newRow("three consumers") << QStringList{"[1016sub0]", "DefaultValue=0x03"} << false << "$NODEID+16#80"
                                          << 3 << false;
@@ -411,6 +421,11 @@ private slots:
         QTest::newRow("negative") << "-5" << -5;
         QTest::newRow("node-relative decimal") << "$NODEID+512" << 512;
         QTest::newRow("bad octal") << "09" << 0;
+        QTest::newRow("node-relative, blanks around the plus") << "$NODEID + 0x180" << 0x180;
+        QTest::newRow("node-relative, node id last") << "0x180+$NodeId" << 0x180;
+        QTest::newRow("the node id alone") << "$NODEID" << 0;
+        QTest::newRow("node id minus") << "$NODEID-0x10" << 0;
+        QTest::newRow("node id without a number") << "$NODEID+" << 0;
     }
     void edsNumbers()
     {
@@ -525,6 +540,13 @@ private slots:
             << QStringList{"[MandatoryObjects]",        "SupportedObjects=1", "1=0x1000", "[1000]",
                            "ParameterName=Device type", "DataType=UNSIGNED32"}
             << "section [1000], line 6: DataType=UNSIGNED32 is not a number.";
+        QTest::newRow("default of a number type")
+            << QStringList{"[OptionalObjects]",   "SupportedObjects=1", "1=0x2000",      "[2000]",
+                           "ParameterName=Speed", "DataType=0x0006",    "AccessType=rw", "DefaultValue=0x1G"}
+            << "section [2000], line 8: DefaultValue=0x1G is not a number.";
+        QTest::newRow("emergency COB-ID")
+            << QStringList{"[1014]", "ParameterName=COB-ID EMCY", "DefaultValue=$NODEID*2"}
+            << "section [1014], line 3: DefaultValue=$NODEID*2 is no COB-ID.";
         QTest::newRow("compact array too long")
             << QStringList{"[OptionalObjects]", "SupportedObjects=1", "1=0x1016", "[1016]", "CompactSubObj=300"}
             << "section [1016], line 5: an array holds 0 to 254 entries.";
