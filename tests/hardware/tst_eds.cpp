@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 using namespace K7Test;
 
@@ -296,6 +298,74 @@ private slots:
         QCOMPARE(pdo.GetItem(1)->SubIndex, 2);
     }
 
+    // An object with its sub-objects as tools spell them: the letter case
+    // of hexadecimal digits, "sub" and keys, blanks around '=' and after
+    // values, a comments section, and sub-object sections that stand apart
+    // from their object, as an INI file's sections may.
+    void objectSpellings_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        const QStringList head = {"[DeviceInfo]",       "NrOfTXPDO=1", "[OptionalObjects]",
+                                  "SupportedObjects=3", "1=0x1800",    "2=0x1A00",
+                                  "3=0x6000",           "[1800]",      "ParameterName=TPDO1"};
+        const QStringList mapping = {"[1A00]",
+                                     "ParameterName=TPDO1 mapping",
+                                     "SubNumber=2",
+                                     "[1A00sub0]",
+                                     "ParameterName=Count",
+                                     "DataType=0x0005",
+                                     "DefaultValue=1",
+                                     "[1A00sub1]",
+                                     "ParameterName=Map 1",
+                                     "DataType=0x0007",
+                                     "DefaultValue=0x60000108"};
+        const QStringList object = {"[6000]", "ParameterName=Inputs", "SubNumber=2"};
+        const QStringList subs = {"[6000sub0]",   "ParameterName=Count", "DataType=0x0005", "DefaultValue=1",
+                                  "[6000sub1]",   "ParameterName=In1",   "DataType=0x0005", "AccessType=ro",
+                                  "PDOMapping=1", "DefaultValue=0x12"};
+        const QStringList plain = head + mapping + object + subs;
+        auto changed = [&](const std::function<void(QString &)> &change) {
+            QStringList lines = plain;
+            std::for_each(lines.begin(), lines.end(), change);
+            return lines;
+        };
+        QTest::newRow("as tools write it") << plain;
+        QTest::newRow("lower-case hexadecimal") << changed([](QString &l) { l.replace("1A00", "1a00"); });
+        QTest::newRow("letter case of sub and keys") << changed([](QString &l) {
+            l.replace("sub", "Sub").replace("DefaultValue", "defaultvalue").replace("PDOMapping", "pdomapping");
+        });
+        QTest::newRow("blanks around = and after values") << changed([](QString &l) {
+            if (l.contains('='))
+                l.replace("=", " = ").append("  ");
+        });
+        QTest::newRow("comments") << head + QStringList{"[Comments]", "Lines=1", "Line1=made by hand"} + mapping +
+                                         object + subs;
+        QTest::newRow("sub-objects apart from their object") << object + head + mapping + subs;
+    }
+    void objectSpellings()
+    {
+        QFETCH(QStringList, lines);
+        TEdsFile file(lines);
+        const auto map = file.Parse();
+        const TPDO &pdo = *map->PDOCollection()->GetSendPDO(0);
+        QVERIFY(pdo.Enabled);
+        QCOMPARE(pdo.GetCount(), 1);
+        QCOMPARE(pdo.GetItem(0)->Name, QStringLiteral("In1"));
+        QStringList mappable;
+        for (int k = 0; k < map->EnabledPDO()->GetCount(); ++k) {
+            const TPDOMapping &m = *map->EnabledPDO()->GetItem(k);
+            mappable << QStringLiteral("%1/%2/%3").arg(m.Index, 0, 16).arg(m.SubIndex).arg(m.BitLength);
+        }
+        QCOMPARE(mappable.join(' '), QStringLiteral("6000/-2/0 6000/1/8"));
+        QStringList sdos;
+        for (int k = 0; k < map->SDOCollection()->Count(); ++k) {
+            const TSDO &sdo = *map->SDOCollection()->GetItem(k);
+            sdos << QStringLiteral("%1.%2=%3").arg(sdo.Index, 0, 16).arg(sdo.SubIndex).arg(sdo.DefaultValue, 0, 16);
+        }
+        QCOMPARE(sdos.join(' '),
+                 QStringLiteral("1800.0=0 1a00.0=0 1a00.0=1 1a00.1=60000108 6000.0=0 6000.0=1 6000.1=12"));
+    }
+
     // Communication and mapping objects pair by their place in the list; a
     // PDO the file counts without a communication object is left out, and
     // reported.
@@ -381,14 +451,14 @@ private slots:
             QVERIFY2(message.contains(QLatin1String("big.eds")), qPrintable(message));
     }
 
-    // A sub-section belongs to its object only while the sections follow
-    // one another: one after another object's section is not read.
-    void subSectionsFollowTheirObject()
+    // A sub-section belongs to its object wherever it stands, as an INI
+    // file's sections may come in any order; one named twice counts once.
+    void subSectionsWhereverTheyStand()
     {
         TEdsFile file({"[MandatoryObjects]", "SupportedObjects=2", "1=0x1018", "2=0x1000", "[1018]", "SubNumber=3",
                        "[1018sub0]", "[1018sub1]", "[1000]", "[1018sub2]", "[1018sub1]"});
         const auto map = file.Parse();
-        QCOMPARE(RowsOf(*map->SDOCollection()), QStringLiteral("1000.0=0 1018.0=0 1018.0=0 1018.1=0"));
+        QCOMPARE(RowsOf(*map->SDOCollection()), QStringLiteral("1000.0=0 1018.0=0 1018.0=0 1018.1=0 1018.2=0"));
     }
 
     void subIndexOfASection_data()
