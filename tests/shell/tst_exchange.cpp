@@ -530,6 +530,42 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    // A text's line breaks and tabs travel as character references, so a
+    // cell keeps its own line of the file and reads back the same; a
+    // control character that XML cannot hold at all stops the export,
+    // naming its row, and leaves the file already there alone.
+    void exportedTextsReadBack()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString description = QStringLiteral("one\r\ntwo\nthree\rfour\ttab & <x> \"q\" \u00E9");
+        Name(words, 0, QStringLiteral("Pump"), description);
+        const QByteArray exported = TExportGlobal(controller).Workbook();
+        QVERIFY(exported.contains("<Cell><Data ss:Type=\"String\">one&#13;&#10;two&#10;three&#13;four&#9;tab &amp; "
+                                  "&lt;x&gt; &quot;q&quot; \xE9</Data></Cell>\r\n"));
+        words.GetItem(0)->Description.clear();
+        const TImportRun run = Import(controller, exported, {"WORD"});
+        QCOMPARE(run.Data.errors, QStringList());
+        QCOMPARE(words.GetItem(0)->Description, description);
+
+        words.GetItem(0)->Description = QStringLiteral("soft\x0B"
+                                                       "break");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(WriteFile(path, "old"));
+        F->Dialogs.AnswerFile(path);
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QString refusal;
+        try {
+            TExportGlobal(controller).exportGlobalDb();
+        } catch (const K7Exception &e) {
+            refusal = e.Message();
+        }
+        QCOMPARE(refusal, QStringLiteral("The row of %MW1 holds the control character U+000B, which a workbook cannot "
+                                         "hold: nothing was exported."));
+        QCOMPARE(ReadFile(path), QByteArray("old"));
+    }
+
     // --- import ---
 
     void unchangedRoundTripUpdatesOnly()
