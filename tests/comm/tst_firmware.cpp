@@ -156,11 +156,28 @@ void TestFirmware::conversion_data()
     QTest::newRow("start address of two bytes")
         << Record(0, 0, four) + Record(3, 0, QByteArray::fromHex("1234")) + EndRecord
         << "Invalid File. A record of type 03 must hold 4 data bytes. (line 2)" << 4 << QByteArray("01020304");
-    QTest::newRow("a later record overwrites")
-        << Record(0, 0, four) + Record(0, 1, QByteArray::fromHex("AA")) + EndRecord << QString() << 4
-        << QByteArray("01aa0304");
-    QTest::newRow("text after the end record is not read")
-        << Record(0, 0, four) + EndRecord + ":zz" << QString() << 4 << QByteArray("01020304");
+    QTest::newRow("a later record repeats a byte")
+        << Record(0, 0, four) + Record(0, 1, QByteArray::fromHex("02")) + EndRecord << QString() << 4
+        << QByteArray("01020304");
+    QTest::newRow("a later record contradicts a byte")
+        << Record(0, 0, four) + Record(0, 1, QByteArray::fromHex("AA")) + EndRecord
+        << "Invalid File. The byte at 0x00000001 is given twice, as 02 and as AA. (line 2)" << 4
+        << QByteArray("01020304");
+    QTest::newRow("lower case, blank lines and blanks around records")
+        << "\r\n  " + Record(0, 0, four).toLower().replace("\n", " \t\r\n\r\n") + EndRecord + "\x1A" << QString() << 4
+        << QByteArray("01020304");
+    QTest::newRow("a record that lost its colon")
+        << Record(0, 0, four) + Record(0, 4, four).mid(1) + EndRecord
+        << "Invalid File. Text outside a record: '0400040001020304EE' (line 2)" << 4 << QByteArray("01020304");
+    QTest::newRow("more after the checksum")
+        << Record(0, 0, four).replace("\n", "FF\n") + EndRecord << "Invalid File. Text outside a record: 'FF' (line 1)"
+        << 4 << QByteArray("01020304");
+    QTest::newRow("a record after the end record")
+        << Record(0, 0, four) + EndRecord + Record(0, 4, four)
+        << "Invalid File. A record follows the end-of-file record. (line 3)" << 4 << QByteArray("01020304");
+    QTest::newRow("text after the end record")
+        << Record(0, 0, four) + EndRecord + "\nzz"
+        << "Invalid File. Text outside a record: 'zz' (line 4)" << 4 << QByteArray("01020304");
     QTest::newRow("no end record: the data stays")
         << Record(0, 0, four) << "Invalid File. No END_OF_FILE_RECORD found." << 4 << QByteArray("01020304");
     QTest::newRow("short record") << Record(0, 0, four) + ":0400040005060708\n" + EndRecord

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 using namespace K7Test;
 
@@ -228,6 +230,16 @@ private slots:
                                             << true << "$NODEID+16#80" << 1 << false;
         QTest::newRow("read-only emergency") << QStringList{"[1014]", "AccessType=ro", "DefaultValue=$nodeid+0x81"}
                                              << false << "$NODEID+16#81" << 1 << false;
+        QTest::newRow("emergency offset in decimal")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=$NODEID+128"} << true << "$NODEID+16#80" << 1
+            << false;
+        QTest::newRow("emergency with blanks, node id last")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=0x82 + $NODEID"} << true << "$NODEID+16#82" << 1
+            << false;
+        QTest::newRow("emergency of a fixed COB-ID")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue=133"} << true << "16#85" << 1 << false;
+        QTest::newRow("emergency without a value")
+            << QStringList{"[1014]", "AccessType=rw", "DefaultValue="} << true << "$NODEID+16#80" << 1 << false;
         QTest::newRow("no emergency object") << QStringList{"[1017]"} << false << "$NODEID+16#80" << 1 << false;
         QTest::newRow("three consumers") << QStringList{"[1016sub0]", "DefaultValue=0x03"} << false << "$NODEID+16#80"
                                          << 3 << false;
@@ -284,6 +296,74 @@ private slots:
         const TPDOMapping &m = *pdo.GetItem(0);
         QCOMPARE(QStringLiteral("%1/%2/%3").arg(m.Index, 0, 16).arg(m.SubIndex).arg(m.BitLength), mapped);
         QCOMPARE(pdo.GetItem(1)->SubIndex, 2);
+    }
+
+    // An object with its sub-objects as tools spell them: the letter case
+    // of hexadecimal digits, "sub" and keys, blanks around '=' and after
+    // values, a comments section, and sub-object sections that stand apart
+    // from their object, as an INI file's sections may.
+    void objectSpellings_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        const QStringList head = {"[DeviceInfo]",       "NrOfTXPDO=1", "[OptionalObjects]",
+                                  "SupportedObjects=3", "1=0x1800",    "2=0x1A00",
+                                  "3=0x6000",           "[1800]",      "ParameterName=TPDO1"};
+        const QStringList mapping = {"[1A00]",
+                                     "ParameterName=TPDO1 mapping",
+                                     "SubNumber=2",
+                                     "[1A00sub0]",
+                                     "ParameterName=Count",
+                                     "DataType=0x0005",
+                                     "DefaultValue=1",
+                                     "[1A00sub1]",
+                                     "ParameterName=Map 1",
+                                     "DataType=0x0007",
+                                     "DefaultValue=0x60000108"};
+        const QStringList object = {"[6000]", "ParameterName=Inputs", "SubNumber=2"};
+        const QStringList subs = {"[6000sub0]",   "ParameterName=Count", "DataType=0x0005", "DefaultValue=1",
+                                  "[6000sub1]",   "ParameterName=In1",   "DataType=0x0005", "AccessType=ro",
+                                  "PDOMapping=1", "DefaultValue=0x12"};
+        const QStringList plain = head + mapping + object + subs;
+        auto changed = [&](const std::function<void(QString &)> &change) {
+            QStringList lines = plain;
+            std::for_each(lines.begin(), lines.end(), change);
+            return lines;
+        };
+        QTest::newRow("as tools write it") << plain;
+        QTest::newRow("lower-case hexadecimal") << changed([](QString &l) { l.replace("1A00", "1a00"); });
+        QTest::newRow("letter case of sub and keys") << changed([](QString &l) {
+            l.replace("sub", "Sub").replace("DefaultValue", "defaultvalue").replace("PDOMapping", "pdomapping");
+        });
+        QTest::newRow("blanks around = and after values") << changed([](QString &l) {
+            if (l.contains('='))
+                l.replace("=", " = ").append("  ");
+        });
+        QTest::newRow("comments") << head + QStringList{"[Comments]", "Lines=1", "Line1=made by hand"} + mapping +
+                                         object + subs;
+        QTest::newRow("sub-objects apart from their object") << object + head + mapping + subs;
+    }
+    void objectSpellings()
+    {
+        QFETCH(QStringList, lines);
+        TEdsFile file(lines);
+        const auto map = file.Parse();
+        const TPDO &pdo = *map->PDOCollection()->GetSendPDO(0);
+        QVERIFY(pdo.Enabled);
+        QCOMPARE(pdo.GetCount(), 1);
+        QCOMPARE(pdo.GetItem(0)->Name, QStringLiteral("In1"));
+        QStringList mappable;
+        for (int k = 0; k < map->EnabledPDO()->GetCount(); ++k) {
+            const TPDOMapping &m = *map->EnabledPDO()->GetItem(k);
+            mappable << QStringLiteral("%1/%2/%3").arg(m.Index, 0, 16).arg(m.SubIndex).arg(m.BitLength);
+        }
+        QCOMPARE(mappable.join(' '), QStringLiteral("6000/-2/0 6000/1/8"));
+        QStringList sdos;
+        for (int k = 0; k < map->SDOCollection()->Count(); ++k) {
+            const TSDO &sdo = *map->SDOCollection()->GetItem(k);
+            sdos << QStringLiteral("%1.%2=%3").arg(sdo.Index, 0, 16).arg(sdo.SubIndex).arg(sdo.DefaultValue, 0, 16);
+        }
+        QCOMPARE(sdos.join(' '),
+                 QStringLiteral("1800.0=0 1a00.0=0 1a00.0=1 1a00.1=60000108 6000.0=0 6000.0=1 6000.1=12"));
     }
 
     // Communication and mapping objects pair by their place in the list; a
@@ -371,14 +451,14 @@ private slots:
             QVERIFY2(message.contains(QLatin1String("big.eds")), qPrintable(message));
     }
 
-    // A sub-section belongs to its object only while the sections follow
-    // one another: one after another object's section is not read.
-    void subSectionsFollowTheirObject()
+    // A sub-section belongs to its object wherever it stands, as an INI
+    // file's sections may come in any order; one named twice counts once.
+    void subSectionsWhereverTheyStand()
     {
         TEdsFile file({"[MandatoryObjects]", "SupportedObjects=2", "1=0x1018", "2=0x1000", "[1018]", "SubNumber=3",
                        "[1018sub0]", "[1018sub1]", "[1000]", "[1018sub2]", "[1018sub1]"});
         const auto map = file.Parse();
-        QCOMPARE(RowsOf(*map->SDOCollection()), QStringLiteral("1000.0=0 1018.0=0 1018.0=0 1018.1=0"));
+        QCOMPARE(RowsOf(*map->SDOCollection()), QStringLiteral("1000.0=0 1018.0=0 1018.0=0 1018.1=0 1018.2=0"));
     }
 
     void subIndexOfASection_data()
@@ -411,6 +491,11 @@ private slots:
         QTest::newRow("negative") << "-5" << -5;
         QTest::newRow("node-relative decimal") << "$NODEID+512" << 512;
         QTest::newRow("bad octal") << "09" << 0;
+        QTest::newRow("node-relative, blanks around the plus") << "$NODEID + 0x180" << 0x180;
+        QTest::newRow("node-relative, node id last") << "0x180+$NodeId" << 0x180;
+        QTest::newRow("the node id alone") << "$NODEID" << 0;
+        QTest::newRow("node id minus") << "$NODEID-0x10" << 0;
+        QTest::newRow("node id without a number") << "$NODEID+" << 0;
     }
     void edsNumbers()
     {
@@ -525,6 +610,13 @@ private slots:
             << QStringList{"[MandatoryObjects]",        "SupportedObjects=1", "1=0x1000", "[1000]",
                            "ParameterName=Device type", "DataType=UNSIGNED32"}
             << "section [1000], line 6: DataType=UNSIGNED32 is not a number.";
+        QTest::newRow("default of a number type")
+            << QStringList{"[OptionalObjects]",   "SupportedObjects=1", "1=0x2000",      "[2000]",
+                           "ParameterName=Speed", "DataType=0x0006",    "AccessType=rw", "DefaultValue=0x1G"}
+            << "section [2000], line 8: DefaultValue=0x1G is not a number.";
+        QTest::newRow("emergency COB-ID")
+            << QStringList{"[1014]", "ParameterName=COB-ID EMCY", "DefaultValue=$NODEID*2"}
+            << "section [1014], line 3: DefaultValue=$NODEID*2 is no COB-ID.";
         QTest::newRow("compact array too long")
             << QStringList{"[OptionalObjects]", "SupportedObjects=1", "1=0x1016", "[1016]", "CompactSubObj=300"}
             << "section [1016], line 5: an array holds 0 to 254 entries.";

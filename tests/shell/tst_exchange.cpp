@@ -530,6 +530,42 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    // A text's line breaks and tabs travel as character references, so a
+    // cell keeps its own line of the file and reads back the same; a
+    // control character that XML cannot hold at all stops the export,
+    // naming its row, and leaves the file already there alone.
+    void exportedTextsReadBack()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString description = QStringLiteral("one\r\ntwo\nthree\rfour\ttab & <x> \"q\" \u00E9");
+        Name(words, 0, QStringLiteral("Pump"), description);
+        const QByteArray exported = TExportGlobal(controller).Workbook();
+        QVERIFY(exported.contains("<Cell><Data ss:Type=\"String\">one&#13;&#10;two&#10;three&#13;four&#9;tab &amp; "
+                                  "&lt;x&gt; &quot;q&quot; \xE9</Data></Cell>\r\n"));
+        words.GetItem(0)->Description.clear();
+        const TImportRun run = Import(controller, exported, {"WORD"});
+        QCOMPARE(run.Data.errors, QStringList());
+        QCOMPARE(words.GetItem(0)->Description, description);
+
+        words.GetItem(0)->Description = QStringLiteral("soft\x0B"
+                                                       "break");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vars.xls"));
+        QVERIFY(WriteFile(path, "old"));
+        F->Dialogs.AnswerFile(path);
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QString refusal;
+        try {
+            TExportGlobal(controller).exportGlobalDb();
+        } catch (const K7Exception &e) {
+            refusal = e.Message();
+        }
+        QCOMPARE(refusal, QStringLiteral("The row of %MW1 holds the control character U+000B, which a workbook cannot "
+                                         "hold: nothing was exported."));
+        QCOMPARE(ReadFile(path), QByteArray("old"));
+    }
+
     // --- import ---
 
     void unchangedRoundTripUpdatesOnly()
@@ -857,6 +893,70 @@ private slots:
                                            "<Cell/>") +
                             cells + QStringLiteral("</Row>\n");
         const TImportRun run = Import(controller, Workbook({{"WORD", Heading() + row}}), {"WORD"});
+        QCOMPARE(run.Data.errors, QStringList());
+        QCOMPARE(words.Count(), 1);
+        QCOMPARE(words.GetItem(0)->Description, description);
+    }
+
+    // Workbooks as spreadsheet programs save them: Excel writes UTF-8
+    // under a declaration without encoding, others put a byte-order mark
+    // before it or save in UTF-16; a note's text stays in the cell's
+    // comment, and rich text is the runs of its cell joined, a run of a
+    // blank alone included.
+    void workbooksAsSavedByOfficeSuites_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QString>("description");
+        const QString top = QStringLiteral("<?mso-application progid=\"Excel.Sheet\"?>\r\n<Workbook xmlns=\"") +
+                            QString::fromLatin1(SpreadsheetNamespace) + QStringLiteral("\"\r\n xmlns:ss=\"") +
+                            QString::fromLatin1(SpreadsheetNamespace) +
+                            QStringLiteral("\"\r\n xmlns:html=\"http://www.w3.org/TR/REC-html40\">\r\n"
+                                           " <Worksheet ss:Name=\"WORD\">\r\n  <Table>\r\n   <Row>\r\n"
+                                           "    <Cell><Data ss:Type=\"String\">%MW1</Data></Cell>\r\n"
+                                           "    <Cell><Data ss:Type=\"String\">Pump</Data></Cell>\r\n"
+                                           "    <Cell><Data ss:Type=\"String\">WORD</Data></Cell>\r\n"
+                                           "    <Cell><Data ss:Type=\"String\">RETAIN</Data></Cell>\r\n"
+                                           "    <Cell ss:Index=\"6\">");
+        const QString bottom = QStringLiteral("</Cell>\r\n   </Row>\r\n  </Table>\r\n </Worksheet>\r\n</Workbook>\r\n");
+        const QString plain = QStringLiteral("<Data ss:Type=\"String\">Temp\u00E9rature \u20AC</Data>");
+        auto book = [&](const char *declaration, const QString &cell) {
+            return QByteArray(declaration) + (top + cell + bottom).toUtf8();
+        };
+        const QString expected = QStringLiteral("Temp\u00E9rature \u20AC");
+        QTest::newRow("Excel: UTF-8, no encoding declared") << book("<?xml version=\"1.0\"?>\r\n", plain) << expected;
+        QTest::newRow("UTF-8 byte-order mark, declared")
+            << book("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", plain) << expected;
+        QTest::newRow("UTF-8 byte-order mark, no declaration") << book("\xEF\xBB\xBF", plain) << expected;
+        const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n") + top + plain + bottom;
+        QTest::newRow("UTF-16 with its byte-order mark")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * qsizetype(sizeof(char16_t)))
+            << expected;
+        QTest::newRow("ISO-8859-1 declared, its bytes")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n") +
+                   ToCp1252(top + QStringLiteral("<Data ss:Type=\"String\">Temp\u00E9rature</Data>") + bottom)
+            << QStringLiteral("Temp\u00E9rature");
+        QTest::newRow("rich text, a blank in a run of its own")
+            << book("<?xml version=\"1.0\"?>\r\n",
+                    QStringLiteral("<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                                   "<Font html:Color=\"#FF0000\">Hot</Font><Font> </Font><B><Sup>2</Sup></B>"
+                                   " <I>water</I></ss:Data>"))
+            << QStringLiteral("Hot 2 water");
+        QTest::newRow("a note after the data")
+            << book("<?xml version=\"1.0\"?>\r\n",
+                    QStringLiteral("<Data ss:Type=\"String\">Note</Data><Comment ss:Author=\"Ann\"><ss:Data "
+                                   "xmlns=\"http://www.w3.org/TR/REC-html40\"><B><Font>Ann:</Font></B><Font>&#10;"
+                                   "check</Font></ss:Data></Comment>"))
+            << QStringLiteral("Note");
+    }
+    void workbooksAsSavedByOfficeSuites()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QString, description);
+        QCOMPARE(TImportGlobal::WorksheetNames(workbook), QStringList{"WORD"});
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const TImportRun run = Import(controller, workbook, {"WORD"});
         QCOMPARE(run.Data.errors, QStringList());
         QCOMPARE(words.Count(), 1);
         QCOMPARE(words.GetItem(0)->Description, description);

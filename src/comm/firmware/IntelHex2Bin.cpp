@@ -88,6 +88,26 @@ qsizetype LineLength(const QByteArray &text, qsizetype at)
     return end - at;
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether the character at `at` ends a line: LF, CR LF or a lone CR.
+bool IsLineBreak(const QByteArray &text, qsizetype at)
+{
+    return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+}
+
+// The start of the text at `at`, up to its line's end, for a message.
+QString Excerpt(const QByteArray &text, qsizetype at)
+{
+    constexpr qsizetype Shown = 20;
+    const QByteArray rest = text.mid(at, LineLength(text, at));
+    return QLatin1Char('\'') + QString::fromLatin1(rest.left(Shown)) +
+           (rest.size() > Shown ? QStringLiteral("...'") : QStringLiteral("'"));
+}
+
 } // namespace
 
 TIntelHex2Bin::TIntelHex2Bin(const QString &intelFileName, ITransferProgress *progress)
@@ -118,6 +138,7 @@ void TIntelHex2Bin::ExecuteText(const QByteArray &text)
 {
     FHexStream.close();
     FImage.clear();
+    FWritten.clear();
     FBaseAddress = 0;
     FSegmented = false;
     if (FProgressBar) {
@@ -128,22 +149,41 @@ void TIntelHex2Bin::ExecuteText(const QByteArray &text)
     for (qsizetype at = 0; at < text.size();) {
         if (FProgressBar)
             QCoreApplication::processEvents();
-        if (text[at] != ':') {
-            // Line breaks (LF, CR LF or a lone CR) and any other stray
-            // characters between records.
-            if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')))
-                ++line;
-            ++at;
-            Advance(1);
+        if (text[at] == ':') {
+            if (ConvertRecord(text, at, line) == rtEndOfFile) {
+                CheckAfterEnd(text, at, line);
+                if (FProgressBar)
+                    FProgressBar->SetPosition(0);
+                return;
+            }
             continue;
         }
-        if (ConvertRecord(text, at, line) == rtEndOfFile) {
-            if (FProgressBar)
-                FProgressBar->SetPosition(0);
-            return;
-        }
+        // Blank lines and blanks around records; anything else would be a
+        // record that lost its colon, or part of one, dropped in silence.
+        if (!IsBlank(text[at]))
+            Invalid(Format(_("Text outside a record: %s"), {Excerpt(text, at)}), line);
+        if (IsLineBreak(text, at))
+            ++line;
+        ++at;
+        Advance(1);
     }
     throw K7Exception(_("Invalid File. No END_OF_FILE_RECORD found."));
+}
+
+// The end record is the file's last: a record after it would be dropped.
+// Blanks and the padding some tools leave at the end (NUL, Ctrl-Z) may
+// follow.
+void TIntelHex2Bin::CheckAfterEnd(const QByteArray &text, qsizetype at, int line) const
+{
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ':')
+            Invalid(_("A record follows the end-of-file record."), line);
+        if (!IsBlank(c) && c != '\0' && c != '\x1A')
+            Invalid(Format(_("Text outside a record: %s"), {Excerpt(text, at)}), line);
+        if (IsLineBreak(text, at))
+            ++line;
+    }
 }
 
 // One record from its colon at `at`; `at` moves past it. Returns the
@@ -214,9 +254,19 @@ void TIntelHex2Bin::PlaceData(qint64 address, const QByteArray &data, int line)
     // Checked before the image grows: a far address must not allocate.
     if (end > ProgramFlashSize)
         Invalid(Format(_("Data at 0x%8.8X lies beyond the program flash."), {address}), line);
-    if (end > FImage.size())
+    if (end > FImage.size()) {
         FImage.append(end - FImage.size(), char(0xFF));
+        FWritten.resize(end);
+    }
+    // Records that give one byte two values leave no one image: which
+    // wins is up to the reader.
+    for (qint64 i = 0; i < data.size(); ++i)
+        if (FWritten.testBit(address + i) && FImage[address + i] != data[i])
+            Invalid(Format(_("The byte at 0x%8.8X is given twice, as %2.2X and as %2.2X."),
+                           {address + i, quint8(FImage[address + i]), quint8(data[i])}),
+                    line);
     FImage.replace(address, data.size(), data);
+    FWritten.fill(true, address, end);
 }
 
 void TIntelHex2Bin::Advance(qint64 characters)

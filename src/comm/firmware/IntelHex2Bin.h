@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
@@ -13,9 +14,11 @@ class ITransferProgress;
 // (04) addresses, the start addresses (03, 05), which the image has no
 // place for. A record shorter than its byte count says, a record whose
 // checksum does not add up, a bad hexadecimal digit, an unknown record
-// type, data that wrap within their segment or lie beyond the program flash
-// make the file invalid: the conversion stops with a K7Exception that names
-// the line, and the image keeps what was converted before.
+// type, data that wrap within their segment or lie beyond the program
+// flash, text outside the records (a record that lost its colon), a record
+// after the end record and two values for one byte make the file invalid:
+// the conversion stops with a K7Exception that names the line, and the
+// image keeps what was converted before.
 class TIntelHex2Bin {
 public:
     // The largest image: the program flash, which ends where user flash
@@ -41,6 +44,7 @@ public:
     void SaveToFile(const QString &fileName) const;
 
 private:
+    void CheckAfterEnd(const QByteArray &text, qsizetype at, int line) const;
     int ConvertRecord(const QByteArray &text, qsizetype &at, int line);
     void ApplyRecord(int type, quint32 offset, const QByteArray &data, int line);
     void PlaceData(qint64 address, const QByteArray &data, int line);
@@ -48,6 +52,8 @@ private:
 
     QString FIntelFileName;
     QByteArray FImage;
+    // The image's bytes that a record gave, apart from the gaps' filling.
+    QBitArray FWritten;
     QBuffer FHexStream;
     ITransferProgress *FProgressBar = nullptr;
     // Where the offsets of data records count from, set by the last

@@ -38,10 +38,30 @@ bool Eds::ParseDigits(const QString &digits, int base, quint32 &value)
 
 bool Eds::ParseNumber(const QString &text, qint64 &value)
 {
-    static const QString NodeId = QStringLiteral("$NODEID+");
+    bool relative = false;
+    return ParseNodeRelative(text, value, relative);
+}
+
+bool Eds::ParseNodeRelative(const QString &text, qint64 &value, bool &relative)
+{
+    static const QString NodeId = QStringLiteral("$NODEID");
     QString t = text.trimmed();
-    if (t.startsWith(NodeId, Qt::CaseInsensitive))
-        t = t.mid(NodeId.size()).trimmed();
+    const qsizetype at = t.indexOf(NodeId, 0, Qt::CaseInsensitive);
+    relative = at >= 0;
+    if (relative) {
+        // "$NODEID+n", "n+$NODEID" or "$NODEID" alone, blanks around the
+        // plus sign allowed.
+        const QString before = t.left(at).trimmed();
+        const QString after = t.mid(at + NodeId.size()).trimmed();
+        if (before.isEmpty() && after.isEmpty())
+            t = QStringLiteral("0");
+        else if (before.isEmpty() && after.startsWith(QLatin1Char('+')))
+            t = after.mid(1).trimmed();
+        else if (after.isEmpty() && before.endsWith(QLatin1Char('+')))
+            t = before.chopped(1).trimmed();
+        else
+            return false;
+    }
     const bool negative = t.startsWith(QLatin1Char('-'));
     if (negative)
         t.remove(0, 1);

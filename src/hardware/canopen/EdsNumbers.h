@@ -14,9 +14,12 @@ namespace Eds {
 bool ParseDigits(const QString &digits, int base, quint32 &value);
 // A number as EDS files write them: "0x" (or "0X") and hexadecimal digits,
 // a leading 0 and octal digits, or decimal digits, after an optional "-";
-// "$NODEID+" before it (in any case) is left out, as the node's id is not
-// known here. False for any other text, or one beyond 64 bits.
+// "$NODEID" added to it (in any case, before or after it, blanks around
+// the plus sign allowed) is left out, as the node's id is not known here.
+// False for any other text, or one beyond 64 bits.
 bool ParseNumber(const QString &text, qint64 &value);
+// The same, saying whether the number is added to the node's id.
+bool ParseNodeRelative(const QString &text, qint64 &value, bool &relative);
 // The object-dictionary index as a section name: at least four upper-case
 // hexadecimal digits (0x1A00 gives "1A00").
 QString SectionName(quint32 index);

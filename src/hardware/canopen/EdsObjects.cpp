@@ -7,6 +7,7 @@
 #include "platform/Translate.h"
 
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -31,8 +32,19 @@ int SubIndexOf(const QString &section)
 TEdsObjects::TEdsObjects(const QString &fileName, const TIniFile &ini)
     : FFileName(fileName), FIni(ini), FSections(ini.Sections())
 {
-    for (int i = FSections.size() - 1; i >= 0; --i)
-        FSectionPlaces.insert(FSections.at(i).toUpper(), i);
+    // A section named twice is read from its first (as the INI reader
+    // reads it), and listed once.
+    QSet<QString> seen;
+    for (int i = 0; i < FSections.size(); ++i) {
+        const QString name = FSections.at(i).toUpper();
+        quint32 index = 0;
+        quint32 sub = 0;
+        if (name.size() > 7 && name.mid(4, 3) == QLatin1String("SUB") && Eds::ParseDigits(name.left(4), 16, index) &&
+            Eds::ParseDigits(name.mid(7), 16, sub) && !seen.contains(name)) {
+            seen.insert(name);
+            FSubSections[name.left(4)].append(i);
+        }
+    }
 }
 
 bool TEdsObjects::Exists(int index) const
@@ -87,12 +99,9 @@ std::vector<TEdsEntry> TEdsObjects::SubEntries(int index) const
     if (!FIni.SectionExists(object))
         return entries;
     if (Number(object, QStringLiteral("SubNumber"), 0) > 0) {
-        const auto place = FSectionPlaces.constFind(object);
-        for (int i = place == FSectionPlaces.constEnd() ? FSections.size() : *place + 1; i < FSections.size(); ++i) {
-            const QString next = FSections.at(i).toUpper();
-            if (!next.contains(object))
-                break;
-            entries.push_back(EntryOf(next, SubIndexOf(next)));
+        for (const int i : FSubSections.value(object)) {
+            const QString section = FSections.at(i).toUpper();
+            entries.push_back(EntryOf(section, SubIndexOf(section)));
         }
         return entries;
     }

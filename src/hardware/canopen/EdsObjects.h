@@ -50,9 +50,9 @@ public:
     bool Exists(int index) const;
     // The object's own entry (sub-index 0).
     TEdsEntry Object(int index) const;
-    // Its sub-entries in order, from "sub0": the sections right after the
-    // object's own whose names contain it, or the entries its CompactSubObj
-    // stands for; none for an object of one value.
+    // Its sub-entries in order, from "sub0": the sections named after it
+    // with "sub" and a hexadecimal sub-index, in file order, or the entries
+    // its CompactSubObj stands for; none for an object of one value.
     std::vector<TEdsEntry> SubEntries(int index) const;
     // The entry of that index and sub-index: sub-index 0 of an object
     // without sub-entries is the object itself.
@@ -78,8 +78,10 @@ private:
 
     QString FFileName;
     const TIniFile &FIni;
-    // The file's sections in order, and where each name (upper-cased) is
-    // first.
+    // The file's sections in order.
     QStringList FSections;
-    QHash<QString, int> FSectionPlaces;
+    // The sub-object sections ("1A00sub1") of each object section name, in
+    // file order, wherever they stand: an INI file's sections may come in
+    // any order.
+    QHash<QString, QList<int>> FSubSections;
 };

@@ -30,16 +30,27 @@ const QString DeviceInfo = QStringLiteral("DeviceInfo");
 const QString ObjectLists[] = {QStringLiteral("MandatoryObjects"), QStringLiteral("OptionalObjects"),
                                QStringLiteral("ManufacturerObjects")};
 
+// An entry's default as the node keeps it, its low 32 bits. The default of
+// a number type is a number, refused with its line when it is not one: a
+// 0 in its place would be offered and written as the device's value. Other
+// types' defaults are texts (a device's name) that give no number.
+int DefaultOf(const TEdsObjects &objects, const TEdsEntry &entry)
+{
+    if (EdsDataTypeToElementary(entry.DataType) == edtNone)
+        return EdsStrToInt(entry.Default);
+    return int(quint32(quint64(objects.DefaultNumber(entry, 0))));
+}
+
 // Name, access type, data type and default value of an entry, into a
 // mapping or an SDO.
-template <typename T> void ReadObject(const TEdsEntry &entry, T &object)
+template <typename T> void ReadObject(const TEdsObjects &objects, const TEdsEntry &entry, T &object)
 {
     object.Name = entry.Name;
     object.AccessType = entry.AccessType;
     object.DataType = EdsDataTypeToElementary(entry.DataType);
     object.HasDefaultValue = entry.HasDefault;
     if (object.HasDefaultValue)
-        object.DefaultValue = EdsStrToInt(entry.Default);
+        object.DefaultValue = DefaultOf(objects, entry);
 }
 
 QString AccessOrReadOnly(const TEdsEntry &entry)
@@ -198,11 +209,7 @@ void TEdsParser::parseGeneral(const TEdsObjects &objects, TEdsMap &map) const
     if (ini.SectionExists(emergency)) {
         map.EnableEmergencyCobId =
             ini.ReadString(emergency, QStringLiteral("AccessType"), QStringLiteral("RO")).toUpper() == "RW";
-        QString text = ini.ReadString(emergency, defaultValue, QStringLiteral("$NODEID+0x80")).toUpper();
-        const qsizetype hex = text.indexOf(QLatin1String("0X"));
-        if (hex >= 0)
-            text.replace(hex, 2, QStringLiteral("16#"));
-        map.EmergencyCobId = text;
+        map.EmergencyCobId = EmergencyCobIdText(objects);
     }
     // The count of consumer entries: "1016sub0", or what the compact form
     // of 0x1016 declares.
@@ -213,6 +220,23 @@ void TEdsParser::parseGeneral(const TEdsObjects &objects, TEdsMap &map) const
              !entries.empty() && entries.front().SubIndex == 0)
         quantity = objects.DefaultNumber(entries.front(), 1);
     map.HeartbeatConsumerQty = int(std::clamp<qint64>(quantity, 0, 0xFE));
+}
+
+// The emergency COB-ID as the node keeps it: "$NODEID+16#" and the
+// hexadecimal offset when it is the node's id plus a number, else "16#"
+// and the number, whatever base and order the EDS wrote it in.
+QString TEdsParser::EmergencyCobIdText(const TEdsObjects &objects)
+{
+    const QString section = QStringLiteral("1014");
+    const QString key = QStringLiteral("DefaultValue");
+    const QString text = objects.Ini().ReadString(section, key, QString());
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("$NODEID+16#80");
+    qint64 value = 0;
+    bool relative = false;
+    if (!Eds::ParseNodeRelative(text, value, relative) || value < 0 || value > 0xFFFFFFFFll)
+        objects.Refuse(section, key, Format(_("%s=%s is no COB-ID."), {key, text}));
+    return (relative ? QStringLiteral("$NODEID+16#") : QStringLiteral("16#")) + QString::number(value, 16).toUpper();
 }
 
 void TEdsParser::parsePdo(const TEdsObjects &objects, TEdsMap &map) const
@@ -295,7 +319,7 @@ void TEdsParser::ReadDefaultMappings(const TEdsObjects &objects, int mappingInde
                            Format(_("%s=%s is not a PDO mapping (0xIIIISSLL: index, sub-index, bit length)."),
                                   {entry->DefaultKey, entry->Default}));
         if (const std::optional<TEdsEntry> mapped = objects.Find(mapping->Index, mapping->SubIndex))
-            ReadObject(*mapped, *mapping);
+            ReadObject(objects, *mapped, *mapping);
     }
 }
 
@@ -313,7 +337,7 @@ void TEdsParser::parseSdo(const TEdsObjects &objects, TEdsMap &map) const
         sdo->AbortIfError = false;
         sdo->Index = index;
         sdo->SubIndex = entry.SubIndex;
-        ReadObject(entry, *sdo);
+        ReadObject(objects, entry, *sdo);
     };
     for (const TListedObject &listed : SortedObjects(objects)) {
         if (!objects.Exists(listed.Index))
@@ -333,7 +357,7 @@ void TEdsParser::parseEnabledPDOs(const TEdsObjects &objects, TEdsMap &map) cons
         mapping->DataType = EdsDataTypeToElementary(entry.DataType);
         mapping->BitLength = ElementaryBitLength(mapping->DataType);
         mapping->AccessType = AccessOrReadOnly(entry);
-        mapping->DefaultValue = EdsStrToInt(entry.Default);
+        mapping->DefaultValue = DefaultOf(objects, entry);
     };
     for (const TListedObject &listed : SortedObjects(objects)) {
         if (!objects.Exists(listed.Index))

@@ -39,6 +39,7 @@ public:
     // messages and leads to its device specification document.
     std::unique_ptr<TEdsMap> parse(const QString &fileName, const TIniFile &ini);
     void parseGeneral(const TEdsObjects &objects, TEdsMap &map) const;
+    static QString EmergencyCobIdText(const TEdsObjects &objects);
     void parsePdo(const TEdsObjects &objects, TEdsMap &map) const;
     void parseSdo(const TEdsObjects &objects, TEdsMap &map) const;
     void parseEnabledPDOs(const TEdsObjects &objects, TEdsMap &map) const;

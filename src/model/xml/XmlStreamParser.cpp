@@ -140,6 +140,20 @@ QString TXmlStreamParser::Text()
     return text;
 }
 
+QString TXmlStreamParser::AllText()
+{
+    QString text;
+    const int depth = FDepth;
+    while (!AtEnd()) {
+        const QXmlStreamReader::TokenType token = Next();
+        if (token == QXmlStreamReader::EndElement && FDepth < depth)
+            break;
+        if (token == QXmlStreamReader::Characters)
+            AppendTokenText(text);
+    }
+    return text;
+}
+
 void TXmlStreamParser::AppendText(QString &text)
 {
     if (FBlanksKept)

@@ -81,6 +81,11 @@ public:
     // as the DOM leaves them, or kept as the mode says), reading to the
     // element's end.
     QString Text();
+    // The text below the element last entered, every piece of it, blanks
+    // alone included, reading to the element's end: for elements whose
+    // blanks are content wherever they stand (a spreadsheet cell's rich
+    // text, whose runs may be a blank).
+    QString AllText();
     // Text, appended to `text`: a reader gathering many texts into one
     // string makes no string of its own for each.
     void AppendText(QString &text);

@@ -111,7 +111,23 @@ QString TExportGlobal::escapeXml(const QString &text)
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     escaped.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    // A reader turns a line break written as it is into LF, and one in an
+    // attribute or a tab into a blank: as references they read back the
+    // same, and a cell keeps its one line of the file.
+    escaped.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    escaped.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
     return ReferLatin1Strangers(escaped);
+}
+
+char16_t TExportGlobal::CharacterXmlLacks(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            return u;
+    }
+    return 0;
 }
 
 QString TExportGlobal::SpreadsheetFileName(const QString &chosen)
@@ -263,6 +279,13 @@ void TExportGlobal::endWorksheet()
 
 void TExportGlobal::addRow(const QStringList &cells)
 {
+    // A control character has no form in XML, not even as a reference: a
+    // workbook holding one opens nowhere, this import included.
+    for (const QString &cell : cells)
+        if (const char16_t lacked = CharacterXmlLacks(cell))
+            throw K7Exception(Format(_("The row of %s holds the control character U+%4.4X, which a workbook cannot "
+                                       "hold: nothing was exported."),
+                                     {cells.value(0), int(lacked)}));
     list << Blanks(3) + QStringLiteral("<Row>");
     for (const QString &cell : cells)
         list << Blanks(4) + QStringLiteral("<Cell><Data ss:Type=\"String\">") + escapeXml(cell) +

@@ -33,6 +33,9 @@ public:
     static bool SaveWorkbook(const QString &fileName, const QByteArray &bytes);
     // The text with the five characters XML reserves written as entities.
     static QString escapeXml(const QString &text);
+    // The first character of the text that XML cannot hold (a control
+    // character other than tab and line breaks); 0 when there is none.
+    static char16_t CharacterXmlLacks(const QString &text);
     // The worksheet of a user-area group: "DATA_BLOCK", or its data types'
     // names joined by "," (TOD and DT for the long time types). The export
     // adds the group's prefix where an earlier group has the name.

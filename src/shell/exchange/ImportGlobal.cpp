@@ -18,6 +18,7 @@
 #include "project/project/Project.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -29,17 +30,32 @@ constexpr int MaxInitialValueLength = 255;
 constexpr int MaxColumns = 16384;
 constexpr int MaxRows = 1048576;
 
-// Whether the XML declaration names an encoding other than the Latin ones
-// the export writes.
-bool DeclaresOtherEncoding(const QByteArray &bytes)
+// The encoding the XML declaration names, in lower case; empty when it
+// names none.
+QString DeclaredEncoding(const QByteArray &bytes)
 {
     static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"));
     const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(200)));
-    if (!match.hasMatch())
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+// Whether the workbook's bytes are Windows-1252 text for the reader: where
+// the declaration names a Latin encoding, as the export writes it, or
+// names none and the bytes are no UTF-8. Without a declaration XML's own
+// encoding is UTF-8, which Excel writes so, and a byte-order mark says
+// the encoding by itself: those bytes go to the reader as they are.
+bool ReadAsWindows1252(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return false;
-    const QString encoding = match.captured(1).toLower();
-    return encoding != QLatin1String("iso-8859-1") && encoding != QLatin1String("windows-1252") &&
-           encoding != QLatin1String("latin1") && encoding != QLatin1String("cp1252");
+    const QString encoding = DeclaredEncoding(bytes);
+    if (encoding.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        [[maybe_unused]] const QString text = utf8.decode(bytes);
+        return utf8.hasError();
+    }
+    return encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("windows-1252") ||
+           encoding == QLatin1String("latin1") || encoding == QLatin1String("cp1252");
 }
 
 // The namespace of the workbook's elements and of their own attributes.
@@ -142,10 +158,10 @@ TImportGlobal::TImportGlobal(TImportGlobalData &data) : FData(data)
 std::vector<TImportGlobal::TWorksheet> TImportGlobal::ReadWorkbook(const QByteArray &bytes, const QStringList &wanted)
 {
     std::optional<TXmlStreamParser> reader;
-    if (DeclaresOtherEncoding(bytes))
-        reader.emplace(bytes, TXmlStreamParser::Namespaced);
-    else
+    if (ReadAsWindows1252(bytes))
         reader.emplace(FromCp1252(bytes), TXmlStreamParser::Namespaced);
+    else
+        reader.emplace(bytes, TXmlStreamParser::Namespaced);
     TXmlStreamParser &parser = *reader;
     std::vector<TWorksheet> worksheets;
     QString root;
@@ -205,12 +221,13 @@ void TImportGlobal::ReadCell(TXmlStreamParser &parser, TCell &cell)
     cell.Index = SpreadsheetAttribute(parser, "Index").toInt(&cell.HasIndex);
     cell.MergeAcross = std::clamp(SpreadsheetAttribute(parser, "MergeAcross").toInt(), 0, MaxColumns);
     // The text of the first child element when it is the cell's "Data"
-    // and its first node.
+    // and its first node; every run of a rich text, as its blanks are
+    // content.
     if (!parser.NextChild(parser.Depth()))
         return;
     cell.HasData = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Data")) && parser.IsFirstNode();
     if (cell.HasData)
-        cell.Data = parser.Text();
+        cell.Data = parser.AllText();
 }
 
 QStringList TImportGlobal::WorksheetNames(const QByteArray &bytes)
