@@ -159,6 +159,8 @@ private slots:
     void aCancelledOpenKeepsTheAutosaveCopy();
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
+    void aFileMadeAnewHoldsTheWholeProject_data();
+    void aFileMadeAnewHoldsTheWholeProject();
     void autosaveTickWritesTheCopy();
     void buildWritesTheImage();
     void plcToolsSetTheCurrentControllersInterface();
@@ -453,6 +455,48 @@ void TestMainForm::saveAsKeepsTheReplacedFileUntilSaved()
     QVERIFY(w.Form->windowTitle().endsWith(QStringLiteral("other.qrj")));
     const QStringList left = QDir(w.Documents.Path()).entryList({QStringLiteral("other.qrj.*")});
     QCOMPARE(left, QStringList());
+}
+
+void TestMainForm::aFileMadeAnewHoldsTheWholeProject_data()
+{
+    QTest::addColumn<bool>("autosave");
+    QTest::newRow("save") << false;
+    QTest::newRow("autosave copy") << true;
+}
+
+// Another program moved the project's folder away while it was open: the
+// save makes the file anew, and the autosave its copy, which an open after
+// a crash takes for the file. Either holds the whole project, not only what
+// changed since it was opened.
+void TestMainForm::aFileMadeAnewHoldsTheWholeProject()
+{
+    QFETCH(bool, autosave);
+    const auto entries = [](const QString &file) {
+        TArchive archive;
+        archive.SetFileName(file);
+        archive.OpenArchive();
+        QStringList names = archive.EntryNames();
+        archive.CloseArchive();
+        names.sort();
+        return names;
+    };
+    TWorkbench w;
+    const QStringList before = entries(w.File);
+    w.Form->OpenArgument(w.File);
+    w.Change();
+    QVERIFY(QDir(QFileInfo(w.File).absolutePath()).removeRecursively());
+    const QString written = autosave ? w.File + QStringLiteral(".tmp") : w.File;
+    if (autosave) {
+        Settings().backup.enableAutoSave = true;
+        ArmAutoSaveTimer();
+        AutoSaveTimer()->Tick();
+        Settings().backup.enableAutoSave = false;
+    } else {
+        w.Trigger("ActionSaveAll");
+        QVERIFY(w.Project()->Saved());
+    }
+    QVERIFY2(QFile::exists(written), qPrintable(w.Said()));
+    QCOMPARE(entries(written), before);
 }
 
 void TestMainForm::autosaveTickWritesTheCopy()
