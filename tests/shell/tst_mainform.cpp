@@ -157,6 +157,8 @@ private slots:
     void aFailingSaveKeepsTheProjectOpen();
     void aSaveWithoutItsBackupSaysNothingWasSaved();
     void aCancelledOpenKeepsTheAutosaveCopy();
+    void aFileThatCannotOpenLeavesTheProjectOpen_data();
+    void aFileThatCannotOpenLeavesTheProjectOpen();
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
     void aFileMadeAnewHoldsTheWholeProject_data();
@@ -416,6 +418,47 @@ void TestMainForm::aCancelledOpenKeepsTheAutosaveCopy()
     w.Form->OpenArgument(damaged);
     QVERIFY(!w.Project());
     QVERIFY(QFile::exists(damaged + QStringLiteral(".tmp")));
+}
+
+void TestMainForm::aFileThatCannotOpenLeavesTheProjectOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+    const QByteArray sample = ReadFile(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"));
+    QTest::newRow("no archive") << QByteArray("not a project") << QStringLiteral("corrupted");
+    QTest::newRow("cut short") << sample.left(sample.size() / 2) << QStringLiteral("corrupted");
+    QTest::newRow("no project in it") << QByteArray() << QStringLiteral("has no entry");
+}
+
+// A file that is no project at all is refused before the project open now
+// is closed: the user keeps it, unsaved changes and all, and is not asked
+// to save it first.
+void TestMainForm::aFileThatCannotOpenLeavesTheProjectOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    TWorkbench w;
+    const QString chosen = w.Documents.FilePath(QStringLiteral("chosen.qrj"));
+    if (bytes.isEmpty()) {
+        TArchive archive;
+        archive.SetFileName(chosen);
+        archive.CreateArchive();
+        archive.SaveXml("<other/>", QStringLiteral("other.xml"));
+        archive.CloseArchive();
+    } else {
+        QVERIFY(WriteFile(chosen, bytes));
+    }
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    w.Change();
+    w.Dialogs.Shown.clear();
+    w.Form->OpenArgument(chosen);
+    QVERIFY2(w.Project() && w.Project()->FileName == w.File, qPrintable(w.Said()));
+    QVERIFY(!w.Project()->Saved());
+    QVERIFY(w.Form->windowTitle().endsWith(QStringLiteral("copy.qrj")));
+    QCOMPARE(w.Dialogs.Shown.size(), size_t(1));
+    QVERIFY2(w.Dialogs.Shown[0].text.contains(said), qPrintable(w.Dialogs.Shown[0].text));
+    QVERIFY(w.Enabled("ActionSaveAll"));
 }
 
 void TestMainForm::closingAGoodProjectDeletesTheAutosaveCopy()

@@ -602,6 +602,20 @@ void TProjectFile::OpenArchive(TArchive &archive, const std::function<void(TArch
     }
 }
 
+void TProjectFile::CheckArchive(const QString &fileName)
+{
+    TArchive archive;
+    archive.SetFileName(fileName);
+    OpenArchive(
+        archive, [](TArchive &opened) { opened.OpenArchive(); }, 0);
+    const QString entry = QLatin1String(ProjectDocument::EntryName);
+    const bool found = archive.FileExists(entry);
+    archive.CloseArchive();
+    if (!found)
+        throw K7Exception(
+            CorruptedProjectMessage(Format(_("The archive %s has no entry %s."), {Native(fileName), entry})));
+}
+
 void TProjectFile::ReadProject(TArchive &archive)
 {
     ProjectDocument::TProjectRecord record;
