@@ -23,6 +23,7 @@
 #include "ladder/variables/PouGridModel.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/opc/OPC.h"
@@ -277,6 +278,49 @@ private slots:
         QCOMPARE(rebuilt, 1);
         QVERIFY(!pen.Reference && !pen.Pou);
         QCOMPARE(pen.VariableName(), QStringLiteral("VELOCITY"));
+    }
+
+    // A data type goes with the globals of its type: one that the project
+    // names elsewhere makes the tree's Delete ask first, with its places;
+    // No keeps the type and the global.
+    void deletingADataTypeAsksForTheUsesOfItsGlobals_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes deletes") << true;
+        QTest::newRow("No keeps") << false;
+    }
+    void deletingADataTypeAsksForTheUsesOfItsGlobals()
+    {
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        c.App()->AddDataType(point);
+        TIECGlobalVariables *free = nullptr;
+        for (int g = 0; g < c.GlobalDB()->UserArea.Count() && !free; ++g)
+            if (c.GlobalDB()->UserArea.GetItem(g)->IsFree)
+                free = c.GlobalDB()->UserArea.GetItem(g);
+        QVERIFY(free);
+        TGlobalVariableProperties spot;
+        spot.Name = QStringLiteral("Spot");
+        spot.DataType = point;
+        const TIECReference *global = free->Add(spot);
+        TWatchList &watch = f.Example.Project->WatchList();
+        watch.AddTagInformed(&c, global, 1, QStringLiteral("Spot"), *f.Example.Project);
+        f.Model.ShowProject(*f.Example.Project);
+        QVERIFY(f.Node(point));
+
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(point), "Delete Data Type");
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Point is used once in the project:\r\n    Spot: Watch list, Spot\r\nConfirm to delete?"});
+        QCOMPARE(IECDataTypes().Find(QStringLiteral("Point")) == nullptr, yes);
+        QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("Spot")) == nullptr, yes);
+        QCOMPARE(f.Node(point) == nullptr, yes);
+        if (!yes)
+            f.Example.Project->DeleteDataType(point);
     }
 
     // A program's own variable deleted by its grid or with its data type:
