@@ -173,6 +173,7 @@ private slots:
     void aListedFileThatCannotBeReadStopsTheDownload_data();
     void aListedFileThatCannotBeReadStopsTheDownload();
     void uploadFromTheSimulationGivesTheProjectBack();
+    void anUploadDoesNotWriteOverTheOpenProject();
     void downloadWithSourceWhileSimulatingGoesToTheSimulator();
 
 private:
@@ -411,6 +412,34 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
     QVERIFY2(settings.contains(QString::number(Settings().simulator.tcpPort)), qPrintable(settings));
     QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
     QCOMPARE(ReadFile(target), source);
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->IsSimulating());
+}
+
+// The file of the project open in the workbench is not the upload's to
+// replace: the project's next save would write its changes into what the
+// controller held. The user is told, and the file stays as saved.
+void TestDownloadRoad::anUploadDoesNotWriteOverTheOpenProject()
+{
+    TWorkbench w;
+    const QString project = w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    QVERIFY(c->IsSimulating());
+    // Saved since the simulation started: the simulation holds an older file.
+    w.Change();
+    w.Trigger("ActionSaveAll");
+    QVERIFY(w.Project()->Saved());
+    const QByteArray saved = ReadFile(project);
+
+    w.Dialogs.Answer(TModalResult::mrYes); // should it be asked to overwrite
+    Upload(w, project);
+    QCOMPARE(ReadFile(project), saved);
+    QCOMPARE(w.Dialogs.Texts().size(), 2);
+    QVERIFY2(w.Dialogs.Texts().at(1).contains(QStringLiteral("is open")), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->FileName, project);
     w.Trigger("ActionSimulate");
     QVERIFY(!c->IsSimulating());
 }
