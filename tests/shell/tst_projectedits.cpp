@@ -280,6 +280,46 @@ private slots:
         QCOMPARE(pen.VariableName(), QStringLiteral("VELOCITY"));
     }
 
+    // A rung that names a member of a structured global, or an element of
+    // an array, uses the global: deleting its row asks first, as for a
+    // rung that names it whole.
+    void aRungThatNamesAPartOfAGlobalUsesIt_data()
+    {
+        QTest::addColumn<bool>("array");
+        QTest::addColumn<QString>("operand");
+        QTest::newRow("member of a structure") << false << "Spot.x";
+        QTest::newRow("element of an array") << true << "SPOT[2]";
+        QTest::newRow("member of an element") << true << "Spot[2].x";
+    }
+    void aRungThatNamesAPartOfAGlobalUsesIt()
+    {
+        QFETCH(bool, array);
+        QFETCH(QString, operand);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("BOOL")), 0);
+        c.App()->AddDataType(point);
+        const auto removeType = qScopeGuard([&] { f.Example.Project->DeleteDataType(point); });
+        TGlobalVariableProperties spot;
+        spot.Name = QStringLiteral("Spot");
+        spot.DataType = point;
+        if (array) {
+            spot.VarType = ivtArray;
+            spot.FirstIndex = 1;
+            spot.LastIndex = 4;
+        }
+        QVERIFY(f.Group("%MA")->Add(spot));
+        static_cast<TLadderSimpleBlock *>(f.Example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable = operand;
+        f.ShowGroup("%MA");
+        f.Dialogs().Answer(TModalResult::mrNo);
+        f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Spot"))});
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Spot is used once in the project:\r\n    Program0, rung 1\r\nConfirm to delete?"});
+        QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("Spot")));
+    }
+
     // A data type goes with the globals of its type: one that the project
     // names elsewhere makes the tree's Delete ask first, with its places;
     // No keeps the type and the global.

@@ -28,5 +28,6 @@ struct TVariableUse {
 std::vector<TVariableUse> VariableUses(const TController &controller, const QStringList &names);
 
 // The places that use a global variable of the controller, by its name or
-// its IEC address.
+// its IEC address, whole or a part of it (a member, an element): what its
+// deletion would leave naming nothing.
 std::vector<TVariableUse> GlobalVariableUses(const TController &controller, const TIECReference &variable);
