@@ -189,6 +189,45 @@ private slots:
         QCOMPARE(gone, yes);
     }
 
+    // A module goes with its I/O variables: a rung that names one of them
+    // makes the tree's Delete of the module, or of the chassis that holds
+    // it, ask first with the places; No keeps it. An unused module goes
+    // without a question.
+    void deletingAModuleAsksForTheUsesOfItsVariables_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("chassis");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("used, No keeps it") << true << false << false;
+        QTest::newRow("used, Yes deletes it") << true << false << true;
+        QTest::newRow("in a chassis, No keeps it") << true << true << false;
+        QTest::newRow("unused") << false << false << true;
+    }
+    void deletingAModuleAsksForTheUsesOfItsVariables()
+    {
+        QFETCH(bool, used);
+        QFETCH(bool, chassis);
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TDevice *module = nullptr;
+        for (int i = 0; i < f.Controller().Devices()->Count() && !module; ++i)
+            if (TDevice *d = f.Controller().Devices()->GetItem(i); d->Profile && d->Profile->Code == 301)
+                module = d;
+        QVERIFY(module && module->Parent);
+        if (used)
+            static_cast<TLadderSimpleBlock *>(f.Example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable =
+                QStringLiteral("%I1.2");
+        TDevice *deleted = chassis ? module->Parent : module;
+        const QString caption = f.Node(deleted)->Caption;
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(deleted), "Delete");
+        const QStringList asked =
+            used ? QStringList{caption + " is used once in the project:\r\n    %I1.2: Program0, rung 1\r\nConfirm to delete?"}
+                 : QStringList{};
+        QCOMPARE(f.Dialogs().Texts(), asked);
+        QCOMPARE(module->Profile == nullptr, yes);
+    }
+
     // Every kind of user of a global counts before it goes, with its place;
     // with no user left the variable goes without a question.
     void everyUserOfAGlobalCounts_data()

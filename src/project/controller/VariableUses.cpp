@@ -224,3 +224,15 @@ std::vector<TVariableUse> GlobalVariableUses(const TController &controller, cons
         names << global->IECName;
     return TUseCollector(controller, names, true).Run();
 }
+
+QStringList GlobalVariablesUsePlaces(const TController &controller, const std::vector<const TIECReference *> &variables)
+{
+    QStringList places;
+    for (const TIECReference *variable : variables) {
+        const auto *global = dynamic_cast<const TIECGlobalVariable *>(variable);
+        const QString name = variable->Name().isEmpty() && global ? global->IECName : variable->Name();
+        for (const TVariableUse &use : GlobalVariableUses(controller, *variable))
+            places << name + QStringLiteral(": ") + use.Text();
+    }
+    return places;
+}

@@ -52,16 +52,14 @@ QStringList PlacesOfGlobalsOfType(const TProject &project, const TIECDataType &t
     for (int i = 0; i < project.Controllers().Count(); ++i) {
         const TController &controller = *project.Controllers()[i];
         const TMemoryArea &area = controller.GlobalDB()->UserArea;
+        std::vector<const TIECReference *> globals;
         for (int g = 0; g < area.Count(); ++g) {
             const TIECGlobalVariables &group = *area.GetItem(g);
-            for (int v = 0; group.IsFree && v < group.Count(); ++v) {
-                const TIECReference &variable = *group.GetItem(v);
-                if (variable.DataType() != &type)
-                    continue;
-                for (const TVariableUse &use : GlobalVariableUses(controller, variable))
-                    places << variable.Name() + QStringLiteral(": ") + use.Text();
-            }
+            for (int v = 0; group.IsFree && v < group.Count(); ++v)
+                if (group.GetItem(v)->DataType() == &type)
+                    globals.push_back(group.GetItem(v));
         }
+        places << GlobalVariablesUsePlaces(controller, globals);
     }
     return places;
 }
