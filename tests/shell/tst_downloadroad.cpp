@@ -180,6 +180,9 @@ private:
     // "Upload From PLC" into that file; what its window showed of the
     // connection.
     QString Upload(TWorkbench &w, const QString &target);
+    // Simulates the open project's first controller on a free port; the
+    // controller.
+    static TController *Simulate(TWorkbench &w);
 };
 
 void TestDownloadRoad::everyListedFileReachesTheController()
@@ -334,6 +337,15 @@ void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
     }
 }
 
+TController *TestDownloadRoad::Simulate(TWorkbench &w)
+{
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    return c;
+}
+
 QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
 {
     QString settings;
@@ -397,11 +409,8 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
 {
     TWorkbench w;
     const QString project = w.OpenGoodProject();
-    TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
     QVERIFY(!c->KeepPrjInDevice());
     const QByteArray source = ReadFile(project);
     QVERIFY(!source.isEmpty());
@@ -423,11 +432,8 @@ void TestDownloadRoad::anUploadDoesNotWriteOverTheOpenProject()
 {
     TWorkbench w;
     const QString project = w.OpenGoodProject();
-    TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
     // Saved since the simulation started: the simulation holds an older file.
     w.Change();
     w.Trigger("ActionSaveAll");
@@ -451,11 +457,8 @@ void TestDownloadRoad::downloadWithSourceWhileSimulatingGoesToTheSimulator()
 {
     TWorkbench w;
     const QString project = w.OpenGoodProject();
-    TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
 
     w.Change();
     w.Dialogs.Shown.clear();

@@ -102,6 +102,16 @@ struct TEditsFixture {
         return nullptr;
     }
     TTreeNode *Node(const void *data) const { return Model.FindNode(data); }
+    // A structure "Point" of the controller's application, its one member
+    // x of that type.
+    TIECDataType *AddPoint(const char *memberType) const
+    {
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QLatin1String(memberType)), 0);
+        Controller().App()->AddDataType(point);
+        return point;
+    }
     TDevice *DeviceOfClass(int deviceClass) const
     {
         for (int i = 0; i < Controller().Devices()->Count(); ++i)
@@ -222,7 +232,8 @@ private slots:
         f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
         RunTreeMenuCommand(f.Commands, f.Model, f.Node(deleted), "Delete");
         const QStringList asked =
-            used ? QStringList{caption + " is used once in the project:\r\n    %I1.2: Program0, rung 1\r\nConfirm to delete?"}
+            used ? QStringList{caption +
+                               " is used once in the project:\r\n    %I1.2: Program0, rung 1\r\nConfirm to delete?"}
                  : QStringList{};
         QCOMPARE(f.Dialogs().Texts(), asked);
         QCOMPARE(module->Profile == nullptr, yes);
@@ -336,10 +347,7 @@ private slots:
         QFETCH(QString, operand);
         TEditsFixture f;
         TController &c = f.Controller();
-        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
-                                                 scApplication, nullptr, QString(), 0);
-        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("BOOL")), 0);
-        c.App()->AddDataType(point);
+        TIECDataType *point = f.AddPoint("BOOL");
         const auto removeType = qScopeGuard([&] { f.Example.Project->DeleteDataType(point); });
         TGlobalVariableProperties spot;
         spot.Name = QStringLiteral("Spot");
@@ -373,19 +381,12 @@ private slots:
         QFETCH(bool, yes);
         TEditsFixture f;
         TController &c = f.Controller();
-        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
-                                                 scApplication, nullptr, QString(), 0);
-        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
-        c.App()->AddDataType(point);
-        TIECGlobalVariables *free = nullptr;
-        for (int g = 0; g < c.GlobalDB()->UserArea.Count() && !free; ++g)
-            if (c.GlobalDB()->UserArea.GetItem(g)->IsFree)
-                free = c.GlobalDB()->UserArea.GetItem(g);
-        QVERIFY(free);
+        TIECDataType *point = f.AddPoint("INT");
         TGlobalVariableProperties spot;
         spot.Name = QStringLiteral("Spot");
         spot.DataType = point;
-        const TIECReference *global = free->Add(spot);
+        const TIECReference *global = f.Group("%MA")->Add(spot);
+        QVERIFY(global);
         TWatchList &watch = f.Example.Project->WatchList();
         watch.AddTagInformed(&c, global, 1, QStringLiteral("Spot"), *f.Example.Project);
         f.Model.ShowProject(*f.Example.Project);
@@ -415,10 +416,7 @@ private slots:
         QFETCH(bool, withItsType);
         TEditsFixture f;
         TController &c = f.Controller();
-        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
-                                                 scApplication, nullptr, QString(), 0);
-        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
-        c.App()->AddDataType(point);
+        TIECDataType *point = f.AddPoint("INT");
         TPOU *program = c.App()->Find(QStringLiteral("Program0"));
         TVariableDeclaration local;
         local.Name = QStringLiteral("Where");
