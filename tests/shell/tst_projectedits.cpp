@@ -32,6 +32,8 @@
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -550,6 +552,36 @@ private slots:
         else
             stored = field->Variable();
         QCOMPARE(stored, message.isEmpty() ? typed : before);
+    }
+
+    // A module keeps which preemptive tasks it works for under each task's
+    // name: renaming the task in the inspector takes those settings along,
+    // in every channel, replacing what an earlier task of the new name
+    // left, and leaves a task whose name only begins the same alone.
+    void aRenamedTaskKeepsTheModulesItIsEnabledOn()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TTask *fast = c.Tasks()->Add();
+        fast->SetName(QStringLiteral("Fast"));
+        fast->TaskType = ttPreemptive;
+        fast->TriggerType = TriggerTime;
+        fast->SetTriggerValue(QStringLiteral("10"));
+        TDevice *module = f.DeviceOfClass(3);
+        QVERIFY(module);
+        module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=true")
+                         << QStringLiteral("enableFastIO=true") << QStringLiteral("in0.enableFaster=false");
+        module->SetModified(false);
+        c.Devices()->SetModified(false);
+        TInspector inspector;
+        SetInspector(&inspector);
+        const auto unset = qScopeGuard([] { SetInspector(nullptr); });
+        inspector.SetCurrentProperty({TInspectedKind::Task, fast});
+        QVERIFY(TPageProbe(inspector, f.Dialogs()).Commit(QStringLiteral("name"), QStringLiteral("Faster")));
+        QCOMPARE(fast->Name(), QStringLiteral("Faster"));
+        QCOMPARE(module->Metadata.filter(QStringLiteral("enableFast")),
+                 (QStringList{"in0.enableFaster=true", "in2.enableFaster.count=true", "enableFastIO=true"}));
+        QVERIFY(module->Modified() || c.Devices()->Modified());
     }
 
     void deviceDroppedOnAnotherTradesPlaces()
