@@ -173,12 +173,16 @@ private slots:
     void aListedFileThatCannotBeReadStopsTheDownload_data();
     void aListedFileThatCannotBeReadStopsTheDownload();
     void uploadFromTheSimulationGivesTheProjectBack();
+    void anUploadDoesNotWriteOverTheOpenProject();
     void downloadWithSourceWhileSimulatingGoesToTheSimulator();
 
 private:
     // "Upload From PLC" into that file; what its window showed of the
     // connection.
     QString Upload(TWorkbench &w, const QString &target);
+    // Simulates the open project's first controller on a free port; the
+    // controller.
+    static TController *Simulate(TWorkbench &w);
 };
 
 void TestDownloadRoad::everyListedFileReachesTheController()
@@ -333,6 +337,15 @@ void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
     }
 }
 
+TController *TestDownloadRoad::Simulate(TWorkbench &w)
+{
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    Settings().simulator.tcpPort = FreePort();
+    w.Trigger("ActionSimulate");
+    return c;
+}
+
 QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
 {
     QString settings;
@@ -396,11 +409,8 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
 {
     TWorkbench w;
     const QString project = w.OpenGoodProject();
-    TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
     QVERIFY(!c->KeepPrjInDevice());
     const QByteArray source = ReadFile(project);
     QVERIFY(!source.isEmpty());
@@ -415,6 +425,31 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
     QVERIFY(!c->IsSimulating());
 }
 
+// The file of the project open in the workbench is not the upload's to
+// replace: the project's next save would write its changes into what the
+// controller held. The user is told, and the file stays as saved.
+void TestDownloadRoad::anUploadDoesNotWriteOverTheOpenProject()
+{
+    TWorkbench w;
+    const QString project = w.OpenGoodProject();
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
+    // Saved since the simulation started: the simulation holds an older file.
+    w.Change();
+    w.Trigger("ActionSaveAll");
+    QVERIFY(w.Project()->Saved());
+    const QByteArray saved = ReadFile(project);
+
+    w.Dialogs.Answer(TModalResult::mrYes); // should it be asked to overwrite
+    Upload(w, project);
+    QCOMPARE(ReadFile(project), saved);
+    QCOMPARE(w.Dialogs.Texts().size(), 2);
+    QVERIFY2(w.Dialogs.Texts().at(1).contains(QStringLiteral("is open")), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->FileName, project);
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->IsSimulating());
+}
+
 // While the controller simulates, "Download With Source" goes to the
 // simulator: the simulation runs on, now on an image that carries the
 // project saved for it, which an upload gives back.
@@ -422,11 +457,8 @@ void TestDownloadRoad::downloadWithSourceWhileSimulatingGoesToTheSimulator()
 {
     TWorkbench w;
     const QString project = w.OpenGoodProject();
-    TController *c = w.Project()->Controllers()[0];
-    w.SelectController(c);
-    Settings().simulator.tcpPort = FreePort();
-    w.Trigger("ActionSimulate");
-    QVERIFY(c->IsSimulating());
+    TController *c = Simulate(w);
+    QVERIFY(c && c->IsSimulating());
 
     w.Change();
     w.Dialogs.Shown.clear();

@@ -157,8 +157,12 @@ private slots:
     void aFailingSaveKeepsTheProjectOpen();
     void aSaveWithoutItsBackupSaysNothingWasSaved();
     void aCancelledOpenKeepsTheAutosaveCopy();
+    void aFileThatCannotOpenLeavesTheProjectOpen_data();
+    void aFileThatCannotOpenLeavesTheProjectOpen();
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
+    void aFileMadeAnewHoldsTheWholeProject_data();
+    void aFileMadeAnewHoldsTheWholeProject();
     void autosaveTickWritesTheCopy();
     void buildWritesTheImage();
     void plcToolsSetTheCurrentControllersInterface();
@@ -416,6 +420,47 @@ void TestMainForm::aCancelledOpenKeepsTheAutosaveCopy()
     QVERIFY(QFile::exists(damaged + QStringLiteral(".tmp")));
 }
 
+void TestMainForm::aFileThatCannotOpenLeavesTheProjectOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+    const QByteArray sample = ReadFile(QStringLiteral(K7_SOURCE_DIR "/examples/sample.qrj"));
+    QTest::newRow("no archive") << QByteArray("not a project") << QStringLiteral("corrupted");
+    QTest::newRow("cut short") << sample.left(sample.size() / 2) << QStringLiteral("corrupted");
+    QTest::newRow("no project in it") << QByteArray() << QStringLiteral("has no entry");
+}
+
+// A file that is no project at all is refused before the project open now
+// is closed: the user keeps it, unsaved changes and all, and is not asked
+// to save it first.
+void TestMainForm::aFileThatCannotOpenLeavesTheProjectOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    TWorkbench w;
+    const QString chosen = w.Documents.FilePath(QStringLiteral("chosen.qrj"));
+    if (bytes.isEmpty()) {
+        TArchive archive;
+        archive.SetFileName(chosen);
+        archive.CreateArchive();
+        archive.SaveXml("<other/>", QStringLiteral("other.xml"));
+        archive.CloseArchive();
+    } else {
+        QVERIFY(WriteFile(chosen, bytes));
+    }
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    w.Change();
+    w.Dialogs.Shown.clear();
+    w.Form->OpenArgument(chosen);
+    QVERIFY2(w.Project() && w.Project()->FileName == w.File, qPrintable(w.Said()));
+    QVERIFY(!w.Project()->Saved());
+    QVERIFY(w.Form->windowTitle().endsWith(QStringLiteral("copy.qrj")));
+    QCOMPARE(w.Dialogs.Shown.size(), size_t(1));
+    QVERIFY2(w.Dialogs.Shown[0].text.contains(said), qPrintable(w.Dialogs.Shown[0].text));
+    QVERIFY(w.Enabled("ActionSaveAll"));
+}
+
 void TestMainForm::closingAGoodProjectDeletesTheAutosaveCopy()
 {
     TWorkbench w;
@@ -453,6 +498,48 @@ void TestMainForm::saveAsKeepsTheReplacedFileUntilSaved()
     QVERIFY(w.Form->windowTitle().endsWith(QStringLiteral("other.qrj")));
     const QStringList left = QDir(w.Documents.Path()).entryList({QStringLiteral("other.qrj.*")});
     QCOMPARE(left, QStringList());
+}
+
+void TestMainForm::aFileMadeAnewHoldsTheWholeProject_data()
+{
+    QTest::addColumn<bool>("autosave");
+    QTest::newRow("save") << false;
+    QTest::newRow("autosave copy") << true;
+}
+
+// Another program moved the project's folder away while it was open: the
+// save makes the file anew, and the autosave its copy, which an open after
+// a crash takes for the file. Either holds the whole project, not only what
+// changed since it was opened.
+void TestMainForm::aFileMadeAnewHoldsTheWholeProject()
+{
+    QFETCH(bool, autosave);
+    const auto entries = [](const QString &file) {
+        TArchive archive;
+        archive.SetFileName(file);
+        archive.OpenArchive();
+        QStringList names = archive.EntryNames();
+        archive.CloseArchive();
+        names.sort();
+        return names;
+    };
+    TWorkbench w;
+    const QStringList before = entries(w.File);
+    w.Form->OpenArgument(w.File);
+    w.Change();
+    QVERIFY(QDir(QFileInfo(w.File).absolutePath()).removeRecursively());
+    const QString written = autosave ? w.File + QStringLiteral(".tmp") : w.File;
+    if (autosave) {
+        Settings().backup.enableAutoSave = true;
+        ArmAutoSaveTimer();
+        AutoSaveTimer()->Tick();
+        Settings().backup.enableAutoSave = false;
+    } else {
+        w.Trigger("ActionSaveAll");
+        QVERIFY(w.Project()->Saved());
+    }
+    QVERIFY2(QFile::exists(written), qPrintable(w.Said()));
+    QCOMPARE(entries(written), before);
 }
 
 void TestMainForm::autosaveTickWritesTheCopy()

@@ -23,6 +23,7 @@
 #include "ladder/variables/PouGridModel.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/opc/OPC.h"
@@ -31,6 +32,8 @@
 #include "model/recipes/Recipes.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
+#include "model/task/Task.h"
+#include "model/task/Tasks.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -101,6 +104,16 @@ struct TEditsFixture {
         return nullptr;
     }
     TTreeNode *Node(const void *data) const { return Model.FindNode(data); }
+    // A structure "Point" of the controller's application, its one member
+    // x of that type.
+    TIECDataType *AddPoint(const char *memberType) const
+    {
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
+                                                 scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QLatin1String(memberType)), 0);
+        Controller().App()->AddDataType(point);
+        return point;
+    }
     TDevice *DeviceOfClass(int deviceClass) const
     {
         for (int i = 0; i < Controller().Devices()->Count(); ++i)
@@ -186,6 +199,46 @@ private slots:
             gone = !c.GlobalDB()->FindVariable(QStringLiteral("Running"));
         }
         QCOMPARE(gone, yes);
+    }
+
+    // A module goes with its I/O variables: a rung that names one of them
+    // makes the tree's Delete of the module, or of the chassis that holds
+    // it, ask first with the places; No keeps it. An unused module goes
+    // without a question.
+    void deletingAModuleAsksForTheUsesOfItsVariables_data()
+    {
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<bool>("chassis");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("used, No keeps it") << true << false << false;
+        QTest::newRow("used, Yes deletes it") << true << false << true;
+        QTest::newRow("in a chassis, No keeps it") << true << true << false;
+        QTest::newRow("unused") << false << false << true;
+    }
+    void deletingAModuleAsksForTheUsesOfItsVariables()
+    {
+        QFETCH(bool, used);
+        QFETCH(bool, chassis);
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TDevice *module = nullptr;
+        for (int i = 0; i < f.Controller().Devices()->Count() && !module; ++i)
+            if (TDevice *d = f.Controller().Devices()->GetItem(i); d->Profile && d->Profile->Code == 301)
+                module = d;
+        QVERIFY(module && module->Parent);
+        if (used)
+            static_cast<TLadderSimpleBlock *>(f.Example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable =
+                QStringLiteral("%I1.2");
+        TDevice *deleted = chassis ? module->Parent : module;
+        const QString caption = f.Node(deleted)->Caption;
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(deleted), "Delete");
+        const QStringList asked =
+            used ? QStringList{caption +
+                               " is used once in the project:\r\n    %I1.2: Program0, rung 1\r\nConfirm to delete?"}
+                 : QStringList{};
+        QCOMPARE(f.Dialogs().Texts(), asked);
+        QCOMPARE(module->Profile == nullptr, yes);
     }
 
     // Every kind of user of a global counts before it goes, with its place;
@@ -279,6 +332,79 @@ private slots:
         QCOMPARE(pen.VariableName(), QStringLiteral("VELOCITY"));
     }
 
+    // A rung that names a member of a structured global, or an element of
+    // an array, uses the global: deleting its row asks first, as for a
+    // rung that names it whole.
+    void aRungThatNamesAPartOfAGlobalUsesIt_data()
+    {
+        QTest::addColumn<bool>("array");
+        QTest::addColumn<QString>("operand");
+        QTest::newRow("member of a structure") << false << "Spot.x";
+        QTest::newRow("element of an array") << true << "SPOT[2]";
+        QTest::newRow("member of an element") << true << "Spot[2].x";
+    }
+    void aRungThatNamesAPartOfAGlobalUsesIt()
+    {
+        QFETCH(bool, array);
+        QFETCH(QString, operand);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = f.AddPoint("BOOL");
+        const auto removeType = qScopeGuard([&] { f.Example.Project->DeleteDataType(point); });
+        TGlobalVariableProperties spot;
+        spot.Name = QStringLiteral("Spot");
+        spot.DataType = point;
+        if (array) {
+            spot.VarType = ivtArray;
+            spot.FirstIndex = 1;
+            spot.LastIndex = 4;
+        }
+        QVERIFY(f.Group("%MA")->Add(spot));
+        static_cast<TLadderSimpleBlock *>(f.Example.Program->Rungs.Items(0)->LadderBlocks.Items(0))->Variable = operand;
+        f.ShowGroup("%MA");
+        f.Dialogs().Answer(TModalResult::mrNo);
+        f.Grid.DeleteRows({f.Grid.FindTopRow(QStringLiteral("Spot"))});
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Spot is used once in the project:\r\n    Program0, rung 1\r\nConfirm to delete?"});
+        QVERIFY(c.GlobalDB()->FindVariable(QStringLiteral("Spot")));
+    }
+
+    // A data type goes with the globals of its type: one that the project
+    // names elsewhere makes the tree's Delete ask first, with its places;
+    // No keeps the type and the global.
+    void deletingADataTypeAsksForTheUsesOfItsGlobals_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes deletes") << true;
+        QTest::newRow("No keeps") << false;
+    }
+    void deletingADataTypeAsksForTheUsesOfItsGlobals()
+    {
+        QFETCH(bool, yes);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = f.AddPoint("INT");
+        TGlobalVariableProperties spot;
+        spot.Name = QStringLiteral("Spot");
+        spot.DataType = point;
+        const TIECReference *global = f.Group("%MA")->Add(spot);
+        QVERIFY(global);
+        TWatchList &watch = f.Example.Project->WatchList();
+        watch.AddTagInformed(&c, global, 1, QStringLiteral("Spot"), *f.Example.Project);
+        f.Model.ShowProject(*f.Example.Project);
+        QVERIFY(f.Node(point));
+
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(point), "Delete Data Type");
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Point is used once in the project:\r\n    Spot: Watch list, Spot\r\nConfirm to delete?"});
+        QCOMPARE(IECDataTypes().Find(QStringLiteral("Point")) == nullptr, yes);
+        QCOMPARE(c.GlobalDB()->FindVariable(QStringLiteral("Spot")) == nullptr, yes);
+        QCOMPARE(f.Node(point) == nullptr, yes);
+        if (!yes)
+            f.Example.Project->DeleteDataType(point);
+    }
+
     // A program's own variable deleted by its grid or with its data type:
     // the watch entry and the pen on it let go of it as for a global.
     void deletedLocalLeavesNoWatchEntryOrPenOnIt_data()
@@ -292,10 +418,7 @@ private slots:
         QFETCH(bool, withItsType);
         TEditsFixture f;
         TController &c = f.Controller();
-        TIECDataType *point = IECDataTypes().Add(QStringLiteral("Point"), dtkUserDefined, QStringLiteral("Application"),
-                                                 scApplication, nullptr, QString(), 0);
-        point->AddMember(QStringLiteral("x"), IECDataTypes().Find(QStringLiteral("INT")), 0);
-        c.App()->AddDataType(point);
+        TIECDataType *point = f.AddPoint("INT");
         TPOU *program = c.App()->Find(QStringLiteral("Program0"));
         TVariableDeclaration local;
         local.Name = QStringLiteral("Where");
@@ -429,6 +552,36 @@ private slots:
         else
             stored = field->Variable();
         QCOMPARE(stored, message.isEmpty() ? typed : before);
+    }
+
+    // A module keeps which preemptive tasks it works for under each task's
+    // name: renaming the task in the inspector takes those settings along,
+    // in every channel, replacing what an earlier task of the new name
+    // left, and leaves a task whose name only begins the same alone.
+    void aRenamedTaskKeepsTheModulesItIsEnabledOn()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TTask *fast = c.Tasks()->Add();
+        fast->SetName(QStringLiteral("Fast"));
+        fast->TaskType = ttPreemptive;
+        fast->TriggerType = TriggerTime;
+        fast->SetTriggerValue(QStringLiteral("10"));
+        TDevice *module = f.DeviceOfClass(3);
+        QVERIFY(module);
+        module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=true")
+                         << QStringLiteral("enableFastIO=true") << QStringLiteral("in0.enableFaster=false");
+        module->SetModified(false);
+        c.Devices()->SetModified(false);
+        TInspector inspector;
+        SetInspector(&inspector);
+        const auto unset = qScopeGuard([] { SetInspector(nullptr); });
+        inspector.SetCurrentProperty({TInspectedKind::Task, fast});
+        QVERIFY(TPageProbe(inspector, f.Dialogs()).Commit(QStringLiteral("name"), QStringLiteral("Faster")));
+        QCOMPARE(fast->Name(), QStringLiteral("Faster"));
+        QCOMPARE(module->Metadata.filter(QStringLiteral("enableFast")),
+                 (QStringList{"in0.enableFaster=true", "in2.enableFaster.count=true", "enableFastIO=true"}));
+        QVERIFY(module->Modified() || c.Devices()->Modified());
     }
 
     void deviceDroppedOnAnotherTradesPlaces()

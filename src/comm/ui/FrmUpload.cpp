@@ -7,6 +7,7 @@
 #include "model/services/SerialPorts.h"
 #include "model/settings/Folders.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
 
@@ -21,6 +22,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Two names of one file: by the file itself where both exist (a link or a
+// "..", a name it goes by), by the cleaned path where not.
+bool SameFile(const QFileInfo &first, const QFileInfo &second)
+{
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+} // namespace
 
 TFrmUpload::TFrmUpload(const QString &configFile, const QString &projectsFolder, QWidget *parent)
     : QDialog(parent), FConfigFile(configFile)
@@ -141,6 +155,12 @@ void TFrmUpload::UploadClick()
 {
     const QString target = Edit1->text();
     const QFileInfo file(target);
+    if (!FOpenProject.isEmpty() && SameFile(file, QFileInfo(FOpenProject))) {
+        Dialogs().ShowMessage(Format(_("The project %s is open in the workbench: choose another file, or close the "
+                                       "project before uploading over it."),
+                                     {QDir::toNativeSeparators(file.absoluteFilePath())}));
+        return;
+    }
     if (file.exists() && TranslatedMessageDlg(_("Selected file already exists. Overwrite?"),
                                               TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
         return;

@@ -35,6 +35,10 @@ public:
     // The simulator the workbench runs: uploads read it in place of
     // config.ini's connection, until the user configures one.
     void UseSimulator(const TCommInterface &simulation);
+    // The project file the workbench has open: the project's next save
+    // would write into whatever an upload left there, so no upload goes
+    // into it.
+    void KeepOpenProject(const QString &fileName) { FOpenProject = fileName; }
     QProgressBar *ProgressBar() const { return ProgressBar1; }
     QPushButton *UploadButton() const { return FUpload; }
     QPushButton *CancelButton() const { return FCancel; }
@@ -57,6 +61,7 @@ private:
     void SetIdle(bool idle);
 
     const QString FConfigFile;
+    QString FOpenProject;
     std::unique_ptr<TCommInterface> FSettings;
     std::unique_ptr<TCommInterface> FSimulation;
     QLineEdit *Edit1 = nullptr;

@@ -1,5 +1,25 @@
 #include "hardware/catalog/Metadata.h"
 
+#include <QSet>
+
+namespace {
+
+// The key with the task's "enable" + name part renamed; empty when the key
+// holds no such part.
+QString RenamedTaskKey(const QString &key, const QString &oldTask, const QString &newTask)
+{
+    QStringList parts = key.split(QLatin1Char('.'));
+    const QString setting = QStringLiteral("enable") + oldTask;
+    for (qsizetype i = 0; i < parts.size() && i < 2; ++i)
+        if (parts[i].compare(setting, Qt::CaseInsensitive) == 0) {
+            parts[i] = QStringLiteral("enable") + newTask;
+            return parts.join(QLatin1Char('.'));
+        }
+    return QString();
+}
+
+} // namespace
+
 int IndexOfName(const QStringList &lines, const QString &key)
 {
     for (int i = 0; i < lines.size(); ++i) {
@@ -41,4 +61,29 @@ bool OptionsHoldEntry(const QString &options, const QString &entry)
         if (e.trimmed().compare(entry, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool RenameTaskSettings(QStringList &lines, const QString &oldTask, const QString &newTask)
+{
+    const QString scan = QStringLiteral("Scan");
+    if (oldTask.compare(newTask, Qt::CaseInsensitive) == 0 || oldTask.compare(scan, Qt::CaseInsensitive) == 0 ||
+        newTask.compare(scan, Qt::CaseInsensitive) == 0)
+        return false;
+    QSet<QString> renamed;
+    QSet<qsizetype> moved;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : RenamedTaskKey(lines[i].left(eq), oldTask, newTask);
+        if (key.isEmpty())
+            continue;
+        lines[i] = key + lines[i].mid(eq);
+        renamed.insert(key.toCaseFolded());
+        moved.insert(i);
+    }
+    for (qsizetype i = lines.size() - 1; i >= 0 && !renamed.isEmpty(); --i) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        if (eq >= 0 && !moved.contains(i) && renamed.contains(lines[i].left(eq).toCaseFolded()))
+            lines.removeAt(i);
+    }
+    return !moved.isEmpty();
 }

@@ -27,6 +27,13 @@ int MetadataInteger(const QStringList &lines, const QString &key, int defaultVal
 // saved as "COM1.lnk05.parity" becomes "COM1.lnk05.Parity": still one line.
 void SetMetadataValue(QStringList &lines, const QString &key, const QString &value);
 
+// Renames the settings a device keeps per task, "enable" + the task's
+// name, whole or after a channel's prefix ("in2.") and before a suffix
+// (".count"), so that they follow the task to its new name; a line of the
+// new name left by an earlier task of that name gives way. Nothing moves
+// to or from the scan's own "enableScan". True when a line changed.
+bool RenameTaskSettings(QStringList &lines, const QString &oldTask, const QString &newTask);
+
 // Whether a ';'-separated option list holds the entry as a whole entry,
 // compared without regard to case ("client=oem1" in "a;CLIENT=OEM1;b").
 bool OptionsHoldEntry(const QString &options, const QString &entry);

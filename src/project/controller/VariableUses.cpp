@@ -29,10 +29,14 @@
 namespace {
 
 // Walks the controller's parts in the order of its tree and notes every
-// place whose text names one of the names.
+// place whose text names one of the names; with `parts`, also a member
+// ("name.x") or an element ("name[2]") of one.
 class TUseCollector {
 public:
-    TUseCollector(const TController &controller, const QStringList &names) : FController(controller), FNames(names) {}
+    TUseCollector(const TController &controller, const QStringList &names, bool parts)
+        : FController(controller), FNames(names), FParts(parts)
+    {
+    }
 
     std::vector<TVariableUse> Run()
     {
@@ -54,9 +58,16 @@ private:
         if (text.isEmpty())
             return false;
         for (const QString &name : FNames)
-            if (text.compare(name, Qt::CaseInsensitive) == 0)
+            if (text.compare(name, Qt::CaseInsensitive) == 0 || (FParts && NamesPartOf(text, name)))
                 return true;
         return false;
+    }
+    static bool NamesPartOf(const QString &text, const QString &name)
+    {
+        if (name.isEmpty() || text.size() <= name.size() || !text.startsWith(name, Qt::CaseInsensitive))
+            return false;
+        const QChar next = text.at(name.size());
+        return next == QLatin1Char('.') || next == QLatin1Char('[');
     }
     void Note(const QString &text, const QString &object, const QString &place, bool inProgram = false)
     {
@@ -195,6 +206,7 @@ private:
 
     const TController &FController;
     const QStringList FNames;
+    const bool FParts;
     std::vector<TVariableUse> FUses;
 };
 
@@ -202,7 +214,7 @@ private:
 
 std::vector<TVariableUse> VariableUses(const TController &controller, const QStringList &names)
 {
-    return TUseCollector(controller, names).Run();
+    return TUseCollector(controller, names, false).Run();
 }
 
 std::vector<TVariableUse> GlobalVariableUses(const TController &controller, const TIECReference &variable)
@@ -210,5 +222,17 @@ std::vector<TVariableUse> GlobalVariableUses(const TController &controller, cons
     QStringList names{variable.Name()};
     if (const auto *global = dynamic_cast<const TIECGlobalVariable *>(&variable); global && !global->IECName.isEmpty())
         names << global->IECName;
-    return VariableUses(controller, names);
+    return TUseCollector(controller, names, true).Run();
+}
+
+QStringList GlobalVariablesUsePlaces(const TController &controller, const std::vector<const TIECReference *> &variables)
+{
+    QStringList places;
+    for (const TIECReference *variable : variables) {
+        const auto *global = dynamic_cast<const TIECGlobalVariable *>(variable);
+        const QString name = variable->Name().isEmpty() && global ? global->IECName : variable->Name();
+        for (const TVariableUse &use : GlobalVariableUses(controller, *variable))
+            places << name + QStringLiteral(": ") + use.Text();
+    }
+    return places;
 }

@@ -28,5 +28,12 @@ struct TVariableUse {
 std::vector<TVariableUse> VariableUses(const TController &controller, const QStringList &names);
 
 // The places that use a global variable of the controller, by its name or
-// its IEC address.
+// its IEC address, whole or a part of it (a member, an element): what its
+// deletion would leave naming nothing.
 std::vector<TVariableUse> GlobalVariableUses(const TController &controller, const TIECReference &variable);
+
+// The places that use any of the global variables, each after the name of
+// the variable it names (its IEC address when it has no name): what
+// deleting them together with what holds them would leave naming nothing.
+QStringList GlobalVariablesUsePlaces(const TController &controller,
+                                     const std::vector<const TIECReference *> &variables);

@@ -7,6 +7,7 @@
 #include "hardware/canopen/NetRemote.h"
 #include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/catalog/DeviceProfile.h"
+#include "hardware/catalog/Metadata.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
 #include "hardware/panel/HMI.h"
@@ -360,8 +361,16 @@ void TProject::RenameTask(TController *controller, TTask *task, const QString &n
     const TTask *other = controller->Tasks()->GetTask(newName);
     CheckNewName(other && other != task, newName);
     RenameTreeNode(task, newName);
+    const QString oldName = task->Name();
     task->SetName(newName);
     task->SetModified(true);
+    // The modules know which tasks they work for by the tasks' names.
+    TDevices &devices = *controller->Devices();
+    for (int i = 0; i < devices.Count(); ++i)
+        if (RenameTaskSettings(devices[i]->Metadata, oldName, newName)) {
+            devices[i]->SetModified(true);
+            devices.SetModified(true);
+        }
     RefreshInspector();
 }
 

@@ -296,7 +296,10 @@ bool TProjectFile::SaveProject(bool force)
     const QString file = FProject.FileName;
     if (!CheckFolder(QFileInfo(file).absolutePath(), true))
         return false;
-    if (force || FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything())
+    // A file made anew (another program moved it or its folder away while
+    // the project was open) holds only what is written now: every document.
+    if (force || !QFileInfo::exists(file) || FProject.ChangedSecurity || FamilyChanged() ||
+        FProject.SaveState().SaveEverything())
         FProject.SaveState().SetSaveEverything(true);
     Marker(QStringLiteral("1"), true);
     if (FProject.SaveState().SaveEverything())
@@ -396,9 +399,12 @@ void TProjectFile::DoAutoSave()
         return;
     RemoveLitter();
     QFile::remove(copy);
-    if (QFileInfo::exists(file) && !CopyReplacing(file, copy))
+    const bool fileExists = QFileInfo::exists(file);
+    if (fileExists && !CopyReplacing(file, copy))
         return;
-    if (FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything()) {
+    // Without the file the copy is made anew, and an open after a crash
+    // takes it for the file: it holds every document.
+    if (!fileExists || FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything()) {
         FProject.SaveState().SetSaveEverything(true);
         FProject.Modified = true;
     }
@@ -594,6 +600,20 @@ void TProjectFile::OpenArchive(TArchive &archive, const std::function<void(TArch
     } catch (const K7Exception &error) {
         throw K7Exception(CorruptedProjectMessage(error.Message()));
     }
+}
+
+void TProjectFile::CheckArchive(const QString &fileName)
+{
+    TArchive archive;
+    archive.SetFileName(fileName);
+    OpenArchive(
+        archive, [](TArchive &opened) { opened.OpenArchive(); }, 0);
+    const QString entry = QLatin1String(ProjectDocument::EntryName);
+    const bool found = archive.FileExists(entry);
+    archive.CloseArchive();
+    if (!found)
+        throw K7Exception(
+            CorruptedProjectMessage(Format(_("The archive %s has no entry %s."), {Native(fileName), entry})));
 }
 
 void TProjectFile::ReadProject(TArchive &archive)

@@ -59,6 +59,12 @@ public:
     // The main window's caption for the project (the shell shows it).
     QString Caption() const;
 
+    // Raises K7Exception, with the message the open would end with, when
+    // the file is no project archive at all: not a ZIP file whose directory
+    // reads, or one without the project's document. Reads nothing else:
+    // the shell asks it before it closes the project open now.
+    static void CheckArchive(const QString &fileName);
+
     // The text of the autosave recovery question with its set-aside name.
     static QString RecoveryQuestion(const QString &setAsideName);
     // The first F + "." + four digits that does not exist.

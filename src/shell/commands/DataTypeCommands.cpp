@@ -1,10 +1,14 @@
 #include "shell/commands/DataTypeCommands.h"
 
 #include "model/app/App.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/services/CurrentController.h"
+#include "model/services/DeleteQuestion.h"
 #include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
 #include "project/controller/TaskDialog.h"
+#include "project/controller/VariableUses.h"
 #include "project/project/Project.h"
 #include "shell/commands/TreeObjectCommands.h"
 #include "shell/tree/ProjectTreeModel.h"
@@ -40,6 +44,33 @@ void AddMember(const TTreeCommand &c)
         project->RefreshVariablesOfType(type);
 }
 
+// The globals of the type go with it: each place that names one of them
+// counts, with the global's name, before the type goes.
+QStringList PlacesOfGlobalsOfType(const TProject &project, const TIECDataType &type)
+{
+    QStringList places;
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        const TController &controller = *project.Controllers()[i];
+        const TMemoryArea &area = controller.GlobalDB()->UserArea;
+        std::vector<const TIECReference *> globals;
+        for (int g = 0; g < area.Count(); ++g) {
+            const TIECGlobalVariables &group = *area.GetItem(g);
+            for (int v = 0; group.IsFree && v < group.Count(); ++v)
+                if (group.GetItem(v)->DataType() == &type)
+                    globals.push_back(group.GetItem(v));
+        }
+        places << GlobalVariablesUsePlaces(controller, globals);
+    }
+    return places;
+}
+
+void DeleteDataType(TProject &project, TIECDataType *type)
+{
+    const QStringList places = PlacesOfGlobalsOfType(project, *type);
+    if (places.isEmpty() || ConfirmDeleteUsedAt(type->Name, places))
+        project.DeleteDataType(type);
+}
+
 void NewTask(const TTreeCommand &c)
 {
     ITaskDialog *dialog = TaskDialog();
@@ -59,7 +90,7 @@ bool RunDataTypeCommand(const TTreeCommand &c)
     else if (c.Is("Add Member") && c.Node->Kind == pntDataType)
         AddMember(c);
     else if (c.Is("Delete Data Type") && c.Node->Kind == pntDataType && project)
-        project->DeleteDataType(c.Node->DataAs<TIECDataType>());
+        DeleteDataType(*project, c.Node->DataAs<TIECDataType>());
     else if (c.Is("Delete Member") && c.Node->Kind == pntDataTypeMember && project)
         project->DeleteDataTypeMember(c.Node->DataAs<TIECDataTypeMember>());
     else if (c.Is("New Task") && ParentIs(c.Node, pntControllerInstance))

@@ -1,13 +1,17 @@
 #include "shell/commands/TreeEditCommands.h"
 
 #include "hardware/canopen/NetRemote.h"
+#include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/devices/IOVariableArea.h"
 #include "hardware/panel/HMI.h"
 #include "hardware/panel/HMIScreen.h"
 #include "hardware/panel/HMIWidget.h"
 #include "ladder/pou/PouUses.h"
 #include "model/app/App.h"
 #include "model/app/SimulatorScript.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
 #include "model/services/DeleteQuestion.h"
@@ -17,6 +21,7 @@
 #include "model/task/Tasks.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
+#include "project/controller/VariableUses.h"
 #include "project/project/Project.h"
 #include "shell/commands/ControllerCommands.h"
 #include "shell/commands/MenuId.h"
@@ -88,6 +93,37 @@ bool RunTaskCommand(TProject &project, TController &controller, TTask *task, con
     return true;
 }
 
+// The I/O variables that go with the device: its own, and those of the
+// devices a chassis holds.
+std::vector<const TIECReference *> VariablesGoingWith(const TController &controller, const TDevice &device)
+{
+    std::vector<const TIECReference *> variables;
+    const auto add = [&](const TDevice &held) {
+        for (const IIOVariableSet *set : held.Variables) {
+            const TIECGlobalVariables *group =
+                set ? controller.GlobalDB()->IOArea.FindGlobalVariables(set->Id()) : nullptr;
+            for (int v = 0; group && v < group->Count(); ++v)
+                variables.push_back(group->GetItem(v));
+        }
+    };
+    add(device);
+    const TDevices &devices = *controller.Devices();
+    for (int i = 0; device.DeviceClass() == DC_CHASSIS && i < devices.Count(); ++i)
+        if (devices.GetItem(i)->Parent == &device)
+            add(*devices.GetItem(i));
+    return variables;
+}
+
+// A device whose I/O variables the project names asks first, with the
+// places; one that nothing names goes as before.
+void DeleteDevice(TProject &project, const TController &controller, const TTreeNode &node)
+{
+    auto *device = node.DataAs<TDevice>();
+    const QStringList places = GlobalVariablesUsePlaces(controller, VariablesGoingWith(controller, *device));
+    if (places.isEmpty() || ConfirmDeleteUsedAt(node.Caption, places))
+        project.DeleteDevice(device);
+}
+
 bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
 {
     if (Is(id, "Delete All Screens") && node->Kind == tnkDevice) {
@@ -97,7 +133,7 @@ bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode
     if (!Is(id, "Delete"))
         return false;
     if (node->Kind == tnkDevice)
-        project.DeleteDevice(node->DataAs<TDevice>());
+        DeleteDevice(project, controller, *node);
     else if (node->Kind == pntScreen)
         project.DeleteScreen(&controller, node->DataAs<THMIScreen>());
     else

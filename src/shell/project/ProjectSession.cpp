@@ -64,6 +64,16 @@ bool TProjectSession::OpenProject(const QString &fileName)
         Dialogs().ShowMessage(Format(_("File %s not found"), {fileName}));
         return false;
     }
+    // A file that cannot be a project leaves the one open now as it is.
+    // With an autosave copy beside it the open may still take the copy.
+    if (FProject && !QFileInfo::exists(fileName + QStringLiteral(".tmp"))) {
+        try {
+            TProjectFile::CheckArchive(fileName);
+        } catch (const K7Exception &error) {
+            Dialogs().ShowMessage(error.Message());
+            return false;
+        }
+    }
     if (!CloseProject(false))
         return false;
     FProject = std::make_unique<TProject>();

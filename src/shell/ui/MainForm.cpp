@@ -807,6 +807,8 @@ void TMainForm::UploadCommand()
     // While the workbench simulates a controller, the upload reads that
     // simulator.
     const TProject *project = FSession->Project();
+    if (project)
+        window.KeepOpenProject(project->FileName);
     for (int i = 0; project && i < project->Controllers().Count(); ++i)
         if (const TController *c = project->Controllers()[i]; c->IsSimulating() && c->CommInterfaceSimulation())
             window.UseSimulator(*c->CommInterfaceSimulation());
