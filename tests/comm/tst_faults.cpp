@@ -125,7 +125,10 @@ QByteArray UpstreamReply(QTcpSocket &upstream)
 
 enum TFault { fNone, fDrop, fDuplicate, fCorrupt, fDelay, fSegments, fEcho, fNoise, fCloseMidFrame, fLateReply };
 
-constexpr int LinkTimeout = 800;
+// Long enough that a peer answering at once is never taken for a silent
+// one on a loaded machine (a sanitizer build beside other builds stalls
+// for hundreds of milliseconds), short enough that the silent rows end soon.
+constexpr int LinkTimeout = 2000;
 
 } // namespace
 
@@ -302,7 +305,8 @@ void TestFaults::faultyLine()
     QElapsedTimer timer;
     timer.start();
     const bool ok = protocol.ReadMem(mdRAM, U(read), 0x5000, 16);
-    QVERIFY2(timer.elapsed() < LinkTimeout + 700, qPrintable(QString::number(timer.elapsed())));
+    // Ends after one wait at most, never a second.
+    QVERIFY2(timer.elapsed() < 2 * LinkTimeout, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(ok, succeeds);
     if (ok)
         QCOMPARE(read, first);
