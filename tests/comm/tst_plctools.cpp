@@ -131,6 +131,8 @@ private slots:
     void apply_data();
     void apply();
     void test();
+    void aPortOutOfRangeIsRefused_data();
+    void aPortOutOfRangeIsRefused();
     void informationAndClock();
     void dumpEqualsDataMemory();
     void dumpCancelled();
@@ -486,10 +488,13 @@ void TestPlcTools::apply_data()
                                               << "";
     QTest::newRow("TCP port not a number") << TwoPorts << 1 << "abc"
                                            << "1"
-                                           << "Host port must be between 0 and 65535";
+                                           << "Host port must be between 1 and 65535";
     QTest::newRow("TCP port too high") << TwoPorts << 1 << "65536"
                                        << "1"
-                                       << "Host port must be between 0 and 65535";
+                                       << "Host port must be between 1 and 65535";
+    QTest::newRow("TCP port 0 names no port") << TwoPorts << 1 << "0"
+                                              << "1"
+                                              << "Host port must be between 1 and 65535";
     QTest::newRow("net id not a number") << TwoPorts << 1 << "9001"
                                          << "one"
                                          << "Invalid Net Id";
@@ -535,6 +540,35 @@ void TestPlcTools::test()
     QCOMPARE(FHost.Messages, QStringList{"Failed connecting to especified comm. port"});
     cleanup();
     QVERIFY2(StartController({}), FController->Output().constData());
+    QVERIFY(Tools().Test());
+    QCOMPARE(FHost.Messages, QStringList{"PLC is connected OK!"});
+}
+
+void TestPlcTools::aPortOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("0") << "0";
+    QTest::newRow("negative") << "-9001";
+    QTest::newRow("past 65535") << "74537";
+    QTest::newRow("empty") << "";
+    QTest::newRow("not a number") << "9001a";
+}
+
+// A port the user typed that names no port is refused, with its reason,
+// before any connection: port 0 passed, and the tools went to the default
+// port, to whatever listened there. The right port typed next reaches the
+// controller.
+void TestPlcTools::aPortOutOfRangeIsRefused()
+{
+    QFETCH(QString, port);
+    QVERIFY2(StartController({}), FController->Output().constData());
+    TPlcToolsSettings settings = LocalTcp(FController->Port());
+    settings.Port = port;
+    Tools().SetSettings(settings);
+    QVERIFY(!Tools().Test());
+    QCOMPARE(FHost.Messages, QStringList{"Host port must be between 1 and 65535"});
+    FHost.Messages.clear();
+    Tools().SetSettings(LocalTcp(FController->Port()));
     QVERIFY(Tools().Test());
     QCOMPARE(FHost.Messages, QStringList{"PLC is connected OK!"});
 }

@@ -203,9 +203,11 @@ std::unique_ptr<TCommInterface> TPlcToolsSettings::Apply(QString &error) const
         line.Timeout = SerialResponseTimeout;
         result = std::move(serial);
     }
+    // Port 0 names no port: taken, it left the interface at its default
+    // port, and the tools reached whatever listened there.
     const int hostPort = Number(Port, -1);
-    if (hostPort < 0 || hostPort > 65535) {
-        error = _("Host port must be between 0 and 65535");
+    if (hostPort < 1 || hostPort > 65535) {
+        error = _("Host port must be between 1 and 65535");
         return nullptr;
     }
     if (Type == tTcp) {
