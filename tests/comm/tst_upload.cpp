@@ -190,10 +190,13 @@ void TestUpload::fromTheController_data()
     QTest::newRow("no project source") << 1 << 2500 << "PLC does not have code information for upload."
                                        << QList<qint64>{};
     QTest::newRow("larger than the user flash") << 0 << 0x400000 << "Comm. failure" << QList<qint64>{};
+    QTest::newRow("an empty project source")
+        << 0 << 0 << "PLC does not have code information for upload." << QList<qint64>{};
 }
 
 // The project source lies in user flash where the file table says; the
-// upload reads it in chunks and writes it whole, or writes nothing.
+// upload reads it in chunks and writes it whole over the project file the
+// user chose, or leaves that file as it was.
 void TestUpload::fromTheController()
 {
     QFETCH(int, status);
@@ -203,7 +206,8 @@ void TestUpload::fromTheController()
     constexpr quint32 at = 0x80000;
     QVERIFY2(StartController({{quint16(status), at, quint32(size)}, {1, 0x90000, 10}}),
              FController->Output().constData());
-    const QByteArray source = Pattern(qMin(size, 4096));
+    // The flash holds bytes where the entry points, also when it lists none.
+    const QByteArray source = Pattern(qBound(2, size, 4096));
     {
         const std::unique_ptr<TCommInterface> settings = LocalTcp(FController->Port());
         TCommLink link(*settings);
@@ -213,6 +217,8 @@ void TestUpload::fromTheController()
     }
     const QString target = FDir.filePath(QStringLiteral("uploads/") + QTest::currentDataTag() + ".qrj");
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    const QByteArray earlier("an earlier project");
+    QVERIFY(WriteFile(target, earlier));
     TRecordingHost host;
     TUpload upload(LocalTcp(FController->Port()), target, &host);
     QVERIFY(RunUpload(upload));
@@ -224,9 +230,7 @@ void TestUpload::fromTheController()
     }
     QCOMPARE(read, reads);
     QCOMPARE(upload.Success(), !reads.isEmpty());
-    QCOMPARE(QFileInfo::exists(target), !reads.isEmpty());
-    if (!reads.isEmpty())
-        QCOMPARE(ReadFile(target), source.left(size));
+    QCOMPARE(ReadFile(target), reads.isEmpty() ? earlier : source.left(size));
 }
 
 // Cancelled after its first chunk, the upload stops without a message and

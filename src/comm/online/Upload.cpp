@@ -27,7 +27,9 @@ bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
     const auto entry = std::find_if(files.begin(), files.end(), [](const TRemoteFileDescriptor &file) {
         return file.status == ProjectSourceStatus;
     });
-    if (entry == files.end()) {
+    // An entry of no bytes holds no project: saved, it emptied the file the
+    // user chose to overwrite.
+    if (entry == files.end() || entry->dataSize == 0) {
         failure = _("PLC does not have code information for upload.");
         return false;
     }
