@@ -20,6 +20,7 @@
 #include "support/SampleProject.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
+#include "support/TcpProxy.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -134,6 +135,8 @@ private slots:
     void aPortOutOfRangeIsRefused_data();
     void aPortOutOfRangeIsRefused();
     void informationAndClock();
+    void informationCutShort_data();
+    void informationCutShort();
     void dumpEqualsDataMemory();
     void dumpCancelled();
     void dumpControllerKilled();
@@ -594,6 +597,35 @@ void TestPlcTools::informationAndClock()
     QVERIFY(Tools().ReadDateTime(read));
     QVERIFY2(read >= now.addSecs(-1) && read <= now.addSecs(10), qPrintable(read.toString(Qt::ISODate)));
     QCOMPARE(FHost.Messages, QStringList{"Date/Time set OK."});
+}
+
+void TestPlcTools::informationCutShort_data()
+{
+    QTest::addColumn<int>("replies");
+    // The connection and the information read take one reply each.
+    QTest::newRow("before the file table") << 2;
+    QTest::newRow("inside the file table") << 4;
+    QTest::newRow("inside its first entry") << 6;
+}
+
+// A link dropped while the controller's file table is read fails the
+// information with its message: the part read was shown as the whole table.
+void TestPlcTools::informationCutShort()
+{
+    QFETCH(int, replies);
+    QVERIFY2(StartController({QStringLiteral("-f"), FBuiltImage}), FController->Output().constData());
+    TPlcInformation information;
+    QVERIFY(Tools().ReadInformation(information));
+    QVERIFY(!information.Files.empty());
+    TTcpProxy proxy(QStringLiteral("127.0.0.1"), FController->Port());
+    proxy.RepliesBeforeDrop = replies;
+    QVERIFY(proxy.Start() > 0);
+    Tools().SetSettings(LocalTcp(proxy.Port()));
+    QVERIFY(!Tools().ReadInformation(information));
+    QCOMPARE(proxy.RepliesBeforeDrop.load(), 0);
+    QCOMPARE(FHost.Messages, QStringList{"Failed to read PLC information"});
+    QVERIFY(information.Files.empty());
+    QVERIFY(information.ProjectName.isEmpty());
 }
 
 void TestPlcTools::dumpEqualsDataMemory()

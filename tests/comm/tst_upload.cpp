@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
+#include "support/TcpProxy.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -85,6 +86,8 @@ private slots:
     void fromTheController_data();
     void fromTheController();
     void cancelLeavesNoFile();
+    void fileTableCutShort_data();
+    void fileTableCutShort();
     void controllerAbsent();
     void controllerKilledMidway();
     void window();
@@ -249,6 +252,36 @@ void TestUpload::cancelLeavesNoFile()
     QVERIFY(!host.Progress.isEmpty());
     QVERIFY(host.Progress.last().first < 0x200000);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void TestUpload::fileTableCutShort_data()
+{
+    QTest::addColumn<int>("replies");
+    QTest::newRow("before the table's address") << 1;
+    QTest::newRow("before the count of entries") << 3;
+    QTest::newRow("inside the project source's entry") << 5;
+}
+
+// A link dropped while the file table is read is a failure of the link,
+// said as such: it read as a controller without a project source, and the
+// project file the user chose stays as it was.
+void TestUpload::fileTableCutShort()
+{
+    QFETCH(int, replies);
+    QVERIFY2(StartController({{0, 0x80000, 2500}}), FController->Output().constData());
+    TTcpProxy proxy(QStringLiteral("127.0.0.1"), FController->Port());
+    proxy.RepliesBeforeDrop = replies;
+    QVERIFY(proxy.Start() > 0);
+    const QString target = FDir.filePath(QStringLiteral("cut.qrj"));
+    QVERIFY(WriteFile(target, "an earlier project"));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(proxy.Port()), target, &host);
+    QVERIFY(RunUpload(upload));
+    QVERIFY(!upload.Success());
+    QCOMPARE(proxy.RepliesBeforeDrop.load(), 0);
+    QCOMPARE(host.Messages, QStringList{"Comm. failure"});
+    QVERIFY(host.Progress.isEmpty());
+    QCOMPARE(ReadFile(target), QByteArray("an earlier project"));
 }
 
 void TestUpload::controllerAbsent()
