@@ -123,6 +123,8 @@ private slots:
     void aRefusedHostSaysWhy();
     void aPortNobodyListensOnSaysWhy_data();
     void aPortNobodyListensOnSaysWhy();
+    void aShortenedAddressIsRefused_data();
+    void aShortenedAddressIsRefused();
     void loadSettings_data();
     void loadSettings();
     void setAllDefaults();
@@ -310,6 +312,44 @@ void TestPlcTools::aPortNobodyListensOnSaysWhy()
     QVERIFY(!port.Open());
     QCOMPARE(port.StringError, QStringLiteral("Connection refused"));
     QVERIFY(!port.IsActive());
+}
+
+void TestPlcTools::aShortenedAddressIsRefused_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("two numbers") << "127.1";
+    QTest::newRow("three numbers") << "127.0.1";
+    QTest::newRow("one number") << "2130706433";
+    QTest::newRow("octal") << "0177.0.0.1";
+    QTest::newRow("hexadecimal") << "0x7f.0.0.1";
+    QTest::newRow("a word after a space") << "127.0.0.1 x";
+}
+
+// The system's resolver reads a shortened or octal address as a whole one
+// ("10.1" is 10.0.0.1, "0300.0250.1.1" is 192.168.1.1), so such a text
+// reached an address the user never typed. It is refused, by the tools
+// before they connect and by the port itself for settings read from a file.
+// Each case stands for 127.0.0.1, where a controller listens, so that the
+// refusal is the port's and not the tests' own loopback rule.
+void TestPlcTools::aShortenedAddressIsRefused()
+{
+    QFETCH(QString, host);
+    QVERIFY2(StartController({}), FController->Output().constData());
+    TTcpMaster::RestrictToLoopback(false);
+    const auto restricted = qScopeGuard([] { TTcpMaster::RestrictToLoopback(true); });
+    TTcpMaster port;
+    port.HostIP = host;
+    port.SetHostPort(FController->Port());
+    QVERIFY(!port.Open());
+    QCOMPARE(port.StringError,
+             host + QStringLiteral(" is not a whole address: four numbers from 0 to 255 separated by dots."));
+    TPlcToolsSettings settings = LocalTcp(FController->Port());
+    settings.Ip = host;
+    Tools().SetSettings(settings);
+    QVERIFY(!Tools().Test());
+    QCOMPARE(FHost.Messages,
+             QStringList{"Invalid IP address " + host +
+                         ": type four numbers from 0 to 255 separated by dots, or a host name."});
 }
 
 void TestPlcTools::loadSettings_data()
