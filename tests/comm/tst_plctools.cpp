@@ -20,6 +20,7 @@
 #include "support/SampleProject.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
+#include "support/TcpProxy.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -122,6 +123,8 @@ private slots:
     void aRefusedHostSaysWhy();
     void aPortNobodyListensOnSaysWhy_data();
     void aPortNobodyListensOnSaysWhy();
+    void aShortenedAddressIsRefused_data();
+    void aShortenedAddressIsRefused();
     void loadSettings_data();
     void loadSettings();
     void setAllDefaults();
@@ -131,7 +134,11 @@ private slots:
     void apply_data();
     void apply();
     void test();
+    void aPortOutOfRangeIsRefused_data();
+    void aPortOutOfRangeIsRefused();
     void informationAndClock();
+    void informationCutShort_data();
+    void informationCutShort();
     void dumpEqualsDataMemory();
     void dumpCancelled();
     void dumpControllerKilled();
@@ -305,6 +312,44 @@ void TestPlcTools::aPortNobodyListensOnSaysWhy()
     QVERIFY(!port.Open());
     QCOMPARE(port.StringError, QStringLiteral("Connection refused"));
     QVERIFY(!port.IsActive());
+}
+
+void TestPlcTools::aShortenedAddressIsRefused_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("two numbers") << "127.1";
+    QTest::newRow("three numbers") << "127.0.1";
+    QTest::newRow("one number") << "2130706433";
+    QTest::newRow("octal") << "0177.0.0.1";
+    QTest::newRow("hexadecimal") << "0x7f.0.0.1";
+    QTest::newRow("a word after a space") << "127.0.0.1 x";
+}
+
+// The system's resolver reads a shortened or octal address as a whole one
+// ("10.1" is 10.0.0.1, "0300.0250.1.1" is 192.168.1.1), so such a text
+// reached an address the user never typed. It is refused, by the tools
+// before they connect and by the port itself for settings read from a file.
+// Each case stands for 127.0.0.1, where a controller listens, so that the
+// refusal is the port's and not the tests' own loopback rule.
+void TestPlcTools::aShortenedAddressIsRefused()
+{
+    QFETCH(QString, host);
+    QVERIFY2(StartController({}), FController->Output().constData());
+    TTcpMaster::RestrictToLoopback(false);
+    const auto restricted = qScopeGuard([] { TTcpMaster::RestrictToLoopback(true); });
+    TTcpMaster port;
+    port.HostIP = host;
+    port.SetHostPort(FController->Port());
+    QVERIFY(!port.Open());
+    QCOMPARE(port.StringError,
+             host + QStringLiteral(" is not a whole address: four numbers from 0 to 255 separated by dots."));
+    TPlcToolsSettings settings = LocalTcp(FController->Port());
+    settings.Ip = host;
+    Tools().SetSettings(settings);
+    QVERIFY(!Tools().Test());
+    QCOMPARE(FHost.Messages,
+             QStringList{"Invalid IP address " + host +
+                         ": type four numbers from 0 to 255 separated by dots, or a host name."});
 }
 
 void TestPlcTools::loadSettings_data()
@@ -486,10 +531,13 @@ void TestPlcTools::apply_data()
                                               << "";
     QTest::newRow("TCP port not a number") << TwoPorts << 1 << "abc"
                                            << "1"
-                                           << "Host port must be between 0 and 65535";
+                                           << "Host port must be between 1 and 65535";
     QTest::newRow("TCP port too high") << TwoPorts << 1 << "65536"
                                        << "1"
-                                       << "Host port must be between 0 and 65535";
+                                       << "Host port must be between 1 and 65535";
+    QTest::newRow("TCP port 0 names no port") << TwoPorts << 1 << "0"
+                                              << "1"
+                                              << "Host port must be between 1 and 65535";
     QTest::newRow("net id not a number") << TwoPorts << 1 << "9001"
                                          << "one"
                                          << "Invalid Net Id";
@@ -539,6 +587,35 @@ void TestPlcTools::test()
     QCOMPARE(FHost.Messages, QStringList{"PLC is connected OK!"});
 }
 
+void TestPlcTools::aPortOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("0") << "0";
+    QTest::newRow("negative") << "-9001";
+    QTest::newRow("past 65535") << "74537";
+    QTest::newRow("empty") << "";
+    QTest::newRow("not a number") << "9001a";
+}
+
+// A port the user typed that names no port is refused, with its reason,
+// before any connection: port 0 passed, and the tools went to the default
+// port, to whatever listened there. The right port typed next reaches the
+// controller.
+void TestPlcTools::aPortOutOfRangeIsRefused()
+{
+    QFETCH(QString, port);
+    QVERIFY2(StartController({}), FController->Output().constData());
+    TPlcToolsSettings settings = LocalTcp(FController->Port());
+    settings.Port = port;
+    Tools().SetSettings(settings);
+    QVERIFY(!Tools().Test());
+    QCOMPARE(FHost.Messages, QStringList{"Host port must be between 1 and 65535"});
+    FHost.Messages.clear();
+    Tools().SetSettings(LocalTcp(FController->Port()));
+    QVERIFY(Tools().Test());
+    QCOMPARE(FHost.Messages, QStringList{"PLC is connected OK!"});
+}
+
 void TestPlcTools::informationAndClock()
 {
     QVERIFY2(StartController({QStringLiteral("-f"), FBuiltImage}), FController->Output().constData());
@@ -560,6 +637,35 @@ void TestPlcTools::informationAndClock()
     QVERIFY(Tools().ReadDateTime(read));
     QVERIFY2(read >= now.addSecs(-1) && read <= now.addSecs(10), qPrintable(read.toString(Qt::ISODate)));
     QCOMPARE(FHost.Messages, QStringList{"Date/Time set OK."});
+}
+
+void TestPlcTools::informationCutShort_data()
+{
+    QTest::addColumn<int>("replies");
+    // The connection and the information read take one reply each.
+    QTest::newRow("before the file table") << 2;
+    QTest::newRow("inside the file table") << 4;
+    QTest::newRow("inside its first entry") << 6;
+}
+
+// A link dropped while the controller's file table is read fails the
+// information with its message: the part read was shown as the whole table.
+void TestPlcTools::informationCutShort()
+{
+    QFETCH(int, replies);
+    QVERIFY2(StartController({QStringLiteral("-f"), FBuiltImage}), FController->Output().constData());
+    TPlcInformation information;
+    QVERIFY(Tools().ReadInformation(information));
+    QVERIFY(!information.Files.empty());
+    TTcpProxy proxy(QStringLiteral("127.0.0.1"), FController->Port());
+    proxy.RepliesBeforeDrop = replies;
+    QVERIFY(proxy.Start() > 0);
+    Tools().SetSettings(LocalTcp(proxy.Port()));
+    QVERIFY(!Tools().ReadInformation(information));
+    QCOMPARE(proxy.RepliesBeforeDrop.load(), 0);
+    QCOMPARE(FHost.Messages, QStringList{"Failed to read PLC information"});
+    QVERIFY(information.Files.empty());
+    QVERIFY(information.ProjectName.isEmpty());
 }
 
 void TestPlcTools::dumpEqualsDataMemory()

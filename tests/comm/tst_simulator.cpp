@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -280,6 +281,7 @@ private Q_SLOTS:
     void ramRoundTrip();
     void userFlash_data();
     void userFlash();
+    void theLongestTimeout();
     void dateAndTime();
     void controllerFirmware();
     void slaveConfiguration();
@@ -455,6 +457,22 @@ void TestSimulator::userFlash()
     QByteArray back(size, 0);
     QVERIFY(P().ReadMem(mdUserFlash, U(back), 0x100000, size));
     QVERIFY(back == data);
+}
+
+// The longest time-out the controller's page takes (any positive number)
+// leaves room for the time a flash command is given on top of it: the sum
+// overflowed into a negative time-out, under which every flash write
+// failed at once.
+void TestSimulator::theLongestTimeout()
+{
+    const int saved = FLink->Port().Timeout();
+    const auto restore = qScopeGuard([this, saved] { FLink->Port().SetTimeout(saved); });
+    FLink->Port().SetTimeout(std::numeric_limits<int>::max());
+    const QByteArray data = Random(600, 9);
+    QVERIFY2(P().WriteMem(mdUserFlash, U(data), 0x180000, data.size()), qPrintable(P().LastError()));
+    QByteArray back(data.size(), 0);
+    QVERIFY(P().ReadMem(mdUserFlash, U(back), 0x180000, back.size()));
+    QCOMPARE(back, data);
 }
 
 // The file table the build wrote, read back from system memory.

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "support/Simulator.h"
 #include "support/SupervisionSupport.h"
+#include "support/TcpProxy.h"
 #include "support/TestImage.h"
 #include "support/TestSupport.h"
 
@@ -85,6 +86,8 @@ private slots:
     void fromTheController_data();
     void fromTheController();
     void cancelLeavesNoFile();
+    void fileTableCutShort_data();
+    void fileTableCutShort();
     void controllerAbsent();
     void controllerKilledMidway();
     void window();
@@ -190,10 +193,13 @@ void TestUpload::fromTheController_data()
     QTest::newRow("no project source") << 1 << 2500 << "PLC does not have code information for upload."
                                        << QList<qint64>{};
     QTest::newRow("larger than the user flash") << 0 << 0x400000 << "Comm. failure" << QList<qint64>{};
+    QTest::newRow("an empty project source")
+        << 0 << 0 << "PLC does not have code information for upload." << QList<qint64>{};
 }
 
 // The project source lies in user flash where the file table says; the
-// upload reads it in chunks and writes it whole, or writes nothing.
+// upload reads it in chunks and writes it whole over the project file the
+// user chose, or leaves that file as it was.
 void TestUpload::fromTheController()
 {
     QFETCH(int, status);
@@ -203,7 +209,8 @@ void TestUpload::fromTheController()
     constexpr quint32 at = 0x80000;
     QVERIFY2(StartController({{quint16(status), at, quint32(size)}, {1, 0x90000, 10}}),
              FController->Output().constData());
-    const QByteArray source = Pattern(qMin(size, 4096));
+    // The flash holds bytes where the entry points, also when it lists none.
+    const QByteArray source = Pattern(qBound(2, size, 4096));
     {
         const std::unique_ptr<TCommInterface> settings = LocalTcp(FController->Port());
         TCommLink link(*settings);
@@ -213,6 +220,8 @@ void TestUpload::fromTheController()
     }
     const QString target = FDir.filePath(QStringLiteral("uploads/") + QTest::currentDataTag() + ".qrj");
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    const QByteArray earlier("an earlier project");
+    QVERIFY(WriteFile(target, earlier));
     TRecordingHost host;
     TUpload upload(LocalTcp(FController->Port()), target, &host);
     QVERIFY(RunUpload(upload));
@@ -224,9 +233,7 @@ void TestUpload::fromTheController()
     }
     QCOMPARE(read, reads);
     QCOMPARE(upload.Success(), !reads.isEmpty());
-    QCOMPARE(QFileInfo::exists(target), !reads.isEmpty());
-    if (!reads.isEmpty())
-        QCOMPARE(ReadFile(target), source.left(size));
+    QCOMPARE(ReadFile(target), reads.isEmpty() ? earlier : source.left(size));
 }
 
 // Cancelled after its first chunk, the upload stops without a message and
@@ -245,6 +252,36 @@ void TestUpload::cancelLeavesNoFile()
     QVERIFY(!host.Progress.isEmpty());
     QVERIFY(host.Progress.last().first < 0x200000);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void TestUpload::fileTableCutShort_data()
+{
+    QTest::addColumn<int>("replies");
+    QTest::newRow("before the table's address") << 1;
+    QTest::newRow("before the count of entries") << 3;
+    QTest::newRow("inside the project source's entry") << 5;
+}
+
+// A link dropped while the file table is read is a failure of the link,
+// said as such: it read as a controller without a project source, and the
+// project file the user chose stays as it was.
+void TestUpload::fileTableCutShort()
+{
+    QFETCH(int, replies);
+    QVERIFY2(StartController({{0, 0x80000, 2500}}), FController->Output().constData());
+    TTcpProxy proxy(QStringLiteral("127.0.0.1"), FController->Port());
+    proxy.RepliesBeforeDrop = replies;
+    QVERIFY(proxy.Start() > 0);
+    const QString target = FDir.filePath(QStringLiteral("cut.qrj"));
+    QVERIFY(WriteFile(target, "an earlier project"));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(proxy.Port()), target, &host);
+    QVERIFY(RunUpload(upload));
+    QVERIFY(!upload.Success());
+    QCOMPARE(proxy.RepliesBeforeDrop.load(), 0);
+    QCOMPARE(host.Messages, QStringList{"Comm. failure"});
+    QVERIFY(host.Progress.isEmpty());
+    QCOMPARE(ReadFile(target), QByteArray("an earlier project"));
 }
 
 void TestUpload::controllerAbsent()

@@ -38,6 +38,27 @@ qint64 Shuttle(QTcpSocket &from, QTcpSocket &to, bool silent)
     return bytes.size();
 }
 
+// Moves what `from` holds to `to` up to the end of the `replies`-th frame
+// when `replies` is not negative, counting it down; true when that end was
+// reached.
+bool ShuttleReplies(QTcpSocket &from, QTcpSocket &to, std::atomic<int> &replies)
+{
+    if (replies < 0) {
+        Shuttle(from, to, false);
+        return false;
+    }
+    QByteArray bytes = from.readAll();
+    qsizetype end = 0;
+    for (; end < bytes.size() && replies > 0; ++end)
+        if (quint8(bytes[end]) == 0x5D)
+            --replies;
+    if (replies == 0)
+        bytes.truncate(end);
+    to.write(bytes);
+    to.flush();
+    return replies == 0;
+}
+
 } // namespace
 
 void TTcpProxy::run()
@@ -47,10 +68,15 @@ void TTcpProxy::run()
         FPort = server.serverPort();
     FReady.release();
     std::unique_ptr<QTcpSocket> client, upstream;
+    bool dropped = false;
     while (!FStop && FPort) {
         if (server.waitForNewConnection(client ? 0 : 20)) {
             client.reset(server.nextPendingConnection());
             client->setParent(nullptr);
+            if (dropped) {
+                client.reset();
+                continue;
+            }
             upstream = std::make_unique<QTcpSocket>();
             upstream->connectToHost(QHostAddress::LocalHost, quint16(FTargetPort));
             if (!upstream->waitForConnected(3000))
@@ -67,7 +93,14 @@ void TTcpProxy::run()
         client->waitForReadyRead(2);
         FForwarded += Shuttle(*client, *upstream, Silent);
         upstream->waitForReadyRead(2);
-        Shuttle(*upstream, *client, Silent);
+        if (Silent) {
+            Shuttle(*upstream, *client, true);
+        } else if (ShuttleReplies(*upstream, *client, RepliesBeforeDrop)) {
+            client->waitForBytesWritten(1000);
+            client.reset();
+            upstream.reset();
+            dropped = true;
+        }
     }
 }
 

@@ -24,6 +24,10 @@ public:
     qint64 Forwarded() const { return FForwarded; }
 
     std::atomic<bool> Silent{false};
+    // When not negative: the replies the controller gets through (each
+    // counted at its closing 0x5D) before the proxy drops the link and
+    // takes no client again, as a cable pulled after them would.
+    std::atomic<int> RepliesBeforeDrop{-1};
 
 protected:
     void run() override;

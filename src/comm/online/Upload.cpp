@@ -23,11 +23,20 @@ bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
                        const std::function<bool(qint64 read, qint64 total)> &chunkRead)
 {
     source.clear();
-    const std::vector<TRemoteFileDescriptor> files = protocol.ReadFileSystem();
+    bool whole = false;
+    const std::vector<TRemoteFileDescriptor> files = protocol.ReadFileSystem(&whole);
+    // A table cut short may have lost the entry: that is the link's failure,
+    // not a controller without a source.
+    if (!whole) {
+        failure = _("Comm. failure");
+        return false;
+    }
     const auto entry = std::find_if(files.begin(), files.end(), [](const TRemoteFileDescriptor &file) {
         return file.status == ProjectSourceStatus;
     });
-    if (entry == files.end()) {
+    // An entry of no bytes holds no project: saved, it emptied the file the
+    // user chose to overwrite.
+    if (entry == files.end() || entry->dataSize == 0) {
         failure = _("PLC does not have code information for upload.");
         return false;
     }

@@ -14,9 +14,10 @@ class TLnk05pp;
 // Reads the project source a controller keeps (the first entry of its file
 // table with status 0) over a loaded protocol, ChunkSize bytes a request.
 // `chunkRead` hears of each chunk and returns false to stop there. False
-// with `failure` set when the controller has none or a read failed (an
-// entry that does not lie inside user flash is a failed read); false with
-// `failure` empty when stopped.
+// with `failure` set when the controller has none (an entry of no bytes is
+// none) or a read failed (of the file table too; an entry that does not lie
+// inside user flash is a failed read); false with `failure` empty when
+// stopped.
 bool ReadProjectSource(TLnk05pp &protocol, QByteArray &source, QString &failure,
                        const std::function<bool(qint64 read, qint64 total)> &chunkRead);
 

@@ -177,6 +177,13 @@ bool TTcpMaster::MayConnectTo(const QString &host)
     return !LoopbackOnly || IsLoopbackHost(host);
 }
 
+bool TTcpMaster::IsMalformedAddress(const QString &host)
+{
+    const QByteArray text = host.trimmed().toLatin1();
+    in_addr v4{};
+    return ::inet_aton(text.constData(), &v4) != 0 && ::inet_pton(AF_INET, text.constData(), &v4) != 1;
+}
+
 bool TTcpMaster::IsActive() const
 {
     return FDescriptor >= 0;
@@ -193,6 +200,11 @@ bool TTcpMaster::Connect()
 {
     Drop();
     FStale = false;
+    if (IsMalformedAddress(HostIP)) {
+        StringError = QStringLiteral("%1 is not a whole address: four numbers from 0 to 255 separated by dots.")
+                          .arg(HostIP.trimmed());
+        return false;
+    }
     if (!MayConnectTo(HostIP)) {
         StringError =
             QStringLiteral("%1 is not a loopback address: this process connects to loopback only.").arg(HostIP);

@@ -29,6 +29,11 @@ public:
     static void RestrictToLoopback(bool restricted);
     // Whether this process may open a connection to `host` at all.
     static bool MayConnectTo(const QString &host);
+    // A text the system's resolver reads as an IPv4 address although it is
+    // not four decimal numbers: "10.1", "0300.0250.1.1", "3232235777",
+    // "0x7f.1", or an address followed by a word. It stands for an address
+    // the user did not type, and no connection is made to it.
+    static bool IsMalformedAddress(const QString &host);
 
     bool Open() override;
     bool Close() override;

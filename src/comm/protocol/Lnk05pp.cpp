@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -175,7 +176,10 @@ bool TLnk05pp::Exchange(const TRequest &request)
     FLastError = QStringLiteral("Communication failed");
     LengthRx = 0;
     TTimeoutGuard guard(*FCommPort);
-    FCommPort->SetTimeout(guard.Saved() + request.addedTime);
+    // Any positive time-out is the user's to choose; the added time must not
+    // carry the longest past what an int holds, into a negative time-out.
+    FCommPort->SetTimeout(
+        int(qMin<qint64>(std::numeric_limits<int>::max(), qint64(guard.Saved()) + request.addedTime)));
     bool ok = SendRequest(request);
     if (ok)
         ok = ReadReply(request);

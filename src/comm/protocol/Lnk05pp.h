@@ -75,7 +75,9 @@ public:
                             ITransferProgress *progress = nullptr);
     bool WriteFirmware(const QString &version, const QString &date, QIODevice &stream, quint32 size, quint32 crc,
                        ITransferProgress *progress = nullptr);
-    std::vector<TRemoteFileDescriptor> ReadFileSystem();
+    // The controller's file table; `whole` (when given) tells whether every
+    // read succeeded, since a failed read ends the list where it stands.
+    std::vector<TRemoteFileDescriptor> ReadFileSystem(bool *whole = nullptr);
 
     quint32 GetAbsoluteAddress(TMemoryDevice memoryDevice, quint32 address) const;
 

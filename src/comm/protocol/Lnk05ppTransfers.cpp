@@ -257,28 +257,37 @@ bool TLnk05pp::WriteFirmware(const QString &version, const QString &date, QIODev
     return WriteDirectToFlash(word, FirmwareCrcWord, 4);
 }
 
-std::vector<TRemoteFileDescriptor> TLnk05pp::ReadFileSystem()
+std::vector<TRemoteFileDescriptor> TLnk05pp::ReadFileSystem(bool *whole)
 {
+    // A table that is not there (no pointer of its kind, another version)
+    // is an empty one; a read that fails is not.
+    bool unasked = true;
+    bool &complete = whole ? *whole : unasked;
+    complete = true;
+    auto read = [this, &complete](quint8 *word, quint32 address, int size) {
+        complete = ReadMem(mdSDRAM, word, address, size);
+        return complete;
+    };
     std::vector<TRemoteFileDescriptor> list;
     quint8 word[4];
-    if (!ReadMem(mdSDRAM, word, MemoryMap::FileTablePointer, 4))
+    if (!read(word, MemoryMap::FileTablePointer, 4))
         return list;
     const quint32 table = LittleEndian32(word);
-    if (table % 4 != 0 || !ReadMem(mdSDRAM, word, table + 6, 2) || LittleEndian16(word) != 1)
+    if (table % 4 != 0 || !read(word, table + 6, 2) || LittleEndian16(word) != 1)
         return list;
-    if (!ReadMem(mdSDRAM, word, table + 8, 2))
+    if (!read(word, table + 8, 2))
         return list;
     const int count = qMin(int(LittleEndian16(word)), 4);
     for (int i = 0; i < count; ++i) {
         const quint32 entry = table + 12 + 20 * quint32(i);
         TRemoteFileDescriptor descriptor;
-        if (!ReadMem(mdSDRAM, word, entry, 2))
+        if (!read(word, entry, 2))
             return list;
         descriptor.status = LittleEndian16(word);
-        if (!ReadMem(mdSDRAM, word, entry + 4, 4))
+        if (!read(word, entry + 4, 4))
             return list;
         descriptor.dataAddress = LittleEndian32(word);
-        if (!ReadMem(mdSDRAM, word, entry + 8, 4))
+        if (!read(word, entry + 8, 4))
             return list;
         descriptor.dataSize = LittleEndian32(word);
         list.push_back(descriptor);

@@ -114,7 +114,14 @@ bool TPlcTools::ReadInformation(TPlcInformation &information)
     information.ProjectName = protocol.ProjectName;
     information.ProjectChecksum = protocol.ProjectChecksum;
     information.SiliconVersion = protocol.SiliconVersion;
-    information.Files = protocol.ReadFileSystem();
+    bool whole = false;
+    information.Files = protocol.ReadFileSystem(&whole);
+    // Part of the table would read as the whole of it.
+    if (!whole) {
+        information = TPlcInformation();
+        FHost.ShowMessage(_("Failed to read PLC information"));
+        return false;
+    }
     return true;
 }
 

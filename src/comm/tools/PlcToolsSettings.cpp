@@ -2,6 +2,8 @@
 
 #include "comm/interface/CommSerial.h"
 #include "comm/interface/CommTcp.h"
+#include "comm/ports/TcpMaster.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -203,9 +205,16 @@ std::unique_ptr<TCommInterface> TPlcToolsSettings::Apply(QString &error) const
         line.Timeout = SerialResponseTimeout;
         result = std::move(serial);
     }
+    // Port 0 names no port: taken, it left the interface at its default
+    // port, and the tools reached whatever listened there.
     const int hostPort = Number(Port, -1);
-    if (hostPort < 0 || hostPort > 65535) {
-        error = _("Host port must be between 0 and 65535");
+    if (hostPort < 1 || hostPort > 65535) {
+        error = _("Host port must be between 1 and 65535");
+        return nullptr;
+    }
+    if (Type == tTcp && TTcpMaster::IsMalformedAddress(Ip)) {
+        error = Format(_("Invalid IP address %s: type four numbers from 0 to 255 separated by dots, or a host name."),
+                       {Ip.trimmed()});
         return nullptr;
     }
     if (Type == tTcp) {
