@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 class TAvailableBlock;
+struct TILLineNote;
 class TTokenList;
 class TController;
 class TIECReference;
@@ -82,6 +83,16 @@ private:
         stError
     };
 
+    // Where the assembly of a text stands.
+    struct TAssembly {
+        QByteArray &Code;
+        TLinkList &Links;
+        TState State = stOperator;
+        TILOperator Op = iloLd;
+        int LineCounter = 1;
+        bool Result = true;
+    };
+
     bool GenerateIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
     bool AssembleIL(TPOULadder *pou);
     // Reports an error; during the assembly it points at the element of
@@ -90,6 +101,14 @@ private:
     void Log(const QString &msg, TCompileErrorSeverity severity, int line, TRungPlace place = {}) const;
     // The element of the line being assembled, at `FPin`.
     TRungPlace AssembledPlace() const;
+    // Reports an error of the assembly, which passes over the words up to
+    // the next END_LINE.
+    void Fail(TAssembly &a, const QString &msg);
+    // Assembles the line whose words its note gives; false when the line
+    // must be read word by word in the state the assembly is in.
+    bool AssembleNoted(const TILLineNote &note, TAssembly &a);
+    // The variable (or label, or program) of the operator just read.
+    void AssembleLogicParameter(QStringView token, TAssembly &a);
     // Takes the rung number of a rung's heading comment starting at the
     // token just read; false when the comment is no heading. A heading
     // alone on its line, as the translator writes it, is read whole: its
