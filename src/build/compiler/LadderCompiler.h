@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,18 @@ class TRung;
 
 // The global variables the compiles of one build found, by the name the
 // code gave; looked up by a view of the code's text, without making a
-// string of it.
+// string of it. A name is a few characters: hashed inline (FNV-1a) where
+// the library's hash is a call made for long texts, and every contact and
+// coil asks.
 struct TGlobalNameHash {
     using is_transparent = void;
-    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+    size_t operator()(std::u16string_view name) const
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char16_t c : name)
+            hash = (hash ^ c) * 1099511628211ull;
+        return size_t(hash);
+    }
 };
 // A global variable the compiles of one build found, and whether contacts
 // and coils may use it: its checks passed once.

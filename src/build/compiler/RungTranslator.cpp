@@ -256,14 +256,19 @@ public:
             compound->FSimpleBlock = element;
             wrap.emplace_back(element, compound);
         }
+        // Most rungs are a few elements, searched faster one after the
+        // other than sorted first.
+        const bool few = wrap.size() <= FewElements;
         const auto byElement = [](const auto &a, const TLadderBlock *b) { return std::less<>()(a.first, b); };
-        std::sort(wrap.begin(), wrap.end(),
-                  [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
+        if (!few)
+            std::sort(wrap.begin(), wrap.end(),
+                      [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
         // Most links are none: a rung is mostly one line of elements.
         auto map = [&](const TLadderBlock *element) -> TLadderBlock * {
             if (!element)
                 return nullptr;
-            const auto it = std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
+            const auto it = few ? std::find_if(wrap.begin(), wrap.end(), [&](const auto &w) { return w.first == element; })
+                                : std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
             return it != wrap.end() && it->first == element ? it->second : nullptr;
         };
         for (TLadderBlock *block : FBlocks) {
@@ -279,10 +284,12 @@ public:
     TCompound *Only() const { return AsCompound(FBlocks.front()); }
     std::span<const TRungPiece> LinesOf(const TCompound &merged) const { return Definition(FPieces, &merged); }
 
+    // Each reduces while two blocks remain to merge: most rungs are one
+    // block after their first scan.
     bool SolveSimpleSeries()
     {
         bool any = false;
-        while (ScanOnce(&TRungReduction::SeriesFrom))
+        while (Count() > 1 && ScanOnce(&TRungReduction::SeriesFrom))
             any = true;
         return any;
     }
@@ -290,7 +297,7 @@ public:
     bool SolveSimpleParallels()
     {
         bool any = false;
-        while (ScanOnce(&TRungReduction::ParallelFrom))
+        while (Count() > 1 && ScanOnce(&TRungReduction::ParallelFrom))
             any = true;
         return any;
     }
@@ -380,6 +387,10 @@ private:
         }
         return merged;
     }
+
+    // Up to this many elements, a rung's elements are searched one after
+    // the other.
+    static constexpr size_t FewElements = 8;
 
     std::deque<TCompound> FStore;
     std::vector<TLadderBlock *> FBlocks;
