@@ -186,7 +186,11 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 
 bool TLadderCompiler::AssembleIL(TPOULadder *pou)
 {
+    // A line gives about one code word (a rung's heading, end and blank
+    // line none, a contact or coil two): room made once, where the code
+    // grown word by word is copied again and again.
     QByteArray code;
+    code.reserve(FTarget->Il().Count() * 2 + 2);
     TLinkList links;
     const bool result = Assemble(pou, FTarget->Il(), code, links);
     FTarget->SetCode(std::move(code), std::move(links));
