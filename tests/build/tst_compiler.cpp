@@ -1,5 +1,6 @@
 // The ladder compiler's words, the reduction of rungs to instruction-list
 // text and the assembly of that text into code words.
+#include "build/compiler/ILLineNote.h"
 #include "build/compiler/ILWords.h"
 #include "build/compiler/LadderCompiler.h"
 #include "build/compiler/RungTranslator.h"
@@ -38,6 +39,56 @@ struct TRungBuilder {
 QString Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
+}
+
+enum TShape { shSeries, shBranch, shParallel };
+
+// Contacts named by `names` before a coil named by the last: in series
+// (A, Y); A in series with B parallel C (A, B, C, Y); A parallel B (A, B,
+// Y).
+void BuildShape(TRung &rung, TShape shape, const QStringList &names, TIECCoilStyle coilStyle)
+{
+    TLadderBlocks &blocks = rung.LadderBlocks;
+    TLadderContact *a = AddContact(blocks, names[0]);
+    TLadderBlock *last = a;
+    if (shape == shBranch) {
+        TLadderContact *b = AddContact(blocks, names[1]);
+        TLadderContact *c = AddContact(blocks, names[2]);
+        LinkSeries(a, b);
+        LinkBranchStart(b, c);
+        LinkBranchJoin(b, c);
+        last = b;
+    } else if (shape == shParallel) {
+        TLadderContact *b = AddContact(blocks, names[1]);
+        LinkBranchStart(a, b);
+        LinkBranchJoin(a, b);
+    }
+    LinkSeries(last, AddCoil(blocks, names.last(), coilStyle));
+}
+
+// What an assembly gave: the messages with their line and the element
+// and pin they point at, the code and the links.
+struct TAssembled {
+    QStringList Logged;
+    QString Code;
+    QStringList Links;
+    bool Ok = false;
+};
+
+TAssembled Assembled(TController *controller, TPOULadder *pou, const TILText &il)
+{
+    TAssembled assembled;
+    TLadderCompiler compiler;
+    compiler.FController = controller;
+    compiler.LogError = [&](const QString &msg, TCompileErrorSeverity, int line, TRungPlace place) {
+        assembled.Logged << QStringLiteral("%1:%2 @%3/%4").arg(line).arg(msg).arg(place.Element).arg(place.Pin);
+    };
+    QByteArray code;
+    TLinkList links;
+    assembled.Ok = compiler.Assemble(pou, il, code, links);
+    assembled.Code = Hex(code);
+    assembled.Links = LinkInfoLines(links);
+    return assembled;
 }
 
 } // namespace
@@ -231,6 +282,17 @@ private slots:
                  QStringList({"(* line 0007 *)", "ld opened_contact A", "out_end coil Y", "END_LINE", ""}));
         QCOMPARE(lines.Text().toString(),
                  QStringLiteral("(* line 0007 *)\r\nld opened_contact A\r\nout_end coil Y\r\nEND_LINE\r\n\r\n"));
+        // Each line but the empty one carries its words in its note.
+        const TILLineNote heading = TILLineNote::Read(lines.Note(0));
+        QCOMPARE(int(heading.Kind), int(TILLineNote::lnHeading));
+        QCOMPARE(heading.Rung, 7);
+        const TILLineNote coil = TILLineNote::Read(lines.Note(2));
+        QCOMPARE(int(coil.Kind), int(TILLineNote::lnLogic));
+        QCOMPARE(int(coil.Op), int(iloOutEnd));
+        QCOMPARE(int(coil.Operand), int(ildCoil));
+        QCOMPARE(lines.Line(2).sliced(coil.NameAt).toString(), QStringLiteral("Y"));
+        QCOMPARE(int(TILLineNote::Read(lines.Note(3)).Kind), int(TILLineNote::lnOperator));
+        QCOMPARE(lines.Note(4), 0u);
     }
 
     void assembly_data()
@@ -318,6 +380,64 @@ private slots:
         QCOMPARE(ok, errors.isEmpty());
         QCOMPARE(Hex(bytes), code);
         QCOMPARE(linkInfo, links);
+    }
+
+    // The translator notes the lines it writes, and the assembler takes
+    // their words from the notes: the code, the links and the messages
+    // (with the element they point at) are those of the same text read
+    // word by word, also where a name is no plain word.
+    void notedLines_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("coilStyle");
+        QTest::addColumn<QString>("label");
+        const int coil = csCoil;
+        QTest::newRow("series") << int(shSeries) << QStringList({"%MX1", "%MX2"}) << coil << QString();
+        QTest::newRow("branch joined by ANDLD")
+            << int(shBranch) << QStringList({"%MX1", "%MX2", "%MX3", "%MX4"}) << coil << QString();
+        QTest::newRow("parallel") << int(shParallel) << QStringList({"%MX1", "%MX2", "%MX4"}) << coil << QString();
+        QTest::newRow("label") << int(shSeries) << QStringList({"%MX1", "%MX2"}) << coil << QStringLiteral("L1");
+        QTest::newRow("unknown name") << int(shBranch) << QStringList({"%MX1", "nothing", "%MX3", "%MX4"}) << coil
+                                      << QString();
+        QTest::newRow("name with a blank") << int(shSeries) << QStringList({"%MX1 x", "%MX2"}) << coil << QString();
+        QTest::newRow("name with the line separator")
+            << int(shSeries) << QStringList({"%MX1@ld", "%MX2"}) << coil << QString();
+        QTest::newRow("name that opens a comment") << int(shSeries) << QStringList({"(*", "%MX2"}) << coil << QString();
+        QTest::newRow("empty name") << int(shSeries) << QStringList({"", "%MX2"}) << coil << QString();
+        QTest::newRow("line end sought after an error")
+            << int(shBranch) << QStringList({"nothing", "end_line", "%MX3", "%MX4"}) << coil << QString();
+        QTest::newRow("coil style without an operand")
+            << int(shSeries) << QStringList({"%MX1", "%MX2"}) << int(csRetentiveCoil) << QString();
+    }
+    void notedLines()
+    {
+        QFETCH(int, shape);
+        QFETCH(QStringList, names);
+        QFETCH(int, coilStyle);
+        QFETCH(QString, label);
+        QTemporaryDir dir;
+        std::unique_ptr<TProject> project = MakeGoodProject(dir.filePath(QStringLiteral("p.qrj")));
+        TController *controller = project->Controllers()[0];
+        auto *pou = static_cast<TPOULadder *>(controller->App()->AddPOU(kinProgram, lagLadder, false));
+        pou->Rungs.Clear();
+        // Rungs 1 and 3 are written: the numbers of the headings count.
+        for (int i = 0; i < 3; ++i) {
+            TRung *rung = pou->Rungs.Add();
+            rung->FLabelName = label;
+            BuildShape(*rung, TShape(shape), names, TIECCoilStyle(coilStyle));
+        }
+        TILText noted;
+        TRungTranslator translator;
+        QString error;
+        QVERIFY(translator.Translate(*pou->Rungs.Items(0), 1, noted, error));
+        QVERIFY(translator.Translate(*pou->Rungs.Items(2), 3, noted, error));
+        const TAssembled fromNotes = Assembled(controller, pou, noted);
+        const TAssembled wordByWord = Assembled(controller, pou, TILText(noted.Lines()));
+        QCOMPARE(fromNotes.Logged, wordByWord.Logged);
+        QCOMPARE(fromNotes.Code, wordByWord.Code);
+        QCOMPARE(fromNotes.Links, wordByWord.Links);
+        QCOMPARE(fromNotes.Ok, wordByWord.Ok);
     }
 
     // The compiles of one build share the globals they found: a direct

@@ -137,13 +137,15 @@ bool IsOutputOperator(TILOperator op)
 bool LoadOperand(QStringView token, TILOperator op, TILOperand &operand)
 {
     const int i = KeywordIndex(token, int(std::size(Operands)), [](int i) { return Operands[i]; });
-    if (i < 0)
-        return false;
-    const bool contact = i <= ildNegativeTransitionContact;
-    if ((contact && !IsContactOperator(op)) || (!contact && !IsOutputOperator(op)))
+    if (i < 0 || !OperandFits(op, TILOperand(i)))
         return false;
     operand = TILOperand(i);
     return true;
+}
+
+bool OperandFits(TILOperator op, TILOperand operand)
+{
+    return operand <= ildNegativeTransitionContact ? IsContactOperator(op) : IsOutputOperator(op);
 }
 
 uint16_t OperatorWord(TILOperator op)

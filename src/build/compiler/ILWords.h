@@ -56,6 +56,8 @@ bool LoadOperator(QStringView token, TILOperator &op);
 // outside the operator's group (contacts for LD/AND/OR, coils for the five
 // output operators).
 bool LoadOperand(QStringView token, TILOperator op, TILOperand &operand);
+// Whether the operand belongs to the operator's group.
+bool OperandFits(TILOperator op, TILOperand operand);
 // The operator's own code word; NoCodeWord when it has none.
 uint16_t OperatorWord(TILOperator op);
 // The code word of a contact or coil instruction; NoCodeWord for a pair

@@ -1,5 +1,6 @@
 #include "build/compiler/LadderCompiler.h"
 
+#include "build/compiler/ILLineNote.h"
 #include "build/compiler/RungPlaces.h"
 #include "build/compiler/RungTranslator.h"
 #include "build/compiler/TokenList.h"
@@ -185,7 +186,11 @@ bool TLadderCompiler::GenerateIL(TPOULadder *pou, const TRung *onlyRung)
 
 bool TLadderCompiler::AssembleIL(TPOULadder *pou)
 {
+    // A line gives about one code word (a rung's heading, end and blank
+    // line none, a contact or coil two): room made once, where the code
+    // grown word by word is copied again and again.
     QByteArray code;
+    code.reserve(FTarget->Il().Count() * 2 + 2);
     TLinkList links;
     const bool result = Assemble(pou, FTarget->Il(), code, links);
     FTarget->SetCode(std::move(code), std::move(links));
@@ -195,25 +200,30 @@ bool TLadderCompiler::AssembleIL(TPOULadder *pou)
 bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &code, TLinkList &links)
 {
     FPOU = pou;
-    bool result = true;
     TTokenList tokens(il);
     FTokens = &tokens;
     FHeadingLine = -1;
     FRungNumber = 0;
     FPin = -1;
-    int lineCounter = 1;
-    TState state = stOperator;
-    TILOperator op = iloLd;
+    TAssembly a{code, links};
+    TState &state = a.State;
+    TILOperator &op = a.Op;
+    int &lineCounter = a.LineCounter;
+    bool &result = a.Result;
     bool inComment = false;
     TAvailableBlock *block = nullptr;
     QString instanceName;
     TCallParams params;
-    auto fail = [&](const QString &msg) {
-        Error(msg, lineCounter);
-        result = false;
-        state = stError;
-    };
-    for (QStringView token = tokens.GetToken(); !token.isNull(); token = tokens.GetToken()) {
+    for (;;) {
+        // The lines the translator wrote are taken as it noted them.
+        if (const uint32_t note = inComment ? 0 : tokens.NextLineNote();
+            note != 0 && AssembleNoted(TILLineNote::Read(note), a)) {
+            tokens.SkipLine();
+            continue;
+        }
+        const QStringView token = tokens.GetToken();
+        if (token.isNull())
+            break;
         currentLineNumber = lineCounter;
         if (inComment) {
             inComment = Chars(token) != u"*)";
@@ -232,7 +242,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
             // Two blanks in a row: refuse the line instead of ending the
             // code there.
             if (state != stError)
-                fail(_("Unexpected blank in instruction line"));
+                Fail(a, _("Unexpected blank in instruction line"));
             continue;
         }
         TILOperator found;
@@ -245,7 +255,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
             break;
         case stOperator:
             if (!LoadOperator(token, op)) {
-                fail(Format(_("Waiting for operator but %s found"), {token.toString()}));
+                Fail(a, Format(_("Waiting for operator but %s found"), {token.toString()}));
                 break;
             }
             switch (op) {
@@ -280,7 +290,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
         case stOperand: {
             TILOperand operand;
             if (!LoadOperand(token, op, operand)) {
-                fail(Format(_("Operand %s not allowed at this point"), {token.toString()}));
+                Fail(a, Format(_("Operand %s not allowed at this point"), {token.toString()}));
                 break;
             }
             PutCodeWord(code, LogicWord(op, operand));
@@ -291,7 +301,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
             block = LoadFunction(token.toString());
             instanceName.clear();
             if (!block) {
-                fail(Format(_("Function %s not found"), {token.toString()}));
+                Fail(a, Format(_("Function %s not found"), {token.toString()}));
                 break;
             }
             params.clear();
@@ -301,7 +311,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
             QString msg;
             block = LoadFunctionBlock(token.toString(), instanceName, msg);
             if (!block) {
-                fail(msg);
+                Fail(a, msg);
                 break;
             }
             params.clear();
@@ -310,7 +320,7 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
         }
         case stOpenParenthesis:
             if (token != QLatin1String("(")) {
-                fail(Format(_("Waiting '(' but '%s' found"), {token.toString()}));
+                Fail(a, Format(_("Waiting '(' but '%s' found"), {token.toString()}));
                 break;
             }
             state = stParameters;
@@ -337,26 +347,76 @@ bool TLadderCompiler::Assemble(TPOULadder *pou, const TILText &il, QByteArray &c
             state = stOperator;
             break;
         case stLogicParameter:
-            try {
-                const uint32_t address = LoadLogicParameter(op, token);
-                OutputAddress(op, address, token, code, links);
-                state = stOperator;
-            } catch (const K7Exception &e) {
-                // An operand the lookup reported already is not reported
-                // again.
-                if (e.Message().isEmpty()) {
-                    result = false;
-                    state = stError;
-                } else {
-                    fail(e.Message());
-                }
-            }
+            AssembleLogicParameter(token, a);
             break;
         }
     }
     PutCodeWord(code, EndOfCodeWord);
     FTokens = nullptr;
     return result;
+}
+
+void TLadderCompiler::Fail(TAssembly &a, const QString &msg)
+{
+    Error(msg, a.LineCounter);
+    a.Result = false;
+    a.State = stError;
+}
+
+void TLadderCompiler::AssembleLogicParameter(QStringView token, TAssembly &a)
+{
+    try {
+        const uint32_t address = LoadLogicParameter(a.Op, token);
+        OutputAddress(a.Op, address, token, a.Code, a.Links);
+        a.State = stOperator;
+    } catch (const K7Exception &e) {
+        // An operand the lookup reported already is not reported again.
+        if (e.Message().isEmpty()) {
+            a.Result = false;
+            a.State = stError;
+        } else {
+            Fail(a, e.Message());
+        }
+    }
+}
+
+bool TLadderCompiler::AssembleNoted(const TILLineNote &note, TAssembly &a)
+{
+    // As the line's words would be taken one by one: each sets the line
+    // number that lookups report.
+    currentLineNumber = a.LineCounter;
+    switch (note.Kind) {
+    case TILLineNote::lnHeading:
+        // A heading alone on its line, read whole.
+        FHeadingLine = int(FTokens->LineIndex());
+        FRungNumber = note.Rung;
+        a.LineCounter = note.Rung;
+        return true;
+    case TILLineNote::lnOperator:
+        if (a.State == stError && note.Op == iloEndLine) {
+            ++a.LineCounter;
+            a.State = stOperator;
+            return true;
+        }
+        if (a.State != stOperator)
+            return a.State == stError;
+        a.Op = note.Op;
+        if (note.Op == iloEndLine)
+            ++a.LineCounter;
+        else
+            PutCodeWord(a.Code, OperatorWord(note.Op));
+        return true;
+    case TILLineNote::lnLogic:
+        // After an error the words are searched for the line's end.
+        if (a.State != stOperator)
+            return false;
+        a.Op = note.Op;
+        PutCodeWord(a.Code, LogicWord(note.Op, note.Operand));
+        AssembleLogicParameter(FTokens->Lines().Line(FTokens->LineIndex()).sliced(note.NameAt), a);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TLadderCompiler::NoteHeading(TTokenList &tokens, bool &ended)

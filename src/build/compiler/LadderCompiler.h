@@ -9,12 +9,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 class TAvailableBlock;
+struct TILLineNote;
 class TTokenList;
 class TController;
 class TIECReference;
@@ -23,10 +25,18 @@ class TRung;
 
 // The global variables the compiles of one build found, by the name the
 // code gave; looked up by a view of the code's text, without making a
-// string of it.
+// string of it. A name is a few characters: hashed inline (FNV-1a) where
+// the library's hash is a call made for long texts, and every contact and
+// coil asks.
 struct TGlobalNameHash {
     using is_transparent = void;
-    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+    size_t operator()(std::u16string_view name) const
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char16_t c : name)
+            hash = (hash ^ c) * 1099511628211ull;
+        return size_t(hash);
+    }
 };
 // A global variable the compiles of one build found, and whether contacts
 // and coils may use it: its checks passed once.
@@ -82,6 +92,16 @@ private:
         stError
     };
 
+    // Where the assembly of a text stands.
+    struct TAssembly {
+        QByteArray &Code;
+        TLinkList &Links;
+        TState State = stOperator;
+        TILOperator Op = iloLd;
+        int LineCounter = 1;
+        bool Result = true;
+    };
+
     bool GenerateIL(TPOULadder *pou, const TRung *onlyRung = nullptr);
     bool AssembleIL(TPOULadder *pou);
     // Reports an error; during the assembly it points at the element of
@@ -90,6 +110,14 @@ private:
     void Log(const QString &msg, TCompileErrorSeverity severity, int line, TRungPlace place = {}) const;
     // The element of the line being assembled, at `FPin`.
     TRungPlace AssembledPlace() const;
+    // Reports an error of the assembly, which passes over the words up to
+    // the next END_LINE.
+    void Fail(TAssembly &a, const QString &msg);
+    // Assembles the line whose words its note gives; false when the line
+    // must be read word by word in the state the assembly is in.
+    bool AssembleNoted(const TILLineNote &note, TAssembly &a);
+    // The variable (or label, or program) of the operator just read.
+    void AssembleLogicParameter(QStringView token, TAssembly &a);
     // Takes the rung number of a rung's heading comment starting at the
     // token just read; false when the comment is no heading. A heading
     // alone on its line, as the translator writes it, is read whole: its

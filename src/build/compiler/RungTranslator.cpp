@@ -1,5 +1,7 @@
 #include "build/compiler/RungTranslator.h"
 
+#include "build/compiler/ILLineNote.h"
+#include "build/compiler/RungPiece.h"
 #include "build/result/BuildResult.h"
 #include "build/result/ILText.h"
 #include "ladder/elements/LadderBlocks.h"
@@ -14,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,17 +34,45 @@ TLadderBlockStyle ElementStyle(const TCompound *block)
     return block->FSimpleBlock ? block->FSimpleBlock->Style() : lbsCompound;
 }
 
-// An element's operator word and its text.
-void AppendElement(QString &text, QLatin1StringView word, const TCompound *block)
+using TPieces = std::vector<TRungPiece>;
+
+// A merged block's lines in the list of the rung's merged lines, which is
+// also the list a merge appends to.
+std::span<const TRungPiece> Definition(const TPieces &pieces, const TCompound *block)
 {
-    block->FSimpleBlock->AppendString(text, word);
+    return std::span<const TRungPiece>(pieces).subspan(size_t(block->FTextStart), size_t(block->FTextSize));
 }
 
-// A merged block's text in the buffer of the rung's merged texts, which is
-// also the text a merge appends to: read it before appending.
-QStringView Definition(const QString &texts, const TCompound *block)
+// Appends a merged block's lines again, copied by place: the list may
+// grow into new room.
+void AppendDefinition(TPieces &pieces, const TCompound *block)
 {
-    return QStringView(texts).sliced(block->FTextStart, block->FTextSize);
+    const size_t at = pieces.size();
+    pieces.resize(at + size_t(block->FTextSize));
+    std::copy_n(pieces.begin() + block->FTextStart, block->FTextSize, pieces.begin() + qsizetype(at));
+}
+
+// An element's line after the operator's word.
+void AppendElement(TPieces &pieces, TILOperator op, const TCompound *block)
+{
+    pieces.push_back({block->FSimpleBlock, op});
+}
+
+// An element's line of its own text alone.
+void AppendBare(TPieces &pieces, const TCompound *block)
+{
+    pieces.push_back({block->FSimpleBlock, TRungPiece::NoOperator});
+}
+
+void AppendWord(TPieces &pieces, TILOperator op)
+{
+    pieces.push_back({nullptr, op});
+}
+
+// The empty line of an element the translator writes nothing for.
+void AppendEmpty(TPieces &pieces)
+{
+    pieces.push_back({});
 }
 
 bool StartsLoad(const TLadderBlock *block)
@@ -51,139 +82,143 @@ bool StartsLoad(const TLadderBlock *block)
            left->FLeftToBlock == block;
 }
 
-// The four pieces a merge joins with "@", each appended to the merged
-// text: the left and right of a series, the top and bottom of a parallel.
-void AppendSeriesLeft(QString &text, const TCompound *l)
+// The four parts a merge joins, each appended to the merged lines: the
+// left and right of a series, the top and bottom of a parallel. Each
+// appends one line at least.
+void AppendSeriesLeft(TPieces &pieces, const TCompound *l)
 {
     switch (ElementStyle(l)) {
     case lbsCompound:
-        text += Definition(text, l);
+        AppendDefinition(pieces, l);
         break;
     case lbsContact:
-        AppendElement(text, StartsLoad(l) ? QLatin1StringView("ld ") : QLatin1StringView("and "), l);
+        AppendElement(pieces, StartsLoad(l) ? iloLd : iloAnd, l);
         break;
     case lbsCoil:
-        AppendElement(text, StartsLoad(l) ? QLatin1StringView("out_ld ") : QLatin1StringView("out_and "), l);
+        AppendElement(pieces, StartsLoad(l) ? iloOutLd : iloOutAnd, l);
         break;
     case lbsFunction:
-        AppendElement(text, QLatin1StringView("function "), l);
+        AppendElement(pieces, iloFunction, l);
         break;
     case lbsFunctionBlock:
-        AppendElement(text, QLatin1StringView("function_block "), l);
+        AppendElement(pieces, iloFunctionBlock, l);
         break;
     case lbsJump:
     case lbsCall:
     case lbsReturn:
-        AppendElement(text, QLatin1StringView(), l);
+        AppendBare(pieces, l);
         break;
     default:
+        AppendEmpty(pieces);
         break;
     }
 }
 
-void AppendSeriesRight(QString &text, const TCompound *r)
+void AppendSeriesRight(TPieces &pieces, const TCompound *r)
 {
     const bool more = r->FRightToBlock != nullptr;
     switch (ElementStyle(r)) {
     case lbsCompound: {
-        const bool load = Definition(text, r).startsWith(QLatin1String("ld"));
-        text += Definition(text, r);
-        text += QLatin1Char('@');
+        const bool load = Definition(pieces, r).front().StartsWithLoad();
+        AppendDefinition(pieces, r);
         if (load)
-            text += QLatin1StringView("andld");
+            AppendWord(pieces, iloAndLd);
+        else
+            AppendEmpty(pieces);
         break;
     }
     case lbsContact:
-        AppendElement(text, QLatin1StringView("and "), r);
+        AppendElement(pieces, iloAnd, r);
         break;
     case lbsCoil:
-        AppendElement(text, more ? QLatin1StringView("out_and ") : QLatin1StringView("out_end "), r);
+        AppendElement(pieces, more ? iloOutAnd : iloOutEnd, r);
         break;
     case lbsFunction:
-        AppendElement(text, more ? QLatin1StringView("function ") : QLatin1StringView("function_end "), r);
+        AppendElement(pieces, more ? iloFunction : iloFunctionEnd, r);
         break;
     case lbsFunctionBlock:
-        AppendElement(text, more ? QLatin1StringView("function_block ") : QLatin1StringView("function_block_end "), r);
+        AppendElement(pieces, more ? iloFunctionBlock : iloFunctionBlockEnd, r);
         break;
     case lbsJump:
     case lbsCall:
     case lbsReturn:
-        AppendElement(text, QLatin1StringView(), r);
+        AppendBare(pieces, r);
         break;
     default:
+        AppendEmpty(pieces);
         break;
     }
 }
 
-void AppendParallelTop(QString &text, const TCompound *t)
+void AppendParallelTop(TPieces &pieces, const TCompound *t)
 {
     switch (ElementStyle(t)) {
     case lbsCompound:
-        text += Definition(text, t);
+        AppendDefinition(pieces, t);
         break;
     case lbsContact:
-        AppendElement(text, QLatin1StringView("ld "), t);
+        AppendElement(pieces, iloLd, t);
         break;
     case lbsCoil:
-        AppendElement(text,
-                      t->IsShortCircuitedToEnd() ? QLatin1StringView("out_or_end ") : QLatin1StringView("out_or "), t);
+        AppendElement(pieces, t->IsShortCircuitedToEnd() ? iloOutEndOr : iloOutOr, t);
         break;
     case lbsFunction:
-        AppendElement(text, QLatin1StringView("function "), t);
+        AppendElement(pieces, iloFunction, t);
         break;
     case lbsFunctionBlock:
-        AppendElement(text, QLatin1StringView("function_block "), t);
+        AppendElement(pieces, iloFunctionBlock, t);
         break;
     default:
+        AppendEmpty(pieces);
         break;
     }
 }
 
-QLatin1StringView BottomCoilWord(const TCompound *b)
+TILOperator BottomCoilOperator(const TCompound *b)
 {
     if (b->IsShortCircuitedToEnd())
-        return b->FRightFromBlock ? QLatin1StringView("out_or_end ") : QLatin1StringView("out_end ");
+        return b->FRightFromBlock ? iloOutEndOr : iloOutEnd;
     if (b->FRightFromBlock)
-        return QLatin1StringView("out_or ");
+        return iloOutOr;
     if (b->IsShortCircuitedToBegin())
-        return QLatin1StringView("out_ld ");
-    return QLatin1StringView("out_and ");
+        return iloOutLd;
+    return iloOutAnd;
 }
 
-void AppendParallelBottom(QString &text, const TCompound *b)
+void AppendParallelBottom(TPieces &pieces, const TCompound *b)
 {
     switch (ElementStyle(b)) {
     case lbsCompound:
-        text += Definition(text, b);
-        text += QLatin1StringView("@orld");
+        AppendDefinition(pieces, b);
+        AppendWord(pieces, iloOrLd);
         break;
     case lbsContact:
-        AppendElement(text, QLatin1StringView("or "), b);
+        AppendElement(pieces, iloOr, b);
         break;
     case lbsCoil:
-        AppendElement(text, BottomCoilWord(b), b);
+        AppendElement(pieces, BottomCoilOperator(b), b);
         break;
     case lbsFunction:
-        AppendElement(text, QLatin1StringView("function "), b);
+        AppendElement(pieces, iloFunction, b);
         break;
     case lbsFunctionBlock:
-        AppendElement(text, QLatin1StringView("function_block "), b);
+        AppendElement(pieces, iloFunctionBlock, b);
         break;
     default:
+        AppendEmpty(pieces);
         break;
     }
 }
 
-// Appends the text of two blocks merged, `first` then `second`, to the
-// rung's merged texts, and makes it the text of `merged`.
-void AppendMerged(QString &texts, TCompound *merged, const TCompound *a, void (*first)(QString &, const TCompound *),
-                  const TCompound *b, void (*second)(QString &, const TCompound *))
+// Appends the lines of two blocks merged, `first` then `second`, to the
+// rung's merged lines, and makes them the lines of `merged`.
+void AppendMerged(TPieces &pieces, TCompound *merged, const TCompound *a, void (*first)(TPieces &, const TCompound *),
+                  const TCompound *b, void (*second)(TPieces &, const TCompound *))
 {
-    merged->FTextStart = texts.size();
-    first(texts, a);
-    texts += QLatin1Char('@');
-    second(texts, b);
-    merged->FTextSize = texts.size() - merged->FTextStart;
+    merged->FTextStart = qsizetype(pieces.size());
+    first(pieces, a);
+    second(pieces, b);
+    merged->FTextSize = qsizetype(pieces.size()) - merged->FTextStart;
 }
 
 // Puts `to` in whichever link of `neighbour` pointed at `from`: the first
@@ -212,7 +247,7 @@ public:
         FBlocks.clear();
         FStore.clear();
         // Emptied, its room kept for the next rung.
-        FTexts.truncate(0);
+        FPieces.clear();
         // Each element and its copy, by element, for the links.
         std::vector<std::pair<const TLadderBlock *, TCompound *>> &wrap = FWrap;
         wrap.clear();
@@ -221,14 +256,19 @@ public:
             compound->FSimpleBlock = element;
             wrap.emplace_back(element, compound);
         }
+        // Most rungs are a few elements, searched faster one after the
+        // other than sorted first.
+        const bool few = wrap.size() <= FewElements;
         const auto byElement = [](const auto &a, const TLadderBlock *b) { return std::less<>()(a.first, b); };
-        std::sort(wrap.begin(), wrap.end(),
-                  [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
+        if (!few)
+            std::sort(wrap.begin(), wrap.end(),
+                      [](const auto &a, const auto &b) { return std::less<>()(a.first, b.first); });
         // Most links are none: a rung is mostly one line of elements.
         auto map = [&](const TLadderBlock *element) -> TLadderBlock * {
             if (!element)
                 return nullptr;
-            const auto it = std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
+            const auto it = few ? std::find_if(wrap.begin(), wrap.end(), [&](const auto &w) { return w.first == element; })
+                                : std::lower_bound(wrap.begin(), wrap.end(), element, byElement);
             return it != wrap.end() && it->first == element ? it->second : nullptr;
         };
         for (TLadderBlock *block : FBlocks) {
@@ -242,12 +282,14 @@ public:
 
     int Count() const { return int(FBlocks.size()); }
     TCompound *Only() const { return AsCompound(FBlocks.front()); }
-    QStringView TextOf(const TCompound &merged) const { return Definition(FTexts, &merged); }
+    std::span<const TRungPiece> LinesOf(const TCompound &merged) const { return Definition(FPieces, &merged); }
 
+    // Each reduces while two blocks remain to merge: most rungs are one
+    // block after their first scan.
     bool SolveSimpleSeries()
     {
         bool any = false;
-        while (ScanOnce(&TRungReduction::SeriesFrom))
+        while (Count() > 1 && ScanOnce(&TRungReduction::SeriesFrom))
             any = true;
         return any;
     }
@@ -255,7 +297,7 @@ public:
     bool SolveSimpleParallels()
     {
         bool any = false;
-        while (ScanOnce(&TRungReduction::ParallelFrom))
+        while (Count() > 1 && ScanOnce(&TRungReduction::ParallelFrom))
             any = true;
         return any;
     }
@@ -306,7 +348,7 @@ private:
             if (rc->FSimpleBlock && rc->FSimpleBlock->Style() != lbsContact && c->FLeftFromBlock)
                 break;
             TCompound *n = NewCompound(c->FLeftFromBlock, c->FLeftToBlock, r->FRightFromBlock, r->FRightToBlock);
-            AppendMerged(FTexts, n, AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight);
+            AppendMerged(FPieces, n, AsCompound(c), AppendSeriesLeft, rc, AppendSeriesRight);
             Relink(c->FLeftFromBlock, c, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (c->FLeftToBlock)
                 c->FLeftToBlock->FLeftFromBlock = n;
@@ -331,7 +373,7 @@ private:
         while (t->FLeftToBlock && t->FLeftToBlock == t->FRightFromBlock) {
             TLadderBlock *b = t->FLeftToBlock;
             TCompound *n = NewCompound(t->FLeftFromBlock, b->FLeftToBlock, b->FRightFromBlock, t->FRightToBlock);
-            AppendMerged(FTexts, n, AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom);
+            AppendMerged(FPieces, n, AsCompound(t), AppendParallelTop, AsCompound(b), AppendParallelBottom);
             Relink(t->FLeftFromBlock, t, n, &TLadderBlock::FRightToBlock, &TLadderBlock::FLeftToBlock);
             if (b->FLeftToBlock)
                 b->FLeftToBlock->FLeftFromBlock = n;
@@ -346,11 +388,15 @@ private:
         return merged;
     }
 
+    // Up to this many elements, a rung's elements are searched one after
+    // the other.
+    static constexpr size_t FewElements = 8;
+
     std::deque<TCompound> FStore;
     std::vector<TLadderBlock *> FBlocks;
     std::vector<std::pair<const TLadderBlock *, TCompound *>> FWrap;
-    // The texts of the rung's merges, one after the other.
-    QString FTexts;
+    // The lines of the rung's merges, one after the other.
+    TPieces FPieces;
 };
 
 namespace {
@@ -393,7 +439,7 @@ void AppendLineHeading(TILText &out, int number)
     end = std::fill_n(end, padding, u'0');
     end = std::copy_n(digits, count, end);
     end = std::copy_n(Closing, ClosingSize, end);
-    out.Append(QStringView(heading, end));
+    out.Append(QStringView(heading, end), TILLineNote::Heading(number));
 }
 
 } // namespace
@@ -405,7 +451,7 @@ TRungTranslator::TRungTranslator(TBuildResult *build, const TPOU *pou)
 
 TRungTranslator::~TRungTranslator() = default;
 
-bool TRungTranslator::Reduce(const TRung &rung, QString &single, QStringView &body, QString &error)
+bool TRungTranslator::Reduce(const TRung &rung, QString &single, std::span<const TRungPiece> &lines, QString &error)
 {
     if (rung.LadderBlocks.Count() == 0) {
         error = _("Can't have an empty rung");
@@ -437,27 +483,31 @@ bool TRungTranslator::Reduce(const TRung &rung, QString &single, QStringView &bo
     }
     const TCompound *only = reduction.Only();
     if (!only->FSimpleBlock) {
-        body = reduction.TextOf(*only);
+        lines = reduction.LinesOf(*only);
         return true;
     }
     single = SingleElementText(*only->FSimpleBlock, error);
-    body = single;
+    lines = {};
     return error.isEmpty();
 }
 
 QString TRungTranslator::RungText(const TRung &rung, QString &error)
 {
     QString single;
-    QStringView body;
-    if (!Reduce(rung, single, body, error))
+    std::span<const TRungPiece> lines;
+    if (!Reduce(rung, single, lines, error))
         return QString();
     QString text;
-    text.reserve(rung.FLabelName.size() + body.size() + 20);
     if (!rung.FLabelName.isEmpty()) {
         text += LabelLine(rung);
         text += QLatin1Char('@');
     }
-    text += body;
+    text += single;
+    for (const TRungPiece &line : lines) {
+        if (&line != &lines.front())
+            text += QLatin1Char('@');
+        line.AppendText(text);
+    }
     text += QLatin1StringView("@END_LINE@");
     return text;
 }
@@ -487,16 +537,19 @@ bool TRungTranslator::Translate(const TRung &rung, int number, TILText &out, QSt
 {
     error.clear();
     QString single;
-    QStringView body;
-    if (!Reduce(rung, single, body, error))
+    std::span<const TRungPiece> lines;
+    if (!Reduce(rung, single, lines, error))
         return false;
-    // The lines of the rung's text, split at its "@"s straight from the
-    // merged text.
+    // An element's text may hold the "@" that parts lines: each line's text
+    // is split as the rung's whole text was.
     AppendLineHeading(out, number);
     if (!rung.FLabelName.isEmpty())
         out.AppendPieces(LabelLine(rung), QLatin1Char('@'));
-    out.AppendPieces(body, QLatin1Char('@'));
-    out.Append(u"END_LINE");
+    if (lines.empty())
+        out.AppendPieces(single, QLatin1Char('@'));
+    for (const TRungPiece &line : lines)
+        line.Write(out, FLine);
+    out.Append(u"END_LINE", TILLineNote::Operator(iloEndLine));
     out.Append(QStringView());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <span>
 
 class TBuildResult;
 class TILText;
@@ -9,6 +10,7 @@ class TLadderFunctionBlock;
 class TPOU;
 class TRung;
 class TRungReduction;
+struct TRungPiece;
 
 // Turns one rung's element graph into instruction-list lines: a copy of the
 // rung made of compound blocks is reduced, series pairs and parallel pairs
@@ -34,10 +36,10 @@ public:
     QString RungText(const TRung &rung, QString &error);
 
 private:
-    // Reduces the rung to its text before the line split: `body` views the
-    // merged text, or `single` when the rung is one element. False with
-    // the reason in `error` when the rung cannot be translated.
-    bool Reduce(const TRung &rung, QString &single, QStringView &body, QString &error);
+    // Reduces the rung to its lines: `lines` views the merged ones, or,
+    // when the rung is one element, is empty and `single` holds its text.
+    // False with the reason in `error` when the rung cannot be translated.
+    bool Reduce(const TRung &rung, QString &single, std::span<const TRungPiece> &lines, QString &error);
     // Raises the build's counter of each system library box in the rung to
     // the index of the box's instance.
     void RaiseFBCounters(const TRung &rung);
@@ -49,4 +51,6 @@ private:
     // The compound copy of the rung being translated; its storage serves
     // rung after rung.
     std::unique_ptr<TRungReduction> FReduction;
+    // The line being written; its room serves line after line.
+    QString FLine;
 };

@@ -26,3 +26,18 @@ QStringView TTokenList::GetToken()
         return token;
     }
 }
+
+uint32_t TTokenList::NextLineNote()
+{
+    if (FOffset >= 0) {
+        // Words of the line remain.
+        if (FOffset < FLine.size())
+            return 0;
+        FOffset = -1;
+        ++FLineIndex;
+    }
+    // A noted line is never empty.
+    while (FLineIndex < FLines.Count() && FLines.Note(FLineIndex) == 0 && FLines.Line(FLineIndex).isEmpty())
+        ++FLineIndex;
+    return FLineIndex < FLines.Count() ? FLines.Note(FLineIndex) : 0;
+}

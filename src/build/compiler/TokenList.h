@@ -19,6 +19,11 @@ public:
     // The lines, and the index of the line the last token came from.
     const TILText &Lines() const { return FLines; }
     int LineIndex() const { return FLineIndex; }
+    // The note of the line the next token comes from, when no token of it
+    // was taken yet (the rest of a line whose words were all taken, and
+    // empty lines, which hold none, are passed first); 0 otherwise.
+    // LineIndex() is then that line's.
+    uint32_t NextLineNote();
     // Goes on at the next line, past the rest of this one.
     void SkipLine()
     {

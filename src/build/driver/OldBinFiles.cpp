@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,18 @@
 #include <utility>
 
 namespace {
+
+// The file's name as the file system takes it: the 8-bit encoding, where a
+// name in ASCII, as a build's are, is its own.
+QByteArray NativePath(const QString &fileName)
+{
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(fileName.begin(), fileName.end(), ascii))
+        return QFile::encodeName(fileName);
+    QByteArray path(fileName.size(), Qt::Uninitialized);
+    std::transform(fileName.begin(), fileName.end(), path.data(), [](QChar c) { return char(c.unicode()); });
+    return path;
+}
 
 // The process's file mode mask as the kernel reports it, -1 when it does
 // not: reading it with umask() would change it for every thread meanwhile.
@@ -79,7 +92,7 @@ void TOldBinFiles::Take(const QString &folder)
             }
         }
         if (type == DT_REG)
-            FNames.insert(QByteArray(entry->d_name));
+            FNames.emplace(entry->d_name);
         else
             others = others || type != DT_DIR;
     }
@@ -100,8 +113,8 @@ void TOldBinFiles::RemoveOthers(const QString &folder)
 
 void TOldBinFiles::Write(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
-    if (!FNames.isEmpty()) {
-        const QByteArray path = QFile::encodeName(fileName);
+    if (!FNames.empty()) {
+        const QByteArray path = NativePath(fileName);
         if (Forget(path) && WriteOver(path, bytes, fileName))
             return;
     }
@@ -134,15 +147,15 @@ bool TOldBinFiles::WriteOver(const QByteArray &path, const QByteArray &bytes, co
 
 void TOldBinFiles::Remove(const QString &fileName)
 {
-    if (!FNames.isEmpty())
-        Forget(QFile::encodeName(fileName));
+    if (!FNames.empty())
+        Forget(NativePath(fileName));
     QFile::remove(fileName);
 }
 
 void TOldBinFiles::RemoveRest()
 {
-    for (const QByteArray &name : std::as_const(FNames)) {
-        const QByteArray path = FFolder + '/' + name;
+    for (const std::string &name : FNames) {
+        const QByteArray path = FFolder + '/' + QByteArray(name.data(), qsizetype(name.size()));
         struct stat status {};
         // Only a plain file that is still the build's: the user may have
         // made it read-only meanwhile.
@@ -160,11 +173,14 @@ bool TOldBinFiles::Overwritable(const struct stat &status) const
 
 bool TOldBinFiles::Forget(const QByteArray &path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
     // Looked up in place: a build writes thousands of files.
-    const QByteArray name = QByteArray::fromRawData(path.constData() + slash + 1, path.size() - slash - 1);
-    const auto it = FNames.constFind(name);
-    if (it == FNames.constEnd())
+    const char *const start = path.constData();
+    const char *const end = start + path.size();
+    const auto *found = static_cast<const char *>(::memrchr(start, '/', size_t(path.size())));
+    const qsizetype slash = found ? found - start : -1;
+    const char *const at = start + slash + 1;
+    const auto it = FNames.find(std::string_view(at, size_t(end - at)));
+    if (it == FNames.end())
         return false;
     const QByteArrayView folder = slash < 0 ? QByteArrayView(".") : QByteArrayView(path).first(std::max<qsizetype>(slash, 1));
     if (!IsTakenFolder(folder))

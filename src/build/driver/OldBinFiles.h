@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSet>
 #include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unordered_set>
 
 // The files a build finds in the folder it clears, made way for as the new
 // ones are written. Removing them all first and creating each file anew
@@ -53,8 +56,14 @@ private:
     void OverwriteInPlace(int fd, off_t oldSize, const QByteArray &bytes, const QString &fileName);
 
     // The names of the old files not written again, in the folder taken,
-    // and that folder as given and as the file system knows it.
-    QSet<QByteArray> FNames;
+    // and that folder as given and as the file system knows it. Looked up
+    // by a view of the path written, without a string made of it: a build
+    // writes thousands of files.
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_set<std::string, TNameHash, std::equal_to<>> FNames;
     QByteArray FFolder;
     dev_t FFolderDevice = 0;
     ino_t FFolderInode = 0;

@@ -9,7 +9,7 @@ TILText::TILText(const QStringList &lines)
         Append(line);
 }
 
-TILText::TILText(const TILText &other) : FStarts(other.FStarts)
+TILText::TILText(const TILText &other) : FLines(other.FLines)
 {
     Reserve(other.FSize);
     FSize = other.FSize;
@@ -26,7 +26,7 @@ TILText &TILText::operator=(TILText &&other) noexcept
     FText = std::move(other.FText);
     FCapacity = std::exchange(other.FCapacity, 0);
     FSize = std::exchange(other.FSize, 0);
-    FStarts = std::move(other.FStarts);
+    FLines = std::move(other.FLines);
     return *this;
 }
 
@@ -45,7 +45,7 @@ void TILText::Reallocate(qsizetype capacity)
     FCapacity = capacity;
 }
 
-void TILText::AppendPieces(QStringView text, QChar separator)
+void TILText::AppendPieces(QStringView text, QChar separator, uint32_t note)
 {
     // A plain search: the view's indexOf goes through the general substring
     // search for a single character.
@@ -54,20 +54,21 @@ void TILText::AppendPieces(QStringView text, QChar separator)
          at = std::find(start, text.end(), separator)) {
         Append(QStringView(start, at));
         start = at + 1;
+        note = 0;
     }
-    Append(QStringView(start, text.end()));
+    Append(QStringView(start, text.end()), note);
 }
 
 void TILText::Clear()
 {
     FSize = 0;
-    FStarts.clear();
+    FLines.clear();
 }
 
 QStringView TILText::Line(qsizetype index) const
 {
-    const qsizetype start = FStarts[size_t(index)];
-    const qsizetype end = size_t(index) + 1 < FStarts.size() ? FStarts[size_t(index) + 1] : FSize;
+    const qsizetype start = FLines[size_t(index)].Start;
+    const qsizetype end = size_t(index) + 1 < FLines.size() ? FLines[size_t(index) + 1].Start : FSize;
     return Text().sliced(start, end - start - LineEndSize);
 }
 

@@ -3,9 +3,9 @@
 #include "ladder/elements/LadderBlock.h"
 
 // A piece of intermediate code that the ladder compiler makes in lists of
-// its own. Its text stands in the compiler's buffer of the rung's merged
-// texts, `FTextSize` characters from `FTextStart` on: merge after merge
-// appends there instead of making a string of its own.
+// its own. Its lines stand in the compiler's list of the rung's merged
+// lines, `FTextSize` lines from `FTextStart` on: merge after merge appends
+// there instead of making a list of its own.
 class TLadderCompoundBlock : public TLadderBlock {
 public:
     TLadderCompoundBlock() : TLadderBlock(lbsCompound) {}

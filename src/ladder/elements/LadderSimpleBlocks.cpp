@@ -22,6 +22,14 @@ const char *const CoilTexts[] = {"coil",
                                  "reset_retentive_coil",
                                  "set_reset_coil"};
 
+static_assert(std::size(ContactTexts) == TLadderContact::StyleCount && std::size(CoilTexts) == TLadderCoil::StyleCount);
+
+// The word of a style, `unknown` out of the table.
+template <size_t N> QLatin1StringView StyleText(const char *const (&texts)[N], int style, const char *unknown)
+{
+    return QLatin1StringView(style >= 0 && style < int(N) ? texts[style] : unknown);
+}
+
 // Copies the Latin-1 text to `to`, widened; returns where it ended. The
 // words of a rung are a few letters long: a plain loop beats the library's
 // conversion, made for long texts.
@@ -33,11 +41,8 @@ QChar *CopyLatin1(QLatin1StringView text, QChar *to)
 // `prefix`, the element's style word, a blank and its operand, appended
 // to `text` (the compiler asks it of every contact and coil) in one piece,
 // the room made once and the characters put in place.
-template <size_t N>
-void AppendStyledOperand(QString &text, QLatin1StringView prefix, const char *const (&texts)[N], int style,
-                         const char *unknown, const QString &operand)
+void AppendStyledOperand(QString &text, QLatin1StringView prefix, QLatin1StringView word, const QString &operand)
 {
-    const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
     const QLatin1StringView empty(EmptyOperand);
     const qsizetype at = text.size();
     text.resize(at + prefix.size() + word.size() + 1 + (operand.isEmpty() ? empty.size() : operand.size()));
@@ -50,13 +55,11 @@ void AppendStyledOperand(QString &text, QLatin1StringView prefix, const char *co
 }
 
 // The same, on its own, built in one piece.
-template <size_t N>
-QString StyledOperand(const char *const (&texts)[N], int style, const char *unknown, const QString &operand)
+QString StyledOperand(QLatin1StringView word, const QString &operand)
 {
-    const QLatin1StringView word(style >= 0 && style < int(N) ? texts[style] : unknown);
     QString text;
     text.reserve(word.size() + 1 + std::max(operand.size(), QLatin1StringView(EmptyOperand).size()));
-    AppendStyledOperand(text, QLatin1StringView(), texts, style, unknown, operand);
+    AppendStyledOperand(text, QLatin1StringView(), word, operand);
     return text;
 }
 
@@ -76,14 +79,19 @@ QString OperandText(const QString &operand)
     return operand.isEmpty() ? QString::fromLatin1(EmptyOperand) : operand;
 }
 
+QLatin1StringView TLadderContact::StyleWord(int style)
+{
+    return StyleText(ContactTexts, style, "unknown_contact");
+}
+
 QString TLadderContact::ToString() const
 {
-    return StyledOperand(ContactTexts, ContactStyle, "unknown_contact", Variable);
+    return StyledOperand(StyleWord(ContactStyle), Variable);
 }
 
 void TLadderContact::AppendString(QString &text, QLatin1StringView prefix) const
 {
-    AppendStyledOperand(text, prefix, ContactTexts, ContactStyle, "unknown_contact", Variable);
+    AppendStyledOperand(text, prefix, StyleWord(ContactStyle), Variable);
 }
 
 void TLadderContact::Clone(const TLadderBlock &source)
@@ -105,14 +113,19 @@ void TLadderContact::ReadContent(const TBlockRecord &block, TSaveState &)
     ReadName(block.Fields, "variable", Variable);
 }
 
+QLatin1StringView TLadderCoil::StyleWord(int style)
+{
+    return StyleText(CoilTexts, style, "unknown_coil");
+}
+
 QString TLadderCoil::ToString() const
 {
-    return StyledOperand(CoilTexts, CoilStyle, "unknown_coil", Variable);
+    return StyledOperand(StyleWord(CoilStyle), Variable);
 }
 
 void TLadderCoil::AppendString(QString &text, QLatin1StringView prefix) const
 {
-    AppendStyledOperand(text, prefix, CoilTexts, CoilStyle, "unknown_coil", Variable);
+    AppendStyledOperand(text, prefix, StyleWord(CoilStyle), Variable);
 }
 
 void TLadderCoil::Clone(const TLadderBlock &source)

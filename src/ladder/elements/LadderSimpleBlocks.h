@@ -26,6 +26,10 @@ class TLadderContact : public TLadderSimpleBlock {
 public:
     TLadderContact() : TLadderSimpleBlock(lbsContact) { Variable = EmptyOperandText(); }
     TIECContactStyle ContactStyle = csOpenContact;
+    static constexpr int StyleCount = csNegativeTransitionContact + 1;
+
+    // The word that names the style in the element's text.
+    static QLatin1StringView StyleWord(int style);
 
     QString ToString() const override;
     void AppendString(QString &text, QLatin1StringView prefix) const override;
@@ -38,6 +42,10 @@ class TLadderCoil : public TLadderSimpleBlock {
 public:
     TLadderCoil() : TLadderSimpleBlock(lbsCoil) { Variable = EmptyOperandText(); }
     TIECCoilStyle CoilStyle = csCoil;
+    static constexpr int StyleCount = csSetResetCoil + 1;
+
+    // The word that names the style in the element's text.
+    static QLatin1StringView StyleWord(int style);
 
     QString ToString() const override;
     void AppendString(QString &text, QLatin1StringView prefix) const override;
