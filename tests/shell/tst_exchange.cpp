@@ -1331,6 +1331,49 @@ private slots:
         QCOMPARE(app.Find(imported->Name(), kinFunctionBlock), imported);
     }
 
+    // A block's library whose data type cannot be read is refused whole:
+    // the project keeps its block and gains no type, where the block used
+    // to come in without its type and the message listed the type as
+    // imported.
+    void unreadableDataTypeOfABlock_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("truncated") << QByteArray("truncated");
+        QTest::newRow("names another type") << QByteArray("renamed");
+    }
+    void unreadableDataTypeOfABlock()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fb.kfl"));
+        TApp &app = *Modular().App();
+        TPOU *fb = FirstOfKind(app, kinFunctionBlock);
+        TIECDataType *pump = AddStructure(app, "Pump");
+        Declare(*fb->LocalVariables(), QStringLiteral("p1"), pump->Name);
+        TExportLib(fb).WritePou(path);
+        // Renamed away, the library's type would be created again.
+        pump->Name = QStringLiteral("OldPump");
+        auto entries = LibraryEntries(path);
+        for (auto &[name, data] : entries)
+            if (name == QStringLiteral("data_types.Pump.xml")) {
+                if (damage == "truncated")
+                    data.truncate(data.size() / 2);
+                else
+                    data.replace("<name>Pump</name>", "<name>Tank</name>");
+            }
+        WriteLibrary(path, entries);
+        const int pous = app.GetPOUCount();
+        const size_t types = app.DataTypes().size();
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QCOMPARE(ImportPouFile(path, Modular(), kinFunctionBlock), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("File is not a valid Function/Function Block Library."));
+        QCOMPARE(FirstOfKind(app, kinFunctionBlock), fb);
+        QCOMPARE(app.GetPOUCount(), pous);
+        QCOMPARE(app.DataTypes().size(), types);
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Pump")));
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Tank")));
+    }
+
     void dataTypeLibraries()
     {
         QTemporaryDir dir;
