@@ -290,6 +290,8 @@ private Q_SLOTS:
     void stuckScript();
     void nativeWorkPastBudget_data();
     void nativeWorkPastBudget();
+    void scriptsInTheirEncodings_data();
+    void scriptsInTheirEncodings();
     void whatScriptsStartEndsWithTheSimulator();
     void aWatchedParentIsItsProcessNotItsThread();
     void dataMemoryEnd();
@@ -762,6 +764,41 @@ void TestSimulator::stuckScript()
     FSimulator->Stop();
     QVERIFY(!FSimulator->Running());
     QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+void TestSimulator::scriptsInTheirEncodings_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("line"); // what it prints
+    // The workbench stages its scripts in Windows-1252, as the project
+    // file stores them; a script saved elsewhere comes in UTF-8.
+    QTest::newRow("Windows-1252") << QByteArray("print('text', ord('\xe9'), ord('\x80'))\n")
+                                  << QByteArray("text 233 8364\n");
+    QTest::newRow("UTF-8") << QByteArray("print('text', ord('\xc3\xa9'), ord('\xe2\x82\xac'))\n")
+                           << QByteArray("text 233 8364\n");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xef\xbb\xbfprint('text', ord('\xc3\xa9'))\n") << QByteArray("text 233\n");
+    QTest::newRow("declared Latin-1") << QByteArray("# -*- coding: latin-1 -*-\nprint('text', ord('\xe9'))\n")
+                                      << QByteArray("text 233\n");
+}
+
+// A script's text reads as the workbench wrote it or as its own
+// declaration says: an accented letter in a string of a script staged by
+// the workbench stopped it with a syntax error.
+void TestSimulator::scriptsInTheirEncodings()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, line);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("accents.py")), script));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const QByteArray stopped("Script accents.py stopped");
+    QVERIFY(WaitFor([&] { return FSimulator->ReadOutput().contains(line) || FSimulator->Output().contains(stopped); },
+                    20000));
+    QVERIFY2(FSimulator->Output().contains(line), FSimulator->Output().constData());
 }
 
 void TestSimulator::nativeWorkPastBudget_data()
