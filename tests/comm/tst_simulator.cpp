@@ -285,6 +285,8 @@ private Q_SLOTS:
     void slaveConfiguration();
     void onlineChange();
     void shutdownKeepsDataMemory();
+    void refusedMemoryFileIsKept_data();
+    void refusedMemoryFileIsKept();
     void processScripts();
     void stuckScript_data();
     void stuckScript();
@@ -608,7 +610,58 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, QByteArray(16, 0)); // no BOOL of the image lies there
-    QVERIFY(FSimulator->Output().contains("Cold start"));
+    QVERIFY(FSimulator->Output().contains("not restored (not a memory file): cold start"));
+}
+
+void TestSimulator::refusedMemoryFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("foreign") << QByteArray("foreign") << QByteArray("not a memory file");
+    QTest::newRow("truncated") << QByteArray("truncated") << QByteArray("truncated");
+    QTest::newRow("a byte changed") << QByteArray("changed") << QByteArray("its checksum does not match");
+    QTest::newRow("newer format") << QByteArray("version") << QByteArray("format 2, this simulator reads 1");
+    QTest::newRow("another memory size") << QByteArray("size")
+                                         << QByteArray("holds 262148 bytes, this controller 262144");
+}
+
+// A memory file the simulator cannot take is named with the reason and
+// kept beside, where before it said only "Cold start" and wrote its own
+// memory over the file at the end.
+void TestSimulator::refusedMemoryFileIsKept()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QByteArray, reason);
+    FLink.reset();
+    FSimulator->Stop();
+    QByteArray file = ReadFile(FSramPath);
+    QVERIFY(file.size() > 100);
+    if (damage == "foreign")
+        file = "not a memory file";
+    else if (damage == "truncated")
+        file.chop(100);
+    else if (damage == "changed")
+        file[file.size() - 1] = char(file.at(file.size() - 1) ^ 0x55);
+    else if (damage == "version")
+        file[8] = 2;
+    else if (damage == "size") {
+        PutLittleEndian32(reinterpret_cast<quint8 *>(file.data()) + 12, 262148);
+        file.append(4, '\0');
+    }
+    QVERIFY(WriteFile(FSramPath, file));
+    const QString kept = FSramPath + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+             FSimulator->Output().constData());
+    const QByteArray said = "Memory file " + QFile::encodeName(FSramPath) + " not restored (" + reason +
+                            "): cold start; the file is kept as " + QFile::encodeName(kept) + "\n";
+    QVERIFY2(FSimulator->ReadOutput().contains(said), FSimulator->Output().constData());
+    FLink.reset();
+    FSimulator->Stop();
+    QCOMPARE(ReadFile(kept), file);
+    QVERIFY(ReadFile(FSramPath) != file);
+    QVERIFY(QFile::remove(kept));
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
 }
 
 // Data memory holds 256 KiB: a memory dump's 1024 blocks of 256 bytes.
