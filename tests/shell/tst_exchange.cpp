@@ -1539,6 +1539,31 @@ private slots:
                 QVERIFY(!page.contains(QStringLiteral("Parameters")));
     }
 
+    // A report into a folder that cannot be written names the file and
+    // the reason; it said only that the report could not be started.
+    void pdfIntoAFolderThatCannotBeWritten()
+    {
+        F.reset();
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        TSampleCopy sample;
+        QVERIFY(sample.Open());
+        // A file stands where the folder should be: no one can write there.
+        const QString folder = sample.Dir.filePath(QStringLiteral("reports"));
+        QVERIFY(WriteFile(folder, QByteArray("a file")));
+        const QString pdf = folder + QStringLiteral("/report.pdf");
+        TFrmPrint dialog(sample.Project);
+        dialog.PdfChoice->setChecked(true);
+        dialog.PdfFile->setText(pdf);
+        dialog.Button1->click();
+        QVERIFY2(dialogs.Texts().size() == 1 &&
+                     dialogs.Texts().first().startsWith(QStringLiteral("Cannot write the file ") + pdf +
+                                                        QStringLiteral(": ")),
+                 qPrintable(dialogs.Texts().join('\n')));
+        QCOMPARE(ReadFile(folder), QByteArray("a file"));
+    }
+
     void longTablesContinue_data()
     {
         QTest::addColumn<int>("resolution");
