@@ -140,10 +140,29 @@ void TSimController::ServeProjectSource(quint32 imageLength)
 void TSimController::StartMemory()
 {
     SimSram::RemoveStaleTemporaries(FSramPath);
-    FCold = !SimSram::Load(FSramPath, FMemory.DataMemory());
+    QString why;
+    const SimSram::TLoaded loaded = SimSram::Load(FSramPath, FMemory.DataMemory(), why);
+    FCold = loaded != SimSram::TLoaded::Restored;
     if (FCold)
         FillDefaults(0, qint64(FMemory.DataMemory().size()));
-    FOutput(FCold ? QStringLiteral("Cold start") : QStringLiteral("Memory restored from %1").arg(FSramPath));
+    if (loaded == SimSram::TLoaded::Refused)
+        KeepRefusedSram(why);
+    else
+        FOutput(FCold ? QStringLiteral("Cold start") : QStringLiteral("Memory restored from %1").arg(FSramPath));
+}
+
+// The refused file is moved aside, so that the memory saved at the end
+// does not replace what the user may still want (a newer simulator's, a
+// file to mend).
+void TSimController::KeepRefusedSram(const QString &why)
+{
+    const QString kept = FSramPath + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    const QString told = QStringLiteral("Memory file %1 not restored (%2): cold start").arg(FSramPath, why);
+    if (QFile::rename(FSramPath, kept))
+        FOutput(told + QStringLiteral("; the file is kept as %1").arg(kept));
+    else
+        FOutput(told + QStringLiteral("; it could not be kept aside"));
 }
 
 // A type's default in this controller's encoding: zero for numbers, times,

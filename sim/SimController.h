@@ -103,6 +103,7 @@ public:
     std::mutex &Lock() { return FLock; }
 
 private:
+    void KeepRefusedSram(const QString &why);
     quint8 Write(quint8 command, const quint8 *payload, int length);
     quint8 Online(quint8 command, const quint8 *payload, int length);
     quint8 RunOnline(const quint8 *payload, int length);

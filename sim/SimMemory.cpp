@@ -97,24 +97,37 @@ bool TSimMemory::Erase(quint32 address, quint32 count, quint32 unit)
     return true;
 }
 
-bool SimSram::Load(const QString &path, std::vector<quint8> &data)
+SimSram::TLoaded SimSram::Load(const QString &path, std::vector<quint8> &data, QString &why)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (path.isEmpty() || !file.exists())
+        return TLoaded::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return TLoaded::Refused;
+    }
     const QByteArray bytes = file.read(qint64(data.size()) + 64);
     const auto *p = reinterpret_cast<const quint8 *>(bytes.constData());
     const qint64 header = sizeof SramMagic + 12;
-    if (bytes.size() < header || !bytes.startsWith(QByteArray(SramMagic, sizeof SramMagic)))
-        return false;
+    if (bytes.size() < header || !bytes.startsWith(QByteArray(SramMagic, sizeof SramMagic))) {
+        why = QStringLiteral("not a memory file");
+        return TLoaded::Refused;
+    }
     const quint32 version = LittleEndian32(p + 8);
     const quint32 size = LittleEndian32(p + 12);
     const quint32 crc = LittleEndian32(p + 16);
-    if (version != SramVersion || size != data.size() || bytes.size() != header + qint64(size) ||
-        BufferCRC32(p + header, size) != crc)
-        return false;
+    if (version != SramVersion)
+        why = QStringLiteral("format %1, this simulator reads %2").arg(version).arg(SramVersion);
+    else if (size != data.size())
+        why = QStringLiteral("holds %1 bytes, this controller %2").arg(size).arg(data.size());
+    else if (bytes.size() != header + qint64(size))
+        why = bytes.size() < header + qint64(size) ? QStringLiteral("truncated") : QStringLiteral("too long");
+    else if (BufferCRC32(p + header, size) != crc)
+        why = QStringLiteral("its checksum does not match");
+    if (!why.isEmpty())
+        return TLoaded::Refused;
     std::copy(p + header, p + header + size, data.begin());
-    return true;
+    return TLoaded::Restored;
 }
 
 namespace {

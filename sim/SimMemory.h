@@ -72,8 +72,10 @@ private:
 // The data memory kept between runs in the `.sram` file: a magic, a format
 // version, the size, a CRC-32 of the data, then the data.
 namespace SimSram {
-// False (memory untouched) when the file is missing, foreign or damaged.
-bool Load(const QString &path, std::vector<quint8> &data);
+enum class TLoaded { Restored, Missing, Refused };
+// Missing or Refused (memory untouched) when the file is not there or is
+// foreign, of another size or damaged; `why` says which.
+TLoaded Load(const QString &path, std::vector<quint8> &data, QString &why);
 // Written to a temporary file beside it and renamed over the old one.
 bool Save(const QString &path, const std::vector<quint8> &data);
 // Removes the temporary a save cut short left beside the file: one

@@ -1,11 +1,14 @@
 #include "scripts/ScriptHost.h"
 
+#include "platform/Cp1252.h"
 #include "scripts/ScriptRuntime.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 #ifdef __SANITIZE_ADDRESS__
 // CPython keeps some of its start-up allocations until the process ends;
@@ -173,6 +176,25 @@ void StopScript(TScriptRuntime &runtime, TScript &script)
     WaitFor(runtime, QString(), HostWork);
 }
 
+// The source as Python should read it. The workbench stages its scripts in
+// Windows-1252, the project file's encoding, which Python takes for UTF-8
+// and refuses at the first accented letter of a string; a file in UTF-8,
+// or one that declares its encoding in its first two lines, goes as it is.
+QByteArray PythonSource(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(QStringLiteral("^[ \\t\\f]*#.*?coding[:=]"),
+                                                QRegularExpression::MultilineOption);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const qsizetype secondEnd = firstEnd < 0 ? -1 : bytes.indexOf('\n', firstEnd + 1);
+    if (declaration.match(QString::fromLatin1(bytes.left(secondEnd < 0 ? bytes.size() : secondEnd))).hasMatch())
+        return bytes;
+    return FromCp1252(bytes).toUtf8();
+}
+
 // Runs the script's file once: its top level defines what runs later.
 void RunFile(TScriptRuntime &runtime, const QString &path)
 {
@@ -185,7 +207,7 @@ void RunFile(TScriptRuntime &runtime, const QString &path)
         script.Stopped = true;
         return;
     }
-    const QByteArray source = file.readAll();
+    const QByteArray source = PythonSource(file.readAll());
     BeginRun(runtime, script, TScriptHost::LoadBudget);
     PyObject *code = Py_CompileString(source.constData(), QFile::encodeName(path).constData(), Py_file_input);
     PyObject *globals = PyDict_New();

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
@@ -387,6 +388,37 @@ private slots:
         const QByteArray table = ReadFile(p.Controller->FSTableFileName());
         QCOMPARE(int(table.size()), 12 + 20 * listed);
         QCOMPARE(int(ReadW16(table, 8)), listed);
+    }
+
+    // The tag file declares no encoding, so an OPC server's XML reader
+    // takes it for UTF-8: a group name with an accented letter, a
+    // character the system code page lacks or a line break reads back as
+    // the user typed it. The accented letter made the whole file unreadable.
+    void opcTagFileNames_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("accented") << QStringLiteral("Press\u00e3o N\u00ba 1");
+        QTest::newRow("beyond the code page") << QStringLiteral("\u03a9 tank \u6c34");
+        QTest::newRow("line break and tab") << QStringLiteral("Line\r\n2\tA");
+        QTest::newRow("markup") << QStringLiteral("Tank \"A\" <1> & 'B'");
+    }
+    void opcTagFileNames()
+    {
+        QFETCH(QString, group);
+        TBuiltProject p;
+        AddGlobal(*p.Controller, "SPEED", "INT", 0, 0);
+        TOPCGroup *added = p.Controller->OPC()->AddGroup();
+        added->SetName(group);
+        added->Add(QStringLiteral("SPEED"));
+        p.Controller->OPC()->SetExportToFile(true);
+        QVERIFY2(p.Builder.Build(p.Controller), qPrintable(p.Log()));
+        QXmlStreamReader reader(ReadFile(p.Controller->OPCFileName()));
+        QStringList ids;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("tag"))
+                ids << reader.attributes().value(QLatin1String("id")).toString();
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(ids, QStringList{group + QStringLiteral(".SPEED")});
     }
 
     void opcInvalidItems_data()

@@ -287,11 +287,15 @@ private Q_SLOTS:
     void slaveConfiguration();
     void onlineChange();
     void shutdownKeepsDataMemory();
+    void refusedMemoryFileIsKept_data();
+    void refusedMemoryFileIsKept();
     void processScripts();
     void stuckScript_data();
     void stuckScript();
     void nativeWorkPastBudget_data();
     void nativeWorkPastBudget();
+    void scriptsInTheirEncodings_data();
+    void scriptsInTheirEncodings();
     void whatScriptsStartEndsWithTheSimulator();
     void aWatchedParentIsItsProcessNotItsThread();
     void dataMemoryEnd();
@@ -624,7 +628,58 @@ void TestSimulator::shutdownKeepsDataMemory()
     QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
     QVERIFY(P().ReadMem(mdRAM, U(back), 0x4000, 16));
     QCOMPARE(back, QByteArray(16, 0)); // no BOOL of the image lies there
-    QVERIFY(FSimulator->Output().contains("Cold start"));
+    QVERIFY(FSimulator->Output().contains("not restored (not a memory file): cold start"));
+}
+
+void TestSimulator::refusedMemoryFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("foreign") << QByteArray("foreign") << QByteArray("not a memory file");
+    QTest::newRow("truncated") << QByteArray("truncated") << QByteArray("truncated");
+    QTest::newRow("a byte changed") << QByteArray("changed") << QByteArray("its checksum does not match");
+    QTest::newRow("newer format") << QByteArray("version") << QByteArray("format 2, this simulator reads 1");
+    QTest::newRow("another memory size") << QByteArray("size")
+                                         << QByteArray("holds 262148 bytes, this controller 262144");
+}
+
+// A memory file the simulator cannot take is named with the reason and
+// kept beside, where before it said only "Cold start" and wrote its own
+// memory over the file at the end.
+void TestSimulator::refusedMemoryFileIsKept()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QByteArray, reason);
+    FLink.reset();
+    FSimulator->Stop();
+    QByteArray file = ReadFile(FSramPath);
+    QVERIFY(file.size() > 100);
+    if (damage == "foreign")
+        file = "not a memory file";
+    else if (damage == "truncated")
+        file.chop(100);
+    else if (damage == "changed")
+        file[file.size() - 1] = char(file.at(file.size() - 1) ^ 0x55);
+    else if (damage == "version")
+        file[8] = 2;
+    else if (damage == "size") {
+        PutLittleEndian32(reinterpret_cast<quint8 *>(file.data()) + 12, 262148);
+        file.append(4, '\0');
+    }
+    QVERIFY(WriteFile(FSramPath, file));
+    const QString kept = FSramPath + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}),
+             FSimulator->Output().constData());
+    const QByteArray said = "Memory file " + QFile::encodeName(FSramPath) + " not restored (" + reason +
+                            "): cold start; the file is kept as " + QFile::encodeName(kept) + "\n";
+    QVERIFY2(FSimulator->ReadOutput().contains(said), FSimulator->Output().constData());
+    FLink.reset();
+    FSimulator->Stop();
+    QCOMPARE(ReadFile(kept), file);
+    QVERIFY(ReadFile(FSramPath) != file);
+    QVERIFY(QFile::remove(kept));
+    QVERIFY(StartSimulator({QStringLiteral("-f"), FImagePath, QStringLiteral("-c"), FSramPath}));
 }
 
 // Data memory holds 256 KiB: a memory dump's 1024 blocks of 256 bytes.
@@ -780,6 +835,41 @@ void TestSimulator::stuckScript()
     FSimulator->Stop();
     QVERIFY(!FSimulator->Running());
     QVERIFY(StartSimulator({QStringLiteral("-f"), FBuiltPath}));
+}
+
+void TestSimulator::scriptsInTheirEncodings_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("line"); // what it prints
+    // The workbench stages its scripts in Windows-1252, as the project
+    // file stores them; a script saved elsewhere comes in UTF-8.
+    QTest::newRow("Windows-1252") << QByteArray("print('text', ord('\xe9'), ord('\x80'))\n")
+                                  << QByteArray("text 233 8364\n");
+    QTest::newRow("UTF-8") << QByteArray("print('text', ord('\xc3\xa9'), ord('\xe2\x82\xac'))\n")
+                           << QByteArray("text 233 8364\n");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xef\xbb\xbfprint('text', ord('\xc3\xa9'))\n") << QByteArray("text 233\n");
+    QTest::newRow("declared Latin-1") << QByteArray("# -*- coding: latin-1 -*-\nprint('text', ord('\xe9'))\n")
+                                      << QByteArray("text 233\n");
+}
+
+// A script's text reads as the workbench wrote it or as its own
+// declaration says: an accented letter in a string of a script staged by
+// the workbench stopped it with a syntax error.
+void TestSimulator::scriptsInTheirEncodings()
+{
+    if (FSerial)
+        QSKIP("The scripts do not depend on the line");
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, line);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("accents.py")), script));
+    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+             FSimulator->Output().constData());
+    const QByteArray stopped("Script accents.py stopped");
+    QVERIFY(WaitFor([&] { return FSimulator->ReadOutput().contains(line) || FSimulator->Output().contains(stopped); },
+                    20000));
+    QVERIFY2(FSimulator->Output().contains(line), FSimulator->Output().constData());
 }
 
 void TestSimulator::nativeWorkPastBudget_data()

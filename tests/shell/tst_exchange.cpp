@@ -1331,6 +1331,49 @@ private slots:
         QCOMPARE(app.Find(imported->Name(), kinFunctionBlock), imported);
     }
 
+    // A block's library whose data type cannot be read is refused whole:
+    // the project keeps its block and gains no type, where the block used
+    // to come in without its type and the message listed the type as
+    // imported.
+    void unreadableDataTypeOfABlock_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("truncated") << QByteArray("truncated");
+        QTest::newRow("names another type") << QByteArray("renamed");
+    }
+    void unreadableDataTypeOfABlock()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fb.kfl"));
+        TApp &app = *Modular().App();
+        TPOU *fb = FirstOfKind(app, kinFunctionBlock);
+        TIECDataType *pump = AddStructure(app, "Pump");
+        Declare(*fb->LocalVariables(), QStringLiteral("p1"), pump->Name);
+        TExportLib(fb).WritePou(path);
+        // Renamed away, the library's type would be created again.
+        pump->Name = QStringLiteral("OldPump");
+        auto entries = LibraryEntries(path);
+        for (auto &[name, data] : entries)
+            if (name == QStringLiteral("data_types.Pump.xml")) {
+                if (damage == "truncated")
+                    data.truncate(data.size() / 2);
+                else
+                    data.replace("<name>Pump</name>", "<name>Tank</name>");
+            }
+        WriteLibrary(path, entries);
+        const int pous = app.GetPOUCount();
+        const size_t types = app.DataTypes().size();
+        F->Dialogs.Answer(TModalResult::mrYes);
+        QCOMPARE(ImportPouFile(path, Modular(), kinFunctionBlock), nullptr);
+        QCOMPARE(F->Dialogs.Texts().last(), QStringLiteral("File is not a valid Function/Function Block Library."));
+        QCOMPARE(FirstOfKind(app, kinFunctionBlock), fb);
+        QCOMPARE(app.GetPOUCount(), pous);
+        QCOMPARE(app.DataTypes().size(), types);
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Pump")));
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Tank")));
+    }
+
     void dataTypeLibraries()
     {
         QTemporaryDir dir;
@@ -1494,6 +1537,31 @@ private slots:
         for (const QString &page : pages)
             if (page.contains(QStringLiteral("Program  Program0")))
                 QVERIFY(!page.contains(QStringLiteral("Parameters")));
+    }
+
+    // A report into a folder that cannot be written names the file and
+    // the reason; it said only that the report could not be started.
+    void pdfIntoAFolderThatCannotBeWritten()
+    {
+        F.reset();
+        TRecordedMessages messages;
+        TScriptedDialogs dialogs;
+        TDialogsScope scope(dialogs);
+        TSampleCopy sample;
+        QVERIFY(sample.Open());
+        // A file stands where the folder should be: no one can write there.
+        const QString folder = sample.Dir.filePath(QStringLiteral("reports"));
+        QVERIFY(WriteFile(folder, QByteArray("a file")));
+        const QString pdf = folder + QStringLiteral("/report.pdf");
+        TFrmPrint dialog(sample.Project);
+        dialog.PdfChoice->setChecked(true);
+        dialog.PdfFile->setText(pdf);
+        dialog.Button1->click();
+        QVERIFY2(dialogs.Texts().size() == 1 &&
+                     dialogs.Texts().first().startsWith(QStringLiteral("Cannot write the file ") + pdf +
+                                                        QStringLiteral(": ")),
+                 qPrintable(dialogs.Texts().join('\n')));
+        QCOMPARE(ReadFile(folder), QByteArray("a file"));
     }
 
     void longTablesContinue_data()

@@ -256,18 +256,28 @@ void TestSimulatorPanels::addExistingScript_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("script");  // empty: refused
     QTest::addColumn<QString>("message"); // what a refusal says
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray cafe = "import k7sim\n# caf\xC3\xA9\n";
     QTest::newRow("two dots") << "pump.v2.py"
                               << "pump"
-                              << "";
+                              << "" << cafe;
     QTest::newRow("name taken") << "pump.py"
                                 << ""
-                                << "Script name alread exists.";
+                                << "Script name alread exists." << cafe;
     QTest::newRow("blank in the name") << "my pump.py"
                                        << ""
-                                       << "Name is not valid";
+                                       << "Name is not valid" << cafe;
     QTest::newRow("begins with a digit") << "2pump.py"
                                          << ""
-                                         << "Name is not valid";
+                                         << "Name is not valid" << cafe;
+    // The project file keeps scripts in Windows-1252: the omega would be
+    // stored, and run, as a question mark.
+    QTest::newRow("beyond Windows-1252")
+        << "tank.py"
+        << ""
+        << "Line 3 of tank.py holds a character that the project file cannot keep (it stores scripts in "
+           "Windows-1252)."
+        << QByteArray("import k7sim\n# caf\xC3\xA9\nunit = '\xCE\xA9'\n");
 }
 
 void TestSimulatorPanels::addExistingScript()
@@ -275,9 +285,9 @@ void TestSimulatorPanels::addExistingScript()
     QFETCH(QString, fileName);
     QFETCH(QString, script);
     QFETCH(QString, message);
+    QFETCH(QByteArray, text);
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
-    const QByteArray text = "import k7sim\n# caf\xC3\xA9\n";
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -8,17 +8,23 @@
 
 QString EscapeOPCAttribute(const QString &value)
 {
+    // The file declares no encoding and goes out in the system code page,
+    // which an OPC server's XML reader takes for UTF-8: every character
+    // beyond ASCII goes as a character reference, as do the tabs and line
+    // breaks that the reader would turn into blanks.
     QString escaped;
     escaped.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('&'))
+    for (const char32_t c : value.toUcs4()) {
+        if (c == U'&')
             escaped += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
+        else if (c == U'<')
             escaped += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('"'))
+        else if (c == U'"')
             escaped += QStringLiteral("&quot;");
+        else if (c > 0x7E || c == U'\t' || c == U'\n' || c == U'\r')
+            escaped += QStringLiteral("&#%1;").arg(uint(c));
         else
-            escaped += c;
+            escaped += QChar(char16_t(c));
     }
     return escaped;
 }

@@ -9,6 +9,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -36,6 +37,17 @@ bool ReadScriptFile(const QString &path, QString &text)
     if (utf8.hasError())
         text = FromCp1252(bytes);
     return true;
+}
+
+// The line (from 1) of the first character that Windows-1252, which the
+// project file stores scripts in, lacks; 0 when it keeps them all.
+int LineLostInProjectFile(const QString &text)
+{
+    const QString kept = FromCp1252(ToCp1252(text));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (kept.at(i) != text.at(i))
+            return int(text.left(i).count(QLatin1Char('\n'))) + 1;
+    return 0;
 }
 
 // A new script of the controller holding the text: its node under the
@@ -83,6 +95,12 @@ void AddExistingScript(TController &controller, const TTreeNode *folder)
     QString text;
     if (!ReadScriptFile(file, text)) {
         Dialogs().ShowMessage(_("File was not found."));
+        return;
+    }
+    if (const int line = LineLostInProjectFile(text)) {
+        Dialogs().ShowMessage(Format(_("Line %d of %s holds a character that the project file cannot keep (it "
+                                       "stores scripts in Windows-1252)."),
+                                     {line, QFileInfo(file).fileName()}));
         return;
     }
     AddScript(controller, folder, name, text);

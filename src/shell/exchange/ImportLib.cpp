@@ -209,12 +209,30 @@ TIECDataType *TImportLib::ReadDataType(TArchive &archive, const QString &name)
     return type;
 }
 
-void TImportLib::CreateDataTypes(TArchive &archive)
+bool TImportLib::CreateDataTypes(TArchive &archive)
 {
-    for (const QString &name : std::as_const(fdtNameList))
-        if (!IECDataTypes().Find(name))
-            if (TIECDataType *type = ReadDataType(archive, name))
-                fdtList.push_back(type);
+    for (const QString &name : std::as_const(fdtNameList)) {
+        if (IECDataTypes().Find(name))
+            continue;
+        TIECDataType *type = ReadDataType(archive, name);
+        if (!type)
+            return false;
+        fdtList.push_back(type);
+    }
+    return true;
+}
+
+void TImportLib::DropCreatedDataTypes()
+{
+    TApp &app = *fcontroller->App();
+    for (TIECDataType *type : fdtList) {
+        // Read from the library, never from the project file: the next
+        // save has no entry of it to delete.
+        type->SetSerializedFileName(QString());
+        app.RemoveDataType(type);
+        IECDataTypes().Delete(IECDataTypes().IndexOf(type));
+    }
+    fdtList.clear();
 }
 
 TPOU *TImportLib::ReadPou(TArchive &archive)
@@ -284,9 +302,18 @@ TPOU *TImportLib::ImportPou(TArchive &archive)
     TPOU *pou = nullptr;
     {
         TBusyCursor busy;
-        CreateDataTypes(archive);
-        pou = ReadPou(archive);
-        if (pou && replaced)
+        // A block without one of its types would not build: a type that
+        // cannot be read refuses the whole library.
+        try {
+            if (CreateDataTypes(archive))
+                pou = ReadPou(archive);
+        } catch (...) {
+            DropCreatedDataTypes();
+            throw;
+        }
+        if (!pou)
+            DropCreatedDataTypes();
+        else if (replaced)
             FDeletePou(*fcontroller, *replaced);
     }
     if (!pou) {

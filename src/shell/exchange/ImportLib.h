@@ -48,7 +48,10 @@ private:
     void scanArchive(TArchive &archive);
     bool PouEntriesReadable(TArchive &archive) const;
     bool MayReplace(TPOU *&replaced);
-    void CreateDataTypes(TArchive &archive);
+    // False when a type the library names, and the project lacks, cannot
+    // be read; the ones read before it are in fdtList.
+    bool CreateDataTypes(TArchive &archive);
+    void DropCreatedDataTypes();
     TIECDataType *ReadDataType(TArchive &archive, const QString &name);
     TPOU *ReadPou(TArchive &archive);
     QString SuccessMessage(const TPOU &pou) const;

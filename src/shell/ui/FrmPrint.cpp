@@ -4,6 +4,7 @@
 #include "model/pou/POU.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -26,6 +27,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,6 +147,29 @@ void TFrmPrint::Button3Click()
     Dialogs().ExecModal(dialog);
 }
 
+// The report goes to a temporary file beside the chosen one and replaces
+// it only once whole: a file that cannot be written is named with the
+// reason, and a report cut short leaves the earlier file as it was.
+void TFrmPrint::PrintToPdf(TPrintEngine &engine, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    const auto refuse = [&] {
+        return K7Exception(
+            Format(_("Cannot write the file %s: %s"), {QDir::toNativeSeparators(fileName), file.errorString()}));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw refuse();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setTitle(FProject.Name);
+        writer.setCreator(QStringLiteral("K7 Soft"));
+        engine.print(&writer);
+    }
+    if (!file.commit())
+        throw refuse();
+}
+
 void TFrmPrint::PrintTo(TPrintEngine &engine)
 {
     if (PdfChoice->isChecked()) {
@@ -152,11 +177,7 @@ void TFrmPrint::PrintTo(TPrintEngine &engine)
             ChoosePdfFile();
         if (PdfFile->text().isEmpty())
             return;
-        QPdfWriter writer(PdfFile->text());
-        writer.setResolution(300);
-        writer.setTitle(FProject.Name);
-        writer.setCreator(QStringLiteral("K7 Soft"));
-        engine.print(&writer);
+        PrintToPdf(engine, PdfFile->text());
         return;
     }
     if (QPrinterInfo::defaultPrinter().isNull() && !FPrinter) {

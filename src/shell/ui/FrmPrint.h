@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TController;
+class TPrintEngine;
 class TProject;
 
 // "Print Dialog": the controller, one POU or all, whether the declarations
@@ -43,7 +44,8 @@ private:
     void ChoosePdfFile();
     void Button3Click();
     TController *ChosenController() const;
-    void PrintTo(class TPrintEngine &engine);
+    void PrintTo(TPrintEngine &engine);
+    void PrintToPdf(TPrintEngine &engine, const QString &fileName);
 
     TProject &FProject;
     QToolButton *FPdfButton = nullptr;
