@@ -303,6 +303,9 @@ private Q_SLOTS:
 
 private:
     bool StartSimulator(const QStringList &options);
+    // Starts the simulator on the built image with one script, written
+    // into `folder` as `name`.
+    bool StartWithScript(const QTemporaryDir &folder, const QString &name, const QByteArray &script);
     bool Connect();
     TLnk05pp &P() { return FLink->Protocol(); }
     // The requests logged since `from` (a log size), decoded.
@@ -319,6 +322,12 @@ private:
     std::unique_ptr<TCommInterface> FSettings;
     std::unique_ptr<TCommLink> FLink;
 };
+
+bool TestSimulator::StartWithScript(const QTemporaryDir &folder, const QString &name, const QByteArray &script)
+{
+    return WriteFile(folder.filePath(name), script) &&
+           StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()});
+}
 
 bool TestSimulator::StartSimulator(const QStringList &options)
 {
@@ -810,9 +819,7 @@ void TestSimulator::stuckScript()
     QFETCH(QByteArray, script);
     QFETCH(int, budget);
     QTemporaryDir folder;
-    QVERIFY(WriteFile(folder.filePath(QStringLiteral("stuck.py")), script));
-    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
-             FSimulator->Output().constData());
+    QVERIFY2(StartWithScript(folder, QStringLiteral("stuck.py"), script), FSimulator->Output().constData());
     const QByteArray line =
         QStringLiteral("Script stuck.py stopped: it did not return within its budget of %1 ms\n").arg(budget).toUtf8();
     QVERIFY2(WaitFor([&] { return FSimulator->ReadOutput().contains(line); }, 20000), FSimulator->Output().constData());
@@ -863,9 +870,7 @@ void TestSimulator::scriptsInTheirEncodings()
     QFETCH(QByteArray, script);
     QFETCH(QByteArray, line);
     QTemporaryDir folder;
-    QVERIFY(WriteFile(folder.filePath(QStringLiteral("accents.py")), script));
-    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
-             FSimulator->Output().constData());
+    QVERIFY2(StartWithScript(folder, QStringLiteral("accents.py"), script), FSimulator->Output().constData());
     const QByteArray stopped("Script accents.py stopped");
     QVERIFY(WaitFor([&] { return FSimulator->ReadOutput().contains(line) || FSimulator->Output().contains(stopped); },
                     20000));
@@ -895,9 +900,7 @@ void TestSimulator::nativeWorkPastBudget()
         QSKIP("The scripts do not depend on the line");
     QFETCH(QByteArray, script);
     QTemporaryDir folder;
-    QVERIFY(WriteFile(folder.filePath(QStringLiteral("native.py")), script));
-    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
-             FSimulator->Output().constData());
+    QVERIFY2(StartWithScript(folder, QStringLiteral("native.py"), script), FSimulator->Output().constData());
     const QByteArray line("Script native.py stopped: it ran past its budget of 20 ms\n");
     QVERIFY2(WaitFor([&] { return FSimulator->ReadOutput().contains(line); }, 20000), FSimulator->Output().constData());
     QVERIFY(P().ReadInfo());
@@ -915,11 +918,10 @@ void TestSimulator::whatScriptsStartEndsWithTheSimulator()
     if (FSerial)
         QSKIP("The scripts do not depend on the line");
     QTemporaryDir folder;
-    QVERIFY(WriteFile(folder.filePath(QStringLiteral("leaves.py")),
-                      QByteArray("import os, select, threading\n\n"
-                                 "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
-                                 "if os.fork() == 0:\n    select.select([], [], [], 3600)\n")));
-    QVERIFY2(StartSimulator({QStringLiteral("-f"), FBuiltPath, QStringLiteral("-s"), folder.path()}),
+    QVERIFY2(StartWithScript(folder, QStringLiteral("leaves.py"),
+                             QByteArray("import os, select, threading\n\n"
+                                        "threading.Thread(target=lambda: select.select([], [], [], 3600)).start()\n"
+                                        "if os.fork() == 0:\n    select.select([], [], [], 3600)\n")),
              FSimulator->Output().constData());
     const int port = FSimulator->Port();
     QVERIFY(P().ReadInfo());
