@@ -152,6 +152,7 @@ private slots:
     void newControllerOffersTheProjectsFamily();
     void newProgramAsksProgramProperties();
     void changeFamilyOpensTheConvertedProject();
+    void changeFamilyFailingToSaveKeepsTheWork();
     void securityPasswords();
     void portugueseRetranslatesTheWorkbench();
     void aSwitchReachesEveryOpenWindow();
@@ -364,6 +365,38 @@ void TestDesktop::changeFamilyOpensTheConvertedProject()
     QCOMPARE(w.Project()->FileName, converted + QStringLiteral(".qrj"));
     QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
     QCOMPARE(ReadFile(good), original);
+}
+
+// The conversion's save fails (the file it takes its other entries from was
+// damaged meanwhile): the edits made before stay in memory, the project is
+// not read back from its file, and the user is told what was not saved.
+void TestDesktop::changeFamilyFailingToSaveKeepsTheWork()
+{
+    TWorkbench w;
+    const QString good = w.OpenGoodProject();
+    w.Change();
+    const QString guid = w.Project()->Controllers()[0]->Guid;
+    QFile damaged(good);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("no project");
+    damaged.close();
+    const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
+    QString target;
+    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
+        dialog.Targets()->setCurrentIndex(0);
+        target = dialog.Targets()->currentText();
+        dialog.FileEdit()->setText(converted);
+        dialog.OkClick();
+    });
+    w.Select(w.Form->TreeModel().Root()->Children.front().get());
+    w.Popup("PmConfiguration", "Change Controllers Family...");
+    QVERIFY2(w.Project(), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->Controllers()[0]->Guid, guid);
+    QVERIFY(!w.Project()->Saved());
+    QCOMPARE(w.Project()->FileName, good);
+    QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
+    QVERIFY(!QFileInfo::exists(converted + QStringLiteral(".qrj")));
+    QVERIFY2(w.Said().contains(QDir::toNativeSeparators(converted + QStringLiteral(".qrj"))), qPrintable(w.Said()));
 }
 
 void TestDesktop::securityPasswords()

@@ -163,6 +163,7 @@ void TProjectSession::Forget()
     FProject.reset();
     FFileIsGood = false;
     FReplaceOnSave = false;
+    FConvertedFile.clear();
 }
 
 bool TProjectSession::Save(bool force)
@@ -172,7 +173,10 @@ bool TProjectSession::Save(bool force)
     FWindows.EndEditing();
     try {
         const bool replace = FReplaceOnSave && QFileInfo::exists(FProject->FileName);
-        if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
+        if (!FConvertedFile.isEmpty()) {
+            if (!SaveReplacing(FConvertedFile))
+                return false;
+        } else if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
             return false;
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());
@@ -180,6 +184,8 @@ bool TProjectSession::Save(bool force)
     }
     FFileIsGood = true;
     FReplaceOnSave = false;
+    FConvertedFile.clear();
+    FWindows.SetCaption(Caption());
     return true;
 }
 
@@ -243,6 +249,7 @@ bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
     if (saved) {
         FFileIsGood = true;
         FReplaceOnSave = false;
+        FConvertedFile.clear();
         FWindows.SetCaption(Caption());
     }
     return saved;
@@ -286,7 +293,18 @@ bool TProjectSession::SaveReplacing(const QString &fileName)
 
 void TProjectSession::AutoSave()
 {
-    // The copy would be taken of the file the first save replaces.
-    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)))
+    // The copy would be taken of the file the first save replaces; a
+    // converted project's copy beside the file it was read from would be
+    // taken for that file's after a crash.
+    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)) &&
+        FConvertedFile.isEmpty())
         FFile->DoAutoSave();
+}
+
+void TProjectSession::KeepConverted(const QString &fileName)
+{
+    if (!FProject)
+        return;
+    FConvertedFile = QFileInfo(fileName).absoluteFilePath();
+    FProject->SetSaved(false);
 }
