@@ -64,11 +64,14 @@ bool TProjectSession::OpenProject(const QString &fileName)
         Dialogs().ShowMessage(Format(_("File %s not found"), {fileName}));
         return false;
     }
-    // A file that cannot be a project leaves the one open now as it is.
-    // With an autosave copy beside it the open may still take the copy.
+    // A file that cannot be a project, or whose password the user does not
+    // give, leaves the one open now as it is. With an autosave copy beside
+    // it the open may still take the copy.
+    QString password;
     if (FProject && !QFileInfo::exists(fileName + QStringLiteral(".tmp"))) {
         try {
-            TProjectFile::CheckArchive(fileName);
+            if (!TProjectFile::CheckArchive(fileName, password))
+                return false;
         } catch (const K7Exception &error) {
             Dialogs().ShowMessage(error.Message());
             return false;
@@ -77,6 +80,9 @@ bool TProjectSession::OpenProject(const QString &fileName)
     if (!CloseProject(false))
         return false;
     FProject = std::make_unique<TProject>();
+    // The password given already is not asked again.
+    if (!password.isEmpty())
+        FProject->Password = FProject->LastUsedPassword = password;
     FProject->FileName = QFileInfo(fileName).absoluteFilePath();
     FProject->Folder = QFileInfo(fileName).absolutePath();
     FFile = std::make_unique<TProjectFile>(*FProject);
