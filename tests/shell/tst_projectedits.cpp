@@ -584,6 +584,33 @@ private slots:
         QVERIFY(module->Modified() || c.Devices()->Modified());
     }
 
+    // Deleting a task takes what the modules keep for it along: a task
+    // given its name later starts on no module, and a task whose name only
+    // begins the same keeps its own.
+    void aDeletedTaskLeavesNoSettingForTheNextOfItsName()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TTask *fast = c.Tasks()->Add();
+        fast->SetName(QStringLiteral("Fast"));
+        fast->TaskType = ttPreemptive;
+        fast->TriggerType = TriggerTime;
+        fast->SetTriggerValue(QStringLiteral("10"));
+        f.Model.RefreshTasksNode(c);
+        TDevice *module = f.DeviceOfClass(3);
+        QVERIFY(module);
+        module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=3")
+                         << QStringLiteral("enableFastIO=true") << QStringLiteral("enableScan=true");
+        module->SetModified(false);
+        c.Devices()->SetModified(false);
+        QVERIFY(f.Node(fast));
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(fast), "Delete");
+        QVERIFY(!c.Tasks()->GetTask(QStringLiteral("Fast")));
+        QCOMPARE(module->Metadata.filter(QStringLiteral("enable")),
+                 (QStringList{"enableFastIO=true", "enableScan=true"}));
+        QVERIFY(module->Modified() || c.Devices()->Modified());
+    }
+
     void deviceDroppedOnAnotherTradesPlaces()
     {
         TEditsFixture f;

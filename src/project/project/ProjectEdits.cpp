@@ -378,6 +378,14 @@ void TProject::DeleteTask(TController *controller, TTask *task)
 {
     DeleteTreeNode(task);
     ClearInspectorOf(task);
+    // What the modules keep for the task would come back for the next task
+    // given its name.
+    TDevices &devices = *controller->Devices();
+    for (int i = 0; i < devices.Count(); ++i)
+        if (RemoveTaskSettings(devices[i]->Metadata, task->Name())) {
+            devices[i]->SetModified(true);
+            devices.SetModified(true);
+        }
     controller->Tasks()->Delete(task);
     RefreshTree(controller, &IProjectTree::RefreshProgramsNode);
 }
