@@ -345,22 +345,30 @@ void TestDesktop::newProgramAsksProgramProperties()
     QCOMPARE(task->Name(), presetTask);
 }
 
+// Changes the project's family to the first one offered, saving it as
+// `fileName`, through the tree's command; the family's shown name.
+static QString ChangeFamily(TWorkbench &w, const QString &fileName)
+{
+    QString target;
+    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
+        QVERIFY(dialog.Targets()->count() > 0);
+        dialog.Targets()->setCurrentIndex(0);
+        target = dialog.Targets()->currentText();
+        dialog.FileEdit()->setText(fileName);
+        dialog.OkClick();
+    });
+    w.Select(w.Form->TreeModel().Root()->Children.front().get());
+    w.Popup("PmConfiguration", "Change Controllers Family...");
+    return target;
+}
+
 void TestDesktop::changeFamilyOpensTheConvertedProject()
 {
     TWorkbench w;
     const QString good = w.OpenGoodProject();
     const QByteArray original = ReadFile(good);
     const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
-    QString target;
-    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
-        QVERIFY(dialog.Targets()->count() > 0);
-        dialog.Targets()->setCurrentIndex(0);
-        target = dialog.Targets()->currentText();
-        dialog.FileEdit()->setText(converted);
-        dialog.OkClick();
-    });
-    w.Select(w.Form->TreeModel().Root()->Children.front().get());
-    w.Popup("PmConfiguration", "Change Controllers Family...");
+    const QString target = ChangeFamily(w, converted);
     QVERIFY(w.Project());
     QCOMPARE(w.Project()->FileName, converted + QStringLiteral(".qrj"));
     QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
@@ -381,15 +389,7 @@ void TestDesktop::changeFamilyFailingToSaveKeepsTheWork()
     damaged.write("no project");
     damaged.close();
     const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
-    QString target;
-    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
-        dialog.Targets()->setCurrentIndex(0);
-        target = dialog.Targets()->currentText();
-        dialog.FileEdit()->setText(converted);
-        dialog.OkClick();
-    });
-    w.Select(w.Form->TreeModel().Root()->Children.front().get());
-    w.Popup("PmConfiguration", "Change Controllers Family...");
+    const QString target = ChangeFamily(w, converted);
     QVERIFY2(w.Project(), qPrintable(w.Said()));
     QCOMPARE(w.Project()->Controllers()[0]->Guid, guid);
     QVERIFY(!w.Project()->Saved());

@@ -104,6 +104,16 @@ struct TEditsFixture {
         return nullptr;
     }
     TTreeNode *Node(const void *data) const { return Model.FindNode(data); }
+    // A time-triggered preemptive task of the controller, every 10 ms.
+    TTask *AddTimeTask(const QString &name) const
+    {
+        TTask *task = Controller().Tasks()->Add();
+        task->SetName(name);
+        task->TaskType = ttPreemptive;
+        task->TriggerType = TriggerTime;
+        task->SetTriggerValue(QStringLiteral("10"));
+        return task;
+    }
     // A structure "Point" of the controller's application, its one member
     // x of that type.
     TIECDataType *AddPoint(const char *memberType) const
@@ -562,11 +572,7 @@ private slots:
     {
         TEditsFixture f;
         TController &c = f.Controller();
-        TTask *fast = c.Tasks()->Add();
-        fast->SetName(QStringLiteral("Fast"));
-        fast->TaskType = ttPreemptive;
-        fast->TriggerType = TriggerTime;
-        fast->SetTriggerValue(QStringLiteral("10"));
+        TTask *fast = f.AddTimeTask(QStringLiteral("Fast"));
         TDevice *module = f.DeviceOfClass(3);
         QVERIFY(module);
         module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=true")
@@ -591,11 +597,7 @@ private slots:
     {
         TEditsFixture f;
         TController &c = f.Controller();
-        TTask *fast = c.Tasks()->Add();
-        fast->SetName(QStringLiteral("Fast"));
-        fast->TaskType = ttPreemptive;
-        fast->TriggerType = TriggerTime;
-        fast->SetTriggerValue(QStringLiteral("10"));
+        TTask *fast = f.AddTimeTask(QStringLiteral("Fast"));
         f.Model.RefreshTasksNode(c);
         TDevice *module = f.DeviceOfClass(3);
         QVERIFY(module);
