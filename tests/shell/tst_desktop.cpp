@@ -152,6 +152,7 @@ private slots:
     void newControllerOffersTheProjectsFamily();
     void newProgramAsksProgramProperties();
     void changeFamilyOpensTheConvertedProject();
+    void changeFamilyFailingToSaveKeepsTheWork();
     void securityPasswords();
     void portugueseRetranslatesTheWorkbench();
     void aSwitchReachesEveryOpenWindow();
@@ -344,26 +345,58 @@ void TestDesktop::newProgramAsksProgramProperties()
     QCOMPARE(task->Name(), presetTask);
 }
 
+// Changes the project's family to the first one offered, saving it as
+// `fileName`, through the tree's command; the family's shown name.
+static QString ChangeFamily(TWorkbench &w, const QString &fileName)
+{
+    QString target;
+    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
+        QVERIFY(dialog.Targets()->count() > 0);
+        dialog.Targets()->setCurrentIndex(0);
+        target = dialog.Targets()->currentText();
+        dialog.FileEdit()->setText(fileName);
+        dialog.OkClick();
+    });
+    w.Select(w.Form->TreeModel().Root()->Children.front().get());
+    w.Popup("PmConfiguration", "Change Controllers Family...");
+    return target;
+}
+
 void TestDesktop::changeFamilyOpensTheConvertedProject()
 {
     TWorkbench w;
     const QString good = w.OpenGoodProject();
     const QByteArray original = ReadFile(good);
     const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
-    QString target;
-    FillNext<TFrmChangeFamily>(w.Dialogs, [&](TFrmChangeFamily &dialog) {
-        QVERIFY(dialog.Targets()->count() > 0);
-        dialog.Targets()->setCurrentIndex(0);
-        target = dialog.Targets()->currentText();
-        dialog.FileEdit()->setText(converted);
-        dialog.OkClick();
-    });
-    w.Select(w.Form->TreeModel().Root()->Children.front().get());
-    w.Popup("PmConfiguration", "Change Controllers Family...");
+    const QString target = ChangeFamily(w, converted);
     QVERIFY(w.Project());
     QCOMPARE(w.Project()->FileName, converted + QStringLiteral(".qrj"));
     QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
     QCOMPARE(ReadFile(good), original);
+}
+
+// The conversion's save fails (the file it takes its other entries from was
+// damaged meanwhile): the edits made before stay in memory, the project is
+// not read back from its file, and the user is told what was not saved.
+void TestDesktop::changeFamilyFailingToSaveKeepsTheWork()
+{
+    TWorkbench w;
+    const QString good = w.OpenGoodProject();
+    w.Change();
+    const QString guid = w.Project()->Controllers()[0]->Guid;
+    QFile damaged(good);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("no project");
+    damaged.close();
+    const QString converted = w.Documents.FilePath(QStringLiteral("converted/plant"));
+    const QString target = ChangeFamily(w, converted);
+    QVERIFY2(w.Project(), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->Controllers()[0]->Guid, guid);
+    QVERIFY(!w.Project()->Saved());
+    QCOMPARE(w.Project()->FileName, good);
+    QCOMPARE(w.Project()->Controllers()[0]->Family()->ShowName, target);
+    QVERIFY(!QFileInfo::exists(converted + QStringLiteral(".qrj")));
+    QVERIFY2(w.Said().contains(QDir::toNativeSeparators(converted + QStringLiteral(".qrj"))), qPrintable(w.Said()));
 }
 
 void TestDesktop::securityPasswords()

@@ -159,6 +159,8 @@ private slots:
     void aCancelledOpenKeepsTheAutosaveCopy();
     void aFileThatCannotOpenLeavesTheProjectOpen_data();
     void aFileThatCannotOpenLeavesTheProjectOpen();
+    void aProtectedFileIsUnlockedBeforeTheProjectCloses_data();
+    void aProtectedFileIsUnlockedBeforeTheProjectCloses();
     void closingAGoodProjectDeletesTheAutosaveCopy();
     void saveAsKeepsTheReplacedFileUntilSaved();
     void aFileMadeAnewHoldsTheWholeProject_data();
@@ -459,6 +461,53 @@ void TestMainForm::aFileThatCannotOpenLeavesTheProjectOpen()
     QCOMPARE(w.Dialogs.Shown.size(), size_t(1));
     QVERIFY2(w.Dialogs.Shown[0].text.contains(said), qPrintable(w.Dialogs.Shown[0].text));
     QVERIFY(w.Enabled("ActionSaveAll"));
+}
+
+void TestMainForm::aProtectedFileIsUnlockedBeforeTheProjectCloses_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("cancelled") << QStringList{} << false;
+    QTest::newRow("wrong, then cancelled") << QStringList{"wrong"} << false;
+    QTest::newRow("wrong, then right") << QStringList{"wrong", "s3cret"} << true;
+}
+
+// The password of a protected file is asked before the project open now is
+// closed: without it the user keeps that project, unsaved changes and all,
+// and is not asked to save it; with it the file opens, asked once.
+void TestMainForm::aProtectedFileIsUnlockedBeforeTheProjectCloses()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, opens);
+    TWorkbench w;
+    const QString chosen = w.Documents.FilePath(QStringLiteral("chosen.qrj"));
+    QVERIFY(QFile::copy(w.File, chosen));
+    w.Form->OpenArgument(chosen);
+    QVERIFY(w.Project());
+    w.Project()->Password = QStringLiteral("s3cret");
+    w.Project()->SecurityEnabled = true;
+    w.Change();
+    QVERIFY(w.Form->Session().Save(true));
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project() && w.Project()->FileName == w.File);
+    w.Change();
+    w.Dialogs.Shown.clear();
+    for (const QString &password : typed)
+        w.Dialogs.AnswerPassword(password);
+    if (opens)
+        w.Dialogs.Answer(TModalResult::mrNo);
+    else
+        w.Dialogs.CancelPassword();
+    w.Form->OpenArgument(chosen);
+    QVERIFY2(w.Project(), qPrintable(w.Said()));
+    QCOMPARE(w.Project()->FileName, opens ? chosen : w.File);
+    QCOMPARE(w.Project()->Saved(), opens);
+    QStringList asked;
+    for (const auto &shown : w.Dialogs.Shown)
+        asked << shown.kind;
+    const QStringList passwords(typed.size() + (opens ? 0 : 1), QStringLiteral("password"));
+    QCOMPARE(asked.mid(0, passwords.size()), passwords);
+    QCOMPARE(asked.size(), passwords.size() + (opens ? 1 : 0));
 }
 
 void TestMainForm::closingAGoodProjectDeletesTheAutosaveCopy()

@@ -104,6 +104,16 @@ struct TEditsFixture {
         return nullptr;
     }
     TTreeNode *Node(const void *data) const { return Model.FindNode(data); }
+    // A time-triggered preemptive task of the controller, every 10 ms.
+    TTask *AddTimeTask(const QString &name) const
+    {
+        TTask *task = Controller().Tasks()->Add();
+        task->SetName(name);
+        task->TaskType = ttPreemptive;
+        task->TriggerType = TriggerTime;
+        task->SetTriggerValue(QStringLiteral("10"));
+        return task;
+    }
     // A structure "Point" of the controller's application, its one member
     // x of that type.
     TIECDataType *AddPoint(const char *memberType) const
@@ -562,11 +572,7 @@ private slots:
     {
         TEditsFixture f;
         TController &c = f.Controller();
-        TTask *fast = c.Tasks()->Add();
-        fast->SetName(QStringLiteral("Fast"));
-        fast->TaskType = ttPreemptive;
-        fast->TriggerType = TriggerTime;
-        fast->SetTriggerValue(QStringLiteral("10"));
+        TTask *fast = f.AddTimeTask(QStringLiteral("Fast"));
         TDevice *module = f.DeviceOfClass(3);
         QVERIFY(module);
         module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=true")
@@ -581,6 +587,29 @@ private slots:
         QCOMPARE(fast->Name(), QStringLiteral("Faster"));
         QCOMPARE(module->Metadata.filter(QStringLiteral("enableFast")),
                  (QStringList{"in0.enableFaster=true", "in2.enableFaster.count=true", "enableFastIO=true"}));
+        QVERIFY(module->Modified() || c.Devices()->Modified());
+    }
+
+    // Deleting a task takes what the modules keep for it along: a task
+    // given its name later starts on no module, and a task whose name only
+    // begins the same keeps its own.
+    void aDeletedTaskLeavesNoSettingForTheNextOfItsName()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TTask *fast = f.AddTimeTask(QStringLiteral("Fast"));
+        f.Model.RefreshTasksNode(c);
+        TDevice *module = f.DeviceOfClass(3);
+        QVERIFY(module);
+        module->Metadata << QStringLiteral("in0.enableFast=true") << QStringLiteral("in2.enableFast.count=3")
+                         << QStringLiteral("enableFastIO=true") << QStringLiteral("enableScan=true");
+        module->SetModified(false);
+        c.Devices()->SetModified(false);
+        QVERIFY(f.Node(fast));
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(fast), "Delete");
+        QVERIFY(!c.Tasks()->GetTask(QStringLiteral("Fast")));
+        QCOMPARE(module->Metadata.filter(QStringLiteral("enable")),
+                 (QStringList{"enableFastIO=true", "enableScan=true"}));
         QVERIFY(module->Modified() || c.Devices()->Modified());
     }
 

@@ -25,7 +25,9 @@
 #include "support/SupervisionSupport.h"
 #include "support/Workbench.h"
 
+#include <QClipboard>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSlider>
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void newScriptFromTemplate();
     void typedTextIsSavedAndReopened();
     void anEditSurvivesClosingThePage();
+    void aCharacterTheFileCannotKeepIsRefused();
     void addExistingScript_data();
     void addExistingScript();
     void missingTemplate();
@@ -249,6 +252,35 @@ void TestSimulatorPanels::anEditSurvivesClosingThePage()
     Save();
     QVERIFY(!script->Modified);
     QCOMPARE(QString::fromUtf8(Unzipped(FWorkbench->File, QStringLiteral("Controller1.Script1.py"))), edited);
+}
+
+// The project file keeps scripts in Windows-1252: a character it lacks,
+// typed or pasted, is refused with a message naming it, where it would
+// have been stored as "?" without a word; one it keeps goes in.
+void TestSimulatorPanels::aCharacterTheFileCannotKeepIsRefused()
+{
+    TSimulatorScript *script = Scripts().Find(QStringLiteral("Script1"));
+    ShowSimulatorScript(*FController, *script);
+    TFrmScriptEditor *page = ActivePage();
+    QVERIFY(page);
+    page->Memo()->moveCursor(QTextCursor::End);
+    const QString before = page->Memo()->toPlainText();
+    const qsizetype shown = FWorkbench->Dialogs.Shown.size();
+    QTest::keyClicks(page->Memo(), QStringLiteral("# "));
+    QTest::sendKeyEvent(QTest::Click, page->Memo(), Qt::Key_unknown, QStringLiteral("\u03C9"), Qt::NoModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x = '\u2192'\n"));
+    page->Memo()->paste();
+    QGuiApplication::clipboard()->setText(QStringLiteral("caf\u00E9 \u20AC"));
+    page->Memo()->paste();
+    QCOMPARE(page->Memo()->toPlainText(), before + QStringLiteral("# caf\u00E9 \u20AC"));
+    const QStringList said = FWorkbench->Dialogs.Texts().mid(shown);
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said[0].contains(QStringLiteral("\u03C9")), qPrintable(said[0]));
+    QVERIFY2(said[1].contains(QStringLiteral("\u2192")), qPrintable(said[1]));
+    ClosePage(script);
+    Save();
+    QCOMPARE(FromCp1252(Unzipped(FWorkbench->File, QStringLiteral("Controller1.Script1.py"))),
+             before + QStringLiteral("# caf\u00E9 \u20AC"));
 }
 
 void TestSimulatorPanels::addExistingScript_data()

@@ -1,6 +1,7 @@
 #include "comm/ui/FrmScriptEditor.h"
 
 #include "comm/ui/PythonHighlighter.h"
+#include "comm/ui/ScriptMemo.h"
 #include "model/app/SimulatorScript.h"
 
 #include <QCloseEvent>
@@ -27,7 +28,7 @@ TFrmScriptEditor::TFrmScriptEditor(TController *controller, TSimulatorScript *sc
 {
     setObjectName(QStringLiteral("FrmScriptEditor"));
     setWindowTitle(script->Name);
-    FMemo = new QPlainTextEdit(this);
+    FMemo = new TScriptMemo(this);
     FMemo->setObjectName(QStringLiteral("Memo"));
     FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     FMemo->setFont(ScriptFont());

@@ -18,6 +18,13 @@ QString RenamedTaskKey(const QString &key, const QString &oldTask, const QString
     return QString();
 }
 
+// Whether the key is one of the task's settings ("enable" + its name,
+// whole or in a channel's key).
+bool IsTaskKey(const QString &key, const QString &task)
+{
+    return !RenamedTaskKey(key, task, task).isEmpty();
+}
+
 } // namespace
 
 int IndexOfName(const QStringList &lines, const QString &key)
@@ -52,6 +59,18 @@ void SetMetadataValue(QStringList &lines, const QString &key, const QString &val
         lines.append(key + QLatin1Char('=') + value);
     else
         lines[i] = key + QLatin1Char('=') + value;
+}
+
+bool RemoveTaskSettings(QStringList &lines, const QString &task)
+{
+    if (task.isEmpty() || task.compare(QStringLiteral("Scan"), Qt::CaseInsensitive) == 0)
+        return false;
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const QString &line) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        return eq >= 0 && IsTaskKey(line.left(eq), task);
+    });
+    return lines.size() != before;
 }
 
 bool OptionsHoldEntry(const QString &options, const QString &entry)

@@ -33,6 +33,10 @@ void SetMetadataValue(QStringList &lines, const QString &key, const QString &val
 // new name left by an earlier task of that name gives way. Nothing moves
 // to or from the scan's own "enableScan". True when a line changed.
 bool RenameTaskSettings(QStringList &lines, const QString &oldTask, const QString &newTask);
+// Removes the settings a device keeps for the task (as RenameTaskSettings
+// finds them), so that a task later given its name starts from none; the
+// scan's own "enableScan" stays. True when a line went.
+bool RemoveTaskSettings(QStringList &lines, const QString &task);
 
 // Whether a ';'-separated option list holds the entry as a whole entry,
 // compared without regard to case ("client=oem1" in "a;CLIENT=OEM1;b").

@@ -48,6 +48,7 @@
 #include "project/project/ProjectScriptArchive.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -167,6 +168,18 @@ void CloseHMIEditor(TController &controller)
 QString SavedPrefix(const TController &controller)
 {
     return controller.SerializedFileName.isEmpty() ? controller.Name() : controller.SerializedFileName;
+}
+
+// Applies the edit to the settings of every device of the controller; a
+// device whose settings it changed (it answers true) is marked modified.
+void EditDeviceSettings(TController &controller, const std::function<bool(QStringList &)> &edit)
+{
+    TDevices &devices = *controller.Devices();
+    for (int i = 0; i < devices.Count(); ++i)
+        if (edit(devices[i]->Metadata)) {
+            devices[i]->SetModified(true);
+            devices.SetModified(true);
+        }
 }
 
 } // namespace
@@ -365,12 +378,7 @@ void TProject::RenameTask(TController *controller, TTask *task, const QString &n
     task->SetName(newName);
     task->SetModified(true);
     // The modules know which tasks they work for by the tasks' names.
-    TDevices &devices = *controller->Devices();
-    for (int i = 0; i < devices.Count(); ++i)
-        if (RenameTaskSettings(devices[i]->Metadata, oldName, newName)) {
-            devices[i]->SetModified(true);
-            devices.SetModified(true);
-        }
+    EditDeviceSettings(*controller, [&](QStringList &lines) { return RenameTaskSettings(lines, oldName, newName); });
     RefreshInspector();
 }
 
@@ -378,6 +386,9 @@ void TProject::DeleteTask(TController *controller, TTask *task)
 {
     DeleteTreeNode(task);
     ClearInspectorOf(task);
+    // What the modules keep for the task would come back for the next task
+    // given its name.
+    EditDeviceSettings(*controller, [&](QStringList &lines) { return RemoveTaskSettings(lines, task->Name()); });
     controller->Tasks()->Delete(task);
     RefreshTree(controller, &IProjectTree::RefreshProgramsNode);
 }

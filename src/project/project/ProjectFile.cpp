@@ -602,18 +602,24 @@ void TProjectFile::OpenArchive(TArchive &archive, const std::function<void(TArch
     }
 }
 
-void TProjectFile::CheckArchive(const QString &fileName)
+bool TProjectFile::CheckArchive(const QString &fileName, QString &password)
 {
-    TArchive archive;
+    TArchiveSecurity security;
+    TArchive archive(&security);
     archive.SetFileName(fileName);
     OpenArchive(
         archive, [](TArchive &opened) { opened.OpenArchive(); }, 0);
     const QString entry = QLatin1String(ProjectDocument::EntryName);
-    const bool found = archive.FileExists(entry);
-    archive.CloseArchive();
-    if (!found)
+    if (!archive.FileExists(entry)) {
+        archive.CloseArchive();
         throw K7Exception(
             CorruptedProjectMessage(Format(_("The archive %s has no entry %s."), {Native(fileName), entry})));
+    }
+    const bool unlocked = archive.OpenSecurity();
+    archive.CloseArchive();
+    if (unlocked)
+        password = security.Password;
+    return unlocked;
 }
 
 void TProjectFile::ReadProject(TArchive &archive)

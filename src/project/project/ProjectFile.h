@@ -61,9 +61,11 @@ public:
 
     // Raises K7Exception, with the message the open would end with, when
     // the file is no project archive at all: not a ZIP file whose directory
-    // reads, or one without the project's document. Reads nothing else:
-    // the shell asks it before it closes the project open now.
-    static void CheckArchive(const QString &fileName);
+    // reads, or one without the project's document. Then asks the password
+    // of a protected file as the open would: false when the user cancelled,
+    // else `password` is the one that opens it. Reads nothing else: the
+    // shell asks it before it closes the project open now.
+    static bool CheckArchive(const QString &fileName, QString &password);
 
     // The text of the autosave recovery question with its set-aside name.
     static QString RecoveryQuestion(const QString &setAsideName);

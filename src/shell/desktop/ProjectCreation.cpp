@@ -1,11 +1,16 @@
 #include "shell/desktop/ProjectCreation.h"
 
 #include "model/archive/SaveState.h"
+#include "platform/Dialogs.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "project/project/Project.h"
 #include "shell/desktop/FamilyChoices.h"
+#include "shell/desktop/ProjectDialogRules.h"
 #include "shell/project/ProjectSession.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 std::unique_ptr<TProject> CreateProject(const QString &name, const QString &fileName, const TControllerFamily *family)
@@ -25,12 +30,13 @@ bool ConvertProject(TProjectSession &session, const TControllerFamily *target, c
     TProject *project = session.Project();
     if (!project)
         return false;
-    const QString original = project->FileName;
     project->ChangeFamily(ProjectFamily(*project), target);
     if (session.SaveAs(fileName, false))
         return true;
-    session.CloseProject(true);
-    if (QFileInfo::exists(original))
-        session.OpenProject(original);
+    const QString converted = WithProjectExtension(fileName);
+    session.KeepConverted(converted);
+    Dialogs().ShowMessage(Format(_("The converted project could not be saved as %s. It stays open and not saved: "
+                                   "saving it writes that file, and %s stays as it was."),
+                                 {QDir::toNativeSeparators(converted), QDir::toNativeSeparators(project->FileName)}));
     return false;
 }

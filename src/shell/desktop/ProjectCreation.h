@@ -14,6 +14,8 @@ std::unique_ptr<TProject> CreateProject(const QString &name, const QString &file
 
 // Converts the open project to the family and saves it as `fileName`
 // (replacing a file there only once the new one is written). When the
-// converted project cannot be saved, the original file is opened again, so
-// that no converted project stays open under the old name. True when saved.
+// converted project cannot be saved, it stays open, converted and unsaved
+// with the edits made before, and the user is told: its saves go to
+// `fileName`, so no converted project is ever written into the file it was
+// read from. True when saved.
 bool ConvertProject(TProjectSession &session, const TControllerFamily *target, const QString &fileName);

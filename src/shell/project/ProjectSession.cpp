@@ -64,11 +64,14 @@ bool TProjectSession::OpenProject(const QString &fileName)
         Dialogs().ShowMessage(Format(_("File %s not found"), {fileName}));
         return false;
     }
-    // A file that cannot be a project leaves the one open now as it is.
-    // With an autosave copy beside it the open may still take the copy.
+    // A file that cannot be a project, or whose password the user does not
+    // give, leaves the one open now as it is. With an autosave copy beside
+    // it the open may still take the copy.
+    QString password;
     if (FProject && !QFileInfo::exists(fileName + QStringLiteral(".tmp"))) {
         try {
-            TProjectFile::CheckArchive(fileName);
+            if (!TProjectFile::CheckArchive(fileName, password))
+                return false;
         } catch (const K7Exception &error) {
             Dialogs().ShowMessage(error.Message());
             return false;
@@ -77,6 +80,9 @@ bool TProjectSession::OpenProject(const QString &fileName)
     if (!CloseProject(false))
         return false;
     FProject = std::make_unique<TProject>();
+    // The password given already is not asked again.
+    if (!password.isEmpty())
+        FProject->Password = FProject->LastUsedPassword = password;
     FProject->FileName = QFileInfo(fileName).absoluteFilePath();
     FProject->Folder = QFileInfo(fileName).absolutePath();
     FFile = std::make_unique<TProjectFile>(*FProject);
@@ -163,6 +169,7 @@ void TProjectSession::Forget()
     FProject.reset();
     FFileIsGood = false;
     FReplaceOnSave = false;
+    FConvertedFile.clear();
 }
 
 bool TProjectSession::Save(bool force)
@@ -172,7 +179,10 @@ bool TProjectSession::Save(bool force)
     FWindows.EndEditing();
     try {
         const bool replace = FReplaceOnSave && QFileInfo::exists(FProject->FileName);
-        if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
+        if (!FConvertedFile.isEmpty()) {
+            if (!SaveReplacing(FConvertedFile))
+                return false;
+        } else if (!(replace ? SaveReplacing(FProject->FileName) : FFile->SaveProject(force)))
             return false;
     } catch (const K7Exception &error) {
         Dialogs().ShowMessage(error.Message());
@@ -180,6 +190,8 @@ bool TProjectSession::Save(bool force)
     }
     FFileIsGood = true;
     FReplaceOnSave = false;
+    FConvertedFile.clear();
+    FWindows.SetCaption(Caption());
     return true;
 }
 
@@ -243,6 +255,7 @@ bool TProjectSession::SaveAs(QString fileName, bool askOverwrite)
     if (saved) {
         FFileIsGood = true;
         FReplaceOnSave = false;
+        FConvertedFile.clear();
         FWindows.SetCaption(Caption());
     }
     return saved;
@@ -286,7 +299,18 @@ bool TProjectSession::SaveReplacing(const QString &fileName)
 
 void TProjectSession::AutoSave()
 {
-    // The copy would be taken of the file the first save replaces.
-    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)))
+    // The copy would be taken of the file the first save replaces; a
+    // converted project's copy beside the file it was read from would be
+    // taken for that file's after a crash.
+    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)) &&
+        FConvertedFile.isEmpty())
         FFile->DoAutoSave();
+}
+
+void TProjectSession::KeepConverted(const QString &fileName)
+{
+    if (!FProject)
+        return;
+    FConvertedFile = QFileInfo(fileName).absoluteFilePath();
+    FProject->SetSaved(false);
 }

@@ -74,6 +74,10 @@ public:
     bool SaveAs(QString fileName, bool askOverwrite = true);
     // Writes the autosave copy of the open project, if any.
     void AutoSave();
+    // The open project was converted to another family in memory and its
+    // save as `fileName` failed: it stays open and unsaved, and its saves go
+    // to that file, never into the file it was read from.
+    void KeepConverted(const QString &fileName);
 
     // The main window's caption for the open project (or none).
     QString Caption() const;
@@ -96,6 +100,9 @@ private:
     // A new project whose file name another file holds: its first save
     // replaces that file instead of writing into it.
     bool FReplaceOnSave = false;
+    // Where the saves of a project converted in memory go (see
+    // KeepConverted); empty for any other project.
+    QString FConvertedFile;
     // The user cancelled the Save command's online-programming question.
     bool FCanceledSaving = false;
 };
