@@ -329,14 +329,13 @@ void TestPlcTools::aShortenedAddressIsRefused_data()
 // ("10.1" is 10.0.0.1, "0300.0250.1.1" is 192.168.1.1), so such a text
 // reached an address the user never typed. It is refused, by the tools
 // before they connect and by the port itself for settings read from a file.
-// Each case stands for 127.0.0.1, where a controller listens, so that the
-// refusal is the port's and not the tests' own loopback rule.
+// Each case stands for 127.0.0.1, where a controller listens; the tests'
+// own loopback rule stays on (it reads the text, never resolves it), and
+// the message tells the port's refusal from that rule's.
 void TestPlcTools::aShortenedAddressIsRefused()
 {
     QFETCH(QString, host);
     QVERIFY2(StartController({}), FController->Output().constData());
-    TTcpMaster::RestrictToLoopback(false);
-    const auto restricted = qScopeGuard([] { TTcpMaster::RestrictToLoopback(true); });
     TTcpMaster port;
     port.HostIP = host;
     port.SetHostPort(FController->Port());
