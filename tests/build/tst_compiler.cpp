@@ -188,6 +188,41 @@ private slots:
             QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@and opened_contact B@out_end coil Y@END_LINE@"));
         }
         {
+            TRungBuilder r; // the same wire, its elements listed from the right
+            auto *y = r.Coil("Y");
+            auto *b = r.Contact("B");
+            auto *a = r.Contact("A");
+            LinkSeries(a, b);
+            LinkSeries(b, y);
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@and opened_contact B@out_end coil Y@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // A driving two coils in series
+            auto *a = r.Contact("A");
+            auto *y = r.Coil("Y");
+            LinkSeries(a, y);
+            LinkSeries(y, r.Coil("Z"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@out_and coil Y@out_end coil Z@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // two coils in series from the rail
+            auto *y = r.Coil("Y");
+            LinkSeries(y, r.Coil("Z"));
+            QCOMPARE(r.Text(), QStringLiteral("out_ld coil Y@out_end coil Z@END_LINE@"));
+        }
+        {
+            TRungBuilder r; // a wire and a branch after it: (A, B parallel C), Y
+            auto *a = r.Contact("A");
+            auto *b = r.Contact("B");
+            auto *c = r.Contact("C");
+            LinkSeries(a, b);
+            LinkBranchStart(a, c);
+            LinkBranchJoin(b, c);
+            LinkSeries(b, r.Coil("Y"));
+            QCOMPARE(r.Text(), QStringLiteral("ld opened_contact A@and opened_contact B@or opened_contact C@"
+                                              "out_end coil Y@END_LINE@"));
+        }
+        {
             TRungBuilder r; // A parallel B, then Y
             auto *a = r.Contact("A");
             auto *b = r.Contact("B");

@@ -165,11 +165,10 @@ QString OperatorKeyword(TILOperator op)
     return Operators[op].Keyword;
 }
 
-void PutCodeWord(QByteArray &code, uint32_t word)
+void PutCodeWordGrowing(QByteArray &code, uint32_t word)
 {
     // Written in place: appending a two-byte array goes through the
-    // general insertion, several times slower, and a build writes every
-    // word so.
+    // general insertion, several times slower.
     const qsizetype at = code.size();
     code.resize(at + 2);
     char *bytes = code.data() + at;

@@ -67,5 +67,24 @@ QString OperatorKeyword(TILOperator op);
 bool IsContactOperator(TILOperator op);
 bool IsOutputOperator(TILOperator op);
 
-// Appends a little-endian code word.
-void PutCodeWord(QByteArray &code, uint32_t word);
+// Appends a little-endian code word where the code has no room left, or
+// shares its bytes.
+void PutCodeWordGrowing(QByteArray &code, uint32_t word);
+
+// Appends a little-endian code word. A build writes every word of every
+// POU so, into code given its room beforehand: while the room lasts the
+// word and the terminator are written here, as the array's own resize
+// does, without a call into the library for each word.
+inline void PutCodeWord(QByteArray &code, uint32_t word)
+{
+    QByteArray::DataPointer &d = code.data_ptr();
+    if (d.needsDetach() || d.freeSpaceAtEnd() < 2) {
+        PutCodeWordGrowing(code, word);
+        return;
+    }
+    char *bytes = d.data() + d.size;
+    bytes[0] = char(word & 0xFF);
+    bytes[1] = char((word >> 8) & 0xFF);
+    bytes[2] = '\0';
+    d.size += 2;
+}

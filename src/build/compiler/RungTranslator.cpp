@@ -58,12 +58,6 @@ void AppendElement(TPieces &pieces, TILOperator op, const TCompound *block)
     pieces.push_back({block->FSimpleBlock, op});
 }
 
-// An element's line of its own text alone.
-void AppendBare(TPieces &pieces, const TCompound *block)
-{
-    pieces.push_back({block->FSimpleBlock, TRungPiece::NoOperator});
-}
-
 void AppendWord(TPieces &pieces, TILOperator op)
 {
     pieces.push_back({nullptr, op});
@@ -85,28 +79,63 @@ bool StartsLoad(const TLadderBlock *block)
 // The four parts a merge joins, each appended to the merged lines: the
 // left and right of a series, the top and bottom of a parallel. Each
 // appends one line at least.
-void AppendSeriesLeft(TPieces &pieces, const TCompound *l)
+// An element's line as the left of a series: `load` when it starts a
+// load of its own.
+void AppendSeriesLeftElement(TPieces &pieces, const TLadderBlock *element, bool load)
 {
-    switch (ElementStyle(l)) {
-    case lbsCompound:
-        AppendDefinition(pieces, l);
-        break;
+    switch (element->Style()) {
     case lbsContact:
-        AppendElement(pieces, StartsLoad(l) ? iloLd : iloAnd, l);
+        pieces.push_back({element, load ? iloLd : iloAnd});
         break;
     case lbsCoil:
-        AppendElement(pieces, StartsLoad(l) ? iloOutLd : iloOutAnd, l);
+        pieces.push_back({element, load ? iloOutLd : iloOutAnd});
         break;
     case lbsFunction:
-        AppendElement(pieces, iloFunction, l);
+        pieces.push_back({element, iloFunction});
         break;
     case lbsFunctionBlock:
-        AppendElement(pieces, iloFunctionBlock, l);
+        pieces.push_back({element, iloFunctionBlock});
         break;
     case lbsJump:
     case lbsCall:
     case lbsReturn:
-        AppendBare(pieces, l);
+        pieces.push_back({element, TRungPiece::NoOperator});
+        break;
+    default:
+        AppendEmpty(pieces);
+        break;
+    }
+}
+
+void AppendSeriesLeft(TPieces &pieces, const TCompound *l)
+{
+    if (l->FSimpleBlock)
+        AppendSeriesLeftElement(pieces, l->FSimpleBlock, StartsLoad(l));
+    else
+        AppendDefinition(pieces, l);
+}
+
+// An element's line as the right of a series: `more` when the wire goes
+// on after it.
+void AppendSeriesRightElement(TPieces &pieces, const TLadderBlock *element, bool more)
+{
+    switch (element->Style()) {
+    case lbsContact:
+        pieces.push_back({element, iloAnd});
+        break;
+    case lbsCoil:
+        pieces.push_back({element, more ? iloOutAnd : iloOutEnd});
+        break;
+    case lbsFunction:
+        pieces.push_back({element, more ? iloFunction : iloFunctionEnd});
+        break;
+    case lbsFunctionBlock:
+        pieces.push_back({element, more ? iloFunctionBlock : iloFunctionBlockEnd});
+        break;
+    case lbsJump:
+    case lbsCall:
+    case lbsReturn:
+        pieces.push_back({element, TRungPiece::NoOperator});
         break;
     default:
         AppendEmpty(pieces);
@@ -116,38 +145,16 @@ void AppendSeriesLeft(TPieces &pieces, const TCompound *l)
 
 void AppendSeriesRight(TPieces &pieces, const TCompound *r)
 {
-    const bool more = r->FRightToBlock != nullptr;
-    switch (ElementStyle(r)) {
-    case lbsCompound: {
-        const bool load = Definition(pieces, r).front().StartsWithLoad();
-        AppendDefinition(pieces, r);
-        if (load)
-            AppendWord(pieces, iloAndLd);
-        else
-            AppendEmpty(pieces);
-        break;
+    if (r->FSimpleBlock) {
+        AppendSeriesRightElement(pieces, r->FSimpleBlock, r->FRightToBlock != nullptr);
+        return;
     }
-    case lbsContact:
-        AppendElement(pieces, iloAnd, r);
-        break;
-    case lbsCoil:
-        AppendElement(pieces, more ? iloOutAnd : iloOutEnd, r);
-        break;
-    case lbsFunction:
-        AppendElement(pieces, more ? iloFunction : iloFunctionEnd, r);
-        break;
-    case lbsFunctionBlock:
-        AppendElement(pieces, more ? iloFunctionBlock : iloFunctionBlockEnd, r);
-        break;
-    case lbsJump:
-    case lbsCall:
-    case lbsReturn:
-        AppendBare(pieces, r);
-        break;
-    default:
+    const bool load = Definition(pieces, r).front().StartsWithLoad();
+    AppendDefinition(pieces, r);
+    if (load)
+        AppendWord(pieces, iloAndLd);
+    else
         AppendEmpty(pieces);
-        break;
-    }
 }
 
 void AppendParallelTop(TPieces &pieces, const TCompound *t)
@@ -280,6 +287,23 @@ public:
         }
     }
 
+    // The lines of a rung of two elements or more that is one wire from
+    // the left rail, each element after the one before without a branch,
+    // made straight: most rungs are so, and their reduction merges them
+    // pair by pair from the first, each merge copying the lines merged so
+    // far. Nothing when the rung is any other graph.
+    std::span<const TRungPiece> Wire(const TRung &rung)
+    {
+        const TLadderBlock *head = WireHead(rung);
+        if (!head)
+            return {};
+        FPieces.clear();
+        AppendSeriesLeftElement(FPieces, head, true);
+        for (const TLadderBlock *e = head->FRightToBlock; e; e = e->FRightToBlock)
+            AppendSeriesRightElement(FPieces, e, e->FRightToBlock != nullptr);
+        return FPieces;
+    }
+
     int Count() const { return int(FBlocks.size()); }
     TCompound *Only() const { return AsCompound(FBlocks.front()); }
     std::span<const TRungPiece> LinesOf(const TCompound &merged) const { return Definition(FPieces, &merged); }
@@ -303,6 +327,31 @@ public:
     }
 
 private:
+    // The first element of a rung of two elements or more that is one
+    // wire, or nullptr.
+    static const TLadderBlock *WireHead(const TRung &rung)
+    {
+        const int count = rung.LadderBlocks.Count();
+        if (count < 2)
+            return nullptr;
+        const TLadderBlock *head = nullptr;
+        for (const TLadderBlock *element : rung.LadderBlocks) {
+            if (element->FLeftToBlock || element->FRightFromBlock)
+                return nullptr;
+            if (!element->FLeftFromBlock) {
+                if (head)
+                    return nullptr;
+                head = element;
+            }
+        }
+        // Every element on the wire, each once: each after the one before.
+        int on = 1;
+        for (const TLadderBlock *e = head; e && e->FRightToBlock; e = e->FRightToBlock, ++on)
+            if (on == count || e->FRightToBlock->FLeftFromBlock != e)
+                return nullptr;
+        return on == count ? head : nullptr;
+    }
+
     // One scan; true when a starting block merged (the caller scans again).
     bool ScanOnce(bool (TRungReduction::*from)(TLadderBlock *))
     {
@@ -470,6 +519,9 @@ bool TRungTranslator::Reduce(const TRung &rung, QString &single, std::span<const
         RaiseFBCounters(rung);
 
     TRungReduction &reduction = *FReduction;
+    lines = reduction.Wire(rung);
+    if (!lines.empty())
+        return true;
     reduction.Start(rung);
     while (reduction.Count() > 1) {
         const bool series = reduction.SolveSimpleSeries();
