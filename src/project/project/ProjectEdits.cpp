@@ -435,6 +435,10 @@ void TProject::DeleteDataType(TIECDataType *type)
     ClearInspectorOf(type);
     for (int m = 0; m < type->MemberCount(); ++m)
         ClearInspectorOf(type->Member(m));
+    // A member of another structure cannot stay of a type that is gone: it
+    // goes as its variables do.
+    for (TIECDataTypeMember *member : IECDataTypes().MembersOfType(type))
+        DeleteDataTypeMember(member);
     DeleteVariablesOfType(type);
     const int index = IECDataTypes().IndexOf(type);
     if (index >= 0)
