@@ -47,6 +47,7 @@
 #include "shell/exchange/ExportLib.h"
 #include "shell/globals/GlobalGridModel.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/tree/TreeRename.h"
 #include "support/ExampleLadder.h"
 #include "support/IECTypes.h"
 #include "support/PageProbe.h"
@@ -519,6 +520,31 @@ private slots:
         QCOMPARE(global->Members().Count(), 1);
         QVERIFY(!line->GetAsXmlStream().contains("Point"));
         QCOMPARE(block->Block()->Params->DefinitionCount(), definitions - 1);
+    }
+
+    // A pen names a program's own variable after the program: renaming the
+    // program in the tree renames the pen along, so it still draws that
+    // variable (and the graphs document keeps a name that is found again).
+    void renamedProgramKeepsThePensOnItsVariables()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TPOU *program = c.App()->Find(QStringLiteral("Program0"));
+        TVariableDeclaration local;
+        local.Name = QStringLiteral("Where");
+        local.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        program->LocalVariables()->Add(local);
+        const TIECReference *where = program->LocalVariables()->FindVariable(QStringLiteral("Where"));
+        TGraphItem &pen = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        pen.SetVariableName(QStringLiteral("PROGRAM0.WHERE"));
+        QVERIFY(where && pen.PlottableVariable(pen.VariableName()) == where);
+        c.Graphs()->SetModified(false);
+
+        QVERIFY(RenameInPlace(f.Model, f.Node(program), QStringLiteral("Main")));
+        QCOMPARE(program->Name(), QStringLiteral("Main"));
+        QCOMPARE(pen.VariableName(), QStringLiteral("Main.WHERE"));
+        QVERIFY(pen.PlottableVariable(pen.VariableName()) == where);
+        QVERIFY(c.Graphs()->Modified());
     }
 
     // A program's own variable deleted by its grid or with its data type:

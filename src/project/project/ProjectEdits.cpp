@@ -1,3 +1,4 @@
+#include "comm/graphs/Graphs.h"
 #include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/EdsInfo.h"
@@ -323,6 +324,9 @@ void TProject::RenamePou(TController *controller, TPOU *pou, const QString &newN
     app->SetModified(true);
     if (pou->Kind() == kinProgram) {
         controller->Tasks()->Rename(pou, newName);
+        // The pens name the program's own variables after it; under the old
+        // name they would draw nothing.
+        controller->Graphs()->RenameProgram(oldName, newName);
         // The program is shown under its tasks too.
         RefreshTree(controller, &IProjectTree::RefreshTasksNode);
     }
