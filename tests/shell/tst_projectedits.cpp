@@ -26,7 +26,11 @@
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/library/AvailableBlock.h"
+#include "model/library/InterfaceParameters.h"
 #include "model/opc/OPC.h"
+#include "model/pou/IECParameters.h"
+#include "model/pou/IECVariables.h"
 #include "model/pou/POU.h"
 #include "model/recipes/RecipeFrame.h"
 #include "model/recipes/Recipes.h"
@@ -43,6 +47,7 @@
 #include "shell/exchange/ExportLib.h"
 #include "shell/globals/GlobalGridModel.h"
 #include "shell/tree/ProjectTreeModel.h"
+#include "shell/tree/TreeRename.h"
 #include "support/ExampleLadder.h"
 #include "support/IECTypes.h"
 #include "support/PageProbe.h"
@@ -413,6 +418,133 @@ private slots:
         QCOMPARE(f.Node(point) == nullptr, yes);
         if (!yes)
             f.Example.Project->DeleteDataType(point);
+    }
+
+    // A data type goes with the POUs' own declarations of its type and with
+    // the members of other structures typed with it: the tree's Delete asks
+    // first, naming each, even when nothing else names them; No keeps all.
+    void deletingADataTypeAsksForTheDeclarationsOfItsType_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("local, No keeps") << "local" << false << "Where: Program0, Local Variables";
+        QTest::newRow("local, Yes deletes") << "local" << true << "Where: Program0, Local Variables";
+        QTest::newRow("parameter, No keeps") << "parameter" << false << "P: %1, Parameters";
+        QTest::newRow("member, No keeps") << "member" << false << "Data type LINE, member a";
+        QTest::newRow("member, Yes deletes") << "member" << true << "Data type LINE, member a";
+    }
+    void deletingADataTypeAsksForTheDeclarationsOfItsType()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(bool, yes);
+        QFETCH(QString, place);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = f.AddPoint("INT");
+        TIECDataType *line = nullptr;
+        const auto removeTypes = qScopeGuard([&] {
+            if (line)
+                f.Example.Project->DeleteDataType(line);
+            if (IECDataTypes().IndexOf(point) >= 0)
+                f.Example.Project->DeleteDataType(point);
+        });
+        TPOU *program = c.App()->Find(QStringLiteral("Program0"));
+        TPOU *block = f.FunctionBlock();
+        QVERIFY(program && block);
+        const auto declared = [&]() -> bool {
+            if (declaration == QLatin1String("local"))
+                return program->LocalVariables()->FindVariable(QStringLiteral("Where"));
+            if (declaration == QLatin1String("parameter"))
+                return block->Parameters()->FindVariable(QStringLiteral("P"));
+            return line->FindMember(QStringLiteral("a"));
+        };
+        if (declaration == QLatin1String("local")) {
+            TVariableDeclaration local;
+            local.Name = QStringLiteral("Where");
+            local.DataType = point;
+            program->LocalVariables()->Add(local);
+        } else if (declaration == QLatin1String("parameter")) {
+            TParameterDeclaration parameter;
+            parameter.Name = QStringLiteral("P");
+            parameter.DataType = point;
+            block->Parameters()->Add(parameter);
+            place = place.arg(block->Name());
+        } else {
+            line = IECDataTypes().Add(QStringLiteral("LINE"), dtkUserDefined, QStringLiteral("Application"),
+                                      scApplication, nullptr, QString(), 0);
+            line->AddMember(QStringLiteral("a"), point, 0);
+            c.App()->AddDataType(line);
+        }
+        QVERIFY(declared());
+        f.Model.ShowProject(*f.Example.Project);
+
+        f.Dialogs().Answer(yes ? TModalResult::mrYes : TModalResult::mrNo);
+        RunTreeMenuCommand(f.Commands, f.Model, f.Node(point), "Delete Data Type");
+        QCOMPARE(f.Dialogs().Texts(),
+                 QStringList{"Point is used once in the project:\r\n    " + place + "\r\nConfirm to delete?"});
+        QCOMPARE(IECDataTypes().Find(QStringLiteral("Point")) == nullptr, yes);
+        QCOMPARE(declared(), !yes);
+    }
+
+    // Whatever held the deleted type lets go of it: a structure's member of
+    // that type goes (and with it that member of the structure's
+    // variables), and a block whose parameter went no longer offers it.
+    void aDeletedDataTypeLeavesNothingTypedWithIt()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = f.AddPoint("INT");
+        TIECDataType *line = IECDataTypes().Add(QStringLiteral("LINE"), dtkUserDefined, QStringLiteral("Application"),
+                                                scApplication, nullptr, QString(), 0);
+        line->AddMember(QStringLiteral("a"), point, 0);
+        line->AddMember(QStringLiteral("n"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        c.App()->AddDataType(line);
+        const auto removeLine = qScopeGuard([&] { f.Example.Project->DeleteDataType(line); });
+        TGlobalVariableProperties track;
+        track.Name = QStringLiteral("Track");
+        track.DataType = line;
+        TIECReference *global = f.Group("%MA")->Add(track);
+        QVERIFY(global && global->Members().Count() == 2);
+        TPOU *block = f.FunctionBlock();
+        TParameterDeclaration parameter;
+        parameter.Name = QStringLiteral("P");
+        parameter.DataType = point;
+        block->Parameters()->Add(parameter);
+        block->UpdateAvailableBlock();
+        const int definitions = block->Block()->Params->DefinitionCount();
+
+        f.Example.Project->DeleteDataType(point);
+        QCOMPARE(line->MemberCount(), 1);
+        QCOMPARE(line->Member(0)->Name, QStringLiteral("n"));
+        QCOMPARE(global->Members().Count(), 1);
+        QVERIFY(!line->GetAsXmlStream().contains("Point"));
+        QCOMPARE(block->Block()->Params->DefinitionCount(), definitions - 1);
+    }
+
+    // A pen names a program's own variable after the program: renaming the
+    // program in the tree renames the pen along, so it still draws that
+    // variable (and the graphs document keeps a name that is found again).
+    void renamedProgramKeepsThePensOnItsVariables()
+    {
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TPOU *program = c.App()->Find(QStringLiteral("Program0"));
+        TVariableDeclaration local;
+        local.Name = QStringLiteral("Where");
+        local.DataType = IECDataTypes().Find(QStringLiteral("INT"));
+        program->LocalVariables()->Add(local);
+        const TIECReference *where = program->LocalVariables()->FindVariable(QStringLiteral("Where"));
+        TGraphItem &pen = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        pen.SetVariableName(QStringLiteral("PROGRAM0.WHERE"));
+        QVERIFY(where && pen.PlottableVariable(pen.VariableName()) == where);
+        c.Graphs()->SetModified(false);
+
+        QVERIFY(RenameInPlace(f.Model, f.Node(program), QStringLiteral("Main")));
+        QCOMPARE(program->Name(), QStringLiteral("Main"));
+        QCOMPARE(pen.VariableName(), QStringLiteral("Main.WHERE"));
+        QVERIFY(pen.PlottableVariable(pen.VariableName()) == where);
+        QVERIFY(c.Graphs()->Modified());
     }
 
     // A program's own variable deleted by its grid or with its data type:

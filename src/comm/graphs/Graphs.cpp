@@ -2,6 +2,7 @@
 
 #include "model/archive/DamagedEntries.h"
 #include "model/log/LogManager.h"
+#include "model/pou/ProgramVariableName.h"
 #include "model/xml/XmlStreamParser.h"
 #include "model/xml/XmlValues.h"
 #include "model/xml/XmlWriter.h"
@@ -73,6 +74,19 @@ void TGraphs::ReplaceVariable(const QString &oldName, const QString &newName)
                 pen->SetVariableName(newName.toUpper());
         }
     SetModified(true);
+}
+
+void TGraphs::RenameProgram(const QString &oldName, const QString &newName)
+{
+    for (TGraphData *graph : FGraphs)
+        for (int i = 0; i < graph->Items().Count(); ++i) {
+            TGraphItem *pen = graph->Items().Item(i);
+            const QString renamed = RenamedProgramVariable(pen->VariableName(), oldName, newName);
+            if (renamed == pen->VariableName())
+                continue;
+            pen->SetVariableName(renamed);
+            graph->SetModified(true);
+        }
 }
 
 void TGraphs::ForgetVariable(const TIECReference *variable)

@@ -40,6 +40,9 @@ public:
     // Renames the variable, whatever the case it was stored in, in every pen
     // (the new name upper-cased).
     void ReplaceVariable(const QString &oldName, const QString &newName);
+    // The controller's program took a new name: the pens on its own
+    // variables ("<program>.<variable>") take it too.
+    void RenameProgram(const QString &oldName, const QString &newName);
     // The variable is being deleted: no pen keeps it.
     void ForgetVariable(const TIECReference *variable);
 

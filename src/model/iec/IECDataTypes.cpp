@@ -87,6 +87,16 @@ TIECDataType *TIECDataTypes::GetDataTypeParent(const TIECDataTypeMember *member)
     return nullptr;
 }
 
+std::vector<TIECDataTypeMember *> TIECDataTypes::MembersOfType(const TIECDataType *type) const
+{
+    std::vector<TIECDataTypeMember *> members;
+    for (const auto &structure : FItems)
+        for (int m = 0; m < structure->MemberCount(); ++m)
+            if (structure->Member(m)->DataType == type)
+                members.push_back(structure->Member(m));
+    return members;
+}
+
 QString TIECDataTypes::GetDefinitionString(const TIECDataType *type, int length)
 {
     if (!type)

@@ -51,6 +51,8 @@ public:
     void GetAll(QStringList &names) const;
     static bool IsParent(const TIECDataType *parent, const TIECDataType *child);
     TIECDataType *GetDataTypeParent(const TIECDataTypeMember *member) const;
+    // The members of the structures that are of that type.
+    std::vector<TIECDataTypeMember *> MembersOfType(const TIECDataType *type) const;
     static QString GetDefinitionString(const TIECDataType *type, int length);
     QString NextFreeName() const;
 

@@ -225,8 +225,11 @@ void TPOU::DeleteVariablesOfType(const TIECDataType *type)
         RefreshPage(TPouVariablesPage::LocalVariables);
     if (FExternalVariables && FExternalVariables->DeleteVariablesOfType(type, forget) > 0)
         RefreshPage(TPouVariablesPage::ExternalVariables);
-    if (FParameters && FParameters->DeleteVariablesOfType(type, forget) > 0)
+    if (FParameters && FParameters->DeleteVariablesOfType(type, forget) > 0) {
         RefreshPage(TPouVariablesPage::Parameters);
+        // The block the callers see declares the parameters too.
+        UpdateAvailableBlock();
+    }
     SetModified(true);
 }
 

@@ -1,3 +1,4 @@
+#include "comm/graphs/Graphs.h"
 #include "comm/watch/WatchList.h"
 #include "hardware/accesspath/AccessPath.h"
 #include "hardware/canopen/EdsInfo.h"
@@ -323,6 +324,9 @@ void TProject::RenamePou(TController *controller, TPOU *pou, const QString &newN
     app->SetModified(true);
     if (pou->Kind() == kinProgram) {
         controller->Tasks()->Rename(pou, newName);
+        // The pens name the program's own variables after it; under the old
+        // name they would draw nothing.
+        controller->Graphs()->RenameProgram(oldName, newName);
         // The program is shown under its tasks too.
         RefreshTree(controller, &IProjectTree::RefreshTasksNode);
     }
@@ -435,6 +439,10 @@ void TProject::DeleteDataType(TIECDataType *type)
     ClearInspectorOf(type);
     for (int m = 0; m < type->MemberCount(); ++m)
         ClearInspectorOf(type->Member(m));
+    // A member of another structure cannot stay of a type that is gone: it
+    // goes as its variables do.
+    for (TIECDataTypeMember *member : IECDataTypes().MembersOfType(type))
+        DeleteDataTypeMember(member);
     DeleteVariablesOfType(type);
     const int index = IECDataTypes().IndexOf(type);
     if (index >= 0)

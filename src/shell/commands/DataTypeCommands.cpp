@@ -2,9 +2,15 @@
 
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/IECReference.h"
+#include "model/iec/IECReferences.h"
+#include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
 #include "model/services/DeleteQuestion.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/controller/TaskDialog.h"
@@ -64,9 +70,35 @@ QStringList PlacesOfGlobalsOfType(const TProject &project, const TIECDataType &t
     return places;
 }
 
+// The POUs' own declarations of the type go with it, each named with its
+// POU and its grid, whether or not a rung names it: the user wrote them.
+QStringList DeclarationsOfType(const TProject &project, const TIECDataType &type)
+{
+    QStringList places;
+    for (int i = 0; i < project.Controllers().Count(); ++i) {
+        const TApp &app = *project.Controllers()[i]->App();
+        for (int p = 0; p < app.GetPOUCount(); ++p) {
+            const TPOU &pou = *app.GetItem(p);
+            const std::pair<const TIECReferences *, const char *> lists[] = {
+                {pou.LocalVariables(), N_("Local Variables")},
+                {pou.ExternalVariables(), N_("External Variables")},
+                {pou.Parameters(), N_("Parameters")}};
+            for (const auto &[list, caption] : lists)
+                for (int v = 0; list && v < list->Count(); ++v)
+                    if (list->GetItem(v)->DataType() == &type)
+                        places << Format(QStringLiteral("%s: %s, %s"),
+                                         {list->GetItem(v)->Name(), pou.Name(), _(caption)});
+        }
+    }
+    // A structure's member of the type goes too.
+    for (const TIECDataTypeMember *member : IECDataTypes().MembersOfType(&type))
+        places << Format(_("Data type %s, member %s"), {IECDataTypes().GetDataTypeParent(member)->Name, member->Name});
+    return places;
+}
+
 void DeleteDataType(TProject &project, TIECDataType *type)
 {
-    const QStringList places = PlacesOfGlobalsOfType(project, *type);
+    const QStringList places = DeclarationsOfType(project, *type) + PlacesOfGlobalsOfType(project, *type);
     if (places.isEmpty() || ConfirmDeleteUsedAt(type->Name, places))
         project.DeleteDataType(type);
 }
