@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,24 +27,47 @@ void TBinWriter::PutW32(int offset, uint32_t value)
 
 void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
-    WriteAndClose(OpenBinFile(fileName, madeFolder), bytes, fileName);
+    WriteAndClose(OpenBinFile(fileName, madeFolder), {bytes}, fileName);
+}
+
+void WriteBinFile(const QString &fileName, std::initializer_list<QByteArrayView> pieces)
+{
+    WriteAndClose(OpenBinFile(fileName), pieces, fileName);
 }
 
 int OpenBinFile(const QString &fileName, QString *madeFolder)
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
+    // The folder is the name up to its last slash: a build opens thousands
+    // of files, and asking the file system's view of every name for its
+    // folder cost more than the open. Another spelling of the same folder
+    // only makes it once more.
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const QStringView folder = slash > 0    ? QStringView(fileName).first(slash)
+                               : slash == 0 ? QStringView(u"/")
+                                            : QStringView(u".");
     if (!madeFolder || *madeFolder != folder) {
-        QDir().mkpath(folder);
+        const QString made = folder.toString();
+        QDir().mkpath(made);
         if (madeFolder)
-            *madeFolder = folder;
+            *madeFolder = made;
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return ::open(NativeFileName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-bool WriteWhole(int fd, const QByteArray &bytes)
+QByteArray NativeFileName(const QString &fileName)
+{
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(fileName.begin(), fileName.end(), ascii))
+        return QFile::encodeName(fileName);
+    QByteArray path(fileName.size(), Qt::Uninitialized);
+    std::transform(fileName.begin(), fileName.end(), path.data(), [](QChar c) { return char(c.unicode()); });
+    return path;
+}
+
+bool WriteWhole(int fd, QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n == 0 || errno != EINTR)
@@ -53,12 +76,14 @@ bool WriteWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
-void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName)
+void WriteAndClose(int fd, std::initializer_list<QByteArrayView> pieces, const QString &fileName)
 {
     // Straight to the descriptor, every error seen: a buffered file that
     // flushes on close would drop a full disk's error and report the file
     // as written.
-    bool written = fd >= 0 && WriteWhole(fd, bytes);
+    bool written = fd >= 0 && std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) {
+                       return WriteWhole(fd, piece);
+                   });
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         written = false;
     if (!written)
