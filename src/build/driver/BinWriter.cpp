@@ -56,12 +56,13 @@ int OpenBinFile(const QString &fileName, QString *madeFolder)
 
 QByteArray NativeFileName(const QString &fileName)
 {
-    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
-    if (!std::all_of(fileName.begin(), fileName.end(), ascii))
-        return QFile::encodeName(fileName);
-    QByteArray path(fileName.size(), Qt::Uninitialized);
-    std::transform(fileName.begin(), fileName.end(), path.data(), [](QChar c) { return char(c.unicode()); });
-    return path;
+    // The bits of every character at once: a loop without a branch, which
+    // the compiler vectorises, as Qt does the narrowing.
+    char16_t bits = 0;
+    const char16_t *const name = QStringView(fileName).utf16();
+    for (qsizetype i = 0; i < fileName.size(); ++i)
+        bits |= name[i];
+    return bits < 0x80 ? fileName.toLatin1() : QFile::encodeName(fileName);
 }
 
 bool WriteWhole(int fd, QByteArrayView bytes)
