@@ -82,9 +82,8 @@ void WriteAndClose(int fd, std::initializer_list<QByteArrayView> pieces, const Q
     // Straight to the descriptor, every error seen: a buffered file that
     // flushes on close would drop a full disk's error and report the file
     // as written.
-    bool written = fd >= 0 && std::all_of(pieces.begin(), pieces.end(), [fd](QByteArrayView piece) {
-                       return WriteWhole(fd, piece);
-                   });
+    bool written = fd >= 0 && std::all_of(pieces.begin(), pieces.end(),
+                                          [fd](QByteArrayView piece) { return WriteWhole(fd, piece); });
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         written = false;
     if (!written)

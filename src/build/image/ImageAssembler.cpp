@@ -61,7 +61,8 @@ QByteArray TImageAssembler::AssembleImage()
     // more than placing every section.
     const TMainFAT &fat = FBuilder.FMainFAT;
     FImage = QByteArray();
-    FImage.reserve(qsizetype(std::min<uint64_t>(uint64_t(fat.FFileSystemTableAddress) + FileSystemTableArea, ImageCapacity)));
+    FImage.reserve(
+        qsizetype(std::min<uint64_t>(uint64_t(fat.FFileSystemTableAddress) + FileSystemTableArea, ImageCapacity)));
     FLength = 0;
     TController *controller = FBuilder.FController;
 
