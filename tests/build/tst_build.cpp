@@ -32,6 +32,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -328,6 +329,32 @@ private slots:
         } catch (const K7Exception &e) {
             QCOMPARE(e.Message(), QStringLiteral("Can't write to ") + QDir::toNativeSeparators(full));
         }
+    }
+
+    // A writer of many files makes each file's folder, also when the next
+    // file lies in another folder than the last, or is named without one;
+    // a file written in pieces holds them one after the other, and an
+    // older, longer file of that name keeps none of its bytes.
+    void writtenFilesMakeTheirFolders()
+    {
+        QTemporaryDir dir;
+        // The later tests find the folder they started in.
+        const auto back = qScopeGuard([previous = QDir::currentPath()] { QDir::setCurrent(previous); });
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto path = [&](const char *name) { return dir.filePath(QLatin1String(name)); };
+        QVERIFY(QDir().mkpath(path("bin")));
+        QVERIFY(WriteFile(path("bin/a.bin"), "an old file longer than the new"));
+        QString madeFolder;
+        WriteBinFile(path("bin/a.bin"), "a", &madeFolder);
+        WriteBinFile(path("bin/sub/b.bin"), "b", &madeFolder);
+        WriteBinFile(path("bin/c.bin"), "c", &madeFolder);
+        WriteBinFile(QStringLiteral("plain.bin"), "plain", &madeFolder);
+        WriteBinFile(path("other/pieces.bin"), {QByteArrayView("head"), QByteArrayView(""), QByteArrayView("body")});
+        QCOMPARE(ReadFile(path("bin/a.bin")), QByteArray("a"));
+        QCOMPARE(ReadFile(path("bin/sub/b.bin")), QByteArray("b"));
+        QCOMPARE(ReadFile(path("bin/c.bin")), QByteArray("c"));
+        QCOMPARE(ReadFile(path("plain.bin")), QByteArray("plain"));
+        QCOMPARE(ReadFile(path("other/pieces.bin")), QByteArray("headbody"));
     }
 
     void fileSystemTableListsTheKeptFiles()

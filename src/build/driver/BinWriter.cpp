@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,24 +27,48 @@ void TBinWriter::PutW32(int offset, uint32_t value)
 
 void WriteBinFile(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
-    WriteAndClose(OpenBinFile(fileName, madeFolder), bytes, fileName);
+    WriteAndClose(OpenBinFile(fileName, madeFolder), {bytes}, fileName);
+}
+
+void WriteBinFile(const QString &fileName, std::initializer_list<QByteArrayView> pieces)
+{
+    WriteAndClose(OpenBinFile(fileName), pieces, fileName);
 }
 
 int OpenBinFile(const QString &fileName, QString *madeFolder)
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
+    // The folder is the name up to its last slash: a build opens thousands
+    // of files, and asking the file system's view of every name for its
+    // folder cost more than the open. Another spelling of the same folder
+    // only makes it once more.
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const QStringView folder = slash > 0    ? QStringView(fileName).first(slash)
+                               : slash == 0 ? QStringView(u"/")
+                                            : QStringView(u".");
     if (!madeFolder || *madeFolder != folder) {
-        QDir().mkpath(folder);
+        const QString made = folder.toString();
+        QDir().mkpath(made);
         if (madeFolder)
-            *madeFolder = folder;
+            *madeFolder = made;
     }
-    return ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return ::open(NativeFileName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-bool WriteWhole(int fd, const QByteArray &bytes)
+QByteArray NativeFileName(const QString &fileName)
+{
+    // The bits of every character at once: a loop without a branch, which
+    // the compiler vectorises, as Qt does the narrowing.
+    char16_t bits = 0;
+    const char16_t *const name = QStringView(fileName).utf16();
+    for (qsizetype i = 0; i < fileName.size(); ++i)
+        bits |= name[i];
+    return bits < 0x80 ? fileName.toLatin1() : QFile::encodeName(fileName);
+}
+
+bool WriteWhole(int fd, QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n > 0)
             done += n;
         else if (n == 0 || errno != EINTR)
@@ -53,12 +77,13 @@ bool WriteWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
-void WriteAndClose(int fd, const QByteArray &bytes, const QString &fileName)
+void WriteAndClose(int fd, std::initializer_list<QByteArrayView> pieces, const QString &fileName)
 {
     // Straight to the descriptor, every error seen: a buffered file that
     // flushes on close would drop a full disk's error and report the file
     // as written.
-    bool written = fd >= 0 && WriteWhole(fd, bytes);
+    bool written = fd >= 0 && std::all_of(pieces.begin(), pieces.end(),
+                                          [fd](QByteArrayView piece) { return WriteWhole(fd, piece); });
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         written = false;
     if (!written)

@@ -687,8 +687,8 @@ bool TBuilder::LinkEditPou(const QString &codeFileName, TPOU *pou, TTask *task)
 {
     if (Log())
         Log()->Add(NameOf(FController), QStringLiteral("Linker"),
-                   _("Linking") + QLatin1Char(' ') + FController->Name() + QLatin1Char('.') + pou->Name() +
-                       QStringLiteral("..."));
+                   _("Linking") % QLatin1Char(' ') % FController->Name() % QLatin1Char('.') % pou->Name() %
+                       QLatin1StringView("..."));
     TBuildOutputs &outputs = FResult->Outputs();
     if (!outputs.Find(codeFileName)) {
         if (Log())

@@ -15,18 +15,6 @@
 
 namespace {
 
-// The file's name as the file system takes it: the 8-bit encoding, where a
-// name in ASCII, as a build's are, is its own.
-QByteArray NativePath(const QString &fileName)
-{
-    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
-    if (!std::all_of(fileName.begin(), fileName.end(), ascii))
-        return QFile::encodeName(fileName);
-    QByteArray path(fileName.size(), Qt::Uninitialized);
-    std::transform(fileName.begin(), fileName.end(), path.data(), [](QChar c) { return char(c.unicode()); });
-    return path;
-}
-
 // The process's file mode mask as the kernel reports it, -1 when it does
 // not: reading it with umask() would change it for every thread meanwhile.
 int ProcessUmask()
@@ -114,7 +102,7 @@ void TOldBinFiles::RemoveOthers(const QString &folder)
 void TOldBinFiles::Write(const QString &fileName, const QByteArray &bytes, QString *madeFolder)
 {
     if (!FNames.empty()) {
-        const QByteArray path = NativePath(fileName);
+        const QByteArray path = NativeFileName(fileName);
         if (Forget(path) && WriteOver(path, bytes, fileName))
             return;
     }
@@ -148,7 +136,7 @@ bool TOldBinFiles::WriteOver(const QByteArray &path, const QByteArray &bytes, co
 void TOldBinFiles::Remove(const QString &fileName)
 {
     if (!FNames.empty())
-        Forget(NativePath(fileName));
+        Forget(NativeFileName(fileName));
     QFile::remove(fileName);
 }
 
@@ -217,5 +205,5 @@ void TOldBinFiles::OverwriteInPlace(int fd, off_t oldSize, const QByteArray &byt
         fd = -1;
     }
     // Closes it, or names the file that failed.
-    WriteAndClose(fd, QByteArray(), fileName);
+    WriteAndClose(fd, {}, fileName);
 }

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr uint16_t NoPou = 0xFFFF;
+// A program header's words before its initialization records.
+constexpr int HeaderFixedSize = 50;
 
 uint16_t TriggerValue(TController *controller, const TTask *task)
 {
@@ -100,6 +102,7 @@ void BuildProgramHeader(TController *controller, TPOU *pou, TTask *task, TBuildR
                                                      ? SelectInitRecords(*pou->LocalVariables(), TRecordScope::Local)
                                                      : std::vector<TIECReference *>();
     TBinWriter out;
+    out.Reserve(HeaderFixedSize);
     out.W16(0);
     out.W16(0);
     WriteGuid(out, pou->Guid());

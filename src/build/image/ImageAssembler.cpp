@@ -13,6 +13,8 @@
 #include "project/controller/Controller.h"
 
 #include <QDir>
+#include <algorithm>
+#include <utility>
 
 using namespace ImageLayout;
 
@@ -29,6 +31,9 @@ void TImageAssembler::Place(uint32_t address, const QByteArray &bytes, const QSt
     const uint64_t end = uint64_t(address) + uint64_t(bytes.size());
     if (address == AbsentAddress || end > ImageCapacity || (planned >= 0 && bytes.size() > planned))
         throw K7Exception(Format(_("%s does not fit its place in the image."), {QDir::toNativeSeparators(source)}));
+    // The image grows as its sections come, the room between them filled.
+    if (end > uint64_t(FImage.size()))
+        FImage.resize(qsizetype(end), char(FillByte));
     std::copy(bytes.begin(), bytes.end(), FImage.begin() + address);
     FLength = uint32_t(end);
     FBuilder.Result().SetImagePlacement(source, address);
@@ -51,9 +56,14 @@ void TImageAssembler::PlaceInstances(const TInstancesFAT &instances)
 
 QByteArray TImageAssembler::AssembleImage()
 {
-    FImage = QByteArray(int(ImageCapacity), char(FillByte));
-    FLength = 0;
+    // Only the room the image takes, not the controller's whole memory:
+    // filling half a megabyte and copying the image out of it cost a build
+    // more than placing every section.
     const TMainFAT &fat = FBuilder.FMainFAT;
+    FImage = QByteArray();
+    FImage.reserve(
+        qsizetype(std::min<uint64_t>(uint64_t(fat.FFileSystemTableAddress) + FileSystemTableArea, ImageCapacity)));
+    FLength = 0;
     TController *controller = FBuilder.FController;
 
     Place(0, fat.ToBytes(), QStringLiteral("main table"), MainTableSize);
@@ -98,7 +108,8 @@ QByteArray TImageAssembler::AssembleImage()
     if (placed)
         Place(fat.FHMIAddress, *panel, FBuilder.HMIFileName());
     FBuilder.Result().SetImageSizes(int(userLength), placed ? int(panel->size()) : 0);
-    return FImage.left(int(FLength));
+    FImage.resize(qsizetype(std::min(FLength, ImageCapacity)), char(FillByte));
+    return std::move(FImage);
 }
 
 void TImageAssembler::SaveImage()

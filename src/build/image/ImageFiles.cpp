@@ -14,10 +14,9 @@ uint32_t WriteImageFiles(const TController &controller, const QByteArray &image)
 {
     const uint32_t crc = BufferCRC32(image.constData(), image.size());
     WriteBinFile(ImageFileName(controller, TImageFile::Image), image);
-    TBinWriter withHeader;
-    withHeader.W32(uint32_t(image.size()));
-    withHeader.W32(crc);
-    withHeader.Bytes(image);
-    WriteBinFile(ImageFileName(controller, TImageFile::ImageWithHeader), withHeader.Data());
+    TBinWriter header;
+    header.W32(uint32_t(image.size()));
+    header.W32(crc);
+    WriteBinFile(ImageFileName(controller, TImageFile::ImageWithHeader), {header.Data(), image});
     return crc;
 }
