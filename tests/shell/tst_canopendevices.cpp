@@ -48,6 +48,17 @@ const TTreeNode *NodeOf(const TTreeNode *port, const TNetRemote *remote)
     return nullptr;
 }
 
+// Opens the sample project and selects the CANopen port of its second
+// controller; its tree node, none when the project did not open.
+const TTreeNode *OpenSamplePort(TWorkbench &w)
+{
+    w.Form->OpenArgument(w.File);
+    const TTreeNode *port = w.Project() ? PortNode(w, w.Project()->Controllers()[1]) : nullptr;
+    if (port)
+        w.Select(port);
+    return port;
+}
+
 // Chooses the device of that name in the device chooser.
 TScriptedDialogs::TFiller ChooseDevice(const QString &name, bool importFirst = false)
 {
@@ -125,14 +136,11 @@ private Q_SLOTS:
 void TestCanopenDevices::addDeviceOnSamplePort()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
-    QVERIFY(w.Project());
-    TController *slot = w.Project()->Controllers()[1];
-    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *portNode = OpenSamplePort(w);
     QVERIFY(portNode);
+    TController *slot = w.Project()->Controllers()[1];
     auto &port = *portNode->DataAs<TNetLocalCan>();
     QCOMPARE(port.Count(), 1);
-    w.Select(portNode);
     w.Dialogs.FillModal(ChooseDevice(QStringLiteral("QA AO4 Terminal")));
     w.Popup("PmNetLocal", "Add Device...");
     QCOMPARE(port.Count(), 2);
@@ -170,12 +178,9 @@ void TestCanopenDevices::addDeviceOnSamplePort()
 void TestCanopenDevices::addDeviceMappingDummies()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
-    QVERIFY(w.Project());
-    TController *slot = w.Project()->Controllers()[1];
-    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *portNode = OpenSamplePort(w);
+    QVERIFY(portNode);
     auto &port = *portNode->DataAs<TNetLocalCan>();
-    w.Select(portNode);
     w.Dialogs.AnswerFile(Fixture(QStringLiteral("canopen/tarso_ai4.eds")));
     w.Dialogs.FillModal(ChooseDevice(QStringLiteral("Tarso AI4 Module"), true));
     w.Popup("PmNetLocal", "Add Device...");
@@ -210,10 +215,8 @@ void TestCanopenDevices::addDeviceMappingDummies()
 void TestCanopenDevices::thirtyThirdDeviceRefused()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
-    QVERIFY(w.Project());
-    TController *slot = w.Project()->Controllers()[1];
-    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *portNode = OpenSamplePort(w);
+    QVERIFY(portNode);
     auto &port = *portNode->DataAs<TNetLocalCan>();
     while (port.Count() < 32)
         port.Add(std::make_unique<TNetRemoteCan>());
