@@ -48,11 +48,24 @@ const TTreeNode *NodeOf(const TTreeNode *port, const TNetRemote *remote)
     return nullptr;
 }
 
-// Chooses the device of that name in the device chooser.
-TScriptedDialogs::TFiller ChooseDevice(const QString &name)
+// Opens the sample project and selects the CANopen port of its second
+// controller; its tree node, none when the project did not open.
+const TTreeNode *OpenSamplePort(TWorkbench &w)
 {
-    return [name](QObject &object) {
+    w.Form->OpenArgument(w.File);
+    const TTreeNode *port = w.Project() ? PortNode(w, w.Project()->Controllers()[1]) : nullptr;
+    if (port)
+        w.Select(port);
+    return port;
+}
+
+// Chooses the device of that name in the device chooser.
+TScriptedDialogs::TFiller ChooseDevice(const QString &name, bool importFirst = false)
+{
+    return [name, importFirst](QObject &object) {
         auto &dialog = static_cast<TFrmEdsSelect &>(object);
+        if (importFirst)
+            dialog.Import();
         const QList<QTreeWidgetItem *> rows = dialog.DeviceList()->findItems(name, Qt::MatchExactly);
         if (!rows.isEmpty())
             dialog.DeviceList()->setCurrentItem(rows.first());
@@ -111,6 +124,7 @@ class TestCanopenDevices : public QObject {
 
 private Q_SLOTS:
     void addDeviceOnSamplePort();
+    void addDeviceMappingDummies();
     void thirtyThirdDeviceRefused();
     void sampleNodeOpensReadOnly();
     void importOntoFolderReportsFailure();
@@ -122,14 +136,11 @@ private Q_SLOTS:
 void TestCanopenDevices::addDeviceOnSamplePort()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
-    QVERIFY(w.Project());
-    TController *slot = w.Project()->Controllers()[1];
-    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *portNode = OpenSamplePort(w);
     QVERIFY(portNode);
+    TController *slot = w.Project()->Controllers()[1];
     auto &port = *portNode->DataAs<TNetLocalCan>();
     QCOMPARE(port.Count(), 1);
-    w.Select(portNode);
     w.Dialogs.FillModal(ChooseDevice(QStringLiteral("QA AO4 Terminal")));
     w.Popup("PmNetLocal", "Add Device...");
     QCOMPARE(port.Count(), 2);
@@ -161,13 +172,51 @@ void TestCanopenDevices::addDeviceOnSamplePort()
     QVERIFY2(run.ExitCode == 0, qPrintable((run.Lines + run.Errors).join(QLatin1Char('\n'))));
 }
 
+// A device whose default mapping pads its PDO with dummy entries, written
+// the way EDS editors write them: imported, added, saved and built. A
+// dummy names a basic type's index, which no section describes.
+void TestCanopenDevices::addDeviceMappingDummies()
+{
+    TWorkbench w;
+    const TTreeNode *portNode = OpenSamplePort(w);
+    QVERIFY(portNode);
+    auto &port = *portNode->DataAs<TNetLocalCan>();
+    w.Dialogs.AnswerFile(Fixture(QStringLiteral("canopen/tarso_ai4.eds")));
+    w.Dialogs.FillModal(ChooseDevice(QStringLiteral("Tarso AI4 Module"), true));
+    w.Popup("PmNetLocal", "Add Device...");
+    QVERIFY2(port.Count() == 2, qPrintable(w.Dialogs.Texts().join(QLatin1Char('\n'))));
+    const auto &added = static_cast<const TNetRemoteCan &>(*port.GetItem(1));
+    const TPDO *pdo = added.PDOCollection()->GetSendPDO(0);
+    QVERIFY(pdo->Enabled);
+    QCOMPARE(pdo->GetCount(), 4);
+    const struct {
+        const char *name;
+        int index;
+        TElementaryDataType type;
+    } expected[] = {{"Dummy0006", 0x0006, edtUint},
+                    {"Read analogue input 16-bit2", 0x6401, edtInt},
+                    {"Dummy0006", 0x0006, edtUint},
+                    {"Read analogue input 16-bit4", 0x6401, edtInt}};
+    for (int k = 0; k < 4; ++k) {
+        const TPDOMapping *mapping = pdo->GetItem(k);
+        QCOMPARE(mapping->Name, QLatin1String(expected[k].name));
+        QCOMPARE(mapping->Index, expected[k].index);
+        QCOMPARE(mapping->BitLength, 16);
+        QCOMPARE(mapping->DataType, expected[k].type);
+        QCOMPARE(mapping->IECName.left(3), QStringLiteral("%IW"));
+    }
+
+    w.Trigger("ActionSaveAll");
+    w.Trigger("ActionClose");
+    const TBatchRun run = RunK7soft(QFileInfo(w.File).absolutePath(), w.Documents.Path());
+    QVERIFY2(run.ExitCode == 0, qPrintable((run.Lines + run.Errors).join(QLatin1Char('\n'))));
+}
+
 void TestCanopenDevices::thirtyThirdDeviceRefused()
 {
     TWorkbench w;
-    w.Form->OpenArgument(w.File);
-    QVERIFY(w.Project());
-    TController *slot = w.Project()->Controllers()[1];
-    const TTreeNode *portNode = PortNode(w, slot);
+    const TTreeNode *portNode = OpenSamplePort(w);
+    QVERIFY(portNode);
     auto &port = *portNode->DataAs<TNetLocalCan>();
     while (port.Count() < 32)
         port.Add(std::make_unique<TNetRemoteCan>());

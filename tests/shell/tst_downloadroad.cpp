@@ -13,6 +13,7 @@
 #include "comm/protocol/MemoryDevice.h"
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmHardwareDiff.h"
+#include "comm/ui/FrmPlcTools.h"
 #include "comm/ui/FrmUpload.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/catalog/ControllerFamily.h"
@@ -37,8 +38,10 @@
 #include "support/TestSupport.h"
 #include "support/Workbench.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -172,11 +175,15 @@ private slots:
     void aFirstDownloadConfiguresEveryModule();
     void aListedFileThatCannotBeReadStopsTheDownload_data();
     void aListedFileThatCannotBeReadStopsTheDownload();
+    void aTimeoutOfNoTimeLeavesThePortItsOwn_data();
+    void aTimeoutOfNoTimeLeavesThePortItsOwn();
     void uploadFromTheSimulationGivesTheProjectBack();
     void anUploadDoesNotWriteOverTheOpenProject();
     void downloadWithSourceWhileSimulatingGoesToTheSimulator();
 
 private:
+    // Presses Download and waits for its window's last status.
+    static QString Download(TWorkbench &w);
     // "Upload From PLC" into that file; what its window showed of the
     // connection.
     QString Upload(TWorkbench &w, const QString &target);
@@ -299,20 +306,7 @@ void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
     QVERIFY2(controller.Start(options), controller.Output().constData());
     ConnectToLocalPort(*c, controller.Port());
 
-    QString status;
-    w.Dialogs.FillModal([&status](QObject &dialog) {
-        auto &window = static_cast<TFrmCommWindow &>(dialog);
-        WaitFor(
-            [&window] {
-                const QString now = window.Status();
-                return now.startsWith(QStringLiteral("Download ")) || now.contains(QStringLiteral("fail")) ||
-                       now.contains(QStringLiteral("not connected")) || now.contains(QStringLiteral("not available"));
-            },
-            60000);
-        status = window.Status();
-        return int(QDialog::Accepted);
-    });
-    w.Trigger("ActionDownload");
+    const QString status = Download(w);
     const TDevice *pulled = absent ? DeviceOfCode(*c, absent) : nullptr;
     QCOMPARE(status,
              pulled ? QStringLiteral("Download finished with warnings: Slave %1 not found!").arg(pulled->Profile->Model)
@@ -335,6 +329,63 @@ void TestDownloadRoad::aFirstDownloadConfiguresEveryModule()
         QVERIFY2(QFileInfo::exists(kept), qPrintable(model + QLatin1Char('|') + w.Said()));
         QCOMPARE(ReadFile(kept).left(built.size()), built);
     }
+}
+
+QString TestDownloadRoad::Download(TWorkbench &w)
+{
+    QString status;
+    w.Dialogs.FillModal([&status](QObject &dialog) {
+        auto &window = static_cast<TFrmCommWindow &>(dialog);
+        WaitFor(
+            [&window] {
+                const QString now = window.Status();
+                return now.startsWith(QStringLiteral("Download ")) || now.contains(QStringLiteral("fail")) ||
+                       now.contains(QStringLiteral("not connected")) || now.contains(QStringLiteral("not available"));
+            },
+            60000);
+        status = window.Status();
+        return int(QDialog::Accepted);
+    });
+    w.Trigger("ActionDownload");
+    return status;
+}
+
+void TestDownloadRoad::aTimeoutOfNoTimeLeavesThePortItsOwn_data()
+{
+    QTest::addColumn<QString>("timeout");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-20";
+}
+
+// Tools > PLC stores the time-out its field holds, as config.ini gave it,
+// into the controller, whose project keeps it. One of no time made every
+// exchange of the download end before the controller could answer: the
+// port keeps its own instead, and the stored value stays as written.
+void TestDownloadRoad::aTimeoutOfNoTimeLeavesThePortItsOwn()
+{
+    QFETCH(QString, timeout);
+    TWorkbench w;
+    w.OpenGoodProject();
+    TController *c = w.Project()->Controllers()[0];
+    w.SelectController(c);
+    TSimulatorProcess controller;
+    QVERIFY2(controller.Start({}), controller.Output().constData());
+
+    w.Dialogs.FillModal([&controller, &timeout](QObject &dialog) {
+        auto &tools = static_cast<TFrmPlcTools &>(dialog);
+        tools.Control<QComboBox>(QStringLiteral("Type"))->setCurrentIndex(1);
+        tools.Control<QLineEdit>(QStringLiteral("Ip"))->setText(QStringLiteral("127.0.0.1"));
+        tools.Control<QLineEdit>(QStringLiteral("Port"))->setText(QString::number(controller.Port()));
+        tools.Control<QLineEdit>(QStringLiteral("TcpTimeout"))->setText(timeout);
+        tools.accept();
+        return int(QDialog::Accepted);
+    });
+    w.Trigger("ActionPLC");
+    QVERIFY(c->CommInterface()->GetType() == citTcp);
+    QCOMPARE(static_cast<TCommTcp *>(c->CommInterface())->CommPort().Timeout, timeout.toInt());
+
+    QCOMPARE(Download(w), QStringLiteral("Download sucessfull"));
+    QCOMPARE(static_cast<TCommTcp *>(c->CommInterface())->CommPort().Timeout, timeout.toInt());
 }
 
 TController *TestDownloadRoad::Simulate(TWorkbench &w)

@@ -9,6 +9,15 @@
 
 namespace {
 
+// A time-out of 0 ms or less, which a project or config.ini may hold,
+// would end every exchange before its answer could come: the port keeps
+// its own.
+void TakeTimeout(TCommPort &port, int stored)
+{
+    if (stored > 0)
+        port.SetTimeout(stored);
+}
+
 std::unique_ptr<TCommPort> MakePort(const TCommInterface &settings)
 {
     if (settings.GetType() == citTcp) {
@@ -17,7 +26,7 @@ std::unique_ptr<TCommPort> MakePort(const TCommInterface &settings)
         port->HostIP = tcp.HostIP;
         port->SetHostPort(tcp.HostPort());
         port->ConnectionTimeout = tcp.ConnectionTimeout;
-        port->SetTimeout(tcp.Timeout);
+        TakeTimeout(*port, tcp.Timeout);
         return port;
     }
     const TSerialSettings &line = static_cast<const TCommSerial &>(settings).CommPort();
@@ -27,7 +36,7 @@ std::unique_ptr<TCommPort> MakePort(const TCommInterface &settings)
     port->Parity = line.Parity;
     port->StopBits = line.StopBits;
     port->DataBits = line.DataBits;
-    port->SetTimeout(line.Timeout);
+    TakeTimeout(*port, line.Timeout);
     return port;
 }
 

@@ -13,8 +13,9 @@ class TCommInterface;
 // the thread that uses it.
 class TCommLink {
 public:
-    // The block length is clamped to 8..192 (192 otherwise); the interface
-    // keeps its stored value.
+    // The block length is clamped to 8..192 (192 otherwise), and a time-out
+    // of 0 ms or less gives the port's default; the interface keeps its
+    // stored values.
     explicit TCommLink(const TCommInterface &settings);
     TCommLink(const TCommLink &) = delete;
     TCommLink &operator=(const TCommLink &) = delete;

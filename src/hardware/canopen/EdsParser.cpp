@@ -139,6 +139,22 @@ void DeclareImplicitPdo(TSDOCollection &sdos, int comm, int mapping, int compact
         AddEntry(sdos, mapping, k, QStringLiteral("Mapped object %1").arg(k), edtUDInt, "RW");
 }
 
+// The indexes of the basic data types, which a mapping names to fill its
+// PDO with an entry of that type that no object stands behind.
+bool IsDummyIndex(int index)
+{
+    return index >= 0x0001 && index <= 0x0007;
+}
+
+// A dummy entry has the type its index defines; files describe no object
+// for it, and [DummyUsage] names it "Dummy" and its index.
+void TakeDummy(TPDOMapping &mapping)
+{
+    mapping.Name = QStringLiteral("Dummy") + Eds::SectionName(quint32(mapping.Index));
+    mapping.DataType = EdsDataTypeToElementary(mapping.Index);
+    mapping.AccessType = QStringLiteral("RW");
+}
+
 // Every object of the three object lists, by index.
 std::vector<TListedObject> SortedObjects(const TEdsObjects &objects)
 {
@@ -320,6 +336,8 @@ void TEdsParser::ReadDefaultMappings(const TEdsObjects &objects, int mappingInde
                                   {entry->DefaultKey, entry->Default}));
         if (const std::optional<TEdsEntry> mapped = objects.Find(mapping->Index, mapping->SubIndex))
             ReadObject(objects, *mapped, *mapping);
+        else if (IsDummyIndex(mapping->Index))
+            TakeDummy(*mapping);
     }
 }
 
