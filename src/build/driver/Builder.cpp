@@ -174,9 +174,12 @@ bool TBuilder::RunBuild()
             if (!QDir().mkpath(binFolder))
                 throw K7Exception(Format(_("Can't write to %s"), {Native(binFolder)}));
             // The old files go and the new ones are written while the
-            // programs compile; the initialization log, written straight
-            // into the folder, waits for the old ones to go.
-            FResult->Outputs().WriteAsMade(binFolder, SpareCores() > 0);
+            // programs compile, on a core the machine leaves idle: on a
+            // busy one the writer only takes turns with the compiler and
+            // each hand-over waits for a slice of a core. The
+            // initialization log, written straight into the folder, waits
+            // for the old ones to go.
+            FResult->Outputs().WriteAsMade(binFolder, IdleSpareCores() > 0);
             if (Settings().debug.saveInitialization)
                 FResult->Outputs().WaitWritten();
             c->OpenInitializationLog();
