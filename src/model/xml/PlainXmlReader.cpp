@@ -3,11 +3,9 @@
 #include "model/xml/XmlText.h"
 
 #include <QByteArrayView>
-#include <QtEndian>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -150,28 +148,6 @@ const char *SkipBlanks(const char *p)
     while (IsBlank(*p))
         ++p;
     return p;
-}
-
-// The same for indentation, which runs over every line of a document: its
-// spaces are passed over eight at a time where the text goes on that far.
-const char *SkipIndentationBlanks(const char *p, const char *end)
-{
-    constexpr quint64 kEightSpaces = 0x2020202020202020;
-    for (;;) {
-        if (end - p >= 8) {
-            // The bytes that are no space show in `other`, the first of
-            // them in its lowest byte that is not zero.
-            const quint64 other = qFromLittleEndian<quint64>(p) ^ kEightSpaces;
-            if (other == 0) {
-                p += 8;
-                continue;
-            }
-            p += std::countr_zero(other) / 8;
-        }
-        if (!IsBlank(*p))
-            return p;
-        ++p;
-    }
 }
 
 // Whether the name at `p` is `name` (one that ReadName read), `p` moved
@@ -446,7 +422,9 @@ void TPlainXmlReader::SkipIndentation()
 {
     if (FStopped || FEndPending || FOpen.isEmpty() || FAt == FEnd)
         return;
-    const char *p = SkipIndentationBlanks(FAt, FEnd);
+    const char *p = FAt;
+    while (IsBlank(*p))
+        ++p;
     if (p == FAt || *p != '<')
         return;
     FTokenBegin = FAt;

@@ -12,56 +12,28 @@ void TXmlRecord::Start(TNames names)
     FTexts.reserve(std::max<qsizetype>(16, 2 * qsizetype(names.size())));
     FFields.clear();
     FFields.resize(qsizetype(names.size()));
-    FNextChild = 0;
-    FNextField = 0;
-#ifndef QT_NO_DEBUG
-    for (size_t i = 0; i < names.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            Q_ASSERT_X(names[i] != names[j], "TXmlRecord", "a name twice in a table");
-#endif
-}
-
-namespace {
-
-// Whether two names of equal length are the same; names are short, and
-// most tables are compared with the very literal they hold.
-bool SameName(QLatin1StringView a, QLatin1StringView b)
-{
-    if (a.data() == b.data())
-        return true;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
-qsizetype TXmlRecord::Find(QLatin1StringView name, qsizetype count, qsizetype hint) const
-{
-    // Every child of every record and every field asked for is looked up
-    // here: the lengths settle most names before the texts are compared.
-    if (hint >= count)
-        hint = 0;
-    for (qsizetype k = 0, i = hint; k < count; ++k, i = i + 1 == count ? 0 : i + 1)
-        if (FNames[size_t(i)].size() == name.size() && SameName(FNames[size_t(i)], name))
-            return i;
-    return -1;
 }
 
 qsizetype TXmlRecord::IndexOf(const TXmlStreamParser &parser) const
 {
-    // The plain reader's names are compared as the bytes they are.
+    // Every child of every record is looked up here: the lengths and the
+    // first letters settle most names before the texts are compared, and
+    // the plain reader's names are compared as the bytes they are.
     if (const QLatin1StringView plain = parser.PlainName(); !plain.isNull()) {
-        const qsizetype index = Find(plain, qsizetype(FNames.size()), FNextChild);
-        if (index >= 0)
-            FNextChild = index + 1;
-        return index;
+        for (size_t i = 0; i < FNames.size(); ++i) {
+            const QLatin1StringView wanted = FNames[i];
+            if (wanted.size() == plain.size() && (plain.isEmpty() || wanted.front() == plain.front()) &&
+                wanted == plain)
+                return qsizetype(i);
+        }
+        return -1;
     }
     const QStringView name = parser.Name();
-    for (size_t i = 0; i < FNames.size(); ++i)
-        if (FNames[i].size() == name.size() && name == FNames[i])
+    for (size_t i = 0; i < FNames.size(); ++i) {
+        const QLatin1StringView wanted = FNames[i];
+        if (wanted.size() == name.size() && (name.isEmpty() || QChar(wanted.front()) == name.front()) && name == wanted)
             return qsizetype(i);
+    }
     return -1;
 }
 
@@ -78,11 +50,13 @@ void TXmlRecord::Keep(qsizetype index, TXmlStreamParser &parser)
 
 const TXmlRecord::TField *TXmlRecord::Field(QLatin1StringView name) const
 {
-    const qsizetype index = Find(name, std::min(qsizetype(FNames.size()), FFields.size()), FNextField);
-    if (index < 0)
-        return nullptr;
-    FNextField = index + 1;
-    return FFields[index].Start < 0 ? nullptr : &FFields[index];
+    // Asked for every field of every record: lengths and first letters
+    // settle most names here too.
+    for (size_t i = 0; i < FNames.size() && i < size_t(FFields.size()); ++i)
+        if (FNames[i].size() == name.size() && (name.isEmpty() || FNames[i].front() == name.front()) &&
+            FNames[i] == name)
+            return FFields[qsizetype(i)].Start < 0 ? nullptr : &FFields[qsizetype(i)];
+    return nullptr;
 }
 
 QStringView TXmlRecord::Text(QLatin1StringView name) const

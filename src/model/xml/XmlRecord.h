@@ -15,8 +15,7 @@
 // take them.
 class TXmlRecord {
 public:
-    // A reader's table of the names it wants, each name once; it outlives
-    // the records.
+    // A reader's table of the names it wants; it outlives the records.
     using TNames = std::span<const QLatin1StringView>;
 
     TXmlRecord() = default;
@@ -63,19 +62,11 @@ private:
     // The wanted name of the element the parser last entered; -1 for
     // another.
     qsizetype IndexOf(const TXmlStreamParser &parser) const;
-    // The place of `name` in FNames (among the first `count`), looked for
-    // from `hint` on and then from the start; -1 when it is not there.
-    qsizetype Find(QLatin1StringView name, qsizetype count, qsizetype hint) const;
     // Reads the text of the child the parser entered as the field's.
     void Keep(qsizetype index, TXmlStreamParser &parser);
     const TField *Field(QLatin1StringView name) const;
 
     TNames FNames;
-    // Where the next look-up starts: children come, and readers ask for
-    // fields, mostly in the table's order, so the name after the last one
-    // found is mostly the one wanted.
-    mutable qsizetype FNextChild = 0;
-    mutable qsizetype FNextField = 0;
     QString FTexts;
     QVarLengthArray<TField, kInlineFields> FFields;
 };
