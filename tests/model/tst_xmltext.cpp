@@ -216,6 +216,10 @@ private slots:
         QTest::addColumn<QByteArray>("xml");
         QTest::newRow("fields") << QByteArray("<r><id>1</id><name> a b </name><empty/><n></n></r>");
         QTest::newRow("repeated name") << QByteArray("<r><x>first</x><y>2</y><x>second</x></r>");
+        QTest::newRow("fields against the table's order")
+            << QByteArray("<r><missing>m</missing><y>2</y><x>1</x><name>n</name><id>0</id><id>again</id></r>");
+        QTest::newRow("long indentation") << QByteArray("<r>\n                   <id>1</id>\n \t        \t  <x>2</x>"
+                                                        "\n        \r\n        <y>3</y>        \n</r>\n        ");
         QTest::newRow("mixed text") << QByteArray("<r>t<x>a<b>c</b>d</x><y><z>1</z><z>2</z></y></r>");
         QTest::newRow("character data") << QByteArray("<r><x><![CDATA[<a>]]></x><y>a<![CDATA[b]]>c</y></r>");
         QTest::newRow("comments, entities") << QByteArray("<r><x>a<!-- c -->b</x><y>&lt;&#xd;&amp;</y></r>");
@@ -244,6 +248,10 @@ private slots:
         QTest::newRow("fields") << QByteArray("<?xml version=\"1.0\"?>\n<r>\n  <id>1</id>\n  <name> a b </name>\n"
                                               "  <empty/>\n  <n></n>\n</r>\n");
         QTest::newRow("repeated name") << QByteArray("<r><x>first</x><y>2</y><x>second</x></r>");
+        QTest::newRow("fields against the table's order")
+            << QByteArray("<r><missing>m</missing><y>2</y><x>1</x><name>n</name><id>0</id><id>again</id></r>");
+        QTest::newRow("long indentation") << QByteArray("<r>\n                   <id>1</id>\n \t        \t  <x>2</x>"
+                                                        "\n        \r\n        <y>3</y>        \n</r>\n        ");
         QTest::newRow("mixed text") << QByteArray("<r>t<x>a<b>c</b>d</x><y><z>1</z> <z>2</z></y> u </r>");
         QTest::newRow("character data") << QByteArray(
             "<r><x><![CDATA[<a>]]></x><y>a<![CDATA[b]]>c</y><z><![CDATA[ ]]></z></r>");
@@ -392,9 +400,15 @@ private slots:
         record.Read(parser, RecordNames, [&](QStringView name) { others << name.toString(); });
         QVERIFY(parser.Finish());
         const TChildElements children(root);
+        // In the table's order and against it, by names of their own:
+        // readers ask in any order.
         for (const QLatin1StringView name : RecordNames) {
             QCOMPARE(record.Has(name), !children.First(name).isNull());
             QCOMPARE(record.Text(name), ElementText(children.First(name)));
+        }
+        for (auto name = std::rbegin(RecordNames); name != std::rend(RecordNames); ++name) {
+            const QByteArray own(name->data(), name->size());
+            QCOMPARE(record.Text(QLatin1StringView(own)), ElementText(children.First(*name)));
         }
         QStringList expected;
         for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
