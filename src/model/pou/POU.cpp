@@ -4,6 +4,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalLookup.h"
 #include "model/iec/Literals.h"
+#include "model/iec/MemberTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
@@ -300,9 +301,6 @@ void TPOU::GetDataTypesDependencies(std::vector<TIECDataType *> &types) const
 {
     for (const TIECReferences *collection :
          std::initializer_list<const TIECReferences *>{FLocalVariables.get(), FParameters.get()})
-        for (int i = 0; collection && i < collection->Count(); ++i) {
-            TIECDataType *type = collection->GetItem(i)->DataType();
-            if (type && type->Kind == dtkUserDefined && std::find(types.begin(), types.end(), type) == types.end())
-                types.push_back(type);
-        }
+        for (int i = 0; collection && i < collection->Count(); ++i)
+            AddWithMemberTypes(types, collection->GetItem(i)->DataType());
 }

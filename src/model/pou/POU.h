@@ -187,7 +187,8 @@ public:
     // twice.
     bool UpdateFBInstances();
     void AdjustHexaConstantFormat();
-    // The user data types of the locals and parameters, once each.
+    // The user data types of the locals and parameters, and the ones those
+    // are made of, once each and each after the types it is made of.
     void GetDataTypesDependencies(std::vector<TIECDataType *> &types) const;
 
 protected:
