@@ -18,6 +18,8 @@
 #include "inspector/grid/PropertyPage.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECDataTypes.h"
 #include "model/opc/OPC.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -333,6 +335,44 @@ private slots:
             before);
         road.SaveAndReopen();
         QCOMPARE(road.Controller().GlobalDB()->FindVariable(QStringLiteral("Speed"))->InitialValue(), before);
+    }
+
+    // Two structures made in the project tree, the first given a member of
+    // the second on its Properties page: saved and opened again, the
+    // member keeps its type. It was read before the type it names, found
+    // none, and the next save wrote it without one.
+    void memberOfALaterStructureKeepsItsType()
+    {
+        TRoad road;
+        const TProjectTreeModel &model = road.W.Form->TreeModel();
+        const auto newType = [&] {
+            road.W.Select(model.Folders(&road.Controller())->DataTypes);
+            road.W.Popup("PmDataTypes", "New Data Type");
+            return road.Controller().App()->DataTypes().back();
+        };
+        TIECDataType *line = newType();
+        const QString lineName = line->Name;
+        TIECDataType *point = newType();
+        const QString pointName = point->Name;
+        for (TIECDataType *type : {point, line}) {
+            road.W.Select(model.FindNode(type));
+            road.W.Popup("PmDataType", "Add Member");
+            QCOMPARE(type->MemberCount(), 1);
+        }
+        road.W.Select(model.FindNode(line->Member(0)));
+        TInspector &inspector = road.W.Form->Inspector();
+        QTRY_VERIFY(inspector.Page().Find(QStringLiteral("dataType")));
+        QVERIFY(inspector.Edit(*inspector.Page().Find(QStringLiteral("dataType")), pointName));
+        QCOMPARE(line->Member(0)->DataType->Name, pointName);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            road.SaveAndReopen();
+            const TIECDataType *back = IECDataTypes().Find(lineName);
+            QVERIFY(back && back->MemberCount() == 1);
+            QVERIFY2(back->Member(0)->DataType, "the member lost its type");
+            QCOMPARE(back->Member(0)->DataType->Name, pointName);
+            QCOMPARE(back->Size, 4);
+        }
     }
 };
 
