@@ -216,6 +216,13 @@ void TPOU::RefreshVariablesOfType(const TIECDataType *type)
         RefreshPage(TPouVariablesPage::Parameters);
 }
 
+void TPOU::DataTypeRenamed(const TIECDataType *type)
+{
+    for (TIECReferences *collection : Collections())
+        if (collection && collection->DeclaresType(type))
+            collection->SetModified();
+}
+
 void TPOU::DeleteVariablesOfType(const TIECDataType *type)
 {
     const auto forget = [this](const TIECReference *variable) {

@@ -175,6 +175,8 @@ public:
 
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
+    // The type took a new name: the lists that declare it are written again.
+    void DataTypeRenamed(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);
     // The POU is about to be deleted: whatever outside the model holds one
     // of its variables (watch entries, graph pens, online tags, queued
