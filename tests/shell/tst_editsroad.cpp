@@ -18,7 +18,11 @@
 #include "inspector/grid/PropertyPage.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/iec/IECDataType.h"
+#include "model/iec/IECDataTypes.h"
+#include "model/iec/IECReferences.h"
 #include "model/opc/OPC.h"
+#include "model/pou/POU.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -29,6 +33,7 @@
 #include "shell/ui/FrmReplace.h"
 #include "shell/ui/ManagerForm.h"
 #include "shell/ui/PageArea.h"
+#include "support/IECTypes.h"
 #include "support/RungOperands.h"
 #include "support/Workbench.h"
 
@@ -333,6 +338,85 @@ private slots:
             before);
         road.SaveAndReopen();
         QCOMPARE(road.Controller().GlobalDB()->FindVariable(QStringLiteral("Speed"))->InitialValue(), before);
+    }
+
+    // Two structures made in the project tree, the first given a member of
+    // the second on its Properties page: saved and opened again, the
+    // member keeps its type. It was read before the type it names, found
+    // none, and the next save wrote it without one.
+    void memberOfALaterStructureKeepsItsType()
+    {
+        TRoad road;
+        const TProjectTreeModel &model = road.W.Form->TreeModel();
+        const auto newType = [&] {
+            road.W.Select(model.Folders(&road.Controller())->DataTypes);
+            road.W.Popup("PmDataTypes", "New Data Type");
+            return road.Controller().App()->DataTypes().back();
+        };
+        TIECDataType *line = newType();
+        const QString lineName = line->Name;
+        TIECDataType *point = newType();
+        const QString pointName = point->Name;
+        for (TIECDataType *type : {point, line}) {
+            road.W.Select(model.FindNode(type));
+            road.W.Popup("PmDataType", "Add Member");
+            QCOMPARE(type->MemberCount(), 1);
+        }
+        road.W.Select(model.FindNode(line->Member(0)));
+        TInspector &inspector = road.W.Form->Inspector();
+        QTRY_VERIFY(inspector.Page().Find(QStringLiteral("dataType")));
+        QVERIFY(inspector.Edit(*inspector.Page().Find(QStringLiteral("dataType")), pointName));
+        QCOMPARE(line->Member(0)->DataType->Name, pointName);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            road.SaveAndReopen();
+            const TIECDataType *back = IECDataTypes().Find(lineName);
+            QVERIFY(back && back->MemberCount() == 1);
+            QVERIFY2(back->Member(0)->DataType, "the member lost its type");
+            QCOMPARE(back->Member(0)->DataType->Name, pointName);
+            QCOMPARE(back->Size, 4);
+        }
+    }
+
+    // A structure renamed on its Properties page, saved and opened again:
+    // a program's variable and another structure's member of that type
+    // still have it. Their documents, unchanged, named the old type, and
+    // came back without a type.
+    void renamedStructureKeepsItsUsers()
+    {
+        TRoad road;
+        TApp &app = *road.Controller().App();
+        const auto structure = [&](const char *name, const char *member, TIECDataType *type) {
+            TIECDataType *added = IECDataTypes().Add(QLatin1String(name), dtkUserDefined, app.Name(), scApplication,
+                                                     nullptr, QString(), 0);
+            added->AddMember(QLatin1String(member), type, 0);
+            app.AddDataType(added);
+            return added;
+        };
+        TIECDataType *point = structure("POINT", "X", IECDataTypes().Find(QStringLiteral("INT")));
+        structure("LINE", "FROM", point);
+        TPOU *program = app.GetPOU(QStringLiteral("Program0"));
+        QVERIFY(program);
+        Declare(*program->LocalVariables(), QStringLiteral("Where"), QStringLiteral("POINT"));
+        app.SetModified(true);
+        road.W.Change();
+        road.SaveAndReopen();
+
+        road.W.Select(road.W.Form->TreeModel().FindNode(IECDataTypes().Find(QStringLiteral("POINT"))));
+        TInspector &inspector = road.W.Form->Inspector();
+        QTRY_VERIFY(inspector.Page().Find(QStringLiteral("name")));
+        QVERIFY(inspector.Edit(*inspector.Page().Find(QStringLiteral("name")), QStringLiteral("Spot")));
+        road.SaveAndReopen();
+        const TIECDataType *spot = IECDataTypes().Find(QStringLiteral("SPOT"));
+        QVERIFY(spot && !IECDataTypes().Find(QStringLiteral("POINT")));
+        QCOMPARE(IECDataTypes().Find(QStringLiteral("LINE"))->Member(0)->DataType, spot);
+        const TIECReference *where = road.Controller()
+                                         .App()
+                                         ->GetPOU(QStringLiteral("Program0"))
+                                         ->LocalVariables()
+                                         ->FindVariable(QStringLiteral("Where"));
+        QVERIFY(where);
+        QCOMPARE(where->DataType(), spot);
     }
 };
 

@@ -1176,7 +1176,11 @@ private slots:
         TPOU *fb = FirstOfKind(app, kinFunctionBlock);
         QVERIFY(fb);
         Declare(*fb->LocalVariables(), QStringLiteral("p1"), AddStructure(app, "Pump")->Name);
-        Declare(*fb->LocalVariables(), QStringLiteral("v1"), AddStructure(app, "Valve")->Name);
+        // A member of another user type: that type travels too, ahead of
+        // the one that uses it, or the valve comes without its seal.
+        TIECDataType *valve = AddStructure(app, "Valve");
+        valve->AddMember(QStringLiteral("Seal"), AddStructure(app, "Seal"), 0);
+        Declare(*fb->LocalVariables(), QStringLiteral("v1"), valve->Name);
         const QString name = fb->Name();
         const int rungs = static_cast<TPOULadder *>(fb)->Rungs.Count();
         const int parameters = fb->Parameters()->Count();
@@ -1197,7 +1201,7 @@ private slots:
             QCOMPARE(list.exitCode(), 0);
             QVERIFY(listing.contains("pous.function_blocks." + name + ".xml"));
             QVERIFY(listing.contains("pous.function_blocks." + name + ".code.xml"));
-            QCOMPARE(listing.count(QStringLiteral("data_types.")), 2);
+            QCOMPARE(listing.count(QStringLiteral("data_types.")), 3);
             QProcess test;
             test.start(unzip, {QStringLiteral("-P"), DefaultArchivePassword(), QStringLiteral("-t"), path});
             QVERIFY(test.waitForFinished(30000));
@@ -1216,9 +1220,10 @@ private slots:
         TPOU *imported = ImportPouFile(path, other, kinFunctionBlock, &created);
         QVERIFY2(imported, qPrintable(dialogs.Texts().join('\n')));
         QCOMPARE(imported->Name(), name);
-        QCOMPARE(int(created.size()), 2);
-        QCOMPARE(dialogs.Texts().last(), QStringLiteral("Sucessfull import of:\r\n\r\nPOU:  ") + name +
-                                             QStringLiteral("\r\nData Type: Pump\r\nData Type: Valve\r\n"));
+        QCOMPARE(int(created.size()), 3);
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("Sucessfull import of:\r\n\r\nPOU:  ") + name +
+                     QStringLiteral("\r\nData Type: Pump\r\nData Type: Seal\r\nData Type: Valve\r\n"));
         QCOMPARE(imported->Parameters()->Count(), parameters);
         QCOMPARE(imported->LocalVariables()->Count(), locals);
         QCOMPARE(static_cast<TPOULadder *>(imported)->Rungs.Count(), rungs);
@@ -1236,7 +1241,11 @@ private slots:
         QCOMPARE(back->LocalVariables()->Count(), locals);
         QCOMPARE(back->LocalVariables()->GetItem(locals - 2)->DataType()->Name, QStringLiteral("Pump"));
         QCOMPARE(static_cast<TPOULadder *>(back)->Rungs.Count(), rungs);
-        QCOMPARE(int(again.DataTypes().size()), 2);
+        QCOMPARE(int(again.DataTypes().size()), 3);
+        const TIECDataType *valveBack = back->LocalVariables()->GetItem(locals - 1)->DataType();
+        QVERIFY(valveBack && valveBack->MemberCount() == 2);
+        QVERIFY(valveBack->Member(1)->DataType);
+        QCOMPARE(valveBack->Member(1)->DataType->Name, QStringLiteral("Seal"));
 
         // And the program builds it.
         QTemporaryDir documents;

@@ -797,6 +797,42 @@ private slots:
             nodes += child->Data == imported ? 1 : 0;
         QCOMPARE(nodes, 1);
     }
+
+    // A structure with a member of another structure, exported alone from
+    // the tree to a data-type library and imported where neither is: both
+    // come back, the member with its type, each with its node. The file
+    // held the structure alone, and its member came back without a type.
+    void dataTypeLibraryCarriesTheTypesItIsMadeOf()
+    {
+        TEditsFixture f;
+        TApp &app = *f.Controller().App();
+        TIECDataType *point = f.AddPoint("INT");
+        TIECDataType *line = IECDataTypes().Add(QStringLiteral("Line"), dtkUserDefined, app.Name(), scApplication,
+                                                nullptr, QString(), 0);
+        line->AddMember(QStringLiteral("From"), point, 0);
+        app.AddDataType(line);
+        f.Model.ShowProject(*f.Example.Project);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("line.kdl"));
+        f.Dialogs().AnswerFile(file);
+        QVERIFY(RunExchangeCommand(f.Model, f.Node(line), "Export..."));
+        QCOMPARE(f.Dialogs().Texts().last(), "Data Type Line sucessfull exported to " + file);
+        f.Example.Project->DeleteDataType(line);
+        f.Example.Project->DeleteDataType(point);
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Point")));
+
+        f.Dialogs().AnswerFile(file);
+        QVERIFY(RunExchangeCommand(f.Model, f.Model.Folders(&f.Controller())->DataTypes, "Import..."));
+        QCOMPARE(f.Dialogs().Texts().last(), QStringLiteral("DataType Line sucessfull imported to current project."));
+        TIECDataType *lineBack = IECDataTypes().Find(QStringLiteral("Line"));
+        TIECDataType *pointBack = IECDataTypes().Find(QStringLiteral("Point"));
+        QVERIFY(lineBack && pointBack);
+        QCOMPARE(lineBack->Member(0)->DataType, pointBack);
+        QCOMPARE(lineBack->Size, 4);
+        QVERIFY(f.Node(lineBack) && f.Node(pointBack));
+        f.Example.Project->DeleteDataType(lineBack);
+        f.Example.Project->DeleteDataType(pointBack);
+    }
 };
 
 QTEST_MAIN(TestProjectEdits)

@@ -85,6 +85,8 @@ void SaveStructProperties(TIECDataType &type, TPropertyEdit &edit)
     if (TController *controller = CurrentController())
         controller->App()->SetModified(true);
     type.Modified = true;
+    if (TProject *project = CurrentProject())
+        project->DataTypeRenamed(&type);
 }
 
 void BuildDataTypeMemberProperties(TIECDataTypeMember &member, TPropertyPage &page)

@@ -2,6 +2,7 @@
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/MemberTypes.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
 #include "model/xml/DocumentRecords.h"
@@ -142,13 +143,22 @@ bool TApp::TListing::Read(const QByteArray &xml)
 
 void TApp::ReadDataTypes(const TListing &listing, TArchive &archive)
 {
+    std::vector<TIECDataType *> read;
     for (const QString &entry : listing.DataTypes) {
         TIECDataType *type = IECDataTypes().Add(QString(), dtkUserDefined, FName, scApplication, nullptr, QString(), 0);
         type->SetFromXmlStream(entry, archive, PrefixOf(entry));
         if (type->SerializedFileName().isEmpty())
             FUnreadEntries << entry;
         FDataTypes.push_back(type);
+        if (!type->SerializedFileName().isEmpty())
+            read.push_back(type);
     }
+    // A structure listed before the one its member is made of found no
+    // type for that member, and would lose it at the next save.
+    ResolveMemberTypes(read, [&archive](TIECDataType &type) {
+        const QString entry = type.SerializedFileName();
+        type.SetFromXmlStream(entry, archive, PrefixOf(entry));
+    });
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "model/iec/ArrayMember.h"
 #include "model/iec/DataLayout.h"
 
+#include <algorithm>
+
 TIECReferences::~TIECReferences() = default;
 
 std::unique_ptr<TIECReference> TIECReferences::CreateItem() const
@@ -135,6 +137,12 @@ int TIECReferences::DeleteVariablesOfType(const TIECDataType *type,
     std::erase_if(FItems, [type](const auto &reference) { return reference->DataType() == type; });
     SetModified();
     return int(before - FItems.size());
+}
+
+bool TIECReferences::DeclaresType(const TIECDataType *type) const
+{
+    return std::any_of(FItems.begin(), FItems.end(),
+                       [type](const auto &reference) { return reference->DataType() == type; });
 }
 
 int TIECReferences::RefreshVariablesOfType(const TIECDataType *type)

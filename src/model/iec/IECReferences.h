@@ -34,6 +34,7 @@ public:
     int DeleteVariablesOfType(const TIECDataType *type,
                               const std::function<void(const TIECReference *)> &forget = nullptr);
     int RefreshVariablesOfType(const TIECDataType *type);
+    bool DeclaresType(const TIECDataType *type) const;
     virtual void SetVariablesAddresses(uint32_t initialAddress);
 
     // The Modbus address of a reference without one of its own.

@@ -4,6 +4,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalLookup.h"
 #include "model/iec/Literals.h"
+#include "model/iec/MemberTypes.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
@@ -215,6 +216,13 @@ void TPOU::RefreshVariablesOfType(const TIECDataType *type)
         RefreshPage(TPouVariablesPage::Parameters);
 }
 
+void TPOU::DataTypeRenamed(const TIECDataType *type)
+{
+    for (TIECReferences *collection : Collections())
+        if (collection && collection->DeclaresType(type))
+            collection->SetModified();
+}
+
 void TPOU::DeleteVariablesOfType(const TIECDataType *type)
 {
     const auto forget = [this](const TIECReference *variable) {
@@ -300,9 +308,6 @@ void TPOU::GetDataTypesDependencies(std::vector<TIECDataType *> &types) const
 {
     for (const TIECReferences *collection :
          std::initializer_list<const TIECReferences *>{FLocalVariables.get(), FParameters.get()})
-        for (int i = 0; collection && i < collection->Count(); ++i) {
-            TIECDataType *type = collection->GetItem(i)->DataType();
-            if (type && type->Kind == dtkUserDefined && std::find(types.begin(), types.end(), type) == types.end())
-                types.push_back(type);
-        }
+        for (int i = 0; collection && i < collection->Count(); ++i)
+            AddWithMemberTypes(types, collection->GetItem(i)->DataType());
 }

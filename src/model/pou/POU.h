@@ -175,6 +175,8 @@ public:
 
     void UpdateAvailableBlock();
     void RefreshVariablesOfType(const TIECDataType *type);
+    // The type took a new name: the lists that declare it are written again.
+    void DataTypeRenamed(const TIECDataType *type);
     void DeleteVariablesOfType(const TIECDataType *type);
     // The POU is about to be deleted: whatever outside the model holds one
     // of its variables (watch entries, graph pens, online tags, queued
@@ -187,7 +189,8 @@ public:
     // twice.
     bool UpdateFBInstances();
     void AdjustHexaConstantFormat();
-    // The user data types of the locals and parameters, once each.
+    // The user data types of the locals and parameters, and the ones those
+    // are made of, once each and each after the types it is made of.
     void GetDataTypesDependencies(std::vector<TIECDataType *> &types) const;
 
 protected:

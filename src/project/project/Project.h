@@ -136,6 +136,9 @@ public:
     void DeleteVariablesOfType(const TIECDataType *type);
     void DeleteDataType(TIECDataType *type);
     void DeleteDataTypeMember(TIECDataTypeMember *member);
+    // The type took a new name: every document that names it (other
+    // structures, the POUs' declarations, the user area) is written again.
+    void DataTypeRenamed(const TIECDataType *type);
     void DeleteNetRemote(TNetRemote *remote);
     // Adds a remote device described by an EDS file to a CANopen master
     // port of the controller: the port's first free node id, a name from

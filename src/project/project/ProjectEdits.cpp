@@ -21,6 +21,8 @@
 #include "model/archive/Archive.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
+#include "model/globals/MemoryArea.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
@@ -49,6 +51,7 @@
 #include "project/project/ProjectScriptArchive.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -462,6 +465,39 @@ void TProject::DeleteDataTypeMember(TIECDataTypeMember *member)
     if (TController *owner = GetOwnerOf(type))
         owner->App()->SetModified(true);
     RefreshVariablesOfType(type);
+}
+
+namespace {
+
+// The user area's document names the types its groups accept and the types
+// of their variables.
+bool NamesType(const TMemoryArea &area, const TIECDataType *type)
+{
+    for (int g = 0; g < area.Count(); ++g) {
+        const TIECGlobalVariables *group = area.GetItem(g);
+        if (group->DeclaresType(type) ||
+            std::find(group->DataTypes.begin(), group->DataTypes.end(), type) != group->DataTypes.end())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TProject::DataTypeRenamed(const TIECDataType *type)
+{
+    // Unchanged documents keep their entries, which name the old type: read
+    // back, their variables and members would find no type.
+    for (TIECDataTypeMember *member : IECDataTypes().MembersOfType(type))
+        if (TIECDataType *structure = IECDataTypes().GetDataTypeParent(member))
+            structure->Modified = true;
+    for (int i = 0; i < FControllers->Count(); ++i) {
+        TController *controller = FControllers->GetItem(i);
+        for (int p = 0; p < controller->App()->GetPOUCount(); ++p)
+            controller->App()->GetItem(p)->DataTypeRenamed(type);
+        if (NamesType(controller->GlobalDB()->UserArea, type))
+            controller->GlobalDB()->UserArea.SetModified(true);
+    }
 }
 
 void TProject::DeleteNetRemote(TNetRemote *remote)

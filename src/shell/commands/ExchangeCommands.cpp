@@ -58,7 +58,11 @@ bool RunFolderImport(TProjectTreeModel &model, const TTreeNode *node, TControlle
     }
     if (node != folders->DataTypes)
         return false;
-    if (TIECDataType *type = TImportLib(&controller).executeDataType()) {
+    TImportLib library(&controller);
+    if (TIECDataType *type = library.executeDataType()) {
+        // The types it is made of came before it.
+        for (TIECDataType *madeOf : library.CreatedDataTypes())
+            AddDataTypeNode(model, folders->DataTypes, *madeOf, controller);
         type->Modified = true;
         AddDataTypeNode(model, folders->DataTypes, *type, controller);
     }

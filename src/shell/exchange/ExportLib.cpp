@@ -3,6 +3,7 @@
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/iec/IECDataType.h"
+#include "model/iec/MemberTypes.h"
 #include "model/pou/POU.h"
 #include "model/services/FileHelpers.h"
 #include "model/services/MessageDlg.h"
@@ -174,9 +175,17 @@ void TExportLib::WriteDataType(const QString &fileName)
 {
     if (!fDataType)
         return;
+    // The type's entry comes first, as the file is named after it; the
+    // types it is made of follow, or it could not be read where they are
+    // missing.
+    std::vector<TIECDataType *> madeOf;
+    AddWithMemberTypes(madeOf, fDataType);
+    std::erase(madeOf, fDataType);
     TArchive archive;
     archive.SetFileName(fileName);
     archive.CreateArchive();
     WriteDataTypeEntry(archive, *fDataType);
+    for (TIECDataType *type : madeOf)
+        WriteDataTypeEntry(archive, *type);
     archive.CloseArchive();
 }

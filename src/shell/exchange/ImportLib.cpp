@@ -5,6 +5,7 @@
 #include "model/archive/SaveState.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
+#include "model/iec/MemberTypes.h"
 #include "model/library/AvailableBlock.h"
 #include "model/library/AvailableBlocks.h"
 #include "model/library/SystemLibraries.h"
@@ -39,6 +40,20 @@ bool WellFormed(const QByteArray &xml)
         if (reader.readNext() == QXmlStreamReader::StartElement)
             root = true;
     return root && !reader.hasError();
+}
+
+// The type's name of a "data_types.<name>.xml" entry; empty for any other.
+QString DataTypeNameOf(const QString &entry)
+{
+    if (entry.section(QLatin1Char('.'), 0, 0).toLower() != QLatin1String("data_types"))
+        return QString();
+    return entry.section(QLatin1Char('.'), 1, 1);
+}
+
+void ReadEntryOf(TArchive &archive, TIECDataType &type, const QString &name)
+{
+    const QString prefix = DataTypeEntryPrefix(name);
+    type.SetFromXmlStream(prefix + QStringLiteral(".xml"), archive, prefix + QLatin1Char('.'));
 }
 
 void ProjectUnsaved(const TController &controller)
@@ -122,11 +137,8 @@ void TImportLib::scanArchive(TArchive &archive)
         throw K7Exception(_("Invalid K7 User Library file"));
     for (const QString &entry : entries) {
         if (entry.contains(QLatin1String("data_types"))) {
-            if (entry.section(QLatin1Char('.'), 0, 0).toLower() == QLatin1String("data_types")) {
-                const QString name = entry.section(QLatin1Char('.'), 1, 1);
-                if (!fdtNameList.contains(name))
-                    fdtNameList << name;
-            }
+            if (const QString name = DataTypeNameOf(entry); !name.isEmpty() && !fdtNameList.contains(name))
+                fdtNameList << name;
             continue;
         }
         if (!FPouName.isEmpty())
@@ -196,8 +208,7 @@ TIECDataType *TImportLib::ReadDataType(TArchive &archive, const QString &name)
     TApp &app = *fcontroller->App();
     TIECDataType *type =
         IECDataTypes().Add(QString(), dtkUserDefined, app.Name(), scApplication, nullptr, QString(), 0);
-    const QString prefix = DataTypeEntryPrefix(name);
-    type->SetFromXmlStream(prefix + QStringLiteral(".xml"), archive, prefix + QLatin1Char('.'));
+    ReadEntryOf(archive, *type, name);
     if (type->SerializedFileName().isEmpty() || type->Name != name) {
         // A damaged entry adds no nameless type to the project.
         IECDataTypes().Delete(IECDataTypes().IndexOf(type));
@@ -219,7 +230,23 @@ bool TImportLib::CreateDataTypes(TArchive &archive)
             return false;
         fdtList.push_back(type);
     }
+    // Types of another writer may come before the ones they are made of.
+    ResolveMemberTypes(fdtList, [&](TIECDataType &type) { ReadEntryOf(archive, type, type.Name); });
     return true;
+}
+
+bool TImportLib::ReadWithDataTypes(TArchive &archive, const std::function<bool()> &read)
+{
+    bool done = false;
+    try {
+        done = CreateDataTypes(archive) && read();
+    } catch (...) {
+        DropCreatedDataTypes();
+        throw;
+    }
+    if (!done)
+        DropCreatedDataTypes();
+    return done;
 }
 
 void TImportLib::DropCreatedDataTypes()
@@ -304,16 +331,7 @@ TPOU *TImportLib::ImportPou(TArchive &archive)
         TBusyCursor busy;
         // A block without one of its types would not build: a type that
         // cannot be read refuses the whole library.
-        try {
-            if (CreateDataTypes(archive))
-                pou = ReadPou(archive);
-        } catch (...) {
-            DropCreatedDataTypes();
-            throw;
-        }
-        if (!pou)
-            DropCreatedDataTypes();
-        else if (replaced)
+        if (ReadWithDataTypes(archive, [&] { return (pou = ReadPou(archive)) != nullptr; }) && replaced)
             FDeletePou(*fcontroller, *replaced);
     }
     if (!pou) {
@@ -344,10 +362,7 @@ TIECDataType *TImportLib::ImportDataType(TArchive &archive)
         Dialogs().ShowMessage(_("Invalid K7 User Library file."));
         return nullptr;
     }
-    const QString &first = entries.first();
-    const QString name = first.section(QLatin1Char('.'), 0, 0).toLower() == QLatin1String("data_types")
-                             ? first.section(QLatin1Char('.'), 1, 1)
-                             : QString();
+    const QString name = DataTypeNameOf(entries.first());
     if (!IsIdentifierText(name)) {
         Dialogs().ShowMessage(_("File is not a valid DataType Library."));
         return nullptr;
@@ -356,10 +371,15 @@ TIECDataType *TImportLib::ImportDataType(TArchive &archive)
         Dialogs().ShowMessage(Format(_("There already is a DataType named %s in project/library"), {name}));
         return nullptr;
     }
+    // The types it is made of follow it; the project's own ones stay.
+    for (const QString &entry : entries)
+        if (const QString other = DataTypeNameOf(entry);
+            !other.isEmpty() && other != name && !fdtNameList.contains(other))
+            fdtNameList << other;
     TIECDataType *type = nullptr;
     {
         TBusyCursor busy;
-        type = ReadDataType(archive, name);
+        ReadWithDataTypes(archive, [&] { return (type = ReadDataType(archive, name)) != nullptr; });
     }
     if (!type) {
         Dialogs().ShowMessage(_("File is not a valid DataType Library."));

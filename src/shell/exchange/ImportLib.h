@@ -34,7 +34,8 @@ public:
     TPOU *ImportPou(TArchive &archive);
     TIECDataType *ImportDataType(TArchive &archive);
 
-    // The data types a POU import created.
+    // The data types an import created besides the one a data-type
+    // import returns.
     const std::vector<TIECDataType *> &CreatedDataTypes() const { return fdtList; }
     // The project's deletion of a POU; a plain removal from the
     // application without it.
@@ -52,6 +53,10 @@ private:
     // be read; the ones read before it are in fdtList.
     bool CreateDataTypes(TArchive &archive);
     void DropCreatedDataTypes();
+    // The types the library names and the project lacks, then what needs
+    // them (`read`, true when it was read); when either fails, the types
+    // created go again.
+    bool ReadWithDataTypes(TArchive &archive, const std::function<bool()> &read);
     TIECDataType *ReadDataType(TArchive &archive, const QString &name);
     TPOU *ReadPou(TArchive &archive);
     QString SuccessMessage(const TPOU &pou) const;
