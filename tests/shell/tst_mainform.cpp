@@ -191,6 +191,7 @@ private slots:
     void ladderActionsInsertTheirElement_data();
     void ladderActionsInsertTheirElement();
     void editActionsActOnTheLadderShown();
+    void clipboardDataFromBeforeTheWindowEnablesPaste();
     void clipboardKeysBelongToTheCodeAreaOnly();
     void inPlaceRenameToATakenNameRestoresTheCaption();
     void droppingAProgramOnATaskMovesIt();
@@ -1127,6 +1128,24 @@ void TestMainForm::editActionsActOnTheLadderShown()
     // Text of another program leaves Paste off.
     QGuiApplication::clipboard()->setText(QStringLiteral("not ours"));
     QVERIFY(QTest::qWaitFor([&] { return !w.Enabled("ActionPaste"); }, 2000));
+}
+
+// The clipboard is read when a ladder first asks, not when the window is
+// made: project data copied before the workbench started (no change comes
+// after) still enables Paste once a ladder shows, and text of another
+// program copied then does not.
+void TestMainForm::clipboardDataFromBeforeTheWindowEnablesPaste()
+{
+    const QString ours = QStringLiteral("<brun_clipboard_data><version>1</version></brun_clipboard_data>");
+    for (const QString &text : {ours, QStringLiteral("not ours")}) {
+        QGuiApplication::clipboard()->setText(text);
+        QCoreApplication::processEvents();
+        TWorkbench w;
+        QVERIFY(!w.Enabled("ActionPaste"));
+        QVERIFY(ShowProgram0(w));
+        w.Form->UpdateActions();
+        QCOMPARE(w.Enabled("ActionPaste"), text == ours);
+    }
 }
 
 // Ctrl+C, Ctrl+V and Ctrl+X are the edit actions' keys only while the code

@@ -245,9 +245,8 @@ TMainForm::TMainForm(QWidget *parent)
             FHMIEditors->SelectWidget(node, false);
     });
     connect(FPages, &TPageArea::ActiveFormChanged, this, &TMainForm::UpdateActions);
-    FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);
+        FClipboardHoldsData.reset();
         UpdateActions();
     });
     if (TAutoSaveTimer *timer = AutoSaveTimer())
@@ -832,6 +831,13 @@ void TMainForm::OpenArgument(const QString &argument)
     UpdateActions();
 }
 
+bool TMainForm::ClipboardHoldsData()
+{
+    if (!FClipboardHoldsData)
+        FClipboardHoldsData = TGenericClipboard::HasClipboardProjectData(true);
+    return *FClipboardHoldsData;
+}
+
 void TMainForm::UpdateActions()
 {
     if (FClosing)
@@ -842,7 +848,7 @@ void TMainForm::UpdateActions()
         TWorkbenchState::Current(pouShown, ladder && ladder->Editing().HasDeleteSelection(), FCommands.Busy());
     state.LadderShown = ladder != nullptr;
     state.EditingComment = ladder && ladder->Editing().RungText().IsEditingComment();
-    state.ClipboardHoldsData = ladder && FClipboardHoldsData;
+    state.ClipboardHoldsData = ladder && ClipboardHoldsData();
     state.InstructionsHelp = FInstructionsHelp;
     state.HardwareHelp = FHardwareHelp;
     state.Calculator = !FTools.Calculator.isEmpty();

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -239,7 +240,11 @@ private:
     TExternalTools FTools; // found once, at start-up
     bool FHardwareHelp = false;
     bool FClosing = false;
-    // Whether the clipboard holds project data, read when it changes: the
-    // action update runs on every editor event.
-    bool FClipboardHoldsData = false;
+    // Whether the clipboard holds project data, read once after each change
+    // (the action update runs on every editor event), and only when a
+    // ladder page asks: under X, reading the clipboard lists the image
+    // formats, which loads every image-format plug-in, and the start shows
+    // no ladder.
+    std::optional<bool> FClipboardHoldsData;
+    bool ClipboardHoldsData();
 };

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/FontConfigPreload.h"
+#include "platform/ui/PaintThreads.h"
 #include "platform/ui/StandardIconCache.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/SplashForm.h"
@@ -41,6 +42,7 @@ int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPrelo
 {
     const TStartReadAhead readAhead(arguments.size() > 1);
     UseStandardIconCache();
+    KeepPaintingOnOneThread();
     TWidgetDialogs dialogs;
     TDialogsScope dialogsScope(dialogs);
     std::unique_ptr<TMainForm> form;
