@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -61,6 +62,11 @@ private:
 };
 
 thread_local TStream Stream;
+
+// Where a thread deflates to, made at its first entry: most entries'
+// streams fit at once.
+constexpr size_t kScratchBytes = 128 << 10;
+thread_local std::vector<char> Scratch;
 
 } // namespace
 
@@ -190,23 +196,35 @@ TDeflated TDeflater::DeflateNow(const QByteArray &data, int level, const TStream
     }
     // The encryption header goes before the stream, in the same bytes.
     const qsizetype header = key.Password.isEmpty() ? 0 : qsizetype(TPkwareKeys::HeaderSize);
-    result.Stream.resize(header + qsizetype(deflateBound(stream, uLong(data.size()))));
+    result.Stream.fill('\0', header);
     stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream->avail_in = uInt(data.size());
-    stream->next_out = reinterpret_cast<Bytef *>(result.Stream.data() + header);
-    stream->avail_out = uInt(result.Stream.size() - header);
-    result.Failed = deflate(stream, Z_FINISH) != Z_STREAM_END;
-    result.Stream.resize(result.Failed ? 0 : header + qsizetype(stream->total_out));
-    if (header > 0 && !result.Failed) {
+    // Deflated into this thread's scratch room, then copied at its size:
+    // the stream is kept until the archive is written, and room for the
+    // worst case, more than the data themselves, took fresh pages for
+    // every entry.
+    Scratch.resize(kScratchBytes);
+    int status = Z_OK;
+    do {
+        stream->next_out = reinterpret_cast<Bytef *>(Scratch.data());
+        stream->avail_out = uInt(Scratch.size());
+        status = deflate(stream, Z_FINISH);
+        const auto produced = qsizetype(Scratch.size() - stream->avail_out);
+        result.Stream.reserve(result.Stream.size() + produced);
+        result.Stream.append(Scratch.data(), produced);
+    } while (status == Z_OK);
+    result.Failed = status != Z_STREAM_END;
+    if (result.Failed) {
+        result.Stream.clear();
+        return result;
+    }
+    if (header > 0) {
         char *bytes = result.Stream.data();
         std::copy(key.Salt.begin(), key.Salt.end(), bytes);
         bytes[header - 1] = char(result.Crc >> 24);
         TPkwareKeys(key.Password).Encrypt(bytes, size_t(result.Stream.size()));
         result.Encrypted = true;
     }
-    // The stream is kept until the archive is written: not the room the
-    // worst case needed, which is more than the data themselves.
-    result.Stream.squeeze();
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -304,6 +305,13 @@ QByteArray TXmlWriter::Finish()
 {
     while (!FOpen.isEmpty())
         End();
+    // A buffer too large to be kept as a spare is the text itself: a copy
+    // of a document of megabytes takes as many fresh pages again.
+    if (FText.size() > MostSpareBytes) {
+        FText.truncate(Written());
+        FBegin = FAt = FEnd = nullptr;
+        return std::exchange(FText, QByteArray());
+    }
     QByteArray text(FBegin, Written());
     Release();
     return text;
