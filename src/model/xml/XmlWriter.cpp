@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -46,7 +46,8 @@ template <bool plain> qsizetype CopyAscii(char *out, const char16_t *in, qsizety
         if constexpr (plain) {
             const __m128i special = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('<')), _mm_cmpeq_epi16(units, _mm_set1_epi16('&'))),
-                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')), _mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))));
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')),
+                             _mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))));
             stop = _mm_andnot_si128(special, stop);
         }
         if (_mm_movemask_epi8(stop) != 0xFFFF)
