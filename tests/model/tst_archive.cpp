@@ -187,6 +187,8 @@ private Q_SLOTS:
     void storedAsTheArchiveLibraryDeflates();
     void writtenEntriesReadBackBeforeClose_data();
     void writtenEntriesReadBackBeforeClose();
+    void rewrittenEntryTakesItsLastPassword_data();
+    void rewrittenEntryTakesItsLastPassword();
     void openedFromBytes();
     void exclusiveWhileOpen();
     void abandonedLockTakenOver_data();
@@ -1022,6 +1024,59 @@ void TestArchive::writtenEntriesReadBackBeforeClose()
         QCOMPARE(read, entryData(n));
     }
     zip.Close();
+}
+
+// An entry of an archive opened again, written over once or twice, is stored
+// under the password of its last write (none: not encrypted), whatever
+// the file held: the archive library reads it back, and so does Python's
+// zipfile, which checks the header's check byte on its own.
+void TestArchive::rewrittenEntryTakesItsLastPassword_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QList<QByteArray>>("writes");
+    const QByteArray pw("secret"), other("other");
+    QTest::newRow("plain, then encrypted") << QByteArray() << QList<QByteArray>{pw};
+    QTest::newRow("encrypted, again") << pw << QList<QByteArray>{pw};
+    QTest::newRow("encrypted, another password") << pw << QList<QByteArray>{other};
+    QTest::newRow("encrypted, then plain") << pw << QList<QByteArray>{QByteArray()};
+    QTest::newRow("encrypted, plain, encrypted") << pw << QList<QByteArray>{QByteArray(), pw};
+    QTest::newRow("plain, encrypted, plain") << QByteArray() << QList<QByteArray>{pw, QByteArray()};
+    QTest::newRow("plain, encrypted twice") << QByteArray() << QList<QByteArray>{other, pw};
+}
+
+void TestArchive::rewrittenEntryTakesItsLastPassword()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<QByteArray>, writes);
+    const QString file = Path(QStringLiteral("rewritten.zip"));
+    const QByteArray text = IndentedText(Document(QStringLiteral("Plant")));
+    TZipFile zip;
+    zip.Create(file);
+    zip.Write(QStringLiteral("a.xml"), QByteArray("first"), stored, 1);
+    zip.Write(QStringLiteral("b.xml"), QByteArray("kept"), stored, 1);
+    zip.Close();
+    zip.Open(file);
+    for (const QByteArray &password : writes)
+        zip.Write(QStringLiteral("a.xml"), text + password, password, 1);
+    zip.Close();
+
+    const QByteArray last = writes.last();
+    zip.Open(file);
+    QByteArray read;
+    QVERIFY(zip.ReadEntry(zip.Locate(QStringLiteral("a.xml")), last, read) == TZipFile::TRead::Read);
+    QCOMPARE(read, text + last);
+    QVERIFY(zip.ReadEntry(zip.Locate(QStringLiteral("b.xml")), stored, read) == TZipFile::TRead::Read);
+    QCOMPARE(read, QByteArray("kept"));
+    zip.Close();
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                                          "i = z.getinfo('a.xml')\n"
+                                          "data = z.read(i, pwd=sys.argv[2].encode() or None)\n"
+                                          "print(i.flag_bits & 1, len(data))\n");
+    const QByteArray report =
+        Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, QString::fromLatin1(last)});
+    QCOMPARE(report.trimmed(),
+             QByteArray::number(last.isEmpty() ? 0 : 1) + ' ' + QByteArray::number(text.size() + last.size()));
 }
 
 // Entries read ahead on workers come back as the archive's own handle reads

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -62,6 +63,11 @@ private:
 
 thread_local TStream Stream;
 
+// Where a thread deflates to, made at its first entry: most entries'
+// streams fit at once.
+constexpr size_t kScratchBytes = 128 << 10;
+thread_local std::vector<char> Scratch;
+
 } // namespace
 
 TDeflater::TDeflater() : FMostWorkers(size_t(std::min(IdleSpareCores(), kMostWorkers)))
@@ -79,17 +85,17 @@ TDeflater::~TDeflater()
         worker.join();
 }
 
-std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int level)
+std::shared_future<TDeflated> TDeflater::Deflate(const QByteArray &data, int level, const TStreamKey &key)
 {
     // The task's state lives as long as its result, which the archive keeps
     // until it is written: the data leave the task when deflated, or every
     // document's text would stay until then.
-    std::packaged_task<TDeflated()> task([held = data, level]() mutable {
+    std::packaged_task<TDeflated()> task([held = data, level, key]() mutable {
         const QByteArray data = std::move(held);
         // Running out of memory here is the archive's memory error, not an
         // exception thrown through libzip's callback or past the readers.
         try {
-            return DeflateNow(data, level);
+            return DeflateNow(data, level, key);
         } catch (const std::bad_alloc &) {
             TDeflated failed;
             failed.Failed = true;
@@ -177,7 +183,7 @@ void TDeflater::Work()
     }
 }
 
-TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)
+TDeflated TDeflater::DeflateNow(const QByteArray &data, int level, const TStreamKey &key)
 {
     TDeflated result;
     result.Size = data.size();
@@ -188,32 +194,62 @@ TDeflated TDeflater::DeflateNow(const QByteArray &data, int level)
         result.Failed = true;
         return result;
     }
-    result.Stream.resize(qsizetype(deflateBound(stream, uLong(data.size()))));
+    // The encryption header goes before the stream, in the same bytes.
+    const qsizetype header = key.Password.isEmpty() ? 0 : qsizetype(TPkwareKeys::HeaderSize);
+    result.Stream.fill('\0', header);
     stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream->avail_in = uInt(data.size());
-    stream->next_out = reinterpret_cast<Bytef *>(result.Stream.data());
-    stream->avail_out = uInt(result.Stream.size());
-    result.Failed = deflate(stream, Z_FINISH) != Z_STREAM_END;
-    result.Stream.resize(result.Failed ? 0 : qsizetype(stream->total_out));
-    // The stream is kept until the archive is written: not the room the
-    // worst case needed, which is more than the data themselves.
-    result.Stream.squeeze();
+    // Deflated into this thread's scratch room, then copied at its size:
+    // the stream is kept until the archive is written, and room for the
+    // worst case, more than the data themselves, took fresh pages for
+    // every entry.
+    Scratch.resize(kScratchBytes);
+    int status = Z_OK;
+    do {
+        stream->next_out = reinterpret_cast<Bytef *>(Scratch.data());
+        stream->avail_out = uInt(Scratch.size());
+        status = deflate(stream, Z_FINISH);
+        const auto produced = qsizetype(Scratch.size() - stream->avail_out);
+        result.Stream.reserve(result.Stream.size() + produced);
+        result.Stream.append(Scratch.data(), produced);
+    } while (status == Z_OK);
+    result.Failed = status != Z_STREAM_END;
+    if (result.Failed) {
+        result.Stream.clear();
+        return result;
+    }
+    if (header > 0) {
+        char *bytes = result.Stream.data();
+        std::copy(key.Salt.begin(), key.Salt.end(), bytes);
+        bytes[header - 1] = char(result.Crc >> 24);
+        TPkwareKeys(key.Password).Encrypt(bytes, size_t(result.Stream.size()));
+        result.Encrypted = true;
+    }
     return result;
 }
 
-bool Inflate(const TDeflated &deflated, QByteArray &data)
+bool Inflate(const TDeflated &deflated, const QByteArray &password, QByteArray &data)
 {
     data.clear();
     if (deflated.Failed)
         return false;
+    QByteArray decrypted;
+    const char *in = deflated.Stream.constData();
+    qsizetype inSize = deflated.Stream.size();
+    if (deflated.Encrypted) {
+        decrypted = deflated.Stream;
+        TPkwareKeys(password).Decrypt(decrypted.data(), size_t(decrypted.size()));
+        in = decrypted.constData() + TPkwareKeys::HeaderSize;
+        inSize -= qsizetype(TPkwareKeys::HeaderSize);
+    }
     if (deflated.Size == 0)
         return true;
     data.resize(qsizetype(deflated.Size));
     z_stream stream{};
     if (inflateInit2(&stream, kRawWindowBits) != Z_OK)
         return false;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflated.Stream.constData()));
-    stream.avail_in = uInt(deflated.Stream.size());
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in));
+    stream.avail_in = uInt(inSize);
     stream.next_out = reinterpret_cast<Bytef *>(data.data());
     stream.avail_out = uInt(data.size());
     const bool inflated = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == uLong(deflated.Size);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/archive/PkwareKeys.h"
+
 #include <QByteArray>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -15,11 +18,21 @@ struct TDeflated {
     quint32 Crc = 0;
     qint64 Size = 0;
     bool Failed = false; // zlib gave up (no memory): nothing to store
+    // The stream is encrypted (traditional PKWARE) and opens with its
+    // 12-byte header, whose check byte is the CRC's high byte.
+    bool Encrypted = false;
 };
 
-// The data back from a deflated entry's stream; false when it does not
-// inflate to the data's size.
-bool Inflate(const TDeflated &deflated, QByteArray &data);
+// How an entry's stream is encrypted: the password (Windows-1252 bytes;
+// none, not encrypted) and the random bytes that open the header.
+struct TStreamKey {
+    QByteArray Password;
+    std::array<char, TPkwareKeys::HeaderSize - 1> Salt{};
+};
+
+// The data back from a deflated entry's stream, decrypted with the password
+// it was encrypted with; false when it does not inflate to the data's size.
+bool Inflate(const TDeflated &deflated, const QByteArray &password, QByteArray &data);
 
 // Deflates entries on worker threads from the moment they are written, so
 // that compressing overlaps with writing the next documents and closing the
@@ -41,13 +54,15 @@ public:
     TDeflater(const TDeflater &) = delete;
     TDeflater &operator=(const TDeflater &) = delete;
 
-    // Starts deflating the data at the level (1 fastest .. 9 best).
-    std::shared_future<TDeflated> Deflate(const QByteArray &data, int level);
+    // Starts deflating the data at the level (1 fastest .. 9 best), then
+    // encrypting the stream with the key when it has a password: the worker
+    // does both, so that closing the archive only copies the bytes.
+    std::shared_future<TDeflated> Deflate(const QByteArray &data, int level, const TStreamKey &key);
     // The deflated data, once ready: until then this thread deflates what
     // no worker has taken yet, rather than waiting for them.
     const TDeflated &Get(const std::shared_future<TDeflated> &deflated);
     // The same on the calling thread.
-    static TDeflated DeflateNow(const QByteArray &data, int level);
+    static TDeflated DeflateNow(const QByteArray &data, int level, const TStreamKey &key);
 
 private:
     void Work();

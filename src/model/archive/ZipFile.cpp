@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
@@ -252,7 +253,7 @@ zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_
         stat->comp_method = ZIP_CM_DEFLATE;
         stat->crc = deflated->Crc;
         stat->mtime = FTime;
-        stat->encryption_method = ZIP_EM_NONE;
+        stat->encryption_method = deflated->Encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
         stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME |
                        ZIP_STAT_ENCRYPTION_METHOD;
         return sizeof(zip_stat_t);
@@ -282,6 +283,27 @@ zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_
         ZipApi().zip_error_set(&FError, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
+}
+
+// The key of an entry written with the password: the header's random bytes
+// from the system's secure generator, drawn a block at a time for the
+// entries of this thread (one call into the system for each entry costs
+// more than encrypting it).
+TStreamKey StreamKey(const QByteArray &password)
+{
+    TStreamKey key;
+    if (password.isEmpty())
+        return key;
+    key.Password = password;
+    thread_local std::array<quint32, 1024> pool;
+    thread_local size_t used = sizeof(pool);
+    if (used + key.Salt.size() > sizeof(pool)) {
+        QRandomGenerator::system()->fillRange(pool.data(), pool.size());
+        used = 0;
+    }
+    std::memcpy(key.Salt.data(), reinterpret_cast<const char *>(pool.data()) + used, key.Salt.size());
+    used += key.Salt.size();
+    return key;
 }
 
 } // namespace
@@ -500,7 +522,7 @@ qint64 TZipFile::Locate(const QString &name) const
 TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QByteArray &data) const
 {
     if (const auto written = FWritten.find(index); written != FWritten.end()) {
-        if (!written->second.Password.isEmpty() && written->second.Password != password)
+        if (!written->second.Password.isEmpty() && written->second.Password != QByteArray(password.constData()))
             return TRead::WrongPassword;
         ReadWritten(index, written->second, data);
         return TRead::Read;
@@ -510,7 +532,7 @@ TZipFile::TRead TZipFile::ReadEntry(qint64 index, const QByteArray &password, QB
 
 void TZipFile::ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const
 {
-    if (Inflate(FDeflater->Get(written.Deflated), data))
+    if (Inflate(FDeflater->Get(written.Deflated), written.Password, data))
         return;
     // Only a deflating that ran out of memory leaves nothing to inflate:
     // the message the archive library gives for it at Close.
@@ -659,7 +681,9 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         held = QByteArray(data.constData(), data.size());
     if (!FDeflater)
         FDeflater = std::make_unique<TDeflater>();
-    const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level);
+    // The password as the archive library takes it: up to its first zero.
+    const QByteArray key(password.constData());
+    const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level, StreamKey(key));
     held.clear();
     auto *deflated = new TDeflatedSource(*FDeflater, stream, level);
     zip_source_t *source = ZipApi().zip_source_function(FZip, &TDeflatedSource::Call, deflated);
@@ -682,18 +706,34 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         }
         IndexName(index, Name(index));
     }
-    FWritten[index] = {stream, password};
+    FWritten[index] = {stream, key};
     if (ZipApi().zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
     FChanged = true;
-    // Dropping the encryption first frees a password given by an earlier
-    // write of this entry, which libzip would otherwise lose track of.
-    if (ZipApi().zip_file_set_encryption(FZip, zip_uint64_t(index), ZIP_EM_NONE, nullptr) != 0)
-        FailZip(name);
-    const bool encrypt = !password.isEmpty();
-    if (ZipApi().zip_file_set_encryption(FZip, zip_uint64_t(index), encrypt ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE,
-                                         encrypt ? password.constData() : nullptr) != 0)
-        FailZip(name);
+    MarkEncrypted(index, name, !key.isEmpty());
+}
+
+void TZipFile::MarkEncrypted(qint64 index, const QString &name, bool encrypted)
+{
+    const auto set = [&](zip_uint16_t method, const char *password) {
+        if (ZipApi().zip_file_set_encryption(FZip, zip_uint64_t(index), method, password) != 0)
+            FailZip(name);
+    };
+    if (!encrypted) {
+        // Dropping the encryption first frees a password given by an
+        // earlier write of this entry, which libzip would otherwise lose
+        // track of.
+        set(ZIP_EM_NONE, nullptr);
+        set(ZIP_EM_NONE, nullptr);
+        return;
+    }
+    // The source gives the data encrypted already: the entry takes the
+    // method with no password of its own, or the library would encrypt
+    // them again. Set with a password first, because without one the
+    // library keeps whatever method an earlier write of this entry left
+    // when the method is the one the file held.
+    set(ZIP_EM_TRAD_PKWARE, "-");
+    set(ZIP_EM_TRAD_PKWARE, nullptr);
 }
 
 void TZipFile::Rename(qint64 index, const QString &name)

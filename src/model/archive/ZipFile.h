@@ -121,6 +121,9 @@ private:
     // look-up and kept current by every change of a name.
     static QString Key(const QString &name) { return FoldedName(name); }
     void IndexName(qint64 index, const QString &name);
+    // Sets the entry's method: traditional PKWARE encryption of data the
+    // source gives encrypted, or none.
+    void MarkEncrypted(qint64 index, const QString &name, bool encrypted);
     void UnindexName(qint64 index, const QString &name);
     void ForgetNames();
 

@@ -1,5 +1,7 @@
 #include "model/archive/ZipImage.h"
 
+#include "model/archive/PkwareKeys.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <zlib.h>
@@ -19,7 +21,7 @@ constexpr uint16_t kDataDescriptor = 0x0008;
 constexpr uint16_t kStrongEncryption = 0x0040;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
-constexpr uint64_t kEncryptionHeaderSize = 12;
+constexpr uint64_t kEncryptionHeaderSize = TPkwareKeys::HeaderSize;
 
 uint16_t Le16(const char *p)
 {
@@ -30,40 +32,6 @@ uint32_t Le32(const char *p)
 {
     return qFromLittleEndian<quint32>(p);
 }
-
-// The keys of the traditional PKWARE encryption, as the ZIP format
-// describes them.
-class TPkwareKeys {
-public:
-    explicit TPkwareKeys(const QByteArray &password) : FTable(get_crc_table())
-    {
-        for (const char c : password)
-            Update(uint8_t(c));
-    }
-
-    // Decrypts in place.
-    void Decrypt(char *data, size_t size)
-    {
-        for (size_t i = 0; i < size; ++i) {
-            const uint32_t temp = FKeys[2] | 2;
-            const auto plain = uint8_t(uint8_t(data[i]) ^ uint8_t((temp * (temp ^ 1)) >> 8));
-            data[i] = char(plain);
-            Update(plain);
-        }
-    }
-
-private:
-    uint32_t Crc(uint32_t crc, uint8_t byte) const { return uint32_t(FTable[(crc ^ byte) & 0xFF]) ^ (crc >> 8); }
-    void Update(uint8_t plain)
-    {
-        FKeys[0] = Crc(FKeys[0], plain);
-        FKeys[1] = (FKeys[1] + (FKeys[0] & 0xFF)) * 134775813u + 1;
-        FKeys[2] = Crc(FKeys[2], uint8_t(FKeys[1] >> 24));
-    }
-
-    const z_crc_t *FTable;
-    uint32_t FKeys[3] = {0x12345678, 0x23456789, 0x34567890};
-};
 
 // One inflating stream a thread, set up once and reset between entries:
 // setting one up allocates its state and window, which on a worker thread

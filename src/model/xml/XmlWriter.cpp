@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,15 +27,49 @@ bool IsAscii(QUtf8StringView text)
     return true;
 }
 
-// The most bytes a UTF-16 code unit takes in UTF-8 (a surrogate pair's
-// four bytes come from two units).
-constexpr qsizetype MostUtf8PerUnit = 3;
+// The most bytes an escape takes beyond the three a unit has room for.
+constexpr qsizetype MostEscapeExtra = 2;
 
-// How many units lead the text before the first one that is not ASCII.
-template <typename TChar> qsizetype AsciiPrefix(const TChar *text, qsizetype size)
+// Copies the units that lead the text before the first one that is not
+// ASCII, or with `plain` before the first one that needs an escape in
+// element text; returns how many. Eight at a time where the processor
+// has SSE2: most of a document is ASCII names, numbers and spaces.
+template <bool plain> qsizetype CopyAscii(char *out, const char16_t *in, qsizetype size)
 {
     qsizetype i = 0;
-    while (i < size && static_cast<std::make_unsigned_t<TChar>>(text[i]) < 0x80)
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(units, high), zero);
+        if constexpr (plain) {
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('<')), _mm_cmpeq_epi16(units, _mm_set1_epi16('&'))),
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('>')),
+                             _mm_cmpeq_epi16(units, _mm_set1_epi16('\r'))));
+            stop = _mm_andnot_si128(special, stop);
+        }
+        if (_mm_movemask_epi8(stop) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x80 || (plain && (c == u'<' || c == u'&' || c == u'>' || c == u'\r')))
+            break;
+        out[i] = char(c);
+    }
+    return i;
+}
+
+// The units up to the next ASCII one: a run that is converted as a whole,
+// so that a surrogate pair is never cut.
+qsizetype NonAsciiRun(const char16_t *in, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size && in[i] >= 0x80)
         ++i;
     return i;
 }
@@ -52,8 +91,10 @@ TXmlWriter::TXmlWriter(bool declared)
         FBegin = FAt = FText.data();
         FEnd = FBegin + FText.size();
     }
-    if (declared)
-        Put(Declaration);
+    if (declared) {
+        Room(Declaration.size());
+        PutAscii(Declaration.data(), Declaration.size());
+    }
 }
 
 TXmlWriter::~TXmlWriter()
@@ -78,77 +119,111 @@ void TXmlWriter::Grow(qsizetype n)
     FEnd = FBegin + FText.size();
 }
 
+void TXmlWriter::PutUnits(const char16_t *units, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype ascii = CopyAscii<false>(FAt, units + i, size - i);
+        FAt += ascii;
+        i += ascii;
+        if (i == size)
+            return;
+        // Converted as Qt converts the whole text (an unpaired surrogate
+        // becomes "?").
+        const qsizetype run = NonAsciiRun(units + i, size - i);
+        const QByteArray utf8 = QStringView(units + i, run).toUtf8();
+        PutAscii(utf8.constData(), utf8.size());
+        i += run;
+    }
+}
+
 void TXmlWriter::Put(QStringView text)
 {
-    if (text.isEmpty())
-        return;
-    Room(text.size() * MostUtf8PerUnit);
-    const char16_t *units = text.utf16();
-    const qsizetype ascii = AsciiPrefix(units, text.size());
-    for (qsizetype i = 0; i < ascii; ++i)
-        *FAt++ = char(units[i]);
-    if (ascii == text.size())
-        return;
-    // Converted as Qt converts the whole text (an unpaired surrogate
-    // becomes "?"): the escaping cuts pieces only at ASCII characters, never
-    // inside a pair.
-    const QByteArray rest = text.sliced(ascii).toUtf8();
-    std::memcpy(FAt, rest.constData(), size_t(rest.size()));
-    FAt += rest.size();
+    Room(RoomFor(text.size()));
+    PutUnits(text.utf16(), text.size());
 }
 
-void TXmlWriter::Put(QLatin1StringView text)
+void TXmlWriter::PutEscaped(QStringView text)
 {
-    const qsizetype ascii = AsciiPrefix(text.data(), text.size());
-    if (ascii < text.size()) {
-        Put(QStringView(text.toString()));
-        return;
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    Room(RoomFor(size));
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype plain = CopyAscii<true>(FAt, units + i, size - i);
+        FAt += plain;
+        i += plain;
+        if (i == size)
+            return;
+        if (units[i] >= 0x80) {
+            const qsizetype run = NonAsciiRun(units + i, size - i);
+            PutUnits(units + i, run);
+            i += run;
+            continue;
+        }
+        const QStringView escape = EscapeAt(text, i);
+        if (escape.isEmpty()) {
+            *FAt++ = char(units[i]);
+        } else {
+            Room(RoomFor(size - i) + MostEscapeExtra);
+            PutUnits(escape.utf16(), escape.size());
+        }
+        ++i;
     }
-    Room(text.size());
-    std::memcpy(FAt, text.data(), size_t(text.size()));
-    FAt += text.size();
 }
 
-void TXmlWriter::AppendName(QAnyStringView name)
+void TXmlWriter::PutName(QAnyStringView name)
 {
     name.visit([this](auto view) {
-        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+        using TView = decltype(view);
+        if constexpr (std::is_same_v<TView, QStringView>) {
+            PutUnits(view.utf16(), view.size());
+        } else if constexpr (std::is_same_v<TView, QUtf8StringView>) {
             if (IsAscii(view))
-                Put(QLatin1StringView(view.data(), view.size()));
+                PutAscii(view.data(), view.size());
             else
-                Put(QStringView(view.toString()));
+                Put(view.toString());
         } else {
-            Put(view);
+            if (IsAscii(QUtf8StringView(view.data(), view.size())))
+                PutAscii(view.data(), view.size());
+            else
+                Put(view.toString());
         }
     });
-}
-
-void TXmlWriter::Indent()
-{
-    static constexpr char Spaces[] = "                                                                ";
-    qsizetype left = FOpen.size() * IndentWidth;
-    while (left > 0) {
-        const qsizetype n = std::min<qsizetype>(left, sizeof(Spaces) - 1);
-        Put(QLatin1StringView(Spaces, n));
-        left -= n;
-    }
 }
 
 void TXmlWriter::BeginChild()
 {
     if (FPending) {
-        Put(u">\n");
+        PutAscii(">\n", 2);
         FPending = false;
     }
-    Indent();
+    const qsizetype indent = FOpen.size() * IndentWidth;
+    std::memset(FAt, ' ', size_t(indent));
+    FAt += indent;
+}
+
+void TXmlWriter::OpenTag(QAnyStringView name)
+{
+    BeginChild();
+    *FAt++ = '<';
+    PutName(name);
+}
+
+void TXmlWriter::CloseTag(QAnyStringView name)
+{
+    PutAscii("</", 2);
+    PutName(name);
+    PutAscii(">\n", 2);
 }
 
 void TXmlWriter::Start(QAnyStringView name)
 {
+    Room(IndentRoom() + 1 + RoomFor(name.size()));
     BeginChild();
-    Put(u"<");
+    *FAt++ = '<';
     const qsizetype at = Written();
-    AppendName(name);
+    PutName(name);
     FOpen.append({at, Written() - at});
     FPending = true;
 }
@@ -160,39 +235,30 @@ void TXmlWriter::End()
     const TOpen open = FOpen.back();
     FOpen.removeLast();
     if (FPending) {
-        Put(u"/>\n");
+        Room(3);
+        PutAscii("/>\n", 3);
         FPending = false;
         return;
     }
-    Indent();
+    const qsizetype indent = FOpen.size() * IndentWidth;
     // Room first, so the name is copied from where it stays.
-    Room(open.Size + 4);
-    Put(u"</");
+    Room(indent + open.Size + 4);
+    std::memset(FAt, ' ', size_t(indent));
+    FAt += indent;
+    PutAscii("</", 2);
     std::memcpy(FAt, FBegin + open.At, size_t(open.Size));
     FAt += open.Size;
-    Put(u">\n");
-}
-
-void TXmlWriter::OpenText(QAnyStringView name)
-{
-    BeginChild();
-    Put(u"<");
-    AppendName(name);
-    Put(u">");
-}
-
-void TXmlWriter::CloseText(QAnyStringView name)
-{
-    Put(u"</");
-    AppendName(name);
-    Put(u">\n");
+    PutAscii(">\n", 2);
 }
 
 void TXmlWriter::Text(QAnyStringView name, QStringView value)
 {
-    OpenText(name);
-    EscapeText(value, [this](QStringView piece) { Put(piece); });
-    CloseText(name);
+    Room(IndentRoom() + 2 + RoomFor(name.size()));
+    OpenTag(name);
+    *FAt++ = '>';
+    PutEscaped(value);
+    Room(4 + RoomFor(name.size()));
+    CloseTag(name);
 }
 
 void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
@@ -205,19 +271,20 @@ void TXmlWriter::ShortText(QAnyStringView name, QStringView value)
 
 void TXmlWriter::Empty(QAnyStringView name)
 {
-    BeginChild();
-    Put(u"<");
-    AppendName(name);
-    Put(u"/>\n");
+    Room(IndentRoom() + 4 + RoomFor(name.size()));
+    OpenTag(name);
+    PutAscii("/>\n", 3);
 }
 
 void TXmlWriter::Integer(QAnyStringView name, qint64 value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    OpenText(name);
-    Put(QLatin1StringView(digits, end - digits));
-    CloseText(name);
+    Room(IndentRoom() + 6 + 2 * RoomFor(name.size()) + qsizetype(sizeof(digits)));
+    OpenTag(name);
+    *FAt++ = '>';
+    PutAscii(digits, end - digits);
+    CloseTag(name);
 }
 
 void TXmlWriter::Boolean(QAnyStringView name, bool value)
@@ -229,15 +296,23 @@ void TXmlWriter::Verbatim(QStringView element)
 {
     if (element.isEmpty())
         return;
+    Room(IndentRoom() + RoomFor(element.size()) + 1);
     BeginChild();
-    Put(element);
-    Put(u"\n");
+    PutUnits(element.utf16(), element.size());
+    *FAt++ = '\n';
 }
 
 QByteArray TXmlWriter::Finish()
 {
     while (!FOpen.isEmpty())
         End();
+    // A buffer too large to be kept as a spare is the text itself: a copy
+    // of a document of megabytes takes as many fresh pages again.
+    if (FText.size() > MostSpareBytes) {
+        FText.truncate(Written());
+        FBegin = FAt = FEnd = nullptr;
+        return std::exchange(FText, QByteArray());
+    }
     QByteArray text(FBegin, Written());
     Release();
     return text;

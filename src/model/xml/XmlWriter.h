@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <cstring>
 
 // A document written element by element, in exactly the bytes Qt's DOM
 // writes for the same document indented by two: the declaration, two
@@ -48,7 +49,8 @@ public:
     QByteArray Finish();
 
 private:
-    // Room for n more characters at FAt.
+    // Room for n more bytes at FAt. Room never shrinks: what one call made
+    // room for stays, whatever writes with a room of their own come between.
     void Room(qsizetype n)
     {
         if (FEnd - FAt < n)
@@ -57,17 +59,29 @@ private:
     void Grow(qsizetype n);
     // Hands the buffer back to this thread's spares.
     void Release();
-    void Put(QStringView text);
-    void Put(QLatin1StringView text);
     qsizetype Written() const { return FAt - FBegin; }
+    // UTF-8 of the text, room made here.
+    void Put(QStringView text);
+    // The same escaped for element text.
+    void PutEscaped(QStringView text);
+    // Within room made before: the room a name or a text of so many units
+    // may take, the units as UTF-8, ASCII bytes, the indentation.
+    static qsizetype RoomFor(qsizetype units) { return units * 3; }
+    qsizetype IndentRoom() const { return 2 + FOpen.size() * 2; }
+    void PutUnits(const char16_t *units, qsizetype size);
+    void PutName(QAnyStringView name);
+    void PutAscii(const char *text, qsizetype size)
+    {
+        std::memcpy(FAt, text, size_t(size));
+        FAt += size;
+    }
     // Writes the pending ">" of the innermost open element and indents
-    // for a child.
+    // for a child: IndentRoom(); OpenTag goes on with "<name", 1 +
+    // RoomFor(name) more.
     void BeginChild();
-    void Indent();
-    void AppendName(QAnyStringView name);
-    // Writes <name> at the current depth, for a text to follow.
-    void OpenText(QAnyStringView name);
-    void CloseText(QAnyStringView name);
+    void OpenTag(QAnyStringView name);
+    // "</name>\n": 4 + RoomFor(name).
+    void CloseTag(QAnyStringView name);
 
     // The text so far, FBegin..FAt, in a buffer grown by Grow: appending
     // to a QString piece by piece costs several times the copying. It is
