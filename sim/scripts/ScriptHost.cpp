@@ -176,21 +176,42 @@ void StopScript(TScriptRuntime &runtime, TScript &script)
     WaitFor(runtime, QString(), HostWork);
 }
 
+// The encoding a source declares in its first two lines, as Python reads
+// the declaration: lower case, '_' as '-'; empty without one.
+QString DeclaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(QStringLiteral("^[ \\t\\f]*#.*?coding[:=][ \\t]*([-\\w.]+)"),
+                                                QRegularExpression::MultilineOption);
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const qsizetype secondEnd = firstEnd < 0 ? -1 : bytes.indexOf('\n', firstEnd + 1);
+    const QRegularExpressionMatch match =
+        declaration.match(QString::fromLatin1(bytes.left(secondEnd < 0 ? bytes.size() : secondEnd)));
+    return match.hasMatch() ? match.captured(1).toLower().replace(QLatin1Char('_'), QLatin1Char('-')) : QString();
+}
+
+// The names Python takes for UTF-8.
+bool IsUtf8Name(const QString &encoding)
+{
+    return encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8") || encoding == QLatin1String("u8") ||
+           encoding == QLatin1String("utf") || encoding.startsWith(QLatin1String("utf-8-"));
+}
+
 // The source as Python should read it. The workbench stages its scripts in
 // Windows-1252, the project file's encoding, which Python takes for UTF-8
-// and refuses at the first accented letter of a string; a file in UTF-8,
-// or one that declares its encoding in its first two lines, goes as it is.
+// and refuses at the first accented letter of a string. A file in UTF-8,
+// or one that declares another encoding in its first two lines, goes as it
+// is. A declaration of UTF-8 over bytes that are not is the workbench's
+// text of a script saved in UTF-8, which it keeps in Windows-1252 with
+// the declaration as written: read in Windows-1252, as any other of its
+// scripts.
 QByteArray PythonSource(const QByteArray &bytes)
 {
-    static const QRegularExpression declaration(QStringLiteral("^[ \\t\\f]*#.*?coding[:=]"),
-                                                QRegularExpression::MultilineOption);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF"))
         return bytes;
-    const qsizetype firstEnd = bytes.indexOf('\n');
-    const qsizetype secondEnd = firstEnd < 0 ? -1 : bytes.indexOf('\n', firstEnd + 1);
-    if (declaration.match(QString::fromLatin1(bytes.left(secondEnd < 0 ? bytes.size() : secondEnd))).hasMatch())
+    const QString declared = DeclaredEncoding(bytes);
+    if (!declared.isEmpty() && !IsUtf8Name(declared))
         return bytes;
     return FromCp1252(bytes).toUtf8();
 }

@@ -320,12 +320,16 @@ bool HasLineBreak(const QString &text)
 // Values are raw: a write whose texts would not read back as the same
 // section, key and value, or would add a line, is refused (nothing is
 // written). No line breaks (those of every common reader of such files,
-// not only ours) in any of them, a section name without blanks around it,
-// and a key that is not blank, holds no '=', has no blanks around it and
-// starts with neither '[' nor ';'.
+// not only ours) in any of them, a value and a section name without blanks
+// around them (a reader takes a value without them: a folder whose name
+// ends with a blank would come back as another), and a key that is not
+// blank, holds no '=', has no blanks around it and starts with neither '['
+// nor ';'.
 bool Writable(const QString &section, const QString &key, const QString &value)
 {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        return false;
+    if (value.trimmed() != value)
         return false;
     if (section.isEmpty() || section.trimmed() != section)
         return false;

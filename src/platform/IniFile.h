@@ -45,8 +45,9 @@ public:
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
     // A text that would not read back as the same section, key and value
-    // (a line break, a blank or bad key) is refused: the file keeps its old
-    // line, and the refusal is listed for the caller to tell the user.
+    // (a line break, blanks around a value, a blank or bad key) is refused:
+    // the file keeps its old line, and the refusal is listed for the caller
+    // to tell the user.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);

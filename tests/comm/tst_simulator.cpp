@@ -858,6 +858,15 @@ void TestSimulator::scriptsInTheirEncodings_data()
         << QByteArray("\xef\xbb\xbfprint('text', ord('\xc3\xa9'))\n") << QByteArray("text 233\n");
     QTest::newRow("declared Latin-1") << QByteArray("# -*- coding: latin-1 -*-\nprint('text', ord('\xe9'))\n")
                                       << QByteArray("text 233\n");
+    // A script saved in UTF-8 that says so, as the workbench stages it.
+    QTest::newRow("declared UTF-8, kept in Windows-1252")
+        << QByteArray("# -*- coding: utf-8 -*-\nprint('text', ord('\xe9'), ord('\x80'))\n")
+        << QByteArray("text 233 8364\n");
+    QTest::newRow("declared utf_8 on the second line, kept in Windows-1252")
+        << QByteArray("#!/usr/bin/env python3\n# vim: set fileencoding=utf_8 :\nprint('text', ord('\xe9'))\n")
+        << QByteArray("text 233\n");
+    QTest::newRow("declared UTF-8 and so")
+        << QByteArray("# coding=utf-8\nprint('text', ord('\xc3\xa9'))\n") << QByteArray("text 233\n");
 }
 
 // A script's text reads as the workbench wrote it or as its own

@@ -218,6 +218,15 @@ void TestPlatform::iniWriteAddsNoLine_data()
                                             << "1" << false;
     QTest::newRow("section with LF") << "s]\n[t" << k << "1" << false;
     QTest::newRow("section with blanks around") << " s" << k << "1" << false;
+    // Read back without them: a folder named so would become another.
+    QTest::newRow("value with a blank at its end") << s << "n"
+                                                   << "/plc/Plant " << false;
+    QTest::newRow("existing key, value with a blank first") << s << k << " /plc" << false;
+    QTest::newRow("value with a tab at its end") << s << "n"
+                                                 << "/plc\t" << false;
+    QTest::newRow("value with a no-break space at its end") << s << "n" << QStringLiteral("/plc\u00A0") << false;
+    QTest::newRow("empty value") << s << "n"
+                                 << "" << true;
 }
 
 void TestPlatform::iniWriteAddsNoLine()

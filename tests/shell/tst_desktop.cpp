@@ -167,6 +167,7 @@ private slots:
     void preferencesRearmAutosaveAndWriteConfig();
     void enterPressesOkInPreferences_data();
     void enterPressesOkInPreferences();
+    void aSettingTheFileCannotHoldIsNamed_data();
     void aSettingTheFileCannotHoldIsNamed();
     void zoomReachesTheProjectAndEndsAnOpenEdit();
     void zoomKeysAndWheelThroughTheFocusedWidget_data();
@@ -771,15 +772,28 @@ void TestDesktop::enterPressesOkInPreferences()
     Settings().supervision.sleepDelay = 50;
 }
 
-// A default projects folder whose name holds a line break cannot be kept in
-// config.ini: the file stays whole, the other change is saved, and the user
-// is told which setting was not.
+void TestDesktop::aSettingTheFileCannotHoldIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a line break") << QStringLiteral("Two\nLines");
+    // A value is read without the blanks around it: this one would come
+    // back as another folder at the next start.
+    QTest::newRow("a blank at its end") << QStringLiteral("Plant ");
+    QTest::newRow("a tab at its end") << QStringLiteral("Plant\t");
+}
+
+// A default projects folder whose name config.ini cannot hold as it is: the
+// file stays whole and keeps its old value, the other change is saved, and
+// the user is told which setting was not.
 void TestDesktop::aSettingTheFileCannotHoldIsNamed()
 {
+    QFETCH(QString, name);
     TWorkbench w;
     Settings().supervision.sleepDelay = 50;
     const QString before = Settings().environmentOptions.projectDefaultFolder;
-    const QString folder = w.Documents.FilePath(QStringLiteral("Two\nLines"));
+    const QString section = QStringLiteral("environmentOptions"), key = QStringLiteral("projectDefaultFolder");
+    const QString written = TIniFile(Folders().ConfigFile).ReadString(section, key, QStringLiteral("(none)"));
+    const QString folder = w.Documents.FilePath(name);
     QVERIFY(QDir().mkpath(folder));
     w.Dialogs.AnswerFile(folder);
     FillNext<TFrmConfig>(w.Dialogs, [&](TFrmConfig &dialog) {
@@ -803,8 +817,7 @@ void TestDesktop::aSettingTheFileCannotHoldIsNamed()
              qPrintable(warnings));
     TIniFile saved(Folders().ConfigFile);
     QCOMPARE(saved.ReadInteger(QStringLiteral("supervision"), QStringLiteral("sleepDelay"), 0), 7);
-    QVERIFY(saved.ReadString(QStringLiteral("environmentOptions"), QStringLiteral("projectDefaultFolder"), {}) !=
-            folder);
+    QCOMPARE(saved.ReadString(section, key, QStringLiteral("(none)")), written);
     QVERIFY(!saved.ToText().contains(QLatin1String("Lines")));
 }
 

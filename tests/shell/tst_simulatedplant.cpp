@@ -33,6 +33,7 @@
 #include "support/IOSimSupport.h"
 #include "support/OnlinePeer.h"
 #include "support/SupervisionSupport.h"
+#include "support/TestSupport.h"
 #include "support/Workbench.h"
 
 #include <QPlainTextEdit>
@@ -50,6 +51,14 @@ const char PlantScript[] = R"(import k7sim
 k7sim.write("%I0.4", True)
 )";
 
+// A script saved by an editor that writes UTF-8 and says so (PEP 263): it
+// switches its input on only when its accented letter reads as written.
+const char DeclaredUtf8Script[] = "# -*- coding: utf-8 -*-\n"
+                                  "import k7sim\n"
+                                  "\n"
+                                  "if ord('\xC3\xA9') == 0xE9:\n"
+                                  "    k7sim.write(\"%I0.6\", True)\n";
+
 } // namespace
 
 class TestSimulatedPlant : public QObject {
@@ -63,11 +72,13 @@ private slots:
     void restartStartsInputsAsThePanelShows();
     void inputSetRightAfterSimulate();
     void moduleDeletedWhileSimulating();
+    void aScriptFileDeclaringUtf8RunsItsAccents();
     void simulatorThatEndsIsReportedOnce();
     void failedStartSaysWhy();
 
 private:
     int MessageCount(const QString &text);
+    QString Messages();
     void Simulate();
     void StopSimulation();
     TFrmIOSim &IOSim() const { return FWorkbench->Form->IOSim(); }
@@ -289,6 +300,41 @@ void TestSimulatedPlant::moduleDeletedWhileSimulating()
     QVERIFY(WaitFor([&] { return Shown("%I1.0") == 0; }, 20000));
     QVERIFY(FPeer.PokeIO(address, QByteArray::fromHex("fe")));
     QVERIFY(WaitFor([&] { return Shown("%I1.0") == 1; }, 20000));
+}
+
+// A script added from a file that declares UTF-8, with an accented letter
+// in a string: the project keeps it in Windows-1252, and the simulator runs
+// it as the user wrote it. It was stopped at load with a syntax error, as
+// the bytes staged for it were no longer what the declaration said.
+void TestSimulatedPlant::aScriptFileDeclaringUtf8RunsItsAccents()
+{
+    StopSimulation();
+    const QString file = FWorkbench->Documents.FilePath(QStringLiteral("accents.py"));
+    QVERIFY(WriteFile(file, QByteArray(DeclaredUtf8Script)));
+    FWorkbench->Dialogs.AnswerFile(file);
+    FWorkbench->Select(FWorkbench->Form->TreeModel().Folders(FController)->SimulatorScripts);
+    FWorkbench->Popup("PmProcessSimulatorScripts", "Add Existing Script");
+    auto *page = qobject_cast<TFrmScriptEditor *>(FWorkbench->Form->Pages().ActiveForm());
+    QVERIFY(page);
+    QCOMPARE(page->Memo()->toPlainText(), QString::fromUtf8(DeclaredUtf8Script));
+
+    Simulate();
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    const QString stopped = QStringLiteral("Script accents.py stopped");
+    QVERIFY(WaitFor([&] { return Program("%Q0.5") == "fe" || MessageCount(stopped) > 0; }, 20000));
+    QVERIFY2(MessageCount(stopped) == 0, qPrintable(Messages()));
+    QCOMPARE(Program("%Q0.5"), QByteArray("fe"));
+    IOSim().SetInput(*Point("%I0.6"), 0);
+    QVERIFY(WaitFor([&] { return Program("%Q0.5") == "ff"; }, 20000));
+}
+
+QString TestSimulatedPlant::Messages()
+{
+    const TMessageLines &lines = FWorkbench->Form->Board().Lines(TMessageList::Messages);
+    QStringList texts;
+    for (int i = 0; i < lines.Count(); ++i)
+        texts << lines.Text(i);
+    return texts.join(QLatin1Char('\n'));
 }
 
 int TestSimulatedPlant::MessageCount(const QString &text)

@@ -128,7 +128,7 @@ void TPlcToolsSettings::Save(TIniFile &ini) const
     ini.WriteInteger(Section, QStringLiteral("databits"), DataBits);
     ini.WriteInteger(Section, QStringLiteral("stopbits"), StopBits);
     ini.WriteInteger(Section, QStringLiteral("serialTimeout"), Number(SerialTimeout, DefaultTimeout));
-    ini.WriteString(Section, QStringLiteral("ip"), Ip);
+    ini.WriteString(Section, QStringLiteral("ip"), Ip.trimmed());
     ini.WriteInteger(Section, QStringLiteral("port"), Number(Port, DefaultTcpPort));
     ini.WriteInteger(Section, QStringLiteral("tcpTimeout"), Number(TcpTimeout, DefaultTimeout));
 }

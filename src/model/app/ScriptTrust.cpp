@@ -29,15 +29,19 @@ QString TextKey(const QString &scriptText)
 const QLatin1String RunValue("run"), LeaveOutValue("leave out");
 
 // A path or an entry as a reader of the file sees it: control characters,
-// the line separators and '%' itself as "%" and their hexadecimal code, so
-// that a name holding a line break stays one line of the file.
+// the line separators, '%' itself and a blank at either end as "%" and
+// their hexadecimal code, so that a name holding a line break stays one
+// line of the file and one ending with a blank keeps it.
 QString Readable(const QString &name)
 {
     QString out;
     out.reserve(name.size());
-    for (const QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
         const char16_t code = c.unicode();
-        if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 || code == 0x2029 || code == u'%')
+        const bool end = i == 0 || i == name.size() - 1;
+        if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 || code == 0x2029 || code == u'%' ||
+            (end && c.isSpace()))
             out += QLatin1Char('%') + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
         else
             out += c;

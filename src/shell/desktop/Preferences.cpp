@@ -100,10 +100,12 @@ bool TPreferences::Save(TSettings &settings, TIniFile &ini) const
     }
     Store(settings);
     ArmAutoSaveTimer();
-    if (AdditionalOptions != settings.environmentOptions.additionalOptions) {
+    // Options are words: blanks around them mean nothing, and a settings
+    // file keeps none.
+    if (const QString options = AdditionalOptions.trimmed(); options != settings.environmentOptions.additionalOptions) {
         Dialogs().ShowMessage(_("New \"Additional Options\" value requires") + QStringLiteral("\r\n") +
                               _("K7 to restart for changes make effect."));
-        settings.environmentOptions.additionalOptions = AdditionalOptions;
+        settings.environmentOptions.additionalOptions = options;
     }
     settings.SavePreferences(ini);
     if (!ini.Save())
