@@ -17,6 +17,7 @@
 #include "inspector/Inspector.h"
 #include "inspector/grid/PropertyPage.h"
 #include "model/app/App.h"
+#include "model/archive/Archive.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
@@ -51,6 +52,25 @@
 using namespace K7Test;
 
 namespace {
+
+// Replaces a text in the project file's entries whose names hold `part`,
+// as another writer (or an older one) would have left them.
+void ReplaceInEntry(const QString &file, const QString &part, const QByteArray &from, const QByteArray &to)
+{
+    TArchive archive;
+    archive.SetFileName(file);
+    archive.OpenArchive();
+    int replaced = 0;
+    for (const QString &name : archive.EntryNames())
+        if (name.contains(part)) {
+            QByteArray data = archive.LoadXml(name);
+            QVERIFY(data.contains(from));
+            archive.SaveXml(data.replace(from, to), name);
+            ++replaced;
+        }
+    archive.CloseArchive();
+    QCOMPARE(replaced, 1);
+}
 
 // The sample open in the workbench, its first controller's user area shown
 // in the global-variables window by a double click on the area's node.
@@ -376,6 +396,49 @@ private slots:
             QCOMPARE(back->Member(0)->DataType->Name, pointName);
             QCOMPARE(back->Size, 4);
         }
+    }
+
+    // A structure's member naming a type the project lacks (saved before a
+    // renamed type took its users along, or edited by hand): the open says
+    // so, a save keeps the name (it wrote the member without a type, for
+    // good), and the type made again gives the member its type back.
+    void memberOfAnUnknownTypeKeepsItsName()
+    {
+        TRoad road;
+        TApp &app = *road.Controller().App();
+        TIECDataType *line = IECDataTypes().Add(QStringLiteral("LINE"), dtkUserDefined, app.Name(), scApplication,
+                                                nullptr, QString(), 0);
+        line->AddMember(QStringLiteral("FROM"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        app.AddDataType(line);
+        app.SetModified(true);
+        road.W.Change();
+        Type(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(road.W.Form->Session().CloseProject(true));
+        ReplaceInEntry(road.W.File, QStringLiteral("data_types.LINE"), "<data_type>INT</data_type>",
+                       "<data_type>POINT</data_type>");
+        road.Open();
+        const QString unknown = QStringLiteral("Data type LINE, member FROM has an unknown data type POINT");
+        QVERIFY2(road.W.Said().contains(unknown), qPrintable(road.W.Said()));
+
+        // A member added from the tree writes the structure again.
+        road.W.Select(road.W.Form->TreeModel().FindNode(IECDataTypes().Find(QStringLiteral("LINE"))));
+        road.W.Popup("PmDataType", "Add Member");
+        QCOMPARE(IECDataTypes().Find(QStringLiteral("LINE"))->MemberCount(), 2);
+        road.W.Form->Board().ClearMessages();
+        road.SaveAndReopen();
+        QVERIFY2(road.W.Said().contains(unknown), qPrintable(road.W.Said()));
+
+        TIECDataType *point = IECDataTypes().Add(QStringLiteral("POINT"), dtkUserDefined,
+                                                 road.Controller().App()->Name(), scApplication, nullptr, QString(), 0);
+        point->AddMember(QStringLiteral("X"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        road.Controller().App()->AddDataType(point);
+        road.Controller().App()->SetModified(true);
+        road.W.Change();
+        road.SaveAndReopen();
+        const TIECDataType *back = IECDataTypes().Find(QStringLiteral("LINE"));
+        QVERIFY(back && back->MemberCount() == 2);
+        QVERIFY2(back->Member(0)->DataType, "the member lost its type's name");
+        QCOMPARE(back->Member(0)->DataType->Name, QStringLiteral("POINT"));
     }
 
     // A structure renamed on its Properties page, saved and opened again:

@@ -1231,21 +1231,23 @@ private slots:
         // Saved and opened again, it is all there.
         QVERIFY(TProjectFile(*project).SaveProjectAs(project->FileName));
         project.reset();
-        TProject reopened;
-        reopened.FileName = otherFile;
-        QVERIFY(TProjectFile(reopened).OpenProject());
-        const TApp &again = *reopened.Controllers().GetItem(0)->App();
-        TPOU *back = again.Find(name, kinFunctionBlock);
-        QVERIFY(back);
-        QCOMPARE(back->Parameters()->Count(), parameters);
-        QCOMPARE(back->LocalVariables()->Count(), locals);
-        QCOMPARE(back->LocalVariables()->GetItem(locals - 2)->DataType()->Name, QStringLiteral("Pump"));
-        QCOMPARE(static_cast<TPOULadder *>(back)->Rungs.Count(), rungs);
-        QCOMPARE(int(again.DataTypes().size()), 3);
-        const TIECDataType *valveBack = back->LocalVariables()->GetItem(locals - 1)->DataType();
-        QVERIFY(valveBack && valveBack->MemberCount() == 2);
-        QVERIFY(valveBack->Member(1)->DataType);
-        QCOMPARE(valveBack->Member(1)->DataType->Name, QStringLiteral("Seal"));
+        {
+            TProject reopened;
+            reopened.FileName = otherFile;
+            QVERIFY(TProjectFile(reopened).OpenProject());
+            const TApp &again = *reopened.Controllers().GetItem(0)->App();
+            TPOU *back = again.Find(name, kinFunctionBlock);
+            QVERIFY(back);
+            QCOMPARE(back->Parameters()->Count(), parameters);
+            QCOMPARE(back->LocalVariables()->Count(), locals);
+            QCOMPARE(back->LocalVariables()->GetItem(locals - 2)->DataType()->Name, QStringLiteral("Pump"));
+            QCOMPARE(static_cast<TPOULadder *>(back)->Rungs.Count(), rungs);
+            QCOMPARE(int(again.DataTypes().size()), 3);
+            const TIECDataType *valveBack = back->LocalVariables()->GetItem(locals - 1)->DataType();
+            QVERIFY(valveBack && valveBack->MemberCount() == 2);
+            QVERIFY(valveBack->Member(1)->DataType);
+            QCOMPARE(valveBack->Member(1)->DataType->Name, QStringLiteral("Seal"));
+        }
 
         // And the program builds it.
         QTemporaryDir documents;
@@ -1257,6 +1259,24 @@ private slots:
         // Its two user-typed locals are never used: warnings, no error.
         QCOMPARE(run.Lines.filter(QStringLiteral("[Controller1]  0 errors, ")).size(), 1);
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other/other.bin"))));
+
+        // The library as an earlier export wrote it, without the seal: the
+        // import names what it lacks and adds nothing (it said it had
+        // succeeded, the valve's member without a type).
+        QList<std::pair<QString, QByteArray>> entries = LibraryEntries(path);
+        entries.removeIf([](const auto &entry) { return entry.first.contains(QLatin1String("data_types.Seal")); });
+        const QString withoutSeal = dir.filePath(QStringLiteral("noseal.kfl"));
+        WriteLibrary(withoutSeal, entries);
+        std::unique_ptr<TProject> third = MakeGoodProject(dir.filePath(QStringLiteral("third.qrj")));
+        TApp &thirdApp = *third->Controllers()[0]->App();
+        const int pous = thirdApp.GetPOUCount();
+        QVERIFY(!ImportPouFile(withoutSeal, *third->Controllers()[0], kinFunctionBlock));
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("File is not a valid Function/Function Block Library.\r\n\r\n"
+                                "Data type Valve, member Seal has an unknown data type Seal"));
+        QCOMPARE(thirdApp.GetPOUCount(), pous);
+        QVERIFY(thirdApp.DataTypes().empty());
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Valve")));
     }
 
     void libraryRefusals_data()

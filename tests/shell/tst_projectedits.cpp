@@ -22,6 +22,7 @@
 #include "ladder/pou/POULadder.h"
 #include "ladder/variables/PouGridModel.h"
 #include "model/app/App.h"
+#include "model/archive/Archive.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
@@ -832,6 +833,34 @@ private slots:
         QVERIFY(f.Node(lineBack) && f.Node(pointBack));
         f.Example.Project->DeleteDataType(lineBack);
         f.Example.Project->DeleteDataType(pointBack);
+
+        // Written before the types a structure is made of went with it, the
+        // library holds Line alone: refused, naming what it lacks (it said
+        // it had succeeded, Line's member without a type).
+        QList<std::pair<QString, QByteArray>> entries;
+        {
+            TArchive archive;
+            archive.SetFileName(file);
+            archive.OpenArchive();
+            const QString first = archive.EntryNames().first();
+            entries.append({first, archive.LoadXml(first)});
+            archive.CloseArchive();
+        }
+        QVERIFY(entries.first().first.contains(QLatin1String("Line")));
+        QFile::remove(file);
+        {
+            TArchive archive;
+            archive.SetFileName(file);
+            archive.CreateArchive();
+            archive.SaveXml(entries.first().second, entries.first().first);
+            archive.CloseArchive();
+        }
+        f.Dialogs().AnswerFile(file);
+        QVERIFY(RunExchangeCommand(f.Model, f.Model.Folders(&f.Controller())->DataTypes, "Import..."));
+        QCOMPARE(f.Dialogs().Texts().last(), QStringLiteral("File is not a valid DataType Library.\r\n\r\n"
+                                                            "Data type Line, member From has an unknown data type "
+                                                            "Point"));
+        QVERIFY(!IECDataTypes().Find(QStringLiteral("Line")) && !IECDataTypes().Find(QStringLiteral("Point")));
     }
 };
 

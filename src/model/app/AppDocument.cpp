@@ -159,6 +159,8 @@ void TApp::ReadDataTypes(const TListing &listing, TArchive &archive)
         const QString entry = type.SerializedFileName();
         type.SetFromXmlStream(entry, archive, PrefixOf(entry));
     });
+    for (const QString &line : UnknownMemberTypes(read))
+        ShowMessageLine(line);
 }
 
 namespace {

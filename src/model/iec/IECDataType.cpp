@@ -157,7 +157,7 @@ QByteArray TIECDataType::BuildDocument() const
         writer.Start(u"member");
         writer.Text(u"name", member->Name);
         writer.Integer(u"length", member->VarLength);
-        writer.Text(u"data_type", member->DataType ? member->DataType->Name : QString());
+        writer.Text(u"data_type", member->DataType ? member->DataType->Name : member->UnknownTypeName);
         writer.End();
     }
     return writer.Finish();
@@ -220,7 +220,10 @@ void TIECDataType::SetFromXmlStream(const QByteArray &document, const QString &e
         auto member = std::make_unique<TIECDataTypeMember>();
         member->Name = element.Text(QLatin1StringView("name")).toString();
         member->VarLength = element.Text(QLatin1StringView("length")).toInt();
-        member->DataType = IECDataTypes().Find(element.Text(QLatin1StringView("data_type")).toString());
+        const QString typeName = element.Text(QLatin1StringView("data_type")).toString();
+        member->DataType = IECDataTypes().Find(typeName);
+        if (!member->DataType)
+            member->UnknownTypeName = typeName;
         FMembers.push_back(std::move(member));
     }
     RefreshSize();

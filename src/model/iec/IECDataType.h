@@ -59,6 +59,9 @@ public:
     TIECDataType *DataType = nullptr;
     QString Name;
     int VarLength = 0; // declared length of a STRING member
+    // The type name the file gave where no such type exists: written back
+    // as it was, so that a save does not lose what the user may still add.
+    QString UnknownTypeName;
 
     QString ToString() const;
 };

@@ -1,6 +1,8 @@
 #include "model/iec/MemberTypes.h"
 
 #include "model/iec/IECDataType.h"
+#include "platform/Format.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 
@@ -55,4 +57,16 @@ void ResolveMemberTypes(const std::vector<TIECDataType *> &types, const std::fun
         AddWithMemberTypes(ordered, type);
     for (TIECDataType *type : ordered)
         type->RefreshSize();
+}
+
+QStringList UnknownMemberTypes(const std::vector<TIECDataType *> &types)
+{
+    QStringList lines;
+    for (const TIECDataType *type : types)
+        for (int i = 0; type && i < type->MemberCount(); ++i)
+            if (const TIECDataTypeMember &member = *type->Member(i);
+                !member.DataType && !member.UnknownTypeName.isEmpty())
+                lines << Format(_("Data type %s, member %s has an unknown data type %s"),
+                                {type->Name, member.Name, member.UnknownTypeName});
+    return lines;
 }

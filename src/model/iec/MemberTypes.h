@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -19,3 +21,8 @@ void AddWithMemberTypes(std::vector<TIECDataType *> &types, TIECDataType *type);
 // found none: `read` reads each such type again, now that all are there,
 // and then every type is laid out again after the types it is made of.
 void ResolveMemberTypes(const std::vector<TIECDataType *> &types, const std::function<void(TIECDataType &)> &read);
+
+// One line for each member of the types whose type the file named but no
+// type of the project has: "Data type LINE, member FROM has an unknown
+// data type POINT".
+QStringList UnknownMemberTypes(const std::vector<TIECDataType *> &types);

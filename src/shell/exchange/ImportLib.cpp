@@ -232,7 +232,20 @@ bool TImportLib::CreateDataTypes(TArchive &archive)
     }
     // Types of another writer may come before the ones they are made of.
     ResolveMemberTypes(fdtList, [&](TIECDataType &type) { ReadEntryOf(archive, type, type.Name); });
-    return true;
+    return MemberTypesKnown(fdtList);
+}
+
+bool TImportLib::MemberTypesKnown(const std::vector<TIECDataType *> &types)
+{
+    // A member without its type would not build, and the user would not
+    // learn why: the library is refused, naming what it lacks.
+    FProblems = UnknownMemberTypes(types);
+    return FProblems.isEmpty();
+}
+
+QString TImportLib::Refusal(const QString &text) const
+{
+    return FProblems.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + FProblems.join(QStringLiteral("\r\n"));
 }
 
 bool TImportLib::ReadWithDataTypes(TArchive &archive, const std::function<bool()> &read)
@@ -251,15 +264,18 @@ bool TImportLib::ReadWithDataTypes(TArchive &archive, const std::function<bool()
 
 void TImportLib::DropCreatedDataTypes()
 {
-    TApp &app = *fcontroller->App();
-    for (TIECDataType *type : fdtList) {
-        // Read from the library, never from the project file: the next
-        // save has no entry of it to delete.
-        type->SetSerializedFileName(QString());
-        app.RemoveDataType(type);
-        IECDataTypes().Delete(IECDataTypes().IndexOf(type));
-    }
+    for (TIECDataType *type : fdtList)
+        DropCreatedDataType(type);
     fdtList.clear();
+}
+
+void TImportLib::DropCreatedDataType(TIECDataType *type)
+{
+    // Read from the library, never from the project file: the next save
+    // has no entry of it to delete.
+    type->SetSerializedFileName(QString());
+    fcontroller->App()->RemoveDataType(type);
+    IECDataTypes().Delete(IECDataTypes().IndexOf(type));
 }
 
 TPOU *TImportLib::ReadPou(TArchive &archive)
@@ -335,7 +351,7 @@ TPOU *TImportLib::ImportPou(TArchive &archive)
             FDeletePou(*fcontroller, *replaced);
     }
     if (!pou) {
-        Dialogs().ShowMessage(InvalidPouLibrary());
+        Dialogs().ShowMessage(Refusal(InvalidPouLibrary()));
         return nullptr;
     }
     if (pou->Block())
@@ -379,10 +395,17 @@ TIECDataType *TImportLib::ImportDataType(TArchive &archive)
     TIECDataType *type = nullptr;
     {
         TBusyCursor busy;
-        ReadWithDataTypes(archive, [&] { return (type = ReadDataType(archive, name)) != nullptr; });
+        ReadWithDataTypes(archive, [&] {
+            type = ReadDataType(archive, name);
+            if (type && !MemberTypesKnown({type})) {
+                DropCreatedDataType(type);
+                type = nullptr;
+            }
+            return type != nullptr;
+        });
     }
     if (!type) {
-        Dialogs().ShowMessage(_("File is not a valid DataType Library."));
+        Dialogs().ShowMessage(Refusal(_("File is not a valid DataType Library.")));
         return nullptr;
     }
     Dialogs().ShowMessage(Format(_("DataType %s sucessfull imported to current project."), {type->Name}));

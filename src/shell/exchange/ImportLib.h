@@ -53,6 +53,12 @@ private:
     // be read; the ones read before it are in fdtList.
     bool CreateDataTypes(TArchive &archive);
     void DropCreatedDataTypes();
+    void DropCreatedDataType(TIECDataType *type);
+    // False, with the lines in FProblems, when a member of the types names
+    // a type neither the library nor the project has.
+    bool MemberTypesKnown(const std::vector<TIECDataType *> &types);
+    // The refusal's text, followed by what was missing.
+    QString Refusal(const QString &text) const;
     // The types the library names and the project lacks, then what needs
     // them (`read`, true when it was read); when either fails, the types
     // created go again.
@@ -66,6 +72,7 @@ private:
     TImportOperation foperationType;
     std::vector<TIECDataType *> fdtList;
     QStringList fdtNameList;
+    QStringList FProblems;
     QString FPouName;
     bool FFunctionBlock = false;
     TPouDeleter FDeletePou;
