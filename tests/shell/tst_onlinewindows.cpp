@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -53,6 +54,14 @@ TLadderSimpleBlock *Operand(TRung &rung, const QString &variable)
     for (TLadderBlock *block : rung.LadderBlocks)
         if (auto *simple = dynamic_cast<TLadderSimpleBlock *>(block); simple && simple->Variable == variable)
             return simple;
+    return nullptr;
+}
+
+QPushButton *Button(const QWidget &window, const QString &text)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
     return nullptr;
 }
 
@@ -81,6 +90,9 @@ private Q_SLOTS:
     void editorCommandsReachTheWatchAndTheDialogs();
     void forceInspectorShowsForcedInstanceVariables();
     void offlineAndOnlineAgain();
+    void forcingOfflineSaysSo();
+    void setValueNamesAnOfflineController();
+    void aProgramTheControllerLacksIsRefused();
     void viewStyleAndGoInside();
 
 private:
@@ -425,6 +437,113 @@ void TestOnlineWindows::offlineAndOnlineAgain()
     for (TFrmInspector *page : FWorkbench->Form->Online().Inspectors())
         if (page->objectName() == QLatin1String("FrmInspectForce"))
             QCOMPARE(page->List()->topLevelItemCount(), 0);
+}
+
+// The watch offers "Force" on a BOOL row while its controller is offline:
+// the dialog's buttons say that forcing needs the controller online, and
+// queue nothing. They dropped the force without a word, the list stayed
+// empty and the variable was not forced once the controller was online.
+void TestOnlineWindows::forcingOfflineSaysSo()
+{
+    FWorkbench->Trigger("ActionSimulate");
+    QVERIFY(!FController->IsOnline());
+    TFrmWatch &watch = FWorkbench->Form->Watch();
+    TWatchVariable *row = FWorkbench->Project()->WatchList().FindControllerNode(FController)->Find("%MX1");
+    QVERIFY(row);
+    watch.Tree()->setCurrentIndex(watch.Model()->IndexOf(row, 0));
+    const QStringList pressed = {QStringLiteral("Force TRUE"), QStringLiteral("Force FALSE"),
+                                 QStringLiteral("Reset Force")};
+    int rows = -1;
+    FWorkbench->Dialogs.Shown.clear();
+    FWorkbench->Dialogs.FillModal([&](QObject &dialog) {
+        auto &force = static_cast<TFrmForce &>(dialog);
+        for (const QString &text : pressed)
+            if (QPushButton *button = Button(force, text))
+                button->click();
+        rows = force.ForcedList()->topLevelItemCount();
+        return int(QDialog::Accepted);
+    });
+    std::unique_ptr<QMenu> menu(watch.BuildPopup());
+    QAction *force = MenuAction(menu.get(), QStringLiteral("Force"));
+    QVERIFY(force);
+    force->trigger();
+    const QStringList shown = FWorkbench->Dialogs.Texts();
+    // Online again before anything is compared: the tests after this one
+    // start online.
+    Simulate();
+    const QString offline = FController->Name() + QStringLiteral(" is offline: go online or simulate it to force its "
+                                                                 "variables.");
+    QCOMPARE(shown, QStringList{QStringLiteral("TFrmForce")} + QStringList(pressed.size(), offline));
+    QCOMPARE(rows, 0);
+}
+
+// The editors' Set Value writes to the controller chosen in its list: one
+// that is offline is named, and the dialog stays open. OK closed it and the
+// value was dropped without a word.
+void TestOnlineWindows::setValueNamesAnOfflineController()
+{
+    TController *other = FWorkbench->Project()->Controllers()[1];
+    QVERIFY(!other->IsOnline());
+    FWorkbench->Form->Pages().ShowTabForm(FPage);
+    Select(Operand(*FProgram->Rungs.Items(0), QStringLiteral("%MX1")));
+    FPage->PreparePopup();
+    bool accepted = true;
+    FWorkbench->Dialogs.Shown.clear();
+    FWorkbench->Dialogs.FillModal([&](QObject &dialog) {
+        auto &set = static_cast<TFrmSetSupervisionValue &>(dialog);
+        set.Chooser()->SelectController(other);
+        set.Chooser()->SelectPou(nullptr);
+        set.Chooser()->VariableEdit()->setText(QStringLiteral("%MX1"));
+        set.ValueEdit()->setText(QStringLiteral("TRUE"));
+        Button(set, QStringLiteral("OK"))->click();
+        accepted = set.result() == QDialog::Accepted;
+        return set.result();
+    });
+    FPage->MenuItem(QStringLiteral("SetValue1"))->trigger();
+    QCOMPARE(
+        FWorkbench->Dialogs.Texts(),
+        (QStringList{QStringLiteral("TFrmSetSupervisionValue"),
+                     other->Name() + QStringLiteral(" is offline: go online or simulate it to set its variables.")}));
+    QVERIFY(!accepted);
+}
+
+// A program added while the controller runs has no place in its memory
+// until it is downloaded: forcing or setting one of its variables is
+// refused as for a block without an instance. The dialogs forced and wrote
+// whatever byte the unplaced variable's address named.
+void TestOnlineWindows::aProgramTheControllerLacksIsRefused()
+{
+    QVERIFY(FController->IsOnline());
+    TPOU *added = FController->App()->AddPOU(kinProgram, lagLadder, false);
+    QVERIFY(added);
+    QVERIFY(Declare(*added->LocalVariables(), QStringLiteral("FRESH"), QStringLiteral("BOOL")));
+    TFrmForce &force = FWorkbench->Form->ForceDialog();
+    force.Initialize();
+    force.SelectController(FController);
+    force.SelectPou(added);
+    force.SetVariableText(QStringLiteral("FRESH"));
+    const QString forcing = force.ForceVariable(fosOn);
+    int forces = -1;
+    {
+        TForcedTags *forced = Supervisory()->Session(FController)->ForcedTags();
+        QMutexLocker lock(&forced->Semaphore());
+        forces = forced->Count();
+    }
+    QString setting;
+    {
+        TFrmSetSupervisionValue set(FWorkbench->Project(), Supervisory());
+        set.Chooser()->SelectController(FController);
+        set.Chooser()->SelectPou(added);
+        set.Chooser()->VariableEdit()->setText(QStringLiteral("FRESH"));
+        set.ValueEdit()->setText(QStringLiteral("TRUE"));
+        setting = set.Apply();
+    }
+    // Gone before anything is compared: the tests after this one build the
+    // application without it.
+    FWorkbench->Project()->DeletePou(FController, added);
+    QCOMPARE(forcing, QStringLiteral("Pou instance not found."));
+    QCOMPARE(forces, 0);
+    QCOMPARE(setting, QStringLiteral("Pou instance not found."));
 }
 
 // Online again after editing offline: an ADD box on INT locals shows its

@@ -10,6 +10,7 @@
 #include "model/iec/IECReference.h"
 #include "model/iec/ValueEncoding.h"
 #include "model/pou/POU.h"
+#include "platform/Format.h"
 #include "platform/K7Exception.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
@@ -21,6 +22,13 @@ const TPouInstancesInfo &Instances(const TController &controller)
 {
     static const TPouInstancesInfo none;
     return controller.LastBuild() ? controller.LastBuild()->Instances() : none;
+}
+
+// A request for a controller without an online session would be dropped:
+// only the supervision of an online controller takes forces and values.
+QString Offline(const TController &controller, const QString &text)
+{
+    return Format(text, {controller.Name()});
 }
 
 bool Fail(QString &message, const QString &text)
@@ -105,10 +113,15 @@ bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, Q
             return false;
     } else {
         result.Location = _("Program") + QLatin1Char(' ') + pou->Name();
+        // A program the last build did not place (added since) has no
+        // variables in the controller: its unplaced addresses name bytes
+        // of others.
+        const TBuildResult *build = query.Controller->LastBuild();
+        if (!build || build->Instances().DataBlocksOf(pou).empty())
+            return Fail(message, _("Pou instance not found."));
         result.Reference = pou->FindVariable(name);
         if (result.Reference)
-            result.Address =
-                quint16(LastPlacedDataBlock(query.Controller->LastBuild(), *pou).AddressOf(*result.Reference));
+            result.Address = quint16(LastPlacedDataBlock(build, *pou).AddressOf(*result.Reference));
     }
     if (!result.Reference)
         return Fail(message, _("Unknown variable"));
@@ -131,9 +144,10 @@ QString ForceVariable(TOnlineSession *session, const TVariableAddress &variable,
     const qint64 end = first + system.GetSize();
     if (variable.Address >= first && variable.Address < end)
         return _("System variables can't be forced");
-    if (session)
-        session->ForcedTags()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location, status,
-                                   variable.Pou, variable.FatIndex);
+    if (!session)
+        return Offline(*variable.Controller, _("%s is offline: go online or simulate it to force its variables."));
+    session->ForcedTags()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location, status,
+                               variable.Pou, variable.FatIndex);
     return QString();
 }
 
@@ -143,9 +157,10 @@ QString SetVariableValue(TOnlineSession *session, const TVariableAddress &variab
         return QString();
     try {
         const QByteArray bytes = EncodeVariableValue(value, *variable.Reference, true);
-        if (session)
-            session->VariablesToWrite()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location,
-                                             bytes, variable.Pou, variable.FatIndex);
+        if (!session)
+            return Offline(*variable.Controller, _("%s is offline: go online or simulate it to set its variables."));
+        session->VariablesToWrite()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location,
+                                         bytes, variable.Pou, variable.FatIndex);
     } catch (const K7Exception &error) {
         return error.Message();
     }

@@ -60,11 +60,11 @@ QList<TInstanceEntry> MountInstances(const TController &controller, const TPOU *
 bool GetVariableAddress(const TVariableQuery &query, TVariableAddress &result, QString &message);
 
 // Adds the resolved variable to the forced list of its controller's online
-// session with the status; the message of a refusal (not BOOL, or a system
-// variable), empty when added or when there is no session to force in.
+// session with the status; the message of a refusal (not BOOL, a system
+// variable, or no session: the controller is offline), empty when added.
 QString ForceVariable(TOnlineSession *session, const TVariableAddress &variable, TForceStatus status);
 // Encodes the text for the resolved variable and queues it in the values to
-// write of its controller's online session; the message of a refusal, empty
-// when queued, when there is no session or when the variable is a constant
-// (nothing is written to it).
+// write of its controller's online session; the message of a refusal (a bad
+// value, or no session: the controller is offline), empty when queued or
+// when the variable is a constant (nothing is written to it).
 QString SetVariableValue(TOnlineSession *session, const TVariableAddress &variable, const QString &value);
