@@ -1,6 +1,9 @@
 // Saving and opening a large project (by default 1,000 POUs, 20,000 rungs
 // and 10,000 named global variables) beside zip/unzip with a password on
 // the same documents, with the ratios and the peak memory of each phase,
+// then saving the opened project over its file as the user's next save
+// does (a few documents changed, then every one) beside zip updating its
+// own archive of the same entries,
 // pinned to one core (the bench and the tools alike) and on every core.
 // Prints the least, median and greatest figure of paired runs (each run,
 // in a process of its own, times the program and the tool one after the
@@ -19,10 +22,15 @@
 #include "bench/support/LargeProject.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "model/app/App.h"
 #include "model/archive/Archive.h"
+#include "model/pou/POU.h"
+#include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/Paths.h"
+#include "project/controller/Controller.h"
+#include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 
 #include <QCoreApplication>
@@ -30,8 +38,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -73,14 +83,121 @@ QStringList Extract(const QString &fileName, const QString &folder)
     return names;
 }
 
+// One phase of one run: the program's time, the processor time of all its
+// threads, its peak memory and page faults, and the tool's time on the
+// same documents.
+struct TTimed {
+    double Ms = 0, CpuMs = 0, MiB = 0, Faults = 0, ToolMs = 0;
+};
+
+// The phases of a run, in the order they run: the first save (into a new
+// file), the open, then two saves over the file as it stands, as the
+// user's next save after an edit: with one document in a hundred changed
+// (the parts not changed are carried over from the file), then with every
+// document written.
+enum TPhaseIndex { phSave, phOpen, phOverFew, phOverAll, phCount };
+
+struct TPhaseName {
+    const char *Phase;
+    const char *Tool;
+};
+constexpr TPhaseName kPhaseNames[phCount] = {
+    {"save", "zip -P -1"}, {"open", "unzip -P"}, {"over 1%", "zip -P -1"}, {"over all", "zip -P -1"}};
+
+// One POU in this many is changed before the save over the file.
+constexpr int kChangedOneIn = 100;
+
 // What one run at one scale measured.
 struct TFigures {
     TLargeProjectSize Size;
     qsizetype Entries = 0;
     qint64 Bytes = 0;
-    double SaveMs = 0, SaveCpuMs = 0, SaveMiB = 0, OpenMs = 0, OpenCpuMs = 0, OpenMiB = 0, ZipMs = 0, UnzipMs = 0;
-    double SaveFaults = 0, OpenFaults = 0;
+    TTimed Phases[phCount];
 };
+
+template <class TWork> TTimed TimeProgram(TWork work)
+{
+    TTimed timed;
+    ResetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = ProcessCpuMs();
+    const long faults = ProcessPageFaults();
+    work();
+    timed.Ms = timer.nsecsElapsed() / 1e6;
+    timed.CpuMs = ProcessCpuMs() - cpu;
+    timed.Faults = double(ProcessPageFaults() - faults);
+    timed.MiB = PeakMemoryMiB();
+    return timed;
+}
+
+// Marks one POU in kChangedOneIn changed, as an edit marks it.
+void ChangeSomePous(TProject &project)
+{
+    int seen = 0;
+    for (int c = 0; c < project.Controllers().Count(); ++c) {
+        TApp &app = *project.Controllers()[c]->App();
+        for (int i = 0; i < app.GetPOUCount(); ++i)
+            if (seen++ % kChangedOneIn == 0)
+                app.GetItem(i)->SetModified(true);
+    }
+}
+
+// A project saved a few times before has its numbered backups, which each
+// save after an edit turns over.
+void KeepBackups(TProject &project)
+{
+    const TProjectFile file(project);
+    for (int n = 1; n <= Settings().backup.backupFilesQty; ++n)
+        QFile::copy(project.FileName, file.BuildFileName(QStringLiteral(".bk") + QString::number(n)));
+}
+
+// Each entry's stored bytes by name, found through the file's central
+// directory: an entry that a save wrote again differs (its encryption
+// header is drawn anew), one that it carried over does not.
+QHash<QString, QByteArray> StoredEntries(const QString &fileName)
+{
+    QFile file(fileName);
+    const QByteArray b = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const auto u16 = [&b](qint64 at) { return qint64(qFromLittleEndian<quint16>(b.constData() + at)); };
+    const auto u32 = [&b](qint64 at) { return qint64(qFromLittleEndian<quint32>(b.constData() + at)); };
+    QHash<QString, QByteArray> entries;
+    const qint64 end = b.lastIndexOf("PK\x05\x06");
+    if (end < 0 || end + 22 > b.size())
+        return entries;
+    qint64 at = u32(end + 16);
+    for (qint64 i = 0, n = u16(end + 10); i < n && at + 46 <= b.size(); ++i) {
+        const qint64 local = u32(at + 42), nameLength = u16(at + 28);
+        if (local + 30 > b.size())
+            break;
+        const qint64 data = local + 30 + u16(local + 26) + u16(local + 28);
+        entries.insert(QString::fromUtf8(b.mid(at + 46, nameLength)), b.mid(data, u32(at + 20)));
+        at += 46 + nameLength + u16(at + 30) + u16(at + 32);
+    }
+    return entries;
+}
+
+// The entries of the file that a save wrote again.
+QStringList Rewritten(const QHash<QString, QByteArray> &before, const QString &fileName)
+{
+    QStringList names;
+    const QHash<QString, QByteArray> after = StoredEntries(fileName);
+    for (auto entry = after.cbegin(); entry != after.cend(); ++entry)
+        if (before.value(entry.key()) != entry.value())
+            names << entry.key();
+    return names;
+}
+
+// zip with the password at the fastest level, storing the named files of
+// the folder into the archive: a new one, or one it has already written,
+// whose other entries it carries over.
+double Zip(const QString &archive, const QString &folder, const QStringList &entries)
+{
+    return Run(QStringLiteral("zip"),
+               {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), QStringLiteral("bench-password"),
+                archive, QStringLiteral("-@")},
+               folder, entries.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
 
 TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
 {
@@ -93,48 +210,41 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
         project.FileName = file;
         project.Folder = dir.path();
         project.Name = QStringLiteral("large");
-        ResetPeakMemory();
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCpuMs();
-        const long faults = ProcessPageFaults();
-        TProjectFile(project).SaveProject(true);
-        figures.SaveMs = timer.nsecsElapsed() / 1e6;
-        figures.SaveCpuMs = ProcessCpuMs() - cpu;
-        figures.SaveFaults = double(ProcessPageFaults() - faults);
-        figures.SaveMiB = PeakMemoryMiB();
+        figures.Phases[phSave] = TimeProgram([&] { TProjectFile(project).SaveProject(true); });
     }
-    {
-        ResetPeakMemory();
-        TProject project;
-        project.FileName = file;
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCpuMs();
-        const long faults = ProcessPageFaults();
-        TProjectFile(project).OpenProject();
-        figures.OpenMs = timer.nsecsElapsed() / 1e6;
-        figures.OpenCpuMs = ProcessCpuMs() - cpu;
-        figures.OpenFaults = double(ProcessPageFaults() - faults);
-        figures.OpenMiB = PeakMemoryMiB();
-    }
+    figures.Bytes = QFileInfo(file).size();
+    TProject project;
+    project.FileName = file;
+    figures.Phases[phOpen] = TimeProgram([&] { TProjectFile(project).OpenProject(); });
+    // The user's next saves: over the file, which the save first copies to
+    // its backups (zip keeps none; that work counts on the program's side).
+    KeepBackups(project);
+    ChangeSomePous(project);
+    const QHash<QString, QByteArray> before = StoredEntries(file);
+    figures.Phases[phOverFew] = TimeProgram([&] { TProjectFile(project).SaveProject(false); });
+    // The tool stores again what the program wrote again: the changed
+    // POUs' documents and those the save writes with them.
+    const QStringList changed = Rewritten(before, file);
+    figures.Phases[phOverAll] = TimeProgram([&] { TProjectFile(project).SaveProject(true); });
+
     const QString plain = dir.filePath(QStringLiteral("plain"));
     const QString unpacked = dir.filePath(QStringLiteral("unpacked"));
     QDir().mkpath(plain);
     QDir().mkpath(unpacked);
     const QStringList entries = Extract(file, plain);
-    const QString password = QStringLiteral("bench-password");
     const QString zipFile = dir.filePath(QStringLiteral("tools.zip"));
-    figures.ZipMs =
-        Run(QStringLiteral("zip"),
-            {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-P"), password, zipFile, QStringLiteral("-@")},
-            plain, entries.join(QLatin1Char('\n')).toUtf8() + '\n');
-    figures.UnzipMs = Run(QStringLiteral("unzip"),
-                          {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"), password, zipFile,
-                           QStringLiteral("-d"), unpacked},
-                          plain);
+    figures.Phases[phSave].ToolMs = Zip(zipFile, plain, entries);
+    figures.Phases[phOpen].ToolMs = Run(QStringLiteral("unzip"),
+                                        {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("-P"),
+                                         QStringLiteral("bench-password"), zipFile, QStringLiteral("-d"), unpacked},
+                                        plain);
+    // zip replacing entries of its archive writes a new archive beside it,
+    // copies the entries it keeps as they are stored and renames it over
+    // the old one: the file-system work of the program's save over its
+    // file, but for the backups.
+    figures.Phases[phOverFew].ToolMs = Zip(zipFile, plain, changed);
+    figures.Phases[phOverAll].ToolMs = Zip(zipFile, plain, entries);
     figures.Entries = entries.size();
-    figures.Bytes = QFileInfo(file).size();
     return figures;
 }
 
@@ -143,42 +253,27 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
 // figures come back as one line.
 QString FiguresLine(const TFigures &f)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15")
-        .arg(f.Size.Pous)
-        .arg(f.Size.Rungs)
-        .arg(f.Size.Globals)
-        .arg(f.Entries)
-        .arg(f.Bytes)
-        .arg(f.SaveMs)
-        .arg(f.SaveMiB)
-        .arg(f.OpenMs)
-        .arg(f.OpenMiB)
-        .arg(f.ZipMs)
-        .arg(f.UnzipMs)
-        .arg(f.SaveCpuMs)
-        .arg(f.OpenCpuMs)
-        .arg(f.SaveFaults)
-        .arg(f.OpenFaults);
+    QStringList values{QString::number(f.Size.Pous), QString::number(f.Size.Rungs), QString::number(f.Size.Globals),
+                       QString::number(f.Entries), QString::number(f.Bytes)};
+    for (const TTimed &t : f.Phases)
+        for (const double value : {t.Ms, t.CpuMs, t.MiB, t.Faults, t.ToolMs})
+            values << QString::number(value, 'g', 12);
+    return values.join(QLatin1Char(' '));
 }
 
 bool FromLine(const QByteArray &line, TFigures &f)
 {
     const QList<QByteArray> v = line.trimmed().split(' ');
-    if (v.size() != 15)
+    if (v.size() != 5 + 5 * phCount)
         return false;
     f.Size = {v[0].toInt(), v[1].toInt(), v[2].toInt()};
     f.Entries = v[3].toLongLong();
     f.Bytes = v[4].toLongLong();
-    f.SaveMs = v[5].toDouble();
-    f.SaveMiB = v[6].toDouble();
-    f.OpenMs = v[7].toDouble();
-    f.OpenMiB = v[8].toDouble();
-    f.ZipMs = v[9].toDouble();
-    f.UnzipMs = v[10].toDouble();
-    f.SaveCpuMs = v[11].toDouble();
-    f.OpenCpuMs = v[12].toDouble();
-    f.SaveFaults = v[13].toDouble();
-    f.OpenFaults = v[14].toDouble();
+    for (int p = 0; p < phCount; ++p) {
+        const qsizetype at = 5 + 5 * p;
+        f.Phases[p] = {v[at].toDouble(), v[at + 1].toDouble(), v[at + 2].toDouble(), v[at + 3].toDouble(),
+                       v[at + 4].toDouble()};
+    }
     return true;
 }
 
@@ -198,44 +293,44 @@ int RunChild(TGlobalHardware &catalog, const QStringList &arguments)
 // program's peak memory and its page faults.
 struct TPhase {
     std::vector<double> Ms, CpuMs, ToolMs, Ratios, MiB, Faults;
-    void Add(double ms, double cpuMs, double toolMs, double mib, double faults)
+    void Add(const TTimed &t)
     {
-        Faults.push_back(faults);
-        Ms.push_back(ms);
-        CpuMs.push_back(cpuMs);
-        ToolMs.push_back(toolMs);
-        Ratios.push_back(ms / toolMs);
-        MiB.push_back(mib);
+        Faults.push_back(t.Faults);
+        Ms.push_back(t.Ms);
+        CpuMs.push_back(t.CpuMs);
+        ToolMs.push_back(t.ToolMs);
+        Ratios.push_back(t.Ms / t.ToolMs);
+        MiB.push_back(t.MiB);
     }
 };
 
-// Save and open of paired runs at one scale.
+// Every phase of paired runs at one scale.
 struct TRuns {
     TFigures Last;
-    TPhase Save, Open;
+    TPhase Phases[phCount];
     void Add(const TFigures &f)
     {
         Last = f;
-        Save.Add(f.SaveMs, f.SaveCpuMs, f.ZipMs, f.SaveMiB, f.SaveFaults);
-        Open.Add(f.OpenMs, f.OpenCpuMs, f.UnzipMs, f.OpenMiB, f.OpenFaults);
+        for (int p = 0; p < phCount; ++p)
+            Phases[p].Add(f.Phases[p]);
     }
 };
 
-void PrintPhase(const char *phase, const char *cores, const TPhase &p, const char *tool)
+void PrintPhase(const TPhaseName &name, const char *cores, const TPhase &p)
 {
     const TSpread ms = SpreadOf(p.Ms), cpu = SpreadOf(p.CpuMs), anchor = SpreadOf(p.ToolMs), ratio = SpreadOf(p.Ratios),
                   mib = SpreadOf(p.MiB), faults = SpreadOf(p.Faults);
-    std::printf("%-4s %-3s k7 %7.1f %7.1f %7.1f ms (cpu %7.1f %7.1f %7.1f) | %-9s %7.1f %7.1f %7.1f ms | ratio %5.2f "
+    std::printf("%-8s %-3s k7 %7.1f %7.1f %7.1f ms (cpu %7.1f %7.1f %7.1f) | %-9s %7.1f %7.1f %7.1f ms | ratio %5.2f "
                 "%5.2f %5.2f | peak %6.1f %6.1f %6.1f MiB | faults %.0f %.0f %.0f\n",
-                phase, cores, ms.Min, ms.Median, ms.Max, cpu.Min, cpu.Median, cpu.Max, tool, anchor.Min, anchor.Median,
-                anchor.Max, ratio.Min, ratio.Median, ratio.Max, mib.Min, mib.Median, mib.Max, faults.Min, faults.Median,
-                faults.Max);
+                name.Phase, cores, ms.Min, ms.Median, ms.Max, cpu.Min, cpu.Median, cpu.Max, name.Tool, anchor.Min,
+                anchor.Median, anchor.Max, ratio.Min, ratio.Median, ratio.Max, mib.Min, mib.Median, mib.Max, faults.Min,
+                faults.Median, faults.Max);
 }
 
 void PrintRuns(const char *cores, const TRuns &runs)
 {
-    PrintPhase("save", cores, runs.Save, "zip -P -1");
-    PrintPhase("open", cores, runs.Open, "unzip -P");
+    for (int p = 0; p < phCount; ++p)
+        PrintPhase(kPhaseNames[p], cores, runs.Phases[p]);
 }
 
 void PrintHeading(const TFigures &f, int runs)
@@ -276,8 +371,8 @@ void PrintScales(int count)
             runs.Add(MeasureInChild<TFigures>("all", ScaleFrom({QString(), QString::number(pous)})));
         PrintHeading(runs.Last, count);
         PrintRuns("all", runs);
-        const double save = SpreadOf(runs.Save.Ms).Median, open = SpreadOf(runs.Open.Ms).Median;
-        const double mib = std::max(SpreadOf(runs.Save.MiB).Median, SpreadOf(runs.Open.MiB).Median);
+        const double save = SpreadOf(runs.Phases[phSave].Ms).Median, open = SpreadOf(runs.Phases[phOpen].Ms).Median;
+        const double mib = std::max(SpreadOf(runs.Phases[phSave].MiB).Median, SpreadOf(runs.Phases[phOpen].MiB).Median);
         std::printf("per POU: save %.0f us, open %.0f us, %.1f KiB\n\n", save * 1000 / pous, open * 1000 / pous,
                     mib * 1024 / pous);
     }

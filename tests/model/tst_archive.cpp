@@ -131,6 +131,19 @@ void DamageEntryData(QByteArray &bytes, const QByteArray &entryName)
         bytes[i] = char(bytes[i] ^ 0x5A);
 }
 
+// The entry's stored form, found by its local header in the archive's
+// bytes: CRC, sizes and the data as stored (encryption header included).
+// An entry written again differs, as its encryption header is drawn anew.
+QByteArray StoredEntry(const QByteArray &bytes, const QByteArray &entryName)
+{
+    const qsizetype header = bytes.indexOf(entryName) - 30;
+    if (header < 0 || !bytes.mid(header).startsWith("PK\x03\x04"))
+        return QByteArray();
+    const auto u16 = [&](qsizetype at) { return qsizetype(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
+    const qsizetype compressed = u16(header + 18) | u16(header + 20) << 16;
+    return bytes.mid(header + 14, 12) + bytes.mid(header + 30 + u16(header + 26) + u16(header + 28), compressed);
+}
+
 } // namespace
 
 class TestArchive : public QObject {
@@ -194,6 +207,10 @@ private Q_SLOTS:
     void abandonedLockTakenOver_data();
     void abandonedLockTakenOver();
 
+    void saveOverCarriesUnchangedEntries_data();
+    void saveOverCarriesUnchangedEntries();
+    void openFailureNamesTheReason();
+    void deletingEveryEntryLeavesAnEmptyArchive();
     void failedSaveKeepsPreviousFile_data();
     void failedSaveKeepsPreviousFile();
     void failedCreationKeepsPreviousFile_data();
@@ -1293,6 +1310,99 @@ void TestArchive::abandonedLockTakenOver()
     QVERIFY_THROWS_EXCEPTION(TArchiveInUse, second.OpenArchive());
     archive.CloseArchive();
     QVERIFY(!QFile::exists(file + QStringLiteral(".lock")));
+}
+
+// A save over the file writes what changed and carries every other entry
+// over as it was stored, under its own password; the file keeps its
+// permissions, and the standard tools read it.
+void TestArchive::saveOverCarriesUnchangedEntries_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("owner and group") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QTest::newRow("everyone reads") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                           QFile::ReadOther);
+}
+
+void TestArchive::saveOverCarriesUnchangedEntries()
+{
+    QFETCH(int, permissions);
+    const QString file = Path(QStringLiteral("over.qrj"));
+    const QString other = QStringLiteral("other");
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault},
+                        {QStringLiteral("PLC1.app.xml"), other},
+                        {QStringLiteral("PLC1.hmi.xml"), kDefault},
+                        {QStringLiteral("PLC1.gone.xml"), kDefault}});
+    QVERIFY(QFile::setPermissions(file, QFile::Permissions(permissions)));
+    const QByteArray before = K7Test::ReadFile(file);
+    {
+        TArchive archive;
+        OpenOn(archive, file);
+        archive.SaveXml(IndentedText(Document(QStringLiteral("changed"))), QStringLiteral("project.xml"));
+        archive.SaveXml(IndentedText(Document(QStringLiteral("added"))), QStringLiteral("PLC1.new.xml"));
+        archive.DeleteFile(QStringLiteral("PLC1.gone.xml"));
+        archive.CloseArchive();
+    }
+    const QByteArray after = K7Test::ReadFile(file);
+    for (const char *kept : {"PLC1.app.xml", "PLC1.hmi.xml"}) {
+        QVERIFY(!StoredEntry(before, kept).isEmpty());
+        QCOMPARE(StoredEntry(after, kept), StoredEntry(before, kept));
+    }
+    QVERIFY(StoredEntry(after, "project.xml") != StoredEntry(before, "project.xml"));
+    QCOMPARE(int(QFile::permissions(file) & 0x7077), permissions & 0x7077);
+    QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"over.qrj"});
+
+    // Python's zipfile reads every entry with its own password.
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                                          "for i in z.infolist():\n"
+                                          "    pwd = sys.argv[2] if i.filename == 'PLC1.app.xml' else sys.argv[3]\n"
+                                          "    print(i.filename, len(z.read(i.filename, pwd=pwd.encode('cp1252'))))\n");
+    const QByteArray report = Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, other, kDefault});
+    QCOMPARE(report.count('\n'), 4);
+    TArchive archive;
+    OpenOn(archive, file);
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.app.xml", "PLC1.hmi.xml", "PLC1.new.xml", "project.xml"}));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("project.xml"))), QStringLiteral("changed"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.new.xml"))), QStringLiteral("added"));
+    QByteArray data;
+    QVERIFY(archive.TryLoad(QStringLiteral("PLC1.app.xml"), {other}, data));
+    QCOMPARE(NameIn(data), QStringLiteral("PLC1.app.xml"));
+}
+
+// A file that cannot be opened raises naming why, as the archive library
+// says it, and leaves the archive closed.
+void TestArchive::openFailureNamesTheReason()
+{
+    QDir().mkpath(Path(QStringLiteral("folder.qrj")));
+    const QString missing = Path(QStringLiteral("missing.qrj"));
+    for (const QString &file : {missing, Path(QStringLiteral("folder.qrj"))}) {
+        TArchive archive;
+        archive.SetFileName(file);
+        try {
+            archive.OpenArchive();
+            QFAIL("opened");
+        } catch (const K7Exception &error) {
+            QVERIFY2(error.Message().contains(QDir::toNativeSeparators(file)), qPrintable(error.Message()));
+            if (file == missing)
+                QVERIFY2(error.Message().contains(QStringLiteral("No such file")), qPrintable(error.Message()));
+        }
+        QVERIFY(!archive.Active());
+    }
+}
+
+// An archive whose every entry was deleted is written as an empty ZIP file,
+// in one step like any other save.
+void TestArchive::deletingEveryEntryLeavesAnEmptyArchive()
+{
+    const QString file = Path(QStringLiteral("emptied.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}, {QStringLiteral("PLC1.app.xml"), kDefault}});
+    TArchive archive;
+    OpenOn(archive, file);
+    archive.DeleteFile(QStringLiteral("*"));
+    archive.CloseArchive();
+    const QString script = QStringLiteral("import sys, zipfile\nprint(len(zipfile.ZipFile(sys.argv[1]).infolist()))\n");
+    QCOMPARE(Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}), QByteArray("0\n"));
+    QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"emptied.qrj"});
 }
 
 void TestArchive::failedSaveKeepsPreviousFile_data()

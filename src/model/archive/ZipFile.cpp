@@ -14,8 +14,12 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -65,6 +69,26 @@ QByteArray ReadWholeArchive(QFile &file)
     if (const QByteArray rest = total == size ? file.readAll() : QByteArray(); !rest.isEmpty())
         bytes += rest;
     return bytes;
+}
+
+// Reads the whole archive file into `bytes`; 0, else the archive library's
+// code for what failed with the system's reason in `reason`, as opening
+// the file through the library would have answered.
+int ReadArchiveFile(const QString &path, QByteArray &bytes, int &reason)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    reason = errno;
+    if (descriptor < 0)
+        return reason == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN;
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = errno;
+        ::close(descriptor);
+        return ZIP_ER_OPEN;
+    }
+    bytes = ReadWholeArchive(file);
+    reason = errno;
+    return file.error() == QFileDevice::NoError ? 0 : ZIP_ER_READ;
 }
 
 // The failure with which libzip answers a password whose check byte does
@@ -160,7 +184,9 @@ void WriteArchive(zip_source_t *written, const QString &path)
         FailFile(path, file.errorString());
     if (ZipApi().zip_source_open(written) != 0)
         FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written))));
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    // A block small enough to come from the heap that earlier ones left:
+    // a fresh one of a megabyte costs a page fault for every page.
+    QByteArray chunk(64 << 10, Qt::Uninitialized);
     zip_int64_t got = 0;
     while ((got = ZipApi().zip_source_read(written, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
         if (file.write(chunk.constData(), got) != got)
@@ -315,19 +341,42 @@ TZipFile::~TZipFile()
     Discard();
 }
 
-void TZipFile::OpenWith(const QString &path, int flags)
+void TZipFile::OpenOn(const QByteArray &bytes, const QString &path, int flags, bool writable)
 {
-    Discard();
-    int code = 0;
-    zip *handle = ZipApi().zip_open(QFile::encodeName(path).constData(), flags, &code);
-    if (!handle) {
-        zip_error_t error;
-        ZipApi().zip_error_init_with_code(&error, code);
+    zip_error_t error;
+    ZipApi().zip_error_init(&error);
+    // A writable source gets a copy of its own to free: the archive library
+    // frees the bytes it was given once it wrote the archive anew.
+    void *data = nullptr;
+    if (writable && !bytes.isEmpty()) {
+        data = std::malloc(size_t(bytes.size()));
+        if (!data) {
+            ZipApi().zip_error_set(&error, ZIP_ER_MEMORY, 0);
+            FailOpen(path, error);
+        }
+        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+    }
+    zip_source_t *source = ZipApi().zip_source_buffer_create(data ? data : bytes.constData(),
+                                                             zip_uint64_t(bytes.size()), data ? 1 : 0, &error);
+    if (!source) {
+        std::free(data);
         FailOpen(path, error);
+    }
+    zip *handle = ZipApi().zip_open_from_source(source, flags, &error);
+    if (!handle) {
+        ZipApi().zip_source_free(source);
+        FailOpen(path, error);
+    }
+    ZipApi().zip_error_fini(&error);
+    if (writable) {
+        // Kept past Close, which frees the archive's hold on it.
+        ZipApi().zip_source_keep(source);
+        FTarget = source;
     }
     FZip = handle;
     FPath = path;
     ForgetNames();
+    FBytes = bytes;
 }
 
 void TZipFile::FailOpen(const QString &path, zip_error_t &error)
@@ -340,49 +389,28 @@ void TZipFile::FailOpen(const QString &path, zip_error_t &error)
 void TZipFile::OpenBytes(const QByteArray &bytes, const QString &path)
 {
     Discard();
-    zip_error_t error;
-    ZipApi().zip_error_init(&error);
-    zip_source_t *source = ZipApi().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source)
-        FailOpen(path, error);
-    zip *handle = ZipApi().zip_open_from_source(source, ZIP_RDONLY, &error);
-    if (!handle) {
-        ZipApi().zip_source_free(source);
-        FailOpen(path, error);
-    }
-    ZipApi().zip_error_fini(&error);
-    FZip = handle;
-    FPath = path;
-    ForgetNames();
-    FBytes = bytes;
+    OpenOn(bytes, path, ZIP_RDONLY, false);
     FInMemory = true;
 }
 
 void TZipFile::Open(const QString &path)
 {
-    OpenWith(path, 0);
+    Discard();
+    QByteArray bytes;
+    int reason = 0;
+    if (const int code = ReadArchiveFile(path, bytes, reason); code != 0) {
+        zip_error_t error;
+        ZipApi().zip_error_init(&error);
+        ZipApi().zip_error_set(&error, code, reason);
+        FailOpen(path, error);
+    }
+    OpenOn(bytes, path, 0, true);
 }
 
 void TZipFile::Create(const QString &path)
 {
     Discard();
-    zip_error_t error;
-    ZipApi().zip_error_init(&error);
-    zip_source_t *target = ZipApi().zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!target)
-        FailOpen(path, error);
-    zip *handle = ZipApi().zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!handle) {
-        ZipApi().zip_source_free(target);
-        FailOpen(path, error);
-    }
-    ZipApi().zip_error_fini(&error);
-    // Kept past Close, which frees the archive's hold on it.
-    ZipApi().zip_source_keep(target);
-    FTarget = target;
-    FZip = handle;
-    FPath = path;
-    ForgetNames();
+    OpenOn(QByteArray(), path, ZIP_CREATE | ZIP_TRUNCATE, true);
     FChanged = true;
 }
 
@@ -411,10 +439,8 @@ void TZipFile::Close()
     FImage.reset();
     ForgetNames();
     try {
-        if (FTarget)
+        if (changed)
             WriteArchive(FTarget, FPath);
-        else if (!QFile::exists(FPath))
-            WriteEmptyArchive(FPath);
     } catch (...) {
         Discard();
         UnmarkWriting(FPath);
@@ -661,14 +687,7 @@ QList<bool> TZipFile::FinishReadAhead(TEntriesAhead &ahead, const QList<qint64> 
 
 void TZipFile::LoadImage() const
 {
-    if (FInMemory) {
-        FImage = std::make_shared<const TZipImage>(FBytes);
-        return;
-    }
-    // A file that does not read gives an image that reads nothing: the
-    // archive library reads and reports as before.
-    QFile file(FPath);
-    FImage = std::make_shared<const TZipImage>(file.open(QIODevice::ReadOnly) ? ReadWholeArchive(file) : QByteArray());
+    FImage = std::make_shared<const TZipImage>(FBytes);
 }
 
 void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)

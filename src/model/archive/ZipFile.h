@@ -114,7 +114,9 @@ private:
     [[noreturn]] void FailMethod(const QString &entry, const QString &pattern, const QString &method) const;
     // Reads an entry as the archive holds it (not one written since).
     TRead ReadFromArchive(qint64 index, const QByteArray &password, QByteArray &data) const;
-    void OpenWith(const QString &path, int flags);
+    // Opens the archive on the bytes, which are kept until closing; a
+    // writable one is written into memory at Close (FTarget).
+    void OpenOn(const QByteArray &bytes, const QString &path, int flags, bool writable);
     void LoadImage() const;
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
@@ -140,19 +142,20 @@ private:
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;
     zip *FZip = nullptr;
-    // A created archive is written into memory, then to its file in one
-    // pass: the archive library goes back to each entry's header once the
-    // entry is written, and through a file every such step flushes and
-    // re-reads its buffer.
+    // The archive is read into memory, and a changed one is written into
+    // memory, then to its file in one pass: the archive library goes back
+    // to each entry's header once the entry is written and seeks to every
+    // entry it copies, and through a file every such step is a call into
+    // the system that flushes or re-reads its buffer.
     zip_source_t *FTarget = nullptr;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
     // Entry indexes by folded name, in ascending order.
     mutable QHash<QString, QList<qint64>> FNames;
     mutable bool FNamesBuilt = false;
-    bool FChanged = false; // created, or an entry written, renamed or deleted
-    QByteArray FBytes;     // the content of an archive opened from memory
-    bool FInMemory = false;
+    bool FChanged = false;  // created, or an entry written, renamed or deleted
+    QByteArray FBytes;      // the content of the archive as opened
+    bool FInMemory = false; // opened from bytes: read-only
     // The archive's bytes as opened, once entries are read ahead.
     mutable std::shared_ptr<const TZipImage> FImage;
 };

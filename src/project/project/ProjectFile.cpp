@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -279,9 +280,12 @@ void TProjectFile::DoBackup()
     if (!Settings().backup.enableBackupProc || !QFileInfo::exists(latest))
         return;
     const auto numbered = [this](int n) { return BuildFileName(QStringLiteral(".bk") + QString::number(n)); };
+    // The older copies move up one number (a rename replaces its target in
+    // one step, and copies nothing); only the newest is copied.
     for (int k = Settings().backup.backupFilesQty; k >= 2; --k) {
         if (QFileInfo::exists(numbered(k - 1))) {
-            if (!CopyReplacing(numbered(k - 1), numbered(k)))
+            if (std::rename(QFile::encodeName(numbered(k - 1)).constData(),
+                            QFile::encodeName(numbered(k)).constData()) != 0)
                 ShowMessageLine(BackupFailed(numbered(k)));
         } else {
             QFile::remove(numbered(k));
