@@ -67,7 +67,7 @@ int RunChild(int argc, char *argv[])
     UseBuiltInPngReader();    // as in main()
     QApplication app(argc, argv);
     const auto fontsRead = qScopeGuard([&fonts] { fonts.Wait(); });
-    const TPluginPreload preload; // as in main()
+    const TPluginPreload preload(true); // as in main(), with a project
     SetApplicationIdentity();
     const QStringList arguments = app.arguments();
     TDrawnWatch watch(IsFilledTree);

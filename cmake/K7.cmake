@@ -18,6 +18,18 @@ set(K7_UI_QT Qt6::Widgets Qt6::PrintSupport)
 # and the core's libraries name more than the program uses (Qt Network: the
 # connection to a controller is a plain socket).
 set(K7_PROGRAM_LINK_OPTIONS "LINKER:--as-needed")
+# The dynamic linker looks each symbol the program and its libraries import
+# up through the loaded libraries in the order the program names them, at
+# every start (Qt binds all its imports at load): the libraries that define
+# nearly all of them (Qt Widgets, Gui and Core, the C++ library)
+# come first, before Qt Svg, SQL, serial port, print support and the rest,
+# which every lookup otherwise passes first. LLD keeps a library given
+# ahead of the objects when they use it; other linkers drop it there.
+if(K7_HAVE_LLD)
+  list(APPEND K7_PROGRAM_LINK_OPTIONS
+    "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Core>"
+    -lstdc++)
+endif()
 
 # Every source of the workbench parses much the same Qt and standard
 # headers, which cost most of its compile time: they are precompiled once

@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     // Only the window needs the plug-ins; they load beside its start.
     std::optional<TPluginPreload> preload;
     if (!folder && !noDisplay)
-        preload.emplace();
+        preload.emplace(arguments.size() > 1);
     SetApplicationIdentity();
     try {
         WireCore();

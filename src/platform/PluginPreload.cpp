@@ -36,10 +36,11 @@ void LoadZipLibrary()
 
 } // namespace
 
-TPluginPreload::TPluginPreload()
-    : FThread([] {
+TPluginPreload::TPluginPreload(bool projectGiven)
+    : FThread([projectGiven] {
           LoadSqlDriver();
-          LoadZipLibrary();
+          if (projectGiven)
+              LoadZipLibrary();
       })
 {
 }

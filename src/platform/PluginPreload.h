@@ -4,8 +4,10 @@
 
 // Loads, on a thread of its own, the Qt plug-in the workbench's start
 // would otherwise load on the main thread while it builds the window (the
-// SQL driver the hardware catalog is read with), then the ZIP library the
-// project of the command line is opened with. The style's PNG pictures
+// SQL driver the hardware catalog is read with), then, when the command
+// line names a project, the ZIP library it is opened with: a start without
+// one loads that library (and the crypto library it links) only when the
+// user first opens an archive. The style's PNG pictures
 // load no image-format plug-in (UseBuiltInPngReader). Loading a plug-in
 // maps, relocates and faults in a shared library; done here, it runs
 // beside the main thread's own set-up instead of in its way. What is loaded and how it is used stay
@@ -14,7 +16,7 @@
 // application object; it waits for its thread when it goes.
 class TPluginPreload {
 public:
-    TPluginPreload();
+    explicit TPluginPreload(bool projectGiven);
     ~TPluginPreload();
     TPluginPreload(const TPluginPreload &) = delete;
     TPluginPreload &operator=(const TPluginPreload &) = delete;

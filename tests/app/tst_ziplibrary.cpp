@@ -7,6 +7,7 @@
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "model/archive/ZipFile.h"
 #include "platform/K7Exception.h"
+#include "platform/PluginPreload.h"
 #include "platform/ZipLibrary.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -67,6 +68,17 @@ private slots:
         // The program links none of it: nothing has opened an archive yet.
         QVERIFY(!ZipLibraryMapped());
         WireCore();
+    }
+
+    // The start's plug-in preload without a project on the command line
+    // leaves the library unloaded: the first archive the user opens loads
+    // it (startOpensAndSavesWithTheLibraryLoadedLate).
+    void preloadWithoutProjectLeavesTheLibraryUnloaded()
+    {
+        {
+            const TPluginPreload preload(false);
+        }
+        QVERIFY(!ZipLibraryMapped());
     }
 
     // Runs before anything loads the library: the process has not got it.

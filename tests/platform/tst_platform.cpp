@@ -402,7 +402,7 @@ void TestPlatform::pluginPreloadBesideTheStart()
     QVERIFY(picture.save(&png, "PNG"));
     const QString connection = QStringLiteral("catalog-beside-preload");
     {
-        const TPluginPreload preload;
+        const TPluginPreload preload(true);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
