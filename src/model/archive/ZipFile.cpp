@@ -739,10 +739,8 @@ void TZipFile::MarkEncrypted(qint64 index, const QString &name, bool encrypted)
             FailZip(name);
     };
     if (!encrypted) {
-        // Dropping the encryption first frees a password given by an
-        // earlier write of this entry, which libzip would otherwise lose
-        // track of.
-        set(ZIP_EM_NONE, nullptr);
+        // Dropping the encryption also frees a password given by an
+        // earlier write of this entry.
         set(ZIP_EM_NONE, nullptr);
         return;
     }
