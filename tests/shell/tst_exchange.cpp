@@ -95,6 +95,15 @@ QString Row(const QStringList &cells)
     return row + QStringLiteral("</Row>\n");
 }
 
+// A row of plain cells, then cells given as their markup.
+QString RowThen(const QStringList &plain, const QString &cells)
+{
+    QString row = QStringLiteral("<Row>");
+    for (const QString &cell : plain)
+        row += QStringLiteral("<Cell><Data>") + cell + QStringLiteral("</Data></Cell>");
+    return row + cells + QStringLiteral("</Row>\n");
+}
+
 QString Heading()
 {
     return Row({"IEC Address", "Name", "Data Type", "Attribute", "Initial Value", "Description", "Address",
@@ -718,9 +727,7 @@ private slots:
         QFETCH(QString, initialValue);
         TController &controller = Bare();
         TIECGlobalVariables &bits = AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
-        const QString row = QStringLiteral("<Row><Cell><Data>%MX8</Data></Cell><Cell><Data>Bit</Data></Cell>"
-                                           "<Cell><Data>BOOL</Data></Cell><Cell><Data>RETAIN</Data></Cell><Cell>") +
-                            data + QStringLiteral("</Cell></Row>\n");
+        const QString row = RowThen({"%MX8", "Bit", "BOOL", "RETAIN"}, "<Cell>" + data + "</Cell>");
         const TImportRun run = Import(controller, Workbook({{"BOOL", Heading() + row}}), {"BOOL"});
         if (initialValue.isEmpty()) {
             QCOMPARE(run.Data.errors.size(), 1);
@@ -943,10 +950,7 @@ private slots:
         QFETCH(QString, description);
         TController &controller = Bare();
         TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
-        const QString row = QStringLiteral("<Row><Cell><Data>%MW1</Data></Cell><Cell><Data>Pump</Data></Cell>"
-                                           "<Cell><Data>WORD</Data></Cell><Cell><Data>RETAIN</Data></Cell>"
-                                           "<Cell/>") +
-                            cells + QStringLiteral("</Row>\n");
+        const QString row = RowThen({"%MW1", "Pump", "WORD", "RETAIN"}, "<Cell/>" + cells);
         const TImportRun run = Import(controller, Workbook({{"WORD", Heading() + row}}), {"WORD"});
         QCOMPARE(run.Data.errors, QStringList());
         QCOMPARE(words.Count(), 1);
