@@ -1,5 +1,6 @@
 #include "platform/Cp1252.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -83,4 +84,14 @@ bool IsCp1252(const QString &text)
         if (Encode(ch.unicode()) < 0)
             return false;
     return true;
+}
+
+QString FromUtf8OrCp1252(const QByteArray &bytes, bool *windows1252)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    const bool other = utf8.hasError();
+    if (windows1252)
+        *windows1252 = other;
+    return other ? FromCp1252(bytes) : text;
 }

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/Cp1252.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -17,11 +18,16 @@ bool TIniFile::Load(const QString &fileName)
 {
     FFileName = fileName;
     QFile file(fileName);
+    FWindows1252 = false;
     if (!file.open(QIODevice::ReadOnly)) {
         LoadFromText(QString());
         return false;
     }
-    LoadFromText(QString::fromUtf8(file.readAll()));
+    // Windows' own profile functions, and editors set to its code page,
+    // write Windows-1252: its accented letters are no UTF-8.
+    bool windows1252 = false;
+    LoadFromText(FromUtf8OrCp1252(file.readAll(), &windows1252));
+    FWindows1252 = windows1252;
     return true;
 }
 
@@ -140,7 +146,10 @@ bool TIniFile::SaveAs(const QString &fileName) const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ToText().toUtf8());
+    // A file read in Windows-1252 stays so while it can hold the text, so
+    // that the editor that wrote it reads it back as it was.
+    const QString text = ToText();
+    file.write(FWindows1252 && IsCp1252(text) ? ToCp1252(text) : text.toUtf8());
     return file.commit();
 }
 

@@ -15,7 +15,8 @@ public:
     TIniFile() = default;
     explicit TIniFile(const QString &fileName);
 
-    // Reads the file; a missing file is an empty one.
+    // Reads the file, in UTF-8 or else Windows-1252; a missing file is an
+    // empty one.
     bool Load(const QString &fileName);
     void LoadFromText(const QString &text);
     // Writes atomically; false when the file cannot be written.
@@ -98,4 +99,6 @@ private:
     // Where each section name (case-folded) is first; empty until needed.
     mutable QHash<QString, size_t> FSectionIndex;
     mutable bool FSectionsIndexed = false;
+    // The file was read in Windows-1252 and is written back so.
+    bool FWindows1252 = false;
 };

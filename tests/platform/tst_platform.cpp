@@ -27,6 +27,8 @@ private Q_SLOTS:
     void format();
     void cp1252RoundTrip();
     void iniReadsAndKeepsLayout();
+    void iniFileKeepsItsEncoding_data();
+    void iniFileKeepsItsEncoding();
     void iniIntegers_data();
     void iniIntegers();
     void iniLines_data();
@@ -109,6 +111,44 @@ void TestPlatform::iniReadsAndKeepsLayout()
     TIniFile back(dir.filePath(QStringLiteral("a.ini")));
     QCOMPARE(back.ReadString(QStringLiteral("new"), QStringLiteral("K"), QString()), QStringLiteral("v w"));
     QVERIFY(!ini.SaveAs(dir.filePath(QStringLiteral("missing/folder/a.ini"))));
+}
+
+void TestPlatform::iniFileKeepsItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("written"); // the value written to [tools] calculator
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray utf8 = "[environmentOptions]\r\nprojectDefaultFolder=C:\\Jos\xC3\xA9\\Projetos\r\n";
+    const QByteArray ansi = "[environmentOptions]\r\nprojectDefaultFolder=C:\\Jos\xE9\\Projetos\r\n";
+    QTest::newRow("UTF-8") << utf8 << "Calculadora \u20AC"
+                           << utf8 + "[tools]\r\ncalculator=Calculadora \xE2\x82\xAC\r\n";
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + utf8 << "Calculadora \u20AC" << utf8 + "[tools]\r\ncalculator=Calculadora \xE2\x82\xAC\r\n";
+    // As Windows' profile functions write it: stays Windows-1252.
+    QTest::newRow("Windows-1252") << ansi << "Calculadora \u20AC"
+                                  << ansi + "[tools]\r\ncalculator=Calculadora \x80\r\n";
+    // A character Windows-1252 lacks turns the whole file into UTF-8.
+    QTest::newRow("Windows-1252, then a character it lacks")
+        << ansi << "Kalkulator \u0141" << utf8 + "[tools]\r\ncalculator=Kalkulator \xC5\x81\r\n";
+}
+
+// config.ini written by another program in either encoding: its accented
+// folder is read as the letters it holds, and a save keeps every line.
+void TestPlatform::iniFileKeepsItsEncoding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(K7Test::WriteFile(name, file));
+    TIniFile ini(name);
+    QCOMPARE(ini.ReadString(QStringLiteral("environmentOptions"), QStringLiteral("projectDefaultFolder"), QString()),
+             QStringLiteral("C:\\Jos\u00E9\\Projetos"));
+    ini.WriteString(QStringLiteral("tools"), QStringLiteral("calculator"), written);
+    QVERIFY(ini.Save());
+    QCOMPARE(K7Test::ReadFile(name), saved);
+    QCOMPARE(TIniFile(name).ReadString(QStringLiteral("tools"), QStringLiteral("calculator"), QString()), written);
 }
 
 void TestPlatform::iniIntegers_data()

@@ -95,6 +95,15 @@ QString Row(const QStringList &cells)
     return row + QStringLiteral("</Row>\n");
 }
 
+// A row of plain cells, then cells given as their markup.
+QString RowThen(const QStringList &plain, const QString &cells)
+{
+    QString row = QStringLiteral("<Row>");
+    for (const QString &cell : plain)
+        row += QStringLiteral("<Cell><Data>") + cell + QStringLiteral("</Data></Cell>");
+    return row + cells + QStringLiteral("</Row>\n");
+}
+
 QString Heading()
 {
     return Row({"IEC Address", "Name", "Data Type", "Attribute", "Initial Value", "Description", "Address",
@@ -693,6 +702,59 @@ private slots:
         QCOMPARE(run.Data.importedQty, error.isEmpty() ? 1 : 0);
     }
 
+    // A TRUE or FALSE typed in a spreadsheet program is saved as a cell of
+    // type Boolean holding 1 or 0: the initial value is the keyword. A 1
+    // that was typed as text is still no BOOL value.
+    void booleanCellsAreKeywords_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("initialValue"); // empty: the row is refused
+        QTest::newRow("Boolean 1") << "<Data ss:Type=\"Boolean\">1</Data>"
+                                   << "TRUE";
+        QTest::newRow("Boolean 0") << "<Data ss:Type=\"Boolean\">0</Data>"
+                                   << "FALSE";
+        QTest::newRow("Boolean of another prefix")
+            << "<x:Data xmlns:x=\"urn:schemas-microsoft-com:office:spreadsheet\" x:Type=\"Boolean\">1</x:Data>"
+            << "TRUE";
+        QTest::newRow("text TRUE") << "<Data ss:Type=\"String\">TRUE</Data>"
+                                   << "TRUE";
+        QTest::newRow("text 1") << "<Data ss:Type=\"String\">1</Data>" << QString();
+        QTest::newRow("number 1") << "<Data ss:Type=\"Number\">1</Data>" << QString();
+    }
+    void booleanCellsAreKeywords()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, initialValue);
+        TController &controller = Bare();
+        TIECGlobalVariables &bits = AddFixed(controller, "%MX", {"BOOL"}, 1, 8, 2, 0x10, 0);
+        const QString row = RowThen({"%MX8", "Bit", "BOOL", "RETAIN"}, "<Cell>" + data + "</Cell>");
+        const TImportRun run = Import(controller, Workbook({{"BOOL", Heading() + row}}), {"BOOL"});
+        if (initialValue.isEmpty()) {
+            QCOMPARE(run.Data.errors.size(), 1);
+            QCOMPARE(bits.Count(), 0);
+            return;
+        }
+        QCOMPARE(run.Data.errors, QStringList());
+        QCOMPARE(bits.Count(), 1);
+        QCOMPARE(bits.GetItem(0)->InitialValue(), initialValue);
+    }
+
+    // A description longer than the variable's cell takes is cut to its
+    // length, and the cut is named among the errors.
+    void longDescriptionIsCutAndNamed()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString description = QStringLiteral("Pump ") + QString(200, QLatin1Char('d'));
+        const QString rows = Heading() + Row({"%MW1", "Pump", "WORD", "RETAIN", "", description}) +
+                             Row({"%MW2", "Valve", "WORD", "RETAIN", "7", "Short"});
+        const TImportRun run = Import(controller, Workbook({{"WORD", rows}}), {"WORD"});
+        QCOMPARE(run.Data.errors, QStringList{"Variable %MW1 had its description truncated."});
+        QCOMPARE(run.Data.importedQty, 2);
+        QCOMPARE(words.GetItem(0)->Description, description.left(128));
+        QCOMPARE(words.GetItem(1)->Description, QStringLiteral("Short"));
+    }
+
     void headingAndShiftedCells()
     {
         TController &controller = Bare();
@@ -888,10 +950,7 @@ private slots:
         QFETCH(QString, description);
         TController &controller = Bare();
         TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
-        const QString row = QStringLiteral("<Row><Cell><Data>%MW1</Data></Cell><Cell><Data>Pump</Data></Cell>"
-                                           "<Cell><Data>WORD</Data></Cell><Cell><Data>RETAIN</Data></Cell>"
-                                           "<Cell/>") +
-                            cells + QStringLiteral("</Row>\n");
+        const QString row = RowThen({"%MW1", "Pump", "WORD", "RETAIN"}, "<Cell/>" + cells);
         const TImportRun run = Import(controller, Workbook({{"WORD", Heading() + row}}), {"WORD"});
         QCOMPARE(run.Data.errors, QStringList());
         QCOMPARE(words.Count(), 1);

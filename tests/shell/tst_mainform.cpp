@@ -27,6 +27,7 @@
 #include "model/startup/Globals.h"
 #include "model/task/Task.h"
 #include "model/task/Tasks.h"
+#include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/K7Exception.h"
@@ -185,6 +186,7 @@ private slots:
     void everyToolButtonFitsAt1280Pixels();
     void aMissingToolHidesItsCommand_data();
     void aMissingToolHidesItsCommand();
+    void aWindows1252ConfigIsReadAndKept();
     void aSystemInfoThatCannotStartIsSaid_data();
     void aSystemInfoThatCannotStartIsSaid();
     void ladderBarFollowsTheLadderEditor();
@@ -935,6 +937,38 @@ void TestMainForm::aMissingToolHidesItsCommand()
         QCOMPARE(form.Action(QStringLiteral("ActionTravemo"))->isVisible(), travemo == "present");
     }
     FinalizeGlobals();
+}
+
+// A config.ini written in Windows-1252, as Windows' own profile functions
+// and the editors of its code page write it: the PID tool in a folder with
+// an accent is found, and the language choice writes the file back with
+// that line as it was.
+void TestMainForm::aWindows1252ConfigIsReadAndKept()
+{
+    TDocumentsFolder documents;
+    TScriptedDialogs dialogs;
+    TDialogsScope scope(dialogs);
+    QTemporaryDir bin;
+    const QString folder = bin.filePath(QStringLiteral("Ferramentas de Jos\u00E9"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString tool = folder + QStringLiteral("/travemo");
+    QVERIFY(WriteFile(tool, "#!/bin/sh\n"));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray line = "travemo=" + ToCp1252(tool) + "\r\n";
+    const QString configFile = documents.FilePath(QStringLiteral("Brun K7 Soft/Settings/ide/config.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(configFile).absolutePath()));
+    QVERIFY(WriteFile(configFile, "[tools]\r\n" + line));
+    {
+        TMainForm form;
+        form.show();
+        form.UpdateActions();
+        QVERIFY2(form.Action(QStringLiteral("ActionTravemo"))->isVisible(), qPrintable(tool));
+        form.SetLanguage(QStringLiteral("pt_BR"));
+        form.SetLanguage(QStringLiteral("en_US"));
+    }
+    FinalizeGlobals();
+    const QByteArray saved = ReadFile(configFile);
+    QVERIFY2(saved.contains("\n" + line) && saved.contains("language=en_US"), saved.constData());
 }
 
 void TestMainForm::aSystemInfoThatCannotStartIsSaid_data()

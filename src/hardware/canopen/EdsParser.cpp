@@ -12,7 +12,6 @@
 #include "platform/Translate.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -178,9 +177,7 @@ TIniFile TEdsParser::ReadFile(const QString &fileName)
 TIniFile TEdsParser::ReadText(const QByteArray &bytes)
 {
     TIniFile ini;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    ini.LoadFromText(utf8.hasError() ? FromCp1252(bytes) : text);
+    ini.LoadFromText(FromUtf8OrCp1252(bytes));
     return ini;
 }
 

@@ -76,6 +76,18 @@ QString ElementText(const TXmlStreamParser &parser)
                : Format(_("%s of the namespace %s"), {name, parser.NamespaceUri().toString()});
 }
 
+// A spreadsheet program saves a TRUE or FALSE typed into a cell as a cell
+// of type Boolean holding 1 or 0; any other text stays as it is, for the
+// row's checks to name.
+QString BooleanKeyword(const QString &data)
+{
+    if (data.trimmed() == QLatin1String("1"))
+        return QStringLiteral("TRUE");
+    if (data.trimmed() == QLatin1String("0"))
+        return QStringLiteral("FALSE");
+    return data;
+}
+
 int RowsOf(const TIECGlobalVariables &group)
 {
     return group.VarLength > 0 ? group.Length / group.VarLength : 0;
@@ -226,8 +238,12 @@ void TImportGlobal::ReadCell(TXmlStreamParser &parser, TCell &cell)
     if (!parser.NextChild(parser.Depth()))
         return;
     cell.HasData = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Data")) && parser.IsFirstNode();
-    if (cell.HasData)
-        cell.Data = parser.AllText();
+    if (!cell.HasData)
+        return;
+    const bool boolean = SpreadsheetAttribute(parser, "Type") == QLatin1String("Boolean");
+    cell.Data = parser.AllText();
+    if (boolean)
+        cell.Data = BooleanKeyword(cell.Data);
 }
 
 QStringList TImportGlobal::WorksheetNames(const QByteArray &bytes)
@@ -348,7 +364,7 @@ bool TImportGlobal::ReadCells(const TRow &row, TSheetKind kind, const TIECGlobal
             cell.initialValue = text;
             break;
         case 5:
-            cell.description = text.left(MaxDescriptionLength);
+            cell.description = text;
             break;
         default:
             break;
@@ -397,12 +413,22 @@ void TImportGlobal::parseDataType(const QString &text, const TIECGlobalVariables
     cell.varType = info.varType;
 }
 
-void TImportGlobal::CutInitialValue(const QString &who)
+// Texts longer than the variable's cells take are cut, and the cut named.
+void TImportGlobal::CutTexts(const QString &who)
 {
-    if (cell.initialValue.size() <= MaxInitialValueLength)
+    if (cell.initialValue.size() > MaxInitialValueLength) {
+        cell.initialValue.truncate(MaxInitialValueLength);
+        error(_("Variable %s had its initial value truncated."), {who});
+    }
+    CutDescription(who);
+}
+
+void TImportGlobal::CutDescription(const QString &who)
+{
+    if (cell.description.size() <= MaxDescriptionLength)
         return;
-    cell.initialValue.truncate(MaxInitialValueLength);
-    error(_("Variable %s had its initial value truncated."), {who});
+    cell.description.truncate(MaxDescriptionLength);
+    error(_("Variable %s had its description truncated."), {who});
 }
 
 bool TImportGlobal::buildUserValues(const TIECGlobalVariables &group)
@@ -440,7 +466,7 @@ bool TImportGlobal::buildUserValues(const TIECGlobalVariables &group)
     if (!CheckUserDataType(group) || !CheckBoolAttribute(group, rows) ||
         InitialValueRefused(cell.iecName, cell.dataType, ivtSingle))
         return false;
-    CutInitialValue(cell.iecName);
+    CutTexts(cell.iecName);
     return true;
 }
 
@@ -507,7 +533,7 @@ bool TImportGlobal::buildDataBlockValues(const TIECGlobalVariables &)
                 error(_("Variable %s does not have a valid data type"), {cell.name});
             return false;
         }
-        CutInitialValue(cell.name);
+        CutTexts(cell.name);
         return true;
     }
     if (!cell.iecName.startsWith(QLatin1String("%M"))) {
@@ -537,7 +563,7 @@ bool TImportGlobal::buildDataBlockValues(const TIECGlobalVariables &)
     }
     if (InitialValueRefused(cell.iecName, cell.dataType, cell.varType))
         return false;
-    CutInitialValue(cell.iecName);
+    CutTexts(cell.iecName);
     return true;
 }
 
@@ -756,6 +782,7 @@ void TImportGlobal::importIO(const TWorksheet &worksheet)
         const bool typeTaken = cell.dataType && group->SupportsDataType(cell.dataType);
         if (InitialValueRefused(cell.iecName, typeTaken ? cell.dataType : variable.DataType(), variable.VarType()))
             continue;
+        CutDescription(cell.iecName);
         log(Format(_("Updating variable %s"), {cell.iecName}));
         group->SetModified();
         block.IOArea.SetModified(true);

@@ -95,7 +95,8 @@ private:
     bool buildDataBlockValues(const TIECGlobalVariables &group);
     bool CheckUserDataType(const TIECGlobalVariables &group);
     bool CheckBoolAttribute(const TIECGlobalVariables &group, int rows);
-    void CutInitialValue(const QString &who);
+    void CutTexts(const QString &who);
+    void CutDescription(const QString &who);
     bool isVoidRow(const TIECGlobalVariables &group) const;
     void parseDataType(const QString &text, const TIECGlobalVariables &group);
 
