@@ -20,8 +20,10 @@
 #include "app/CoreWiring.h"
 #include "bench/support/BenchRun.h"
 #include "bench/support/LargeProject.h"
+#include "bench/support/StoredEntries.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/catalog/GlobalHardware.h"
+#include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
 #include "model/pou/POU.h"
@@ -41,7 +43,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -131,15 +132,23 @@ template <class TWork> TTimed TimeProgram(TWork work)
     return timed;
 }
 
-// Marks one POU in kChangedOneIn changed, as an edit marks it.
+// Changes one POU in kChangedOneIn as an edit does: a line more in its
+// first rung's comment, and the POU marked changed. (A POU marked changed
+// whose documents stay as they are costs the save no entry: it is stored
+// as it stands.)
 void ChangeSomePous(TProject &project)
 {
     int seen = 0;
     for (int c = 0; c < project.Controllers().Count(); ++c) {
         TApp &app = *project.Controllers()[c]->App();
-        for (int i = 0; i < app.GetPOUCount(); ++i)
-            if (seen++ % kChangedOneIn == 0)
-                app.GetItem(i)->SetModified(true);
+        for (int i = 0; i < app.GetPOUCount(); ++i) {
+            if (seen++ % kChangedOneIn != 0)
+                continue;
+            TPOU *pou = app.GetItem(i);
+            if (auto *ladder = dynamic_cast<TPOULadder *>(pou); ladder && ladder->Rungs.Count() > 0)
+                ladder->Rungs.Items(0)->FComment << QStringLiteral("edited");
+            pou->SetModified(true);
+        }
     }
 }
 
@@ -150,31 +159,6 @@ void KeepBackups(TProject &project)
     const TProjectFile file(project);
     for (int n = 1; n <= Settings().backup.backupFilesQty; ++n)
         QFile::copy(project.FileName, file.BuildFileName(QStringLiteral(".bk") + QString::number(n)));
-}
-
-// Each entry's stored bytes by name, found through the file's central
-// directory: an entry that a save wrote again differs (its encryption
-// header is drawn anew), one that it carried over does not.
-QHash<QString, QByteArray> StoredEntries(const QString &fileName)
-{
-    QFile file(fileName);
-    const QByteArray b = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const auto u16 = [&b](qint64 at) { return qint64(qFromLittleEndian<quint16>(b.constData() + at)); };
-    const auto u32 = [&b](qint64 at) { return qint64(qFromLittleEndian<quint32>(b.constData() + at)); };
-    QHash<QString, QByteArray> entries;
-    const qint64 end = b.lastIndexOf("PK\x05\x06");
-    if (end < 0 || end + 22 > b.size())
-        return entries;
-    qint64 at = u32(end + 16);
-    for (qint64 i = 0, n = u16(end + 10); i < n && at + 46 <= b.size(); ++i) {
-        const qint64 local = u32(at + 42), nameLength = u16(at + 28);
-        if (local + 30 > b.size())
-            break;
-        const qint64 data = local + 30 + u16(local + 26) + u16(local + 28);
-        entries.insert(QString::fromUtf8(b.mid(at + 46, nameLength)), b.mid(data, u32(at + 20)));
-        at += 46 + nameLength + u16(at + 30) + u16(at + 32);
-    }
-    return entries;
 }
 
 // The entries of the file that a save wrote again.

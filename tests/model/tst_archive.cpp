@@ -209,6 +209,8 @@ private Q_SLOTS:
 
     void saveOverCarriesUnchangedEntries_data();
     void saveOverCarriesUnchangedEntries();
+    void sameDocumentLeavesTheEntry_data();
+    void sameDocumentLeavesTheEntry();
     void openFailureNamesTheReason();
     void deletingEveryEntryLeavesAnEmptyArchive();
     void failedSaveKeepsPreviousFile_data();
@@ -1367,6 +1369,52 @@ void TestArchive::saveOverCarriesUnchangedEntries()
     QByteArray data;
     QVERIFY(archive.TryLoad(QStringLiteral("PLC1.app.xml"), {other}, data));
     QCOMPARE(NameIn(data), QStringLiteral("PLC1.app.xml"));
+}
+
+// A document saved again as the entry holds it, under the same password
+// and name, leaves the entry and the file as they are; any difference in
+// the text, the password, its absence or the name's case writes it.
+void TestArchive::sameDocumentLeavesTheEntry_data()
+{
+    QTest::addColumn<QString>("stored");   // the entry's name as stored
+    QTest::addColumn<QString>("password"); // the entry's password as stored
+    QTest::addColumn<QString>("written");  // the name written
+    QTest::addColumn<QString>("text");     // the document's name element
+    QTest::addColumn<bool>("rewritten");
+    const QString entry = QStringLiteral("PLC1.app.xml");
+    QTest::newRow("same") << entry << kDefault << entry << entry << false;
+    QTest::newRow("one letter other") << entry << kDefault << entry << QStringLiteral("PLC1.app.xmL") << true;
+    QTest::newRow("other password") << entry << QStringLiteral("other") << entry << entry << true;
+    QTest::newRow("stored plain") << entry << QString() << entry << entry << true;
+    QTest::newRow("name in other case") << entry << kDefault << QStringLiteral("PLC1.APP.xml") << entry << true;
+}
+
+void TestArchive::sameDocumentLeavesTheEntry()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QFETCH(QString, written);
+    QFETCH(QString, text);
+    QFETCH(bool, rewritten);
+    const QString file = Path(QStringLiteral("same.qrj"));
+    WriteArchive(file, {{QStringLiteral("project.xml"), kDefault}, {stored, password}});
+    const QByteArray before = K7Test::ReadFile(file);
+    TArchive archive;
+    OpenOn(archive, file);
+    archive.SaveXml(IndentedText(Document(text)), written);
+    QCOMPARE(archive.Modified(), rewritten);
+    // Written twice alike in one session: the second leaves the first.
+    archive.SaveXml(IndentedText(Document(QStringLiteral("twice"))), QStringLiteral("PLC1.twice.xml"));
+    archive.SaveXml(IndentedText(Document(QStringLiteral("twice"))), QStringLiteral("PLC1.twice.xml"));
+    archive.CloseArchive();
+    const QByteArray after = K7Test::ReadFile(file);
+    QCOMPARE(StoredEntry(after, "project.xml"), StoredEntry(before, "project.xml"));
+    QCOMPARE(StoredEntry(after, written.toLatin1()) != StoredEntry(before, stored.toLatin1()), rewritten);
+    OpenOn(archive, file);
+    QCOMPARE(Entries(archive), (QStringList{written, QStringLiteral("PLC1.twice.xml"), QStringLiteral("project.xml")}));
+    QCOMPARE(NameIn(archive.LoadXml(written)), text);
+    QByteArray data;
+    QVERIFY(archive.TryLoad(written, {kDefault}, data));
 }
 
 // A file that cannot be opened raises naming why, as the archive library

@@ -1,6 +1,8 @@
 // The project file: the example project round trip, the entries a save
 // writes, backups, the autosave copy and its recovery, passwords, damaged
 // files and saves that fail.
+#include "bench/support/StoredEntries.h"
+#include "comm/interface/CommInterface.h"
 #include "comm/interface/CommSerial.h"
 #include "hardware/catalog/CurrentGlobalHardware.h"
 #include "hardware/panel/HMI.h"
@@ -12,7 +14,10 @@
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
+#include "model/archive/TemporaryFiles.h"
 #include "model/archive/ZipFile.h"
+#include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/pou/POU.h"
@@ -36,6 +41,7 @@
 #include <csignal>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,6 +291,128 @@ private slots:
         // A save that wrote nothing rotates nothing.
         QVERIFY(f.Save());
         QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk1"))), versions[2]);
+    }
+
+    // A save writes the entries whose documents changed, and only those:
+    // every other entry is carried over byte for byte, also those of parts
+    // that reading marks changed (tasks, panel settings, the I/O area,
+    // the project document). What each edit changed opens again.
+    void savedEntriesAreTheChangedOnes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("rewritten"); // after the controller's name and "."
+        QTest::newRow("nothing") << QString() << QStringList();
+        QTest::newRow("task") << QStringLiteral("task") << QStringList{QStringLiteral("tasks.xml")};
+        QTest::newRow("panel setting") << QStringLiteral("panel") << QStringList{QStringLiteral("hmi.xml")};
+        QTest::newRow("I/O variable") << QStringLiteral("io")
+                                      << QStringList{QStringLiteral("global_db.memory_area_io.xml")};
+        QTest::newRow("controller property")
+            << QStringLiteral("property") << QStringList{QStringLiteral("project.xml")};
+        QTest::newRow("rung") << QStringLiteral("rung")
+                              << QStringList{QStringLiteral("pous.programs.Program0.code.xml")};
+        QTest::newRow("rung edited and undone") << QStringLiteral("undone") << QStringList();
+        QTest::newRow("every document forced") << QStringLiteral("forced") << QStringList();
+    }
+
+    void savedEntriesAreTheChangedOnes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, rewritten);
+        TProjectFixture f;
+        QVERIFY(f.Save(true));
+        QVERIFY(f.Open(f.File()));
+        TController *c = f.Project->Controllers()[0];
+        const QString prefix = c->Name() + QLatin1Char('.');
+        const QHash<QString, QByteArray> before = StoredEntries(f.File());
+        const QByteArray file = K7Test::ReadFile(f.File());
+        auto *program = dynamic_cast<TPOULadder *>(c->App()->GetPOU(QStringLiteral("Program0")));
+        QVERIFY(program && program->Rungs.Count() > 0);
+        QStringList &comment = program->Rungs.Items(0)->FComment;
+        TIECReference *io = c->GlobalDB()->IOArea.Count() > 0 && c->GlobalDB()->IOArea.GetItem(0)->Count() > 0
+                                ? c->GlobalDB()->IOArea.GetItem(0)->GetItem(0)
+                                : nullptr;
+        QVERIFY(io);
+        if (edit == QLatin1String("task")) {
+            QVERIFY(c->Tasks()->Count() > 0);
+            c->Tasks()->GetItem(0)->SetName(QStringLiteral("Edited"));
+        } else if (edit == QLatin1String("panel")) {
+            c->HMI()->SetPassword(0, QStringLiteral("4321"));
+        } else if (edit == QLatin1String("io")) {
+            io->SetName(QStringLiteral("EDITED_IO"));
+            c->GlobalDB()->IOArea.GetItem(0)->SetModified();
+        } else if (edit == QLatin1String("property")) {
+            c->CommInterface()->Protocol().NetId = 77;
+            f.Project->Modified = true;
+        } else if (edit == QLatin1String("rung") || edit == QLatin1String("undone")) {
+            comment << QStringLiteral("edited");
+            program->SetModified(true);
+            if (edit == QLatin1String("undone"))
+                comment.removeLast();
+        }
+        f.Project->SetSaved(false);
+        QVERIFY(f.Save(edit == QLatin1String("forced")));
+        QStringList written;
+        const QHash<QString, QByteArray> after = StoredEntries(f.File());
+        QCOMPARE(QSet<QString>(after.keyBegin(), after.keyEnd()), QSet<QString>(before.keyBegin(), before.keyEnd()));
+        for (auto entry = after.cbegin(); entry != after.cend(); ++entry)
+            if (before.value(entry.key()) != entry.value())
+                written << (entry.key().startsWith(prefix) ? entry.key().mid(prefix.size()) : entry.key());
+        written.sort();
+        QCOMPARE(written, rewritten);
+        // Nothing written, nothing changed: the file is not written again.
+        if (rewritten.isEmpty())
+            QCOMPARE(K7Test::ReadFile(f.File()), file);
+
+        QVERIFY(f.Open(f.File()));
+        c = f.Project->Controllers()[0];
+        if (edit == QLatin1String("task"))
+            QCOMPARE(c->Tasks()->GetItem(0)->Name(), QStringLiteral("Edited"));
+        else if (edit == QLatin1String("panel"))
+            QCOMPARE(c->HMI()->GetPassword(0), QStringLiteral("4321"));
+        else if (edit == QLatin1String("io"))
+            QVERIFY(ReadEntries(f.File())
+                        .at(prefix + QStringLiteral("global_db.memory_area_io.xml"))
+                        .contains("EDITED_IO"));
+        else if (edit == QLatin1String("property"))
+            QCOMPARE(c->CommInterface()->Protocol().NetId, 77);
+        program = dynamic_cast<TPOULadder *>(c->App()->GetPOU(QStringLiteral("Program0")));
+        QCOMPARE(program->Rungs.Items(0)->FComment.contains(QStringLiteral("edited")), edit == QLatin1String("rung"));
+    }
+
+    // The backups are second names of the files they keep where the file
+    // system allows: the save writes a new project file, and the file as it
+    // was lives on as the backup, its bytes untouched.
+    void backupsKeepThePreviousFile()
+    {
+        TProjectFixture f;
+        QVERIFY(f.Save());
+        const QByteArray first = K7Test::ReadFile(f.File());
+        struct stat old {};
+        QCOMPARE(::stat(QFile::encodeName(f.File()).constData(), &old), 0);
+        f.Change();
+        QVERIFY(f.Save());
+        struct stat backup {
+        }, now{};
+        QCOMPARE(::stat(QFile::encodeName(f.Path(QStringLiteral("plant.~bk"))).constData(), &backup), 0);
+        QCOMPARE(::stat(QFile::encodeName(f.File()).constData(), &now), 0);
+        QCOMPARE(backup.st_ino, old.st_ino);
+        QVERIFY(now.st_ino != old.st_ino);
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.~bk"))), first);
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk1"))), first);
+        QVERIFY(K7Test::ReadFile(f.File()) != first);
+        // A save that writes nothing leaves the backups as they are, and no
+        // litter beside them.
+        QVERIFY(f.Save());
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk1"))), first);
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.~bk.part"))));
+        QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1.part"))));
+        // A read-only source is copied: the backup stays writable.
+        const QString readOnly = f.Path(QStringLiteral("read-only"));
+        QVERIFY(QFile::copy(f.File(), readOnly));
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+        QVERIFY(LinkReplacing(readOnly, f.Path(QStringLiteral("copy"))));
+        QVERIFY(QFileInfo(f.Path(QStringLiteral("copy"))).permissions() & QFileDevice::WriteOwner);
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("copy"))), K7Test::ReadFile(f.File()));
     }
 
     void autosaveCopyAndRecovery_data()

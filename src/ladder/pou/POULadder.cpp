@@ -155,9 +155,25 @@ void TPOULadder::SetForDeletion()
         controller->DeleteEntryAtNextSave(SerializedFileName());
 }
 
+bool TPOULadder::StoredAsItStands(const QString &entryName, const TArchive &archive, const TSaveState &context) const
+{
+    // The same conditions as the writing below, tested before any document
+    // is built: a save with a few POUs changed passes every other one.
+    if (context.SaveEverything() || Modified() || !HadGuidOnOpenning() || context.RepairedGuid())
+        return false;
+    for (const TPart &part : Parts) {
+        const TPOUReferences *list = part.List(*this);
+        if (list && (list->Modified() || list == ExternalVariables()))
+            return false;
+    }
+    return entryName == SerializedFileName() && archive.FileExists(entryName);
+}
+
 void TPOULadder::GetAsXmlStream(const QString &, const QString &entryName, TArchive &archive, const QString &prefix,
                                 const TSaveState &context)
 {
+    if (StoredAsItStands(entryName, archive, context))
+        return;
     // The entries of the name last stored stay when another POU now bears
     // that name.
     QString storedName = SerializedFileName();

@@ -177,6 +177,10 @@ public:
     void ClearVisibleVariables() override;
 
 private:
+    // Whether the save asked for by the context writes no entry of the POU
+    // at all: the POU, its lists and its code are stored as they stand,
+    // under the name asked for.
+    bool StoredAsItStands(const QString &entryName, const TArchive &archive, const TSaveState &context) const;
     void ReadKindAndOwner(const TXmlRecord &root);
     void CollectUsedFunctionsNames(QStringList &names, std::vector<const TPOU *> &visited) const;
     // Calls the visitor for every function-block box of every rung.

@@ -189,8 +189,9 @@ void TArchive::Write(const QString &entryName, const QByteArray &data)
 {
     RequireOpen();
     FPreloaded.clear();
-    FZip.Write(FlatName(entryName), data, ToCp1252(FPassword), kFastestLevel);
-    FModified = true;
+    // Data the entry holds already leave the archive as it was.
+    if (FZip.Write(FlatName(entryName), data, ToCp1252(FPassword), kFastestLevel))
+        FModified = true;
     StepProgress();
 }
 

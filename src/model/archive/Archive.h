@@ -69,7 +69,9 @@ public:
     void CreateArchive();
     void CloseArchive();
 
-    // Stores a document's text (indented by two) as the entry.
+    // Stores a document's text (indented by two) as the entry. An entry that
+    // holds that very text under the password already stays as it is, and
+    // does not count as a change (Modified).
     void SaveXml(const QByteArray &text, const QString &entryName);
     // Deletes the old entry first (when it exists), then saves.
     void SaveXml(const QByteArray &text, const QString &entryName, const QString &oldEntryName);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,4 +87,23 @@ bool CopyReplacing(const QString &source, const QString &target)
     if (!copied)
         QFile::remove(part);
     return copied;
+}
+
+bool LinkReplacing(const QString &source, const QString &target)
+{
+    const QString part = PartName(target);
+    QFile::remove(part);
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray partName = QFile::encodeName(part);
+    // Followed through a symbolic link, as the copy reads it.
+    if (QFileInfo(source).permissions() & QFileDevice::WriteOwner &&
+        ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, partName.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        // A target that is already a name of the same file is left as it
+        // is by the rename, and so is the new name: it goes.
+        const bool renamed = std::rename(partName.constData(), QFile::encodeName(target).constData()) == 0;
+        ::unlink(partName.constData());
+        if (renamed)
+            return true;
+    }
+    return CopyReplacing(source, target);
 }

@@ -32,3 +32,12 @@ bool MayHaveStaleTemporaries(const QString &file);
 // writable whatever the source's permissions. False on any failure, with
 // nothing left behind.
 bool CopyReplacing(const QString &source, const QString &target);
+
+// The same result as CopyReplacing, without copying the data where the file
+// system allows it: the target becomes a second name of the source's file
+// (a hard link). For a file that is only ever replaced whole, never written
+// in place (the project file, which every save writes anew and renames over
+// the old one, and its backups), the second name keeps the content as it is
+// now. Where no link can be made (another file system, one without links,
+// no permission) or the source is not writable by its owner, it copies.
+bool LinkReplacing(const QString &source, const QString &target);

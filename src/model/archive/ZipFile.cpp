@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -522,6 +523,28 @@ QString TZipFile::Name(qint64 index) const
     return QString::fromUtf8(name);
 }
 
+QString TZipFile::NameKey(qint64 index) const
+{
+    const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    if (!name) {
+        ZipApi().zip_error_clear(FZip);
+        return QString();
+    }
+    // An ASCII name (every name a project writes) is folded on its way from
+    // the library's bytes: one string made, not two, for each of the
+    // thousands of entries a large project holds.
+    const qsizetype size = qsizetype(std::strlen(name));
+    QString key(size, Qt::Uninitialized);
+    QChar *out = key.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return Key(QString::fromUtf8(name, size));
+        out[i] = QChar(char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    }
+    return key;
+}
+
 qint64 TZipFile::Locate(const QString &name) const
 {
     if (name.isEmpty() || !FZip)
@@ -530,8 +553,8 @@ qint64 TZipFile::Locate(const QString &name) const
         FNames.clear();
         FNames.reserve(Count());
         for (qint64 i = 0, n = Count(); i < n; ++i)
-            if (const QString entry = Name(i); !entry.isEmpty())
-                FNames[Key(entry)].append(i);
+            if (const QString key = NameKey(i); !key.isEmpty())
+                FNames[key].append(i);
         FNamesBuilt = true;
     }
     const auto found = FNames.constFind(Key(name));
@@ -690,8 +713,47 @@ void TZipFile::LoadImage() const
     FImage = std::make_shared<const TZipImage>(FBytes);
 }
 
-void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
+bool TZipFile::Holds(qint64 index, const QString &name, const QByteArray &data, const QByteArray &password) const
 {
+    if (Name(index) != name)
+        return false;
+    const auto crcOf = [&data] {
+        return quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
+    };
+    if (const auto written = FWritten.find(index); written != FWritten.end()) {
+        if (written->second.Password != password)
+            return false;
+        const TDeflated &deflated = FDeflater->Get(written->second.Deflated);
+        if (deflated.Failed || deflated.Size != data.size() || deflated.Crc != crcOf())
+            return false;
+    } else {
+        zip_stat_t stat;
+        ZipApi().zip_stat_init(&stat);
+        const zip_uint64_t wanted = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+        const bool stated = ZipApi().zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) == 0;
+        ZipApi().zip_error_clear(FZip);
+        if (!stated || (stat.valid & wanted) != wanted || stat.size != zip_uint64_t(data.size()) ||
+            stat.encryption_method != (password.isEmpty() ? ZIP_EM_NONE : ZIP_EM_TRAD_PKWARE) || stat.crc != crcOf())
+            return false;
+    }
+    // Damaged data, or a password that passed the check byte by chance,
+    // read as no match: the entry is written again.
+    QByteArray held;
+    try {
+        return ReadEntry(index, password, held) == TRead::Read && held == data;
+    } catch (const K7Exception &) {
+        return false;
+    }
+}
+
+bool TZipFile::Write(const QString &name, const QByteArray &data, const QByteArray &password, int level)
+{
+    // The password as the archive library takes it: up to its first zero.
+    const QByteArray key(password.constData());
+    // A document saved again as it stands costs no deflating, no encrypting
+    // and no new header in the file.
+    if (const qint64 held = Locate(name); held >= 0 && Holds(held, name, data, key))
+        return false;
     // The data are deflated on a worker from here on: they are shared with
     // the caller rather than copied (bytes the array does not own are
     // copied first).
@@ -700,8 +762,6 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         held = QByteArray(data.constData(), data.size());
     if (!FDeflater)
         FDeflater = std::make_unique<TDeflater>();
-    // The password as the archive library takes it: up to its first zero.
-    const QByteArray key(password.constData());
     const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level, StreamKey(key));
     held.clear();
     auto *deflated = new TDeflatedSource(*FDeflater, stream, level);
@@ -730,6 +790,7 @@ void TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         FailZip(name);
     FChanged = true;
     MarkEncrypted(index, name, !key.isEmpty());
+    return true;
 }
 
 void TZipFile::MarkEncrypted(qint64 index, const QString &name, bool encrypted)

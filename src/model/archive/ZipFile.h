@@ -101,8 +101,10 @@ public:
     // Stores the data as the entry, replacing an entry of that name; deflated
     // at the level (1 fastest .. 9 best), on a worker thread from now until
     // Close, and, with a password, encrypted with traditional PKWARE
-    // encryption.
-    void Write(const QString &name, const QByteArray &data, const QByteArray &password, int level);
+    // encryption. An entry of exactly that name that already holds exactly
+    // these data under this password (or none, without) is left as it is:
+    // false then, and the archive counts as unchanged by it.
+    bool Write(const QString &name, const QByteArray &data, const QByteArray &password, int level);
     // Renames an entry, replacing another entry of the new name.
     void Rename(qint64 index, const QString &name);
     void Delete(qint64 index);
@@ -122,6 +124,8 @@ private:
     // The index of entry names, letter case ignored; built at the first
     // look-up and kept current by every change of a name.
     static QString Key(const QString &name) { return FoldedName(name); }
+    // The key of the entry's name, empty for a deleted entry.
+    QString NameKey(qint64 index) const;
     void IndexName(qint64 index, const QString &name);
     // Sets the entry's method: traditional PKWARE encryption of data the
     // source gives encrypted, or none.
@@ -138,6 +142,11 @@ private:
         QByteArray Password;
     };
     void ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const;
+    // Whether the entry, named exactly so, holds exactly the data, encrypted
+    // with the password (libzip's form) or, without one, not encrypted. Its
+    // size and CRC are compared first; only an entry that agrees in both is
+    // read back and compared byte for byte.
+    bool Holds(qint64 index, const QString &name, const QByteArray &data, const QByteArray &password) const;
 
     // Deflates what is written, ahead of Close.
     std::unique_ptr<TDeflater> FDeflater;

@@ -268,7 +268,9 @@ void TProjectFile::BackupProject()
     const QString backup = BuildFileName(QStringLiteral(".~bk"));
     // Without its copy the file is not touched: the user must hear that
     // nothing was saved, and where the work can still go.
-    if (QFileInfo::exists(file) && !CopyReplacing(file, backup))
+    // The file is never written in place (a save writes a new file and
+    // renames it over the old one), so the copy can be a second name of it.
+    if (QFileInfo::exists(file) && !LinkReplacing(file, backup))
         throw K7Exception(Format(_("The project was not saved: the backup copy %s could not be written. Save the "
                                    "project under another name, in a folder you can write to."),
                                  {Native(backup)}));
@@ -291,7 +293,7 @@ void TProjectFile::DoBackup()
             QFile::remove(numbered(k));
         }
     }
-    if (!CopyReplacing(latest, numbered(1)))
+    if (!LinkReplacing(latest, numbered(1)))
         ShowMessageLine(BackupFailed(numbered(1)));
 }
 
