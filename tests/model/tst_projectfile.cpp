@@ -404,6 +404,16 @@ private slots:
         // litter beside them.
         QVERIFY(f.Save());
         QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.bk1"))), first);
+        // ... and its copy is not the file under a second name: a program
+        // writing the file in place leaves the copy as it was.
+        const QByteArray second = K7Test::ReadFile(f.File());
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.~bk"))), second);
+        {
+            QFile inPlace(f.File());
+            QVERIFY(inPlace.open(QIODevice::ReadWrite));
+            QVERIFY(inPlace.write("overwritten") > 0);
+        }
+        QCOMPARE(K7Test::ReadFile(f.Path(QStringLiteral("plant.~bk"))), second);
         QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.~bk.part"))));
         QVERIFY(!QFile::exists(f.Path(QStringLiteral("plant.bk1.part"))));
         // A read-only source is copied: the backup stays writable.

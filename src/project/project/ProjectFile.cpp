@@ -297,6 +297,16 @@ void TProjectFile::DoBackup()
         ShowMessageLine(BackupFailed(numbered(1)));
 }
 
+void TProjectFile::SeparateBackup()
+{
+    // A save that wrote nothing left the file where it stands, so its copy is
+    // still a second name of it: a program that writes the file in place (a
+    // plain cp over it) would change the copy with it.
+    const QString backup = BuildFileName(QStringLiteral(".~bk"));
+    if (!CopyReplacing(FProject.FileName, backup))
+        ShowMessageLine(BackupFailed(backup));
+}
+
 bool TProjectFile::SaveProject(bool force)
 {
     const QString file = FProject.FileName;
@@ -372,6 +382,8 @@ bool TProjectFile::SaveProject(bool force)
     FProject.Modified = false;
     if (written)
         DoBackup();
+    else if (exists)
+        SeparateBackup();
     QFile::remove(file + QStringLiteral(".tmp"));
     Marker(QStringLiteral("6"));
     RefreshRecent(FProject);

@@ -37,6 +37,7 @@ public:
     void DoAutoSave();
     // Copies F to the `.~bk` file, replacing it, when F exists.
     void BackupProject();
+    void SeparateBackup();
     // Rotates the numbered backups after a save that wrote something.
     void DoBackup();
     // Project folder + "/" + project base name + ending.
