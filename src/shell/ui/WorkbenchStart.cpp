@@ -14,6 +14,7 @@
 #include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
@@ -61,9 +62,10 @@ int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPrelo
     OnTerminationSignals([] { QCoreApplication::quit(); });
     // The welcome page is filled once, after the open of the command
     // line's project has put it at the head of the recent list: filled
-    // before, it was laid out twice in every such start.
-    if (arguments.size() > 1)
-        form->HoldWelcomePage(true);
+    // before, it was laid out twice in every such start. A folder's build
+    // leaves the list alone, and the page shows while it runs.
+    const bool projectNamed = arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile();
+    form->HoldWelcomePage(projectNamed);
     form->show();
     // The open starts at the loop's first turn, before the window's first
     // paint: the window then paints while the project is read aside.
