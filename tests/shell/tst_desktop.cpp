@@ -146,6 +146,7 @@ private slots:
     void cleanup();
     void welcomePageListsRecentProjectsAndRunsItsLinks();
     void aHiddenWelcomePageIsFilledWhenItShows();
+    void aHeldWelcomePageIsFilledOnceWhenReleased();
     void welcomeLinkOpensAProjectOfAnyName_data();
     void welcomeLinkOpensAProjectOfAnyName();
     void newProjectFillsTreeAndReplacesTheOldFileOnSave();
@@ -237,6 +238,33 @@ void TestDesktop::aHiddenWelcomePageIsFilledWhenItShows()
     w.Trigger("ActionEnglish");
     // On screen, the page follows at once.
     QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("Welcome to")), qPrintable(HomeText(*w.Form)));
+}
+
+// The start holds the welcome page while it opens the project of its
+// command line: the page is not filled with the recent list the open is
+// about to change, and is filled once when released, listing the project.
+void TestDesktop::aHeldWelcomePageIsFilledOnceWhenReleased()
+{
+    TWorkbench w;
+    TFrmHome *home = w.Form->WebPages().GetWebBrowser(false, false);
+    QTRY_VERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    int fills = 0;
+    const std::function<QString(const QUrl &)> make = home->Browser()->MakePage;
+    home->Browser()->MakePage = [&fills, make](const QUrl &address) {
+        ++fills;
+        return make(address);
+    };
+    w.Form->HoldWelcomePage(true);
+    w.Form->OpenArgument(w.File);
+    QVERIFY(w.Project());
+    QCoreApplication::processEvents();
+    QCOMPARE(fills, 0);
+    QVERIFY(HomeText(*w.Form).contains(QStringLiteral("No recent projects")));
+    w.Form->HoldWelcomePage(false);
+    QCOMPARE(fills, 1);
+    QVERIFY2(HomeText(*w.Form).contains(QStringLiteral("copy")), qPrintable(HomeText(*w.Form)));
+    QCoreApplication::processEvents();
+    QCOMPARE(fills, 1);
 }
 
 void TestDesktop::welcomeLinkOpensAProjectOfAnyName_data()

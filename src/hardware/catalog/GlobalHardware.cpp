@@ -24,27 +24,54 @@ constexpr int NO_TEMPERATURE_TYPE = 65535;
 constexpr int NO_TEMPERATURE_MIN = 64536; // the 16-bit pattern of -1000
 constexpr int NO_TEMPERATURE_MAX = 6000;
 
-// The current row of a query whose columns are looked up by name once:
-// asked by name, the query searches its columns again for every value.
-class TQueryRow {
+// A query's columns, each looked up by name once: asked by name, a query
+// or a record searches its columns again for every value.
+class TColumns {
 public:
-    explicit TQueryRow(const QSqlQuery &query) : FQuery(query), FColumns(query.record()) {}
+    explicit TColumns(const QSqlRecord &columns) : FColumns(columns) {}
 
-    QVariant value(QLatin1String column) const
+    int IndexOf(QLatin1String column) const
     {
         const auto [found, added] = FIndexes.try_emplace(column.data(), 0);
         if (added)
             found->second = FColumns.indexOf(column);
-        return FQuery.value(found->second);
+        return found->second;
     }
 
 private:
-    const QSqlQuery &FQuery;
     QSqlRecord FColumns;
     mutable std::unordered_map<const char *, int> FIndexes; // by the column's literal
 };
 
-// A row: the query's current one or a record kept from it.
+// The current row of a query.
+class TQueryRow {
+public:
+    explicit TQueryRow(const QSqlQuery &query) : FQuery(query), FColumns(query.record()) {}
+
+    QVariant value(QLatin1String column) const { return FQuery.value(FColumns.IndexOf(column)); }
+
+private:
+    const QSqlQuery &FQuery;
+    TColumns FColumns;
+};
+
+// A row's values kept from a query, in the order of its columns.
+class TKeptRow {
+public:
+    TKeptRow(const std::vector<QVariant> &values, const TColumns &columns) : FValues(values), FColumns(columns) {}
+
+    QVariant value(QLatin1String column) const
+    {
+        const int index = FColumns.IndexOf(column);
+        return index >= 0 && std::size_t(index) < FValues.size() ? FValues[std::size_t(index)] : QVariant();
+    }
+
+private:
+    const std::vector<QVariant> &FValues;
+    const TColumns &FColumns;
+};
+
+// A row: the query's current one or one kept from it.
 template <class TRow> int Int(const TRow &row, const char *column)
 {
     return row.value(QLatin1String(column)).toInt();
@@ -64,21 +91,33 @@ template <class TRow> QString Translated(const TRow &row, const char *column)
 }
 
 // The rows of a query, by their DEVICE_CODE.
-std::unordered_map<int, std::vector<QSqlRecord>> ByDevice(QSqlQuery query)
-{
-    std::unordered_map<int, std::vector<QSqlRecord>> rows;
-    const TQueryRow row(query);
-    while (query.next())
-        rows[Int(row, "DEVICE_CODE")].push_back(query.record());
-    return rows;
-}
+class TDeviceRows {
+public:
+    explicit TDeviceRows(QSqlQuery query) : FColumns(query.record())
+    {
+        const TQueryRow row(query);
+        const int count = query.record().count();
+        while (query.next()) {
+            std::vector<QVariant> &values = FRows[Int(row, "DEVICE_CODE")].emplace_back();
+            values.reserve(std::size_t(count));
+            for (int i = 0; i < count; ++i)
+                values.push_back(query.value(i));
+        }
+    }
 
-const std::vector<QSqlRecord> &RowsOf(const std::unordered_map<int, std::vector<QSqlRecord>> &rows, int device)
-{
-    static const std::vector<QSqlRecord> none;
-    const auto found = rows.find(device);
-    return found == rows.end() ? none : found->second;
-}
+    // Calls `each` with every row of the device, in the query's order.
+    template <class TEach> void ForEachOf(int device, const TEach &each) const
+    {
+        const auto found = FRows.find(device);
+        if (found != FRows.end())
+            for (const std::vector<QVariant> &values : found->second)
+                each(TKeptRow(values, FColumns));
+    }
+
+private:
+    TColumns FColumns;
+    std::unordered_map<int, std::vector<std::vector<QVariant>>> FRows;
+};
 
 } // namespace
 
@@ -218,11 +257,11 @@ void TGlobalHardware::BuildDevicesProfiles()
     // The devices' rows of the other tables, each table read once, in the
     // order a lookup of one device gives them: three queries for every
     // device were most of the time the catalog took to open.
-    const auto ios =
-        ByDevice(Run(QStringLiteral("select * from DEVICES_IO order by DEVICE_CODE, \"ORDER\", DIRECTION, rowid")));
-    const auto comms = ByDevice(Run(QStringLiteral("select * from DEVICES_COMM order by DEVICE_CODE, rowid")));
-    const auto families =
-        ByDevice(Run(QStringLiteral("select * from RELATION_DEVICES_FAMILIES order by DEVICE_CODE, FAMILY_CODE")));
+    const TDeviceRows ios(
+        Run(QStringLiteral("select * from DEVICES_IO order by DEVICE_CODE, \"ORDER\", DIRECTION, rowid")));
+    const TDeviceRows comms(Run(QStringLiteral("select * from DEVICES_COMM order by DEVICE_CODE, rowid")));
+    const TDeviceRows families(
+        Run(QStringLiteral("select * from RELATION_DEVICES_FAMILIES order by DEVICE_CODE, FAMILY_CODE")));
     QSqlQuery devices = Run(QStringLiteral("select * from DEVICES"));
     const TQueryRow q(devices);
     while (devices.next()) {
@@ -253,14 +292,16 @@ void TGlobalHardware::BuildDevicesProfiles()
         p->Current15V = Int(q, "CONS_15V");
         p->Current24V = Int(q, "CONS_24V");
 
-        for (const QSqlRecord &io : RowsOf(ios, p->Code))
+        ios.ForEachOf(p->Code, [p](const TKeptRow &io) {
             p->AddIO(Int(io, "DIRECTION"), Int(io, "IO_CLASS_CODE"), Text(io, "METADATA"), Text(io, "LABELS"),
                      Text(io, "DESCRIPTIONS"), Text(io, "DATA_TYPES"), Text(io, "PREFIX"), Int(io, "QUANTITY"));
-        for (const QSqlRecord &comm : RowsOf(comms, p->Code))
+        });
+        comms.ForEachOf(p->Code, [p](const TKeptRow &comm) {
             p->AddComm(Int(comm, "COMM_CLASS_CODE"), Translated(comm, "NAME"), Text(comm, "METADATA"));
+        });
         p->FamilyIds.clear();
-        for (const QSqlRecord &family : RowsOf(families, p->Code))
-            p->FamilyIds.push_back(Int(family, "FAMILY_CODE"));
+        families.ForEachOf(p->Code,
+                           [p](const TKeptRow &family) { p->FamilyIds.push_back(Int(family, "FAMILY_CODE")); });
     }
 }
 

@@ -37,10 +37,16 @@ QString TFrmHome::HomeFile()
 
 void TFrmHome::FormShow()
 {
-    if (isVisible())
+    if (isVisible() && !FHeld)
         Load();
     else
         FStale = true;
+}
+
+void TFrmHome::HoldLoads(bool held)
+{
+    FHeld = held;
+    LoadIfStale();
 }
 
 void TFrmHome::showEvent(QShowEvent *event)
@@ -58,7 +64,7 @@ void TFrmHome::showEvent(QShowEvent *event)
 
 void TFrmHome::LoadIfStale()
 {
-    if (FStale && isVisible())
+    if (FStale && isVisible() && !FHeld)
         Load();
 }
 

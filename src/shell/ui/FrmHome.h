@@ -18,6 +18,10 @@ public:
     // Loads the welcome page of the current web language again: at once
     // when the page is on screen, else once it shows (see showEvent).
     void FormShow();
+    // While held, loads wait, to be made once when released: the start
+    // holds the page while it opens the project of its command line, which
+    // puts that project at the head of the recent list.
+    void HoldLoads(bool held);
     // The page's file.
     static QString HomeFile();
 
@@ -35,6 +39,7 @@ private:
     void LoadIfStale();
 
     TWebBrowser *WebBrowser1 = nullptr;
-    // A load was asked while the page was off screen.
+    // A load was asked while the page was off screen or held.
     bool FStale = false;
+    bool FHeld = false;
 };

@@ -1070,6 +1070,12 @@ void TMainForm::RefreshWelcomePage()
         FWebPages->SetHomeLanguage();
 }
 
+void TMainForm::HoldWelcomePage(bool held)
+{
+    if (FWebPages)
+        FWebPages->HoldHome(held);
+}
+
 void TMainForm::InitInternationalization()
 {
     const QString code = EffectiveLanguageCode(Settings().ide.language);

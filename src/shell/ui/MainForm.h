@@ -114,6 +114,9 @@ public:
     void ComboBoxZoomChange();
     // The recent list changed: the welcome pages show it again.
     void RefreshWelcomePage();
+    // Holds the welcome pages' loads until released (see
+    // TFrmHome::HoldLoads).
+    void HoldWelcomePage(bool held);
 
     // The first command-line argument: a project file opens it, a folder
     // builds every project in it.

@@ -105,6 +105,13 @@ void TWebPages::SetHomeLanguage()
             home->FormShow();
 }
 
+void TWebPages::HoldHome(bool held)
+{
+    for (int i = 0; i < FPages.count(); ++i)
+        if (auto *home = qobject_cast<TFrmHome *>(FPages.widget(i)))
+            home->HoldLoads(held);
+}
+
 void TWebPages::ShowBlockHelp(const TAvailableBlock &prototype)
 {
     CloseHelpTab();

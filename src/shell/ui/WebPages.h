@@ -38,6 +38,9 @@ public:
     void Home();
     // Reloads every open welcome page in the current web language.
     void SetHomeLanguage();
+    // Holds or releases the loads of every open welcome page (see
+    // TFrmHome::HoldLoads).
+    void HoldHome(bool held);
     // Whether a window is the welcome or the help page (they survive the
     // closing of a project).
     static bool IsWebPage(const QWidget *form);

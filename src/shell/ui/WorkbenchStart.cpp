@@ -14,6 +14,7 @@
 #include "shell/ui/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
@@ -59,12 +60,19 @@ int RunWorkbench(const QStringList &arguments, int splashTempo, TFontConfigPrelo
     // Ended by a signal, the workbench closes as its window would
     // without asking: the simulator it started stops too.
     OnTerminationSignals([] { QCoreApplication::quit(); });
+    // The welcome page is filled once, after the open of the command
+    // line's project has put it at the head of the recent list: filled
+    // before, it was laid out twice in every such start. A folder's build
+    // leaves the list alone, and the page shows while it runs.
+    const bool projectNamed = arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile();
+    form->HoldWelcomePage(projectNamed);
     form->show();
     // The open starts at the loop's first turn, before the window's first
     // paint: the window then paints while the project is read aside.
     if (arguments.size() > 1)
         QTimer::singleShot(0, form.get(), [&form, argument = arguments.at(1)] {
             form->OpenArgument(argument);
+            form->HoldWelcomePage(false);
             TStartReadAhead::End();
         });
     const int result = QApplication::exec();
