@@ -1345,11 +1345,12 @@ void TestMainForm::simulateRunsTheFamilySimulator()
     // The simulator's output lines reach the Messages list as they come.
     QVERIFY(Contains(w.Form->Board().Lines(TMessageList::Messages),
                      QStringLiteral("Listening on port %1").arg(Settings().simulator.tcpPort)));
-    // So do the scripts' output and the traceback of a script that raised.
+    // So do the scripts' output and the traceback of a script that raised,
+    // which the script's thread writes after the simulator listens.
     const TMessageLines &lines = w.Form->Board().Lines(TMessageList::Messages);
-    QVERIFY(Contains(lines, QStringLiteral("pumping")));
-    QVERIFY(Contains(lines, QStringLiteral("Script Pump.py stopped:")));
-    QVERIFY(Contains(lines, QStringLiteral("ZeroDivisionError: division by zero")));
+    for (const QString &said : {QStringLiteral("pumping"), QStringLiteral("Script Pump.py stopped:"),
+                                QStringLiteral("ZeroDivisionError: division by zero")})
+        QTRY_VERIFY2_WITH_TIMEOUT(Contains(lines, said), qPrintable(said), 30000);
 
     // Stop: supervision ends with the shutdown command, after which the
     // simulator writes its memory file and ends by itself.

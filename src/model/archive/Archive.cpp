@@ -450,11 +450,16 @@ bool TArchive::ExtractFile(const QString &entryName, const QString &folder)
 
 void TArchive::AddFile(const QString &filePath)
 {
+    AddFile(filePath, filePath);
+}
+
+void TArchive::AddFile(const QString &filePath, const QString &entryName)
+{
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw K7Exception(
             Format(_("Cannot read the file %s: %s"), {QDir::toNativeSeparators(filePath), file.errorString()}));
-    Write(filePath, file.readAll());
+    Write(entryName, file.readAll());
 }
 
 bool TArchive::PasswordOpens(qint64 index, const QString &password) const

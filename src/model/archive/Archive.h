@@ -129,6 +129,8 @@ public:
     bool ExtractFile(const QString &entryName, const QString &folder);
     // Stores the file under its file name.
     void AddFile(const QString &filePath);
+    // Stores the file as that entry.
+    void AddFile(const QString &filePath, const QString &entryName);
 
     // The password check of a project being opened: asks for the password
     // until it opens "project.xml", then records it in the project's

@@ -146,7 +146,10 @@ QString TControllerCommands::MemoryPath(const TController &controller)
 {
     const TProject *project = CurrentProject();
     const QString folder = project ? project->Folder : QString();
-    return folder + QLatin1Char('/') + controller.Name() + QLatin1Char('.') + controller.FamilyName() +
+    // Named as the project file knows the controller: a rename reaches the
+    // file's entries only with the next save.
+    const QString name = controller.SerializedFileName.isEmpty() ? controller.Name() : controller.SerializedFileName;
+    return folder + QLatin1Char('/') + name + QLatin1Char('.') + controller.FamilyName() +
            QStringLiteral(".simulator.sram");
 }
 
@@ -401,6 +404,7 @@ void TControllerCommands::StartSimulation(TController &controller)
     QString scripts;
     if (!ExtractSimulatorScripts(toRun.Run(), scripts))
         scripts.clear();
+    FMemoryFile = MemoryPath(controller);
     ExtractSimulatorMemory(controller);
     const int port = Settings().simulator.tcpPort;
     if (auto *tcp = dynamic_cast<TCommTcp *>(controller.CommInterfaceSimulation()))
@@ -503,23 +507,26 @@ void TControllerCommands::ExtractSimulatorMemory(TController &controller)
 {
     if (!ProjectFileExists())
         return;
-    const QString entry = QFileInfo(MemoryPath(controller)).fileName();
+    const QFileInfo memory(FMemoryFile);
     TProjectFile file(*CurrentProject());
     TArchive &archive = file.CreateArchive();
-    if (archive.FileExists(entry))
-        archive.ExtractFile(entry, CurrentProject()->Folder);
+    if (archive.FileExists(memory.fileName()))
+        archive.ExtractFile(memory.fileName(), memory.absolutePath());
     file.CloseArchive();
 }
 
 void TControllerCommands::StoreSimulatorMemory(TController &controller)
 {
-    const QString memory = MemoryPath(controller);
-    // Without the file the next save carries the entry the archive has.
-    if (!ProjectFileExists() || !QFileInfo::exists(memory))
+    // The file the simulator was given, wherever the project and its
+    // controller's name went since; the entry is the controller's in the
+    // project's file as it is now. Without the file the next save carries
+    // the entry the archive has.
+    const QString memory = FMemoryFile;
+    if (memory.isEmpty() || !ProjectFileExists() || !QFileInfo::exists(memory))
         return;
     TProjectFile file(*CurrentProject());
     try {
-        file.CreateArchive().AddFile(memory);
+        file.CreateArchive().AddFile(memory, QFileInfo(MemoryPath(controller)).fileName());
         file.CloseArchive();
     } catch (...) {
         file.CloseArchive();

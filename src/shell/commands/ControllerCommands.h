@@ -73,7 +73,8 @@ public:
     static QString SimulatorPath(const TController &controller);
     // The image the build wrote for the controller.
     static QString ImagePath(const TController &controller);
-    // The simulator's memory file in the project folder.
+    // The simulator's memory file in the project folder, named as the
+    // project file's entry of the controller's memory.
     static QString MemoryPath(const TController &controller);
     // The command line after the program: -d M -p <port> -f <image> -P 8080
     // -c <memory> [-s <scripts>] [-w <web>], then --file <path>@<address> for
@@ -131,6 +132,8 @@ private:
     QProcess FProcess;
     QByteArray FPartialLine;
     QStringList FLeftOutScripts;
+    // The memory file the simulation started last was given.
+    QString FMemoryFile;
     int FBusy = 0;
     int FStopping = 0;       // the workbench itself ends the simulator
     bool FListening = false; // the simulator said it listens
