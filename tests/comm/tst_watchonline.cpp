@@ -48,6 +48,8 @@ private Q_SLOTS:
     void repeatCountRowsFollowTheController();
     void arrayShowsItsElements();
     void editWritesTheControllerMemory();
+    void aStringKeepsItsLetters_data();
+    void aStringKeepsItsLetters();
     void forceAndRelease();
     void forceRefusals();
     void setValueTwiceKeepsTheSecond();
@@ -171,6 +173,54 @@ void TestWatchOnline::editWritesTheControllerMemory()
     QCOMPARE(watch.SetValueText(FController, node, QString(257, QLatin1Char('1'))),
              QStringLiteral("Up to 256 characters allowed in edit mode"));
     QVERIFY(!watch.SetValueText(FController, node, QStringLiteral("abc")).isEmpty());
+}
+
+void TestWatchOnline::aStringKeepsItsLetters_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("accents") << QStringLiteral("Größe") << QByteArray::fromHex("080005004772f6df65") << QString();
+    QTest::newRow("euro") << QStringLiteral("5 €")
+                          << QByteArray::fromHex("080003003520"
+                                                 "80")
+                          << QString();
+    QTest::newRow("ohm") << QStringLiteral("5 Ω") << QByteArray() << QStringLiteral("Ω");
+    QTest::newRow("beyond 16 bits") << QStringLiteral("a\U0001F600") << QByteArray() << QStringLiteral("\U0001F600");
+}
+
+// A STRING written from the watch and read back by it holds the letters the
+// user typed, in the controller's Windows-1252: a character the controller
+// cannot hold is refused, naming it, and the controller keeps its value,
+// instead of a '?' written in its place.
+void TestWatchOnline::aStringKeepsItsLetters()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    TIECReference *text = FLocals.FindVariable(QStringLiteral("LABEL"));
+    if (!text)
+        text = Declare(FLocals, QStringLiteral("LABEL"), QStringLiteral("STRING[8]"));
+    text->SetIOAddress(0x0580);
+    const QByteArray before = QByteArray::fromHex("080002004f4b");
+    Poke(0x0580, before);
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, text, 1, QStringLiteral("LABEL"), *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QVERIFY2(ShowsUntil(node, QStringLiteral("OK")), qPrintable(node->ValueText));
+    const QString message = watch.SetValueText(FController, node, value);
+    if (refused.isEmpty()) {
+        QCOMPARE(message, QString());
+        QVERIFY(WaitFor([&] { return Peek(0x0580, int(bytes.size())) == bytes; }));
+        QVERIFY2(ShowsUntil(node, value), qPrintable(node->ValueText));
+    } else {
+        QVERIFY2(message.contains(refused) && message.contains(QLatin1String("LABEL")), qPrintable(message));
+        const quint64 passes = FSupervisory->PassesRead(FController);
+        QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
+        QCOMPARE(Peek(0x0580, int(before.size())), before);
+    }
+    watch.DeleteVariable(group, group->Count() - 1);
 }
 
 void TestWatchOnline::forceAndRelease()

@@ -84,8 +84,13 @@ QByteArray EncodeReal(const QString &value)
     return LittleEndian(float(number));
 }
 
+// The controller holds a STRING in Windows-1252: a character that code page
+// lacks is refused, not written as a '?' the user never typed.
 QByteArray EncodeString(const QString &value, const TIECReference &variable, bool writeRetained)
 {
+    if (const QString lacking = FirstOutsideCp1252(value); !lacking.isEmpty())
+        throw K7Exception(
+            Format(_("The character %s has no code in Windows-1252, the controller's character set"), {lacking}));
     const QByteArray characters = ToCp1252(value);
     const int declared = variable.Attribute() == atbConstant ? int(characters.size()) : variable.VarLength();
     QByteArray bytes = LittleEndian(quint16(declared));
