@@ -186,13 +186,18 @@ void TestWatchOnline::aStringKeepsItsLetters_data()
                                                  "80")
                           << QString();
     QTest::newRow("ohm") << QStringLiteral("5 Ω") << QByteArray() << QStringLiteral("Ω");
+    // Cut to the declared eight, the value would lose its tail unsaid.
+    QTest::newRow("longer than declared") << QStringLiteral("ABCDEFGHIJ") << QByteArray() << QStringLiteral("10");
+    QTest::newRow("as long as declared") << QStringLiteral("ABCDEFGH")
+                                         << QByteArray::fromHex("080008004142434445464748") << QString();
     QTest::newRow("beyond 16 bits") << QStringLiteral("a\U0001F600") << QByteArray() << QStringLiteral("\U0001F600");
 }
 
 // A STRING written from the watch and read back by it holds the letters the
 // user typed, in the controller's Windows-1252: a character the controller
-// cannot hold is refused, naming it, and the controller keeps its value,
-// instead of a '?' written in its place.
+// cannot hold, or more characters than the variable holds, is refused,
+// naming it, and the controller keeps its value, instead of a '?' written
+// in its place or a tail cut off.
 void TestWatchOnline::aStringKeepsItsLetters()
 {
     QFETCH(QString, value);
@@ -216,6 +221,13 @@ void TestWatchOnline::aStringKeepsItsLetters()
         QVERIFY2(ShowsUntil(node, value), qPrintable(node->ValueText));
     } else {
         QVERIFY2(message.contains(refused) && message.contains(QLatin1String("LABEL")), qPrintable(message));
+        // The editors' set-value dialog refuses it alike.
+        TVariableAddress variable;
+        variable.Controller = FController;
+        variable.Reference = text;
+        variable.Address = 0x0580;
+        variable.VarName = QStringLiteral("LABEL");
+        QCOMPARE(SetVariableValue(Session(), variable, value), message);
         const quint64 passes = FSupervisory->PassesRead(FController);
         QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
         QCOMPARE(Peek(0x0580, int(before.size())), before);

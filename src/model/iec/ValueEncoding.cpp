@@ -315,6 +315,18 @@ QByteArray EncodeVariableValue(const QString &value, const TIECReference &variab
     return bytes;
 }
 
+QByteArray EncodeValueToWrite(const QString &value, const TIECReference &variable)
+{
+    QByteArray bytes = EncodeVariableValue(value, variable, true);
+    // Every character took one byte: those Windows-1252 lacks were refused.
+    if (variable.VarType() == ivtSingle && variable.ElementaryDataType() == edtString &&
+        variable.Attribute() != atbConstant && value.size() > variable.VarLength())
+        throw K7Exception(variable.MessagePrefix() +
+                          Format(_("The text has %d characters; the variable holds at most %d."),
+                                 {int(value.size()), variable.VarLength()}));
+    return bytes;
+}
+
 QByteArray EncodeInitialValue(const TIECReference &variable)
 {
     QString value = variable.InitialValue();
