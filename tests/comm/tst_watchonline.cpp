@@ -50,6 +50,8 @@ private Q_SLOTS:
     void editWritesTheControllerMemory();
     void aStringKeepsItsLetters_data();
     void aStringKeepsItsLetters();
+    void aDateComesBackAsWritten_data();
+    void aDateComesBackAsWritten();
     void forceAndRelease();
     void forceRefusals();
     void setValueTwiceKeepsTheSecond();
@@ -232,6 +234,46 @@ void TestWatchOnline::aStringKeepsItsLetters()
         QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
         QCOMPARE(Peek(0x0580, int(before.size())), before);
     }
+    watch.DeleteVariable(group, group->Count() - 1);
+}
+
+void TestWatchOnline::aDateComesBackAsWritten_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("date before 1970") << "DATE"
+                                      << "1960/05/01" << QByteArray::fromHex("008ecfed");
+    QTest::newRow("a second before 1970") << "DATE_AND_TIME"
+                                          << "1969/12/31 23:59:59" << QByteArray::fromHex("ffffffff");
+    QTest::newRow("last date") << "DATE"
+                               << "2038/01/19" << QByteArray::fromHex("80d2ff7f");
+}
+
+// A date the watch writes is read back by it as the same date: the
+// controller counts seconds from 1970 in a signed number, so a date before
+// 1970 must not come back some 136 years later.
+void TestWatchOnline::aDateComesBackAsWritten()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+    const QString name = type + QStringLiteral("_V");
+    TIECReference *date = FLocals.FindVariable(name);
+    if (!date)
+        date = Declare(FLocals, name, type);
+    date->SetIOAddress(0x05A0);
+    Poke(0x05A0, QByteArray(4, 0));
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, date, 1, name, *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QVERIFY2(ShowsUntil(node, value.left(4) == QLatin1String("1969") ? QStringLiteral("1970/01/01 00:00:00")
+                                                                     : QStringLiteral("1970/01/01")),
+             qPrintable(node->ValueText));
+    QCOMPARE(watch.SetValueText(FController, node, value), QString());
+    QVERIFY(WaitFor([&] { return Peek(0x05A0, 4) == bytes; }));
+    QVERIFY2(ShowsUntil(node, value), qPrintable(node->ValueText));
     watch.DeleteVariable(group, group->Count() - 1);
 }
 
