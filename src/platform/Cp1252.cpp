@@ -86,6 +86,17 @@ bool IsCp1252(const QString &text)
     return true;
 }
 
+QString FirstOutsideCp1252(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (Encode(text[i].unicode()) >= 0)
+            continue;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1).toString();
+    }
+    return QString();
+}
+
 QString FromUtf8OrCp1252(const QByteArray &bytes, bool *windows1252)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);

@@ -18,3 +18,6 @@ QString FromCp1252(const QByteArray &bytes);
 QString FromUtf8OrCp1252(const QByteArray &bytes, bool *windows1252 = nullptr);
 // True when every character of the text has a Windows-1252 code.
 bool IsCp1252(const QString &text);
+// The first character of the text without a Windows-1252 code, a pair of
+// surrogates whole; empty when it has none.
+QString FirstOutsideCp1252(QStringView text);

@@ -48,6 +48,10 @@ private Q_SLOTS:
     void repeatCountRowsFollowTheController();
     void arrayShowsItsElements();
     void editWritesTheControllerMemory();
+    void aStringKeepsItsLetters_data();
+    void aStringKeepsItsLetters();
+    void aDateComesBackAsWritten_data();
+    void aDateComesBackAsWritten();
     void forceAndRelease();
     void forceRefusals();
     void setValueTwiceKeepsTheSecond();
@@ -171,6 +175,106 @@ void TestWatchOnline::editWritesTheControllerMemory()
     QCOMPARE(watch.SetValueText(FController, node, QString(257, QLatin1Char('1'))),
              QStringLiteral("Up to 256 characters allowed in edit mode"));
     QVERIFY(!watch.SetValueText(FController, node, QStringLiteral("abc")).isEmpty());
+}
+
+void TestWatchOnline::aStringKeepsItsLetters_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("accents") << QStringLiteral("Größe") << QByteArray::fromHex("080005004772f6df65") << QString();
+    QTest::newRow("euro") << QStringLiteral("5 €")
+                          << QByteArray::fromHex("080003003520"
+                                                 "80")
+                          << QString();
+    QTest::newRow("ohm") << QStringLiteral("5 Ω") << QByteArray() << QStringLiteral("Ω");
+    // Cut to the declared eight, the value would lose its tail unsaid.
+    QTest::newRow("longer than declared") << QStringLiteral("ABCDEFGHIJ") << QByteArray() << QStringLiteral("10");
+    QTest::newRow("as long as declared") << QStringLiteral("ABCDEFGH")
+                                         << QByteArray::fromHex("080008004142434445464748") << QString();
+    QTest::newRow("beyond 16 bits") << QStringLiteral("a\U0001F600") << QByteArray() << QStringLiteral("\U0001F600");
+}
+
+// A STRING written from the watch and read back by it holds the letters the
+// user typed, in the controller's Windows-1252: a character the controller
+// cannot hold, or more characters than the variable holds, is refused,
+// naming it, and the controller keeps its value, instead of a '?' written
+// in its place or a tail cut off.
+void TestWatchOnline::aStringKeepsItsLetters()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refused);
+    TIECReference *text = FLocals.FindVariable(QStringLiteral("LABEL"));
+    if (!text)
+        text = Declare(FLocals, QStringLiteral("LABEL"), QStringLiteral("STRING[8]"));
+    text->SetIOAddress(0x0580);
+    const QByteArray before = QByteArray::fromHex("080002004f4b");
+    Poke(0x0580, before);
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, text, 1, QStringLiteral("LABEL"), *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QVERIFY2(ShowsUntil(node, QStringLiteral("OK")), qPrintable(node->ValueText));
+    const QString message = watch.SetValueText(FController, node, value);
+    if (refused.isEmpty()) {
+        QCOMPARE(message, QString());
+        QVERIFY(WaitFor([&] { return Peek(0x0580, int(bytes.size())) == bytes; }));
+        QVERIFY2(ShowsUntil(node, value), qPrintable(node->ValueText));
+    } else {
+        QVERIFY2(message.contains(refused) && message.contains(QLatin1String("LABEL")), qPrintable(message));
+        // The editors' set-value dialog refuses it alike.
+        TVariableAddress variable;
+        variable.Controller = FController;
+        variable.Reference = text;
+        variable.Address = 0x0580;
+        variable.VarName = QStringLiteral("LABEL");
+        QCOMPARE(SetVariableValue(Session(), variable, value), message);
+        const quint64 passes = FSupervisory->PassesRead(FController);
+        QVERIFY(WaitFor([&] { return FSupervisory->PassesRead(FController) > passes + 1; }));
+        QCOMPARE(Peek(0x0580, int(before.size())), before);
+    }
+    watch.DeleteVariable(group, group->Count() - 1);
+}
+
+void TestWatchOnline::aDateComesBackAsWritten_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("date before 1970") << "DATE"
+                                      << "1960/05/01" << QByteArray::fromHex("008ecfed");
+    QTest::newRow("a second before 1970") << "DATE_AND_TIME"
+                                          << "1969/12/31 23:59:59" << QByteArray::fromHex("ffffffff");
+    QTest::newRow("last date") << "DATE"
+                               << "2038/01/19" << QByteArray::fromHex("80d2ff7f");
+}
+
+// A date the watch writes is read back by it as the same date: the
+// controller counts seconds from 1970 in a signed number, so a date before
+// 1970 must not come back some 136 years later.
+void TestWatchOnline::aDateComesBackAsWritten()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, bytes);
+    const QString name = type + QStringLiteral("_V");
+    TIECReference *date = FLocals.FindVariable(name);
+    if (!date)
+        date = Declare(FLocals, name, type);
+    date->SetIOAddress(0x05A0);
+    Poke(0x05A0, QByteArray(4, 0));
+    TWatchList &watch = FFixture->Project->WatchList();
+    watch.AddTagInformed(FController, date, 1, name, *FFixture->Project);
+    TWatchController *group = watch.FindControllerNode(FController);
+    TWatchVariable *node = group->Item(group->Count() - 1);
+    QVERIFY2(ShowsUntil(node, value.left(4) == QLatin1String("1969") ? QStringLiteral("1970/01/01 00:00:00")
+                                                                     : QStringLiteral("1970/01/01")),
+             qPrintable(node->ValueText));
+    QCOMPARE(watch.SetValueText(FController, node, value), QString());
+    QVERIFY(WaitFor([&] { return Peek(0x05A0, 4) == bytes; }));
+    QVERIFY2(ShowsUntil(node, value), qPrintable(node->ValueText));
+    watch.DeleteVariable(group, group->Count() - 1);
 }
 
 void TestWatchOnline::forceAndRelease()

@@ -156,7 +156,7 @@ QString SetVariableValue(TOnlineSession *session, const TVariableAddress &variab
     if (!variable.Controller || !variable.Reference || variable.Reference->Attribute() == atbConstant)
         return QString();
     try {
-        const QByteArray bytes = EncodeVariableValue(value, *variable.Reference, true);
+        const QByteArray bytes = EncodeValueToWrite(value, *variable.Reference);
         if (!session)
             return Offline(*variable.Controller, _("%s is offline: go online or simulate it to set its variables."));
         session->VariablesToWrite()->Add(variable.VarName, variable.Reference, variable.Address, variable.Location,

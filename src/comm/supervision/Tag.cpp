@@ -174,10 +174,12 @@ QString TTag::ValueText() const
         return DurationText(dword);
     case edtTimeOfDay:
         return TimeOfDayText(dword);
+    // Seconds from 1970 in a signed number, as dates are written: the dates
+    // before 1970 are the negative ones.
     case edtDate:
-        return QDateTime::fromSecsSinceEpoch(qint64(dword), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd"));
+        return QDateTime::fromSecsSinceEpoch(qint32(dword), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd"));
     case edtDateAndTime:
-        return QDateTime::fromSecsSinceEpoch(qint64(dword), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        return QDateTime::fromSecsSinceEpoch(qint32(dword), Qt::UTC).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     case edtString: {
         // At most 256 characters, and never past the tag's own bytes.
         const int length = qMin(qMin(int(LittleEndian16(p + 2)), 256), int(Size) - 4);

@@ -15,18 +15,13 @@ TScriptMemo::TScriptMemo(QWidget *parent) : QPlainTextEdit(parent)
 
 bool TScriptMemo::Keepable(const QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // A character beyond the 16-bit range comes as a pair: named whole.
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (!IsCp1252(text.mid(i, length))) {
-            Dialogs().ShowMessage(Format(_("The character %s cannot be kept in a script: the project file stores "
-                                           "scripts in Windows-1252. Nothing was inserted."),
-                                         {text.mid(i, length)}));
-            return false;
-        }
-        i += length - 1;
-    }
-    return true;
+    const QString lacking = FirstOutsideCp1252(text);
+    if (lacking.isEmpty())
+        return true;
+    Dialogs().ShowMessage(Format(_("The character %s cannot be kept in a script: the project file stores "
+                                   "scripts in Windows-1252. Nothing was inserted."),
+                                 {lacking}));
+    return false;
 }
 
 void TScriptMemo::keyPressEvent(QKeyEvent *event)

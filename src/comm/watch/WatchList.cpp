@@ -304,7 +304,7 @@ QString TWatchList::SetValueText(IControllerHost *controller, const TWatchVariab
         return _("Up to 256 characters allowed in edit mode");
     QByteArray value;
     try {
-        value = EncodeVariableValue(text, *node->Reference, true);
+        value = EncodeValueToWrite(text, *node->Reference);
     } catch (const K7Exception &error) {
         return error.Message();
     }

@@ -84,8 +84,13 @@ QByteArray EncodeReal(const QString &value)
     return LittleEndian(float(number));
 }
 
+// The controller holds a STRING in Windows-1252: a character that code page
+// lacks is refused, not written as a '?' the user never typed.
 QByteArray EncodeString(const QString &value, const TIECReference &variable, bool writeRetained)
 {
+    if (const QString lacking = FirstOutsideCp1252(value); !lacking.isEmpty())
+        throw K7Exception(
+            Format(_("The character %s has no code in Windows-1252, the controller's character set"), {lacking}));
     const QByteArray characters = ToCp1252(value);
     const int declared = variable.Attribute() == atbConstant ? int(characters.size()) : variable.VarLength();
     QByteArray bytes = LittleEndian(quint16(declared));
@@ -307,6 +312,18 @@ QByteArray EncodeVariableValue(const QString &value, const TIECReference &variab
     const int length = int(variable.ElementLength());
     for (int i = 0; i < count; ++i)
         bytes += element.left(length).leftJustified(length, '\0');
+    return bytes;
+}
+
+QByteArray EncodeValueToWrite(const QString &value, const TIECReference &variable)
+{
+    QByteArray bytes = EncodeVariableValue(value, variable, true);
+    // Every character took one byte: those Windows-1252 lacks were refused.
+    if (variable.VarType() == ivtSingle && variable.ElementaryDataType() == edtString &&
+        variable.Attribute() != atbConstant && value.size() > variable.VarLength())
+        throw K7Exception(variable.MessagePrefix() +
+                          Format(_("The text has %d characters; the variable holds at most %d."),
+                                 {int(value.size()), variable.VarLength()}));
     return bytes;
 }
 

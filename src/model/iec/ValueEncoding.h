@@ -20,6 +20,10 @@ class TIECReference;
 QByteArray EncodeElementaryValue(const QString &value, const TIECReference &variable, bool writeRetained);
 // The whole variable: the array header and elements included.
 QByteArray EncodeVariableValue(const QString &value, const TIECReference &variable, bool writeRetained);
+// A value the user typed to be written into a running controller: the whole
+// variable, refused rather than cut when a STRING has more characters than
+// the variable holds.
+QByteArray EncodeValueToWrite(const QString &value, const TIECReference &variable);
 // The variable's initial value, or the default of its type.
 QByteArray EncodeInitialValue(const TIECReference &variable);
 // Raises when the initial value does not suit the type.
