@@ -33,6 +33,7 @@ private Q_SLOTS:
     void tagsShowWhatTheControllerHolds();
     void writesLand();
     void forcing();
+    void theConnectionChangesWhileOnline();
     void goingOfflineEndsTheSimulator();
 
 private:
@@ -160,6 +161,30 @@ void TestSupervision::forcing()
     QVERIFY(WaitFor([&] { return LoggedCommands(QByteArray::fromHex("14bf550010")) > 0; }));
     QVERIFY(!forced->ForcedStatus);
     QVERIFY(WaitFor([this] { return FNotifier.ForceChanges >= 3; }));
+}
+
+// The user may switch the controller between serial and TCP/IP, or give it
+// another net id, in its properties while the supervision runs: each pass
+// takes the net id the configured interface has then (the simulator answers
+// any), and the replaced interface is never read after it is freed.
+void TestSupervision::theConnectionChangesWhileOnline()
+{
+    TTag *tag = FSupervisory->AddTag(&FController, FCounter, mdRAM);
+    for (int i = 0; i < 40; ++i) {
+        FController.SetCommInterface(i % 2 ? citSerial : citTcp);
+        FController.SetConfiguredNetId(7);
+        QCoreApplication::processEvents();
+    }
+    auto sentTo = [this](quint8 netId) {
+        const QList<QByteArray> requests = LoggedRequests(FDir.filePath(QStringLiteral("logcomm.txt")));
+        return std::count_if(requests.begin(), requests.end(),
+                             [netId](const QByteArray &frame) { return quint8(frame.at(1)) == netId; });
+    };
+    QVERIFY(WaitFor([&] { return sentTo(7) > 0; }));
+    Poke(0x300, QByteArray::fromHex("2a00"));
+    QVERIFY(WaitFor([tag] { return tag->ToString() == QLatin1String("42"); }));
+    FSupervisory->DeleteTag(&FController, tag);
+    FController.SetConfiguredNetId(1);
 }
 
 void TestSupervision::goingOfflineEndsTheSimulator()

@@ -206,7 +206,7 @@ bool TSupervisoryThread::CheckIdentity(TSupervisoryController &supervised)
 {
     TController *controller = supervised.Controller;
     supervised.Session.SetOnline(true);
-    FProtocol->NetId = controller->CommInterface()->Protocol().NetId;
+    FProtocol->NetId = controller->ConfiguredNetId();
     if (supervised.scStatus != scsGetInfo)
         return true;
     auto refuse = [&]() {

@@ -135,7 +135,7 @@ bool SaveProtocol(TController &controller, TPropertyEdit &edit)
         if (id < 1 || id > 31)
             edit.RefuseSilently();
         else
-            protocol.NetId = id;
+            controller.SetConfiguredNetId(id);
     } else if (edit.Is("blockSize")) {
         const int size = TextToIntDef(edit.Text(), -1);
         if (size < 8 || size > 192)

@@ -116,11 +116,25 @@ ICanRemoteIO *TController::RemoteIO() const
 
 void TController::SetCommInterface(int interfaceType)
 {
-    FCommInterface.reset();
+    std::unique_ptr<TCommInterface> made;
     if (interfaceType == citTcp)
-        FCommInterface = std::make_unique<TCommTcp>();
+        made = std::make_unique<TCommTcp>();
     else
-        FCommInterface = std::make_unique<TCommSerial>();
+        made = std::make_unique<TCommSerial>();
+    QMutexLocker lock(&FCommInterfaceLock);
+    FCommInterface.swap(made);
+}
+
+int TController::ConfiguredNetId() const
+{
+    QMutexLocker lock(&FCommInterfaceLock);
+    return FCommInterface->Protocol().NetId;
+}
+
+void TController::SetConfiguredNetId(int id)
+{
+    QMutexLocker lock(&FCommInterfaceLock);
+    FCommInterface->Protocol().NetId = id;
 }
 
 void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style,

@@ -6,6 +6,7 @@
 #include "project/controller/OnlineStatus.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -120,6 +121,11 @@ public:
     // Frees the configured interface and creates one of that kind
     // (TCommInterfaceType) with its defaults.
     void SetCommInterface(int interfaceType);
+    // The net id of the configured interface. The supervision thread reads
+    // it on every pass while the user may replace the interface or change
+    // its net id in the properties: both go through here under one lock.
+    int ConfiguredNetId() const;
+    void SetConfiguredNetId(int id);
 
     // Online state: the online session attaches itself while it lives;
     // without one the controller is neither online nor simulating.
@@ -273,6 +279,7 @@ private:
     std::unique_ptr<TControllerRemoteIO> FRemoteIO;
 
     std::unique_ptr<TCommInterface> FCommInterface;
+    mutable QMutex FCommInterfaceLock;
     std::unique_ptr<TCommInterface> FCommInterfaceSimulation;
     std::unique_ptr<THMI> FHMI;
     std::unique_ptr<TGraphs> FGraphs;
