@@ -819,6 +819,20 @@ private slots:
         QCOMPARE(words.GetItem(0)->Description, QString());
     }
 
+    // Excel writes empty rows of one format as one row whose "Span" counts
+    // the rows after it: a refusal through the wizard names its row as
+    // Excel numbers it.
+    void excelSpannedRowsAreCounted()
+    {
+        TController &controller = Bare();
+        AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString log =
+            ImportThroughWizard(controller, Fixture(QStringLiteral("exchange/excel/phonetic.xls")), {"WORD"});
+        QVERIFY2(log.contains(QStringLiteral("Row 3 doesn't have IEC address and will be not imported.\n"
+                                             "Row 6 doesn't have IEC address and will be not imported.")),
+                 qPrintable(log));
+    }
+
     // Every row passes the checks of the grid's cell: a row they refuse is
     // named in the log with the reason and its variable stays as it was,
     // while the row after it is imported.

@@ -221,6 +221,10 @@ void TImportGlobal::ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows)
         const int index = SpreadsheetAttribute(parser, "Index").toInt(&indexed);
         number = std::min(indexed && index > number ? index : number + 1, MaxRows);
         row.Number = number;
+        // Excel writes empty rows of one format as one row whose "Span"
+        // counts the rows after it: the next row comes after those.
+        const int span = SpreadsheetAttribute(parser, "Span").toInt();
+        number = std::min(number + std::clamp(span, 0, MaxRows), MaxRows);
         const int cells = parser.Depth();
         while (parser.NextChild(cells))
             if (parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Cell")))
