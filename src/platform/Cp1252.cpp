@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -99,6 +100,15 @@ QString FirstOutsideCp1252(QStringView text)
 
 QString FromUtf8OrCp1252(const QByteArray &bytes, bool *windows1252)
 {
+    // A byte-order mark says the encoding by itself: Notepad saves
+    // "Unicode" as UTF-16 behind one, which no byte of Windows-1252 reads.
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) {
+        if (windows1252)
+            *windows1252 = false;
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     const bool other = utf8.hasError();

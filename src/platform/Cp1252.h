@@ -14,7 +14,8 @@ char *WriteCp1252(QStringView text, char *out);
 QString FromCp1252(const QByteArray &bytes);
 // The text of a file that Windows programs write in UTF-8 or in the system
 // code page: UTF-8 when the bytes are UTF-8 (a byte-order mark left out),
-// else Windows-1252; `windows1252` tells which it was.
+// else Windows-1252; `windows1252` tells which it was. Behind a byte-order
+// mark of UTF-16 or UTF-32 (Notepad's "Unicode"), the text in that one.
 QString FromUtf8OrCp1252(const QByteArray &bytes, bool *windows1252 = nullptr);
 // True when every character of the text has a Windows-1252 code.
 bool IsCp1252(const QString &text);

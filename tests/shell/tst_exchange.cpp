@@ -295,6 +295,27 @@ class TestExchange : public QObject {
         return run;
     }
 
+    // The wizard's road over a file: its name in the first step, the named
+    // worksheets ticked in the second, the third's log once the import ran.
+    QString ImportThroughWizard(TController &controller, const QString &file, const QStringList &sheets)
+    {
+        TFrmImportGlobal wizard(controller);
+        wizard.show();
+        qobject_cast<TFrmImportStep1 *>(wizard.actualForm())->Edit1->setText(file);
+        wizard.NextButton()->click();
+        auto *list = qobject_cast<TFrmImportStep2 *>(wizard.actualForm());
+        if (!list)
+            return QString();
+        for (int i = 0; i < list->ListView1->topLevelItemCount(); ++i)
+            if (sheets.contains(list->ListView1->topLevelItem(i)->text(0)))
+                list->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        wizard.NextButton()->click();
+        auto *log = qobject_cast<TFrmImportStep3 *>(wizard.actualForm());
+        if (!log || !QTest::qWaitFor([&] { return wizard.NextButton()->isEnabled(); }, 20000))
+            return QString();
+        return log->Memo1->toPlainText();
+    }
+
     // Compares the workbook with its golden file (K7_UPDATE_GOLDEN=1
     // writes it) and checks it with the real XML tools.
     void CompareGolden(const QByteArray &bytes, const QString &name)
@@ -798,6 +819,20 @@ private slots:
         QCOMPARE(words.GetItem(0)->Description, QString());
     }
 
+    // Excel writes empty rows of one format as one row whose "Span" counts
+    // the rows after it: a refusal through the wizard names its row as
+    // Excel numbers it.
+    void excelSpannedRowsAreCounted()
+    {
+        TController &controller = Bare();
+        AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        const QString log =
+            ImportThroughWizard(controller, Fixture(QStringLiteral("exchange/excel/phonetic.xls")), {"WORD"});
+        QVERIFY2(log.contains(QStringLiteral("Row 3 doesn't have IEC address and will be not imported.\n"
+                                             "Row 6 doesn't have IEC address and will be not imported.")),
+                 qPrintable(log));
+    }
+
     // Every row passes the checks of the grid's cell: a row they refuse is
     // named in the log with the reason and its variable stays as it was,
     // while the row after it is imported.
@@ -919,9 +954,9 @@ private slots:
         QCOMPARE(words.GetItem(0)->Description, description);
     }
 
-    // A cell's text is taken from its "Data" element only when that is the
-    // cell's first node (blanks aside); "ss:Index" moves the column, and
-    // elements other than cells leave it.
+    // A cell's text is that of its first "Data" child, whatever stands
+    // before it; "ss:Index" moves the column, and elements other than cells
+    // leave it.
     void cellsAsWritten_data()
     {
         QTest::addColumn<QString>("cells");
@@ -930,9 +965,17 @@ private slots:
                                << "Note";
         QTest::newRow("blanks before") << "<Cell>\n  <Data>Note</Data>\n</Cell>"
                                        << "Note";
-        QTest::newRow("comment before") << "<Cell><!-- x --><Data>Note</Data></Cell>" << QString();
-        QTest::newRow("text before") << "<Cell>t<Data>Note</Data></Cell>" << QString();
-        QTest::newRow("other element first") << "<Cell><Font/><Data>Note</Data></Cell>" << QString();
+        QTest::newRow("comment before") << "<Cell><!-- x --><Data>Note</Data></Cell>"
+                                        << "Note";
+        QTest::newRow("reading before")
+            << "<Cell><x:PhoneticText xmlns:x=\"urn:schemas-microsoft-com:office:excel\">Reading</x:PhoneticText>"
+               "<Data>Note</Data></Cell>"
+            << "Note";
+        QTest::newRow("other element first") << "<Cell><Font/><Data>Note</Data></Cell>"
+                                             << "Note";
+        QTest::newRow("no data") << "<Cell><Comment><Data>Note</Data></Comment><NamedCell/></Cell>" << QString();
+        QTest::newRow("first data") << "<Cell><Data>Note</Data><Data>Other</Data></Cell>"
+                                    << "Note";
         QTest::newRow("text below and references")
             << "<Cell><Data><B>No</B>te &amp; <![CDATA[<more>]]><!-- c --></Data><X/></Cell>"
             << "Note & <more>";
@@ -1019,6 +1062,22 @@ private slots:
         QCOMPARE(run.Data.errors, QStringList());
         QCOMPARE(words.Count(), 1);
         QCOMPARE(words.GetItem(0)->Description, description);
+    }
+
+    // A workbook as Excel saves it once a user edited it through the
+    // wizard's road: a text typed through an input method keeps its
+    // reading in a PhoneticText of the cell ahead of the cell's Data.
+    void excelWorkbookThroughTheWizard()
+    {
+        TController &controller = Bare();
+        TIECGlobalVariables &words = AddFixed(controller, "%MW", {"WORD"}, 2, 4, 4, 0x100, 0);
+        Name(words, 0, QStringLiteral("Pump"), QStringLiteral("Feed pump"));
+        const QString log =
+            ImportThroughWizard(controller, Fixture(QStringLiteral("exchange/excel/phonetic.xls")), {"WORD"});
+        QVERIFY2(log.contains(QStringLiteral("Updating variable %MW1")), qPrintable(log));
+        QCOMPARE(words.Count(), 1);
+        QCOMPARE(words.GetItem(0)->InitialValue(), QStringLiteral("5"));
+        QCOMPARE(words.GetItem(0)->Description, QStringLiteral("\u7D66\u6C34\u30DD\u30F3\u30D7"));
     }
 
     // The worksheets are the root's "Worksheet" children, named by their

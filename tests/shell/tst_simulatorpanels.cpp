@@ -78,6 +78,8 @@ private Q_SLOTS:
     void aCharacterTheFileCannotKeepIsRefused();
     void addExistingScript_data();
     void addExistingScript();
+    void addExistingScriptSavedByNotepad_data();
+    void addExistingScriptSavedByNotepad();
     void missingTemplate();
     void highlighter_data();
     void highlighter();
@@ -88,6 +90,9 @@ private Q_SLOTS:
 private:
     void Simulate();
     void ReadsWhole(const TSimPoint &analog) const;
+    // A file of the bytes added through the folder's "Add Existing
+    // Script": the texts the dialogs showed on the way.
+    QStringList AddExistingScriptFile(const QString &path, const QByteArray &bytes);
     TFrmIOSim &IOSim() const { return FWorkbench->Form->IOSim(); }
     bool IOSimShown() const
     {
@@ -319,17 +324,8 @@ void TestSimulatorPanels::addExistingScript()
     QFETCH(QString, message);
     QFETCH(QByteArray, text);
     QTemporaryDir dir;
-    const QString path = dir.filePath(fileName);
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     const int before = Scripts().Count();
-    const qsizetype shown = FWorkbench->Dialogs.Shown.size();
-    FWorkbench->Dialogs.AnswerFile(path);
-    Popup("Add Existing Script");
-    const QStringList texts = FWorkbench->Dialogs.Texts().mid(shown);
+    const QStringList texts = AddExistingScriptFile(dir.filePath(fileName), text);
     if (script.isEmpty()) {
         QCOMPARE(Scripts().Count(), before);
         QVERIFY2(texts.contains(message), qPrintable(texts.join(QLatin1Char('|'))));
@@ -341,6 +337,59 @@ void TestSimulatorPanels::addExistingScript()
     QCOMPARE(ActivePage()->windowTitle(), script);
     QCOMPARE(ActivePage()->Memo()->toPlainText(), QString::fromUtf8(text));
     QCOMPARE(FromCp1252(Unzipped(FWorkbench->File, QStringLiteral("Controller1.pump.py"))), QString::fromUtf8(text));
+}
+
+// Scripts as Notepad on Windows saves them: lines ending in CR LF, and a
+// byte-order mark ahead of the text in UTF-8 ("UTF-8 with BOM") and in
+// UTF-16 ("Unicode", "Unicode big endian").
+void TestSimulatorPanels::addExistingScriptSavedByNotepad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8 with BOM") << "notepad8"
+                                    << QByteArray::fromHex("efbbbf"
+                                                           "2320636166c3a920e282ac0d0a"
+                                                           "78203d20310d0a");
+    QTest::newRow("Unicode") << "notepad16"
+                             << QByteArray::fromHex("fffe"
+                                                    "23002000630061006600e9002000ac200d000a00"
+                                                    "780020003d00200031000d000a00");
+    QTest::newRow("Unicode big endian") << "notepad16be"
+                                        << QByteArray::fromHex("feff"
+                                                               "00230020006300610066"
+                                                               "00e9002020ac000d000a"
+                                                               "00780020003d00200031000d000a");
+}
+
+void TestSimulatorPanels::addExistingScriptSavedByNotepad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString text = QStringLiteral("# caf\u00E9 \u20AC\r\nx = 1\r\n");
+    QTemporaryDir dir;
+    const int before = Scripts().Count();
+    // The file chooser is all that was shown.
+    QStringList texts = AddExistingScriptFile(dir.filePath(name + QStringLiteral(".py")), bytes);
+    texts.removeAll(QString());
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(Scripts().Count(), before + 1);
+    // The page, and the project file from it, keep the lines' ends as LF.
+    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(ActivePage()->Memo()->toPlainText(), lines);
+    QCOMPARE(FromCp1252(Unzipped(FWorkbench->File, QStringLiteral("Controller1.") + name + QStringLiteral(".py"))),
+             lines);
+}
+
+QStringList TestSimulatorPanels::AddExistingScriptFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {QStringLiteral("cannot write ") + path};
+    file.close();
+    const qsizetype shown = FWorkbench->Dialogs.Shown.size();
+    FWorkbench->Dialogs.AnswerFile(path);
+    Popup("Add Existing Script");
+    return FWorkbench->Dialogs.Texts().mid(shown);
 }
 
 void TestSimulatorPanels::missingTemplate()

@@ -69,36 +69,18 @@ QXmlStreamReader::TokenType TXmlStreamParser::Next()
     switch (token) {
     case QXmlStreamReader::EndElement:
         --FDepth;
-        FNodeBefore = true;
         break;
     case QXmlStreamReader::StartElement:
-        FFirstNode = !FNodeBefore;
-        FNodeBefore = false;
         // The plain reader stops before nesting beyond the limit.
         if (++FDepth > MaxDocumentDepth) {
             FReader->raiseError(NestingTooDeepMessage());
             return QXmlStreamReader::Invalid;
         }
         break;
-    case QXmlStreamReader::Characters:
-        // Blanks alone make no node, as the texts leave them out.
-        FNodeBefore = FNodeBefore || IsCData() || !IsBlankToken();
-        break;
-    case QXmlStreamReader::Comment:
-    case QXmlStreamReader::ProcessingInstruction:
-        FNodeBefore = true;
-        break;
     default:
         break;
     }
     return token;
-}
-
-bool TXmlStreamParser::IsBlankToken() const
-{
-    if (!FPlain)
-        return FReader->text().trimmed().isEmpty();
-    return !FPlain->HasMoreThanBlanks();
 }
 
 QString TXmlStreamParser::TokenText() const
@@ -162,7 +144,6 @@ void TXmlStreamParser::AppendText(QString &text)
     // end are read at once.
     if (FPlain && FPlain->ReadLeafText(text)) {
         --FDepth;
-        FNodeBefore = true;
         return;
     }
     const int depth = FDepth;

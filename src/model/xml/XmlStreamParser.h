@@ -63,10 +63,6 @@ public:
     // written (by namespace and local name when Namespaced). Our documents hold their values as element text: these are
     // for documents that others write.
     QXmlStreamAttributes Attributes() const { return FReader ? FReader->attributes() : QXmlStreamAttributes(); }
-    // Whether the element last entered is its parent's first node as the
-    // DOM has it: no comment, processing instruction, character data or
-    // text of more than blanks before it.
-    bool IsFirstNode() const { return FFirstNode; }
     // Texts from now on keep their blanks as KeepingBlanks keeps them, or
     // not: the panel's payloads on the clipboard are read so.
     void SetBlanksKept(bool kept) { FBlanksKept = kept; }
@@ -116,9 +112,8 @@ private:
     void AppendKeptText(QString &text);
     void AppendStartTag(QString &text) const;
     // Of the text just read: character data (never in a plain document),
-    // nothing but blanks, the text itself.
+    // the text itself.
     bool IsCData() const { return FReader && FReader->isCDATA(); }
-    bool IsBlankToken() const;
     QString TokenText() const;
 
     std::optional<TPlainXmlReader> FPlain;
@@ -126,7 +121,4 @@ private:
     bool FLocalNames;
     bool FBlanksKept;
     int FDepth = 0;
-    // The innermost open element has had a node so far (IsFirstNode).
-    bool FNodeBefore = false;
-    bool FFirstNode = true;
 };

@@ -221,6 +221,10 @@ void TImportGlobal::ReadRows(TXmlStreamParser &parser, std::vector<TRow> &rows)
         const int index = SpreadsheetAttribute(parser, "Index").toInt(&indexed);
         number = std::min(indexed && index > number ? index : number + 1, MaxRows);
         row.Number = number;
+        // Excel writes empty rows of one format as one row whose "Span"
+        // counts the rows after it: the next row comes after those.
+        const int span = SpreadsheetAttribute(parser, "Span").toInt();
+        number = std::min(number + std::clamp(span, 0, MaxRows), MaxRows);
         const int cells = parser.Depth();
         while (parser.NextChild(cells))
             if (parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Cell")))
@@ -232,12 +236,13 @@ void TImportGlobal::ReadCell(TXmlStreamParser &parser, TCell &cell)
 {
     cell.Index = SpreadsheetAttribute(parser, "Index").toInt(&cell.HasIndex);
     cell.MergeAcross = std::clamp(SpreadsheetAttribute(parser, "MergeAcross").toInt(), 0, MaxColumns);
-    // The text of the first child element when it is the cell's "Data"
-    // and its first node; every run of a rich text, as its blanks are
-    // content.
-    if (!parser.NextChild(parser.Depth()))
-        return;
-    cell.HasData = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Data")) && parser.IsFirstNode();
+    // The text of the cell's "Data", wherever it stands among the cell's
+    // children: Excel writes the reading of a text typed through an input
+    // method (PhoneticText) ahead of it. Every run of a rich text counts,
+    // as its blanks are content.
+    const int depth = parser.Depth();
+    while (!cell.HasData && parser.NextChild(depth))
+        cell.HasData = parser.IsNamed(SpreadsheetNamespace, QLatin1StringView("Data"));
     if (!cell.HasData)
         return;
     const bool boolean = SpreadsheetAttribute(parser, "Type") == QLatin1String("Boolean");
