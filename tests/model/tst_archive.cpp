@@ -11,6 +11,7 @@
 
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -209,6 +210,8 @@ private Q_SLOTS:
 
     void saveOverCarriesUnchangedEntries_data();
     void saveOverCarriesUnchangedEntries();
+    void saveOverOtherToolsArchives_data();
+    void saveOverOtherToolsArchives();
     void sameDocumentLeavesTheEntry_data();
     void sameDocumentLeavesTheEntry();
     void openFailureNamesTheReason();
@@ -1283,6 +1286,16 @@ void TestArchive::exclusiveWhileOpen()
     second.SetFileName(file);
     QVERIFY_THROWS_EXCEPTION(K7Exception, second.OpenArchive());
     QVERIFY(!second.Active());
+    // The lock reads as QLockFile's own, which keeps out as well.
+    QLockFile other(file + QStringLiteral(".lock"));
+    QVERIFY(!other.tryLock(0));
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    QVERIFY(other.getLockInfo(&pid, &host, &program));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    QCOMPARE(program, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     first.CloseArchive();
     second.OpenArchive();
     QVERIFY(second.FileExists(QStringLiteral("project.xml")));
@@ -1369,6 +1382,81 @@ void TestArchive::saveOverCarriesUnchangedEntries()
     QByteArray data;
     QVERIFY(archive.TryLoad(QStringLiteral("PLC1.app.xml"), {other}, data));
     QCOMPARE(NameIn(data), QStringLiteral("PLC1.app.xml"));
+}
+
+// A save over an archive another tool wrote keeps the entries it does not
+// write as that tool stored them (sizes in a descriptor after the data, the
+// archive's comment), renames and adds beside them, and the standard tools
+// read every entry back; an archive in a form that is not copied here
+// (ZIP64 end records) is written by the archive library instead, as well.
+void TestArchive::saveOverOtherToolsArchives_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("comment");
+    QTest::newRow("zip to a pipe") << "zip" << QByteArray();
+    QTest::newRow("zipfile with a comment") << "zipfile" << QByteArray("kept comment");
+    QTest::newRow("zipfile, ZIP64 end records") << "zip64" << QByteArray("kept comment");
+}
+
+void TestArchive::saveOverOtherToolsArchives()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, comment);
+    const QStringList names{"PLC1.app.xml", "PLC1.hmi.xml", "PLC1.old.xml", "PLC1.gone.xml"};
+    for (const QString &name : names)
+        QVERIFY(K7Test::WriteFile(Path(name), IndentedText(Document(name))));
+    const QString file = Path(QStringLiteral("tool.qrj"));
+    if (tool == QLatin1String("zip")) {
+        // Written to a pipe, zip cannot go back to a header: each entry's CRC
+        // and sizes follow its data.
+        const QByteArray archive =
+            Run(QStringLiteral("zip"), QStringList{"-q", "-P", kDefault, "-"} + names, FDir->path());
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(K7Test::WriteFile(file, archive));
+    } else {
+        const QString script = QStringLiteral("import sys, zipfile\n"
+                                              "if sys.argv[2] == 'zip64': zipfile.ZIP_FILECOUNT_LIMIT = 0\n"
+                                              "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                                              "for name in sys.argv[4:]: z.write(name)\n"
+                                              "z.comment = sys.argv[3].encode()\n"
+                                              "z.close()\n");
+        QVERIFY(!Run(QStringLiteral("python3"),
+                     QStringList{"-c", script, file, tool, QString::fromLatin1(comment)} + names, FDir->path())
+                     .isNull());
+    }
+    const QByteArray before = K7Test::ReadFile(file);
+    const QString renamed = QStringLiteral("PLC1.nov\u00e9.xml");
+    {
+        TArchive archive;
+        OpenOn(archive, file);
+        archive.SaveXml(IndentedText(Document(QStringLiteral("changed"))), QStringLiteral("PLC1.app.xml"));
+        archive.RenameFile(QStringLiteral("PLC1.old.xml"), renamed);
+        archive.DeleteFile(QStringLiteral("PLC1.gone.xml"));
+        archive.SaveXml(IndentedText(Document(QStringLiteral("added"))), QStringLiteral("PLC1.added.xml"));
+        archive.SaveXml(IndentedText(Document(QStringLiteral("brief"))), QStringLiteral("PLC1.brief.xml"));
+        archive.DeleteFile(QStringLiteral("PLC1.brief.xml"));
+        archive.CloseArchive();
+    }
+    QCOMPARE(StoredEntry(K7Test::ReadFile(file), "PLC1.hmi.xml"), StoredEntry(before, "PLC1.hmi.xml"));
+
+    // Every entry checked against its CRC by both tools.
+    const QString script = QStringLiteral("import sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                                          "z.setpassword(sys.argv[2].encode('cp1252'))\n"
+                                          "print(ascii(sorted(i.filename for i in z.infolist())))\n"
+                                          "print(z.testzip(), z.comment.decode())\n");
+    QCOMPARE(Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, kDefault}),
+             QByteArray("['PLC1.added.xml', 'PLC1.app.xml', 'PLC1.hmi.xml', 'PLC1.nov\\xe9.xml']\nNone ") + comment +
+                 "\n");
+    QVERIFY(!Run(QStringLiteral("unzip"), {QStringLiteral("-tq"), QStringLiteral("-P"), kDefault, file}).isNull());
+
+    TArchive archive;
+    OpenOn(archive, file);
+    QCOMPARE(Entries(archive), (QStringList{"PLC1.added.xml", "PLC1.app.xml", "PLC1.hmi.xml", renamed}));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.app.xml"))), QStringLiteral("changed"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.hmi.xml"))), QStringLiteral("PLC1.hmi.xml"));
+    QCOMPARE(NameIn(archive.LoadXml(renamed)), QStringLiteral("PLC1.old.xml"));
+    QCOMPARE(NameIn(archive.LoadXml(QStringLiteral("PLC1.added.xml"))), QStringLiteral("added"));
 }
 
 // A document saved again as the entry holds it, under the same password

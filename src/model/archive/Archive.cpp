@@ -1,6 +1,5 @@
 #include "model/archive/Archive.h"
 
-#include "model/archive/AbandonedLock.h"
 #include "model/archive/CorruptedProject.h"
 #include "model/archive/DamagedEntries.h"
 #include "model/archive/EntryProgress.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
 namespace {
@@ -58,26 +56,6 @@ QString FlatName(const QString &name)
     return name.mid(slash + 1);
 }
 
-// Exclusive while open. A lock lasts as long as its process: a lock file
-// left by a process that died is taken over, however old, and so is one
-// whose holder was never written into it. Where no lock can be created (a
-// read-only folder), nobody can write the file either: no lock is needed.
-std::unique_ptr<QLockFile> LockFile(const QString &fileName)
-{
-    const QString lockName = fileName + QStringLiteral(".lock");
-    auto lock = std::make_unique<QLockFile>(lockName);
-    lock->setStaleLockTime(0);
-    bool locked = lock->tryLock(0);
-    if (!locked && lock->error() == QLockFile::LockFailedError && RemoveAbandonedLock(lockName))
-        locked = lock->tryLock(0);
-    if (locked)
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError)
-        throw TArchiveInUse(
-            Format(_("The file %s is in use by another program."), {QDir::toNativeSeparators(fileName)}));
-    return nullptr;
-}
-
 bool AskPassword(QString &typed)
 {
     typed.clear();
@@ -102,13 +80,12 @@ TArchive::~TArchive() = default;
 
 void TArchive::RemoveLitter(const QString &fileName)
 {
-    // Taking the lock creates and syncs a lock file: not for nothing at
-    // every open. A lock file alone (its writer killed before it wrote) is
-    // litter too: taking it over removes it.
+    // Taking the lock creates a lock file: not for nothing at every open. A lock file alone (its writer killed before
+    // it wrote) is litter too: taking it over removes it.
     if (!MayHaveStaleTemporaries(fileName) && !QFileInfo::exists(fileName + QStringLiteral(".lock")))
         return;
     try {
-        if (std::unique_ptr<QLockFile> lock = LockFile(fileName))
+        if (std::unique_ptr<TArchiveLock> lock = TArchiveLock::Take(fileName))
             RemoveStaleTemporaries(fileName);
     } catch (const TArchiveInUse &) {
         // Its writer is at work: nothing of it is litter.
@@ -119,7 +96,7 @@ void TArchive::Open(bool create)
 {
     if (Active())
         CloseArchive();
-    std::unique_ptr<QLockFile> lock = LockFile(FFileName);
+    std::unique_ptr<TArchiveLock> lock = TArchiveLock::Take(FFileName);
     // Nobody else writes the file now: what a killed write left is litter.
     if (lock)
         RemoveStaleTemporaries(FFileName);
@@ -163,7 +140,7 @@ void TArchive::CloseArchive()
     FPreloaded.clear();
     FFound = -1;
     struct TUnlock {
-        std::unique_ptr<QLockFile> &Lock;
+        std::unique_ptr<TArchiveLock> &Lock;
         ~TUnlock() { Lock.reset(); }
     } unlock{FLock};
     FZip.Close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/archive/ArchiveLock.h"
 #include "model/archive/ArchiveSecurity.h"
 #include "model/archive/FoldedName.h"
 #include "model/archive/ZipFile.h"
@@ -13,8 +14,6 @@
 #include <QStringList>
 #include <memory>
 
-class QLockFile;
-
 // A project archive (.qrj) and the library exchange files: one ZIP file
 // whose entries are stored flat (file name only), replaced when written
 // again, deflated at the fastest level and encrypted with the traditional
@@ -27,13 +26,6 @@ class QLockFile;
 // others in a fixed order (the project's password, the default password,
 // the user), and gives up with an error for that entry rather than asking
 // forever.
-// The archive is held open by another program (or another workbench): not
-// a damaged file, and the user must be told so.
-class TArchiveInUse : public K7Exception {
-public:
-    using K7Exception::K7Exception;
-};
-
 class TArchive {
 public:
     // A closed archive with the default password. Passwords are asked of and
@@ -153,7 +145,7 @@ private:
     TArchiveSecurity FOwnSecurity;
     TArchiveSecurity *FSecurity;
     TZipFile FZip;
-    std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<TArchiveLock> FLock;
     QString FFileName;
     QString FPassword = DefaultArchivePassword();
     QByteArray FStream;

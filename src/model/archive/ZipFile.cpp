@@ -2,6 +2,8 @@
 
 #include "model/archive/Deflater.h"
 #include "model/archive/TemporaryFiles.h"
+#include "model/archive/ZipBuilder.h"
+#include "model/archive/ZipRecords.h"
 #include "model/xml/ReadAhead.h"
 #include "platform/Format.h"
 #include "platform/HeapReserve.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -157,62 +160,48 @@ QString EncryptionName(int method)
     throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
 }
 
-void WriteEmptyArchive(const QString &path)
+// Writes the archive's bytes to its file in one pass, through a temporary
+// file that is synced and then renamed over it.
+void CommitArchive(const QByteArray &bytes, const QString &path)
 {
-    // An end-of-central-directory record alone: a valid ZIP without entries.
-    QByteArray record(22, '\0');
-    std::memcpy(record.data(), "PK\x05\x06", 4);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         FailFile(path, file.errorString());
 }
 
-// Writes the archive that the archive library wrote into memory to the
-// file in one pass, through a temporary file renamed over it at the end.
-// A library that wrote nothing left an archive without entries.
-void WriteArchive(zip_source_t *written, const QString &path)
+[[noreturn]] void FailSource(zip_source_t *source, const QString &path)
+{
+    FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(source))));
+}
+
+// The archive the archive library wrote into memory. A library that wrote
+// nothing left an archive without entries: an end record alone.
+QByteArray WrittenByLibrary(zip_source_t *written, const QString &path)
 {
     zip_stat_t stat;
     ZipApi().zip_stat_init(&stat);
     if (ZipApi().zip_source_stat(written, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written))));
+        FailSource(written, path);
+    QByteArray bytes;
     if (stat.size == 0) {
-        WriteEmptyArchive(path);
-        return;
+        TZipBuilder(0).Finish({}, bytes);
+        return bytes;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        FailFile(path, file.errorString());
-    if (ZipApi().zip_source_open(written) != 0)
-        FailFile(path, QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written))));
-    // A block small enough to come from the heap that earlier ones left:
-    // a fresh one of a megabyte costs a page fault for every page.
-    QByteArray chunk(64 << 10, Qt::Uninitialized);
+    if (stat.size > zip_uint64_t(std::numeric_limits<qsizetype>::max()) || ZipApi().zip_source_open(written) != 0)
+        FailSource(written, path);
+    bytes.resize(qsizetype(stat.size));
+    zip_uint64_t total = 0;
     zip_int64_t got = 0;
-    while ((got = ZipApi().zip_source_read(written, chunk.data(), zip_uint64_t(chunk.size()))) > 0)
-        if (file.write(chunk.constData(), got) != got)
-            break;
+    while (total < stat.size && (got = ZipApi().zip_source_read(written, bytes.data() + total, stat.size - total)) > 0)
+        total += zip_uint64_t(got);
     ZipApi().zip_source_close(written);
-    if (got != 0) {
-        file.cancelWriting();
-        FailFile(path, got < 0 ? QString::fromUtf8(ZipApi().zip_error_strerror(ZipApi().zip_source_error(written)))
-                               : file.errorString());
-    }
-    if (!file.commit())
-        FailFile(path, file.errorString());
+    if (total != stat.size)
+        FailSource(written, path);
+    return bytes;
 }
 
-// The general-purpose bits the archive library lets a source set, and the
-// ones it sets for deflating: "fast" at levels 1 and 2, "maximum" at 8 and 9.
+// The general-purpose bits the archive library lets a source set.
 constexpr zip_uint16_t kSettableFlags = 0x0836;
-constexpr zip_uint16_t kVersionDeflate = 20;
-
-zip_uint16_t DeflateFlags(int level)
-{
-    if (level < 3)
-        return 2 << 1;
-    return level > 7 ? 1 << 1 : 0;
-}
 
 // An entry's data handed to the archive library already deflated: it
 // stores the stream as it stands (encrypting it when the entry has a
@@ -220,8 +209,8 @@ zip_uint16_t DeflateFlags(int level)
 // library first needs it, as the archive is written.
 class TDeflatedSource {
 public:
-    TDeflatedSource(TDeflater &deflater, std::shared_future<TDeflated> deflated, int level)
-        : FDeflater(deflater), FDeflated(std::move(deflated)), FLevel(level), FTime(std::time(nullptr))
+    TDeflatedSource(TDeflater &deflater, std::shared_future<TDeflated> deflated, int level, std::time_t time)
+        : FDeflater(deflater), FDeflated(std::move(deflated)), FLevel(level), FTime(time)
     {
         ZipApi().zip_error_init(&FError);
     }
@@ -292,7 +281,7 @@ zip_int64_t TDeflatedSource::Answer(void *data, zip_uint64_t length, zip_source_
         }
         auto *attributes = static_cast<zip_file_attributes_t *>(data);
         attributes->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-        attributes->version_needed = kVersionDeflate;
+        attributes->version_needed = ZipRecords::kVersionDeflate;
         attributes->general_purpose_bit_mask = kSettableFlags;
         attributes->general_purpose_bit_flags = DeflateFlags(FLevel);
         return sizeof(zip_file_attributes_t);
@@ -346,23 +335,12 @@ void TZipFile::OpenOn(const QByteArray &bytes, const QString &path, int flags, b
 {
     zip_error_t error;
     ZipApi().zip_error_init(&error);
-    // A writable source gets a copy of its own to free: the archive library
-    // frees the bytes it was given once it wrote the archive anew.
-    void *data = nullptr;
-    if (writable && !bytes.isEmpty()) {
-        data = std::malloc(size_t(bytes.size()));
-        if (!data) {
-            ZipApi().zip_error_set(&error, ZIP_ER_MEMORY, 0);
-            FailOpen(path, error);
-        }
-        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
-    }
-    zip_source_t *source = ZipApi().zip_source_buffer_create(data ? data : bytes.constData(),
-                                                             zip_uint64_t(bytes.size()), data ? 1 : 0, &error);
-    if (!source) {
-        std::free(data);
+    // The library reads the bytes where they are (kept in FBytes until the
+    // source is freed) and never frees them: an archive it writes goes into
+    // buffers of its own.
+    zip_source_t *source = ZipApi().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
         FailOpen(path, error);
-    }
     zip *handle = ZipApi().zip_open_from_source(source, flags, &error);
     if (!handle) {
         ZipApi().zip_source_free(source);
@@ -423,33 +401,85 @@ void TZipFile::Close()
         Discard();
         return;
     }
-    // Only a changed archive is written (through a temporary file); the
-    // written entries' data are read while it is written.
-    const bool changed = FChanged;
-    if (changed)
-        MarkWriting(FPath);
-    if (ZipApi().zip_close(FZip) != 0) {
-        const QString detail = QString::fromUtf8(ZipApi().zip_strerror(FZip));
+    // Only a changed archive is written (through a temporary file).
+    if (!FChanged) {
         Discard();
-        UnmarkWriting(FPath);
-        Fail(QString(), detail);
+        return;
     }
-    FZip = nullptr;
-    FChanged = false;
-    FWritten.clear();
-    FImage.reset();
-    ForgetNames();
+    MarkWriting(FPath);
     try {
-        if (changed)
-            WriteArchive(FTarget, FPath);
+        QByteArray bytes;
+        if (!BuildArchive(bytes))
+            bytes = ArchiveByLibrary();
+        CommitArchive(bytes, FPath);
     } catch (...) {
         Discard();
         UnmarkWriting(FPath);
         throw;
     }
     Discard();
-    if (changed)
-        UnmarkWriting(FPath);
+    UnmarkWriting(FPath);
+}
+
+QByteArray TZipFile::ArchiveByLibrary()
+{
+    if (ZipApi().zip_close(FZip) != 0)
+        FailZip(QString());
+    FZip = nullptr;
+    return WrittenByLibrary(FTarget, FPath);
+}
+
+bool TZipFile::BuildArchive(QByteArray &bytes)
+{
+    const zip_int64_t originals = ZipApi().zip_get_num_entries(FZip, ZIP_FL_UNCHANGED);
+    if (originals > 0 && !FImage)
+        LoadImage();
+    if (originals < 0 || (originals > 0 && FImage->Count() != originals))
+        return false;
+    qsizetype expected = FBytes.size();
+    for (const auto &[index, written] : FWritten)
+        expected += FDeflater->Get(written.Deflated).Stream.size() + 128;
+    TZipBuilder builder(expected);
+    for (qint64 i = 0, n = Count(); i < n; ++i) {
+        const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name) {
+            // A deleted entry of the file, or one added since and deleted
+            // again, which the library then no longer knows.
+            const int code = ZipApi().zip_error_code_zip(ZipApi().zip_get_error(FZip));
+            const bool deleted = code == ZIP_ER_DELETED || (code == ZIP_ER_INVAL && i >= originals);
+            ZipApi().zip_error_clear(FZip);
+            if (deleted)
+                continue;
+            return false;
+        }
+        if (!BuildEntry(builder, i, name, originals))
+            return false;
+    }
+    return builder.Finish(FImage ? FImage->Comment() : QByteArrayView(), bytes);
+}
+
+bool TZipFile::BuildEntry(TZipBuilder &builder, qint64 index, const char *name, qint64 originals)
+{
+    if (const auto written = FWritten.find(index); written != FWritten.end()) {
+        const TDeflated &deflated = FDeflater->Get(written->second.Deflated);
+        return !deflated.Failed && builder.Add(QByteArray(name), deflated, written->second.Time, written->second.Level);
+    }
+    if (index >= originals)
+        return false;
+    // The entry as the file holds it, which must be the one the archive
+    // library knows at that index, under the same name, CRC and sizes.
+    zip_stat_t stat;
+    ZipApi().zip_stat_init(&stat);
+    const zip_uint64_t wanted = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    TZipImage::TStored stored;
+    if (ZipApi().zip_stat_index(FZip, zip_uint64_t(index), ZIP_FL_UNCHANGED | ZIP_FL_ENC_RAW, &stat) != 0 ||
+        (stat.valid & wanted) != wanted || !FImage->Stored(index, {stat.crc, stat.size, stat.comp_size}, stored) ||
+        stored.Name != QByteArrayView(stat.name)) {
+        ZipApi().zip_error_clear(FZip);
+        return false;
+    }
+    const bool renamed = std::strcmp(name, stat.name) != 0;
+    return builder.Copy(stored, renamed ? QByteArray(name) : QByteArray());
 }
 
 void TZipFile::Discard()
@@ -478,8 +508,8 @@ void TZipFile::IndexName(qint64 index, const QString &name)
 {
     if (!FNamesBuilt || name.isEmpty())
         return;
-    QList<qint64> &indexes = FNames[Key(name)];
-    indexes.insert(std::lower_bound(indexes.begin(), indexes.end(), index) - indexes.begin(), index);
+    TIndexes &indexes = FNames[Key(name)];
+    indexes.insert(std::lower_bound(indexes.cbegin(), indexes.cend(), index), index);
 }
 
 void TZipFile::UnindexName(qint64 index, const QString &name)
@@ -525,7 +555,9 @@ QString TZipFile::Name(qint64 index) const
 
 QString TZipFile::NameKey(qint64 index) const
 {
-    const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    // The stored bytes: an ASCII name reads the same in every encoding, and
+    // the library need not guess one for it.
+    const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(index), ZIP_FL_ENC_RAW);
     if (!name) {
         ZipApi().zip_error_clear(FZip);
         return QString();
@@ -539,7 +571,7 @@ QString TZipFile::NameKey(qint64 index) const
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c >= 0x80)
-            return Key(QString::fromUtf8(name, size));
+            return Key(Name(index));
         out[i] = QChar(char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
     }
     return key;
@@ -764,7 +796,8 @@ bool TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         FDeflater = std::make_unique<TDeflater>();
     const std::shared_future<TDeflated> stream = FDeflater->Deflate(held, level, StreamKey(key));
     held.clear();
-    auto *deflated = new TDeflatedSource(*FDeflater, stream, level);
+    const std::time_t now = std::time(nullptr);
+    auto *deflated = new TDeflatedSource(*FDeflater, stream, level, now);
     zip_source_t *source = ZipApi().zip_source_function(FZip, &TDeflatedSource::Call, deflated);
     if (!source) {
         delete deflated;
@@ -785,7 +818,7 @@ bool TZipFile::Write(const QString &name, const QByteArray &data, const QByteArr
         }
         IndexName(index, Name(index));
     }
-    FWritten[index] = {stream, key};
+    FWritten[index] = {stream, key, now, level};
     if (ZipApi().zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
         FailZip(name);
     FChanged = true;

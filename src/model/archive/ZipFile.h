@@ -10,8 +10,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+#include <ctime>
 #include <map>
 #include <memory>
+
+class TZipBuilder;
 
 struct zip;
 struct zip_error;
@@ -31,7 +35,12 @@ public:
 // with every libzip failure turned into a K7Exception. Changes are kept
 // until Close, which writes a temporary file beside the archive and renames
 // it over the archive, so a failed or interrupted write leaves the previous
-// file exactly as it was.
+// file exactly as it was. Close builds the new file itself, as the zip tool
+// does: the entries kept are copied from the old file's bytes as they are
+// stored, the written ones follow, then a new central directory. The
+// archive library reads every archive, and writes those the build leaves
+// to it (ZIP64, or any entry the old file does not hold as its directory
+// says).
 class TZipFile {
 public:
     TZipFile();
@@ -120,6 +129,13 @@ private:
     // writable one is written into memory at Close (FTarget).
     void OpenOn(const QByteArray &bytes, const QString &path, int flags, bool writable);
     void LoadImage() const;
+    // The archive with its changes, built from the file's bytes; false when
+    // it is one the archive library must write.
+    bool BuildArchive(QByteArray &bytes);
+    bool BuildEntry(TZipBuilder &builder, qint64 index, const char *name, qint64 originals);
+    // The archive with its changes, written by the archive library, which
+    // closes its handle.
+    QByteArray ArchiveByLibrary();
     [[noreturn]] void FailOpen(const QString &path, zip_error_t &error);
     // The index of entry names, letter case ignored; built at the first
     // look-up and kept current by every change of a name.
@@ -140,6 +156,8 @@ private:
     struct TWritten {
         std::shared_future<TDeflated> Deflated;
         QByteArray Password;
+        std::time_t Time = 0; // when it was written, the entry's date
+        int Level = 0;
     };
     void ReadWritten(qint64 index, const TWritten &written, QByteArray &data) const;
     // Whether the entry, named exactly so, holds exactly the data, encrypted
@@ -155,16 +173,21 @@ private:
     // memory, then to its file in one pass: the archive library goes back
     // to each entry's header once the entry is written and seeks to every
     // entry it copies, and through a file every such step is a call into
-    // the system that flushes or re-reads its buffer.
+    // the system that flushes or re-reads its buffer. This is the source
+    // the library reads the bytes from and writes the archive into.
     zip_source_t *FTarget = nullptr;
     QString FPath;
     std::map<qint64, TWritten> FWritten;
-    // Entry indexes by folded name, in ascending order.
-    mutable QHash<QString, QList<qint64>> FNames;
+    // Entry indexes by folded name, in ascending order: nearly always one,
+    // held in place rather than in a list of its own for each of the
+    // thousands of entries a large project holds.
+    using TIndexes = QVarLengthArray<qint64, 1>;
+    mutable QHash<QString, TIndexes> FNames;
     mutable bool FNamesBuilt = false;
     bool FChanged = false;  // created, or an entry written, renamed or deleted
     QByteArray FBytes;      // the content of the archive as opened
     bool FInMemory = false; // opened from bytes: read-only
-    // The archive's bytes as opened, once entries are read ahead.
+    // The archive's bytes as opened with their directory, once entries are
+    // read ahead or the archive is built anew.
     mutable std::shared_ptr<const TZipImage> FImage;
 };

@@ -1,37 +1,16 @@
 #include "model/archive/ZipImage.h"
 
 #include "model/archive/PkwareKeys.h"
+#include "model/archive/ZipRecords.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <zlib.h>
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kDirectorySignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr qsizetype kEndSize = 22;
-constexpr qsizetype kDirectoryHeaderSize = 46;
-constexpr qsizetype kLocalHeaderSize = 30;
-constexpr qsizetype kMostCommentSize = 0xFFFF;
-constexpr uint16_t kEncrypted = 0x0001;
-constexpr uint16_t kDataDescriptor = 0x0008;
-constexpr uint16_t kStrongEncryption = 0x0040;
-constexpr uint16_t kStored = 0;
-constexpr uint16_t kDeflated = 8;
+using namespace ZipRecords;
+
 constexpr uint64_t kEncryptionHeaderSize = TPkwareKeys::HeaderSize;
-
-uint16_t Le16(const char *p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-
-uint32_t Le32(const char *p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
 
 // One inflating stream a thread, set up once and reset between entries:
 // setting one up allocates its state and window, which on a worker thread
@@ -107,8 +86,11 @@ bool Copy(const char *in, uint64_t inSize, TPkwareKeys *keys, uint64_t size, QBy
 
 TZipImage::TZipImage(QByteArray bytes) : FBytes(std::move(bytes))
 {
-    if (!ReadDirectory())
+    FRead = ReadDirectory();
+    if (!FRead) {
         FEntries.clear();
+        FComment = FCommentSize = 0;
+    }
 }
 
 bool TZipImage::ReadDirectory()
@@ -129,6 +111,10 @@ bool TZipImage::ReadDirectory()
     const uint64_t directory = Le32(bytes + end + 16);
     if (Le16(bytes + end + 4) != 0 || directory + directorySize > uint64_t(end))
         return false;
+    FComment = end + kEndSize;
+    FCommentSize = Le16(bytes + end + 20);
+    if (FComment + FCommentSize > size)
+        return false;
     FEntries.reserve(count);
     uint64_t at = directory;
     for (uint16_t i = 0; i < count; ++i) {
@@ -144,8 +130,13 @@ bool TZipImage::ReadDirectory()
         entry.CompressedSize = Le32(header + 20);
         entry.Size = Le32(header + 24);
         entry.Offset = Le32(header + 42);
+        entry.Directory = at;
+        entry.DirectorySize =
+            uint32_t(kDirectoryHeaderSize + Le16(header + 28) + Le16(header + 30) + Le16(header + 32));
+        if (at + entry.DirectorySize > directory + directorySize)
+            return false;
         FEntries.push_back(entry);
-        at += kDirectoryHeaderSize + Le16(header + 28) + Le16(header + 30) + Le16(header + 32);
+        at += entry.DirectorySize;
     }
     return true;
 }
@@ -160,6 +151,44 @@ uint64_t TZipImage::DataStart(const TEntry &entry) const
         return 0;
     const uint64_t start = entry.Offset + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
     return start + entry.CompressedSize <= size ? start : 0;
+}
+
+int TZipImage::DescriptorSize(const TEntry &entry, uint64_t dataEnd) const
+{
+    if (!(entry.Flags & kDataDescriptor))
+        return 0;
+    // The CRC and both sizes, after a signature or without one.
+    const auto holds = [&](uint64_t at) {
+        const char *p = FBytes.constData() + at;
+        return at + 12 <= uint64_t(FBytes.size()) && Le32(p) == entry.Crc && Le32(p + 4) == entry.CompressedSize &&
+               Le32(p + 8) == entry.Size;
+    };
+    if (dataEnd + 4 <= uint64_t(FBytes.size()) && Le32(FBytes.constData() + dataEnd) == kDescriptorSignature &&
+        holds(dataEnd + 4))
+        return 16;
+    return holds(dataEnd) ? 12 : -1;
+}
+
+bool TZipImage::Stored(qint64 index, const TExpected &expected, TStored &stored) const
+{
+    if (index < 0 || uint64_t(index) >= FEntries.size())
+        return false;
+    const TEntry &entry = FEntries[size_t(index)];
+    if (entry.Crc != expected.Crc || entry.Size != expected.Size || entry.CompressedSize != expected.CompressedSize ||
+        entry.Size == kInZip64 || entry.CompressedSize == kInZip64 || entry.Offset == kInZip64)
+        return false;
+    const uint64_t start = DataStart(entry);
+    if (start == 0)
+        return false;
+    const uint64_t end = start + entry.CompressedSize;
+    const int descriptor = DescriptorSize(entry, end);
+    if (descriptor < 0)
+        return false;
+    const QByteArrayView bytes(FBytes);
+    stored.Local = bytes.sliced(qsizetype(entry.Offset), qsizetype(end - entry.Offset) + descriptor);
+    stored.Central = bytes.sliced(qsizetype(entry.Directory), entry.DirectorySize);
+    stored.Name = stored.Central.sliced(kDirectoryHeaderSize, Le16(stored.Central.data() + 28));
+    return true;
 }
 
 bool TZipImage::Read(qint64 index, const TExpected &expected, const QByteArray &password, QByteArray &data) const
