@@ -1,6 +1,7 @@
 #include "platform/ZipLibrary.h"
 
 #include "platform/Format.h"
+#include "platform/LibraryApart.h"
 #include "platform/Translate.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ const char *GZipSonameForTests = nullptr;
 
 TZipLibrary::TZipLibrary(const char *soname)
 {
-    FHandle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    FHandle = OpenLibraryApart(soname);
     if (!FHandle)
         FailZipLoad(soname, dlerror());
 #define K7_ZIP_RESOLVE(name)                                                                                           \
