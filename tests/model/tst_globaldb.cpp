@@ -488,8 +488,8 @@ private slots:
         QTest::newRow("too many") << 4 << 100 << 104 << 0 << "Max. quantity of variables for %MD is 25";
         QTest::newRow("no variable length") << 0 << 100 << 104 << 0 << "Invalid quantity of variables for %MD";
         QTest::newRow("area too big") << 4 << 100 << 100 << 150 << "Max. area size is 150";
-        QTest::newRow("no area limit") << 4 << 100 << 100 << 0 << "";
-        QTest::newRow("no group limit") << 4 << -1 << 4000 << 0 << "";
+        QTest::newRow("no area limit") << 4 << 100 << 100 << 0 << QString();
+        QTest::newRow("no group limit") << 4 << -1 << 4000 << 0 << QString();
     }
 
     void validateChange()
@@ -531,6 +531,58 @@ private slots:
         QCOMPARE(first->RetentiveLength, 8);
         QCOMPARE(second->RetentiveLength, 0);
         QVERIFY(TMemoryArea(QStringLiteral("Empty"), mgUser).MakeChange());
+    }
+
+    void changeKeepsTheDeclaredVariables_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("touched");
+        QTest::addColumn<int>("cut"); // bytes less than the group's variables take
+        QTest::addColumn<QString>("message");
+        const QString beyond = QStringLiteral("Variable %1 lies beyond the new quantity of variables for %2");
+        // Speed (%MW5) is the last declared word: the group may end with it.
+        QTest::newRow("ends at the last name") << "%MW" << QString() << 0 << QString();
+        QTest::newRow("cuts the last name") << "%MW" << QString() << 2 << beyond.arg("Speed (%MW5)", "%MW");
+        // %MW9 lies past eight words.
+        QTest::newRow("a word looked up only") << "%MW" << QString() << -6 << QString();
+        QTest::newRow("a description alone")
+            << "%MW" << QStringLiteral("description") << -6 << beyond.arg("%MW9", "%MW");
+        QTest::newRow("a type of its own") << "%MW" << QStringLiteral("type") << -6 << beyond.arg("%MW9", "%MW");
+        // A group that does not shrink is left as the file gave it.
+        QTest::newRow("unchanged, beyond already") << "%MW" << QStringLiteral("description") << 4 << QString();
+        QTest::newRow("data block whole") << "%MA" << QString() << 0 << QString();
+        QTest::newRow("data block cut") << "%MA" << QString() << 1 << beyond.arg("Path (%MA5)", "%MA");
+    }
+
+    // A group may not become shorter than the variables the user declared
+    // in it: they would drop out of the grid while the programs that name
+    // them still reach their places, now in the next group.
+    void changeKeepsTheDeclaredVariables()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, touched);
+        QFETCH(int, cut);
+        QFETCH(QString, message);
+        TGlobalDataBlock &block = *FBlock;
+        Populate(block);
+        TMemoryArea &area = block.UserArea;
+        for (int g = 0; g < area.Count(); ++g)
+            area.GetItem(g)->ChangingLength = area.GetItem(g)->Length;
+        TIECGlobalVariables &group = Group(area, prefix.toLatin1().constData());
+        auto *word = static_cast<TIECGlobalVariable *>(block.FindVariable(QStringLiteral("%MW9")));
+        if (touched == QLatin1String("description"))
+            word->Description = QStringLiteral("spare");
+        else if (touched == QLatin1String("type"))
+            word->SetDataType(Group(area, "%MW").DataTypes.back());
+        const int used = group.IsFree ? int(group.DataBlockSize()) : 5 * group.VarLength;
+        if (QByteArray(QTest::currentDataTag()).startsWith("unchanged"))
+            group.Length = used - cut;
+        group.ChangingLength = used - cut;
+        const int length = group.Length;
+        QCOMPARE(area.ValidateChange(), message.isEmpty());
+        QCOMPARE(area.Msg, message);
+        QCOMPARE(area.MakeChange(), message.isEmpty());
+        QCOMPARE(group.Length, message.isEmpty() ? used - cut : length);
     }
 
     void groupIds()

@@ -7,6 +7,8 @@
 #include "ladder/ui/FrmLadder.h"
 #include "model/app/App.h"
 #include "model/globals/GlobalDataBlock.h"
+#include "model/globals/IECGlobalVariable.h"
+#include "model/globals/IECGlobalVariables.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
@@ -19,7 +21,9 @@
 #include "support/Workbench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -81,6 +85,24 @@ TLadderCoil *CoilOf(TPOULadder &pou, const QString &variable, TRung *&rung)
                 return coil;
             }
     return nullptr;
+}
+
+// Types a quantity into the dialog's cell of that node as the user does:
+// selecting the quantity opens its editor, Enter ends the edit.
+void TypeQuantity(TFrmMemConfig &dialog, const TMemConfigNode &node, const QString &text)
+{
+    QTreeView *tree = dialog.Tree();
+    const auto *shown = static_cast<const QIdentityProxyModel *>(tree->model());
+    const QModelIndex at = shown->mapFromSource(dialog.Model().IndexOf(&node, 1));
+    tree->setFocus();
+    tree->setCurrentIndex(at.siblingAtColumn(0));
+    QTRY_VERIFY(tree->indexWidget(at));
+    QTRY_COMPARE(QApplication::focusWidget(), tree->indexWidget(at));
+    Type(Qt::Key_A, Qt::ControlModifier);
+    TypeText(text);
+    Type(Qt::Key_Return);
+    QTRY_VERIFY(!tree->indexWidget(at));
+    QCOMPARE(node.Value, text);
 }
 
 } // namespace
@@ -206,6 +228,93 @@ private slots:
         f.W.Form->OpenArgument(f.W.File);
         TController *reopened = f.W.Project()->Controllers()[0];
         QCOMPARE(reopened->GlobalDB()->UserArea.FindGlobalVariables(QStringLiteral("%MT"))->Length, 32);
+    }
+
+    void aQuantityThatLeavesOutADeclaredVariableIsRefused_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("kept");
+        // Speed is the sample's %MW5; the halves make up the quantity.
+        QTest::newRow("words") << QStringLiteral("%MW") << QStringLiteral("Speed") << QStringLiteral("2")
+                               << QStringLiteral("4");
+        // A DINT typed into the data block takes its first four bytes.
+        QTest::newRow("data block") << QStringLiteral("%MA") << QStringLiteral("Flow_rate") << QStringLiteral("0")
+                                    << QStringLiteral("2");
+    }
+
+    // A group made smaller than the variables declared in it would hide
+    // them from the grid while the programs, compiled at their old places,
+    // wrote over the next group: the dialog stays open naming the first one
+    // left out, and nothing changes until the quantity holds them all.
+    void aQuantityThatLeavesOutADeclaredVariableIsRefused()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, variable);
+        QFETCH(QString, cut);
+        QFETCH(QString, kept);
+        TGlobalsFixture f;
+        const QByteArray group = prefix.toLatin1();
+        f.ShowUser(group.constData());
+        if (f.Model().FindTopRow(variable) < 0) {
+            const int last = f.Model().TopCount() - 1;
+            f.Window().Grid()->setCurrentIndex(f.Model().index(last, gcName));
+            f.Window().Grid()->setFocus();
+            QTest::keyClick(f.Window().Grid(), variable.at(0).toLatin1());
+            QTRY_VERIFY(f.EditorAt(last, gcName));
+            QTest::keyClicks(f.EditorAt(last, gcName), variable.mid(1));
+            QTest::keyClick(f.EditorAt(last, gcName), Qt::Key_Return);
+            QTRY_VERIFY(f.Model().FindTopRow(variable) >= 0);
+            // A typed variable takes its room: a DINT, four bytes.
+            f.Window().Grid()->setCurrentIndex(f.Model().index(last, gcDataType));
+            f.Window().Grid()->setFocus();
+            QTest::keyClick(f.Window().Grid(), Qt::Key_Return);
+            QTRY_VERIFY(f.EditorAt(last, gcDataType));
+            QTRY_COMPARE(QApplication::focusWidget(), f.EditorAt(last, gcDataType));
+            Type(Qt::Key_A, Qt::ControlModifier);
+            TypeText(QStringLiteral("DINT"));
+            Type(Qt::Key_Return);
+            QTRY_COMPARE(f.Model().CellText(*f.Model().Top(last), gcDataType), QStringLiteral("DINT"));
+        }
+        const QString iecName = f.Model().CellText(*f.Model().Top(f.Model().FindTopRow(variable)), gcOffset);
+        const int length = f.Group(group.constData())->Length;
+        const auto config = [&](const QString &halves, bool accepted) {
+            f.W.Dialogs.FillModal([&, halves, accepted](QObject &object) {
+                auto &dialog = static_cast<TFrmMemConfig &>(object);
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                [&] { QVERIFY(QTest::qWaitForWindowActive(&dialog)); }();
+                const TMemConfigNode &node = *dialog.Model().GroupNode(f.Group(group.constData()));
+                for (const auto &half : node.Children)
+                    TypeQuantity(dialog, *half, halves);
+                QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+                [&] { QCOMPARE(dialog.isVisible(), !accepted); }();
+                if (dialog.isVisible())
+                    dialog.reject();
+                return dialog.result();
+            });
+            f.W.Select(f.W.Form->TreeModel().Folders(f.Controller)->GlobalVariables);
+            f.W.Popup("PmGlobalVariables", "Config Memory");
+        };
+        config(cut, false);
+        QCOMPARE(f.W.Dialogs.Texts().last(),
+                 QStringLiteral("Variable %1 (%2) lies beyond the new quantity of variables for %3")
+                     .arg(variable, iecName, prefix));
+        QCOMPARE(f.Group(group.constData())->Length, length);
+        QVERIFY(f.Model().FindTopRow(variable) >= 0);
+
+        config(kept, true);
+        QVERIFY(f.Model().FindTopRow(variable) >= 0);
+        f.W.Trigger("ActionSaveAll");
+        QVERIFY(f.W.Project()->Saved());
+        QVERIFY(f.W.Form->Session().CloseProject(true));
+        f.W.Form->OpenArgument(f.W.File);
+        f.Controller = f.W.Project()->Controllers()[0];
+        const TIECGlobalVariables &reopened = *f.Group(group.constData());
+        QCOMPARE(reopened.Length, 2 * kept.toInt() * reopened.VarLength);
+        QVERIFY(reopened.FindVariable(variable));
+        QCOMPARE(static_cast<TIECGlobalVariable *>(reopened.FindVariable(variable))->IECName, iecName);
     }
 };
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsDeclared(const TIECGlobalVariables &group, const TIECGlobalVariable &variable)
-{
-    return !variable.Name().isEmpty() || !variable.InitialValue().isEmpty() || !variable.Description.isEmpty() ||
-           (variable.DataType() && variable.DataType() != group.DefaultDataType());
-}
-
 // Physical address of the fixed-group variable with that Modbus address, -1.
 int FixedGroupPhysical(const TIECGlobalVariables &group, int modbus)
 {
@@ -60,7 +54,7 @@ void TGlobalDataBlock::GenerateNotUsedVariablesWarning()
         const TIECGlobalVariables &group = *UserArea.GetItem(g);
         for (int i = 0; i < group.Count(); ++i) {
             const TIECGlobalVariable &variable = *group.GetItem(i);
-            if (!IsDeclared(group, variable) ||
+            if (!group.IsDeclared(variable) ||
                 (FUsed && std::find(FUsed->begin(), FUsed->end(), &variable) != FUsed->end()))
                 continue;
             QString text = variable.IECName;

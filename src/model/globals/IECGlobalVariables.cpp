@@ -108,6 +108,30 @@ void TIECGlobalVariables::AddDataType(TIECDataType *type)
     DataTypes.push_back(type);
 }
 
+bool TIECGlobalVariables::IsDeclared(const TIECGlobalVariable &variable) const
+{
+    return !variable.Name().isEmpty() || !variable.InitialValue().isEmpty() || !variable.Description.isEmpty() ||
+           (variable.DataType() && variable.DataType() != DefaultDataType());
+}
+
+const TIECGlobalVariable *TIECGlobalVariables::FirstDeclaredBeyond(int length) const
+{
+    const TIECGlobalVariable *first = nullptr;
+    qint64 firstStart = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const TIECGlobalVariable *variable = GetItem(i);
+        if (!IsFree && !IsDeclared(*variable))
+            continue;
+        const qint64 start = IsFree ? qint64(variable->DataBlockOffset()) : qint64(variable->Offset) * VarLength;
+        const qint64 end = start + (IsFree ? qint64(variable->Size()) : qint64(VarLength));
+        if (end > length && (!first || start < firstStart)) {
+            first = variable;
+            firstStart = start;
+        }
+    }
+    return first;
+}
+
 void TIECGlobalVariables::DeleteVariable(int index)
 {
     DeleteReference(index);

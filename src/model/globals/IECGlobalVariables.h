@@ -60,6 +60,13 @@ public:
     void AddDataType(TIECDataType *type);
     // The first accepted type, or nullptr.
     TIECDataType *DefaultDataType() const { return DataTypes.empty() ? nullptr : DataTypes.front(); }
+    // A variable the user declared: one with a name, a description, an
+    // initial value or a type other than the group's first.
+    bool IsDeclared(const TIECGlobalVariable &variable) const;
+    // The variable nearest the group's start among those that do not fit in
+    // its first `length` bytes (in a fixed group, among the declared ones);
+    // nullptr when all of them fit.
+    const TIECGlobalVariable *FirstDeclaredBeyond(int length) const;
     // Deletes the variable and renames the rest prefix + position.
     void DeleteVariable(int index);
     // Moves a variable to another position of the collection.

@@ -1,5 +1,6 @@
 #include "model/globals/MemoryArea.h"
 
+#include "model/globals/IECGlobalVariable.h"
 #include "model/globals/MemoryAreaRecords.h"
 #include "model/library/LibraryReader.h"
 #include "model/log/LogManager.h"
@@ -174,6 +175,18 @@ bool TMemoryArea::ValidateChange()
             Msg = group->VarLength <= 0 ? Format(_("Invalid quantity of variables for %s"), {group->Prefix})
                                         : Format(_("Max. quantity of variables for %s is %d"),
                                                  {group->Prefix, group->MaxLength / group->VarLength});
+            return false;
+        }
+        // A variable left past the group's end would vanish from the grid
+        // while the programs that name it still reach it, over the next group.
+        // A group that does not shrink keeps what a file brought as it is.
+        const TIECGlobalVariable *outside =
+            group->ChangingLength < group->Length ? group->FirstDeclaredBeyond(group->ChangingLength) : nullptr;
+        if (outside) {
+            const QString variable = outside->Name().isEmpty()
+                                         ? outside->IECName
+                                         : outside->Name() + QStringLiteral(" (") + outside->IECName + QLatin1Char(')');
+            Msg = Format(_("Variable %s lies beyond the new quantity of variables for %s"), {variable, group->Prefix});
             return false;
         }
         sum += group->ChangingLength;
