@@ -264,6 +264,15 @@ void TestValueEncoding::validate_data()
     QTest::newRow("empty") << "INT"
                            << ""
                            << "";
+    // What the controller's character set cannot hold is refused where it
+    // is typed, not first by the build or the write.
+    QTest::newRow("STRING accents") << "STRING"
+                                    << "Größe €"
+                                    << "";
+    QTest::newRow("STRING beyond Windows-1252") << "STRING"
+                                                << "5 Ω"
+                                                << "The character Ω has no code in Windows-1252, the controller's "
+                                                   "character set";
 }
 
 void TestValueEncoding::validate()

@@ -86,11 +86,16 @@ QByteArray EncodeReal(const QString &value)
 
 // The controller holds a STRING in Windows-1252: a character that code page
 // lacks is refused, not written as a '?' the user never typed.
-QByteArray EncodeString(const QString &value, const TIECReference &variable, bool writeRetained)
+void CheckStringCharacters(const QString &value)
 {
     if (const QString lacking = FirstOutsideCp1252(value); !lacking.isEmpty())
         throw K7Exception(
             Format(_("The character %s has no code in Windows-1252, the controller's character set"), {lacking}));
+}
+
+QByteArray EncodeString(const QString &value, const TIECReference &variable, bool writeRetained)
+{
+    CheckStringCharacters(value);
     const QByteArray characters = ToCp1252(value);
     const int declared = variable.Attribute() == atbConstant ? int(characters.size()) : variable.VarLength();
     QByteArray bytes = LittleEndian(quint16(declared));
@@ -361,6 +366,8 @@ void ValidateInitialValue(const TIECDataType *dataType, const QString &text)
     // a date outside what the controller holds): the encoder's message.
     if (code != edtString)
         EncodeScalar(text, code);
+    else
+        CheckStringCharacters(text);
 }
 
 QString InitialValueRefusal(const TIECDataType *dataType, TIECVarType varType, const QString &value)
