@@ -1,10 +1,12 @@
 // Memory areas and the global data block on the shipped families.
+#include "model/globals/FamilySpec.h"
 #include "model/globals/GlobalDBEditor.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/GlobalDataBlockHost.h"
 #include "model/globals/UnnamedVariables.h"
 #include "model/iec/ElementaryTypes.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/settings/Settings.h"
@@ -236,6 +238,87 @@ private slots:
             found = e.Message();
         }
         QCOMPARE(found, QString(outcome).replace(QStringLiteral("%1"), dir.path()));
+    }
+
+    // The spec read once for the global data block and the controller gives
+    // each what a DOM finds: the children of the first memoryAreas (the root
+    // itself when so named, else depth first) and the root's first recipes
+    // child, wherever they stand and however they nest.
+    void familySpecAsADomFindsIt_data()
+    {
+        QTest::addColumn<QByteArray>("spec");
+        const QByteArray areas = "<memoryAreas><area><type>system</type></area><area><type>user</type></area>"
+                                 "</memoryAreas>";
+        const QByteArray recipes = "<recipes><maxFrames>4</maxFrames><maxRecipes>32</maxRecipes></recipes>";
+        QTest::newRow("recipes first") << "<specification>" + recipes + areas + "</specification>";
+        QTest::newRow("recipes last") << "<specification>" + areas + recipes + "</specification>";
+        QTest::newRow("areas deeper, later recipes ignored")
+            << "<specification><a><b/>" + recipes + "</a>" + recipes + "<c><d>" + areas + "</d></c>" +
+                   "<recipes><maxFrames>9</maxFrames></recipes></specification>";
+        QTest::newRow("areas inside the recipes") << QByteArray("<specification><recipes><maxFrames>2</maxFrames><x>") +
+                                                         areas + "</x></recipes></specification>";
+        QTest::newRow("areas as the root, a recipes area")
+            << QByteArray("<memoryAreas><area><type>user</type></area><recipes><type>system</type><maxFrames>3"
+                          "</maxFrames></recipes><recipes><maxFrames>5</maxFrames></recipes></memoryAreas>");
+        QTest::newRow("neither") << QByteArray("<specification><other/></specification>");
+    }
+
+    void familySpecAsADomFindsIt()
+    {
+        QFETCH(QByteArray, spec);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("spec.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(spec);
+        file.close();
+        const auto read = ReadFamilySpec(dir.filePath(QStringLiteral("spec")));
+        QVERIFY(read);
+        QStringList found;
+        for (const TAreaSpec &area : read->Areas)
+            found << area.Fields.Text(QLatin1StringView("type")).toString();
+        found << (read->HasRecipes ? read->Recipes.Text(QLatin1StringView("maxFrames")).toString()
+                                   : QStringLiteral("none"));
+        QDomDocument document;
+        QVERIFY(document.setContent(spec));
+        const QDomElement root = document.documentElement();
+        const QDomElement layout = root.tagName() == QLatin1String("memoryAreas")
+                                       ? root
+                                       : root.elementsByTagName(QStringLiteral("memoryAreas")).item(0).toElement();
+        QStringList expected;
+        for (QDomElement area = layout.firstChildElement(); !area.isNull(); area = area.nextSiblingElement())
+            expected << area.firstChildElement(QStringLiteral("type")).text();
+        const QDomElement limits = root.firstChildElement(QStringLiteral("recipes"));
+        expected << (limits.isNull() ? QStringLiteral("none")
+                                     : limits.firstChildElement(QStringLiteral("maxFrames")).text());
+        QCOMPARE(found, expected);
+    }
+
+    // Within shared reads the spec is read once, even when it changes
+    // meanwhile; after them a read sees the file as it is.
+    void familySpecReadOnceWhileShared()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("spec"));
+        const auto write = [&](const QByteArray &frames) {
+            QFile file(path + QStringLiteral(".xml"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<specification><recipes><maxFrames>" + frames + "</maxFrames></recipes></specification>");
+        };
+        const auto frames = [&] {
+            return ReadFamilySpec(path)->Recipes.Text(QLatin1StringView("maxFrames")).toString();
+        };
+        write("1");
+        {
+            const TLibraryReader::TSharedReads shared;
+            const auto first = ReadFamilySpec(path);
+            write("2");
+            {
+                const TLibraryReader::TSharedReads nested;
+                QCOMPARE(ReadFamilySpec(path).get(), first.get());
+            }
+            QCOMPARE(frames(), QStringLiteral("1"));
+        }
+        QCOMPARE(frames(), QStringLiteral("2"));
     }
 
     void shippedFamilies_data()

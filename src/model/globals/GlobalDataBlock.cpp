@@ -3,71 +3,16 @@
 #include "model/archive/Archive.h"
 #include "model/archive/SaveState.h"
 #include "model/globals/DataBlockModbus.h"
+#include "model/globals/FamilySpec.h"
 #include "model/globals/GlobalDataBlockHost.h"
 #include "model/globals/MemoryAreaRecords.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/library/DocumentHelpers.h"
-#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
-#include "model/xml/XmlStreamParser.h"
 
 namespace {
 
 using L = QLatin1StringView;
-
-const L AreaFields[] = {L("type"), L("address"), L("max_length")};
-const L SetFields[] = {L("name"),       L("prefix"),           L("length"),        L("dataTypeLength"), L("is_free"),
-                       L("max_length"), L("retentive_length"), L("modbusAddress"), L("max_modbusAdd")};
-
-// One set of an area of a family's memory layout: its fields and the texts
-// of its first `dataTypes`.
-struct TSetSpec {
-    TXmlRecord Fields;
-    std::vector<QString> DataTypes;
-};
-
-// One area: its fields and the children of its first `sets`.
-struct TAreaSpec {
-    TXmlRecord Fields;
-    std::vector<TSetSpec> Sets;
-};
-
-// The children of the spec's first `memoryAreas` (the root itself when so
-// named, else the first such element below it).
-struct TMemoryLayout {
-    std::vector<TAreaSpec> Areas;
-};
-
-TSetSpec ReadSet(TXmlStreamParser &parser)
-{
-    TSetSpec set;
-    TFirstChild types(L("dataTypes"));
-    set.Fields.Read(parser, SetFields, [&](QStringView name) {
-        types.Read(name, [&] { ForEachChild(parser, [&] { set.DataTypes.push_back(parser.Text()); }); });
-    });
-    return set;
-}
-
-TAreaSpec ReadArea(TXmlStreamParser &parser)
-{
-    TAreaSpec area;
-    TFirstChild sets(L("sets"));
-    area.Fields.Read(parser, AreaFields, [&](QStringView name) {
-        sets.Read(name, [&] { ForEachChild(parser, [&] { area.Sets.push_back(ReadSet(parser)); }); });
-    });
-    return area;
-}
-
-TMemoryLayout ReadMemoryLayout(TXmlStreamParser &parser)
-{
-    TMemoryLayout layout;
-    const auto readAreas = [&] { ForEachChild(parser, [&] { layout.Areas.push_back(ReadArea(parser)); }); };
-    if (parser.IsNamed(L("memoryAreas")))
-        readAreas();
-    else
-        ReadFirstDescendant(parser, L("memoryAreas"), readAreas);
-    return layout;
-}
 
 void AddSet(TMemoryArea &area, const TSetSpec &spec, int &areaOffset)
 {
@@ -147,10 +92,10 @@ void TGlobalDataBlock::InitializeDB(const QString &family, const QString &librar
 {
     const QString folder =
         (libraryFolder.isEmpty() ? SystemLibraryFolder() : libraryFolder) + QStringLiteral("/families/") + family;
-    const auto layout = TLibraryReader::ReadDocument(folder + QStringLiteral("/spec"), ReadMemoryLayout);
-    if (!layout)
+    const auto spec = ReadFamilySpec(folder + QStringLiteral("/spec"));
+    if (!spec)
         return;
-    for (const TAreaSpec &area : layout->Areas)
+    for (const TAreaSpec &area : spec->Areas)
         AddArea(*this, area);
     SystemArea.LoadDescriptions(folder + QStringLiteral("/db_global_system_area"));
 }

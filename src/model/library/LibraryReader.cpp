@@ -214,7 +214,27 @@ TAnyDocument ReadDocumentAhead(const TDocumentKey &key, const TDocumentRead &rea
     return record;
 }
 
+// The records of the reads shared on this thread, while a TSharedReads
+// lives; Depth counts the scopes.
+struct TSharedRecords {
+    int Depth = 0;
+    std::map<TDocumentKey, TAnyDocument> Records;
+};
+
+thread_local TSharedRecords SharedRecords;
+
 } // namespace
+
+TLibraryReader::TSharedReads::TSharedReads()
+{
+    ++SharedRecords.Depth;
+}
+
+TLibraryReader::TSharedReads::~TSharedReads()
+{
+    if (--SharedRecords.Depth == 0)
+        SharedRecords.Records.clear();
+}
 
 void TLibraryReader::StartReadAhead(const std::function<void()> &reads)
 {
@@ -259,11 +279,19 @@ TLibraryReader::TAnyRecord TLibraryReader::ReadAnyDocument(const QString &path, 
         if (found != kept.Records.end())
             return found->second;
     }
+    const bool shared = SharedRecords.Depth > 0;
+    if (shared) {
+        const auto found = SharedRecords.Records.find(key);
+        if (found != SharedRecords.Records.end())
+            return found->second;
+    }
     TAnyRecord record;
     if (!TakeReadAhead(key, record))
         record = ParseDocument(path, read);
     if (kept.Keep)
         kept.Records[key] = record;
+    if (shared)
+        SharedRecords.Records[key] = record;
     return record;
 }
 

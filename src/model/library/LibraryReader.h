@@ -57,6 +57,19 @@ public:
     // Waits for the read-ahead and drops what it read and nobody used.
     static void EndReadAhead();
 
+    // While one lives, each document this thread reads is read once for
+    // each reader: a later read of it is given the record of the first (or
+    // its absence), for an operation that reads the same document through
+    // several objects in turn (a new controller's family spec). Scopes
+    // nest; the outermost one drops the records when it ends.
+    class TSharedReads {
+    public:
+        TSharedReads();
+        ~TSharedReads();
+        TSharedReads(const TSharedReads &) = delete;
+        TSharedReads &operator=(const TSharedReads &) = delete;
+    };
+
 private:
     using TAnyRecord = std::shared_ptr<const void>;
     static TAnyRecord ReadAnyDocument(const QString &path, std::type_index kind,

@@ -4,6 +4,7 @@
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
 #include "hardware/devices/Devices.h"
+#include "model/globals/FamilySpec.h"
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariables.h"
 #include "model/iec/IECDataType.h"
@@ -25,27 +26,6 @@
 namespace {
 
 using L = QLatin1StringView;
-
-const L RecipeLimits[] = {L("maxFrames"), L("maxRecipes")};
-
-// What the controller takes from its family's spec: the fields of its first
-// `recipes`, when there is one.
-struct TFamilySpec {
-    bool HasRecipes = false;
-    TXmlRecord Recipes;
-};
-
-TFamilySpec ReadFamilySpec(TXmlStreamParser &parser)
-{
-    TFamilySpec spec;
-    const int depth = parser.Depth();
-    while (!spec.HasRecipes && parser.NextChild(depth))
-        if (parser.IsNamed(L("recipes"))) {
-            spec.HasRecipes = true;
-            spec.Recipes.Read(parser, RecipeLimits);
-        }
-    return spec;
-}
 
 // The firmware document's texts from its first `version` on, whatever the
 // names of the elements that follow it.
@@ -118,8 +98,7 @@ void TController::InitializeProperties(const QString &libraryFolder)
     if (!FFamily)
         return;
     const QString spec = FamilyDocument(libraryFolder, FFamily->Name, QStringLiteral("spec"));
-    if (const auto read = spec.isEmpty() ? nullptr : TLibraryReader::ReadDocument(spec, ReadFamilySpec);
-        read && read->HasRecipes) {
+    if (const auto read = spec.isEmpty() ? nullptr : ReadFamilySpec(spec); read && read->HasRecipes) {
         ReadInteger(read->Recipes, L("maxFrames"), FRecipes->MaxFrames);
         ReadInteger(read->Recipes, L("maxRecipes"), FRecipes->MaxFirmwareRecipes);
     }

@@ -12,6 +12,7 @@
 #include "model/globals/GlobalDataBlock.h"
 #include "model/globals/IECGlobalVariable.h"
 #include "model/library/Libraries.h"
+#include "model/library/LibraryReader.h"
 #include "model/library/SystemLibraries.h"
 #include "model/log/LogManager.h"
 #include "model/pou/POU.h"
@@ -189,6 +190,8 @@ TController *TProject::AddController(const TControllerFamily *family)
     TController *controller = FControllers->Add(family);
     CurrentFamilyRef() = family;
     if (family) {
+        // Both read the family's spec: once is enough.
+        const TLibraryReader::TSharedReads sharedReads;
         controller->GlobalDB()->InitializeDB(family->Name);
         controller->InitializeProperties();
     }
