@@ -26,6 +26,7 @@
 #include "ladder/pou/POULadder.h"
 #include "model/app/App.h"
 #include "model/archive/Archive.h"
+#include "model/archive/FreeAside.h"
 #include "model/pou/POU.h"
 #include "model/settings/Settings.h"
 #include "platform/K7Exception.h"
@@ -206,10 +207,15 @@ TFigures Measure(TGlobalHardware &catalog, const TLargeProjectScale &scale)
     ChangeSomePous(project);
     const QHash<QString, QByteArray> before = StoredEntries(file);
     figures.Phases[phOverFew] = TimeProgram([&] { TProjectFile(project).SaveProject(false); });
+    // The backup whose name the save dropped is freed by a worker after the
+    // save has answered: that work is waited for here, outside the timed
+    // phases, so that it weighs on neither the next one nor the tool's.
+    TFreeAside::Wait();
     // The tool stores again what the program wrote again: the changed
     // POUs' documents and those the save writes with them.
     const QStringList changed = Rewritten(before, file);
     figures.Phases[phOverAll] = TimeProgram([&] { TProjectFile(project).SaveProject(true); });
+    TFreeAside::Wait();
 
     const QString plain = dir.filePath(QStringLiteral("plain"));
     const QString unpacked = dir.filePath(QStringLiteral("unpacked"));

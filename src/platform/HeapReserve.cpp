@@ -23,6 +23,8 @@ constexpr int kSeparateMapping = 8 << 20;
 // Less is not worth it; more is not what a project needs.
 constexpr qint64 kLeastReserve = qint64(8) << 20;
 constexpr qint64 kMostReserve = qint64(1) << 30;
+// A block filled whole is worth one call for its pages from this size.
+constexpr qint64 kLeastMapped = qint64(256) << 10;
 // Free memory kept after the reserve ends: twice the size from which
 // allocations are mapped apart, the allocator's own rule.
 constexpr int kKeptFree = 2 * kSeparateMapping;
@@ -133,7 +135,7 @@ THeapReserve::THeapReserve(qint64 bytes)
 void MapPagesAtOnce(char *data, qint64 bytes)
 {
 #if defined(K7_GLIBC_RESERVE) && defined(MADV_POPULATE_WRITE)
-    if (bytes < kLeastReserve)
+    if (bytes < kLeastMapped)
         return;
     const auto first = reinterpret_cast<uintptr_t>(data);
     MapReservedSpan({first, first + uintptr_t(bytes)}, uintptr_t(sysconf(_SC_PAGESIZE)));

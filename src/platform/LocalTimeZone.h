@@ -7,6 +7,8 @@
 // opens it: tens of thousands of calls for a large project. Naming that
 // same file in TZ keeps the zone once loaded; local times read and written
 // stay exactly as before, in this process and in the programs it starts.
-// A TZ the user set is left as it is. Call first thing in main(), before
-// any thread starts: the environment is changed.
+// A TZ the user set is left as it is. Either way TZ is moved to the front
+// of the environment, where each conversion's look-up finds it first.
+// Call first thing in main(), before any thread starts: the environment is
+// changed.
 void KeepLocalTimeZone();

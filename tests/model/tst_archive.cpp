@@ -1,6 +1,7 @@
 #include "model/archive/Archive.h"
 #include "model/archive/FileMask.h"
 #include "model/archive/FoldedName.h"
+#include "model/archive/FreeAside.h"
 #include "model/archive/ZipFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +222,7 @@ private Q_SLOTS:
     void failedSaveKeepsPreviousFile();
     void failedCreationKeepsPreviousFile_data();
     void failedCreationKeepsPreviousFile();
+    void droppedFilesFreedAside();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -1712,6 +1715,47 @@ void TestArchive::failedCreationKeepsPreviousFile()
     QVERIFY(!zip.IsOpen());
     QCOMPARE(K7Test::ReadFile(file), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.qrj"});
+}
+
+// The descriptors of this process on files whose last name went.
+QStringList HeldDeletedFiles()
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.endsWith(QStringLiteral(" (deleted)")))
+            held << target;
+    }
+    return held;
+}
+
+// A file whose name a rename or a remove drops while it is held is closed
+// by the worker: its name goes at once, the other file takes the name
+// whole, and once the worker is done no descriptor keeps the old file.
+void TestArchive::droppedFilesFreedAside()
+{
+    const QString older = Path(QStringLiteral("plant.bk2"));
+    const QString newer = Path(QStringLiteral("plant.bk1"));
+    const QString copy = Path(QStringLiteral("plant.qrj.tmp"));
+    QVERIFY(K7Test::WriteFile(older, QByteArray(1 << 20, 'o')));
+    QVERIFY(K7Test::WriteFile(newer, QByteArray("newer")));
+    QVERIFY(K7Test::WriteFile(copy, QByteArray("copy")));
+    {
+        const TFreeAside dropped(older);
+        QVERIFY(std::rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) == 0);
+        QVERIFY(HeldDeletedFiles().contains(older + QStringLiteral(" (deleted)")));
+    }
+    QVERIFY(TFreeAside::Remove(copy));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!TFreeAside::Remove(copy));
+    {
+        const TFreeAside missing(Path(QStringLiteral("plant.bk3")));
+    }
+    TFreeAside::Wait();
+    QCOMPARE(HeldDeletedFiles(), QStringList());
+    QCOMPARE(K7Test::ReadFile(older), QByteArray("newer"));
+    QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plant.bk2"});
 }
 
 #include "tst_archive.moc"

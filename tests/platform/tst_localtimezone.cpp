@@ -4,8 +4,10 @@
 #include <QTimeZone>
 #include <QtTest>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,21 @@ QStringList LocalViews()
                      .arg(QTimeZone::systemTimeZone().offsetFromUtc(qt));
     }
     return views;
+}
+
+// The process's environment, sorted, and whether TZ comes first in it.
+QStringList SortedEnvironment()
+{
+    QStringList variables;
+    for (char **variable = environ; *variable; ++variable)
+        variables << QString::fromLocal8Bit(*variable);
+    variables.sort();
+    return variables;
+}
+
+bool ZoneFirst()
+{
+    return environ[0] && std::strncmp(environ[0], "TZ=", 3) == 0;
 }
 
 // Sets TZ (unsets it without a value) for the test, and puts back what
@@ -88,6 +105,7 @@ void TestLocalTimeZone::localTimesStayTheSame()
     const QStringList before = LocalViews();
     KeepLocalTimeZone();
     QVERIFY(std::getenv("TZ") != nullptr);
+    QVERIFY(ZoneFirst());
     QCOMPARE(LocalViews(), before);
 }
 
@@ -106,8 +124,12 @@ void TestLocalTimeZone::zoneTheUserSetIsKept()
     QFETCH(QByteArray, zone);
     const TZoneVariable set(zone.constData());
     const QStringList before = LocalViews();
+    const QStringList environment = SortedEnvironment();
     KeepLocalTimeZone();
     QCOMPARE(QByteArray(std::getenv("TZ")), zone);
+    // Moved to the front, and nothing else changed.
+    QVERIFY(ZoneFirst());
+    QCOMPARE(SortedEnvironment(), environment);
     QCOMPARE(LocalViews(), before);
 }
 

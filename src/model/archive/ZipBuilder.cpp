@@ -38,7 +38,7 @@ quint32 DosDateTime(std::time_t time)
     return date << 16 | clock;
 }
 
-// Appends `size` bytes and gives where they start.
+// Appends `size` bytes to the block and gives where they start.
 char *Grow(QByteArray &bytes, qsizetype size)
 {
     const qsizetype at = bytes.size();
@@ -55,23 +55,47 @@ quint16 DeflateFlags(int level)
     return level > 7 ? 1 << 1 : 0;
 }
 
-TZipBuilder::TZipBuilder(qsizetype expectedSize)
-{
-    FEntries.reserve(expectedSize);
-}
-
 bool TZipBuilder::Room() const
 {
-    return FEntries.size() < qsizetype(kInZip64) && FCount + 1 < kCountInZip64;
+    return FSize < qint64(kInZip64) && FCount + 1 < kCountInZip64;
+}
+
+void TZipBuilder::Append(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    FSize += bytes.size();
+    // Right after the last piece in memory: the same piece, longer.
+    if (!FPieces.isEmpty() && FPieces.back().data() + FPieces.back().size() == bytes.data()) {
+        FPieces.back() = QByteArrayView(FPieces.back().data(), FPieces.back().size() + bytes.size());
+        return;
+    }
+    FPieces.append(bytes);
+}
+
+char *TZipBuilder::Made(qsizetype size)
+{
+    FMade.emplace_back(size, Qt::Uninitialized);
+    Append(FMade.back());
+    return FMade.back().data();
+}
+
+QByteArray TZipBuilder::Joined() const
+{
+    QByteArray bytes;
+    bytes.reserve(FSize);
+    for (const QByteArrayView piece : FPieces)
+        bytes.append(piece);
+    return bytes;
 }
 
 bool TZipBuilder::Copy(const TZipImage::TStored &stored, const QByteArray &name)
 {
     if (!Room())
         return false;
-    const auto offset = quint32(FEntries.size());
+    const auto offset = quint32(FSize);
     if (name.isNull()) {
-        FEntries.append(stored.Local);
+        Append(stored.Local);
         char *central = Grow(FDirectory, stored.Central.size());
         std::copy(stored.Central.begin(), stored.Central.end(), central);
         PutLe32(central + 42, offset);
@@ -82,12 +106,12 @@ bool TZipBuilder::Copy(const TZipImage::TStored &stored, const QByteArray &name)
     // their extra fields and the data as they are.
     const QByteArrayView local = stored.Local;
     const qsizetype localName = Le16(local.data() + 26);
-    char *header = Grow(FEntries, kLocalHeaderSize);
+    char *header = Made(kLocalHeaderSize + name.size());
     std::copy(local.begin(), local.begin() + kLocalHeaderSize, header);
     PutLe16(header + 6, NameFlags(Le16(header + 6), name));
     PutLe16(header + 26, quint16(name.size()));
-    FEntries.append(name);
-    FEntries.append(local.sliced(kLocalHeaderSize + localName));
+    std::copy(name.begin(), name.end(), header + kLocalHeaderSize);
+    Append(local.sliced(kLocalHeaderSize + localName));
 
     const QByteArrayView old = stored.Central;
     char *central = Grow(FDirectory, kDirectoryHeaderSize);
@@ -105,7 +129,7 @@ bool TZipBuilder::Add(const QByteArray &name, const TDeflated &deflated, std::ti
 {
     if (!Room() || deflated.Size >= qint64(kInZip64) || deflated.Stream.size() >= qsizetype(kInZip64))
         return false;
-    const auto offset = quint32(FEntries.size());
+    const auto offset = quint32(FSize);
     const quint16 flags = NameFlags(quint16((deflated.Encrypted ? kEncrypted : 0) | DeflateFlags(level)), name);
     const quint32 when = DosDateTime(written);
     // The fields from the version needed to the name's length, alike in
@@ -121,11 +145,11 @@ bool TZipBuilder::Add(const QByteArray &name, const TDeflated &deflated, std::ti
     PutLe32(fields + 18, quint32(deflated.Size));
     PutLe16(fields + 22, quint16(name.size()));
 
-    char *local = Grow(FEntries, kLocalHeaderSize);
+    char *local = Made(kLocalHeaderSize + name.size());
     PutLe32(local, kLocalSignature);
     std::copy(fields, fields + sizeof fields, local + 4);
-    FEntries.append(name);
-    FEntries.append(deflated.Stream);
+    std::copy(name.begin(), name.end(), local + kLocalHeaderSize);
+    Append(deflated.Stream);
 
     char *central = Grow(FDirectory, kDirectoryHeaderSize);
     std::fill(central, central + kDirectoryHeaderSize, '\0');
@@ -139,9 +163,9 @@ bool TZipBuilder::Add(const QByteArray &name, const TDeflated &deflated, std::ti
     return true;
 }
 
-bool TZipBuilder::Finish(QByteArrayView comment, QByteArray &bytes)
+bool TZipBuilder::Finish(QByteArrayView comment)
 {
-    const qint64 directory = FEntries.size();
+    const qint64 directory = FSize;
     if (directory >= qint64(kInZip64) || FDirectory.size() >= qsizetype(kInZip64) || comment.size() > kMostCommentSize)
         return false;
     char end[kEndSize] = {};
@@ -151,13 +175,10 @@ bool TZipBuilder::Finish(QByteArrayView comment, QByteArray &bytes)
     PutLe32(end + 12, quint32(FDirectory.size()));
     PutLe32(end + 16, quint32(directory));
     PutLe16(end + 20, quint16(comment.size()));
-    bytes = std::move(FEntries);
-    bytes.reserve(bytes.size() + FDirectory.size() + kEndSize + comment.size());
-    bytes.append(FDirectory);
-    bytes.append(end, kEndSize);
-    bytes.append(comment);
-    FEntries.clear();
+    FMade.push_back(std::move(FDirectory));
+    Append(FMade.back());
+    std::copy(end, end + kEndSize, Made(kEndSize));
+    Append(comment);
     FDirectory.clear();
-    FCount = 0;
     return true;
 }

@@ -160,12 +160,15 @@ QString EncryptionName(int method)
     throw K7Exception(Format(_("Archive error in %s: %s"), {QDir::toNativeSeparators(path), detail}));
 }
 
-// Writes the archive's bytes to its file in one pass, through a temporary
-// file that is synced and then renamed over it.
-void CommitArchive(const QByteArray &bytes, const QString &path)
+// Writes the archive's bytes, piece after piece, to its file, through a
+// temporary file that is synced and then renamed over it.
+void CommitArchive(const QList<QByteArrayView> &pieces, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly);
+    for (qsizetype i = 0; written && i < pieces.size(); ++i)
+        written = file.write(pieces[i].data(), pieces[i].size()) == pieces[i].size();
+    if (!written || !file.commit())
         FailFile(path, file.errorString());
 }
 
@@ -184,8 +187,9 @@ QByteArray WrittenByLibrary(zip_source_t *written, const QString &path)
         FailSource(written, path);
     QByteArray bytes;
     if (stat.size == 0) {
-        TZipBuilder(0).Finish({}, bytes);
-        return bytes;
+        TZipBuilder empty;
+        empty.Finish({});
+        return empty.Joined();
     }
     if (stat.size > zip_uint64_t(std::numeric_limits<qsizetype>::max()) || ZipApi().zip_source_open(written) != 0)
         FailSource(written, path);
@@ -408,10 +412,13 @@ void TZipFile::Close()
     }
     MarkWriting(FPath);
     try {
-        QByteArray bytes;
-        if (!BuildArchive(bytes))
-            bytes = ArchiveByLibrary();
-        CommitArchive(bytes, FPath);
+        TZipBuilder builder;
+        if (BuildArchive(builder)) {
+            CommitArchive(builder.Pieces(), FPath);
+        } else {
+            const QByteArray bytes = ArchiveByLibrary();
+            CommitArchive({bytes}, FPath);
+        }
     } catch (...) {
         Discard();
         UnmarkWriting(FPath);
@@ -429,17 +436,18 @@ QByteArray TZipFile::ArchiveByLibrary()
     return WrittenByLibrary(FTarget, FPath);
 }
 
-bool TZipFile::BuildArchive(QByteArray &bytes)
+bool TZipFile::BuildArchive(TZipBuilder &builder)
 {
     const zip_int64_t originals = ZipApi().zip_get_num_entries(FZip, ZIP_FL_UNCHANGED);
     if (originals > 0 && !FImage)
         LoadImage();
     if (originals < 0 || (originals > 0 && FImage->Count() != originals))
         return false;
-    qsizetype expected = FBytes.size();
-    for (const auto &[index, written] : FWritten)
-        expected += FDeflater->Get(written.Deflated).Stream.size() + 128;
-    TZipBuilder builder(expected);
+    // The directory grows in place: as large as the old one, with room for
+    // the headers of what was written (names are short).
+    qsizetype directory = FImage ? FImage->DirectorySize() : 0;
+    directory += qsizetype(FWritten.size()) * (ZipRecords::kDirectoryHeaderSize + 128);
+    builder.Reserve(directory);
     for (qint64 i = 0, n = Count(); i < n; ++i) {
         const char *name = ZipApi().zip_get_name(FZip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!name) {
@@ -455,7 +463,7 @@ bool TZipFile::BuildArchive(QByteArray &bytes)
         if (!BuildEntry(builder, i, name, originals))
             return false;
     }
-    return builder.Finish(FImage ? FImage->Comment() : QByteArrayView(), bytes);
+    return builder.Finish(FImage ? FImage->Comment() : QByteArrayView());
 }
 
 bool TZipFile::BuildEntry(TZipBuilder &builder, qint64 index, const char *name, qint64 originals)

@@ -129,9 +129,10 @@ private:
     // writable one is written into memory at Close (FTarget).
     void OpenOn(const QByteArray &bytes, const QString &path, int flags, bool writable);
     void LoadImage() const;
-    // The archive with its changes, built from the file's bytes; false when
-    // it is one the archive library must write.
-    bool BuildArchive(QByteArray &bytes);
+    // The archive with its changes, built from the file's bytes (which the
+    // builder's pieces point into until Discard); false when it is one the
+    // archive library must write.
+    bool BuildArchive(TZipBuilder &builder);
     bool BuildEntry(TZipBuilder &builder, qint64 index, const char *name, qint64 originals);
     // The archive with its changes, written by the archive library, which
     // closes its handle.

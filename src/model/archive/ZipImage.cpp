@@ -89,7 +89,7 @@ TZipImage::TZipImage(QByteArray bytes) : FBytes(std::move(bytes))
     FRead = ReadDirectory();
     if (!FRead) {
         FEntries.clear();
-        FComment = FCommentSize = 0;
+        FComment = FCommentSize = FDirectorySize = 0;
     }
 }
 
@@ -138,6 +138,7 @@ bool TZipImage::ReadDirectory()
         FEntries.push_back(entry);
         at += entry.DirectorySize;
     }
+    FDirectorySize = qsizetype(directorySize);
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     // False when the entry is not where and as the directory says, does not
     // agree with what the archive library says of it, or needs ZIP64.
     bool Stored(qint64 index, const TExpected &expected, TStored &stored) const;
+    // The size of the central directory read.
+    qsizetype DirectorySize() const { return FDirectorySize; }
     // The archive's comment.
     QByteArrayView Comment() const { return QByteArrayView(FBytes).sliced(FComment, FCommentSize); }
 
@@ -75,4 +77,5 @@ private:
     bool FRead = false;
     qsizetype FComment = 0;
     qsizetype FCommentSize = 0;
+    qsizetype FDirectorySize = 0;
 };

@@ -6,6 +6,7 @@
 #include "model/app/SimulatorScripts.h"
 #include "model/archive/Archive.h"
 #include "model/archive/CorruptedProject.h"
+#include "model/archive/FreeAside.h"
 #include "model/archive/SaveState.h"
 #include "model/archive/TemporaryFiles.h"
 #include "model/library/SystemLibraries.h"
@@ -270,6 +271,9 @@ void TProjectFile::BackupProject()
     // nothing was saved, and where the work can still go.
     // The file is never written in place (a save writes a new file and
     // renames it over the old one), so the copy can be a second name of it.
+    // The copy it replaces is freed aside when it was the last name of an
+    // older file (the numbered backups are off).
+    const TFreeAside replaced(backup);
     if (QFileInfo::exists(file) && !LinkReplacing(file, backup))
         throw K7Exception(Format(_("The project was not saved: the backup copy %s could not be written. Save the "
                                    "project under another name, in a folder you can write to."),
@@ -283,8 +287,10 @@ void TProjectFile::DoBackup()
         return;
     const auto numbered = [this](int n) { return BuildFileName(QStringLiteral(".bk") + QString::number(n)); };
     // The older copies move up one number (a rename replaces its target in
-    // one step, and copies nothing); only the newest is copied.
+    // one step, and copies nothing); only the newest is copied. The oldest
+    // copy, whose name goes, is freed aside.
     for (int k = Settings().backup.backupFilesQty; k >= 2; --k) {
+        const TFreeAside dropped(numbered(k));
         if (QFileInfo::exists(numbered(k - 1))) {
             if (std::rename(QFile::encodeName(numbered(k - 1)).constData(),
                             QFile::encodeName(numbered(k)).constData()) != 0)
@@ -293,6 +299,7 @@ void TProjectFile::DoBackup()
             QFile::remove(numbered(k));
         }
     }
+    const TFreeAside dropped(numbered(1));
     if (!LinkReplacing(latest, numbered(1)))
         ShowMessageLine(BackupFailed(numbered(1)));
 }
@@ -309,6 +316,9 @@ void TProjectFile::SeparateBackup()
 
 bool TProjectFile::SaveProject(bool force)
 {
+    // What the last save freed aside is gone before this one turns the
+    // backups over again.
+    TFreeAside::Wait();
     const QString file = FProject.FileName;
     if (!CheckFolder(QFileInfo(file).absolutePath(), true))
         return false;
@@ -384,7 +394,7 @@ bool TProjectFile::SaveProject(bool force)
         DoBackup();
     else if (exists)
         SeparateBackup();
-    QFile::remove(file + QStringLiteral(".tmp"));
+    TFreeAside::Remove(file + QStringLiteral(".tmp"));
     Marker(QStringLiteral("6"));
     RefreshRecent(FProject);
     Marker(QStringLiteral("7"));
