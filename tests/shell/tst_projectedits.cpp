@@ -130,6 +130,27 @@ struct TEditsFixture {
         Controller().App()->AddDataType(point);
         return point;
     }
+    // A variable of the program's own, of that type.
+    static const TIECReference *AddLocal(TPOU &program, const QString &name, TIECDataType *type)
+    {
+        TVariableDeclaration local;
+        local.Name = name;
+        local.DataType = type;
+        program.LocalVariables()->Add(local);
+        return program.LocalVariables()->FindVariable(name);
+    }
+    // Deletes the program's own variable as its grid does.
+    static bool DeleteLocal(TPOU &program, const TIECReference *variable)
+    {
+        TPouGridModel grid(program, PouGrid::vgLocal);
+        int row = 0;
+        while (row < grid.TopCount() && grid.Top(row)->Data.Reference != variable)
+            ++row;
+        if (row == grid.TopCount())
+            return false;
+        grid.DeleteLines({row});
+        return true;
+    }
     TDevice *DeviceOfClass(int deviceClass) const
     {
         for (int i = 0; i < Controller().Devices()->Count(); ++i)
@@ -563,11 +584,8 @@ private slots:
         TController &c = f.Controller();
         TIECDataType *point = f.AddPoint("INT");
         TPOU *program = c.App()->Find(QStringLiteral("Program0"));
-        TVariableDeclaration local;
-        local.Name = QStringLiteral("Where");
-        local.DataType = withItsType ? point : IECDataTypes().Find(QStringLiteral("INT"));
-        program->LocalVariables()->Add(local);
-        const TIECReference *where = program->LocalVariables()->FindVariable(QStringLiteral("Where"));
+        const TIECReference *where = TEditsFixture::AddLocal(
+            *program, QStringLiteral("Where"), withItsType ? point : IECDataTypes().Find(QStringLiteral("INT")));
         QVERIFY(where);
         TWatchList &watch = f.Example.Project->WatchList();
         watch.AddTagInformed(&c, where, 1, QStringLiteral("Program0.Where"), *f.Example.Project);
@@ -580,12 +598,7 @@ private slots:
         if (withItsType) {
             f.Example.Project->DeleteDataType(point);
         } else {
-            TPouGridModel grid(*program, PouGrid::vgLocal);
-            int row = 0;
-            while (row < grid.TopCount() && grid.Top(row)->Data.Reference != where)
-                ++row;
-            QVERIFY(row < grid.TopCount());
-            grid.DeleteLines({row});
+            QVERIFY(TEditsFixture::DeleteLocal(*program, where));
         }
         QVERIFY(!program->LocalVariables()->FindVariable(QStringLiteral("Where")));
         QVERIFY(!entry->Reference && entry->Children.empty());
@@ -593,6 +606,66 @@ private slots:
         QCOMPARE(pen.ChartDataType(), dtNone);
         if (!withItsType)
             f.Example.Project->DeleteDataType(point);
+    }
+
+    // A structure's member deleted in the tree or renamed on its Properties
+    // page takes that member out of every variable of the structure: the
+    // pen and the watch entry on it let go of it, and the next lookup finds
+    // the structure's new shape. They kept a pointer to the freed member.
+    void droppedMemberLeavesNoWatchEntryOrPenOnIt_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("renamed on its Properties page") << true;
+    }
+    void droppedMemberLeavesNoWatchEntryOrPenOnIt()
+    {
+        QFETCH(bool, renamed);
+        TEditsFixture f;
+        TController &c = f.Controller();
+        TIECDataType *point = f.AddPoint("INT");
+        point->AddMember(QStringLiteral("y"), IECDataTypes().Find(QStringLiteral("INT")), 0);
+        TPOU *program = c.App()->Find(QStringLiteral("Program0"));
+        const TIECReference *where = TEditsFixture::AddLocal(*program, QStringLiteral("Where"), point);
+        QVERIFY(where && where->Members().Count() == 2);
+        const TIECReference *y = where->GetMember(1);
+        TWatchList &watch = f.Example.Project->WatchList();
+        watch.AddTagInformed(&c, where, 1, QStringLiteral("Program0.Where"), *f.Example.Project);
+        TWatchVariable *entry = watch.FindControllerNode(&c)->Find(QStringLiteral("Program0.Where"));
+        QVERIFY(entry && entry->Count() == 2 && entry->Item(1)->Reference == y);
+        TGraphItem &onY = *c.Graphs()->Item(0)->Items().Find(QStringLiteral("Pen1"));
+        onY.Reference = y;
+        onY.Pou = program;
+        // The type goes with the test; a failed check must not leave them
+        // on a freed member when it does.
+        const auto dropType = qScopeGuard([&] {
+            onY.Reference = nullptr;
+            watch.DeleteAllVariables(watch.FindControllerNode(&c));
+            f.Example.Project->DeleteDataType(point);
+        });
+
+        if (renamed) {
+            TInspector inspector;
+            SetInspector(&inspector);
+            const auto unset = qScopeGuard([] { SetInspector(nullptr); });
+            inspector.SetCurrentProperty({TInspectedKind::DataTypeMember, point->Member(1)});
+            QVERIFY(TPageProbe(inspector, f.Dialogs()).Commit(QStringLiteral("name"), QStringLiteral("z")));
+        } else {
+            f.Example.Project->DeleteDataTypeMember(point->Member(1));
+        }
+        QCOMPARE(where->Members().Count(), renamed ? 2 : 1);
+        QVERIFY(!onY.Reference && !onY.Pou);
+        // The entry shows only members the variable still has.
+        for (int i = 0; i < entry->Count(); ++i) {
+            int member = 0;
+            while (member < where->Members().Count() && where->GetMember(member) != entry->Item(i)->Reference)
+                ++member;
+            QVERIFY(member < where->Members().Count());
+        }
+        // Deleting the variable afterwards asks pens and entries whether
+        // they show it: none may answer from the freed member.
+        QVERIFY(TEditsFixture::DeleteLocal(*program, where));
+        QVERIFY(!entry->Reference);
     }
 
     void badValuesAreRefusedWhereTyped_data()

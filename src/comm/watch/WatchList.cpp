@@ -122,7 +122,9 @@ void TWatchList::ForgetVariable(IControllerHost *controller, const TIECReference
     bool changed = false;
     for (int i = 0; group && i < group->Count(); ++i) {
         TWatchVariable *node = group->Item(i);
-        if (!node->Reference || !node->Reference->IsPartOf(variable))
+        // A member going takes the entry's variable too, until it is looked
+        // up again: its members are no longer the ones its children show.
+        if (!node->Reference || (!node->Reference->IsPartOf(variable) && !variable->IsPartOf(node->Reference)))
             continue;
         QMutexLocker lock(Tags ? Tags->PaintLock(controller) : nullptr);
         ReleaseTags(controller, node);

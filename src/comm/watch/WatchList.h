@@ -80,7 +80,8 @@ public:
     void ReplaceVariable(const IControllerHost *controller, const QString &oldName, const QString &newName);
     // The variable of the controller is being deleted: the entries that
     // show it or one of its members keep their name but no longer have a
-    // variable, like a name not found when going online.
+    // variable, like a name not found when going online. So does an entry
+    // whose variable loses the member being deleted.
     void ForgetVariable(IControllerHost *controller, const TIECReference *variable);
     // The POU is about to be deleted: the online engine lets go of it.
     void ForgetPou(IControllerHost *controller, const TPOU *pou);

@@ -3,16 +3,12 @@
 #include "inspector/grid/PropertyEdit.h"
 #include "inspector/grid/ValueLists.h"
 #include "model/app/App.h"
-#include "model/globals/GlobalDBEditor.h"
-#include "model/globals/GlobalDataBlock.h"
 #include "model/iec/IECDataTypes.h"
 #include "model/iec/Identifier.h"
-#include "model/pou/POU.h"
 #include "model/services/CurrentController.h"
 #include "model/services/ProjectTree.h"
 #include "platform/Translate.h"
 #include "project/controller/Controller.h"
-#include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 
 namespace {
@@ -114,15 +110,6 @@ void SaveDataTypeMemberProperties(TIECDataTypeMember &member, TPropertyEdit &edi
 
 void RefreshVariablesOfType(const TIECDataType &type)
 {
-    const TProject *project = CurrentProject();
-    if (!project)
-        return;
-    for (int c = 0; c < project->Controllers().Count(); ++c) {
-        TController *controller = project->Controllers().GetItem(c);
-        for (int p = 0; p < controller->App()->GetPOUCount(); ++p)
-            controller->App()->GetItem(p)->RefreshVariablesOfType(&type);
-        controller->GlobalDB()->UserArea.RefreshVariablesOfType(&type);
-    }
-    if (IGlobalDBEditor *editor = GlobalDBEditor())
-        editor->RefreshGrid();
+    if (TProject *project = CurrentProject())
+        project->RefreshVariablesOfType(&type);
 }

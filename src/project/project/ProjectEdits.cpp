@@ -25,6 +25,8 @@
 #include "model/globals/MemoryArea.h"
 #include "model/iec/IECDataType.h"
 #include "model/iec/IECDataTypes.h"
+#include "model/iec/IECReference.h"
+#include "model/iec/IECReferences.h"
 #include "model/iec/Identifier.h"
 #include "model/library/AvailableBlock.h"
 #include "model/pou/POU.h"
@@ -410,10 +412,60 @@ TController *TProject::GetOwnerOf(const TIECDataType *type) const
     return nullptr;
 }
 
+namespace {
+
+// A variable of a structure keeps a member only while the structure has
+// one of its name: the refresh frees the others, so whatever shows them
+// (pens, watch entries, supervision tags) lets go of them first.
+void ForgetMembersGone(TController &controller, const TIECReference &owner)
+{
+    if (!owner.IsStructure())
+        return;
+    for (int m = 0; m < owner.Members().Count(); ++m)
+        if (const TIECReference *member = owner.GetMember(m); !owner.DataType()->FindMember(member->Name()))
+            controller.ForgetVariable(member);
+}
+
+void ForgetMembersGone(TController &controller, const TIECReferences &variables, const TIECDataType *type)
+{
+    for (int i = 0; i < variables.Count(); ++i) {
+        const TIECReference &variable = *variables.GetItem(i);
+        if (variable.DataType() != type)
+            continue;
+        if (variable.VarType() != ivtArray)
+            ForgetMembersGone(controller, variable);
+        else
+            for (int e = 0; e < variable.Members().Count(); ++e)
+                ForgetMembersGone(controller, *variable.GetMember(e));
+    }
+}
+
+void ForgetMembersGone(TController &controller, const TIECDataType *type)
+{
+    const auto forget = [&](const TIECReferences *variables) {
+        if (variables)
+            ForgetMembersGone(controller, *variables, type);
+    };
+    // The POUs' collections that a refresh reshapes.
+    for (int p = 0; p < controller.App()->GetPOUCount(); ++p) {
+        const TPOU &pou = *controller.App()->GetItem(p);
+        forget(pou.LocalVariables());
+        forget(pou.ExternalVariables());
+        forget(pou.Parameters());
+    }
+    const TMemoryArea &area = controller.GlobalDB()->UserArea;
+    for (int g = 0; g < area.Count(); ++g)
+        if (area.GetItem(g)->IsFree)
+            forget(area.GetItem(g));
+}
+
+} // namespace
+
 void TProject::RefreshVariablesOfType(const TIECDataType *type)
 {
     for (int i = 0; i < FControllers->Count(); ++i) {
         TController *controller = FControllers->GetItem(i);
+        ForgetMembersGone(*controller, type);
         for (int p = 0; p < controller->App()->GetPOUCount(); ++p)
             controller->App()->GetItem(p)->RefreshVariablesOfType(type);
         controller->GlobalDB()->UserArea.RefreshVariablesOfType(type);
