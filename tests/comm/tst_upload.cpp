@@ -129,12 +129,13 @@ QByteArray WholeArchive(qint64 size)
     zip.append(data);
     const quint32 directory = quint32(zip.size());
     header(0x02014b50, true);
+    const quint32 directorySize = quint32(zip.size()) - directory;
     Put32(zip, 0x06054b50);
     Put16(zip, 0);
     Put16(zip, 0);
     Put16(zip, 1);
     Put16(zip, 1);
-    Put32(zip, quint32(zip.size()) - directory - 4);
+    Put32(zip, directorySize);
     Put32(zip, directory);
     Put16(zip, 0);
     return zip;
@@ -290,7 +291,7 @@ void TestUpload::notAWholeProject()
     constexpr quint32 at = 0x80000;
     QVERIFY2(StartController({{0, at, quint32(size)}}), FController->Output().constData());
     QVERIFY(WriteUserFlash(FController->Port(), at, flash));
-    const QString target = FDir.filePath(QStringLiteral("damaged/") + QTest::currentDataTag() + ".qrj");
+    const QString target = FDir.filePath(QStringLiteral("damaged/") + QTest::currentDataTag() + "/project.qrj");
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
     QVERIFY(WriteFile(target, "an earlier project"));
     TRecordingHost host;
