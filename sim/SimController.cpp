@@ -243,18 +243,7 @@ void TSimController::Boot()
         return;
     }
     TakeIdentity(FMemory.UserFlash());
-
-    Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset);
-    const qint64 tableSize =
-        FileSystemTableHeadSize + qint64(FileSystemEntrySize) * LittleEndian16(image + offset + FileSystemCountField);
-    quint8 *pointer = FMemory.System().data() + MemoryMap::FileTablePointer;
-    if (qint64(offset) + tableSize <= qint64(length)) {
-        std::copy(image + offset, image + offset + tableSize, FMemory.System().data() + FileTableCopy);
-        PutLittleEndian32(pointer, FileTableCopy);
-    } else {
-        PutLittleEndian32(pointer, AbsentAddress);
-    }
-    ServeProjectSource(length);
+    TakeFileTable(image, length);
 
     // A cold start gives every variable its type's default; a warm one keeps
     // what the memory file restored. Either way the inputs are the plant's,
@@ -285,6 +274,25 @@ void TSimController::Boot()
                 .arg(FProjectName)
                 .arg(FChecksum, 8, 16, QLatin1Char('0'))
                 .arg(FRunning ? QStringLiteral("RUN") : QStringLiteral("PROG (key)")));
+}
+
+void TSimController::TakeFileTable(const quint8 *image, quint32 length)
+{
+    quint32 offset = 0;
+    quint8 *pointer = FMemory.System().data() + MemoryMap::FileTablePointer;
+    if (!Section(image, length, FileSystemTableAddress, FileSystemTableHeadSize, offset)) {
+        PutLittleEndian32(pointer, AbsentAddress);
+        return;
+    }
+    const qint64 tableSize =
+        FileSystemTableHeadSize + qint64(FileSystemEntrySize) * LittleEndian16(image + offset + FileSystemCountField);
+    if (qint64(offset) + tableSize <= qint64(length)) {
+        std::copy(image + offset, image + offset + tableSize, FMemory.System().data() + FileTableCopy);
+        PutLittleEndian32(pointer, FileTableCopy);
+    } else {
+        PutLittleEndian32(pointer, AbsentAddress);
+    }
+    ServeProjectSource(length);
 }
 
 void TSimController::AdoptFirmware()
@@ -557,6 +565,8 @@ quint8 TSimController::Online(quint8 command, const quint8 *p, int n)
         if (qint64(FOnlineImage.size()) > FMemory.UserFlashSize())
             return psFlashWriting;
         std::copy(FOnlineImage.begin(), FOnlineImage.end(), FMemory.WritableUserFlash());
+        // The image kept now lists the files it placed after itself.
+        TakeFileTable(FOnlineImage.data() + ImageFileHeaderSize, LittleEndian32(FOnlineImage.data()));
         FOutput(QStringLiteral("Online change saved to user flash"));
         return psDone;
     }

@@ -117,6 +117,9 @@ private:
     // Places the project's source after the booted image's files and lists
     // it in the file table the controller reports.
     void ServeProjectSource(quint32 imageLength);
+    // The file table of the image (its length given) is the one the
+    // controller reports, with the project's source served beside it.
+    void TakeFileTable(const quint8 *image, quint32 length);
     void ReadInfo(TPayloadWriter &reply) const;
     void ApplyRecords(const quint8 *records, qint64 available, int count, bool padded);
     bool CheckImage(quint32 &length);

@@ -49,6 +49,18 @@ std::unique_ptr<TCommInterface> LocalTcp(int port)
     return tcp;
 }
 
+// Puts bytes into the user flash of the controller on that port.
+bool WriteUserFlash(int port, quint32 address, const QByteArray &bytes)
+{
+    const std::unique_ptr<TCommInterface> settings = LocalTcp(port);
+    TCommLink link(*settings);
+    if (!link.Protocol().Load())
+        return false;
+    const bool written = link.Protocol().WriteMem(mdUserFlash, U(bytes), address, bytes.size());
+    link.Protocol().Unload();
+    return written;
+}
+
 // Runs an upload to its end (bounded) and collects it.
 bool RunUpload(TUpload &upload)
 {
@@ -74,6 +86,61 @@ QByteArray Pattern(qint64 size)
     return bytes;
 }
 
+void Put16(QByteArray &bytes, int value)
+{
+    bytes.append(char(value & 0xFF)).append(char(value >> 8 & 0xFF));
+}
+
+void Put32(QByteArray &bytes, quint32 value)
+{
+    Put16(bytes, int(value & 0xFFFF));
+    Put16(bytes, int(value >> 16));
+}
+
+// A whole ZIP archive of `size` bytes (at least 100), as the zip tool
+// writes one: a single stored entry "a" whose data are the pattern.
+QByteArray WholeArchive(qint64 size)
+{
+    const QByteArray data = Pattern(size - 100);
+    QByteArray zip;
+    const auto header = [&zip, &data](quint32 signature, bool central) {
+        Put32(zip, signature);
+        if (central)
+            Put16(zip, 20); // made by
+        Put16(zip, 20);     // needed
+        Put16(zip, 0);      // flags
+        Put16(zip, 0);      // stored
+        Put32(zip, 0);      // time and date
+        Put32(zip, 0);      // CRC (checked when an entry is read)
+        Put32(zip, quint32(data.size()));
+        Put32(zip, quint32(data.size()));
+        Put16(zip, 1); // name length
+        Put16(zip, 0); // extra
+        if (central) {
+            Put16(zip, 0); // comment
+            Put16(zip, 0); // disk
+            Put16(zip, 0); // internal attributes
+            Put32(zip, 0); // external attributes
+            Put32(zip, 0); // local header at 0
+        }
+        zip.append('a');
+    };
+    header(0x04034b50, false);
+    zip.append(data);
+    const quint32 directory = quint32(zip.size());
+    header(0x02014b50, true);
+    const quint32 directorySize = quint32(zip.size()) - directory;
+    Put32(zip, 0x06054b50);
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, 1);
+    Put16(zip, 1);
+    Put32(zip, directorySize);
+    Put32(zip, directory);
+    Put16(zip, 0);
+    return zip;
+}
+
 } // namespace
 
 class TestUpload : public QObject {
@@ -85,6 +152,8 @@ private slots:
     void section();
     void fromTheController_data();
     void fromTheController();
+    void notAWholeProject_data();
+    void notAWholeProject();
     void cancelLeavesNoFile();
     void fileTableCutShort_data();
     void fileTableCutShort();
@@ -197,6 +266,48 @@ void TestUpload::fromTheController_data()
         << 0 << 0 << "PLC does not have code information for upload." << QList<qint64>{};
 }
 
+void TestUpload::notAWholeProject_data()
+{
+    // The entry's size, and what lies in flash where it points.
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("flash");
+    const QByteArray archive = WholeArchive(2500);
+    QByteArray overwritten = archive;
+    overwritten.replace(0, 600, QByteArray(600, char(0x5A)));
+    QTest::newRow("its start overwritten by a longer image") << 2500 << overwritten;
+    QTest::newRow("listed shorter than the archive") << 2400 << archive;
+    QTest::newRow("listed longer than the archive") << 2600 << archive + QByteArray(100, char(0xFF));
+    QTest::newRow("erased flash") << 2500 << QByteArray(2500, char(0xFF));
+}
+
+// A project source that no image since has stored again, read where and
+// as long as the file table of the image the controller keeps says, is no
+// whole archive: the upload refuses it with what is wrong, and the file
+// the user chose stays as it was.
+void TestUpload::notAWholeProject()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, flash);
+    constexpr quint32 at = 0x80000;
+    QVERIFY2(StartController({{0, at, quint32(size)}}), FController->Output().constData());
+    QVERIFY(WriteUserFlash(FController->Port(), at, flash));
+    const QString target = FDir.filePath(QStringLiteral("damaged/") + QTest::currentDataTag() + "/project.qrj");
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QVERIFY(WriteFile(target, "an earlier project"));
+    TRecordingHost host;
+    TUpload upload(LocalTcp(FController->Port()), target, &host);
+    QVERIFY(RunUpload(upload));
+    QVERIFY(!upload.Success());
+    QCOMPARE(host.Messages.size(), 1);
+    QVERIFY2(host.Messages.first().startsWith(
+                 QStringLiteral("The project kept in the PLC is damaged or does not belong to the program it keeps (")),
+             qPrintable(host.Messages.first()));
+    QVERIFY2(host.Messages.first().contains(QStringLiteral("nothing was written")), qPrintable(host.Messages.first()));
+    QCOMPARE(ReadFile(target), QByteArray("an earlier project"));
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(target).fileName()});
+}
+
 // The project source lies in user flash where the file table says; the
 // upload reads it in chunks and writes it whole over the project file the
 // user chose, or leaves that file as it was.
@@ -210,14 +321,8 @@ void TestUpload::fromTheController()
     QVERIFY2(StartController({{quint16(status), at, quint32(size)}, {1, 0x90000, 10}}),
              FController->Output().constData());
     // The flash holds bytes where the entry points, also when it lists none.
-    const QByteArray source = Pattern(qBound(2, size, 4096));
-    {
-        const std::unique_ptr<TCommInterface> settings = LocalTcp(FController->Port());
-        TCommLink link(*settings);
-        QVERIFY(link.Protocol().Load());
-        QVERIFY(link.Protocol().WriteMem(mdUserFlash, U(source), at, source.size()));
-        link.Protocol().Unload();
-    }
+    const QByteArray source = size >= 100 && size <= 4096 ? WholeArchive(size) : Pattern(qBound(2, size, 4096));
+    QVERIFY(WriteUserFlash(FController->Port(), at, source));
     const QString target = FDir.filePath(QStringLiteral("uploads/") + QTest::currentDataTag() + ".qrj");
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
     const QByteArray earlier("an earlier project");
@@ -316,6 +421,7 @@ void TestUpload::controllerKilledMidway()
 void TestUpload::window()
 {
     QVERIFY2(StartController({{0, 0x80000, 3000}}), FController->Output().constData());
+    QVERIFY(WriteUserFlash(FController->Port(), 0x80000, WholeArchive(3000)));
     const QString config = ConfigForController(QStringLiteral("config.ini"));
     QVERIFY(!config.isEmpty());
     TScriptedDialogs dialogs;

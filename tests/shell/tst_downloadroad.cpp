@@ -14,7 +14,6 @@
 #include "comm/ui/FrmCommWindow.h"
 #include "comm/ui/FrmHardwareDiff.h"
 #include "comm/ui/FrmPlcTools.h"
-#include "comm/ui/FrmUpload.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/catalog/ControllerFamily.h"
 #include "hardware/catalog/DeviceProfile.h"
@@ -184,9 +183,6 @@ private slots:
 private:
     // Presses Download and waits for its window's last status.
     static QString Download(TWorkbench &w);
-    // "Upload From PLC" into that file; what its window showed of the
-    // connection.
-    QString Upload(TWorkbench &w, const QString &target);
     // Simulates the open project's first controller on a free port; the
     // controller.
     static TController *Simulate(TWorkbench &w);
@@ -397,36 +393,24 @@ TController *TestDownloadRoad::Simulate(TWorkbench &w)
     return c;
 }
 
-QString TestDownloadRoad::Upload(TWorkbench &w, const QString &target)
-{
-    QString settings;
-    w.Dialogs.Shown.clear();
-    w.Dialogs.FillModal([&target, &settings](QObject &dialog) {
-        auto &window = static_cast<TFrmUpload &>(dialog);
-        settings = window.SettingsText();
-        window.SetTargetFileName(target);
-        window.UploadButton()->click();
-        WaitFor([&window] { return window.UploadButton()->isEnabled(); }, 30000);
-        return int(QDialog::Rejected);
-    });
-    w.Trigger("ActionUploadFromPLC");
-    return settings;
-}
-
 void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload_data()
 {
     QTest::addColumn<bool>("module"); // a module's configuration, else a controller file
-    QTest::newRow("module configuration") << true;
-    QTest::newRow("controller file") << false;
+    QTest::addColumn<bool>("gone");   // removed, else a folder in its place
+    QTest::newRow("module configuration") << true << false;
+    QTest::newRow("controller file") << false << false;
+    QTest::newRow("controller file gone") << false << true;
 }
 
 // A file the build listed for the download that is there but cannot be
 // read (a folder has taken its place) stops the download with its name,
 // instead of leaving a module or a place in flash without it and saying
-// success.
+// success. So does a controller file the image lists with its size that
+// is gone: the upload would read whatever lay at its place.
 void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload()
 {
     QFETCH(bool, module);
+    QFETCH(bool, gone);
     TWorkbench w;
     TController *c = OpenEveryModuleProject(w);
     QVERIFY(c);
@@ -438,14 +422,15 @@ void TestDownloadRoad::aListedFileThatCannotBeReadStopsTheDownload()
         module ? c->LastBuild()->ModuleConfiguration(DeviceOfCode(*c, SerialModule)->Id) : files.front().fileName;
     const QString aside = blocked + QStringLiteral(".aside");
     QVERIFY(QFile::rename(blocked, aside));
-    QVERIFY(QDir().mkpath(blocked));
+    if (!gone)
+        QVERIFY(QDir().mkpath(blocked));
 
     TSimulatorProcess controller;
     QVERIFY2(controller.Start({}), controller.Output().constData());
     ConnectToLocalPort(*c, controller.Port());
     TRecordingCommWindow host;
     const bool done = DownloadController(*c, host);
-    QVERIFY(QDir().rmdir(blocked));
+    QVERIFY(gone || QDir().rmdir(blocked));
     QVERIFY(QFile::rename(aside, blocked));
     const QString said = host.Statuses.join(QLatin1Char('\n'));
     QVERIFY2(!done, qPrintable(said));
@@ -467,7 +452,7 @@ void TestDownloadRoad::uploadFromTheSimulationGivesTheProjectBack()
     QVERIFY(!source.isEmpty());
 
     const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
-    const QString settings = Upload(w, target);
+    const QString settings = w.UploadFromPlc(target);
     QVERIFY2(settings.startsWith(QStringLiteral("Simulator: ")), qPrintable(settings));
     QVERIFY2(settings.contains(QString::number(Settings().simulator.tcpPort)), qPrintable(settings));
     QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
@@ -492,7 +477,7 @@ void TestDownloadRoad::anUploadDoesNotWriteOverTheOpenProject()
     const QByteArray saved = ReadFile(project);
 
     w.Dialogs.Answer(TModalResult::mrYes); // should it be asked to overwrite
-    Upload(w, project);
+    w.UploadFromPlc(project);
     QCOMPARE(ReadFile(project), saved);
     QCOMPARE(w.Dialogs.Texts().size(), 2);
     QVERIFY2(w.Dialogs.Texts().at(1).contains(QStringLiteral("is open")), qPrintable(w.Said()));
@@ -524,7 +509,7 @@ void TestDownloadRoad::downloadWithSourceWhileSimulatingGoesToTheSimulator()
     QVERIFY(!TFileSystemBuilder::ReadTable(*c).empty());
 
     const QString target = w.Documents.FilePath(QStringLiteral("uploaded/back.qrj"));
-    const QString settings = Upload(w, target);
+    const QString settings = w.UploadFromPlc(target);
     QVERIFY2(settings.startsWith(QStringLiteral("Simulator: ")), qPrintable(settings));
     QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
     QCOMPARE(ReadFile(target), ReadFile(project));

@@ -19,6 +19,7 @@
 #include "project/controller/Controllers.h"
 #include "project/project/Project.h"
 #include "project/project/ProjectFile.h"
+#include "shell/commands/ControllerCommands.h"
 #include "support/BuildFixtures.h"
 #include "support/LadderBuild.h"
 #include "support/ManualClock.h"
@@ -100,6 +101,7 @@ private slots:
     void aCancelKeepsTheConfirmedChange();
     void closingAsksBeforeTheSimulationStops_data();
     void closingAsksBeforeTheSimulationStops();
+    void theProjectKeptHoldsTheConfirmedChange();
 
 private:
     // The project with the changed rungs opened from its file and
@@ -489,6 +491,66 @@ void TestOnlineChange::closingAsksBeforeTheSimulationStops()
     QVERIFY(c->IsSimulating());
     QVERIFY(c->IsOnline());
     QVERIFY(Follows({{"%MX40", false}}, "%MX41", false));
+}
+
+// The controller keeps its project (downloaded with source into the
+// simulation), and a confirmed change that grows its image is stored there
+// too: "Upload From PLC" gives back the project with the change, where
+// the image that grew could have overwritten the start of the old one.
+void TestOnlineChange::theProjectKeptHoldsTheConfirmedChange()
+{
+    TWorkbench &w = *FWorkbench;
+    const QString file = w.Documents.FilePath(QStringLiteral("line/line.qrj"));
+    TController *c = OpenAndSimulate(file);
+    QVERIFY2(c, qPrintable(w.Said()));
+    w.Dialogs.Shown.clear();
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Popup("PmController", "Download With Source");
+    QVERIFY2(c->IsSimulating() && c->KeepPrjInDevice(), qPrintable(w.Said()));
+    QVERIFY(FPeer.Attach(Settings().simulator.tcpPort));
+    QVERIFY(Follows({{"%MX40", true}}, "%MX41", true));
+    const qint64 downloaded = QFileInfo(TControllerCommands::ImagePath(*c)).size();
+
+    // A contact and a coil more: the image grows.
+    TFrmLadder *editor = ShowProgram();
+    QVERIFY(editor);
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionEnableOnlineProgramming");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{});
+    QVERIFY(c->IsProgrammingOnline());
+    QVERIFY(ShowProgram() == editor);
+    TRung &rung = LastRung(*w.Project());
+    TPOULadder &program = *LadderPou(*w.Project(), QStringLiteral("Program0"));
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (block->Style() == lbsContact)
+            program.Position(&rung, block);
+    Type(*editor, Qt::Key_Return, QStringLiteral("%MX44"));
+    Type(*editor, Qt::Key_F, QStringLiteral("%MX45"));
+    for (TLadderBlock *block : rung.LadderBlocks)
+        if (block->Style() == lbsCoil)
+            program.Position(&rung, block);
+    Type(*editor, Qt::Key_K, QStringLiteral("%MX46"));
+    const QString changed = QStringLiteral("%MX44 (%MX41) (%MX46) /%MX45");
+    QCOMPARE(Elements(rung), changed);
+    QString status;
+    FillDownloadWindow(w.Dialogs, status);
+    w.Trigger("ActionDownloadOnline");
+    QCOMPARE(status, QStringLiteral("Download sucessfull"));
+    QVERIFY(QFileInfo(TControllerCommands::ImagePath(*c)).size() > downloaded);
+    w.Dialogs.Shown.clear();
+    w.Trigger("ActionConfirmOnline");
+    QCOMPARE(w.Dialogs.Texts(), QStringList{QStringLiteral("Saving OK")});
+    QVERIFY(Follows({{"%MX44", true}, {"%MX45", false}}, "%MX46", true));
+
+    const QString target = w.Documents.FilePath(QStringLiteral("uploaded/kept.qrj"));
+    w.UploadFromPlc(target);
+    QCOMPARE(w.Dialogs.Texts(), (QStringList{QStringLiteral("TFrmUpload"), QStringLiteral("Upload completed OK.")}));
+    w.Trigger("ActionSimulate");
+    QVERIFY(!c->IsSimulating());
+    QVERIFY(w.Form->Session().CloseProject(false));
+    w.Form->OpenArgument(target);
+    QVERIFY2(w.Project(), qPrintable(w.Said()));
+    QCOMPARE(Elements(LastRung(*w.Project())), changed);
 }
 
 QTEST_MAIN(TestOnlineChange)

@@ -1,6 +1,7 @@
 #include "support/Workbench.h"
 
 #include "comm/interface/CommTcp.h"
+#include "comm/ui/FrmUpload.h"
 #include "model/startup/Globals.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
@@ -9,6 +10,7 @@
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/ManagerForm.h"
 #include "support/BuildFixtures.h"
+#include "support/SupervisionSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QIdentityProxyModel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
@@ -175,6 +178,22 @@ void ConnectToLocalPort(TController &controller, int port)
     auto &tcp = static_cast<TCommTcp &>(*controller.CommInterface()).CommPort();
     tcp.HostIP = QStringLiteral("127.0.0.1");
     tcp.SetHostPort(port);
+}
+
+QString TWorkbench::UploadFromPlc(const QString &target)
+{
+    QString settings;
+    Dialogs.Shown.clear();
+    Dialogs.FillModal([&target, &settings](QObject &dialog) {
+        auto &window = static_cast<TFrmUpload &>(dialog);
+        settings = window.SettingsText();
+        window.SetTargetFileName(target);
+        window.UploadButton()->click();
+        WaitFor([&window] { return window.UploadButton()->isEnabled(); }, 30000);
+        return int(QDialog::Rejected);
+    });
+    Trigger("ActionUploadFromPLC");
+    return settings;
 }
 
 } // namespace K7Test

@@ -41,6 +41,9 @@ struct TWorkbench {
     void Popup(const char *menuName, const char *entry) const;
     // Marks a change that the next save must write.
     void Change() const;
+    // "Upload From PLC" into that file, waited for to its end; what its
+    // window showed of the connection. The messages shown start anew.
+    QString UploadFromPlc(const QString &target);
     // What the user was told: the message boxes shown, then the lines of
     // the Messages list (the simulator's output among them), for a test's
     // failure report.

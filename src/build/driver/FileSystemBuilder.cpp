@@ -23,6 +23,8 @@ quint32 RoundUpTo4096(quint64 value)
 
 QString ProjectFileOf(const TController &controller)
 {
+    if (!controller.KeptSource().isEmpty())
+        return controller.KeptSource();
     const TProject *project = controller.Project();
     return project ? project->FileName : QString();
 }

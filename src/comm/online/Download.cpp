@@ -85,6 +85,75 @@ bool ReadControllerRacks(TLnk05pp &protocol, const TController &controller, THar
     return true;
 }
 
+void CheckCancelled(const ITransferProgress *progress)
+{
+    if (progress && progress->Cancelled())
+        throw K7Exception(_("Download canceled by user"));
+}
+
+// A write failed: because the user cancelled it, or the link.
+[[noreturn]] void Failed(const ITransferProgress *progress)
+{
+    CheckCancelled(progress);
+    throw K7Exception(_("Communication failure"));
+}
+
+// A listed file that is gone is passed over; one that is there but
+// cannot be read stops the download, which would otherwise leave its
+// module or its place in flash without it and still say success.
+bool OpenListed(QFile &file)
+{
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        throw K7Exception(
+            Format(_("Cannot read the file %s: %s"), {QDir::toNativeSeparators(file.fileName()), file.errorString()}));
+    return true;
+}
+
+// Every listed file goes to its place in user flash in chunks of 4096
+// bytes; one the build found missing (listed without bytes) is passed over.
+// A file that is no longer the size the build planned would overrun the
+// next file's place: it stops the transfer.
+void SendControllerFiles(TLnk05pp &protocol, const std::vector<TRemoteFileDescriptor> &files,
+                         ITransferProgress *progress, const std::function<void(const QString &)> &status)
+{
+    for (const TRemoteFileDescriptor &descriptor : files) {
+        QFile file(descriptor.fileName);
+        // The image lists a file that was there at the build with its size:
+        // gone now, its place would hold whatever lay there before.
+        if (!OpenListed(file)) {
+            if (descriptor.dataSize == 0)
+                continue;
+            throw K7Exception(Format(_("Cannot read the file %s: %s"),
+                                     {QDir::toNativeSeparators(descriptor.fileName), _("it is gone since the build")}));
+        }
+        if (file.size() != qint64(descriptor.dataSize))
+            throw K7Exception(Format(_("The file %s changed after the build; build and download again."),
+                                     {QDir::toNativeSeparators(descriptor.fileName)}));
+        if (status)
+            status(Format(_("Transfering file %s"), {QDir::toNativeSeparators(descriptor.fileName)}));
+        if (progress) {
+            progress->SetMaximum(file.size());
+            progress->SetPosition(0);
+        }
+        for (quint32 sent = 0; sent < descriptor.dataSize;) {
+            CheckCancelled(progress);
+            QByteArray chunk = file.read(4096);
+            if (chunk.isEmpty())
+                throw K7Exception(Format(_("Cannot read the file %s: %s"),
+                                         {QDir::toNativeSeparators(descriptor.fileName), file.errorString()}));
+            const int length = int(chunk.size());
+            if (chunk.size() % 2)
+                chunk.append(char(0xFF));
+            if (!protocol.WriteMem(mdUserFlash, reinterpret_cast<const quint8 *>(chunk.constData()),
+                                   descriptor.dataAddress + sent, chunk.size(), progress, false))
+                Failed(progress);
+            sent += quint32(length);
+        }
+    }
+}
+
 } // namespace
 
 // The transfer as it runs in the worker thread: status lines are queued to
@@ -277,67 +346,14 @@ private:
         }
     }
 
-    // Every listed file that exists goes to its place in user flash in
-    // chunks of 4096 bytes. A file that is no longer the size the build
-    // planned would overrun the next file's place: it stops the download.
     void TransferFiles(TLnk05pp &protocol)
     {
-        for (const TRemoteFileDescriptor &descriptor : FFiles) {
-            QFile file(descriptor.fileName);
-            if (!OpenListed(file))
-                continue;
-            if (file.size() != qint64(descriptor.dataSize))
-                throw K7Exception(Format(_("The file %s changed after the build; build and download again."),
-                                         {QDir::toNativeSeparators(descriptor.fileName)}));
-            Status(Format(_("Transfering file %s"), {QDir::toNativeSeparators(descriptor.fileName)}));
-            if (FProgress) {
-                FProgress->SetMaximum(file.size());
-                FProgress->SetPosition(0);
-            }
-            for (quint32 sent = 0; sent < descriptor.dataSize;) {
-                CheckCancelled();
-                QByteArray chunk = file.read(4096);
-                if (chunk.isEmpty())
-                    throw K7Exception(Format(_("Cannot read the file %s: %s"),
-                                             {QDir::toNativeSeparators(descriptor.fileName), file.errorString()}));
-                const int length = int(chunk.size());
-                if (chunk.size() % 2)
-                    chunk.append(char(0xFF));
-                if (!protocol.WriteMem(mdUserFlash, reinterpret_cast<const quint8 *>(chunk.constData()),
-                                       descriptor.dataAddress + sent, chunk.size(), FProgress, false))
-                    Failed();
-                sent += quint32(length);
-            }
-        }
-    }
-
-    // A listed file that is gone is passed over; one that is there but
-    // cannot be read stops the download, which would otherwise leave its
-    // module or its place in flash without it and still say success.
-    static bool OpenListed(QFile &file)
-    {
-        if (!file.exists())
-            return false;
-        if (!file.open(QIODevice::ReadOnly))
-            throw K7Exception(Format(_("Cannot read the file %s: %s"),
-                                     {QDir::toNativeSeparators(file.fileName()), file.errorString()}));
-        return true;
+        SendControllerFiles(protocol, FFiles, FProgress, [this](const QString &status) { Status(status); });
     }
 
     bool Cancelled() const { return FProgress && FProgress->Cancelled(); }
-
-    void CheckCancelled() const
-    {
-        if (Cancelled())
-            throw K7Exception(_("Download canceled by user"));
-    }
-
-    // A write failed: because the user cancelled it, or the link.
-    [[noreturn]] void Failed() const
-    {
-        CheckCancelled();
-        throw K7Exception(_("Communication failure"));
-    }
+    void CheckCancelled() const { ::CheckCancelled(FProgress); }
+    [[noreturn]] void Failed() const { ::Failed(FProgress); }
 
     void Status(const QString &status)
     {
@@ -483,6 +499,13 @@ void TDownload::SaveOnlineProgram()
 void TDownload::CancelOnlineProgram()
 {
     RunCommand([](TLnk05pp &protocol) { return protocol.CancelPgmOnline(QByteArray(2, 0)); });
+}
+
+void TDownload::SendFiles()
+{
+    QString error;
+    if (!WithProtocol([this](TLnk05pp &protocol) { SendControllerFiles(protocol, Files, nullptr, nullptr); }, error))
+        throw K7Exception(error);
 }
 
 bool TDownload::Execute(IDownloadHost *host)

@@ -98,6 +98,10 @@ public:
     // or the controller's refusal.
     void SaveOnlineProgram();
     void CancelOnlineProgram();
+    // Sends the controller files of `Files` to their places in user flash,
+    // as an offline download sends them after its image, without touching
+    // the program that runs. Raises K7Exception with what failed.
+    void SendFiles();
     // Runs the transfer and returns when its thread ended; true when the
     // download succeeded. Never raises: failures end with a status line.
     bool Execute(IDownloadHost *host);

@@ -3,6 +3,7 @@
 #include "comm/interface/CommInterface.h"
 #include "comm/link/CommLink.h"
 #include "comm/protocol/Lnk05pp.h"
+#include "model/archive/ZipFile.h"
 #include "platform/Format.h"
 #include "platform/Translate.h"
 
@@ -130,6 +131,16 @@ bool TUpload::Transfer(TLnk05pp &protocol)
     if (!read) {
         if (!failure.isEmpty())
             Message(failure);
+        return false;
+    }
+    // The file table belongs to the image the controller keeps, and a
+    // project source that no image since has stored again may be cut, run
+    // on or overwritten by a longer image: only a whole archive is a
+    // project to give back.
+    if (const QString fault = TZipFile::WholeArchiveFault(source); !fault.isEmpty()) {
+        Message(Format(_("The project kept in the PLC is damaged or does not belong to the program it keeps (%s): "
+                         "nothing was written. Download the project with source again to keep it in the PLC."),
+                       {fault}));
         return false;
     }
     if (!SaveTarget(source))

@@ -362,6 +362,26 @@ void TZipFile::OpenOn(const QByteArray &bytes, const QString &path, int flags, b
     FBytes = bytes;
 }
 
+QString TZipFile::WholeArchiveFault(const QByteArray &bytes)
+{
+    zip_error_t error;
+    ZipApi().zip_error_init(&error);
+    QString fault;
+    if (zip_source_t *source =
+            ZipApi().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error)) {
+        if (zip *handle = ZipApi().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)) {
+            ZipApi().zip_discard(handle);
+        } else {
+            ZipApi().zip_source_free(source);
+            fault = QString::fromUtf8(ZipApi().zip_error_strerror(&error));
+        }
+    } else {
+        fault = QString::fromUtf8(ZipApi().zip_error_strerror(&error));
+    }
+    ZipApi().zip_error_fini(&error);
+    return fault;
+}
+
 void TZipFile::FailOpen(const QString &path, zip_error_t &error)
 {
     const QString detail = QString::fromUtf8(ZipApi().zip_error_strerror(&error));

@@ -48,6 +48,12 @@ public:
     TZipFile(const TZipFile &) = delete;
     TZipFile &operator=(const TZipFile &) = delete;
 
+    // Why the bytes are not one whole ZIP archive, in the archive library's
+    // words; empty when they are: its end record closes them, and its
+    // directory and every entry's local header agree (the library's strict
+    // checks). Nothing is decrypted.
+    static QString WholeArchiveFault(const QByteArray &bytes);
+
     // Opens an existing archive.
     void Open(const QString &path);
     // Opens an archive held in memory, read-only: `path` names it in

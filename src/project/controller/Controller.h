@@ -142,6 +142,11 @@ public:
     // The next download also keeps the project archive in the controller.
     bool KeepPrjInDevice() const { return FKeepPrjInDevice; }
     void SetKeepPrjInDevice(bool value) { FKeepPrjInDevice = value; }
+    // The archive the controller keeps as its project source when that is
+    // not the project file: the copy of the project an online change was
+    // built with, which its confirmation stores; empty otherwise.
+    const QString &KeptSource() const { return FKeptSource; }
+    void SetKeptSource(const QString &file) { FKeptSource = file; }
     // The checksum of the image last built for the controller (0: none
     // known); saved with the project.
     uint32_t ProjectCRC() const { return FProjectCRC; }
@@ -266,6 +271,7 @@ private:
     bool FIsProgrammingOnline = false;
     bool FDownloadedOnline = false;
     bool FKeepPrjInDevice = false;
+    QString FKeptSource;
     uint32_t FProjectCRC = 0;
     const IOnlineStatus *FOnlineStatus = nullptr;
     const TControllerFamily *FFamily = nullptr;

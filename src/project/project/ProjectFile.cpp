@@ -421,15 +421,26 @@ bool TProjectFile::SaveProjectAs(const QString &fileName)
 
 void TProjectFile::DoAutoSave()
 {
+    // A copy the save would have made alike is no copy to keep: the file is
+    // the project.
+    WriteCopy(FProject.FileName + QStringLiteral(".tmp"), false);
+}
+
+bool TProjectFile::SaveCopy(const QString &copy)
+{
+    return WriteCopy(copy, true);
+}
+
+bool TProjectFile::WriteCopy(const QString &copy, bool keepUnchanged)
+{
     const QString file = FProject.FileName;
-    const QString copy = file + QStringLiteral(".tmp");
     if (!CheckFolder(QFileInfo(copy).absolutePath(), false))
-        return;
+        return false;
     RemoveLitter();
     QFile::remove(copy);
     const bool fileExists = QFileInfo::exists(file);
     if (fileExists && !CopyReplacing(file, copy))
-        return;
+        return false;
     // Without the file the copy is made anew, and an open after a crash
     // takes it for the file: it holds every document.
     if (!fileExists || FProject.ChangedSecurity || FamilyChanged() || FProject.SaveState().SaveEverything()) {
@@ -439,7 +450,7 @@ void TProjectFile::DoAutoSave()
     std::unique_ptr<TArchive> archive = NewArchive(copy);
     const bool exists = QFileInfo::exists(copy);
     if (exists && MarkedReadOnly(copy))
-        return;
+        return false;
     // The save of the project file still owes it the deletions, the renames
     // and the password change the copy gets now.
     const TPendingChanges pending(FProject);
@@ -468,10 +479,13 @@ void TProjectFile::DoAutoSave()
     FProject.LastUsedPassword = lastUsedPassword;
     if (written)
         FProject.SaveState().SetSaveEverything(true);
-    else
+    else if (!keepUnchanged)
         QFile::remove(copy);
-    if (!QFileInfo::exists(copy))
+    if (!QFileInfo::exists(copy)) {
         FProject.SaveState().SetSaveEverything(true);
+        return false;
+    }
+    return true;
 }
 
 TArchive &TProjectFile::CreateArchive()

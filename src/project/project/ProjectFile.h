@@ -35,6 +35,11 @@ public:
     bool SaveProjectAs(const QString &fileName);
     // Writes the autosave copy F + ".tmp"; the project stays as it is.
     void DoAutoSave();
+    // Writes the project as it is now into another file, as the autosave
+    // copy is written; the project and F stay as they are. False when no
+    // copy could be made (the folder or the file unusable); a failure while
+    // writing raises K7Exception and leaves no copy.
+    bool SaveCopy(const QString &copy);
     // Copies F to the `.~bk` file, replacing it, when F exists.
     void BackupProject();
     void SeparateBackup();
@@ -75,6 +80,7 @@ public:
 
 private:
     std::unique_ptr<TArchive> NewArchive(const QString &fileName);
+    bool WriteCopy(const QString &copy, bool keepUnchanged);
     void SetWritePassword(TArchive &archive) const;
     void ReEncrypt(TArchive &archive, const QString &oldPassword) const;
     void WriteDocuments(TArchive &archive);

@@ -285,6 +285,8 @@ void TControllerCommands::Download(TController &controller, bool online)
     // program an online change goes into.
     if (!(online && controller.IsSimulating()))
         GoOffline(&controller);
+    if (online)
+        CopyKeptSource(controller);
     if (!Build(controller, false))
         return;
     const auto &download = ControllerServices().Download;
@@ -299,6 +301,37 @@ void TControllerCommands::Download(TController &controller, bool online)
         return;
     BringMessagesToFront();
     download(controller, online);
+}
+
+QString TControllerCommands::KeptSourcePath(const TController &controller)
+{
+    const TProject *project = controller.Project();
+    return project ? project->FileName + QLatin1Char('.') + controller.Name() + QStringLiteral(".source") : QString();
+}
+
+void TControllerCommands::CopyKeptSource(TController &controller)
+{
+    if (!controller.KeepPrjInDevice())
+        return;
+    // The image lists the project source with its size: the confirmation
+    // can store only the very archive the change was built with, which the
+    // project file is not once the change is saved.
+    const QString copy = KeptSourcePath(controller);
+    if (copy.isEmpty() || !SaveProjectCopy || !SaveProjectCopy(copy)) {
+        controller.SetKeptSource(QString());
+        QFile::remove(copy);
+        throw K7Exception(Format(_("Cannot write the file %s: %s"),
+                                 {QDir::toNativeSeparators(copy), _("the copy of the project the controller keeps")}));
+    }
+    controller.SetKeptSource(copy);
+}
+
+void TControllerCommands::ForgetKeptSource(TController &controller)
+{
+    if (controller.KeptSource().isEmpty())
+        return;
+    QFile::remove(controller.KeptSource());
+    controller.SetKeptSource(QString());
 }
 
 void TControllerCommands::MakeDownloadWithSource(TController &controller)

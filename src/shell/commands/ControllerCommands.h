@@ -55,6 +55,16 @@ public:
     // Saves the open project (`force`: every document); the session
     // installs it. False when nothing was saved.
     std::function<bool(bool force)> SaveProject;
+    // Writes the open project as it is into that file, the project and its
+    // file left as they are; the session installs it. False when no copy
+    // was written.
+    std::function<bool(const QString &copy)> SaveProjectCopy;
+    // The copy of the project an online change of a controller that keeps
+    // its project was built with, beside the project file; the
+    // confirmation sends it (`TController::KeptSource`).
+    static QString KeptSourcePath(const TController &controller);
+    // The change is confirmed or cancelled: its copy goes.
+    static void ForgetKeptSource(TController &controller);
 
     // Runs `work` on a worker thread and lets events other than the user's
     // through until it ends, with the actions off meanwhile.
@@ -104,6 +114,10 @@ signals:
 private:
     struct TBusy;
     void Download(TController &controller, bool online);
+    // Before an online change of a controller that keeps its project: the
+    // project as the change is built from becomes the source the build
+    // lists. Raises K7Exception when it cannot be written.
+    void CopyKeptSource(TController &controller);
     // The simulation starts again on a new build of the controller.
     void RestartSimulation(TController &controller);
     bool ExtractSimulatorScripts(const std::vector<TScriptToRun> &scripts, QString &folder);

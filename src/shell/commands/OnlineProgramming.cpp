@@ -1,5 +1,6 @@
 #include "shell/commands/OnlineProgramming.h"
 
+#include "build/driver/FileSystemBuilder.h"
 #include "comm/interface/CommInterface.h"
 #include "comm/interface/CommInterfaceSection.h"
 #include "comm/link/CommLink.h"
@@ -87,6 +88,7 @@ void RunRequest(TControllerCommands &commands, const std::function<void()> &requ
 void TOnlineProgramming::Enable(TController &controller)
 {
     if (controller.IsProgrammingOnline()) {
+        TControllerCommands::ForgetKeptSource(controller);
         Leave(controller);
         return;
     }
@@ -121,6 +123,7 @@ void TOnlineProgramming::Confirm(TController &controller, const std::function<bo
 {
     OfflineUnlessSimulating(controller);
     RunRequest(FCommands, [&controller] { TDownload(controller).SaveOnlineProgram(); });
+    const QString unstored = StoreFiles(controller);
     Leave(controller);
     // The confirmed change is part of the project: a later Cancel reads
     // the file back with it, and the file holds what the controller runs.
@@ -128,12 +131,39 @@ void TOnlineProgramming::Confirm(TController &controller, const std::function<bo
         Dialogs().ShowMessage(_("The controller keeps the confirmed change, but the project file was not saved."));
         return;
     }
+    if (!unstored.isEmpty()) {
+        Dialogs().ShowMessage(
+            Format(_("The controller keeps the confirmed change, but its files were not stored again: %s\r\n"
+                     "An upload cannot give its project back until the project is downloaded with source again."),
+                   {unstored}));
+        return;
+    }
     Dialogs().ShowMessage(_("Saving OK"));
+}
+
+QString TOnlineProgramming::StoreFiles(TController &controller)
+{
+    // The image the controller keeps now places its files after itself:
+    // where it grew, over the start of those an earlier image placed. They
+    // go again, the project source as the change was built from.
+    TDownload download(controller);
+    download.Files = TFileSystemBuilder::ReadTable(controller);
+    QString failure;
+    if (!download.Files.empty()) {
+        try {
+            RunRequest(FCommands, [&download] { download.SendFiles(); });
+        } catch (const K7Exception &error) {
+            failure = error.Message();
+        }
+    }
+    TControllerCommands::ForgetKeptSource(controller);
+    return failure;
 }
 
 bool TOnlineProgramming::Cancel(TController &controller)
 {
     if (!controller.DownloadedOnline()) {
+        TControllerCommands::ForgetKeptSource(controller);
         Leave(controller);
         return false;
     }
@@ -144,6 +174,7 @@ bool TOnlineProgramming::Cancel(TController &controller)
         return false;
     OfflineUnlessSimulating(controller);
     RunRequest(FCommands, [&controller] { TDownload(controller).CancelOnlineProgram(); });
+    TControllerCommands::ForgetKeptSource(controller);
     Dialogs().ShowMessage(_("Cancel OK"));
     Leave(controller);
     return true;

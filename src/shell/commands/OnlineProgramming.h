@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class TController;
@@ -35,6 +36,9 @@ private:
     // one: leaving supervision would shut its simulator down.
     void OfflineUnlessSimulating(TController &controller);
     void Leave(TController &controller);
+    // After a confirmation: the controller files the image now kept lists
+    // go to their places again; what failed, or empty.
+    QString StoreFiles(TController &controller);
 
     TControllerCommands &FCommands;
     // The project was not saved as the controller entered online

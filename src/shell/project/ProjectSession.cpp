@@ -299,12 +299,22 @@ bool TProjectSession::SaveReplacing(const QString &fileName)
 
 void TProjectSession::AutoSave()
 {
+    if (CanCopy())
+        FFile->DoAutoSave();
+}
+
+bool TProjectSession::SaveCopy(const QString &copy)
+{
+    return CanCopy() && FFile->SaveCopy(copy);
+}
+
+bool TProjectSession::CanCopy() const
+{
     // The copy would be taken of the file the first save replaces; a
     // converted project's copy beside the file it was read from would be
     // taken for that file's after a crash.
-    if (FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)) &&
-        FConvertedFile.isEmpty())
-        FFile->DoAutoSave();
+    return FProject && !FFileWork.Running() && !(FReplaceOnSave && QFileInfo::exists(FProject->FileName)) &&
+           FConvertedFile.isEmpty();
 }
 
 void TProjectSession::KeepConverted(const QString &fileName)

@@ -74,6 +74,10 @@ public:
     bool SaveAs(QString fileName, bool askOverwrite = true);
     // Writes the autosave copy of the open project, if any.
     void AutoSave();
+    // Writes the open project as it is now into `copy`, as the autosave
+    // copy is written; false when there is none to take it from (no
+    // project, a file being written, or a file that is not yet its own).
+    bool SaveCopy(const QString &copy);
     // The open project was converted to another family in memory and its
     // save as `fileName` failed: it stays open and unsaved, and its saves go
     // to that file, never into the file it was read from.
@@ -83,6 +87,8 @@ public:
     QString Caption() const;
 
 private:
+    // A copy of the open project may be written now.
+    bool CanCopy() const;
     bool SaveReplacing(const QString &fileName);
     // Ends the current controller's online programming as the Save command
     // asks; false when the save must not go on.

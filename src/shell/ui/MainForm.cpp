@@ -173,6 +173,7 @@ TMainForm::TMainForm(QWidget *parent)
     FSession = std::make_unique<TProjectSession>(*this, FCommands);
     new TFileProgressBar(*this, FSession->FileWork());
     FCommands.SaveProject = [this](bool force) { return FSession->Save(force); };
+    FCommands.SaveProjectCopy = [this](const QString &copy) { return FSession->SaveCopy(copy); };
     FCommands.Supervision().SetBoard(&FBoard);
     ControllerServices().Download = [](TController &controller, bool online) {
         TFrmCommWindow window(QApplication::activeWindow());
