@@ -260,6 +260,7 @@ private Q_SLOTS:
     void pdoConfigDialog();
     void mappingChooserDialog();
     void exchangedModulesKeepTheirUses();
+    void deletingAUsedNodeAsksFirst();
 };
 
 void TestCanopenDevices::addDeviceOnSamplePort()
@@ -492,6 +493,56 @@ void TestCanopenDevices::exchangedModulesKeepTheirUses()
     QVERIFY(TProjectFile(*w.Project()).SaveProject(false));
     w.Form->OpenArgument(traded.File);
     QCOMPARE(TTradedModules::Misnamed(*w.Project()->Controllers()[0], after), QString());
+}
+
+// Deleting a CANopen node, or the master module that holds it, names the
+// places that use the node's variables and asks first: the nodes after it
+// would take over its direct addresses, and those uses with them. No
+// keeps the node and the module; Yes deletes.
+void TestCanopenDevices::deletingAUsedNodeAsksFirst()
+{
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("used/used.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        auto project = MakeCanopenProject(file, QStringLiteral("K7S"));
+        TController &c = *project->Controllers()[0];
+        project->AddNetRemote(&c, CanPort(c), FixtureEds());
+        TRung *rung = LadderPou(*project, QStringLiteral("Program0"))->Rungs.Add();
+        LinkSeries(AddContact(rung->LadderBlocks, CanPort(c).GetRemote(0)->Variables->Item(0)->IECName()),
+                   AddCoil(rung->LadderBlocks, QStringLiteral("%MX80")));
+        TProjectFile(*project).SaveProject(true);
+    }
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    TNetLocalCan &port = CanPort(*c);
+    QCOMPARE(port.Count(), 2);
+    const QString used = port.GetRemote(0)->Variables->Item(0)->IECName();
+    const int rungs = LadderPou(*w.Project(), QStringLiteral("Program0"))->Rungs.Count();
+    const QString place = QStringLiteral("\r\n    %1: Program0, rung %2\r\n").arg(used).arg(rungs);
+    TDevice *master = TTradedModules::Modules(*c, CanopenMasterModule).value(0);
+    QVERIFY(master);
+
+    w.Select(w.Form->TreeModel().FindNode(master));
+    w.Popup("PmDevice", "Delete");
+    QCOMPARE(w.Dialogs.Texts().size(), 1);
+    QVERIFY(TTradedModules::Modules(*c, CanopenMasterModule).contains(master));
+    w.Select(NodeOf(PortNode(w, c), port.GetRemote(0)));
+    w.Popup("PmNetRemote", "Delete");
+    QCOMPARE(port.Count(), 2);
+    const QStringList asked = w.Dialogs.Texts();
+    QCOMPARE(asked.size(), 2);
+    for (const QString &question : asked)
+        QVERIFY2(question.contains(place) && question.endsWith(QStringLiteral("Confirm to delete?")),
+                 qPrintable(question));
+    QCOMPARE(port.GetRemote(0)->Variables->Item(0)->IECName(), used);
+
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Select(NodeOf(PortNode(w, c), port.GetRemote(0)));
+    w.Popup("PmNetRemote", "Delete");
+    QCOMPARE(w.Dialogs.Texts().size(), 3);
+    QCOMPARE(port.Count(), 1);
 }
 
 QTEST_MAIN(TestCanopenDevices)
