@@ -3,23 +3,36 @@
 // through the CANopen dialog, down to the saved project, its batch build
 // and the network file.
 #include "hardware/accesspath/AccessPath.h"
+#include "hardware/canopen/CanopenHost.h"
 #include "hardware/canopen/EdsCatalog.h"
 #include "hardware/canopen/EdsMap.h"
 #include "hardware/canopen/EdsParser.h"
 #include "hardware/canopen/NetLocalCan.h"
 #include "hardware/canopen/NetRemoteCan.h"
+#include "hardware/catalog/DeviceProfile.h"
+#include "hardware/devices/Device.h"
+#include "hardware/devices/Devices.h"
+#include "hardware/devices/IOVariableArea.h"
 #include "inspector/canopen/CanConfigEditor.h"
 #include "inspector/ui/FrmCanConfig.h"
 #include "inspector/ui/FrmEdsSelect.h"
 #include "inspector/ui/FrmPdoConfig.h"
 #include "inspector/ui/FrmSelPDOMapping.h"
+#include "ladder/pou/POULadder.h"
+#include "ladder/rungs/Rung.h"
+#include "model/app/App.h"
+#include "model/globals/GlobalDataBlock.h"
 #include "project/controller/Controller.h"
 #include "project/controller/Controllers.h"
+#include "project/controller/NetLocalCanPort.h"
 #include "project/project/Project.h"
+#include "project/project/ProjectFile.h"
 #include "shell/tree/ProjectTreeModel.h"
 #include "shell/ui/ManagerForm.h"
 #include "support/BuildFixtures.h"
 #include "support/CanopenProject.h"
+#include "support/LadderBuild.h"
+#include "support/ModulesProject.h"
 #include "support/Workbench.h"
 
 #include <QComboBox>
@@ -117,6 +130,121 @@ TScriptedDialogs::TFiller Look(TSeen &seen)
     };
 }
 
+// The recognising family's base with two CANopen masters (one node from
+// the fixture EDS on each) and two digital input modules of one kind.
+// Program0 names two variables of each module and each node, the first by
+// its direct address and the second by the symbolic name it is given.
+struct TTradedModules {
+    static constexpr int InputModule = 301;
+    QString File;
+
+    explicit TTradedModules(const TWorkbench &w) : File(w.Documents.FilePath(QStringLiteral("traded/traded.qrj")))
+    {
+        QDir().mkpath(QFileInfo(File).absolutePath());
+        auto project = MakeComposedProject(File, QStringLiteral("K7R"), 221,
+                                           {{105, {}},
+                                            {901, {}},
+                                            {CanopenMasterModule, {}},
+                                            {CanopenMasterModule, {}},
+                                            {InputModule, {}},
+                                            {InputModule, {}}});
+        TController &c = *project->Controllers()[0];
+        for (TNetLocalCan *port : Ports(c))
+            project->AddNetRemote(&c, *port, FixtureEds());
+        TPOULadder &program = *LadderPou(*project, QStringLiteral("Program0"));
+        const QStringList addresses = Addresses(Owners(c));
+        for (int i = 0; i < addresses.size(); ++i) {
+            QString operand = addresses[i];
+            if (i % 2 == 1) {
+                operand = QStringLiteral("NAMED%1").arg(i);
+                c.GlobalDB()->FindVariable(addresses[i])->SetName(operand);
+            }
+            TRung *rung = program.Rungs.Add();
+            LinkSeries(AddContact(rung->LadderBlocks, operand), AddCoil(rung->LadderBlocks, QStringLiteral("%MX80")));
+        }
+        TProjectFile(*project).SaveProject(true);
+    }
+
+    static QList<TNetLocalCan *> Ports(const TController &c)
+    {
+        QList<TNetLocalCan *> ports;
+        const TAccessPath &path = *c.AccessPath();
+        for (int i = 0; i < path.CountNetLocal(); ++i)
+            if (auto *port = dynamic_cast<TNetLocalCanPort *>(path.GetNetLocal(i)))
+                ports << &port->Port();
+        return ports;
+    }
+    static QList<TDevice *> Modules(const TController &c, int code)
+    {
+        QList<TDevice *> modules;
+        for (int i = 0; i < c.Devices()->Count(); ++i)
+            if (TDevice *device = c.Devices()->GetItem(i); device->Profile && device->Profile->Code == code)
+                modules << device;
+        return modules;
+    }
+    // The input modules, then the nodes, in the controller's order.
+    struct TOwners {
+        QList<const TDevice *> Modules;
+        QList<const TNetRemoteCan *> Nodes;
+    };
+    static TOwners Owners(const TController &c)
+    {
+        TOwners owners;
+        for (const TDevice *module : Modules(c, InputModule))
+            owners.Modules << module;
+        for (const TNetLocalCan *port : Ports(c))
+            owners.Nodes << port->GetRemote(0);
+        return owners;
+    }
+    // The direct addresses the program's rungs name, in rung order: two of
+    // each input module, then two of each node, as the owners have them now.
+    static QStringList Addresses(const TOwners &owners)
+    {
+        QStringList addresses;
+        for (const TDevice *module : owners.Modules)
+            addresses << module->Variables[0]->IECName(0) << module->Variables[0]->IECName(1);
+        for (const TNetRemoteCan *node : owners.Nodes)
+            addresses << node->Variables->Item(0)->IECName() << node->Variables->Item(1)->IECName();
+        return addresses;
+    }
+    // Where a rung's operand does not name the variable of the address its
+    // rung expects.
+    static QString Misnamed(TController &c, const QStringList &addresses)
+    {
+        const TPOULadder &program = *static_cast<TPOULadder *>(c.App()->GetPOU(QStringLiteral("Program0")));
+        QStringList wrong;
+        for (int i = 0; i < addresses.size(); ++i) {
+            const TRung *rung = program.Rungs.Items(program.Rungs.Count() - addresses.size() + i);
+            const TLadderSimpleBlock *contact = nullptr;
+            for (int b = 0; b < rung->LadderBlocks.Count(); ++b)
+                if (rung->LadderBlocks.Items(b)->Style() == lbsContact)
+                    contact = static_cast<const TLadderSimpleBlock *>(rung->LadderBlocks.Items(b));
+            if (!contact) {
+                wrong << QStringLiteral("rung %1 has no contact").arg(i);
+                continue;
+            }
+            const TIECReference *named = c.GlobalDB()->FindVariable(contact->Variable);
+            if (named != c.GlobalDB()->FindVariable(addresses[i]))
+                wrong << QStringLiteral("%1 names %2, not %3")
+                             .arg(contact->Variable, named ? named->Name() : "nothing", addresses[i]);
+        }
+        return wrong.join(QStringLiteral("; "));
+    }
+};
+
+// Drags the first device onto the second in the project tree.
+void DragOnto(const TWorkbench &w, const TDevice *dragged, const TDevice *target)
+{
+    TProjectTreeModel &model = w.Form->TreeModel();
+    QAbstractItemModel *shown = w.Form->Manager()->Tree()->model();
+    const auto *proxy = static_cast<const QIdentityProxyModel *>(shown);
+    const QModelIndex from = proxy->mapFromSource(model.IndexOf(model.FindNode(dragged)));
+    const QModelIndex onto = proxy->mapFromSource(model.IndexOf(model.FindNode(target)));
+    std::unique_ptr<QMimeData> data(shown->mimeData({from}));
+    QVERIFY(data && shown->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, onto));
+    QVERIFY(shown->dropMimeData(data.get(), Qt::CopyAction, -1, -1, onto));
+}
+
 } // namespace
 
 class TestCanopenDevices : public QObject {
@@ -131,6 +259,8 @@ private Q_SLOTS:
     void configuredNodeBuildsItsNetworkFile();
     void pdoConfigDialog();
     void mappingChooserDialog();
+    void exchangedModulesKeepTheirUses();
+    void deletingAUsedNodeAsksFirst();
 };
 
 void TestCanopenDevices::addDeviceOnSamplePort()
@@ -333,6 +463,86 @@ void TestCanopenDevices::mappingChooserDialog()
     chooser.OkButton()->click();
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
     QCOMPARE(chooser.SelMapping()->Index, 0x2300);
+}
+
+// Two modules of one kind trading places in a family that recognises its
+// modules take each other's addresses, and so do the nodes of two CANopen
+// masters: every use follows its own variable, whether it names the
+// address or the symbolic name, and the project saves it so.
+void TestCanopenDevices::exchangedModulesKeepTheirUses()
+{
+    TWorkbench w;
+    const TTradedModules traded(w);
+    w.Form->OpenArgument(traded.File);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    const TTradedModules::TOwners owners = TTradedModules::Owners(*c);
+    const QStringList before = TTradedModules::Addresses(owners);
+    QCOMPARE(TTradedModules::Misnamed(*c, before), QString());
+    for (const int code : {int(TTradedModules::InputModule), CanopenMasterModule}) {
+        const QList<TDevice *> pair = TTradedModules::Modules(*c, code);
+        QCOMPARE(pair.size(), 2);
+        DragOnto(w, pair[0], pair[1]);
+    }
+    // The modules and the nodes did take each other's addresses.
+    const QStringList after = TTradedModules::Addresses(owners);
+    QCOMPARE(after.mid(0, 2), before.mid(2, 2));
+    QCOMPARE(after.mid(4, 2), before.mid(6, 2));
+    QCOMPARE(TTradedModules::Misnamed(*c, after), QString());
+
+    QVERIFY(TProjectFile(*w.Project()).SaveProject(false));
+    w.Form->OpenArgument(traded.File);
+    QCOMPARE(TTradedModules::Misnamed(*w.Project()->Controllers()[0], after), QString());
+}
+
+// Deleting a CANopen node, or the master module that holds it, names the
+// places that use the node's variables and asks first: the nodes after it
+// would take over its direct addresses, and those uses with them. No
+// keeps the node and the module; Yes deletes.
+void TestCanopenDevices::deletingAUsedNodeAsksFirst()
+{
+    TWorkbench w;
+    const QString file = w.Documents.FilePath(QStringLiteral("used/used.qrj"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        auto project = MakeCanopenProject(file, QStringLiteral("K7S"));
+        TController &c = *project->Controllers()[0];
+        project->AddNetRemote(&c, CanPort(c), FixtureEds());
+        TRung *rung = LadderPou(*project, QStringLiteral("Program0"))->Rungs.Add();
+        LinkSeries(AddContact(rung->LadderBlocks, CanPort(c).GetRemote(0)->Variables->Item(0)->IECName()),
+                   AddCoil(rung->LadderBlocks, QStringLiteral("%MX80")));
+        TProjectFile(*project).SaveProject(true);
+    }
+    w.Form->OpenArgument(file);
+    QVERIFY(w.Project());
+    TController *c = w.Project()->Controllers()[0];
+    TNetLocalCan &port = CanPort(*c);
+    QCOMPARE(port.Count(), 2);
+    const QString used = port.GetRemote(0)->Variables->Item(0)->IECName();
+    const int rungs = LadderPou(*w.Project(), QStringLiteral("Program0"))->Rungs.Count();
+    const QString place = QStringLiteral("\r\n    %1: Program0, rung %2\r\n").arg(used).arg(rungs);
+    TDevice *master = TTradedModules::Modules(*c, CanopenMasterModule).value(0);
+    QVERIFY(master);
+
+    w.Select(w.Form->TreeModel().FindNode(master));
+    w.Popup("PmDevice", "Delete");
+    QCOMPARE(w.Dialogs.Texts().size(), 1);
+    QVERIFY(TTradedModules::Modules(*c, CanopenMasterModule).contains(master));
+    w.Select(NodeOf(PortNode(w, c), port.GetRemote(0)));
+    w.Popup("PmNetRemote", "Delete");
+    QCOMPARE(port.Count(), 2);
+    const QStringList asked = w.Dialogs.Texts();
+    QCOMPARE(asked.size(), 2);
+    for (const QString &question : asked)
+        QVERIFY2(question.contains(place) && question.endsWith(QStringLiteral("Confirm to delete?")),
+                 qPrintable(question));
+    QCOMPARE(port.GetRemote(0)->Variables->Item(0)->IECName(), used);
+
+    w.Dialogs.Answer(TModalResult::mrYes);
+    w.Select(NodeOf(PortNode(w, c), port.GetRemote(0)));
+    w.Popup("PmNetRemote", "Delete");
+    QCOMPARE(w.Dialogs.Texts().size(), 3);
+    QCOMPARE(port.Count(), 1);
 }
 
 QTEST_MAIN(TestCanopenDevices)

@@ -88,7 +88,7 @@ public:
     void AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows) override;
     void DevicePortsAdded(TDevice *) override {}
     void DeviceEmptied(TDevice *) override {}
-    void NetRemoteVariablesChanged(const TDevice *) override {}
+    void NetRemoteVariablesChanged(const TDevice *, TVariableRenames &) override {}
 };
 
 } // namespace K7Test

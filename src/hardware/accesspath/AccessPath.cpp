@@ -219,12 +219,12 @@ void TAccessPath::ReplaceVariable(const QString &oldName, const QString &newName
     SetModified(true);
 }
 
-void TAccessPath::ChangeNetRemoteVariables(const TDevice *device)
+void TAccessPath::ChangeNetRemoteVariables(const TDevice *device, TVariableRenames &renames)
 {
     for (const auto &port : FNetLocalList)
         if (port->Device() == device)
             for (int i = 0; i < port->RemoteCount(); ++i)
-                port->Remote(i)->ChangeVariables();
+                port->Remote(i)->ChangeVariables(renames);
 }
 
 void TAccessPath::FillNetRemoteNames(QStringList &list) const

@@ -14,6 +14,7 @@
 class IAccessPathHost;
 class TDevice;
 class TNetRemote;
+class TVariableRenames;
 struct TFramesetRecord;
 struct TNetLocalRecord;
 
@@ -61,8 +62,9 @@ public:
     // Renames a global variable in every frameset.
     void ReplaceVariable(const QString &oldName, const QString &newName);
     // The remote nodes of the device's network ports name their variables
-    // after the device's slot again (after it moved).
-    void ChangeNetRemoteVariables(const TDevice *device);
+    // after the device's slot again (after it moved); the renames are
+    // added for the caller to apply.
+    void ChangeNetRemoteVariables(const TDevice *device, TVariableRenames &renames);
 
     // Remote nodes across all network ports, names compared case-insensitively.
     void FillNetRemoteNames(QStringList &list) const;

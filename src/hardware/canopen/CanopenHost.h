@@ -69,8 +69,9 @@ public:
     virtual int DataTypeSize(const QString &typeName) const = 0;
     // The controller's global variable of that name or direct address.
     virtual bool FindGlobalVariable(const QString &name, TFoundGlobalVariable &found) const = 0;
-    // Replaces a variable name by another throughout the controller (whole
-    // words, global scope) and has the next save write every document.
+    // A direct address moved: every use throughout the controller that
+    // writes the old one writes the new one (uses by a symbolic name stay),
+    // and the next save writes every document.
     virtual void ReplaceVariable(const QString &oldName, const QString &newName) = 0;
 };
 

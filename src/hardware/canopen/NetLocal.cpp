@@ -2,6 +2,7 @@
 
 #include "hardware/canopen/CanopenHost.h"
 #include "hardware/canopen/NetRemote.h"
+#include "hardware/devices/VariableRenames.h"
 
 #include <algorithm>
 
@@ -56,8 +57,11 @@ int TNetLocal::IndexOf(const TNetRemote *node) const
 
 void TNetLocal::SortRemoteList()
 {
+    TVariableRenames renames;
     for (const auto &node : FNodes)
-        node->ChangeVariables();
+        node->ChangeVariables(renames);
+    if (ICanRemoteIO *io = Device ? Device->RemoteIO() : nullptr)
+        renames.Apply([io](const QString &from, const QString &to) { io->ReplaceVariable(from, to); });
 }
 
 int TNetLocal::GetSlaveId() const

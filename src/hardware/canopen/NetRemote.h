@@ -6,6 +6,7 @@ class ICanRemoteGroup;
 class ICanRemoteIO;
 class TNetLocal;
 class TRelationPDOVariables;
+class TVariableRenames;
 class TXmlWriter;
 
 // A remote node of a network port.
@@ -31,8 +32,9 @@ public:
     virtual void GetAsXmlStream(TXmlWriter &writer) const = 0;
     // Rebuilds the variable group, carrying names over from the relations.
     virtual void CreateVariables(const TRelationPDOVariables *relations) = 0;
-    // Renumbers the variables after the node's position in its port.
-    virtual void ChangeVariables() = 0;
+    // Renumbers the variables after the node's position in its port; the
+    // uses follow when the caller applies the renames.
+    virtual void ChangeVariables(TVariableRenames &renames) = 0;
     QString ToString() const { return Name; }
 
     // Deletes the variable group from the controller's Remote I/O area.

@@ -99,7 +99,7 @@ public:
     // when a mapping has no type that a variable can take or when the data
     // do not fit the group's 128 bytes.
     void CreateVariables(const TRelationPDOVariables *relations) override;
-    void ChangeVariables() override;
+    void ChangeVariables(TVariableRenames &renames) override;
     // Gives the node the PDOs and rebuilds its variables carrying names over
     // from the relations. When the variables refuse the new layout, the
     // node keeps its PDOs and its variables and the K7Exception propagates.

@@ -5,6 +5,7 @@
 #include "hardware/canopen/NetRemoteCan.h"
 #include "hardware/canopen/RelationPDOVariables.h"
 #include "hardware/canopen/RemoteIECName.h"
+#include "hardware/devices/VariableRenames.h"
 #include "model/iec/Align.h"
 #include "platform/Format.h"
 #include "platform/K7Exception.h"
@@ -112,10 +113,9 @@ void TNetRemoteCan::ReplacePDOs(std::unique_ptr<TPDOCollection> collection, cons
     }
 }
 
-void TNetRemoteCan::ChangeVariables()
+void TNetRemoteCan::ChangeVariables(TVariableRenames &renames)
 {
-    ICanRemoteIO *io = RemoteIO();
-    if (!io || !Variables)
+    if (!RemoteIO() || !Variables)
         return;
     // The master may have moved: the group follows it, so that the new
     // addresses find their variables.
@@ -130,7 +130,7 @@ void TNetRemoteCan::ChangeVariables()
         variable->SetIECName(newName);
         if (TPDOMapping *mapping = GetMapping(oldName))
             mapping->IECName = newName;
-        io->ReplaceVariable(oldName, newName);
+        renames.Add(oldName, newName);
     }
 }
 

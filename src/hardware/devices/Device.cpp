@@ -183,6 +183,5 @@ void TDevice::ChangeSlotVariablesTo(int physicalSlot)
     SelJumper = PhysicalSlot;
     FCollection->ChangeList.clear();
     FCollection->CreateDeviceVariables(this, false);
-    FCollection->ChangeVariables();
-    FCollection->ChangeNetRemoteVariables(this);
+    FCollection->ChangeVariables({this});
 }

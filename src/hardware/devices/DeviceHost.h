@@ -6,6 +6,7 @@ class ICanRemoteIO;
 class TControllerFamily;
 class TDevice;
 class TGlobalDataBlock;
+class TVariableRenames;
 class IIOVariableArea;
 
 // What a device composition needs of the controller and project that own
@@ -28,7 +29,9 @@ public:
 
     // The project is unsaved.
     virtual void SetUnsaved() = 0;
-    // Renames a variable throughout the controller (whole words, global).
+    // An I/O variable's address moved: every use throughout the controller
+    // that writes the old one writes the new one (uses by a symbolic name
+    // stay).
     virtual void ReplaceVariable(const QString &oldName, const QString &newName) = 0;
     // The next save rewrites every document.
     virtual void SetSaveEverything() = 0;
@@ -40,6 +43,6 @@ public:
     virtual void DevicePortsAdded(TDevice *device) = 0;
     virtual void DeviceEmptied(TDevice *device) = 0;
     // The variables of a CANopen master changed: its nodes' variables in
-    // the access path follow.
-    virtual void NetRemoteVariablesChanged(const TDevice *device) = 0;
+    // the access path follow, their renames added for the caller to apply.
+    virtual void NetRemoteVariablesChanged(const TDevice *device, TVariableRenames &renames) = 0;
 };

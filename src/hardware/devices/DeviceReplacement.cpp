@@ -82,12 +82,6 @@ void TDevices::RenameDeviceVariables(TDevice *device)
     CreateDeviceVariables(device, false);
 }
 
-void TDevices::ChangeNetRemoteVariables(const TDevice *device)
-{
-    if (device->Profile && device->Profile->IsCanopenMaster() && FHost)
-        FHost->NetRemoteVariablesChanged(device);
-}
-
 void TDevices::Exchange(TDevice *a, TDevice *b)
 {
     const int ia = IndexOf(a), ib = IndexOf(b);
@@ -103,9 +97,7 @@ void TDevices::Exchange(TDevice *a, TDevice *b)
         ChangeList.clear();
         RenameDeviceVariables(a);
         RenameDeviceVariables(b);
-        ChangeVariables();
-        ChangeNetRemoteVariables(a);
-        ChangeNetRemoteVariables(b);
+        ChangeVariables({a, b});
     }
     SetModified(true);
 }

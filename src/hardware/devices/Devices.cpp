@@ -5,6 +5,7 @@
 #include "hardware/catalog/Metadata.h"
 #include "hardware/devices/DeviceHost.h"
 #include "hardware/devices/IOVariableArea.h"
+#include "hardware/devices/VariableRenames.h"
 #include "platform/Dialogs.h"
 
 #include <algorithm>
@@ -261,27 +262,24 @@ void TDevices::ReplaceVariable(const QString &origin, const QString &target)
     }
 }
 
-void TDevices::ChangeVariables()
+void TDevices::ChangeVariables(std::initializer_list<const TDevice *> moved)
 {
-    if (ChangeList.isEmpty())
-        return;
-    // Renames may swap names between devices (A to B's names, B to A's): a
-    // direct rename would merge both onto one name, so every old name first
-    // goes to a temporary name and only then to its new name.
-    std::vector<std::pair<QString, QString>> renames;
+    TVariableRenames renames;
     for (const QString &line : std::as_const(ChangeList)) {
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq > 0)
-            renames.emplace_back(line.left(eq), line.mid(eq + 1));
-    }
-    if (FHost) {
-        for (size_t i = 0; i < renames.size(); ++i)
-            FHost->ReplaceVariable(renames[i].first, QStringLiteral("K7_RENAMING_%1").arg(i));
-        for (size_t i = 0; i < renames.size(); ++i)
-            FHost->ReplaceVariable(QStringLiteral("K7_RENAMING_%1").arg(i), renames[i].second);
-        FHost->SetSaveEverything();
+            renames.Add(line.left(eq), line.mid(eq + 1));
     }
     ChangeList.clear();
+    if (!FHost)
+        return;
+    for (const TDevice *device : moved)
+        if (device->Profile && device->Profile->IsCanopenMaster())
+            FHost->NetRemoteVariablesChanged(device, renames);
+    if (renames.IsEmpty())
+        return;
+    renames.Apply([this](const QString &from, const QString &to) { FHost->ReplaceVariable(from, to); });
+    FHost->SetSaveEverything();
 }
 
 bool TDevices::ConfirmYesNo(const QString &question)

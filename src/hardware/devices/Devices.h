@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -79,10 +80,11 @@ public:
 
     // Renames.
     void ReplaceVariable(const QString &origin, const QString &target);
-    void ChangeVariables();
-    // The nodes of a CANopen master carry the module's slot in their names:
-    // they follow it after the module moved.
-    void ChangeNetRemoteVariables(const TDevice *device);
+    // Applies the change list project-wide. The nodes of a CANopen master
+    // carry the module's slot in their names: those of the moved devices
+    // follow them, renamed together with the change list, since two modules
+    // that traded places trade their names too.
+    void ChangeVariables(std::initializer_list<const TDevice *> moved = {});
 
     // I/O variables.
     void CreateDeviceVariables(TDevice *device, bool create);

@@ -140,7 +140,17 @@ void TController::SetConfiguredNetId(int id)
 void TController::ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style,
                                   const TReplaceLog &log, const QString &newName)
 {
-    TIECReference *global = FGlobalDB->FindVariable(oldName);
+    ReplaceUses(oldName, FGlobalDB->FindVariable(oldName), wholeWord, style, log, newName);
+}
+
+void TController::RenameUses(const QString &oldName, const QString &newName)
+{
+    ReplaceUses(oldName, nullptr, true, rvsGlobal, nullptr, newName);
+}
+
+void TController::ReplaceUses(const QString &oldName, TIECReference *global, bool wholeWord,
+                              TReplaceVariableStyle style, const TReplaceLog &log, const QString &newName)
+{
     for (int i = 0; i < FApp->GetPOUCount(); ++i)
         FApp->GetItem(i)->ReplaceVariable(oldName, newName, wholeWord, global, style, log);
     FDevices->ReplaceVariable(oldName, newName);

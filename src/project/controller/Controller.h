@@ -110,6 +110,11 @@ public:
     // recipes, tasks, access path, operator panel and graphs.
     void ReplaceVariable(const QString &oldName, bool wholeWord, TReplaceVariableStyle style, const TReplaceLog &log,
                          const QString &newName);
+    // A name that moved to another variable or address, such as the direct
+    // addresses of a module that changed slots: the uses that write the old
+    // name now write the new one. Unlike ReplaceVariable it leaves alone the
+    // uses by other names of the variable that holds the old name now.
+    void RenameUses(const QString &oldName, const QString &newName);
     // The variable is about to be deleted: the graphs' pens and the
     // project's watch entries let go of it (their names stay).
     void ForgetVariable(const TIECReference *variable) override;
@@ -253,6 +258,10 @@ protected:
     QString FName;
 
 private:
+    // Every part's uses of the old name, and in the POUs also those of the
+    // global variable given, by its name or its address.
+    void ReplaceUses(const QString &oldName, TIECReference *global, bool wholeWord, TReplaceVariableStyle style,
+                     const TReplaceLog &log, const QString &newName);
     // The project's bin folder, the controller's name, then the three
     // pieces.
     QString BinFileName(QStringView suffix, QStringView name = {}, QLatin1StringView extension = {}) const;

@@ -88,10 +88,10 @@ ICanRemoteIO *TControllerDeviceHost::RemoteIO()
     return C.RemoteIO();
 }
 
-void TControllerDeviceHost::NetRemoteVariablesChanged(const TDevice *device)
+void TControllerDeviceHost::NetRemoteVariablesChanged(const TDevice *device, TVariableRenames &renames)
 {
     if (C.AccessPath())
-        C.AccessPath()->ChangeNetRemoteVariables(device);
+        C.AccessPath()->ChangeNetRemoteVariables(device, renames);
 }
 
 const TControllerFamily *TControllerDeviceHost::Family() const
@@ -116,7 +116,7 @@ void TControllerDeviceHost::SetUnsaved()
 
 void TControllerDeviceHost::ReplaceVariable(const QString &oldName, const QString &newName)
 {
-    C.ReplaceVariable(oldName, true, rvsGlobal, nullptr, newName);
+    C.RenameUses(oldName, newName);
 }
 
 void TControllerDeviceHost::SetSaveEverything()
@@ -218,7 +218,7 @@ bool TControllerRemoteIO::FindGlobalVariable(const QString &name, TFoundGlobalVa
 
 void TControllerRemoteIO::ReplaceVariable(const QString &oldName, const QString &newName)
 {
-    C.ReplaceVariable(oldName, true, rvsGlobal, nullptr, newName);
+    C.RenameUses(oldName, newName);
     if (TSaveState *state = C.SaveState())
         state->SetSaveEverything(true);
 }

@@ -50,7 +50,7 @@ public:
     void AdjustDisplay(int newRows, int newColumns, int oldColumns, int oldRows) override;
     void DevicePortsAdded(TDevice *device) override;
     void DeviceEmptied(TDevice *device) override;
-    void NetRemoteVariablesChanged(const TDevice *device) override;
+    void NetRemoteVariablesChanged(const TDevice *device, TVariableRenames &renames) override;
 
     std::unique_ptr<INetLocalPort> CreateNetLocalCan(TDevice *device, const QString &portName) override;
     const TDevice *FindDevice(int id) const override;

@@ -1,5 +1,8 @@
 #include "shell/commands/TreeEditCommands.h"
 
+#include "hardware/accesspath/AccessPath.h"
+#include "hardware/accesspath/NetLocalPort.h"
+#include "hardware/canopen/CanopenHost.h"
 #include "hardware/canopen/NetRemote.h"
 #include "hardware/catalog/DeviceProfile.h"
 #include "hardware/devices/Device.h"
@@ -93,18 +96,34 @@ bool RunTaskCommand(TProject &project, TController &controller, TTask *task, con
     return true;
 }
 
-// The I/O variables that go with the device: its own, and those of the
-// devices a chassis holds.
+void AddGroupVariables(const TIECGlobalVariables *group, std::vector<const TIECReference *> &variables)
+{
+    for (int v = 0; group && v < group->Count(); ++v)
+        variables.push_back(group->GetItem(v));
+}
+
+// The remote I/O variables of a CANopen node.
+void AddNodeVariables(const TController &controller, const TNetRemote &node,
+                      std::vector<const TIECReference *> &variables)
+{
+    if (node.Variables)
+        AddGroupVariables(controller.GlobalDB()->RemoteIOArea.FindGlobalVariables(node.Variables->Id()), variables);
+}
+
+// The I/O variables that go with the device: its own, those of the nodes
+// of its CANopen ports, and those of the devices a chassis holds.
 std::vector<const TIECReference *> VariablesGoingWith(const TController &controller, const TDevice &device)
 {
     std::vector<const TIECReference *> variables;
+    const TAccessPath &path = *controller.AccessPath();
     const auto add = [&](const TDevice &held) {
-        for (const IIOVariableSet *set : held.Variables) {
-            const TIECGlobalVariables *group =
-                set ? controller.GlobalDB()->IOArea.FindGlobalVariables(set->Id()) : nullptr;
-            for (int v = 0; group && v < group->Count(); ++v)
-                variables.push_back(group->GetItem(v));
-        }
+        for (const IIOVariableSet *set : held.Variables)
+            if (set)
+                AddGroupVariables(controller.GlobalDB()->IOArea.FindGlobalVariables(set->Id()), variables);
+        for (int p = 0; p < path.CountNetLocal(); ++p)
+            if (const INetLocalPort *port = path.GetNetLocal(p); port->Device() == &held)
+                for (int r = 0; r < port->RemoteCount(); ++r)
+                    AddNodeVariables(controller, *port->Remote(r), variables);
     };
     add(device);
     const TDevices &devices = *controller.Devices();
@@ -122,6 +141,18 @@ void DeleteDevice(TProject &project, const TController &controller, const TTreeN
     const QStringList places = GlobalVariablesUsePlaces(controller, VariablesGoingWith(controller, *device));
     if (places.isEmpty() || ConfirmDeleteUsedAt(node.Caption, places))
         project.DeleteDevice(device);
+}
+
+// A node whose variables the project names asks first, with the places:
+// the nodes after it take over its direct addresses, and so those uses.
+void DeleteNetRemote(TProject &project, const TController &controller, const TTreeNode &node)
+{
+    auto *remote = node.DataAs<TNetRemote>();
+    std::vector<const TIECReference *> variables;
+    AddNodeVariables(controller, *remote, variables);
+    const QStringList places = GlobalVariablesUsePlaces(controller, variables);
+    if (places.isEmpty() || ConfirmDeleteUsedAt(node.Caption, places))
+        project.DeleteNetRemote(remote);
 }
 
 bool RunPanelCommand(TProject &project, TController &controller, const TTreeNode *node, const char *id)
@@ -183,7 +214,7 @@ bool RunTreeEditCommand(TControllerCommands &commands, const TProjectTreeModel &
         return deleting;
     case pntNetRemote:
         if (deleting)
-            project->DeleteNetRemote(node->DataAs<TNetRemote>());
+            DeleteNetRemote(*project, *controller, *node);
         return deleting;
     case tnkDevice:
     case pntScreen:
